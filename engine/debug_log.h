@@ -1,0 +1,17 @@
+// The engine's debug log: a line is written when its level is at most the
+// log level (0 at start), to the output function (standard output), with an
+// optional "hh:mm:ss.mmm: " prefix and an optional file.
+#pragma once
+#include <cstdint>
+
+using xLogOutputFn = void (*)(const char* text);
+
+void xLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void xSetLogLevel(int level);
+int xGetLogLevel();
+void xSetLogTimePrefix(int on);
+// A file that gets every line too (opened for appending per line); null stops it.
+void xSetLogFile(const char* path);
+// Null restores standard output.
+void xSetLogOutput(xLogOutputFn fn);

@@ -1,0 +1,84 @@
+// The one path by which a program sends and receives numbered messages. A
+// game message is delivered to the program's receive callback on the sending
+// machine at once (and, in a network game of more than one player, sent to
+// the others first). Sent records live in a ring of 16 slots reused in turn.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+struct MsgRecord {
+    uint32_t check;      // filled by the reliable transport; not set for local delivery
+    int16_t id;          // game messages 301 and up; engine and session messages -10..-1
+    int16_t sender;      // sending player's index 0..15
+    int32_t sequence;    // running counter for local delivery; the transport's own on the wire
+    uint8_t payload[348];
+};
+#pragma pack(pop)
+static_assert(sizeof(MsgRecord) == 360, "a message record is 360 bytes");
+static_assert(offsetof(MsgRecord, id) == 4 && offsetof(MsgRecord, sender) == 6 &&
+              offsetof(MsgRecord, sequence) == 8 && offsetof(MsgRecord, payload) == 12,
+              "message record layout");
+
+constexpr int kMsgHeaderBytes = 12;
+constexpr int kMsgMaxPayload = 348;
+constexpr int kMaxPlayers = 16;
+
+using xNetReceiveFn = int (*)(MsgRecord* msg);
+using xNetSetupFn = int (*)(const char* ownName, const char* secondName);
+using xNetEventFn = void (*)(int code, int arg, const char* text, int value);
+
+class xcNetSession {
+public:
+    xcNetSession();
+    // Solo when there is no settings file, it says "SOLO", or a callback is
+    // missing; otherwise the set-up callback's result (0 for success).
+    int16_t xStart(const char* settingsFile, xNetReceiveFn receive, xNetSetupFn setup);
+    void xStartSolo();
+    int16_t xStartNetwork();
+    // 0 when sent, -1 when the payload does not fit a record (nothing sent).
+    int16_t xSend(int16_t id, const void* payload, int32_t length, int control);
+    int16_t xFindPlayer(int32_t playerId) const;
+    void xCountPlayers();
+    void xRemovePlayer(int16_t index);
+    int16_t xLeave();
+    // Handles a message that arrived from another machine.
+    void xHandleReceived(MsgRecord* msg);
+    // Back to the state at start (tests).
+    void xReset();
+
+    int16_t status;
+    int16_t playerCount;
+    int16_t ownIndex;
+    char ownName[32];
+    char secondName[32];
+    char settingsFile[32];
+    xNetReceiveFn receive;
+    xNetSetupFn setup;
+    int32_t solo;
+    int32_t playerIds[kMaxPlayers];
+    MsgRecord sendRing[16];
+
+    // Session-wide values.
+    int32_t ownPlayerId;
+    int32_t isHost;
+    int32_t tableReceived;
+    int32_t sessionFlag;
+    int16_t sendIndex;
+    int16_t receiveIndex;
+    int32_t sequence;
+    int32_t gameInProgress;
+    xNetEventFn eventCallback;
+    // Set while a transport connects this machine to others.
+    bool connected;
+};
+
+extern xcNetSession xNetSession;
+
+int16_t xNetSend(int16_t id, const void* payload, int32_t length);
+int16_t xGetNumPlayers();
+int16_t xGetOwnPlayer();
+// The plain receive loop (launcher) and the idle step's poll: both do nothing
+// unless a transport is connected.
+void xNetReceive();
+void xNetPoll();

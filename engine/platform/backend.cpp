@@ -1,0 +1,43 @@
+#include "engine/platform/backend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/platform/headless/headless_backend.h"
+
+namespace plat {
+
+namespace {
+std::unique_ptr<Backend> g_backend;
+}
+
+bool initBackend(const char* name, std::string* error) {
+    std::string chosen;
+    if (name && *name) {
+        chosen = name;
+    } else if (const char* env = std::getenv("THN3_PLATFORM"); env && *env) {
+        chosen = env;
+    } else {
+        chosen = "sdl";
+    }
+    if (chosen == "headless") {
+        g_backend = std::make_unique<HeadlessBackend>();
+        return true;
+    }
+    if (chosen == "sdl") {
+        if (error) *error = "the desktop (sdl) backend is not built yet; run with THN3_PLATFORM=headless";
+        return false;
+    }
+    if (error) *error = "unknown platform \"" + chosen + "\" (THN3_PLATFORM is sdl or headless)";
+    return false;
+}
+
+Backend& backend() {
+    if (!g_backend) g_backend = std::make_unique<HeadlessBackend>();
+    return *g_backend;
+}
+
+void shutdownBackend() { g_backend.reset(); }
+
+}  // namespace plat

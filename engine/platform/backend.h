@@ -1,0 +1,33 @@
+// One backend serves the whole run: "sdl" for people, "headless" for tests.
+// THN3_PLATFORM chooses it (default sdl).
+#pragma once
+#include <string>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/host.h"
+
+namespace plat {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual Clock& clock() = 0;
+    virtual Host& host() = 0;
+};
+
+// Chooses and starts the backend named by THN3_PLATFORM (or `name` when given).
+// False with a message when that backend is unknown or cannot start.
+bool initBackend(const char* name, std::string* error);
+
+// The running backend; starts the headless one when none was chosen, so that
+// tests and tools need no set-up.
+Backend& backend();
+
+// Host of the running backend.
+inline Host& host() { return backend().host(); }
+
+// Ends the backend (tests start a fresh one).
+void shutdownBackend();
+
+}  // namespace plat

@@ -1,0 +1,55 @@
+// Time as the engine sees it. The desktop clock is the system's monotonic
+// clock; the headless clock moves only when the program sleeps or waits, or
+// when a test steps it, so timed waits cost no real time and repeat exactly.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+namespace plat {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since start. 64-bit here; the engine's 32-bit values wrap.
+    virtual uint64_t ms() = 0;
+    // Seconds since 1970.
+    virtual int64_t unixSeconds() = 0;
+    // Let time pass: the desktop clock sleeps, the headless one advances.
+    virtual void sleep(uint32_t ms) = 0;
+    // One pass of a busy wait: yields the processor briefly (desktop) or moves
+    // virtual time by one millisecond (headless) so the wait can end.
+    virtual void waitStep() = 0;
+};
+
+// The running backend's clock.
+Clock& clock();
+
+// Local broken-down time of a unix time.
+std::tm localTime(int64_t unixSeconds);
+
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    uint64_t ms() override;
+    int64_t unixSeconds() override;
+    void sleep(uint32_t ms) override;
+    void waitStep() override;
+private:
+    int64_t start_ns_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(int64_t unixStart = 946684800 /* 2000-01-01 */);
+    uint64_t ms() override { return now_; }
+    int64_t unixSeconds() override { return unix_start_ + int64_t(now_ / 1000); }
+    void sleep(uint32_t ms) override { now_ += ms; }
+    void waitStep() override { now_ += 1; }
+    void advance(uint64_t ms) { now_ += ms; }
+    void set(uint64_t ms) { now_ = ms; }
+private:
+    uint64_t now_ = 0;
+    int64_t unix_start_;
+};
+
+}  // namespace plat

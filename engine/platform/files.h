@@ -1,0 +1,79 @@
+// Files as the engine names them: Windows-form paths ("DATA\THN3.RES",
+// "data\initerrs.txt") on a case-sensitive file system. Backslashes become
+// slashes; each existing component is matched without regard to case; new
+// files and folders keep the case given. The same code serves every backend.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The native path of a Windows-form path. Components that exist in another
+// case are found; the rest keep the case given. A drive prefix ("C:\") means
+// the root of the file system.
+std::string nativePath(const std::string& winPath);
+
+enum class OpenAccess {
+    Read,        // existing file, read only
+    ReadWrite,   // read and write; created when missing
+    Truncate,    // write; emptied when present, created when missing
+    Append,      // read and write, positioned at the end; created when missing
+};
+
+// An open native file. Moves, never copies; closes itself.
+class NativeFile {
+public:
+    NativeFile() = default;
+    ~NativeFile() { close(); }
+    NativeFile(NativeFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    NativeFile& operator=(NativeFile&& o) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    bool open(const std::string& winPath, OpenAccess access);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+    // Bytes moved; 0 on error or at the end.
+    size_t read(void* buf, size_t n);
+    size_t write(const void* buf, size_t n);
+    // whence 0 start, 1 current, 2 end; new position or -1.
+    int64_t seek(int64_t distance, int whence);
+    int64_t size();
+
+private:
+    int fd_ = -1;
+};
+
+bool fileExists(const std::string& winPath);
+bool isDirectory(const std::string& winPath);
+bool removeFile(const std::string& winPath);
+// Copies; an existing target is overwritten (through a temporary and a rename).
+bool copyFile(const std::string& fromWin, const std::string& toWin);
+// Creates one directory; false when it exists already or cannot be made.
+bool makeDir(const std::string& winPath);
+// Writes the whole file through a temporary beside it and renames it into
+// place, so a failure never leaves a half-written file.
+bool writeFileAtomic(const std::string& winPath, const void* data, size_t n);
+// Reads a whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out);
+
+struct DirEntry {
+    std::string name;
+    bool isDir = false;
+    uint64_t size = 0;
+};
+
+// Entries of the pattern's folder whose names match its last component
+// ('*' and '?', without regard to case; "*." matches names with no dot),
+// "." and ".." left out, sorted by name so every run lists the same order.
+std::vector<DirEntry> findFiles(const std::string& winPattern);
+
+// True when a name matches a wildcard pattern the way the search does.
+bool wildcardMatch(const std::string& pattern, const std::string& name);
+
+// Free bytes for an unprivileged user on the volume that holds the path;
+// 0 when the query fails.
+uint64_t diskFreeBytes(const std::string& winPath);
+
+}  // namespace plat

@@ -1,0 +1,196 @@
+#include "engine/platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace plat {
+
+HeadlessBackend::HeadlessBackend() : host_(clock_) {
+    if (const char* script = std::getenv("THN3_SCRIPT"); script && *script) {
+        std::string error;
+        if (!host_.loadScriptFile(script, &error)) {
+            std::fprintf(stderr, "THN3_SCRIPT: %s\n", error.c_str());
+            std::exit(2);
+        }
+    }
+}
+
+HeadlessBackend* headless() { return dynamic_cast<HeadlessBackend*>(&backend()); }
+
+bool ScriptedHost::openWindow(int width, int height, const std::string& title) {
+    width_ = width;
+    height_ = height;
+    title_ = title;
+    window_open_ = true;
+    return true;
+}
+
+int ScriptedHost::messageBox(const std::string& caption, const std::string& text, int style) {
+    boxes_.push_back({caption, text, style});
+    std::printf("[message box] %s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stdout);
+    if (!answers_.empty()) {
+        int a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    return style == kMbYesNo ? kIdYes : kIdOk;
+}
+
+void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
+    uint64_t due = clock_.ms() + delayMs;
+    if (!queue_.empty() && queue_.back().due > due) due = queue_.back().due;  // keep order
+    queue_.push_back({due, ev});
+}
+
+bool ScriptedHost::pollEvent(HostEvent& out) {
+    if (queue_.empty()) {
+        if (close_at_end_ && !end_close_sent_ && clock_.ms() >= script_end_ + 1000) {
+            end_close_sent_ = true;
+            out = HostEvent{};
+            out.type = HostEventType::Close;
+            return true;
+        }
+        return false;
+    }
+    if (queue_.front().due > clock_.ms()) return false;
+    out = queue_.front().ev;
+    queue_.pop_front();
+    if (out.type == HostEventType::PointerMove || out.type == HostEventType::ButtonDown ||
+        out.type == HostEventType::ButtonUp) {
+        px_ = out.x;
+        py_ = out.y;
+    }
+    if (queue_.empty()) script_end_ = clock_.ms();
+    return true;
+}
+
+namespace {
+
+bool parseButton(const std::string& word, uint8_t& button) {
+    if (word == "left") button = kButtonLeft;
+    else if (word == "right") button = kButtonRight;
+    else if (word == "middle") button = kButtonMiddle;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    uint64_t at = clock_.ms();
+    if (!queue_.empty() && queue_.back().due > at) at = queue_.back().due;
+    std::deque<Timed> parsed;
+    auto add = [&](HostEvent ev) { parsed.push_back({at, ev}); };
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb)) continue;
+        HostEvent ev;
+        if (verb == "wait") {
+            long long ms;
+            if (!(words >> ms) || ms < 0) return fail("wait needs milliseconds");
+            at += uint64_t(ms);
+        } else if (verb == "move") {
+            ev.type = HostEventType::PointerMove;
+            if (!(words >> ev.x >> ev.y)) return fail("move needs x y");
+            add(ev);
+        } else if (verb == "down" || verb == "up") {
+            std::string b;
+            if (!(words >> b) || !parseButton(b, ev.button) || !(words >> ev.x >> ev.y))
+                return fail(verb + " needs left|right|middle x y");
+            ev.type = verb == "down" ? HostEventType::ButtonDown : HostEventType::ButtonUp;
+            add(ev);
+        } else if (verb == "click" || verb == "rclick") {
+            if (!(words >> ev.x >> ev.y)) return fail(verb + " needs x y");
+            ev.button = verb == "click" ? kButtonLeft : kButtonRight;
+            HostEvent move = ev;
+            move.type = HostEventType::PointerMove;
+            add(move);
+            ev.type = HostEventType::ButtonDown;
+            add(ev);
+            ev.type = HostEventType::ButtonUp;
+            add(ev);
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            if (!(words >> ev.key) || ev.key < 0 || ev.key > 255) return fail(verb + " needs a key number 0..255");
+            std::string mod;
+            while (words >> mod) {
+                if (mod == "shift") ev.mods |= kModShift;
+                else if (mod == "ctrl") ev.mods |= kModCtrl;
+                else return fail("unknown modifier " + mod);
+            }
+            if (verb != "keyup") {
+                ev.type = HostEventType::KeyDown;
+                add(ev);
+            }
+            if (verb != "keydown") {
+                ev.type = HostEventType::KeyUp;
+                add(ev);
+            }
+        } else if (verb == "char") {
+            int c;
+            if (!(words >> c) || c < 1 || c > 255) return fail("char needs a code 1..255");
+            ev.type = HostEventType::Char;
+            ev.ch = uint8_t(c);
+            add(ev);
+        } else if (verb == "text") {
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            for (unsigned char c : rest) {
+                ev.type = HostEventType::Char;
+                ev.ch = c;
+                add(ev);
+            }
+        } else if (verb == "focus") {
+            std::string how;
+            if (!(words >> how) || (how != "on" && how != "off")) return fail("focus needs on|off");
+            ev.type = how == "on" ? HostEventType::FocusGained : HostEventType::FocusLost;
+            add(ev);
+        } else if (verb == "close") {
+            ev.type = HostEventType::Close;
+            add(ev);
+        } else if (verb == "expose") {
+            ev.type = HostEventType::Expose;
+            add(ev);
+        } else if (verb == "answer") {
+            int a;
+            if (!(words >> a)) return fail("answer needs a number");
+            answers_.push_back(a);
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+    }
+    for (auto& t : parsed) queue_.push_back(t);
+    script_end_ = at;
+    return true;
+}
+
+bool ScriptedHost::loadScriptFile(const std::string& path, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string why;
+    if (!loadScript(ss.str(), &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+// The headless backend: a virtual clock and a host whose input comes from a
+// script (THN3_SCRIPT) or from the test, with message boxes recorded.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/platform/backend.h"
+
+namespace plat {
+
+struct RecordedMessageBox {
+    std::string caption;
+    std::string text;
+    int style = 0;
+};
+
+class ScriptedHost final : public Host {
+public:
+    explicit ScriptedHost(Clock& clock) : clock_(clock) {}
+
+    bool openWindow(int width, int height, const std::string& title) override;
+    bool hasWindow() const override { return window_open_; }
+    void closeWindow() override { window_open_ = false; }
+    void setTitle(const std::string& title) override { title_ = title; }
+    void minimize() override { minimized_ = true; }
+    int messageBox(const std::string& caption, const std::string& text, int style) override;
+    void showSystemCursor(bool show) override { system_cursor_ = show; }
+    void pointerPosition(int32_t& x, int32_t& y) override { x = px_; y = py_; }
+    bool pollEvent(HostEvent& out) override;
+
+    // Tests: queue an event due now (or after `delayMs` of virtual time).
+    void push(const HostEvent& ev, uint64_t delayMs = 0);
+    // Parse script text (see docs/testing.md); false with a message on a bad line.
+    bool loadScript(const std::string& text, std::string* error);
+    bool loadScriptFile(const std::string& path, std::string* error);
+    // Answers the next message boxes give, in order; then the default.
+    void queueAnswer(int answer) { answers_.push_back(answer); }
+
+    const std::vector<RecordedMessageBox>& messageBoxes() const { return boxes_; }
+    const std::string& title() const { return title_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool minimized() const { return minimized_; }
+    size_t pending() const { return queue_.size(); }
+    // A program run headless asks for this: after the last scripted event (or
+    // at once when there is no script) the host asks the program to close, once.
+    void setCloseWhenScriptEnds(bool on) { close_at_end_ = on; }
+
+private:
+    struct Timed {
+        uint64_t due;
+        HostEvent ev;
+    };
+    Clock& clock_;
+    std::deque<Timed> queue_;
+    std::deque<int> answers_;
+    std::vector<RecordedMessageBox> boxes_;
+    std::string title_;
+    int width_ = 0, height_ = 0;
+    bool window_open_ = false;
+    bool minimized_ = false;
+    bool system_cursor_ = true;
+    bool close_at_end_ = false;
+    bool end_close_sent_ = false;
+    uint64_t script_end_ = 0;
+    int32_t px_ = 0, py_ = 0;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    const char* name() const override { return "headless"; }
+    Clock& clock() override { return clock_; }
+    Host& host() override { return host_; }
+    VirtualClock& virtualClock() { return clock_; }
+    ScriptedHost& scriptedHost() { return host_; }
+
+private:
+    VirtualClock clock_;
+    ScriptedHost host_;
+};
+
+// The running headless backend, or null when another one runs.
+HeadlessBackend* headless();
+
+}  // namespace plat

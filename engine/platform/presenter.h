@@ -1,0 +1,30 @@
+// Puts the engine's 8-bit framebuffer on the screen through its palette, with
+// the cursor drawn on top. The display owns the pixels; the presenter shows them.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+struct PaletteEntry {
+    uint8_t r, g, b;
+};
+
+struct CursorImage {
+    const uint8_t* pixels = nullptr;  // palette indices, `key` transparent
+    int width = 0, height = 0, pitch = 0;
+    int x = 0, y = 0;                 // absolute top-left on the screen
+    uint8_t key = 11;
+    bool visible = false;
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Shows a frame: width x height indices with the given pitch.
+    virtual void present(const uint8_t* pixels, int width, int height, int pitch,
+                         const PaletteEntry palette[256], const CursorImage& cursor) = 0;
+    // Frames shown so far.
+    virtual uint64_t presentCount() const = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,42 @@
+#include "game/state/program_hooks.h"
+
+#include <cstdio>
+
+#include "engine/debug_log.h"
+#include "engine/net_session.h"
+#include "engine/tavr.h"
+
+namespace {
+
+int receiveMessage(MsgRecord* msg) {
+    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
+    return 0;
+}
+
+int setUpNetwork(const char*, const char*) {
+    // Network games come with the launcher; until then a NET.INI that asks
+    // for one is refused.
+    return 1;
+}
+
+}  // namespace
+
+int initProgram() {
+    xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork);
+    if (xNetSession.status != 0) {
+        std::fprintf(stderr, "thn3: network games are not available yet (NET.INI asks for one)\n");
+        return 1;
+    }
+    return 0;
+}
+
+int openProgram() {
+    uint16_t r = xTavr.xOpenDefault();
+    if (r != 0) return r;
+    std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
+                xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
+                xGetNumPlayers());
+    return 0;
+}
+
+void exitProgram() {}

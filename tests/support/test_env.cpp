@@ -1,0 +1,62 @@
+#include "tests/support/test_env.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/event.h"
+#include "engine/net_session.h"
+#include "engine/shell_queue.h"
+#include "engine/tavr.h"
+#include "engine/timer.h"
+
+namespace testenv {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void Headless::SetUp() {
+    plat::shutdownBackend();
+    std::string error;
+    ASSERT_TRUE(plat::initBackend("headless", &error)) << error;
+    backend_ = plat::headless();
+    ASSERT_NE(backend_, nullptr);
+    xShellReset();
+    xEventQueue.xClear();
+    xSetScreenHooks(nullptr, nullptr);
+    xTimer = xcTimer{};
+    xResetDice();
+    xNetSession.xReset();
+    xTavr = xcTavr{};
+
+    char tmpl[] = "/tmp/thn3-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    oldCwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_);
+}
+
+void Headless::TearDown() {
+    if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_);
+    if (!dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    plat::shutdownBackend();
+}
+
+}  // namespace testenv

@@ -1,0 +1,32 @@
+// A fresh headless engine for every test: its own virtual clock and scripted
+// host, an empty shell queue, dice as at start, and a scratch folder that is
+// the current directory for the test's files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/headless/headless_backend.h"
+
+namespace testenv {
+
+// Writes bytes to a file under the current directory, making folders.
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    plat::VirtualClock& clock() { return backend_->virtualClock(); }
+    plat::ScriptedHost& host() { return backend_->scriptedHost(); }
+    const std::string& dir() const { return dir_; }
+
+private:
+    plat::HeadlessBackend* backend_ = nullptr;
+    std::string dir_;
+    std::string oldCwd_;
+};
+
+}  // namespace testenv
