@@ -1,0 +1,21 @@
+// The palette file: 256 colours as 6-bit red, green, blue, then an optional
+// shadow table and an optional dim table (palette index -> index). The kit
+// tool writes it with the same definitions the engine reads it with.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct xPaletteFile {
+    uint8_t rgb[256][3];   // 0..63 each
+    uint8_t shadow[256];
+    uint8_t dim[256];
+};
+
+enum : uint16_t { xk_ERROR_PALETTESHORT = 19 };
+
+// 0, or 19 when the bytes are shorter than 768. Without tables the shadow
+// table is all 10 and the dim table all 15; with 769..1024 bytes the shadow
+// table is read (a part of it cannot be: 19) and the dim table is all 15.
+uint16_t xParsePaletteFile(const uint8_t* bytes, size_t size, xPaletteFile& out);
+// The full 1,280-byte file.
+std::vector<uint8_t> xWritePaletteFile(const xPaletteFile& in);

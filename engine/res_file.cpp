@@ -1,0 +1,89 @@
+#include "engine/res_file.h"
+
+#include <cstring>
+
+#include "engine/le.h"
+
+xcResFile xResFile;
+
+xcResFile::xcResFile() { xSetName("RESOURCE.RES"); }
+
+void xcResFile::xSetName(const char* name) { tavr::copyField(name_, sizeof name_, name); }
+
+uint16_t xcResFile::xOpen() {
+    xClose();
+    if (!file_.xOpen(name_, xFILE_READ, 0)) return xk_ERROR_RESOPEN;
+    uint32_t size = file_.xGetSize();
+    char magic[8];
+    if (size < 8 || file_.xRead(magic, 8) != 8 || std::memcmp(magic, kResMagic, 8) != 0) {
+        xClose();
+        return xk_ERROR_RESMAGIC;
+    }
+    // Index every chunk, refusing the file when one runs past its end or its
+    // records do not fit its body.
+    uint32_t at = 8;
+    while (at < size) {
+        uint8_t raw[20];
+        if (size - at < 20 || !readAt(at, raw, 20)) {
+            xClose();
+            return xk_ERROR_RESMAGIC;
+        }
+        Chunk c;
+        c.header.type = tavr::getI32(raw);
+        c.header.subId = tavr::getI32(raw + 4);
+        c.header.count = tavr::getI32(raw + 8);
+        c.header.recordSize = tavr::getI32(raw + 12);
+        c.header.skip = tavr::getI32(raw + 16);
+        c.body = at + 20;
+        const auto& h = c.header;
+        bool bad = h.skip < 0 || h.count < 0 || h.recordSize < 0 || uint32_t(h.skip) > size - c.body ||
+                   int64_t(h.count) * h.recordSize > h.skip;
+        if (bad) {
+            xClose();
+            return xk_ERROR_RESMAGIC;
+        }
+        chunks_.push_back(c);
+        at = c.body + uint32_t(h.skip);
+    }
+    return 0;
+}
+
+void xcResFile::xClose() {
+    file_.xClose();
+    chunks_.clear();
+}
+
+const xcResFile::Chunk* xcResFile::find(int32_t type, int32_t subId) const {
+    for (const auto& c : chunks_)
+        if (c.header.type == type && c.header.subId == subId) return &c;
+    return nullptr;
+}
+
+bool xcResFile::readAt(uint32_t offset, void* buffer, uint32_t n) {
+    if (file_.xSeek(int32_t(offset), 0) != int32_t(offset)) return false;
+    return file_.xRead(buffer, n) == n;
+}
+
+int xcResFile::xFindChunk(int32_t type, int32_t subId, xResChunkHeader* header) {
+    const Chunk* c = find(type, subId);
+    if (!c) return 0;
+    if (header) *header = c->header;
+    return 1;
+}
+
+int xcResFile::xReadRecord(int32_t type, int32_t subId, int32_t index, void* buffer) {
+    const Chunk* c = find(type, subId);
+    if (!c || !buffer || index < 0 || index >= c->header.count) return 0;
+    uint32_t size = uint32_t(c->header.recordSize);
+    return readAt(c->body + uint32_t(index) * size, buffer, size) ? 1 : 0;
+}
+
+std::vector<uint8_t> xcResFile::xReadChunk(int32_t type, int32_t subId, xResChunkHeader* header) {
+    std::vector<uint8_t> out;
+    const Chunk* c = find(type, subId);
+    if (!c) return out;
+    if (header) *header = c->header;
+    out.resize(size_t(c->header.count) * size_t(c->header.recordSize));
+    if (!out.empty() && !readAt(c->body, out.data(), uint32_t(out.size()))) out.clear();
+    return out;
+}
