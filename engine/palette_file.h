@@ -2,6 +2,7 @@
 // shadow table and an optional dim table (palette index -> index). The kit
 // tool writes it with the same definitions the engine reads it with.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
