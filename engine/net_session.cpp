@@ -6,12 +6,45 @@
 #include "engine/debug_log.h"
 #include "engine/file.h"
 #include "engine/le.h"
+#include "engine/net_link.h"
+#include "engine/net_packet.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/transport.h"
+#include "engine/timer.h"
 
 xcNetSession xNetSession;
 
-xcNetSession::xcNetSession() { xReset(); }
+namespace {
+
+void logTransport(const char* text) { xLog(0, "%s\n", text); }
+
+// A busy session service is asked again, a bounded number of times.
+constexpr int kBusyRetries = 1000;
+
+}  // namespace
+
+xcNetSession::xcNetSession() : link(nullptr) { resetState(); }
 
 void xcNetSession::xReset() {
+    resetState();
+    xLink().xReset();
+}
+
+xcNetLink& xcNetSession::xLink() const { return link ? *link : xNetLink; }
+
+void xcNetSession::xAttachLink(xcNetLink* l) {
+    link = l;
+    if (l) l->xAttach(this);
+}
+
+void xcNetSession::xConnect(plat::Transport* t) {
+    transport = t;
+    ownPlayerId = t ? int32_t(t->ownId()) : 0;
+    isHost = t ? int32_t(t->isHost()) : 0;
+    if (t) plat::setTransportLog(logTransport);
+}
+
+void xcNetSession::resetState() {
     status = 0;
     playerCount = 0;
     ownIndex = 0;
@@ -32,7 +65,9 @@ void xcNetSession::xReset() {
     sequence = 0;
     gameInProgress = 0;
     eventCallback = nullptr;
-    connected = false;
+    transport = nullptr;
+    std::memset(receiveRing, 0, sizeof receiveRing);
+    current = nullptr;
 }
 
 void xcNetSession::xStartSolo() {
@@ -99,8 +134,9 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
     slot->sequence = sequence++;
     if (length > 0) std::memcpy(slot->payload, payload, size_t(length));
 
-    // Transmission to the other machines comes with the reliable transport;
-    // with one player (or none connected) nothing leaves this machine.
+    // A game message is transmitted first and then applied here; with one
+    // player nothing leaves this machine. A control message is never applied here.
+    if (transport && (playerCount > 1 || control)) xLink().xSend(slot, length + kMsgHeaderBytes, control);
     if (!control) {
         if (receive) receive(slot);
         return 0;
@@ -135,9 +171,34 @@ void xcNetSession::xRemovePlayer(int16_t index) {
     if (index < ownIndex) --ownIndex;
     if (ownIndex == 0) isHost = 1;
     if (playerCount > 0) --playerCount;
+    xLink().xRemovePlayer(index);
 }
 
-int16_t xcNetSession::xLeave() { return 0; }
+int16_t xcNetSession::xLeave() {
+    if (playerCount > 1 && transport) {
+        transport->destroyPlayer();
+        xTimer.xWait(20, 0, 1);  // two seconds of idle steps, so the leave gets out
+    }
+    return 0;
+}
+
+void xcNetSession::sendReject(uint32_t playerId) {
+    // The 12-byte reject goes guaranteed: the service repeats it until the
+    // player has it or is gone.
+    uint8_t packet[kPacketControlBytes];
+    xBuildControlPacket(packet, kMsgReject, ownIndex, -1);
+    plat::SendResult r = transport->send(playerId, packet, sizeof packet, true);
+    for (int tries = 0; r == plat::SendResult::Busy && tries < kBusyRetries; ++tries) {
+        plat::clock().waitStep();
+        r = transport->send(playerId, packet, sizeof packet, true);
+    }
+    if (r != plat::SendResult::Ok) xLog(0, "net: the reject to player id %u was not sent\n", playerId);
+}
+
+void xcNetSession::xKickPlayer(int16_t index) {
+    if (!transport || index < 0 || index >= kMaxPlayers || index == ownIndex || playerIds[index] == -1) return;
+    sendReject(uint32_t(playerIds[index]));
+}
 
 void xcNetSession::xHandleReceived(MsgRecord* msg) {
     switch (msg->id) {
@@ -156,9 +217,9 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
             break;
         case -1:
             if (!isHost) {
-                char name[33];
-                std::memcpy(name, msg->payload + 4, 32);
-                name[32] = 0;
+                // A name from a peer is cut to 31 characters within its field.
+                char name[32];
+                tavr::copyField(name, sizeof name, tavr::fieldText(reinterpret_cast<const char*>(msg->payload + 4), 32).c_str());
                 if (eventCallback) eventCallback(0, 1, name, tavr::getI32(msg->payload));
                 ++playerCount;
             }
@@ -169,6 +230,118 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
     }
 }
 
+void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from) {
+    bool fromHost = transport && from == transport->hostId();
+    const char* refused = nullptr;
+    switch (msg->id) {
+        case -1:  // a player joined: a joiner speaks for itself, the host for anyone
+        case -4:  // a player left
+            if (payloadLength < (msg->id == -1 ? 36 : 4)) refused = "short";
+            else if (!fromHost && uint32_t(tavr::getI32(msg->payload)) != from) refused = "names another player";
+            break;
+        case -2: {  // the player table: only the host sets it, and it must seat this machine
+            if (!fromHost) {
+                refused = "not from the host";
+                break;
+            }
+            if (payloadLength < kMaxPlayers * 4) {
+                refused = "short";
+                break;
+            }
+            bool seated = false, ended = false;
+            for (int i = 0; i < kMaxPlayers && !refused; ++i) {
+                int32_t id = tavr::getI32(msg->payload + 4 * i);
+                if (id == -1) {
+                    ended = true;
+                    continue;
+                }
+                if (ended) refused = "a gap in the table";
+                for (int j = 0; j < i && !refused; ++j)
+                    if (tavr::getI32(msg->payload + 4 * j) == id) refused = "a player listed twice";
+                if (id == ownPlayerId) seated = true;
+            }
+            if (!refused && !seated) refused = "this machine is not in it";
+            break;
+        }
+        case -3:  // the game was cancelled: the host's word only
+            if (!fromHost) refused = "not from the host";
+            break;
+        default:
+            break;
+    }
+    if (refused) {
+        xLog(0, "net: control message %d from player id %u dropped (%s)\n", msg->id, from, refused);
+        return;
+    }
+    MsgRecord* outer = current;
+    current = msg;
+    xHandleReceived(msg);
+    current = outer;
+}
+
+void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
+    MsgRecord rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.id = id;
+    rec.sender = sender;
+    rec.sequence = -1;
+    MsgRecord* outer = current;
+    current = &rec;
+    if (receive) receive(&rec);
+    current = outer;  // the record lives only through its delivery
+}
+
+void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
+    switch (n.type) {
+        case plat::NoticeType::PlayerJoined:
+            if (!isHost) return;
+            if (gameInProgress) {
+                sendReject(n.from);
+                return;
+            }
+            if (eventCallback) eventCallback(0, 1, n.name, int32_t(n.from));
+            ++playerCount;
+            return;
+        case plat::NoticeType::PlayerLeft: {
+            int16_t index = xFindPlayer(int32_t(n.from));
+            if (index >= 0 && index != ownIndex) {
+                xRemovePlayer(index);
+                deliverEvent(-4, index);
+            } else if (index < 0 && !tableReceived && eventCallback) {
+                // Gone from the waiting room without a word: off the lists too.
+                eventCallback(1, 0, nullptr, int32_t(n.from));
+            }
+            return;
+        }
+        case plat::NoticeType::SessionLost:
+            deliverEvent(-6, 0);
+            return;
+        case plat::NoticeType::Data:
+            return;
+    }
+}
+
+void xcNetSession::xReceive() {
+    if (!transport) return;
+    plat::TransportNotice n;
+    while (transport && transport->receive(n)) {
+        if (n.type != plat::NoticeType::Data) {
+            xHandleNotice(n);
+            continue;
+        }
+        if (n.size == 0) break;
+        MsgRecord* slot = &receiveRing[receiveIndex];
+        receiveIndex = int16_t((receiveIndex + 1) % 16);
+        // Sequenced packets take the reliable transport's road even here, so
+        // nothing read before the game starts is delivered twice.
+        xLink().xHandlePacket(n.from, n.data, n.size, slot);
+    }
+}
+
+void xcNetSession::xPoll() {
+    if (transport) xLink().xPoll();
+}
+
 int16_t xNetSend(int16_t id, const void* payload, int32_t length) {
     return xNetSession.xSend(id, payload, length, 0);
 }
@@ -176,10 +349,6 @@ int16_t xNetSend(int16_t id, const void* payload, int32_t length) {
 int16_t xGetNumPlayers() { return xNetSession.playerCount; }
 int16_t xGetOwnPlayer() { return xNetSession.ownIndex; }
 
-void xNetReceive() {
-    if (!xNetSession.connected) return;
-}
+void xNetReceive() { xNetSession.xReceive(); }
 
-void xNetPoll() {
-    if (!xNetSession.connected) return;
-}
+void xNetPoll() { xNetSession.xPoll(); }

@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace plat {
+class Transport;
+struct TransportNotice;
+}
+class xcNetLink;
+
 #pragma pack(push, 1)
 struct MsgRecord {
     uint32_t check;      // filled by the reliable transport; not set for local delivery
@@ -31,6 +37,8 @@ using xNetEventFn = void (*)(int code, int arg, const char* text, int value);
 class xcNetSession {
 public:
     xcNetSession();
+    xcNetSession(const xcNetSession&) = delete;
+    xcNetSession& operator=(const xcNetSession&) = delete;
     // Solo when there is no settings file, it says "SOLO", or a callback is
     // missing; otherwise the set-up callback's result (0 for success).
     int16_t xStart(const char* settingsFile, xNetReceiveFn receive, xNetSetupFn setup);
@@ -41,10 +49,28 @@ public:
     int16_t xFindPlayer(int32_t playerId) const;
     void xCountPlayers();
     void xRemovePlayer(int16_t index);
+    // Sends the reject to that player: it is turned away from the game.
+    void xKickPlayer(int16_t index);
     int16_t xLeave();
-    // Handles a message that arrived from another machine.
+    // Acts on a message by its id: control messages -1..-4 go to the session
+    // event callback, everything else to the receive callback.
     void xHandleReceived(MsgRecord* msg);
-    // Back to the state at start (tests).
+    // A message that arrived from player id `from` (as the session service
+    // says), with `payloadLength` bytes of payload: checked, then handled.
+    void xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from);
+    // The service's notices: a player joined or left, the session was lost.
+    void xHandleNotice(const plat::TransportNotice& notice);
+    // The launcher's receive loop and the idle step's poll.
+    void xReceive();
+    void xPoll();
+    // The session service this machine plays on (the launcher or the lobby
+    // start made it, with the own player); null goes back to no network.
+    void xConnect(plat::Transport* transport);
+    // The reliable transport this session sends through (the engine's own
+    // unless another is attached; tests run several sessions in one process).
+    void xAttachLink(xcNetLink* link);
+    xcNetLink& xLink() const;
+    // Back to the state at start (tests); the link's tables too.
     void xReset();
 
     int16_t status;
@@ -69,8 +95,17 @@ public:
     int32_t sequence;
     int32_t gameInProgress;
     xNetEventFn eventCallback;
-    // Set while a transport connects this machine to others.
-    bool connected;
+    // The session service (null in solo) and the reliable transport on it.
+    plat::Transport* transport;
+    xcNetLink* link;
+    // The plain receive loop's ring and the message being handled.
+    MsgRecord receiveRing[16];
+    MsgRecord* current;
+
+private:
+    void resetState();
+    void deliverEvent(int16_t id, int16_t sender);
+    void sendReject(uint32_t playerId);
 };
 
 extern xcNetSession xNetSession;

@@ -7,7 +7,13 @@
 
 namespace plat {
 
-Clock& clock() { return backend().clock(); }
+namespace {
+Clock* g_override = nullptr;
+}
+
+Clock& clock() { return g_override ? *g_override : backend().clock(); }
+
+void setClockOverride(Clock* c) { g_override = c; }
 
 std::tm localTime(int64_t unixSeconds) {
     std::time_t t = static_cast<std::time_t>(unixSeconds);

@@ -24,6 +24,11 @@ public:
 // The running backend's clock.
 Clock& clock();
 
+// A program that talks to other processes in real time (the network probe)
+// runs the engine on this clock instead, whatever the backend. Null restores
+// the backend's.
+void setClockOverride(Clock* clock);
+
 // Local broken-down time of a unix time.
 std::tm localTime(int64_t unixSeconds);
 

@@ -1,41 +1,110 @@
 // The session service that the engine's network session and reliable
-// transport sit on: host, list, join, players, send and a non-blocking
-// receive of data and of player and session notices.
+// transport sit on: host a session, list the sessions at known addresses,
+// join one, own and host player ids, send to one player or to all, and a
+// non-blocking receive of data and of player-joined, player-left and
+// session-lost notices. Sends are unguaranteed unless asked; the service
+// keeps its members alive and notices the ones that go quiet.
+//
+// There is no host migration: when the host goes, the session is lost.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace plat {
 
-enum class TransportNoticeType : uint8_t { Data, PlayerJoined, PlayerLeft, SessionLost };
+class Clock;
+
+// A player's id as the service gives it: never 0 (0 addresses every player)
+// and never 0xFFFFFFFF (which the engine's player table uses for "empty").
+using PlayerId = uint32_t;
+constexpr PlayerId kAllPlayers = 0;
+
+constexpr size_t kTransportMaxData = 512;    // the largest block one send carries
+constexpr int kTransportMaxPlayers = 16;
+constexpr size_t kTransportNameBytes = 32;   // names travel in 32 bytes, terminated
+
+enum class NoticeType : uint8_t { Data, PlayerJoined, PlayerLeft, SessionLost };
 
 struct TransportNotice {
-    TransportNoticeType type = TransportNoticeType::Data;
-    uint32_t from = 0;               // sending player's id, as the service saw it
-    std::string name;                // joined player's name
-    std::vector<uint8_t> data;       // for Data
+    NoticeType type = NoticeType::Data;
+    PlayerId from = 0;                 // Data: the sender as the service knows it; joined, left: the player
+    char name[kTransportNameBytes] = {};  // PlayerJoined: the player's name, always terminated
+    uint16_t size = 0;                 // Data: bytes in data
+    uint8_t data[kTransportMaxData];
 };
 
 struct SessionInfo {
-    std::string name;
-    std::string address;  // host:port
+    std::string name;     // the session's name
+    std::string address;  // where its host listens, "127.0.0.1:port"
+    uint32_t instance = 0;  // tells this session from an earlier one at the same address
     int players = 0;
     int maxPlayers = 0;
+};
+
+enum class SendResult : uint8_t { Ok, Busy, Failed };
+enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed };
+
+// Timers and limits of an endpoint; tests shorten them.
+struct TransportOptions {
+    Clock* clock = nullptr;        // null: the running backend's clock, looked up at each use
+    uint32_t seed = 0;             // session tokens and join nonces; 0 draws from the system
+    bool loopbackOnly = true;      // never sends outside 127.0.0.0/8
+    uint32_t keepAliveMs = 500;    // members tell the host they live; the host sends its roster
+    uint32_t dropAfterMs = 6000;   // silence after which a member (or the host) is gone
+    uint32_t retryMs = 200;        // guaranteed sends, join and list requests are repeated
+    uint32_t joinTimeoutMs = 5000; // a join that had no answer by then fails
 };
 
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual bool host(const std::string& sessionName, const std::string& playerName, int maxPlayers) = 0;
-    virtual std::vector<SessionInfo> list(const std::vector<std::string>& addresses) = 0;
-    virtual bool join(const std::string& address, const std::string& playerName) = 0;
-    virtual uint32_t ownId() const = 0;
+
+    // Opens a session for at most maxPlayers and creates the host's own player.
+    virtual bool host(const char* sessionName, const char* playerName, int maxPlayers) = 0;
+
+    // Asks each address ("a.b.c.d:port") for the session it hosts; answers
+    // come in while the endpoint is pumped. listed() gives the sessions that
+    // answered and can be joined (open, not full).
+    virtual void startList(const std::vector<std::string>& addresses) = 0;
+    virtual std::vector<SessionInfo> listed() const = 0;
+    // Blocking form: until every address answered or the time is up.
+    virtual std::vector<SessionInfo> list(const std::vector<std::string>& addresses, uint32_t timeoutMs) = 0;
+
+    // Joins a listed session and creates the own player; the outcome shows
+    // in joinState() as the endpoint is pumped.
+    virtual bool startJoin(const SessionInfo& session, const char* playerName) = 0;
+    virtual JoinState joinState() const = 0;
+    // Blocking form: true once joined.
+    virtual bool join(const SessionInfo& session, const char* playerName, uint32_t timeoutMs) = 0;
+
+    virtual PlayerId ownId() const = 0;    // 0 while this endpoint has no player
+    virtual PlayerId hostId() const = 0;   // 0 outside a session
     virtual bool isHost() const = 0;
-    // to == 0 sends to every other player.
-    virtual bool send(uint32_t to, const void* data, size_t n, bool guaranteed) = 0;
+    virtual bool inSession() const = 0;
+    virtual int playerCount() const = 0;
+    // The own player leaves; a host's leaving ends the session for everyone.
+    virtual void destroyPlayer() = 0;
+    // Host only: puts a player out of the session (it hears that its session is lost).
+    virtual void removePlayer(PlayerId id) = 0;
+
+    // to = kAllPlayers sends to every other player. Guaranteed sends are
+    // repeated by the service until the player confirms them or leaves.
+    virtual SendResult send(PlayerId to, const void* data, size_t n, bool guaranteed) = 0;
+    // The next notice, without waiting; false when none is due.
     virtual bool receive(TransportNotice& out) = 0;
-    virtual void leave() = 0;
+    // Reads what arrived and runs the timers; receive() does this too.
+    virtual void pump() = 0;
+
+    // Where other endpoints reach this one.
+    virtual std::string address() const = 0;
 };
+
+// Lines the service has to report (malformed packets, strangers); the
+// engine points it at its debug log. Null drops them.
+using TransportLogFn = void (*)(const char* text);
+void setTransportLog(TransportLogFn fn);
+void transportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace plat

@@ -1,0 +1,42 @@
+// Starting a network session from settings given from outside, in place of a
+// lobby program: the command line hands them over (xSetLobbySettings) or the
+// environment holds them in THN3_LOBBY, as "key=value" pairs separated by ';':
+//
+//   role=host;address=127.0.0.1:31730;player=Ann;session=Evening game;players=4
+//   role=join;address=127.0.0.1:31730;player=Bob
+//
+// A host listens at the address; a joiner finds the session there and joins it.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace plat {
+class Transport;
+}
+
+struct xLobbySettings {
+    bool host = false;
+    std::string address;            // a.b.c.d:port
+    std::string player;             // the own player's name
+    std::string session = "thn3";   // the host's session name
+    int players = 8;                // the most players the host admits
+};
+
+// False with a reason for a missing role, address or player, an unknown key,
+// or a value out of range.
+bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* error);
+
+// The command line's settings; they win over THN3_LOBBY. Null forgets them.
+void xSetLobbySettings(const char* text);
+
+// 1 when settings were given and this machine now hosts or has joined the
+// session: the engine's session holds the service, the own player id and
+// the host flag, and playerName (size bytes) the player's name. 0 when no
+// settings were given. When the settings are given but the start fails, the
+// reason is logged and the program ends with status 1.
+int xStartFromLobby(char* playerName, size_t size);
+
+// The service the lobby start opened (null before); xCloseLobby releases it
+// and takes it out of the engine's session.
+plat::Transport* xLobbyTransport();
+void xCloseLobby();

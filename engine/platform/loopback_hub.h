@@ -1,0 +1,47 @@
+// Datagrams between endpoints of one process, for tests: every port is
+// 127.0.0.1:n on a hub that drops, duplicates, delays (so reorders) and
+// corrupts what passes through it, drawn from one seeded generator, so a run
+// repeats exactly. Delivery follows the clock: a delayed datagram waits until
+// its time has come.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/platform/datagram_port.h"
+#include "engine/platform/transport.h"
+
+namespace plat {
+
+struct HubFaults {
+    int dropPercent = 0;
+    int duplicatePercent = 0;
+    int reorderPercent = 0;   // delayed by 1..maxDelayMs, so later datagrams overtake it
+    int corruptPercent = 0;   // one bit flipped
+    uint32_t maxDelayMs = 30;
+};
+
+struct HubStats {
+    uint32_t sent = 0, dropped = 0, duplicated = 0, delayed = 0, corrupted = 0, delivered = 0;
+};
+
+class LoopbackHub {
+public:
+    // Null clock: the running backend's, looked up at each use.
+    explicit LoopbackHub(uint32_t seed = 1, const HubFaults& faults = {}, Clock* clock = nullptr);
+    ~LoopbackHub();
+
+    void setFaults(const HubFaults& faults);
+    // A port at 127.0.0.1:port; 0 takes the next free number. Null when taken.
+    std::unique_ptr<DatagramPort> openPort(uint16_t port = 0);
+    // A session endpoint on a new port. Its options' clock defaults to the
+    // hub's and its seed to one drawn from the hub's.
+    std::unique_ptr<Transport> createEndpoint(TransportOptions options = {});
+    const HubStats& stats() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace plat

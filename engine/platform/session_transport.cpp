@@ -1,0 +1,720 @@
+#include "engine/platform/session_transport.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/le.h"
+#include "engine/platform/clock.h"
+
+namespace plat {
+
+namespace {
+
+TransportLogFn g_log = nullptr;
+
+// A member's leave or the host's word that a member is out is sent a few
+// times: there is nobody left to confirm it.
+constexpr int kFarewellCopies = 3;
+
+}  // namespace
+
+void setTransportLog(TransportLogFn fn) { g_log = fn; }
+
+void transportLog(const char* format, ...) {
+    if (!g_log) return;
+    char buf[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    g_log(buf);
+}
+
+SessionTransport::SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options)
+    : port_(std::move(port)), opt_(options) {
+    rng_.seed(opt_.seed ? opt_.seed : std::random_device{}());
+}
+
+SessionTransport::~SessionTransport() {
+    if (inSession()) destroyPlayer();
+}
+
+Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
+uint64_t SessionTransport::now() const { return clk().ms(); }
+
+uint32_t SessionTransport::draw() {
+    uint32_t v;
+    do v = uint32_t(rng_());
+    while (v == 0 || v == 0xFFFFFFFFu);
+    return v;
+}
+
+// --- sessions -------------------------------------------------------------
+
+bool SessionTransport::host(const char* sessionName, const char* playerName, int maxPlayers) {
+    if (role_ != Role::Idle || maxPlayers < 1 || maxPlayers > wire::kMaxMembers) return false;
+    clearSession();
+    token_ = draw();
+    ownId_ = hostId_ = 1;
+    nextId_ = 2;
+    maxPlayers_ = maxPlayers;
+    tavr::copyField(sessionName_, sizeof sessionName_, sessionName);
+    tavr::copyField(ownName_, sizeof ownName_, playerName);
+    Member& self = members_[0];
+    self.used = true;
+    self.id = ownId_;
+    self.addr = port_->local();
+    std::memcpy(self.name, ownName_, sizeof self.name);
+    rosterVersion_ = 1;
+    lastKeepAlive_ = now();
+    role_ = Role::Host;
+    joinState_ = JoinState::Idle;
+    return true;
+}
+
+void SessionTransport::startList(const std::vector<std::string>& addresses) {
+    probes_.clear();
+    listing_ = true;
+    for (const std::string& a : addresses) {
+        Probe p;
+        if (!parseAddress(a, p.addr)) {
+            transportLog("net: \"%s\" is not an address (a.b.c.d:port)", a.c_str());
+            continue;
+        }
+        if (opt_.loopbackOnly && !p.addr.loopback()) {
+            ++stats_.refused;
+            transportLog("net: %s is outside this machine; not asked", a.c_str());
+            continue;
+        }
+        p.lastSent = now();
+        probes_.push_back(p);
+        sendRaw(p.addr, wire::kQuery, 0, nullptr, 0);
+    }
+}
+
+std::vector<SessionInfo> SessionTransport::listed() const {
+    std::vector<SessionInfo> out;
+    for (const Probe& p : probes_)
+        if (p.answered && p.open) out.push_back(p.info);
+    return out;
+}
+
+std::vector<SessionInfo> SessionTransport::list(const std::vector<std::string>& addresses, uint32_t timeoutMs) {
+    startList(addresses);
+    uint64_t start = now();
+    for (;;) {
+        pump();
+        bool all = true;
+        for (const Probe& p : probes_) all = all && p.answered;
+        if (all || now() - start >= timeoutMs) break;
+        clk().waitStep();
+    }
+    listing_ = false;
+    return listed();
+}
+
+bool SessionTransport::startJoin(const SessionInfo& session, const char* playerName) {
+    if (role_ != Role::Idle) return false;
+    NetAddress a;
+    if (!parseAddress(session.address, a) || session.instance == 0) return false;
+    if (opt_.loopbackOnly && !a.loopback()) {
+        ++stats_.refused;
+        return false;
+    }
+    clearSession();
+    hostAddr_ = a;
+    token_ = session.instance;
+    joinNonce_ = draw();
+    tavr::copyField(ownName_, sizeof ownName_, playerName);
+    role_ = Role::Joining;
+    joinState_ = JoinState::Pending;
+    joinStarted_ = joinLastTry_ = now();
+    wire::JoinRequest req{};
+    req.nonce = joinNonce_;
+    std::memcpy(req.name, ownName_, sizeof req.name);
+    sendRaw(hostAddr_, wire::kJoinRequest, 0, &req, sizeof req);
+    return true;
+}
+
+bool SessionTransport::join(const SessionInfo& session, const char* playerName, uint32_t timeoutMs) {
+    if (!startJoin(session, playerName)) return false;
+    uint64_t start = now();
+    while (joinState_ == JoinState::Pending) {
+        pump();
+        if (joinState_ != JoinState::Pending) break;
+        if (now() - start >= timeoutMs) {
+            clearSession();
+            joinState_ = JoinState::Failed;
+            break;
+        }
+        clk().waitStep();
+    }
+    return joinState_ == JoinState::Joined;
+}
+
+int SessionTransport::playerCount() const { return inSession() ? memberCount() : 0; }
+
+void SessionTransport::destroyPlayer() {
+    if (role_ == Role::Host) {
+        for (const Member& m : members_)
+            if (m.used && m.id != ownId_)
+                for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m.addr, wire::kLeave, 0, nullptr, 0);
+    } else if (role_ == Role::Member) {
+        for (int i = 0; i < kFarewellCopies; ++i) sendRaw(hostAddr_, wire::kLeave, 0, nullptr, 0);
+    }
+    clearSession();
+    qHead_ = qCount_ = 0;  // nothing more is read for a player that left
+}
+
+void SessionTransport::removePlayer(PlayerId id) {
+    if (role_ != Role::Host || id == ownId_) return;
+    Member* m = memberById(id);
+    if (!m) return;
+    for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m->addr, wire::kRemoved, 0, nullptr, 0);
+    dropMember(id);
+}
+
+// --- sending ----------------------------------------------------------------
+
+SendResult SessionTransport::sendRaw(const NetAddress& to, uint8_t kind, uint32_t serial, const void* body,
+                                     size_t n) {
+    if (opt_.loopbackOnly && !to.loopback()) {
+        ++stats_.refused;
+        return SendResult::Failed;
+    }
+    uint8_t buf[wire::kMaxDatagram];
+    size_t len = wire::build(buf, kind, token_, ownId_, serial, body, n);
+    if (len == 0) return SendResult::Failed;
+    return port_->sendTo(to, buf, len);
+}
+
+SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool guaranteed) {
+    if (!inSession() || n > kTransportMaxData || (n > 0 && !data)) return SendResult::Failed;
+    if (to != kAllPlayers) {
+        Member* m = memberById(to);
+        if (!m || to == ownId_) return SendResult::Failed;
+    }
+    SendResult result = SendResult::Ok;
+    uint32_t serial = guaranteed ? nextSerial_++ : 0;
+    if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
+    for (const Member& m : members_) {
+        if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
+        if (!guaranteed) {
+            SendResult r = sendRaw(m.addr, wire::kData, 0, data, n);
+            if (r == SendResult::Busy) result = SendResult::Busy;
+            else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
+            continue;
+        }
+        Pending* slot = nullptr;
+        for (Pending& p : pending_)
+            if (!p.used) {
+                slot = &p;
+                break;
+            }
+        if (!slot) {
+            transportLog("net: too many unconfirmed sends; one to player %u dropped", m.id);
+            result = SendResult::Failed;
+            continue;
+        }
+        slot->len = uint16_t(wire::build(slot->data, wire::kGData, token_, ownId_, serial, data, n));
+        slot->used = true;
+        slot->to = m.id;
+        slot->serial = serial;
+        slot->lastSent = now();
+        if (!opt_.loopbackOnly || m.addr.loopback()) port_->sendTo(m.addr, slot->data, slot->len);
+    }
+    return result;
+}
+
+void SessionTransport::dropPendingTo(PlayerId id) {
+    for (Pending& p : pending_)
+        if (p.used && p.to == id) p.used = false;
+}
+
+// --- receiving --------------------------------------------------------------
+
+bool SessionTransport::receive(TransportNotice& out) {
+    pump();
+    if (qCount_ == 0) return false;
+    out = queue_[qHead_];
+    qHead_ = (qHead_ + 1) % kQueue;
+    --qCount_;
+    return true;
+}
+
+void SessionTransport::pump() {
+    uint8_t buf[wire::kMaxDatagram];
+    NetAddress from;
+    size_t n = 0;
+    for (int budget = 256; budget > 0 && qCount_ < kQueueDataLimit; --budget) {
+        if (!port_->receiveFrom(from, buf, sizeof buf, n)) break;
+        handle(from, buf, n);
+    }
+    timers();
+}
+
+void SessionTransport::push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n) {
+    if (qCount_ >= kQueue) {
+        ++stats_.lostNotices;
+        return;
+    }
+    TransportNotice& q = queue_[(qHead_ + qCount_) % kQueue];
+    q.type = type;
+    q.from = from;
+    tavr::copyField(q.name, sizeof q.name, name);
+    q.size = uint16_t(n);
+    if (n) std::memcpy(q.data, data, n);
+    ++qCount_;
+}
+
+void SessionTransport::malformed(const NetAddress& from, const char* why) {
+    ++stats_.malformed;
+    if (stats_.malformed <= 10 || stats_.malformed % 100 == 0)
+        transportLog("net: datagram from %s dropped (%s; %u so far)", formatAddress(from).c_str(), why,
+                     stats_.malformed);
+}
+
+void SessionTransport::handle(const NetAddress& from, const uint8_t* data, size_t n) {
+    wire::Parsed p;
+    if (!wire::parse(data, n, p)) {
+        malformed(from, "bad header or checksum");
+        return;
+    }
+    switch (p.head.kind) {
+        case wire::kQuery:
+            if (role_ == Role::Host) {
+                wire::QueryReply r{};
+                std::memcpy(r.name, sessionName_, sizeof r.name);
+                r.players = uint8_t(memberCount());
+                r.maxPlayers = uint8_t(maxPlayers_);
+                r.open = memberCount() < maxPlayers_;
+                sendRaw(from, wire::kQueryReply, 0, &r, sizeof r);
+            }
+            return;
+        case wire::kQueryReply:
+            handleQueryReply(from, p);
+            return;
+        default:
+            break;
+    }
+    if (role_ == Role::Host) handleHost(from, p);
+    else if (role_ == Role::Joining || role_ == Role::Member) handleMember(from, p);
+}
+
+void SessionTransport::handleQueryReply(const NetAddress& from, const wire::Parsed& p) {
+    if (!listing_) return;
+    for (Probe& probe : probes_) {
+        if (probe.addr != from) continue;
+        wire::QueryReply r;
+        if (!tavr::loadRecord(r, p.body, p.bodyLen) || p.head.session == 0 || r.maxPlayers == 0 ||
+            r.maxPlayers > wire::kMaxMembers || r.players > r.maxPlayers) {
+            malformed(from, "bad session description");
+            return;
+        }
+        probe.answered = true;
+        probe.open = r.open && r.players < r.maxPlayers;
+        probe.info.name = tavr::fieldText(r.name, sizeof r.name);
+        probe.info.address = formatAddress(from);
+        probe.info.instance = p.head.session;
+        probe.info.players = r.players;
+        probe.info.maxPlayers = r.maxPlayers;
+        return;
+    }
+}
+
+void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p) {
+    if (p.head.session != token_) {
+        ++stats_.strangers;
+        return;
+    }
+    if (p.head.kind == wire::kJoinRequest) {
+        wire::JoinRequest req;
+        if (!tavr::loadRecord(req, p.body, p.bodyLen)) {
+            malformed(from, "short join request");
+            return;
+        }
+        char name[wire::kNameBytes];
+        tavr::copyField(name, sizeof name, tavr::fieldText(req.name, sizeof req.name).c_str());
+        seat(from, req.nonce, name);
+        return;
+    }
+    Member* m = memberByAddr(from);
+    if (!m) {
+        ++stats_.strangers;
+        return;
+    }
+    m->lastHeard = now();
+    switch (p.head.kind) {
+        case wire::kKeepAlive:
+            break;
+        case wire::kLeave:
+            dropMember(m->id);
+            break;
+        case wire::kData:
+        case wire::kGData:
+            handleData(*m, p, p.head.kind == wire::kGData);
+            break;
+        case wire::kAck:
+            for (Pending& pe : pending_)
+                if (pe.used && pe.to == m->id && pe.serial == p.head.serial) pe.used = false;
+            break;
+        default:
+            malformed(from, "not a member's datagram");
+            break;
+    }
+}
+
+void SessionTransport::seat(const NetAddress& from, uint32_t nonce, const char* name) {
+    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
+    uint8_t body[wire::kMaxDatagram];
+    if (Member* m = memberByAddr(from)) {
+        if (m->nonce == nonce) {  // its accept was lost: answer again
+            sendRaw(from, wire::kJoinAccept, 0, body, buildAccept(body, nonce, m->id));
+            return;
+        }
+        dropMember(m->id);  // the player at that address started again
+    }
+    Member* slot = nullptr;
+    for (Member& m : members_)
+        if (!m.used) {
+            slot = &m;
+            break;
+        }
+    if (memberCount() >= maxPlayers_ || !slot || nextId_ == 0xFFFFFFFFu) {
+        wire::JoinAnswer refuse{nonce, wire::kRefuseFull};
+        sendRaw(from, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
+        return;
+    }
+    *slot = Member{};
+    slot->used = true;
+    slot->id = nextId_++;
+    slot->addr = from;
+    tavr::copyField(slot->name, sizeof slot->name, name);
+    slot->lastHeard = now();
+    slot->nonce = nonce;
+    ++rosterVersion_;
+    push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
+    sendRaw(from, wire::kJoinAccept, 0, body, buildAccept(body, nonce, slot->id));
+    broadcastRoster();
+}
+
+void SessionTransport::dropMember(PlayerId id) {
+    Member* m = memberById(id);
+    if (!m || id == ownId_) return;
+    char name[wire::kNameBytes];
+    std::memcpy(name, m->name, sizeof name);
+    *m = Member{};
+    dropPendingTo(id);
+    ++rosterVersion_;
+    push(NoticeType::PlayerLeft, id, name, nullptr, 0);
+    broadcastRoster();
+}
+
+void SessionTransport::handleMember(const NetAddress& from, const wire::Parsed& p) {
+    if (p.head.session != token_) {
+        ++stats_.strangers;
+        return;
+    }
+    if (from != hostAddr_) {
+        Member* m = role_ == Role::Member ? memberByAddr(from) : nullptr;
+        if (!m) {
+            ++stats_.strangers;
+            return;
+        }
+        switch (p.head.kind) {
+            case wire::kData:
+            case wire::kGData:
+                handleData(*m, p, p.head.kind == wire::kGData);
+                break;
+            case wire::kAck:
+                for (Pending& pe : pending_)
+                    if (pe.used && pe.to == m->id && pe.serial == p.head.serial) pe.used = false;
+                break;
+            case wire::kLeave:  // the host's roster tells who left
+                break;
+            default:
+                malformed(from, "not a member's datagram");
+                break;
+        }
+        return;
+    }
+
+    if (role_ == Role::Joining) {
+        wire::JoinAnswer answer;
+        if (p.head.kind != wire::kJoinAccept && p.head.kind != wire::kJoinRefuse) return;
+        if (!tavr::loadRecord(answer, p.body, p.bodyLen)) {
+            malformed(from, "short join answer");
+            return;
+        }
+        if (answer.nonce != joinNonce_) return;
+        if (p.head.kind == wire::kJoinRefuse) {
+            clearSession();
+            joinState_ = JoinState::Refused;
+            return;
+        }
+        wire::Roster r;
+        if (answer.id == 0 || answer.id == 0xFFFFFFFFu ||
+            !wire::parseRoster(p.body + sizeof answer, p.bodyLen - sizeof answer, r)) {
+            malformed(from, "bad roster in the join answer");
+            return;
+        }
+        ownId_ = answer.id;
+        hostId_ = r.hostId;
+        if (!applyRoster(r, true)) {
+            clearSession();
+            joinState_ = JoinState::Failed;
+            return;
+        }
+        role_ = Role::Member;
+        joinState_ = JoinState::Joined;
+        lastKeepAlive_ = now();
+        return;
+    }
+
+    Member* h = memberById(hostId_);
+    if (h) h->lastHeard = now();
+    switch (p.head.kind) {
+        case wire::kRoster: {
+            wire::Roster r;
+            if (!wire::parseRoster(p.body, p.bodyLen, r)) {
+                malformed(from, "bad roster");
+                return;
+            }
+            if (r.version > rosterVersion_) applyRoster(r, false);
+            break;
+        }
+        case wire::kLeave:
+        case wire::kRemoved:
+            loseSession();
+            break;
+        case wire::kData:
+        case wire::kGData:
+            if (h) handleData(*h, p, p.head.kind == wire::kGData);
+            break;
+        case wire::kAck:
+            for (Pending& pe : pending_)
+                if (pe.used && pe.to == hostId_ && pe.serial == p.head.serial) pe.used = false;
+            break;
+        default:  // a late second join answer
+            break;
+    }
+}
+
+bool SessionTransport::applyRoster(const wire::Roster& r, bool initial) {
+    bool self = false;
+    for (int i = 0; i < r.count; ++i) {
+        const wire::RosterEntry& e = r.entries[i];
+        if (e.id == ownId_) self = true;
+        NetAddress a{e.ip, e.port};
+        if (e.id != r.hostId && opt_.loopbackOnly && !a.loopback()) {
+            malformed(hostAddr_, "roster names an address outside this machine");
+            return false;
+        }
+    }
+    if (!initial && r.hostId != hostId_) {
+        malformed(hostAddr_, "roster names another host");
+        return false;
+    }
+    if (!self) {
+        if (!initial) loseSession();  // the host no longer lists us
+        return false;
+    }
+    Member next[wire::kMaxMembers];
+    for (int i = 0; i < r.count; ++i) {
+        const wire::RosterEntry& e = r.entries[i];
+        Member& m = next[i];
+        if (Member* old = memberById(e.id)) m = *old;
+        else if (!initial && e.id != ownId_) push(NoticeType::PlayerJoined, e.id, e.name, nullptr, 0);
+        m.used = true;
+        m.id = e.id;
+        // The host is reached where we joined it; the others where it saw them.
+        m.addr = e.id == r.hostId ? hostAddr_ : NetAddress{e.ip, e.port};
+        std::memcpy(m.name, e.name, sizeof m.name);
+        if (initial) m.lastHeard = now();
+    }
+    for (const Member& old : members_) {
+        if (!old.used) continue;
+        bool stays = false;
+        for (int i = 0; i < r.count; ++i) stays = stays || r.entries[i].id == old.id;
+        if (!stays) {
+            dropPendingTo(old.id);
+            if (!initial) push(NoticeType::PlayerLeft, old.id, old.name, nullptr, 0);
+        }
+    }
+    for (int i = 0; i < wire::kMaxMembers; ++i) members_[i] = next[i];
+    rosterVersion_ = r.version;
+    maxPlayers_ = r.maxPlayers;
+    hostId_ = r.hostId;
+    return true;
+}
+
+void SessionTransport::handleData(Member& m, const wire::Parsed& p, bool guaranteed) {
+    if (p.bodyLen > kTransportMaxData) {
+        malformed(m.addr, "data too long");
+        return;
+    }
+    if (!guaranteed) {
+        push(NoticeType::Data, m.id, nullptr, p.body, p.bodyLen);
+        return;
+    }
+    uint32_t s = p.head.serial;
+    if (s == 0) {
+        malformed(m.addr, "guaranteed data without a serial");
+        return;
+    }
+    bool seen = false;
+    if (m.gotTop != 0 && s <= m.gotTop) {
+        uint32_t d = m.gotTop - s;
+        seen = d >= 64 || ((m.gotMask >> d) & 1);
+    }
+    if (seen) {
+        ++stats_.duplicates;
+        sendRaw(m.addr, wire::kAck, s, nullptr, 0);
+        return;
+    }
+    if (qCount_ >= kQueue) return;  // not confirmed: the sender tries again
+    push(NoticeType::Data, m.id, nullptr, p.body, p.bodyLen);
+    if (m.gotTop == 0) {
+        m.gotTop = s;
+        m.gotMask = 1;
+    } else if (s > m.gotTop) {
+        uint32_t d = s - m.gotTop;
+        m.gotMask = d >= 64 ? 1 : (m.gotMask << d) | 1;
+        m.gotTop = s;
+    } else {
+        m.gotMask |= uint64_t(1) << (m.gotTop - s);
+    }
+    sendRaw(m.addr, wire::kAck, s, nullptr, 0);
+}
+
+// --- timers -----------------------------------------------------------------
+
+void SessionTransport::timers() {
+    uint64_t t = now();
+    for (Pending& pe : pending_) {
+        if (!pe.used) continue;
+        Member* m = memberById(pe.to);
+        if (!m || !inSession()) {
+            pe.used = false;
+        } else if (t - pe.lastSent >= opt_.retryMs) {
+            pe.lastSent = t;
+            ++stats_.resent;
+            if (!opt_.loopbackOnly || m->addr.loopback()) port_->sendTo(m->addr, pe.data, pe.len);
+        }
+    }
+    if (listing_) {
+        for (Probe& probe : probes_)
+            if (!probe.answered && t - probe.lastSent >= opt_.retryMs) {
+                probe.lastSent = t;
+                sendRaw(probe.addr, wire::kQuery, 0, nullptr, 0);
+            }
+    }
+    switch (role_) {
+        case Role::Joining:
+            if (t - joinStarted_ >= opt_.joinTimeoutMs) {
+                clearSession();
+                joinState_ = JoinState::Failed;
+            } else if (t - joinLastTry_ >= opt_.retryMs) {
+                joinLastTry_ = t;
+                wire::JoinRequest req{};
+                req.nonce = joinNonce_;
+                std::memcpy(req.name, ownName_, sizeof req.name);
+                sendRaw(hostAddr_, wire::kJoinRequest, 0, &req, sizeof req);
+            }
+            break;
+        case Role::Host:
+            for (Member& m : members_)
+                if (m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
+                    transportLog("net: player %u went quiet and leaves the session", m.id);
+                    dropMember(m.id);
+                }
+            if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
+                lastKeepAlive_ = t;
+                broadcastRoster();
+            }
+            break;
+        case Role::Member: {
+            Member* h = memberById(hostId_);
+            if (!h || t - h->lastHeard >= opt_.dropAfterMs) {
+                transportLog("net: the host went quiet; the session is lost");
+                loseSession();
+                break;
+            }
+            if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
+                lastKeepAlive_ = t;
+                sendRaw(hostAddr_, wire::kKeepAlive, 0, nullptr, 0);
+            }
+            break;
+        }
+        case Role::Idle:
+            break;
+    }
+}
+
+// --- members ----------------------------------------------------------------
+
+SessionTransport::Member* SessionTransport::memberById(PlayerId id) {
+    if (id == 0) return nullptr;
+    for (Member& m : members_)
+        if (m.used && m.id == id) return &m;
+    return nullptr;
+}
+
+SessionTransport::Member* SessionTransport::memberByAddr(const NetAddress& a) {
+    for (Member& m : members_)
+        if (m.used && m.id != ownId_ && m.addr == a) return &m;
+    return nullptr;
+}
+
+int SessionTransport::memberCount() const {
+    int n = 0;
+    for (const Member& m : members_) n += m.used;
+    return n;
+}
+
+wire::Roster SessionTransport::roster() const {
+    wire::Roster r;
+    r.version = rosterVersion_;
+    r.hostId = hostId_;
+    r.maxPlayers = uint8_t(maxPlayers_);
+    for (const Member& m : members_) {
+        if (!m.used) continue;
+        wire::RosterEntry& e = r.entries[r.count++];
+        e.id = m.id;
+        e.ip = m.addr.ip;
+        e.port = m.addr.port;
+        std::memcpy(e.name, m.name, sizeof e.name);
+    }
+    return r;
+}
+
+size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const {
+    wire::JoinAnswer a{nonce, id};
+    tavr::storeRecord(body, a);
+    return sizeof a + wire::writeRoster(body + sizeof a, roster());
+}
+
+void SessionTransport::broadcastRoster() {
+    uint8_t body[wire::kMaxDatagram];
+    size_t n = wire::writeRoster(body, roster());
+    for (const Member& m : members_)
+        if (m.used && m.id != ownId_) sendRaw(m.addr, wire::kRoster, 0, body, n);
+}
+
+void SessionTransport::loseSession() {
+    PlayerId host = hostId_;
+    clearSession();
+    push(NoticeType::SessionLost, host, nullptr, nullptr, 0);
+}
+
+void SessionTransport::clearSession() {
+    role_ = Role::Idle;
+    if (joinState_ == JoinState::Pending) joinState_ = JoinState::Failed;
+    ownId_ = hostId_ = 0;
+    rosterVersion_ = 0;
+    for (Member& m : members_) m = Member{};
+    for (Pending& p : pending_) p.used = false;
+}
+
+}  // namespace plat

@@ -1,0 +1,150 @@
+// The session service on any datagram port: the host keeps the roster of
+// members (id, address, name) and sends it to every member at each
+// keep-alive; members report to the host and send data directly to each
+// other. A member that goes quiet is dropped by the host; a host that goes
+// quiet is a lost session. Data comes only from roster members and is
+// credited to the member the sending address belongs to.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/datagram_port.h"
+#include "engine/platform/session_wire.h"
+#include "engine/platform/transport.h"
+
+namespace plat {
+
+class SessionTransport final : public Transport {
+public:
+    SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options);
+    ~SessionTransport() override;
+
+    bool host(const char* sessionName, const char* playerName, int maxPlayers) override;
+    void startList(const std::vector<std::string>& addresses) override;
+    std::vector<SessionInfo> listed() const override;
+    std::vector<SessionInfo> list(const std::vector<std::string>& addresses, uint32_t timeoutMs) override;
+    bool startJoin(const SessionInfo& session, const char* playerName) override;
+    JoinState joinState() const override { return joinState_; }
+    bool join(const SessionInfo& session, const char* playerName, uint32_t timeoutMs) override;
+    PlayerId ownId() const override { return ownId_; }
+    PlayerId hostId() const override { return hostId_; }
+    bool isHost() const override { return role_ == Role::Host; }
+    bool inSession() const override { return role_ == Role::Host || role_ == Role::Member; }
+    int playerCount() const override;
+    void destroyPlayer() override;
+    void removePlayer(PlayerId id) override;
+    SendResult send(PlayerId to, const void* data, size_t n, bool guaranteed) override;
+    bool receive(TransportNotice& out) override;
+    void pump() override;
+    std::string address() const override { return formatAddress(port_->local()); }
+
+    // What was refused or dropped, for tests and the log.
+    struct Stats {
+        uint32_t malformed = 0;   // failed the header, CRC or body checks
+        uint32_t strangers = 0;   // from an address outside the session
+        uint32_t duplicates = 0;  // guaranteed data seen before
+        uint32_t refused = 0;     // sends to an address outside the loopback net
+        uint32_t resent = 0;      // guaranteed datagrams sent again
+        uint32_t lostNotices = 0; // notices dropped because the queue was full
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    enum class Role : uint8_t { Idle, Host, Joining, Member };
+
+    struct Member {
+        bool used = false;
+        PlayerId id = 0;
+        NetAddress addr;
+        char name[wire::kNameBytes] = {};
+        uint64_t lastHeard = 0;
+        uint32_t nonce = 0;     // the join request that seated it (host)
+        uint32_t gotTop = 0;    // highest guaranteed serial seen from it
+        uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
+    };
+    struct Pending {
+        bool used = false;
+        PlayerId to = 0;
+        uint32_t serial = 0;
+        uint64_t lastSent = 0;
+        uint16_t len = 0;
+        uint8_t data[wire::kMaxDatagram];
+    };
+    struct Probe {
+        NetAddress addr;
+        uint64_t lastSent = 0;
+        bool answered = false;
+        SessionInfo info;
+        bool open = false;
+    };
+
+    Clock& clk() const;
+    uint64_t now() const;
+    uint32_t draw();
+
+    SendResult sendRaw(const NetAddress& to, uint8_t kind, uint32_t serial, const void* body, size_t n);
+    void handle(const NetAddress& from, const uint8_t* data, size_t n);
+    void handleHost(const NetAddress& from, const wire::Parsed& p);
+    void handleMember(const NetAddress& from, const wire::Parsed& p);
+    void handleQueryReply(const NetAddress& from, const wire::Parsed& p);
+    void handleData(Member& m, const wire::Parsed& p, bool guaranteed);
+    void timers();
+
+    Member* memberById(PlayerId id);
+    Member* memberByAddr(const NetAddress& a);
+    int memberCount() const;
+    wire::Roster roster() const;
+    size_t buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const;
+    void broadcastRoster();
+    void seat(const NetAddress& from, uint32_t nonce, const char* name);
+    void dropMember(PlayerId id);
+    bool applyRoster(const wire::Roster& r, bool initial);
+    void loseSession();
+    void clearSession();
+    void dropPendingTo(PlayerId id);
+
+    void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
+    void malformed(const NetAddress& from, const char* why);
+
+    std::unique_ptr<DatagramPort> port_;
+    TransportOptions opt_;
+    std::mt19937 rng_;
+
+    Role role_ = Role::Idle;
+    JoinState joinState_ = JoinState::Idle;
+    uint32_t token_ = 0;
+    PlayerId ownId_ = 0;
+    PlayerId hostId_ = 0;
+    PlayerId nextId_ = 1;
+    uint32_t rosterVersion_ = 0;
+    int maxPlayers_ = 0;
+    char sessionName_[wire::kNameBytes] = {};
+    char ownName_[wire::kNameBytes] = {};
+    Member members_[wire::kMaxMembers];
+
+    NetAddress hostAddr_;
+    uint32_t joinNonce_ = 0;
+    uint64_t joinStarted_ = 0;
+    uint64_t joinLastTry_ = 0;
+    uint64_t lastKeepAlive_ = 0;
+
+    bool listing_ = false;
+    std::vector<Probe> probes_;
+
+    static constexpr int kPending = 64;
+    Pending pending_[kPending];
+    uint32_t nextSerial_ = 1;
+
+    static constexpr int kQueue = 64;
+    static constexpr int kQueueDataLimit = 32;  // leaves room for the notices the timers raise
+    TransportNotice queue_[kQueue];
+    int qHead_ = 0;
+    int qCount_ = 0;
+
+    Stats stats_;
+};
+
+}  // namespace plat

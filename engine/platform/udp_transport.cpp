@@ -1,0 +1,119 @@
+#include "engine/platform/udp_transport.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/platform/clock.h"
+#include "engine/platform/session_transport.h"
+#include "engine/platform/session_wire.h"
+
+namespace plat {
+
+namespace {
+
+class UdpPort final : public DatagramPort {
+public:
+    UdpPort(int fd, const NetAddress& local) : fd_(fd), local_(local) {}
+    ~UdpPort() override { ::close(fd_); }
+
+    NetAddress local() const override { return local_; }
+
+    SendResult sendTo(const NetAddress& to, const void* data, size_t n) override {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(to.ip);
+        sa.sin_port = htons(to.port);
+        for (;;) {
+            ssize_t r = ::sendto(fd_, data, n, 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+            if (r >= 0) return SendResult::Ok;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) return SendResult::Busy;
+            return SendResult::Failed;
+        }
+    }
+
+    bool receiveFrom(NetAddress& from, void* buf, size_t cap, size_t& n) override {
+        for (;;) {
+            sockaddr_in sa{};
+            socklen_t len = sizeof sa;
+            ssize_t r = ::recvfrom(fd_, buf, cap, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sa), &len);
+            if (r < 0) {
+                if (errno == EINTR || errno == ECONNREFUSED) continue;
+                return false;
+            }
+            if (size_t(r) > cap || sa.sin_family != AF_INET) continue;  // too long for any of ours
+            from.ip = ntohl(sa.sin_addr.s_addr);
+            from.port = ntohs(sa.sin_port);
+            n = size_t(r);
+            return true;
+        }
+    }
+
+private:
+    int fd_;
+    NetAddress local_;
+};
+
+// Protocol timers of a UDP endpoint run in real time.
+Clock& realClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+}  // namespace
+
+std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        if (error) *error = std::string("no socket: ") + std::strerror(errno);
+        return nullptr;
+    }
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(bind.ip);
+    sa.sin_port = htons(bind.port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        if (error) *error = "cannot bind " + formatAddress(bind) + ": " + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    NetAddress local{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+    return std::make_unique<UdpPort>(fd, local);
+}
+
+std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, TransportOptions options,
+                                              std::string* error) {
+    NetAddress bind;
+    if (!parseAddressOrHost(bindAddress, bind) || bind.ip == 0) {
+        if (error) *error = "\"" + bindAddress + "\" is not an address (a.b.c.d or a.b.c.d:port)";
+        return nullptr;
+    }
+    if (options.loopbackOnly && !bind.loopback()) {
+        if (error) *error = formatAddress(bind) + " is outside this machine";
+        return nullptr;
+    }
+    auto port = openUdpPort(bind, error);
+    if (!port) return nullptr;
+    if (!options.clock) options.clock = &realClock();
+    return std::make_unique<SessionTransport>(std::move(port), options);
+}
+
+std::vector<std::string> transportMethods() { return {"UDP on this machine (127.0.0.1)"}; }
+
+std::unique_ptr<Transport> createTransport(const std::string& method, bool hosting, std::string* error) {
+    if (method != transportMethods()[0]) {
+        if (error) *error = "unknown connection method \"" + method + "\"";
+        return nullptr;
+    }
+    NetAddress bind{kLoopbackIp, hosting ? kDefaultSessionPort : uint16_t(0)};
+    return createUdpTransport(formatAddress(bind), TransportOptions{}, error);
+}
+
+}  // namespace plat
