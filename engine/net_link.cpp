@@ -276,6 +276,9 @@ void xcNetLink::holdPacket(int16_t p, int32_t seq, const uint8_t* data, size_t n
 void xcNetLink::askFor(int16_t p, int32_t from, int32_t to) {
     uint32_t now = xGetMs();
     for (int32_t q = from; q <= to; ++q) {
+        bool held = false;
+        for (const HoldSlot& h : hold[p]) held = held || (h.inUse && seqOf(h.packet) == q);
+        if (held) continue;
         int slot = int(uint32_t(q) % kLinkWindow);
         if (askedSeq[p][slot] == q && now - askedAt[p][slot] < kLinkAskAgainMs) continue;
         askedSeq[p][slot] = q;

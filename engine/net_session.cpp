@@ -150,6 +150,7 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
 }
 
 int16_t xcNetSession::xFindPlayer(int32_t playerId) const {
+    if (playerId == -1) return -1;  // that is an empty place, not a player
     for (int i = 0; i < kMaxPlayers; ++i)
         if (playerIds[i] == playerId) return int16_t(i);
     return -1;
