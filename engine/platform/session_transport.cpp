@@ -342,6 +342,8 @@ void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p)
     Member* m = memberByAddr(from);
     if (!m) {
         ++stats_.strangers;
+        // One who still thinks it belongs learns that it does not.
+        if (p.head.kind == wire::kKeepAlive) sendRaw(from, wire::kRemoved, 0, nullptr, 0);
         return;
     }
     m->lastHeard = now();
@@ -627,6 +629,7 @@ void SessionTransport::timers() {
             for (Member& m : members_)
                 if (m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
+                    sendRaw(m.addr, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
