@@ -1,0 +1,222 @@
+// Three machines in one process, each with its own session, reliable
+// transport and session service, on a hub that loses a fifth of the
+// datagrams and repeats, delays and corrupts others. They meet in the waiting
+// room, get the host's player table and exchange 1,000 game messages each:
+// every message must arrive once, in order per sender, with its bytes intact.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/le.h"
+#include "engine/net_link.h"
+#include "engine/net_session.h"
+#include "engine/platform/loopback_hub.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+constexpr int kMachines = 3;
+constexpr int kMessages = 1000;
+constexpr int16_t kTestMessage = 400;
+
+struct Machine {
+    std::unique_ptr<plat::Transport> service;
+    xcNetSession session;
+    xcNetLink link;
+    int sent = 0;
+    int next[kMachines] = {};          // the next number expected from each player index
+    std::vector<int32_t> joinedIds;    // host: players met in the waiting room
+};
+
+Machine* g_machines[kMachines];
+int g_current = 0;  // the machine whose code runs now
+std::vector<std::string> g_errors;
+
+uint8_t patternByte(int n, int i) { return uint8_t(n * 7 + i * 13 + 1); }
+int lengthOf(int n) { return 7 + n % 300; }
+
+void fail(const std::string& e) {
+    if (g_errors.size() < 20) g_errors.push_back("machine " + std::to_string(g_current) + ": " + e);
+}
+
+// The payload: the sender's index, the message number, the length, then a
+// pattern that any damage would break.
+std::vector<uint8_t> payload(int sender, int n) {
+    std::vector<uint8_t> p(size_t(lengthOf(n)));
+    tavr::putU16(p.data(), uint16_t(sender));
+    tavr::putU32(p.data() + 2, uint32_t(n));
+    p[6] = uint8_t(p.size());
+    for (size_t i = 7; i < p.size(); ++i) p[i] = patternByte(n, int(i));
+    return p;
+}
+
+bool intact(const uint8_t* p, int n, bool zeroTail) {
+    if (int(tavr::getU32(p + 2)) != n || p[6] != uint8_t(lengthOf(n))) return false;
+    for (int i = 7; i < lengthOf(n); ++i)
+        if (p[i] != patternByte(n, i)) return false;
+    for (int i = lengthOf(n); zeroTail && i < kMsgMaxPayload; ++i)
+        if (p[i] != 0) return false;
+    return true;
+}
+
+int receiveMessage(MsgRecord* m) {
+    Machine& me = *g_machines[g_current];
+    if (m->id != kTestMessage) {
+        fail("unexpected message " + std::to_string(m->id));
+        return 0;
+    }
+    int origin = tavr::getU16(m->payload);
+    int n = int(tavr::getU32(m->payload + 2));
+    if (m->sender != origin || origin < 0 || origin >= kMachines) {
+        fail("message from " + std::to_string(origin) + " credited to " + std::to_string(m->sender));
+        return 0;
+    }
+    if (n != me.next[origin]) {
+        fail("from " + std::to_string(origin) + " got " + std::to_string(n) + ", expected " +
+             std::to_string(me.next[origin]));
+        return 0;
+    }
+    // Local delivery hands over the ring slot itself, whose tail may hold an
+    // older message; only what came over the wire has zeros past its end.
+    if (!intact(m->payload, n, origin != me.session.ownIndex)) fail("message " + std::to_string(n) + " damaged");
+    ++me.next[origin];
+    return 0;
+}
+
+void onEvent(int code, int, const char*, int value) {
+    if (code == 0) g_machines[g_current]->joinedIds.push_back(value);
+}
+
+class NetThreePlayers : public testenv::Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        g_errors.clear();
+        hub = std::make_unique<plat::LoopbackHub>(2024, plat::HubFaults{20, 10, 25, 2, 40});
+        for (int k = 0; k < kMachines; ++k) {
+            m[k] = std::make_unique<Machine>();
+            g_machines[k] = m[k].get();
+            m[k]->service = hub->createEndpoint();
+        }
+    }
+    void TearDown() override {
+        for (auto& x : m) x.reset();
+        Headless::TearDown();
+    }
+    // Each machine reads what arrived (through the launcher's loop or the
+    // game's poll), then 5 ms pass.
+    void step(bool game) {
+        for (int k = 0; k < kMachines; ++k) {
+            g_current = k;
+            if (game) m[k]->session.xPoll();
+            else m[k]->session.xReceive();
+        }
+        clock().advance(5);
+    }
+
+    std::unique_ptr<plat::LoopbackHub> hub;
+    std::unique_ptr<Machine> m[kMachines];
+};
+
+TEST_F(NetThreePlayers, ThousandMessagesEachThroughALossyHub) {
+    // The services: one hosts, two find it and join.
+    ASSERT_TRUE(m[0]->service->host("Soak", "Ann", 8));
+    const char* names[] = {"Ann", "Bob", "Cy"};
+    for (int k = 1; k < kMachines; ++k) {
+        plat::Transport& t = *m[k]->service;
+        t.startList({m[0]->service->address()});
+        for (int i = 0; i < 400 && t.listed().empty(); ++i) {
+            t.pump();
+            m[0]->service->pump();
+            clock().advance(5);
+        }
+        ASSERT_FALSE(t.listed().empty());
+        ASSERT_TRUE(t.startJoin(t.listed()[0], names[k]));
+        for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
+            t.pump();
+            m[0]->service->pump();
+            clock().advance(5);
+        }
+        ASSERT_EQ(t.joinState(), plat::JoinState::Joined);
+    }
+
+    // The engine's sessions, as the launcher leaves them.
+    for (int k = 0; k < kMachines; ++k) {
+        xcNetSession& s = m[k]->session;
+        s.xAttachLink(&m[k]->link);
+        s.xStartSolo();
+        s.solo = 0;
+        s.receive = receiveMessage;
+        s.eventCallback = onEvent;
+        s.xConnect(m[k]->service.get());
+    }
+    // The host meets the joiners and starts the game with its table.
+    for (int i = 0; i < 400 && m[0]->joinedIds.size() < kMachines - 1; ++i) step(false);
+    ASSERT_EQ(m[0]->joinedIds.size(), size_t(kMachines - 1));
+    std::vector<uint8_t> table(64, 0xFF);
+    tavr::putU32(table.data(), m[0]->service->ownId());
+    for (int k = 1; k < kMachines; ++k) tavr::putU32(table.data() + 4 * k, uint32_t(m[0]->joinedIds[size_t(k - 1)]));
+    g_current = 0;
+    m[0]->session.xSend(-2, table.data(), 64, 1);
+    m[0]->session.gameInProgress = 1;
+    for (int i = 0; i < 400 && !(m[1]->session.tableReceived && m[2]->session.tableReceived); ++i) step(false);
+    for (int k = 0; k < kMachines; ++k) {
+        ASSERT_TRUE(m[k]->session.tableReceived) << k;
+        ASSERT_EQ(m[k]->session.playerCount, kMachines) << k;
+    }
+
+    // The game: every machine sends whenever its window has room.
+    auto finished = [&] {
+        for (int k = 0; k < kMachines; ++k) {
+            if (m[k]->link.xFreeWindowEntries() != kLinkWindow) return false;
+            for (int j = 0; j < kMachines; ++j)
+                if (m[k]->next[j] != kMessages) return false;
+        }
+        return true;
+    };
+    int rounds = 0;
+    for (; rounds < 400000 && !finished() && g_errors.empty(); ++rounds) {
+        for (int k = 0; k < kMachines; ++k) {
+            Machine& x = *m[k];
+            if (x.sent < kMessages && x.link.xFreeWindowEntries() > 0) {
+                g_current = k;
+                std::vector<uint8_t> p = payload(x.session.ownIndex, x.sent++);
+                ASSERT_EQ(0, x.session.xSend(kTestMessage, p.data(), int32_t(p.size()), 0));
+            }
+        }
+        step(true);
+    }
+    for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    ASSERT_TRUE(finished()) << "after " << rounds << " rounds";
+    std::printf("done after %d rounds (%d s of virtual time)\n", rounds, rounds * 5 / 1000);
+
+    for (int k = 0; k < kMachines; ++k) {
+        Machine& x = *m[k];
+        EXPECT_EQ(x.session.playerCount, kMachines) << "nobody was taken for gone";
+        // The send ring holds the last 16 messages as they were sent.
+        for (int j = 0; j < 16; ++j) {
+            const MsgRecord& r = x.session.sendRing[(x.session.sendIndex + j) % 16];
+            int n = kMessages - 16 + j;
+            EXPECT_EQ(r.id, kTestMessage);
+            EXPECT_EQ(r.sender, x.session.ownIndex);
+            EXPECT_EQ(r.sequence, x.session.sequence - 16 + j);
+            EXPECT_EQ(r.check, 0u) << "the ring's own record is not the packet on the wire";
+            EXPECT_EQ(int(tavr::getU32(r.payload + 2)), n);
+            for (int i = 7; i < lengthOf(n); ++i) ASSERT_EQ(r.payload[i], patternByte(n, i)) << k << " slot " << j;
+        }
+        EXPECT_EQ(x.link.lastSent, kMessages);
+    }
+    const plat::HubStats& s = hub->stats();
+    EXPECT_GT(s.dropped, s.sent / 10) << "the hub really lost packets";
+    EXPECT_GT(s.duplicated, 0u);
+    EXPECT_GT(s.delayed, 0u);
+    EXPECT_GT(s.corrupted, 0u);
+    int asked = 0;
+    for (int k = 0; k < kMachines; ++k)
+        for (int j = 0; j < kMachines; ++j) asked += m[k]->link.xGetResendRequests(int16_t(j));
+    EXPECT_GT(asked, 0);
+}
+
+}  // namespace
