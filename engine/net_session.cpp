@@ -238,6 +238,9 @@ void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from
         case -1:  // a player joined: a joiner speaks for itself, the host for anyone
         case -4:  // a player left
             if (payloadLength < (msg->id == -1 ? 36 : 4)) refused = "short";
+            // Once the table is in, the players are fixed: a latecomer's
+            // announcement must not raise the count the window waits on.
+            else if (msg->id == -1 && tableReceived) refused = "the game has started";
             else if (!fromHost && uint32_t(tavr::getI32(msg->payload)) != from) refused = "names another player";
             break;
         case -2: {  // the player table: only the host sets it, and it must seat this machine

@@ -176,6 +176,7 @@ TEST_F(NetSessionTest, LauncherControlMessagesFromPeers) {
         {"a short table", 10, packet(-2, 0, -1, {1, 2, 3, 4}), -99, 0},
         {"the host's table", 10, packet(-2, 0, -1, ids({10, 30, 20})), 3, -1},
         {"the host cancels", 10, packet(-3, 0, -1), 2, -1},
+        {"a latecomer announces itself", 50, packet(-1, 0, -1, joined(50, "Late")), -99, 0},
     };
     for (const Step& s : steps) {
         g_events.clear();

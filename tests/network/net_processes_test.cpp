@@ -1,0 +1,160 @@
+// Several netprobe processes on 127.0.0.1: a host and joiners meet, exchange
+// messages through the real UDP session service and leave; a latecomer is
+// turned away. Each process ends by itself; the driver gives up after 30 s.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Probe {
+public:
+    explicit Probe(std::vector<std::string> args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        args.insert(args.begin(), THN3_NETPROBE);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, THN3_NETPROBE, &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Probe() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+
+    // Lines until one starts with `prefix`; that line, or "" when the time ran out.
+    std::string waitFor(const std::string& prefix, int ms = 15000) {
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            for (; seen_ < lines_.size(); ++seen_)
+                if (lines_[seen_].rfind(prefix, 0) == 0) return lines_[seen_++];
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (left <= 0 || !readSome(left)) return "";
+        }
+    }
+    // The exit status, or -1 when it did not end in time.
+    int finish(int ms = 30000) {
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                while (readSome(100)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            readSome(20);
+        }
+        return -1;
+    }
+    bool said(const std::string& line) const {
+        for (const std::string& l : lines_)
+            if (l == line) return true;
+        return false;
+    }
+    std::string output() const {
+        std::string out;
+        for (const std::string& l : lines_) out += l + "\n";
+        return out;
+    }
+    bool started() const { return pid_ > 0; }
+
+private:
+    bool readSome(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return false;
+        char buf[512];
+        ssize_t n = read(fd_, buf, sizeof buf);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n') {
+                lines_.push_back(partial_);
+                partial_.clear();
+            } else {
+                partial_ += buf[i];
+            }
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool exited_ = false;
+    std::vector<std::string> lines_;
+    size_t seen_ = 0;
+    std::string partial_;
+};
+
+std::string addressOf(Probe& host) {
+    std::string line = host.waitFor("address ");
+    return line.empty() ? "" : line.substr(8);
+}
+
+TEST(NetProcesses, ThreeMachinesHostJoinExchangeAndLeave) {
+    Probe host({"host", "3", "300", "wait-leaves"});
+    ASSERT_TRUE(host.started());
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    EXPECT_EQ(address.rfind("127.0.0.1:", 0), 0u);
+
+    Probe bob({"join", address, "Bob", "300", "wait-leave"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe cy({"join", address, "Cy", "300", "leave"});
+
+    EXPECT_EQ(cy.finish(), 0) << cy.output();
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+
+    EXPECT_TRUE(host.said("started with 3 players")) << host.output();
+    EXPECT_TRUE(bob.said("joined as index 1 of 3")) << bob.output();
+    EXPECT_TRUE(cy.said("joined as index 2 of 3")) << cy.output();
+    for (Probe* p : {&host, &bob, &cy})
+        EXPECT_TRUE(p->said("exchange complete: 300 messages from each of 3 players")) << p->output();
+    // Cy leaves first, then Bob; the host sees both go.
+    EXPECT_TRUE(cy.said("left")) << cy.output();
+    EXPECT_TRUE(bob.said("player 2 left")) << bob.output();
+    EXPECT_TRUE(host.said("player 2 left")) << host.output();
+    EXPECT_TRUE(host.said("player 1 left")) << host.output();
+    EXPECT_TRUE(host.said("alone")) << host.output();
+}
+
+TEST(NetProcesses, ALatePlayerIsTurnedAway) {
+    Probe host({"host", "2", "50", "linger"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "50", "linger"});
+    ASSERT_FALSE(host.waitFor("started").empty()) << host.output() << bob.output();
+
+    Probe late({"late", address});
+    EXPECT_EQ(late.finish(), 0) << late.output();
+    EXPECT_TRUE(late.said("rejected")) << late.output();
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_FALSE(host.said("joined Late")) << "a latecomer does not reach the waiting room";
+}
+
+}  // namespace
