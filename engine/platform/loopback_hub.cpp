@@ -119,6 +119,11 @@ void LoopbackHub::setFaults(const HubFaults& faults) { state_->faults = faults; 
 
 const HubStats& LoopbackHub::stats() const { return state_->stats; }
 
+void LoopbackHub::inject(uint16_t toPort, const NetAddress& from, const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    state_->enqueue(toPort, from, std::vector<uint8_t>(p, p + n), state_->now());
+}
+
 std::unique_ptr<DatagramPort> LoopbackHub::openPort(uint16_t port) {
     if (port == 0) {
         while (state_->queues.count(state_->nextPort) || state_->nextPort == 0) ++state_->nextPort;

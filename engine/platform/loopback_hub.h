@@ -37,6 +37,9 @@ public:
     // hub's and its seed to one drawn from the hub's.
     std::unique_ptr<Transport> createEndpoint(TransportOptions options = {});
     const HubStats& stats() const;
+    // Hands a datagram to a port as if `from` had sent it, past the faults
+    // (fuzzing and tests of what a peer might send).
+    void inject(uint16_t toPort, const NetAddress& from, const void* data, size_t n);
 
     struct State;
 
