@@ -68,6 +68,8 @@ void xcNetSession::resetState() {
     transport = nullptr;
     std::memset(receiveRing, 0, sizeof receiveRing);
     current = nullptr;
+    std::memset(rejectedIds, 0, sizeof rejectedIds);
+    std::memset(rejectedAt, 0, sizeof rejectedAt);
 }
 
 void xcNetSession::xStartSolo() {
@@ -194,6 +196,25 @@ void xcNetSession::sendReject(uint32_t playerId) {
         r = transport->send(playerId, packet, sizeof packet, true);
     }
     if (r != plat::SendResult::Ok) xLog(0, "net: the reject to player id %u was not sent\n", playerId);
+    int slot = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (rejectedIds[i] == playerId || rejectedIds[i] == 0) {
+            slot = i;
+            break;
+        }
+        if (int32_t(rejectedAt[i] - rejectedAt[slot]) < 0) slot = i;  // else the oldest makes room
+    }
+    rejectedIds[slot] = playerId;
+    rejectedAt[slot] = xGetMs();
+}
+
+void xcNetSession::putOutRejected() {
+    uint32_t now = xGetMs();
+    for (int i = 0; i < 8; ++i) {
+        if (rejectedIds[i] == 0 || now - rejectedAt[i] < kRejectGraceMs) continue;
+        if (transport) transport->removePlayer(rejectedIds[i]);  // nothing when it has gone
+        rejectedIds[i] = 0;
+    }
 }
 
 void xcNetSession::xKickPlayer(int16_t index) {
@@ -340,10 +361,13 @@ void xcNetSession::xReceive() {
         // nothing read before the game starts is delivered twice.
         xLink().xHandlePacket(n.from, n.data, n.size, slot);
     }
+    putOutRejected();
 }
 
 void xcNetSession::xPoll() {
-    if (transport) xLink().xPoll();
+    if (!transport) return;
+    xLink().xPoll();
+    putOutRejected();
 }
 
 int16_t xNetSend(int16_t id, const void* payload, int32_t length) {

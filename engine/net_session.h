@@ -29,6 +29,7 @@ static_assert(offsetof(MsgRecord, id) == 4 && offsetof(MsgRecord, sender) == 6 &
 constexpr int kMsgHeaderBytes = 12;
 constexpr int kMsgMaxPayload = 348;
 constexpr int kMaxPlayers = 16;
+constexpr uint32_t kRejectGraceMs = 5000;
 
 using xNetReceiveFn = int (*)(MsgRecord* msg);
 using xNetSetupFn = int (*)(const char* ownName, const char* secondName);
@@ -101,11 +102,16 @@ public:
     // The plain receive loop's ring and the message being handled.
     MsgRecord receiveRing[16];
     MsgRecord* current;
+    // Players sent the reject: one that stays on regardless is put out of
+    // the session by the service after a grace of kRejectGraceMs.
+    uint32_t rejectedIds[8];
+    uint32_t rejectedAt[8];
 
 private:
     void resetState();
     void deliverEvent(int16_t id, int16_t sender);
     void sendReject(uint32_t playerId);
+    void putOutRejected();
 };
 
 extern xcNetSession xNetSession;

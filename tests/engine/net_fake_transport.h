@@ -78,7 +78,8 @@ public:
     bool inSession() const override { return inSessionFlag; }
     int playerCount() const override { return 0; }
     void destroyPlayer() override { ++destroyed; }
-    void removePlayer(plat::PlayerId) override {}
+    std::vector<plat::PlayerId> removed;
+    void removePlayer(plat::PlayerId id) override { removed.push_back(id); }
     plat::SendResult send(plat::PlayerId to, const void* d, size_t n, bool guaranteed) override {
         const uint8_t* b = static_cast<const uint8_t*>(d);
         sent.push_back({to, std::vector<uint8_t>(b, b + n), guaranteed});

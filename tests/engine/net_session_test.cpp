@@ -220,6 +220,13 @@ TEST_F(NetSessionTest, HostMeetsJoinersAndTurnsLateOnesAway) {
     EXPECT_EQ(reject.sender(), 0);
     EXPECT_EQ(reject.value(), -1);
     EXPECT_TRUE(xPacketValid(reject.bytes.data(), 12));
+    // One who stays on regardless is put out of the session after a while.
+    clock().advance(kRejectGraceMs - 1);
+    xNetPoll();
+    EXPECT_TRUE(net.removed.empty());
+    clock().advance(1);
+    xNetPoll();
+    EXPECT_EQ(net.removed, (std::vector<plat::PlayerId>{30}));
 
     // A joiner hears of new players and does nothing.
     connect(20, 10);
