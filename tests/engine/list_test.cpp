@@ -23,7 +23,7 @@ TEST(List, GrowsByBlocksAndClearsToOne) {
     EXPECT_EQ(l.xCount(), 0);
     EXPECT_EQ(l.xBlockCount(), 1);
     EXPECT_EQ(l.xFirst(0), nullptr);
-    int v = 9;
+    void* v = nullptr;
     l.xAdd(&v);
     EXPECT_EQ(l.xBlockCount(), 1) << "the kept block is reused";
 }
