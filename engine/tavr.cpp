@@ -170,6 +170,7 @@ void xReadScreenIni() {
 
 void xDisableMedia() { g_mediaOff = true; }
 bool xMediaDisabled() { return g_mediaOff; }
+void xResetMediaSwitch() { g_mediaOff = false; }
 
 void xSetCursorTracking(int on) { g_cursorTracking = on; }
 int xGetCursorTracking() { return g_cursorTracking; }

@@ -48,6 +48,8 @@ void xReadScreenIni();
 // Media off for the rest of the run: the media list is never loaded.
 void xDisableMedia();
 bool xMediaDisabled();
+// Tests: media on again.
+void xResetMediaSwitch();
 
 // Whether screens' cursor callbacks run.
 void xSetCursorTracking(int on);
