@@ -49,16 +49,18 @@ void checkMapHeader(const uint8_t* data, size_t size) {
 void loadEditedRecord(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> block(kGameRecordSize);
     static GameRecord target;
-    std::fill(block.begin(), block.end(), 0);
-    // Each edit: a 24-bit offset and a byte.
+    // Each edit: a 24-bit offset and a byte, undone afterwards so the next
+    // input starts from a zeroed record again.
+    std::vector<size_t> edited;
     for (size_t i = 0; i + 4 <= size; i += 4) {
         size_t at = (size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16) % kGameRecordSize;
         block[at] = data[i + 3];
+        edited.push_back(at);
     }
-    if (size % 4 == 1) block.pop_back();  // sometimes one byte short
-    tavr::ByteReader in(block);
+    // Sometimes one byte short.
+    tavr::ByteReader in(block.data(), size % 4 == 1 ? block.size() - 1 : block.size());
     if (readGameRecord(in, target) && findBadCount(target)) __builtin_trap();
-    block.resize(kGameRecordSize);
+    for (size_t at : edited) block[at] = 0;
 }
 
 void resolveName(const uint8_t* data, size_t size) {

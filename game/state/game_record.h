@@ -198,6 +198,23 @@ static_assert(offsetof(GameRecord, SideTally) == 169924);
 static_assert(offsetof(GameRecord, diplomacyPairValue) == 170896);
 static_assert(offsetof(GameRecord, goldPrefix) == 171024);
 static_assert(offsetof(GameRecord, AiSide) == kGameRecordSize - 9424);
+// The placement chosen for the members the order leaves open; saved games
+// depend on it as much as on the rest.
+static_assert(offsetof(GameRecord, pendingGold) == 4538);
+static_assert(offsetof(GameRecord, startingHero) == 168964);
+static_assert(offsetof(GameRecord, scenarioName) == 171056);
+static_assert(offsetof(GameRecord, EmailGame) == 171072);
+static_assert(offsetof(GameRecord, Password) == 171849);
+static_assert(offsetof(GameRecord, viewingSide) == 171977);
+static_assert(offsetof(GameRecord, armySetName) == 171979);
+static_assert(offsetof(GameRecord, hintFlags) == 172235);
+static_assert(offsetof(GameRecord, surrender) == 172238);
+static_assert(offsetof(GameRecord, StackShortcut) == 172795);
+static_assert(offsetof(GameRecord, campaignFlag) == 172955);
+static_assert(offsetof(GameRecord, emailGameId) == 172976);
+static_assert(offsetof(GameRecord, cityType) == 173014);
+static_assert(offsetof(GameRecord, battleReport) == 173382);
+static_assert(offsetof(GameRecord, reserve) == 177082);
 // Each table's count lies just before it.
 static_assert(offsetof(GameRecord, City) - offsetof(GameRecord, nCity) == 2);
 static_assert(offsetof(GameRecord, Army) - offsetof(GameRecord, nArmy) == 2);

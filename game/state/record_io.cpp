@@ -31,9 +31,10 @@ void RecordReader::attach(const char* name, std::vector<uint8_t> bytes) {
     in_ = tavr::ByteReader(data_.data(), data_.size());
 }
 
-bool RecordReader::count(int16_t& out, int room, int code) {
+bool RecordReader::count(int16_t& out, int room, int shortCode) {
     int16_t n = in_.i16();
-    if (!in_.ok() || !countFits(n, room)) return failed(code);
+    if (!in_.ok()) return failed(shortCode);
+    if (!countFits(n, room)) return failed(kReadBadCount);
     out = n;
     return true;
 }

@@ -73,9 +73,9 @@ public:
         return in_.record(out) || failed(code);
     }
     bool bytes(void* out, size_t n, int code = kReadShortRecord) { return in_.bytes(out, n) || failed(code); }
-    // A 16-bit count before a table of `room` entries; short, negative or
-    // beyond the room: code 22.
-    bool count(int16_t& out, int room, int code = kReadBadCount);
+    // A 16-bit count before a table of `room` entries; negative or beyond
+    // the room: code 22; cut short: code 22 unless the file says otherwise.
+    bool count(int16_t& out, int room, int shortCode = kReadBadCount);
     // A name field of a record just read must hold its terminating zero;
     // otherwise code 23.
     template <size_t N>

@@ -144,6 +144,25 @@ TEST_F(RecordIoTest, CountsBeyondTheirTableGiveCode22) {
     }
 }
 
+TEST_F(RecordIoTest, ReaderMayNameAnotherCodeForACountCutShort) {
+    // RUIN.DAT reports a cut count as a short file; a count beyond the room
+    // stays a bad count.
+    struct Case {
+        std::string bytes;
+        int code;
+    };
+    const Case cases[] = {{std::string("\x05"), kReadFileShort}, {placeFile(51, 0), kReadBadCount}};
+    for (const Case& c : cases) {
+        testenv::writeFile("RUIN.DAT", c.bytes);
+        rec::RecordReader f;
+        ASSERT_TRUE(f.open("RUIN.DAT", 0));
+        int16_t n = 7;
+        EXPECT_FALSE(f.count(n, kRuins, kReadFileShort));
+        EXPECT_EQ(n, 7);
+        expectError(c.code, "RUIN.DAT");
+    }
+}
+
 TEST_F(RecordIoTest, ShortRecordAndUnterminatedNameGiveCode23) {
     std::string cut = placeFile(2, 2);
     cut.pop_back();
