@@ -110,8 +110,7 @@ void xcTavr::xMinimize() { plat::host().minimize(); }
 
 const char* xcTavr::xGetDataDir(int kind, const char* name) const {
     if (!dataDir) return "";
-    const char* r = dataDir(kind, name);
-    return r ? r : "";
+    return dataDir(kind, name);
 }
 
 uint16_t xcTavr::xMessageLoop() {

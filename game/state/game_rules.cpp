@@ -175,7 +175,7 @@ bool parseValue(const char* v, RulesValueType type, void* target) {
             return true;
         case kRulesPair: {
             if (std::sscanf(v, "%d,%d", &a, &b) != 2) return false;
-            auto* p = static_cast<RulesPair*>(target);
+            auto* p = static_cast<RulePair*>(target);
             p->low = int16_t(a);
             p->high = int16_t(b);
             return true;
@@ -195,7 +195,7 @@ bool parseValue(const char* v, RulesValueType type, void* target) {
             if (std::sscanf(v, "%dd%d+%d", &a, &b, &c) != 3) return false;
             // A dice value no roll can use keeps the value it had.
             if (int16_t(a) < 0 || int16_t(b) < 1) return false;
-            auto* d = static_cast<RulesDice*>(target);
+            auto* d = static_cast<RuleDice*>(target);
             d->count = int16_t(a);
             d->sides = int16_t(b);
             d->base = int16_t(c);
@@ -238,7 +238,7 @@ void readRulesFile(const char* fileName) {
     r.rulesFileRead = 1;
     auto* base = reinterpret_cast<uint8_t*>(&r);
     for (const RulesKey& k : kRulesKeys) readRulesValue(file, k.section, k.key, k.type, base + k.offset);
-    for (RulesPair* p : {&r.FinalBonusLimit, &r.MoraleFearLimit, &r.LeadershipChaosLimit, &r.FortifySiegeLimit}) {
+    for (RulePair* p : {&r.FinalBonusLimit, &r.MoraleFearLimit, &r.LeadershipChaosLimit, &r.FortifySiegeLimit}) {
         p->low = clampShort(p->low, -10, 0);
         p->high = clampShort(p->high, 0, 10);
     }

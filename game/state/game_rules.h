@@ -1,25 +1,32 @@
-// The tunable numbers of the game's rules: built-in defaults, optionally
-// replaced from a RULES ini file named on the command line. The record is not
-// saved with a game; the host of a network game sends it whole to the others,
-// so its layout (offsets and padding) is part of that message.
+// GameRules: the tunable numbers of the rules, 184 bytes. Kept outside g and
+// not saved; the host sends the whole record to the other players at game
+// start (message SetMenuState), so its layout, padding included, is a wire
+// format.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
-struct RulesDice {
-    int16_t count, sides, base;
-};
-struct RulesPair {
-    int16_t low, high;
+// count rolls of 1..sides plus base ("%dd%d+%d")
+struct RuleDice {
+    int16_t count;
+    int16_t sides;
+    int16_t base;
 };
 
+struct RulePair {
+    int16_t low;
+    int16_t high;
+};
+
+// Levels: 0 VeryLow, 1 Low, 2 Average, 3 High, 4 VeryHigh. Switches are one
+// byte, 0 or 1.
 struct GameRules {
     uint8_t rulesFileRead;
     uint8_t pad1;
     // HEROES
-    RulesDice FirstHeroCost;
-    RulesDice NextHeroCost;
+    RuleDice FirstHeroCost;
+    RuleDice NextHeroCost;
     int16_t FirstHeroChance;
     int16_t FirstHeroMultiplayerChance;
     int16_t NextHeroChance;
@@ -62,10 +69,10 @@ struct GameRules {
     uint8_t ArmySetSlotLimits;
     uint8_t pad73;
     // COMBAT
-    RulesPair FinalBonusLimit;
-    RulesPair MoraleFearLimit;
-    RulesPair LeadershipChaosLimit;
-    RulesPair FortifySiegeLimit;
+    RulePair FinalBonusLimit;
+    RulePair MoraleFearLimit;
+    RulePair LeadershipChaosLimit;
+    RulePair FortifySiegeLimit;
     int16_t BaseDiseaseChance;
     int16_t BasePoisonChance;
     int16_t BaseParalyzationChance;
@@ -87,33 +94,98 @@ struct GameRules {
     int16_t EarlyBaseSuccessChance;
     int16_t EarlyBaseSuccessTurn;
     int16_t BaseSuccessChance;
-    RulesDice RuinGoldNormal;
-    RulesDice RuinGoldAGrade;
-    RulesDice RuinManaNormal;
-    RulesDice RuinManaAGrade;
-    RulesDice RuinAlliesNormal;
-    RulesDice RuinAlliesAGrade;
-    RulesDice RuinSageGemValue;
+    RuleDice RuinGoldNormal;
+    RuleDice RuinGoldAGrade;
+    RuleDice RuinManaNormal;
+    RuleDice RuinManaAGrade;
+    RuleDice RuinAlliesNormal;
+    RuleDice RuinAlliesAGrade;
+    RuleDice RuinSageGemValue;
     int16_t RuinSageMapSize;
     // MERCENARIES
     int16_t BaseMercChance;
     int16_t FreeMercChance;
-    RulesDice BaseMercNumber;
+    RuleDice BaseMercNumber;
     int16_t BaseMercQuality;
     int16_t BaseMercPrice;
 };
 #pragma pack(pop)
 
-static_assert(sizeof(GameRules) == 184, "the rules record is 184 bytes");
-static_assert(offsetof(GameRules, FirstHeroCost) == 2 && offsetof(GameRules, BonusHeroesIfNoneTurn) == 24 &&
-              offsetof(GameRules, NewHeroAllies) == 48 && offsetof(GameRules, FirstHeroAllies) == 54 &&
-              offsetof(GameRules, BuildCity) == 62 && offsetof(GameRules, ArmySetSlotLimits) == 72 &&
-              offsetof(GameRules, FinalBonusLimit) == 74 && offsetof(GameRules, MedalsForRegulars) == 106 &&
-              offsetof(GameRules, MedalDice1) == 110 && offsetof(GameRules, GuardianDifficulty) == 118 &&
-              offsetof(GameRules, RuinGoldNormal) == 126 && offsetof(GameRules, RuinSageMapSize) == 168 &&
-              offsetof(GameRules, BaseMercChance) == 170 && offsetof(GameRules, BaseMercNumber) == 174 &&
-              offsetof(GameRules, BaseMercPrice) == 182,
-              "rules record offsets");
+static_assert(sizeof(RuleDice) == 6);
+static_assert(sizeof(RulePair) == 4);
+static_assert(sizeof(GameRules) == 184);
+static_assert(offsetof(GameRules, FirstHeroCost) == 2);
+static_assert(offsetof(GameRules, NextHeroCost) == 8);
+static_assert(offsetof(GameRules, FirstHeroChance) == 14);
+static_assert(offsetof(GameRules, FirstHeroMultiplayerChance) == 16);
+static_assert(offsetof(GameRules, NextHeroChance) == 18);
+static_assert(offsetof(GameRules, NextHeroMultiplayerChance) == 20);
+static_assert(offsetof(GameRules, BonusHeroesIfNone) == 22);
+static_assert(offsetof(GameRules, BonusHeroesIfNoneTurn) == 24);
+static_assert(offsetof(GameRules, ExtraBonusHeroesIfNoneMultiplayer) == 26);
+static_assert(offsetof(GameRules, InitialHeroes) == 27);
+static_assert(offsetof(GameRules, InitialType1Heroes) == 28);
+static_assert(offsetof(GameRules, SubsequentHeroes) == 29);
+static_assert(offsetof(GameRules, MaxHeroesPerSide) == 30);
+static_assert(offsetof(GameRules, XPForBlessing) == 32);
+static_assert(offsetof(GameRules, XPForEasyQuest) == 34);
+static_assert(offsetof(GameRules, XPForAverageQuest) == 36);
+static_assert(offsetof(GameRules, XPForHardQuest) == 38);
+static_assert(offsetof(GameRules, XPForVictoryInCity) == 40);
+static_assert(offsetof(GameRules, XPForVictoryInOpen) == 42);
+static_assert(offsetof(GameRules, XPForDefence) == 44);
+static_assert(offsetof(GameRules, XPForSearching) == 46);
+static_assert(offsetof(GameRules, NewHeroAllies) == 48);
+static_assert(offsetof(GameRules, HeroAllyNumbers) == 50);
+static_assert(offsetof(GameRules, HeroAllyQuality) == 52);
+static_assert(offsetof(GameRules, FirstHeroAllies) == 54);
+static_assert(offsetof(GameRules, EasyQuests) == 55);
+static_assert(offsetof(GameRules, AverageQuests) == 56);
+static_assert(offsetof(GameRules, HardQuests) == 57);
+static_assert(offsetof(GameRules, QuestDifficulty) == 58);
+static_assert(offsetof(GameRules, QuestGenerosity) == 60);
+static_assert(offsetof(GameRules, BuildCity) == 62);
+static_assert(offsetof(GameRules, BuildSite) == 64);
+static_assert(offsetof(GameRules, BuildLevel2) == 66);
+static_assert(offsetof(GameRules, BuildLevel3) == 68);
+static_assert(offsetof(GameRules, ArmySetPoints) == 70);
+static_assert(offsetof(GameRules, ArmySetSlotLimits) == 72);
+static_assert(offsetof(GameRules, FinalBonusLimit) == 74);
+static_assert(offsetof(GameRules, MoraleFearLimit) == 78);
+static_assert(offsetof(GameRules, LeadershipChaosLimit) == 82);
+static_assert(offsetof(GameRules, FortifySiegeLimit) == 86);
+static_assert(offsetof(GameRules, BaseDiseaseChance) == 90);
+static_assert(offsetof(GameRules, BasePoisonChance) == 92);
+static_assert(offsetof(GameRules, BaseParalyzationChance) == 94);
+static_assert(offsetof(GameRules, BaseCurseChance) == 96);
+static_assert(offsetof(GameRules, BaseAssassinationChance) == 98);
+static_assert(offsetof(GameRules, BaseLightningChance) == 100);
+static_assert(offsetof(GameRules, BaseAcidChance) == 102);
+static_assert(offsetof(GameRules, BaseMedalChance) == 104);
+static_assert(offsetof(GameRules, MedalsForRegulars) == 106);
+static_assert(offsetof(GameRules, MedalsForMercs) == 107);
+static_assert(offsetof(GameRules, MedalsForAllies) == 108);
+static_assert(offsetof(GameRules, MedalDice1) == 110);
+static_assert(offsetof(GameRules, MedalDice2) == 112);
+static_assert(offsetof(GameRules, MedalDice3) == 114);
+static_assert(offsetof(GameRules, MedalDice4) == 116);
+static_assert(offsetof(GameRules, GuardianDifficulty) == 118);
+static_assert(offsetof(GameRules, EarlyBaseSuccessChance) == 120);
+static_assert(offsetof(GameRules, EarlyBaseSuccessTurn) == 122);
+static_assert(offsetof(GameRules, BaseSuccessChance) == 124);
+static_assert(offsetof(GameRules, RuinGoldNormal) == 126);
+static_assert(offsetof(GameRules, RuinGoldAGrade) == 132);
+static_assert(offsetof(GameRules, RuinManaNormal) == 138);
+static_assert(offsetof(GameRules, RuinManaAGrade) == 144);
+static_assert(offsetof(GameRules, RuinAlliesNormal) == 150);
+static_assert(offsetof(GameRules, RuinAlliesAGrade) == 156);
+static_assert(offsetof(GameRules, RuinSageGemValue) == 162);
+static_assert(offsetof(GameRules, RuinSageMapSize) == 168);
+static_assert(offsetof(GameRules, BaseMercChance) == 170);
+static_assert(offsetof(GameRules, FreeMercChance) == 172);
+static_assert(offsetof(GameRules, BaseMercNumber) == 174);
+static_assert(offsetof(GameRules, BaseMercQuality) == 180);
+static_assert(offsetof(GameRules, BaseMercPrice) == 182);
 
 // Value kinds of the keys in a RULES file.
 enum RulesValueType : uint8_t { kRulesNumber = 0, kRulesSwitch = 1, kRulesPair = 2, kRulesLevel = 3, kRulesDice = 4 };
