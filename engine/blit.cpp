@@ -17,7 +17,21 @@ void copyRect(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, 
             std::memmove(d, s, size_t(w));
             continue;
         }
-        for (int32_t i = 0; i < w; ++i)
+        // Eight pixels at a time: a byte mask of the key pixels picks the
+        // destination's bytes there and the source's elsewhere.
+        const uint64_t keys = 0x0101010101010101ull * key, low7 = 0x7F7F7F7F7F7F7F7Full;
+        int32_t i = 0;
+        for (; i + 8 <= w; i += 8) {
+            uint64_t sv, dv;
+            std::memcpy(&sv, s + i, 8);
+            std::memcpy(&dv, d + i, 8);
+            uint64_t x = sv ^ keys;                           // 0 bytes where the key is
+            uint64_t zero = ~(((x & low7) + low7) | x | low7);  // their high bits
+            uint64_t mask = (zero >> 7) * 0xFF;
+            dv = (sv & ~mask) | (dv & mask);
+            std::memcpy(d + i, &dv, 8);
+        }
+        for (; i < w; ++i)
             if (s[i] != key) d[i] = s[i];
     }
 }
