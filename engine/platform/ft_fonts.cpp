@@ -141,6 +141,7 @@ public:
     ~FtFonts() override {
         fonts_.clear();
         if (library_) FT_Done_FreeType(library_);
+        if (fcReady_) FcFini();
     }
 
     Font* open(const std::string& face, int pixelHeight, bool bold, bool italic) override {
@@ -167,9 +168,12 @@ public:
     }
 
 private:
-    static bool resolve(const std::string& face, bool bold, bool italic, std::string& file, int& index) {
-        static bool fcReady = FcInit() == FcTrue;
-        if (!fcReady) return false;
+    bool resolve(const std::string& face, bool bold, bool italic, std::string& file, int& index) {
+        if (!fcTried_) {
+            fcTried_ = true;
+            fcReady_ = FcInit() == FcTrue;
+        }
+        if (!fcReady_) return false;
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyFor(face).c_str()));
         FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -192,6 +196,7 @@ private:
     }
 
     FT_Library library_ = nullptr;
+    bool fcTried_ = false, fcReady_ = false;
     std::map<std::string, std::unique_ptr<FtFont>> fonts_;
 };
 

@@ -154,7 +154,7 @@ Canvas pageBackground(int w, int h) {
     // A woven pattern from a fixed hash: the same picture on every build.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            unsigned v = unsigned(x * 73856093) ^ unsigned(y * 19349663);
+            unsigned v = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
             v ^= v >> 13;
             v *= 0x5bd1e995u;
             v ^= v >> 15;
