@@ -11,7 +11,14 @@ bool printfSignatures(const std::string& s, std::vector<std::string>& out, std::
         if (s[i] != '%') continue;
         size_t start = i++;
         if (i < s.size() && s[i] == '%') continue;
-        while (i < s.size() && std::strchr("-+ #0", s[i])) ++i;
+        while (i < s.size() && std::strchr("-+ #0", s[i])) {
+            // "100% sure" would print its argument; nobody means that.
+            if (s[i] == ' ') {
+                why = "\"% \" starts a conversion (write %% for a percent sign)";
+                return false;
+            }
+            ++i;
+        }
         size_t digits = i;
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
         if (i < s.size() && s[i] == '$' && i > digits) {
