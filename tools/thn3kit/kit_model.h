@@ -61,10 +61,6 @@ const std::vector<ProgramSpec>& programs();
 inline constexpr const char* kPaletteName = "THN3.PAL";
 inline constexpr const char* kInitErrorsName = "data\\initerrs.txt";
 
-}  // namespace kit
-
-namespace kit {
-
 struct ProgramKit {
     ProgramSpec spec;
     ResKit res;
