@@ -11,7 +11,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/file.h"
-#include "engine/gfx_records.h"
+#include "engine/bitmap_record.h"
 #include "engine/le.h"
 #include "engine/palette.h"
 #include "engine/res_file.h"
@@ -218,7 +218,7 @@ uint16_t xcBmapList::xInit() {
     std::vector<uint8_t> body = xResFile.xReadChunk(xRES_BITMAPS, 0, &header);
     xLog(9, "xcBmapList::xInit: %d bitmaps\n", header.count);
     for (int32_t i = 1; i < header.count; ++i) {
-        xBmapRecord r{};
+        xBitmapRecord r{};
         size_t at = size_t(i) * size_t(header.recordSize);
         if (size_t(header.recordSize) < sizeof r || at > body.size() ||
             !tavr::loadRecord(r, body.data() + at, body.size() - at) ||

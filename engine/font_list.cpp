@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/bmap.h"
-#include "engine/gfx_records.h"
+#include "engine/font_record.h"
 #include "engine/le.h"
 #include "engine/res_file.h"
 #include "engine/screen_coords.h"
@@ -22,9 +22,9 @@ uint16_t xcFontList::xInit() {
         size_t at = size_t(i) * size_t(header.recordSize);
         if (size_t(header.recordSize) < sizeof r || at > body.size() ||
             !tavr::loadRecord(r, body.data() + at, body.size() - at) ||
-            !tavr::fieldTerminated(r.faceName, sizeof r.faceName) || r.height <= 0 || r.height > 255)
+            !tavr::fieldTerminated(r.face, sizeof r.face) || r.height <= 0 || r.height > 255)
             return xk_ERROR_FONTRECORD;
-        if (xAddFont(r.id, r.faceName, r.height) != 0) return xk_ERROR_FONTCREATE;
+        if (xAddFont(r.id, r.face, r.height) != 0) return xk_ERROR_FONTCREATE;
     }
     return 0;
 }

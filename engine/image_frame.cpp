@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/bmap.h"
-#include "engine/gfx_records.h"
+#include "engine/frame_record.h"
 #include "engine/le.h"
 #include "engine/res_file.h"
 #include "engine/screen_coords.h"

@@ -75,7 +75,7 @@ TEST_F(Bitmaps, LoadingAGroupMemberUnloadsTheOther) {
 
 TEST_F(Bitmaps, ListComesFromTheResourceFile) {
     testenv::writeFile("PRE.BMP", gfxtest::bmpFile(pixelsOf(3, 3, [](int, int) { return 5; }), 3, 3));
-    Chunk c{xRES_BITMAPS, 0, sizeof(xBmapRecord), {}};
+    Chunk c{xRES_BITMAPS, 0, sizeof(xBitmapRecord), {}};
     c.add(bmapRecord(999, "ignored"));  // record 0 is not used
     c.add(bmapRecord(10, "PRE", 1, 1));
     c.add(bmapRecord(11, "None", 0, 0, 16, 8));
@@ -100,7 +100,7 @@ TEST_F(Bitmaps, BadBitmapTablesAreRefused) {
     openRes({shortRecords});
     EXPECT_EQ(xBmapList.xInit(), xk_ERROR_BMAPNOTFOUND);
 
-    Chunk unterminated{xRES_BITMAPS, 0, sizeof(xBmapRecord), {}};
+    Chunk unterminated{xRES_BITMAPS, 0, sizeof(xBitmapRecord), {}};
     auto r = bmapRecord(1, "A");
     std::memset(r.fileName, 'A', sizeof r.fileName);
     unterminated.add(bmapRecord(0, ""));

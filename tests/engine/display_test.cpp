@@ -69,7 +69,7 @@ TEST_F(Display, EngineOpenBringsUpTheDisplayObjects) {
     EXPECT_EQ(xTavr.xOpen(nullptr, nullptr, "t", 5, nullptr, nullptr, "T.PAL", nullptr), 9);
 
     xCloseGraphics();
-    Chunk bitmaps{xRES_BITMAPS, 0, sizeof(xBmapRecord), {}};
+    Chunk bitmaps{xRES_BITMAPS, 0, sizeof(xBitmapRecord), {}};
     bitmaps.add(gfxtest::bmapRecord(0, ""));
     bitmaps.add(gfxtest::bmapRecord(4, "None", 0, 1, 8, 8));
     Chunk frames{xRES_FRAMES, 0, sizeof(xFrameRecord), {}};

@@ -11,7 +11,9 @@
 #include "engine/bmap.h"
 #include "engine/debug_log.h"
 #include "engine/font_list.h"
-#include "engine/gfx_records.h"
+#include "engine/font_record.h"
+#include "engine/bitmap_record.h"
+#include "engine/frame_record.h"
 #include "engine/graphics.h"
 #include "engine/image_frame.h"
 #include "engine/le.h"
@@ -61,14 +63,14 @@ inline std::string resFile(const std::vector<Chunk>& chunks) {
 inline xFontRecord fontRecord(int32_t id, const char* face, int32_t height) {
     xFontRecord r{};
     r.id = id;
-    tavr::copyField(r.faceName, sizeof r.faceName, face);
+    tavr::copyField(r.face, sizeof r.face, face);
     r.height = height;
     return r;
 }
 
-inline xBmapRecord bmapRecord(int32_t id, const char* name, int32_t keyed = 0, int32_t preload = 0, int32_t w = 0,
+inline xBitmapRecord bmapRecord(int32_t id, const char* name, int32_t keyed = 0, int32_t preload = 0, int32_t w = 0,
                               int32_t h = 0, int32_t group = 0) {
-    xBmapRecord r{};
+    xBitmapRecord r{};
     r.id = id;
     tavr::copyField(r.fileName, sizeof r.fileName, name);
     r.keyed = keyed;
