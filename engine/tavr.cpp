@@ -92,18 +92,14 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     xTimerStartEngine();
 
     // Step 7: the resource file.
-    // Steps 8, 9 and 11 read their tables from the resource file that step 7
-    // opens; while that step is not in place they run when the program has
-    // opened the file itself.
-    if (xResFile.xIsOpen()) {
-        // Step 8: the fonts.
-        if (xFontList.xInit() != 0) return 8;
-        // Step 9: the bitmap list.
-        if (xBmapList.xInit() != 0) return 9;
-    }
+    if (xResFile.xOpen() != 0) return 7;
+    // Step 8: the fonts.
+    if (xFontList.xInit() != 0) return 8;
+    // Step 9: the bitmap list.
+    if (xBmapList.xInit() != 0) return 9;
     // Step 10: the media list, unless media are off.
     // Step 11: the image frames.
-    if (xResFile.xIsOpen() && xFrameTable.xInit() != 0) return 11;
+    if (xFrameTable.xInit() != 0) return 11;
 
     xLog(10, "xcTavr:xOpen: exit\n");
     return 0;

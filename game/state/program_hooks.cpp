@@ -4,6 +4,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/net_session.h"
+#include "engine/res_file.h"
 #include "engine/tavr.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -34,6 +35,7 @@ int initProgram() {
 }
 
 int openProgram() {
+    xResFile.xSetName("DATA\\THN3.RES");
     uint16_t r = xTavr.xOpenDefault();
     if (r != 0) return r;
     registerGamePaths();
