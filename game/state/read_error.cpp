@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/text_table.h"
+
 namespace {
 
 char errorText[kLoadErrorTextSize];
@@ -19,6 +21,11 @@ void appendCut(const char* text) {
 }  // namespace
 
 const char* readErrorFormat(int code) {
+    // The text table's own text when it has one for this code.
+    if (xTextTable.xIsLoaded()) {
+        const char* t = xTextTable.xGetText(kReadErrorText, code);
+        if (t && *t) return t;
+    }
     switch (code) {
         case kReadFileMissing: return "Cannot open the file %s.";
         case kReadFileShort: return "The file %s is too short.";

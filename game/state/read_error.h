@@ -16,8 +16,9 @@ enum ReadErrorCode : int {
 
 constexpr int kReadErrorText = 490;
 
-// The format of text 490 for a code: "%s" stands for the file name and "%d"
-// for the code. Until the text table is wired in, fixed texts stand in.
+// The format of text 490 for a code (its variant): "%s" stands for the file
+// name and "%d" for the code. A code the loaded text table has no text for
+// gets a fixed text.
 const char* readErrorFormat(int code);
 
 // Fills a format the way text 490 is filled. The format may come from a

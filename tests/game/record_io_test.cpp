@@ -10,7 +10,10 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
+#include "engine/text_table.h"
+#include "game/state/read_error.h"
 #include "tests/support/test_env.h"
+#include "tests/support/text_table_file.h"
 
 namespace {
 
@@ -246,6 +249,31 @@ TEST_F(RecordIoTest, NameHelpersBoundEveryCopy) {
     EXPECT_FALSE(rec::nameTerminated(wide));
     rec::copyName(field, wide);
     EXPECT_EQ(rec::nameOf(field), "WWWWWWWW");
+}
+
+}  // namespace
+
+namespace {
+
+class ReadErrorText : public testenv::Headless {
+protected:
+    void TearDown() override {
+        xTextTable.xFree();
+        testenv::Headless::TearDown();
+    }
+};
+
+TEST_F(ReadErrorText, TheTextTableGivesTheFormatWhenItHasOne) {
+    std::vector<std::vector<std::string>> texts(491);
+    texts[490] = std::vector<std::string>(22);
+    texts[490][0] = "Scenario error";
+    texts[490][21] = "%s ends too soon.";
+    testenv::writeFile("TAVRTEXT.TEX", testenv::tableFile(texts));
+    ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+    readError(kReadFileShort, "CITY.DAT");
+    EXPECT_STREQ(loadErrorText(), "CITY.DAT ends too soon.");
+    readError(kReadBadCount, "CITY.DAT");  // no variant 22 in this table
+    EXPECT_STREQ(loadErrorText(), "The file CITY.DAT holds a bad count.");
 }
 
 }  // namespace
