@@ -32,6 +32,11 @@ void xSetLogTimePrefix(int on) { g_prefix = on; }
 void xSetLogFile(const char* path) { g_file = path ? path : ""; }
 void xSetLogOutput(xLogOutputFn fn) { g_output = fn; }
 
+void xLogRestartClock() {
+    g_start = xGetMs();
+    g_started = true;
+}
+
 void xLog(int level, const char* format, ...) {
     if (!g_started) {
         g_start = xGetMs();

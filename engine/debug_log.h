@@ -13,5 +13,7 @@ int xGetLogLevel();
 void xSetLogTimePrefix(int on);
 // A file that gets every line too (opened for appending per line); null stops it.
 void xSetLogFile(const char* path);
+// The prefix counts from now.
+void xLogRestartClock();
 // Null restores standard output.
 void xSetLogOutput(xLogOutputFn fn);

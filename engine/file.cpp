@@ -18,6 +18,8 @@ bool xcFile::buildPath(const char* name) {
     path[0] = 0;
     if (!name || !*name) return true;
     const char* prefix = kind != 0 ? xTavr.xGetDataDir(kind, name) : "";
+    // A refused name opens nothing rather than falling back to another folder.
+    if (!prefix) return false;
     int n = std::snprintf(path, sizeof path, "%s%s", prefix, name);
     if (n < 0 || n >= int(sizeof path)) {
         // A cut path would name another file.

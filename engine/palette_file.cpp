@@ -25,3 +25,24 @@ std::vector<uint8_t> xWritePaletteFile(const xPaletteFile& in) {
     std::memcpy(out.data() + 1024, in.dim, 256);
     return out;
 }
+
+uint8_t xNearestColour(const uint8_t (*rgb)[3], int r, int g, int b, int mode, int first, int last) {
+    if (r == 63 && g == 0 && b == 63) return 11;
+    if (first < 1) first = 1;
+    if (last > 255) last = 255;
+    const long target = 3L * r * r + 4L * g * g + 2L * b * b;
+    long best = 10000;
+    int result = first == 11 ? 12 : first;
+    for (int i = first; i <= last; ++i) {
+        if (i == 11) continue;
+        long dr = rgb[i][0] - r, dg = rgb[i][1] - g, db = rgb[i][2] - b;
+        long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (d >= best) continue;
+        long li = 3L * rgb[i][0] * rgb[i][0] + 4L * rgb[i][1] * rgb[i][1] + 2L * rgb[i][2] * rgb[i][2];
+        if (best - d <= 100 || mode == 0 || (mode < 0 && li <= target) || (mode > 0 && li >= target)) {
+            result = i;
+            best = d;
+        }
+    }
+    return uint8_t(result);
+}

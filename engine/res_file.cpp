@@ -1,7 +1,9 @@
 #include "engine/res_file.h"
 
 #include <cstring>
+#include <utility>
 
+#include "engine/control_records.h"
 #include "engine/le.h"
 
 xcResFile xResFile;
@@ -71,11 +73,13 @@ int xcResFile::xFindChunk(int32_t type, int32_t subId, xResChunkHeader* header) 
     return 1;
 }
 
-int xcResFile::xReadRecord(int32_t type, int32_t subId, int32_t index, void* buffer) {
+int xcResFile::xReadRecord(int32_t type, int32_t subId, int32_t index, void* buffer, uint32_t size) {
     const Chunk* c = find(type, subId);
     if (!c || !buffer || index < 0 || index >= c->header.count) return 0;
-    uint32_t size = uint32_t(c->header.recordSize);
-    return readAt(c->body + uint32_t(index) * size, buffer, size) ? 1 : 0;
+    uint32_t recordSize = uint32_t(c->header.recordSize);
+    if (size > recordSize) return 0;
+    // The index check above and the index made at open keep this inside the body.
+    return readAt(c->body + uint32_t(index) * recordSize, buffer, size) ? 1 : 0;
 }
 
 std::vector<uint8_t> xcResFile::xReadChunk(int32_t type, int32_t subId, xResChunkHeader* header) {
@@ -86,4 +90,35 @@ std::vector<uint8_t> xcResFile::xReadChunk(int32_t type, int32_t subId, xResChun
     out.resize(size_t(c->header.count) * size_t(c->header.recordSize));
     if (!out.empty() && !readAt(c->body, out.data(), uint32_t(out.size()))) out.clear();
     return out;
+}
+
+int xcResFile::xGetCtrlList(int32_t screenId, xCtrlList* out) {
+    if (screenId <= 0 || !out) return 0;
+    const Chunk* c = find(xRES_CONTROLS, screenId);
+    if (!c) return 0;
+    std::vector<uint8_t> body(size_t(c->header.skip));
+    if (!body.empty() && !readAt(c->body, body.data(), uint32_t(body.size()))) return 0;
+    if (!xCtrlListWellFormed(body.data(), body.size(), c->header.count)) return 0;
+    out->screenId = screenId;
+    out->count = c->header.count;
+    out->recordSize = c->header.recordSize;
+    out->body = std::move(body);
+    return 1;
+}
+
+const xResChunkHeader* xcResFile::xChunkAt(int i) const {
+    if (i < 0 || i >= int(chunks_.size())) return nullptr;
+    return &chunks_[size_t(i)].header;
+}
+
+bool xCtrlListWellFormed(const uint8_t* body, size_t size, int32_t count) {
+    if (count < 0) return false;
+    tavr::ByteReader r(body, size);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t code = r.i32();
+        int32_t n = xCtrlRecordSize(code);
+        // A code without a class has no length: nothing after it can be read.
+        if (!r.ok() || n == 0 || !r.skip(size_t(n))) return false;
+    }
+    return true;
 }

@@ -6,11 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/bmap.h"
 #include "engine/debug_log.h"
+#include "engine/display.h"
 #include "engine/event.h"
 #include "engine/file.h"
+#include "engine/font_list.h"
+#include "engine/graphics.h"
+#include "engine/image_frame.h"
 #include "engine/net_session.h"
+#include "engine/palette.h"
 #include "engine/platform/backend.h"
+#include "engine/res_file.h"
 #include "engine/shell_queue.h"
 #include "engine/timer.h"
 
@@ -69,19 +76,30 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     dc = 1;
 
     // Step 4: the display objects and the animated cursor.
+    if (!xOpenGraphics()) return 4;
 
     // Step 5: the display mode, then the palette (black when none is named).
     width = xScreenIniWidth;
     height = xScreenIniHeight;
     depth = xScreenIniDepth;
     originX = originY = 0;
-    (void)paletteFile;
+    if (!paletteFile)
+        xPalette.xSetBlack();
+    else if (xPalette.xLoad(paletteFile, 0) != 0)
+        return 5;
 
     // Step 6: the engine timer.
     xTimerStartEngine();
 
-    // Steps 7-11: resource file, fonts, bitmap list, media list (unless media
-    // are off), image frames.
+    // Step 7: the resource file.
+    if (xResFile.xOpen() != 0) return 7;
+    // Step 8: the fonts.
+    if (xFontList.xInit() != 0) return 8;
+    // Step 9: the bitmap list.
+    if (xBmapList.xInit() != 0) return 9;
+    // Step 10: the media list, unless media are off.
+    // Step 11: the image frames.
+    if (xFrameTable.xInit() != 0) return 11;
 
     xLog(10, "xcTavr:xOpen: exit\n");
     return 0;
@@ -110,8 +128,7 @@ void xcTavr::xMinimize() { plat::host().minimize(); }
 
 const char* xcTavr::xGetDataDir(int kind, const char* name) const {
     if (!dataDir) return "";
-    const char* r = dataDir(kind, name);
-    return r ? r : "";
+    return dataDir(kind, name);
 }
 
 uint16_t xcTavr::xMessageLoop() {
@@ -147,8 +164,10 @@ uint16_t xPumpMessage(int checkEvents) {
 bool xQuitPending() { return xShellQuitPending(); }
 
 void xIdle() {
-    // Media poll first (the media manager), then the network.
+    // Media poll first (the media manager), then the network; then the
+    // screen, so that it is right inside nested waits too.
     xNetPoll();
+    xDisplayIdle();
 }
 
 void xReadScreenIni() {
@@ -170,6 +189,7 @@ void xReadScreenIni() {
 
 void xDisableMedia() { g_mediaOff = true; }
 bool xMediaDisabled() { return g_mediaOff; }
+void xResetMediaSwitch() { g_mediaOff = false; }
 
 void xSetCursorTracking(int on) { g_cursorTracking = on; }
 int xGetCursorTracking() { return g_cursorTracking; }

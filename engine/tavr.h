@@ -6,6 +6,8 @@
 #include <mutex>
 
 using xQuitQueryFn = int (*)();
+// A data-directory resolver: the folder prefix for a kind and file name, or
+// null to refuse the name.
 using xDataDirFn = const char* (*)(int kind, const char* name);
 
 class xcTavr {
@@ -24,7 +26,8 @@ public:
     void xSetIcon(void* icon, int big);
     void xSetTitle(const char* text);
     void xMinimize();
-    // The resolver's folder prefix for a kind, or "" when none is registered.
+    // The resolver's folder prefix for a kind, or "" when none is registered;
+    // null when the resolver refuses the name (the open must then fail).
     const char* xGetDataDir(int kind, const char* name) const;
 
     char version[9];
@@ -48,6 +51,8 @@ void xReadScreenIni();
 // Media off for the rest of the run: the media list is never loaded.
 void xDisableMedia();
 bool xMediaDisabled();
+// Tests: media on again.
+void xResetMediaSwitch();
 
 // Whether screens' cursor callbacks run.
 void xSetCursorTracking(int on);

@@ -7,6 +7,7 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/shell_queue.h"
+#include "engine/startup_error.h"
 #include "engine/tavr.h"
 #include "engine/timer.h"
 #include "game/state/program_hooks.h"
@@ -24,7 +25,10 @@ void windowProc(const xShellMsg& m) {
                 // The program opens on the first tick of the window timer.
                 g_opened = true;
                 g_openFailure = openProgram();
-                if (g_openFailure) xShellPostQuit(1);
+                if (g_openFailure) {
+                    xShowStartupError(g_openFailure);
+                    xShellPostQuit(1);
+                }
                 return;
             }
             if (m.wparam == xTimer.windowTimerId && xTimer.running) {

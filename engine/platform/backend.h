@@ -5,6 +5,7 @@
 
 #include "engine/platform/clock.h"
 #include "engine/platform/host.h"
+#include "engine/platform/presenter.h"
 
 namespace plat {
 
@@ -14,6 +15,7 @@ public:
     virtual const char* name() const = 0;
     virtual Clock& clock() = 0;
     virtual Host& host() = 0;
+    virtual Presenter& presenter() = 0;
 };
 
 // Chooses and starts the backend named by THN3_PLATFORM (or `name` when given).
@@ -26,6 +28,9 @@ Backend& backend();
 
 // Host of the running backend.
 inline Host& host() { return backend().host(); }
+
+// Presenter of the running backend.
+inline Presenter& presenter() { return backend().presenter(); }
 
 // Ends the backend (tests start a fresh one).
 void shutdownBackend();

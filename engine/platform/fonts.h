@@ -24,8 +24,22 @@ public:
 class Fonts {
 public:
     virtual ~Fonts() = default;
-    // Null when no installed font serves the face.
+    // Null when no installed font serves the face. The font stays owned by
+    // the Fonts object and lives as long as it does.
     virtual Font* open(const std::string& face, int pixelHeight, bool bold, bool italic) = 0;
 };
+
+// The fonts of the machine (FreeType glyphs, faces found by fontconfig); one
+// implementation serves every backend.
+Fonts& fonts();
+
+// Every face resolves to this font file while it is set (empty: the normal
+// lookup). Tests pin one file so that metrics never drift; THN3_FONT_FILE
+// sets it at start-up. Fonts opened before the change keep their file.
+void setFontFileOverride(const std::string& path);
+
+// The Unicode code point of a cp1252 character (undefined codes map to
+// themselves).
+uint32_t cp1252ToUnicode(uint8_t c);
 
 }  // namespace plat

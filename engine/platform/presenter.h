@@ -1,5 +1,8 @@
 // Puts the engine's 8-bit framebuffer on the screen through its palette, with
 // the cursor drawn on top. The display owns the pixels; the presenter shows them.
+// The engine calls present() only while it holds the screen mutex, from the
+// main thread or from the cursor thread, so an implementation that must draw
+// on one thread hands the frame over to it.
 #pragma once
 #include <cstdint>
 

@@ -4,7 +4,10 @@
 
 #include "engine/debug_log.h"
 #include "engine/net_session.h"
+#include "engine/res_file.h"
 #include "engine/tavr.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ int setUpNetwork(const char*, const char*) {
 }  // namespace
 
 int initProgram() {
+    clearGameRecord();
     xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork);
     if (xNetSession.status != 0) {
         std::fprintf(stderr, "thn3: network games are not available yet (NET.INI asks for one)\n");
@@ -31,8 +35,10 @@ int initProgram() {
 }
 
 int openProgram() {
+    xResFile.xSetName("DATA\\THN3.RES");
     uint16_t r = xTavr.xOpenDefault();
     if (r != 0) return r;
+    registerGamePaths();
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());

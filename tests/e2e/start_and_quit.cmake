@@ -1,15 +1,32 @@
-# thn3 starts headless in an empty game folder, opens the engine and ends
-# cleanly when the host asks it to close.
+# thn3 starts headless in a copy of the built game folder, opens the engine on
+# the kit and ends cleanly when the host asks it to close. With the resource
+# file taken away it shows the start-up error box for step 7 and fails.
+function(run_thn3 dir out_var rc_var)
+  set(ENV{THN3_PLATFORM} headless)
+  set(ENV{THN3_SEED} 7)
+  execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${dir}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  message("${out}${err}")
+  set(${out_var} "${out}${err}" PARENT_SCOPE)
+  set(${rc_var} ${rc} PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
-execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
-message("${out}${err}")
+file(COPY ${GAME}/ DESTINATION ${WORK}/good)
+run_thn3(${WORK}/good out rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3 exited with ${rc}")
 endif()
 if(NOT out MATCHES "engine open" OR NOT out MATCHES "closed on request")
   message(FATAL_ERROR "thn3 did not open and close as expected")
+endif()
+
+file(COPY ${GAME}/ DESTINATION ${WORK}/broken)
+file(REMOVE ${WORK}/broken/DATA/THN3.RES)
+run_thn3(${WORK}/broken out rc)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "thn3 without its resource file exited with 0")
+endif()
+if(NOT out MATCHES "\\[message box\\] Start-up error: Start-up error: The resource file in DATA could not be opened.")
+  message(FATAL_ERROR "the start-up error box for step 7 was not shown")
 endif()

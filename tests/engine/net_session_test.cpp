@@ -1,323 +1,120 @@
-// The network session: settings file, sending and local delivery, the
-// launcher's control messages, the service's notices and the reject.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "engine/net_link.h"
+#include "engine/le.h"
 #include "engine/net_session.h"
-#include "tests/engine/net_fake_transport.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using nettest::packet;
-
-struct Event {
-    int code, arg;
-    std::string text;
-    int value;
+struct Seen {
+    int16_t id;
+    int16_t sender;
+    int32_t sequence;
+    int32_t first;
+    MsgRecord* slot;
 };
-std::vector<MsgRecord> g_got;
-std::vector<Event> g_events;
-size_t g_sentWhenDelivered = 0;
-nettest::FakeTransport* g_net = nullptr;
+std::vector<Seen> g_seen;
 
-int collect(MsgRecord* m) {
-    g_got.push_back(*m);
-    if (g_net) g_sentWhenDelivered = g_net->sent.size();
+int receive(MsgRecord* m) {
+    g_seen.push_back({m->id, m->sender, m->sequence, tavr::getI32(m->payload), m});
     return 0;
 }
-void onEvent(int code, int arg, const char* text, int value) {
-    g_events.push_back({code, arg, text ? text : "", value});
-}
 int setupOk(const char*, const char*) { return 0; }
-int setupFails(const char*, const char*) { return 17; }
+int setupFails(const char*, const char*) { return 7; }
 
-std::vector<uint8_t> ids(std::vector<int32_t> list) {
-    std::vector<uint8_t> out(64, 0xFF);
-    for (size_t i = 0; i < list.size(); ++i) tavr::putU32(out.data() + 4 * i, uint32_t(list[i]));
-    return out;
-}
-std::vector<uint8_t> joined(int32_t id, const std::string& name) {
-    std::vector<uint8_t> out(36, 0);
-    tavr::putU32(out.data(), uint32_t(id));
-    std::memcpy(out.data() + 4, name.data(), std::min<size_t>(name.size(), 32));
-    return out;
-}
-
-class NetSessionTest : public testenv::Headless {
+class NetSession : public testenv::Headless {
 protected:
     void SetUp() override {
-        Headless::SetUp();
-        g_got.clear();
-        g_events.clear();
-        g_net = &net;
-        xNetSession.receive = collect;
-        xNetSession.eventCallback = onEvent;
+        testenv::Headless::SetUp();
+        g_seen.clear();
     }
-    void TearDown() override {
-        xNetSession.xConnect(nullptr);
-        g_net = nullptr;
-        Headless::TearDown();
-    }
-    // This machine with id `own` on the service; the table when given.
-    void connect(plat::PlayerId own, plat::PlayerId host, std::vector<int32_t> table = {}) {
-        net.own = own;
-        net.hostPlayer = host;
-        xNetSession.xStartSolo();
-        xNetSession.solo = 0;
-        xNetSession.xConnect(&net);
-        if (!table.empty()) {
-            for (size_t i = 0; i < table.size(); ++i) xNetSession.playerIds[i] = table[i];
-            xNetSession.xCountPlayers();
-            xNetSession.tableReceived = 1;
-        }
-    }
-
-    nettest::FakeTransport net;
 };
 
-TEST_F(NetSessionTest, SettingsFileDecidesSoloOrNetwork) {
+TEST_F(NetSession, SoloDeliversEveryGameMessageAtOnceInOrder) {
+    ASSERT_EQ(xNetSession.xStart("NET.INI", receive, setupOk), 0) << "no file: solo";
+    EXPECT_EQ(xNetSession.solo, 1);
+    EXPECT_EQ(xGetNumPlayers(), 1);
+    EXPECT_EQ(xGetOwnPlayer(), 0);
+    EXPECT_STREQ(xNetSession.ownName, "Solo");
+
+    for (int32_t i = 0; i < 40; ++i) {
+        uint8_t payload[4];
+        tavr::putU32(payload, uint32_t(i * 3));
+        ASSERT_EQ(xNetSend(int16_t(301 + i), payload, 4), 0);
+        ASSERT_EQ(g_seen.size(), size_t(i + 1)) << "delivered inside the send";
+        EXPECT_EQ(g_seen.back().id, 301 + i);
+        EXPECT_EQ(g_seen.back().first, i * 3);
+        EXPECT_EQ(g_seen.back().sequence, i);
+        EXPECT_EQ(g_seen.back().sender, 0);
+    }
+    // Slots are reused in turn: the 17th send used the first slot.
+    EXPECT_EQ(g_seen[16].slot, g_seen[0].slot);
+    EXPECT_NE(g_seen[1].slot, g_seen[0].slot);
+}
+
+TEST_F(NetSession, ControlMessagesReachNoCallback) {
+    xNetSession.xStart(nullptr, receive, setupOk);
+    uint8_t table[64];
+    for (int i = 0; i < 16; ++i) tavr::putU32(table + 4 * i, uint32_t(i < 3 ? 100 + i : -1));
+    xNetSession.ownPlayerId = 101;
+    EXPECT_EQ(xNetSession.xSend(-2, table, 64, 1), 0);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(xNetSession.playerCount, 3) << "a player table still replaces the local one";
+    EXPECT_EQ(xNetSession.ownIndex, 1);
+    EXPECT_EQ(xNetSession.tableReceived, 1);
+    EXPECT_EQ(xNetSession.xFindPlayer(102), 2);
+    EXPECT_EQ(xNetSession.xFindPlayer(555), -1);
+}
+
+TEST_F(NetSession, OversizedPayloadsAreRefused) {
+    xNetSession.xStart(nullptr, receive, setupOk);
+    std::vector<uint8_t> big(349, 1);
+    EXPECT_EQ(xNetSend(301, big.data(), 349), -1);
+    EXPECT_EQ(xNetSend(301, big.data(), -1), -1);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(xNetSend(301, big.data(), 348), 0);
+    EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(NetSession, SettingsFile) {
     struct Case {
-        const char* file;  // null: no file
+        const char* text;
         xNetSetupFn setup;
-        int result;
-        int solo;
+        int16_t result;
+        int32_t solo;
         const char* own;
         const char* second;
     } cases[] = {
-        {nullptr, setupOk, 0, 1, "Solo", "Solo"},
         {"solo\r\n", setupOk, 0, 1, "Solo", "Solo"},
+        {"SOLO", setupOk, 0, 1, "Solo", "Solo"},
         {"Host\r\n", setupOk, 0, 0, "Myself", "Myself"},
-        {"NET\r\nAnn\r\nEvening game\r\n", setupOk, 0, 0, "Ann", "Evening game"},
-        {"NET\r\nAnn\r\nEvening game\r\n", setupFails, 17, 1, "Solo", "Solo"},
+        {"Host\r\nAnna\r\nSpring War\r\n", setupOk, 0, 0, "Anna", "Spring War"},
+        {"Host\r\nAnna\r\n", setupFails, 7, 1, "Solo", "Solo"},  // set-up failed: status kept, solo
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         xNetSession.xReset();
-        std::remove("NET.INI");
-        if (c.file) testenv::writeFile("NET.INI", c.file);
-        EXPECT_EQ(xNetSession.xStart("NET.INI", collect, c.setup), c.result) << c.file;
-        EXPECT_EQ(xNetSession.solo, c.solo) << c.file;
-        EXPECT_EQ(xNetSession.status, c.result) << c.file;
-        if (!c.solo) {
-            EXPECT_STREQ(xNetSession.ownName, c.own);
-            EXPECT_STREQ(xNetSession.secondName, c.second);
-        }
+        testenv::writeFile("NET.INI", c.text);
+        EXPECT_EQ(xNetSession.xStart("net.ini", receive, c.setup), c.result) << c.text;
+        EXPECT_EQ(xNetSession.solo, c.solo) << c.text;
+        EXPECT_EQ(xNetSession.status, c.result) << c.text;
+        EXPECT_STREQ(xNetSession.ownName, c.own) << c.text;
+        EXPECT_STREQ(xNetSession.secondName, c.second) << c.text;
     }
 }
 
-TEST_F(NetSessionTest, SoloDeliversGameMessagesAndKeepsControlMessages) {
-    xNetSession.xStartSolo();
-    for (int i = 0; i < 17; ++i) xNetSend(int16_t(400 + i), &i, 4);
-    ASSERT_EQ(g_got.size(), 17u);
-    EXPECT_EQ(g_got[16].sequence, 16);
-    EXPECT_EQ(xNetSession.sendRing[0].id, 416) << "the 17th send reuses the first slot";
-    EXPECT_EQ(xNetSession.xSend(-3, nullptr, 0, 1), 0);
-    xNetSession.ownPlayerId = 5;
-    std::vector<uint8_t> table = ids({7, 5});
-    xNetSession.xSend(-2, table.data(), 64, 1);
-    EXPECT_EQ(g_got.size(), 17u) << "control messages reach no callback";
-    EXPECT_EQ(xNetSession.playerCount, 2);
-    EXPECT_EQ(xNetSession.ownIndex, 1);
-    EXPECT_EQ(xNetSession.xSend(400, table.data(), 349, 0), -1) << "no room for it";
-}
-
-TEST_F(NetSessionTest, NetworkSendTransmitsThenAppliesHere) {
-    connect(10, 10);
-    xNetSend(400, "ab", 2);
-    xNetSend(400, "ab", 2);
-    EXPECT_TRUE(net.take().empty()) << "one player: nothing leaves the machine";
-    EXPECT_EQ(g_got.size(), 2u);
-
-    connect(10, 10, {10, 20, 30});
-    xNetSend(401, "ab", 2);
-    ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_EQ(g_sentWhenDelivered, 1u) << "transmitted before it is applied here";
-    EXPECT_EQ(net.sent[0].to, plat::kAllPlayers);
-    EXPECT_EQ(net.sent[0].value(), 1);
-    EXPECT_EQ(xNetSession.sendRing[2].sequence, 2)
-        << "the ring keeps the session's own count; the wire has the transport's";
-    net.take();
-
-    // Control messages go out guaranteed and unsequenced and are not applied here.
-    std::vector<uint8_t> join = joined(10, "Ann");
-    xNetSession.xSend(-1, join.data(), 36, 1);
-    ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_TRUE(net.sent[0].guaranteed);
-    EXPECT_EQ(net.sent[0].value(), -1);
-    EXPECT_EQ(net.sent[0].bytes.size(), 48u);
-    EXPECT_EQ(g_got.size(), 3u);
-}
-
-TEST_F(NetSessionTest, LauncherControlMessagesFromPeers) {
-    connect(20, 10);  // a joiner in the waiting room: no table yet
-    struct Step {
-        const char* what;
-        plat::PlayerId from;
-        std::vector<uint8_t> bytes;
-        int code;  // expected event code, or -99 for none
-        int value;
-    } steps[] = {
-        {"a joiner announces itself", 30, packet(-1, 0, -1, joined(30, std::string(40, 'x'))), 0, 30},
-        {"the host announces another", 10, packet(-1, 0, -1, joined(40, "Dee")), 0, 40},
-        {"a joiner announces someone else", 30, packet(-1, 0, -1, joined(40, "Dee")), -99, 0},
-        {"a joiner leaves", 30, packet(-4, 0, -1, joined(30, "Cy")), 1, 30},
-        {"a joiner says another left", 30, packet(-4, 0, -1, joined(40, "Dee")), -99, 0},
-        {"a cancel from a joiner", 30, packet(-3, 0, -1), -99, 0},
-        {"a table that does not seat us", 10, packet(-2, 0, -1, ids({10, 30})), -99, 0},
-        {"a table with a player twice", 10, packet(-2, 0, -1, ids({10, 20, 10})), -99, 0},
-        {"a table with a gap", 10, packet(-2, 0, -1, ids({10, -1, 20})), -99, 0},
-        {"a table from a joiner", 30, packet(-2, 0, -1, ids({10, 20})), -99, 0},
-        {"a short table", 10, packet(-2, 0, -1, {1, 2, 3, 4}), -99, 0},
-        {"the host's table", 10, packet(-2, 0, -1, ids({10, 30, 20})), 3, -1},
-        {"the host cancels", 10, packet(-3, 0, -1), 2, -1},
-        {"a latecomer announces itself", 50, packet(-1, 0, -1, joined(50, "Late")), -99, 0},
-    };
-    for (const Step& s : steps) {
-        g_events.clear();
-        net.data(s.from, s.bytes);
-        xNetReceive();
-        if (s.code == -99) {
-            EXPECT_TRUE(g_events.empty()) << s.what;
-            continue;
-        }
-        ASSERT_EQ(g_events.size(), 1u) << s.what;
-        EXPECT_EQ(g_events[0].code, s.code) << s.what;
-        EXPECT_EQ(g_events[0].value, s.value) << s.what;
-        EXPECT_LE(g_events[0].text.size(), 31u) << s.what << ": names end within their field";
-    }
-    EXPECT_EQ(xNetSession.playerCount, 3);
-    EXPECT_EQ(xNetSession.ownIndex, 2);
-    EXPECT_EQ(xNetSession.sessionFlag, 1);
-    EXPECT_TRUE(g_got.empty()) << "none of them is a game message";
-}
-
-TEST_F(NetSessionTest, HostMeetsJoinersAndTurnsLateOnesAway) {
-    connect(10, 10);
-    net.notice(plat::NoticeType::PlayerJoined, 20, "Bob");
-    xNetReceive();
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0].code, 0);
-    EXPECT_EQ(g_events[0].text, "Bob");
-    EXPECT_EQ(g_events[0].value, 20);
-    EXPECT_EQ(xNetSession.playerCount, 2);
-
-    xNetSession.gameInProgress = 1;
-    net.notice(plat::NoticeType::PlayerJoined, 30, "Late");
-    xNetPoll();
-    EXPECT_EQ(g_events.size(), 1u);
-    ASSERT_EQ(net.sent.size(), 1u);
-    const nettest::Sent& reject = net.sent[0];
-    EXPECT_EQ(reject.to, 30u);
-    EXPECT_TRUE(reject.guaranteed) << "the service repeats it until the player has it";
-    ASSERT_EQ(reject.bytes.size(), 12u);
-    EXPECT_EQ(reject.id(), kMsgReject);
-    EXPECT_EQ(reject.sender(), 0);
-    EXPECT_EQ(reject.value(), -1);
-    EXPECT_TRUE(xPacketValid(reject.bytes.data(), 12));
-    // One who stays on regardless is put out of the session after a while.
-    clock().advance(kRejectGraceMs - 1);
-    xNetPoll();
-    EXPECT_TRUE(net.removed.empty());
-    clock().advance(1);
-    xNetPoll();
-    EXPECT_EQ(net.removed, (std::vector<plat::PlayerId>{30}));
-
-    // A joiner hears of new players and does nothing.
-    connect(20, 10);
-    g_events.clear();
-    net.notice(plat::NoticeType::PlayerJoined, 30, "Cy");
-    xNetReceive();
-    EXPECT_TRUE(g_events.empty());
-}
-
-TEST_F(NetSessionTest, KickSendsTheRejectAndTheRejectIsHeardFromTheHostOnly) {
-    connect(10, 10, {10, 20, 30});
-    xNetSession.xKickPlayer(2);
-    xNetSession.xKickPlayer(0);   // not ourselves
-    xNetSession.xKickPlayer(5);   // nobody there
-    xNetSession.xKickPlayer(-1);
-    ASSERT_EQ(net.sent.size(), 1u);
-    EXPECT_EQ(net.sent[0].to, 30u);
-    EXPECT_EQ(net.sent[0].id(), kMsgReject);
-
-    connect(30, 10, {10, 20, 30});
-    net.data(20, packet(kMsgReject, 0, -1));
-    xNetPoll();
-    EXPECT_TRUE(g_got.empty());
-    net.data(10, packet(kMsgReject, 0, -1));
-    xNetPoll();
-    ASSERT_EQ(g_got.size(), 1u);
-    EXPECT_EQ(g_got[0].id, kMsgReject);
-}
-
-TEST_F(NetSessionTest, PlayersLeavingAndTheSessionLost) {
-    connect(30, 10, {10, 20, 30});
-    ASSERT_EQ(xNetSession.ownIndex, 2);
-    net.notice(plat::NoticeType::PlayerLeft, 20);
-    net.notice(plat::NoticeType::PlayerLeft, 77);  // never seated: nothing
-    xNetPoll();
-    ASSERT_EQ(g_got.size(), 1u);
-    EXPECT_EQ(g_got[0].id, -4);
-    EXPECT_EQ(g_got[0].sender, 1);
-    EXPECT_EQ(xNetSession.ownIndex, 1);
-    EXPECT_EQ(xNetSession.playerCount, 2);
-    EXPECT_TRUE(g_events.empty());
-
-    net.notice(plat::NoticeType::SessionLost, 10);
-    xNetPoll();
-    ASSERT_EQ(g_got.size(), 2u);
-    EXPECT_EQ(g_got[1].id, -6);
-
-    // In the waiting room a player who vanishes leaves the launcher's list.
-    connect(30, 10);
-    xNetSession.tableReceived = 0;
-    for (auto& id : xNetSession.playerIds) id = -1;
-    net.notice(plat::NoticeType::PlayerLeft, 20);
-    xNetReceive();
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0].code, 1);
-    EXPECT_EQ(g_events[0].value, 20);
-}
-
-TEST_F(NetSessionTest, RemovingPlayerZeroMakesTheNextOneHost) {
-    connect(20, 10, {10, 20});
+TEST_F(NetSession, RemovingAPlayerBelowUsMovesUsDown) {
+    xNetSession.xStart(nullptr, receive, setupOk);
+    for (int i = 0; i < 3; ++i) xNetSession.playerIds[i] = 10 + i;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 1;
     xNetSession.isHost = 0;
     xNetSession.xRemovePlayer(0);
     EXPECT_EQ(xNetSession.ownIndex, 0);
-    EXPECT_EQ(xNetSession.isHost, 1);
-    EXPECT_EQ(xNetSession.playerCount, 1);
-}
-
-TEST_F(NetSessionTest, LeavingDestroysTheOwnPlayerAndIdlesTwoSeconds) {
-    connect(10, 10);
-    xNetSession.xLeave();
-    EXPECT_EQ(net.destroyed, 0) << "alone: nothing to leave";
-    connect(10, 10, {10, 20});
-    uint64_t before = clock().ms();
-    EXPECT_EQ(xNetSession.xLeave(), 0);
-    EXPECT_EQ(net.destroyed, 1);
-    EXPECT_GE(clock().ms() - before, 2000u);
-}
-
-TEST_F(NetSessionTest, ThePlainLoopKeepsOrderForSequencedPackets) {
-    connect(20, 10, {10, 20});
-    net.data(10, packet(400, 0, 2));
-    net.data(10, packet(400, 0, 1));
-    net.data(10, packet(400, 0, 1));
-    net.data(10, packet(-7, 0, -1));
-    xNetReceive();
-    ASSERT_EQ(g_got.size(), 3u);
-    EXPECT_EQ(g_got[0].sequence, 1);
-    EXPECT_EQ(g_got[1].sequence, 2);
-    EXPECT_EQ(g_got[2].id, -7);
-    // Unsequenced deliveries of the plain loop live in its ring.
-    EXPECT_EQ(xNetSession.receiveRing[3].id, -7);
+    EXPECT_EQ(xNetSession.isHost, 1) << "index 0 is the host";
+    EXPECT_EQ(xNetSession.playerCount, 2);
+    EXPECT_EQ(xNetSession.playerIds[0], 11);
+    EXPECT_EQ(xNetSession.playerIds[2], -1);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void Headless::SetUp() {
     xSetScreenHooks(nullptr, nullptr);
     xTimer = xcTimer{};
     xResetDice();
+    xResetMediaSwitch();
     xNetSession.xReset();
     xTavr = xcTavr{};
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/headless/headless_presenter.h"
 
 namespace plat {
 
@@ -73,12 +74,15 @@ public:
     const char* name() const override { return "headless"; }
     Clock& clock() override { return clock_; }
     Host& host() override { return host_; }
+    Presenter& presenter() override { return presenter_; }
     VirtualClock& virtualClock() { return clock_; }
     ScriptedHost& scriptedHost() { return host_; }
+    HeadlessPresenter& headlessPresenter() { return presenter_; }
 
 private:
     VirtualClock clock_;
     ScriptedHost host_;
+    HeadlessPresenter presenter_;
 };
 
 // The running headless backend, or null when another one runs.

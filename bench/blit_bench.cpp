@@ -1,0 +1,83 @@
+// Drawing a whole 1024 x 768 screen with blits against a memcpy of the same
+// bytes. The figure to read is `vs_memcpy`: the blit time over the memcpy
+// time, both measured in this run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "engine/bmap.h"
+#include "engine/graphics.h"
+#include "engine/palette.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768, kTile = 64;
+
+struct Screen {
+    xcBmap tile;
+    Screen() {
+        xCloseGraphics();
+        xDisplay.xOpen(kW, kH);
+        xPalette.xAttach(&xDisplay);
+        tile.xCreateBlank(kTile, kTile);
+        tile.xLoad(0);
+        for (int i = 0; i < kTile * kTile; ++i) tile.surface[i] = uint8_t(i % 23 == 0 ? 11 : 20 + i % 200);
+    }
+    ~Screen() {
+        tile.xUnload();
+        xCloseGraphics();
+    }
+    void draw(bool keyed) {
+        for (int y = 0; y < kH; y += kTile)
+            for (int x = 0; x < kW; x += kTile)
+                keyed ? xTransScrAbs(&tile, 0, 0, kTile, kTile, x, y) : xBlitScrAbs(&tile, 0, 0, kTile, kTile, x, y);
+    }
+};
+
+double memcpyNanos() {
+    static std::vector<uint8_t> src(size_t(kW) * kH, 7), dst(size_t(kW) * kH);
+    auto t0 = std::chrono::steady_clock::now();
+    const int rounds = 50;
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(dst.data(), src.data(), dst.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
+void fullScreen(benchmark::State& state, bool keyed) {
+    Screen s;
+    double blitNanos = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        s.draw(keyed);
+        blitNanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+        benchmark::DoNotOptimize(xDisplay.xPixels());
+    }
+    state.counters["vs_memcpy"] = (blitNanos / double(frames)) / memcpyNanos();
+    state.SetBytesProcessed(frames * kW * kH);
+}
+
+void BM_FullScreenOpaqueBlits(benchmark::State& state) { fullScreen(state, false); }
+void BM_FullScreenKeyedBlits(benchmark::State& state) { fullScreen(state, true); }
+
+void BM_MemcpyScreen(benchmark::State& state) {
+    std::vector<uint8_t> src(size_t(kW) * kH, 7), dst(size_t(kW) * kH);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), dst.size());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyScreen);
+BENCHMARK(BM_FullScreenOpaqueBlits);
+BENCHMARK(BM_FullScreenKeyedBlits);

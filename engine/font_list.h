@@ -1,0 +1,74 @@
+// The engine's fonts: at most ten, filled from the resource file at open,
+// and the current text state (font, three colours, style) that the flat text
+// services draw with. Styles: 0 plain, 1 shadow at (+1, +1), 2 shadow at
+// (-1, -1), 32 outlined (second colour above-left, third below-right).
+#pragma once
+#include <cstdint>
+
+#include "engine/platform/fonts.h"
+
+class xcBmap;
+
+enum : uint16_t {
+    xk_ERROR_FONTSLOTS = 6,
+    xk_ERROR_FONTCREATE = 7,
+    xk_ERROR_NOFONTTABLE = 26,
+    xk_ERROR_FONTRECORD = 27,
+};
+
+enum : int16_t { xTEXT_PLAIN = 0, xTEXT_SHADOW = 1, xTEXT_SHADOW_UP = 2, xTEXT_OUTLINE = 32 };
+enum : int { xALIGN_LEFT = 0, xALIGN_CENTRE = 1, xALIGN_RIGHT = 2 };
+
+struct xFontSlot {
+    int32_t id = 0;
+    char faceName[32] = {};
+    int16_t height = 0;
+    plat::Font* font = nullptr;
+    int32_t created = 0;
+};
+
+class xcFontList {
+public:
+    static constexpr int kSlots = 10;
+
+    // 0, 26 no font table, 27 a record cannot be read, 7 a font cannot be made.
+    uint16_t xInit();
+    // 0 (also when the id is there already), 6 all slots used, 7 no font.
+    uint16_t xAddFont(int32_t id, const char* faceName, int32_t height);
+    int16_t xIndexOf(int32_t id) const;
+    void xSelect(int32_t id) { current = xIndexOf(id); }
+    void xSetFont(int32_t id, int16_t colour, int16_t colour2, int16_t colour3, int16_t style);
+    // Extent of the text in the font (id -1: the current one); 0 without it.
+    int32_t xGetTextWidth(const char* text, int32_t id) const;
+    int32_t xGetTextHeight(const char* text, int32_t id) const;
+    // Draws in a slot's font; align 0 left, 1 centred on x, 2 ending at x.
+    // Into `bitmap` at bitmap coordinates, or on the screen (null) at local ones.
+    void xTextOut(int16_t slot, int32_t x, int32_t y, const char* text, int16_t colour, int16_t colour2,
+                  int16_t colour3, int16_t style, int align, xcBmap* bitmap);
+    // With the current font, colours and style; nothing when none is current.
+    void xDrawText(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
+    void xDrawTextCentred(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
+    void xDrawTextRight(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
+    // Frees every slot (exit, tests).
+    void xReset();
+
+    xFontSlot fonts[kSlots];
+    int32_t used[kSlots] = {};
+    int16_t current = -1;
+    int16_t style = 0;
+    int16_t colour = 0, colour2 = 0, colour3 = 0;
+};
+
+extern xcFontList xFontList;
+
+// The flat text services on the current text state.
+void xSetFont(int32_t id, int16_t colour, int16_t colour2, int16_t colour3, int16_t style);
+int32_t xGetTextWidth(const char* text, int32_t id);
+int32_t xGetTextHeight(const char* text, int32_t id);
+void xDrawText(int32_t x, int32_t y, const char* text);
+void xDrawTextCentred(int32_t x, int32_t y, const char* text);
+void xDrawTextRight(int32_t x, int32_t y, const char* text);
+// Into a bitmap by id (loaded first); nothing when the id is not found.
+void xDrawTextInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text);
+void xDrawTextCentredInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text);
+void xDrawTextRightInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text);

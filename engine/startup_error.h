@@ -1,0 +1,15 @@
+// The start-up error box: when a program fails to open at step n, the box's
+// caption is line 1 of data\initerrs.txt and its text is line 2 with its two
+// %s filled by line 1 and line n + 2. The file's lines are never used as a
+// printf format; a missing or short file gives a fixed text.
+#pragma once
+#include <string>
+
+struct xStartupErrorText {
+    std::string caption;
+    std::string text;
+};
+
+xStartupErrorText xBuildStartupError(int failure);
+// Shows the box for `failure` through the host.
+void xShowStartupError(int failure);

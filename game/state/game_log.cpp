@@ -1,0 +1,7 @@
+#include "game/state/game_log.h"
+
+#include <cstring>
+
+GameLog gGameLog;
+
+void GameLog::reset() { *this = GameLog{}; }

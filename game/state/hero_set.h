@@ -1,0 +1,49 @@
+// The hero set record of g.HeroSet: an "%s.HER" file of 1,380 bytes stored
+// unchanged, 4 per side for sides 0-7.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/state/effect.h"
+
+constexpr int kHeroSetsPerSide = 4;
+
+#pragma pack(push, 1)
+struct HeroSetRecord {
+    char maleName[32];
+    char femaleName[32];
+    uint8_t data64[128];
+    char soundName[9];
+    char malePicture[9];
+    char femalePicture[9];
+    uint8_t medalChance;
+    uint8_t values[4];
+    char terrainName[4][9];
+    uint8_t spare260[10];
+    uint8_t moveKind;           // derived at load: 0..3, 4 flies
+    char levelTitle[2][11][32]; // male, then female
+    uint8_t spare975;
+    int16_t experienceTable[11];
+    int16_t pointsTable[11];
+    EffectRecord ability[10];   // the advances offered
+    int16_t abilityCost[10];
+    uint8_t data1200[172];
+    uint8_t soundEvent[4];
+    uint8_t soundVariants[4];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(HeroSetRecord) == 1380);
+static_assert(offsetof(HeroSetRecord, soundName) == 192);
+static_assert(offsetof(HeroSetRecord, malePicture) == 201);
+static_assert(offsetof(HeroSetRecord, femalePicture) == 210);
+static_assert(offsetof(HeroSetRecord, medalChance) == 219);
+static_assert(offsetof(HeroSetRecord, terrainName) == 224);
+static_assert(offsetof(HeroSetRecord, moveKind) == 270);
+static_assert(offsetof(HeroSetRecord, levelTitle) == 271);
+static_assert(offsetof(HeroSetRecord, experienceTable) == 976);
+static_assert(offsetof(HeroSetRecord, pointsTable) == 998);
+static_assert(offsetof(HeroSetRecord, ability) == 1020);
+static_assert(offsetof(HeroSetRecord, abilityCost) == 1180);
+static_assert(offsetof(HeroSetRecord, soundEvent) == 1372);
+static_assert(offsetof(HeroSetRecord, soundVariants) == 1376);

@@ -1,0 +1,16 @@
+#include "game/state/map_cell.h"
+
+bool mapHeaderFits(const MapHeader& h) {
+    if (h.width < 1 || h.width > kMapMaxWidth || h.height < 1 || h.height > kMapMaxHeight) return false;
+    if (h.cellCount < 0 || h.cellCount > kMapCellArea) return false;
+    // A row of 1 << shift cells must hold the width; 1 << 15 and more cannot
+    // lie inside the cell area at all.
+    if (h.rowShift < 0 || h.rowShift > 14 || (1 << h.rowShift) < h.width) return false;
+    long last = (long(h.height - 1) << h.rowShift) + h.width;
+    return last <= kMapCellArea;
+}
+
+int cellIndex(const MapHeader& h, int x, int y) {
+    if (!mapHeaderFits(h) || x < 0 || y < 0 || x >= h.width || y >= h.height) return -1;
+    return (y << h.rowShift) + x;
+}

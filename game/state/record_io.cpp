@@ -1,0 +1,57 @@
+#include "game/state/record_io.h"
+
+#include <cstring>
+
+#include "engine/file.h"
+#include "engine/platform/files.h"
+
+namespace rec {
+
+bool RecordReader::load(const char* name, int32_t kind) {
+    name_ = name ? name : "";
+    data_.clear();
+    in_ = tavr::ByteReader(nullptr, 0);
+    xcFile f;
+    if (!name || !f.xOpen(name, xFILE_READ, kind)) return false;
+    uint32_t size = f.xGetSize();
+    if (size > kMaxDataFile) size = kMaxDataFile;
+    data_.resize(size);
+    data_.resize(size ? f.xRead(data_.data(), size) : 0);
+    in_ = tavr::ByteReader(data_.data(), data_.size());
+    return true;
+}
+
+bool RecordReader::open(const char* name, int32_t kind) { return load(name, kind) || failed(kReadFileMissing); }
+
+bool RecordReader::openIfPresent(const char* name, int32_t kind) { return load(name, kind); }
+
+void RecordReader::attach(const char* name, std::vector<uint8_t> bytes) {
+    name_ = name ? name : "";
+    data_ = std::move(bytes);
+    in_ = tavr::ByteReader(data_.data(), data_.size());
+}
+
+bool RecordReader::count(int16_t& out, int room, int shortCode) {
+    int16_t n = in_.i16();
+    if (!in_.ok()) return failed(shortCode);
+    if (!countFits(n, room)) return failed(kReadBadCount);
+    out = n;
+    return true;
+}
+
+void RecordWriter::name(const char* text, size_t size) {
+    std::vector<char> field(size);
+    tavr::copyField(field.data(), size, text);
+    out_.bytes(field.data(), size);
+}
+
+bool RecordWriter::save(const char* name, int32_t kind) const {
+    if (!name || !*name) return false;
+    // The file object builds the path the way every open does, through the
+    // folder kind's resolver; a refused name leaves it empty.
+    xcFile target(name, xFILE_WRITE, kind);
+    if (!target.xGetPath()[0]) return false;
+    return plat::writeFileAtomic(target.xGetPath(), bytes_.data(), bytes_.size());
+}
+
+}  // namespace rec

@@ -1,0 +1,127 @@
+// The record library on which every reader and writer of a stored or sent
+// record is built: a data file read whole and taken apart record by record,
+// each step checked and failing the scenario-reader way (text 490 with the
+// code and the file name, result 0); a writer that lays records out
+// little-endian and puts the file in place whole; bounded name fields.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/le.h"
+#include "game/state/read_error.h"
+
+namespace rec {
+
+// Files read here are small (the largest, MAP.DAT, is about 200 KB); a file
+// longer than this is read only up to it.
+constexpr uint32_t kMaxDataFile = 1u << 20;
+
+// A name of a fixed field: the bounded copy fills the rest with zeros, so the
+// field is always terminated within itself.
+template <size_t N>
+void setName(char (&field)[N], const char* text) {
+    tavr::copyField(field, N, text);
+}
+template <size_t N>
+std::string nameOf(const char (&field)[N]) {
+    return tavr::fieldText(field, N);
+}
+template <size_t N>
+bool nameTerminated(const char (&field)[N]) {
+    return tavr::fieldTerminated(field, N);
+}
+// Copies one name field into another, cut to the target's room.
+template <size_t N, size_t M>
+void copyName(char (&to)[N], const char (&from)[M]) {
+    tavr::copyField(to, N, nameOf(from).c_str());
+}
+
+// Whether a count read from outside fits its table: 0..room.
+inline bool countFits(long value, long room) { return value >= 0 && value <= room; }
+
+class RecordReader {
+public:
+    RecordReader() = default;
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // Reads the file whole from its folder kind. A file that cannot be
+    // opened fails with code 20.
+    bool open(const char* name, int32_t kind);
+    // The same without the error, for files that may be absent.
+    bool openIfPresent(const char* name, int32_t kind);
+    // Bytes already at hand (a transfer from a peer, a test), under a name
+    // for the error text.
+    void attach(const char* name, std::vector<uint8_t> bytes);
+
+    const std::string& name() const { return name_; }
+    size_t size() const { return data_.size(); }
+    size_t position() const { return in_.pos(); }
+    size_t remaining() const { return in_.remaining(); }
+    bool seek(size_t to) { return in_.seek(to); }
+
+    // A header or a whole-file record; short: code 21.
+    template <class T>
+    bool header(T& out, int code = kReadFileShort) {
+        return in_.record(out) || failed(code);
+    }
+    // One record of a table; short: code 23.
+    template <class T>
+    bool record(T& out, int code = kReadShortRecord) {
+        return in_.record(out) || failed(code);
+    }
+    bool bytes(void* out, size_t n, int code = kReadShortRecord) { return in_.bytes(out, n) || failed(code); }
+    // A 16-bit count before a table of `room` entries; negative or beyond
+    // the room: code 22; cut short: code 22 unless the file says otherwise.
+    bool count(int16_t& out, int room, int shortCode = kReadBadCount);
+    // A name field of a record just read must hold its terminating zero;
+    // otherwise code 23.
+    template <size_t N>
+    bool name(const char (&field)[N], int code = kReadShortRecord) {
+        return nameTerminated(field) || failed(code);
+    }
+
+    // Formats text 490 with the code and this file's name; returns 0.
+    int fail(int code) { return readError(code, name_.c_str()); }
+
+private:
+    bool failed(int code) {
+        fail(code);
+        return false;
+    }
+    bool load(const char* name, int32_t kind);
+
+    std::string name_;
+    std::vector<uint8_t> data_;
+    tavr::ByteReader in_{nullptr, 0};
+};
+
+class RecordWriter {
+public:
+    RecordWriter() : out_(bytes_) {}
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    tavr::ByteWriter& out() { return out_; }
+    template <class T>
+    void record(const T& r) {
+        out_.record(r);
+    }
+    void count(int16_t n) { out_.i16(n); }
+    // A text into a field of `size` bytes, zero-filled.
+    void name(const char* text, size_t size);
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+    // Puts the bytes in place as the whole file, through a temporary beside
+    // it, in the folder that the kind gives the name; false when the name is
+    // refused or the file cannot be written (nothing half-written remains).
+    bool save(const char* name, int32_t kind) const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    tavr::ByteWriter out_;
+};
+
+}  // namespace rec

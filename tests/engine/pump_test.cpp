@@ -1,0 +1,125 @@
+#include <vector>
+
+#include "engine/event.h"
+#include "engine/shell_queue.h"
+#include "engine/tavr.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::vector<int> g_trace;
+
+class Pump : public testenv::Headless {
+protected:
+    void SetUp() override {
+        testenv::Headless::SetUp();
+        g_trace.clear();
+    }
+};
+
+// Each user message opens a loop one deeper; the third posts the quit.
+void nestingProc(const xShellMsg& m) {
+    if (m.msg != xMSG_USER) return;
+    int depth = m.wparam;
+    g_trace.push_back(depth);
+    if (depth < 3) {
+        xShellMsg next;
+        next.msg = xMSG_USER;
+        next.wparam = depth + 1;
+        xShellPost(next);
+        if (depth == 2) {
+            // The middle level waits on a flag with the plain pump, as wait loops do.
+            while (!xQuitPending()) xPumpMessage(1);
+        } else {
+            xTavr.xMessageLoop();
+        }
+        g_trace.push_back(-depth);
+    } else {
+        xTavr.xQuit(0);
+    }
+}
+
+TEST_F(Pump, QuitInsideThreeNestedPumpsEndsAllOfThem) {
+    xShellSetWindowProc(nestingProc);
+    xShellMsg first;
+    first.msg = xMSG_USER;
+    first.wparam = 1;
+    xShellPost(first);
+    EXPECT_EQ(xTavr.xMessageLoop(), 0);
+    EXPECT_EQ(g_trace, (std::vector<int>{1, 2, 3, -2, -1}));
+    EXPECT_TRUE(xQuitPending());
+    EXPECT_EQ(xPumpMessage(1), 0) << "the quit stays pending for every later loop";
+}
+
+int g_answer = 0;
+int quitQuery() { return g_answer; }
+
+TEST_F(Pump, QuitAsksTheRegisteredQuery) {
+    EXPECT_EQ(xTavr.xQuit(1), 1) << "no query: allowed";
+    xShellReset();
+    xTavr.quitQuery = quitQuery;
+    g_answer = 0;
+    EXPECT_EQ(xTavr.xQuit(1), 0);
+    EXPECT_FALSE(xQuitPending());
+    EXPECT_EQ(xTavr.xQuit(0), 1) << "without asking the query is not consulted";
+    EXPECT_TRUE(xQuitPending());
+}
+
+uint16_t screenEvent(xcEvent* ev) { return ev->type == xEV_KEY ? uint16_t(ev->id) : 0; }
+
+TEST_F(Pump, MessageLoopEndsWithTheScreensResult) {
+    // A modal screen ends its loop by returning non-zero from its Event callback.
+    xSetScreenHooks(nullptr, screenEvent);
+    xShellSetWindowProc([](const xShellMsg& m) {
+        if (m.msg == xMSG_KEYDOWN) {
+            xcEvent ev;
+            ev.xSet(xEV_KEY, m.wparam, 0, 0, 0, 0, 0);
+            ev.xPost();
+        }
+    });
+    plat::HostEvent key;
+    key.type = plat::HostEventType::KeyDown;
+    key.key = 27;
+    host().push(key, 300);
+    EXPECT_EQ(xTavr.xMessageLoop(), 27);
+    EXPECT_GE(clock().ms(), 300u) << "the loop waited on the clock for the key";
+}
+
+TEST_F(Pump, WindowTimerFiresOnTheClock) {
+    int fired = 0;
+    static int* counter;
+    counter = &fired;
+    xShellSetWindowProc([](const xShellMsg& m) {
+        if (m.msg == xMSG_TIMER && m.wparam == 1) ++*counter;
+    });
+    xShellSetTimer(1, 100);
+    while (clock().ms() < 1050) xPumpMessage(0);
+    EXPECT_EQ(fired, 10);
+    // A late timer gives one message, not a burst.
+    clock().advance(1000);
+    fired = 0;
+    xPumpMessage(0);
+    xPumpMessage(0);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(Pump, HeadlessScriptDrivesTheHost) {
+    std::string error;
+    ASSERT_TRUE(host().loadScript("move 5 6\nwait 100\nclick 10 20\nkey 13 shift\ntext Hi\nclose\n", &error)) << error;
+    std::vector<uint32_t> seen;
+    xShellMsg m;
+    while (clock().ms() < 500) {
+        if (xShellPeek(m)) seen.push_back(m.msg);
+        else clock().waitStep();
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{xMSG_MOUSEMOVE, xMSG_MOUSEMOVE, xMSG_LBUTTONDOWN, xMSG_LBUTTONUP,
+                                           xMSG_KEYDOWN, xMSG_KEYUP, xMSG_CHAR, xMSG_CHAR, xMSG_CLOSE}));
+    int32_t x, y;
+    host().pointerPosition(x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    EXPECT_FALSE(host().loadScript("jump 1 2\n", &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+}  // namespace

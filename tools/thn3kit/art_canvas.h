@@ -1,0 +1,42 @@
+// An 8-bit canvas the kit draws its pictures on, in palette indices.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kitart {
+
+class Canvas {
+public:
+    Canvas(int width, int height, uint8_t fill);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    const std::vector<uint8_t>& pixels() const { return px_; }
+    uint8_t at(int x, int y) const;
+
+    // Every operation clips to the canvas.
+    void set(int x, int y, uint8_t c);
+    void fill(int x, int y, int w, int h, uint8_t c);
+    void outline(int x, int y, int w, int h, uint8_t c);
+    // Top and left edges in `light`, right and bottom in `dark`, `depth` pixels deep.
+    void bevel(int x, int y, int w, int h, uint8_t light, uint8_t dark, int depth = 1);
+    void line(int x1, int y1, int x2, int y2, uint8_t c);
+    void disc(int cx, int cy, int r, uint8_t c);
+    void ring(int cx, int cy, int r, uint8_t c);
+    // Polygon filled by the even-odd rule.
+    void polygon(const std::vector<std::pair<int, int>>& points, uint8_t c);
+    // Copies another canvas at (x, y), leaving out `key` when keyed.
+    void paste(const Canvas& src, int x, int y, bool keyed = false, uint8_t key = 11);
+    // A digit string in the kit's 3 x 5 figures, each pixel `scale` wide.
+    void digits(int x, int y, const std::string& text, uint8_t c, int scale = 1);
+    static int digitsWidth(const std::string& text, int scale = 1);
+
+    // An 8-bit BMP with the art colour table.
+    bool writeBmp(const std::string& path, std::string* error) const;
+
+private:
+    int w_, h_;
+    std::vector<uint8_t> px_;
+};
+
+}  // namespace kitart

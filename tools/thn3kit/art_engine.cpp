@@ -1,0 +1,64 @@
+#include "tools/thn3kit/art_engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "engine/platform/files.h"
+#include "tools/thn3kit/art_palette.h"
+#include "tools/thn3kit/art_widgets.h"
+
+namespace kitart {
+
+namespace {
+
+struct Maker {
+    ArtFile file;
+    std::function<Canvas()> draw;
+};
+
+const std::vector<Maker>& makers() {
+    static const std::vector<Maker> list = {
+        {{"BTN96", 96, 5 * 24, "button strip 96 x 24, five rows"}, [] { return buttonStrip(96, 24); }},
+        {{"BTN128", 128, 5 * 32, "button strip 128 x 32, five rows"}, [] { return buttonStrip(128, 32); }},
+        {{"BTN24", 24, 5 * 24, "square button strip 24 x 24, five rows"}, [] { return buttonStrip(24, 24); }},
+        {{"CHECK16", 16, 8 * 16, "check-box strip, eight 16 x 16 frames"}, [] { return checkStrip(16); }},
+        {{"RADIO16", 16, 8 * 16, "radio-button strip, eight 16 x 16 frames"}, [] { return radioStrip(16); }},
+        {{"SLIDER", 6 * kSliderCell, 3 * kSliderCell, "slider arrows, thumb and track"}, [] { return sliderSheet(); }},
+        {{"FRAME", 320, 240, "popup frame 320 x 240, keyed inside"}, [] { return popupFrame(320, 240); }},
+        {{"BACK640", 640, 480, "page background 640 x 480"}, [] { return pageBackground(640, 480); }},
+        {{"BACK800", 800, 600, "page background 800 x 600"}, [] { return pageBackground(800, 600); }},
+        {{"BACK1024", 1024, 768, "page background 1024 x 768"}, [] { return pageBackground(1024, 768); }},
+        {{"CURSORS", kCursorColumns * kCursorCellW, kCursorRows * kCursorCellH, "cursor sheet (bitmap 133)"},
+         [] { return cursorSheet(); }},
+    };
+    return list;
+}
+
+}  // namespace
+
+const std::vector<ArtFile>& engineArtFiles() {
+    static const std::vector<ArtFile> files = [] {
+        std::vector<ArtFile> out;
+        for (const auto& m : makers()) out.push_back(m.file);
+        return out;
+    }();
+    return files;
+}
+
+}  // namespace kitart
+
+bool kitWriteEngineArt(const std::string& gameDir, std::string* error) {
+    std::string dir = gameDir.empty() ? std::string("PICTS") : gameDir + "/PICTS";
+    std::error_code ec;
+    if (!plat::isDirectory(dir)) std::filesystem::create_directories(plat::nativePath(dir), ec);
+    if (!plat::isDirectory(dir)) {
+        if (error) *error = "cannot make the folder " + dir;
+        return false;
+    }
+    for (const auto& m : kitart::makers()) {
+        kitart::Canvas c = m.draw();
+        if (!c.writeBmp(dir + "/" + m.file.name + ".BMP", error)) return false;
+    }
+    return true;
+}

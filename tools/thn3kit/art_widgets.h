@@ -1,0 +1,52 @@
+// Pictures of the engine's screen parts, drawn by code: button strips,
+// check-box and radio strips, slider arrows and thumb, popup frames, page
+// backgrounds and the cursor sheet. The layouts below are what the screen
+// layouts and frame tables must name.
+#pragma once
+#include "tools/thn3kit/art_canvas.h"
+
+namespace kitart {
+
+// A bitmap button strip of w x h frames, one under the other: rows 0-3 the
+// states normal, pressed, disabled, highlighted, row 4 (at y = 4 h) the
+// default button in its normal state.
+Canvas buttonStrip(int w, int h);
+
+// A check-box (or radio button) strip of s x s frames, one under the other:
+// frame index = state (0-3) + 4 when checked.
+Canvas checkStrip(int s);
+Canvas radioStrip(int s);
+
+// The slider sheet: cells of kSliderCell x kSliderCell.
+//   row 0: up arrow normal, pressed, disabled; down arrow normal, pressed, disabled
+//   row 1: left arrow normal, pressed, disabled; right arrow normal, pressed, disabled
+//   row 2: thumb; horizontal track piece; vertical track piece
+inline constexpr int kSliderCell = 16;
+Canvas sliderSheet();
+
+// A popup frame of w x h: a bevelled stone border `border` pixels wide with
+// studs at the corners; the inside is the key colour, so the frame can be
+// drawn keyed over a popup's own background.
+Canvas popupFrame(int w, int h, int border = 8);
+
+// A page background of w x h: a dark blue field with a soft pattern and a
+// stone rim.
+Canvas pageBackground(int w, int h);
+
+// The cursor sheet (bitmap 133): cells of 32 x 25, eight to a row, the key
+// colour around every picture.
+inline constexpr int kCursorCellW = 32, kCursorCellH = 25, kCursorColumns = 8, kCursorRows = 6;
+struct CursorCell {
+    int type;      // the cursor type the screens select (see docs/graphics.md)
+    int cell;      // first cell, row-major
+    int frames;    // consecutive cells of its animation
+    int hotX, hotY;
+    int periodTenths;
+};
+// Pointer (1), waiting (2, animated), over a usable control (3), countdown
+// seconds 20..1 (17..36), travel-time classes 1..5 (37..41).
+extern const CursorCell kCursorCells[];
+extern const int kCursorCellCount;
+Canvas cursorSheet();
+
+}  // namespace kitart

@@ -1,0 +1,113 @@
+#include "tools/thn3kit/build.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/platform/files.h"
+#include "tools/thn3kit/compile.h"
+#include "tools/thn3kit/initerrs.h"
+#include "tools/thn3kit/res_io.h"
+#include "tools/thn3kit/texts.h"
+
+namespace fs = std::filesystem;
+
+namespace kit {
+namespace {
+
+bool parseFile(const std::string& path, std::vector<Record>& records, Diag& diag, const char* what) {
+    std::string text;
+    if (!readTextFile(path, text)) {
+        diag.error(Origin{path}, std::string("missing: ") + what);
+        return false;
+    }
+    records = parseSource(path, text, diag);
+    return true;
+}
+
+void compileProgram(const std::string& dir, ProgramKit& p, Diag& diag) {
+    struct Table {
+        const char* file;
+        const RecordSchema& schema;
+        std::vector<KitRecord>& out;
+        const char* what;
+    };
+    Table tables[] = {
+        {"fonts.kit", fontSchema(), p.res.fonts, "the font table, chunk 1, without which the engine does not open"},
+        {"bitmaps.kit", bitmapSchema(), p.res.bitmaps,
+         "the bitmap list, chunk 2, without which the engine does not open"},
+        {"media.kit", mediaSchema(), p.res.media, "the media list, chunk 3, without which the engine does not open"},
+        {"frames.kit", frameSchema(), p.res.frames,
+         "the image-frame table, chunk 4, without which the engine does not open"},
+    };
+    for (auto& t : tables) {
+        std::vector<Record> records;
+        if (parseFile(dir + "/" + t.file, records, diag, t.what)) compileTable(t.schema, records, t.out, diag);
+    }
+    std::vector<std::string> screens;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir + "/screens", ec))
+        if (e.path().extension() == ".kit") screens.push_back(e.path().string());
+    std::sort(screens.begin(), screens.end());
+    for (const auto& s : screens) {
+        std::vector<Record> records;
+        if (parseFile(s, records, diag, "a screen")) compileScreen(s, records, p.res, diag);
+    }
+    validateRes(p.res, diag);
+    validateListPlacement(p.res, diag);
+
+    std::vector<Record> texts;
+    if (parseFile(dir + "/texts.kit", texts, diag, std::string("the text table ").append(p.spec.textName).c_str()))
+        compileTexts(dir + "/texts.kit", texts, p.texts, diag);
+    validateTexts(p.texts, true, diag);
+}
+
+}  // namespace
+
+bool compileKit(const std::string& dataDir, Kit& out, Diag& diag) {
+    out = Kit{};
+    for (const auto& spec : programs()) {
+        out.programs.push_back(ProgramKit{spec, {}, {}});
+        compileProgram(dataDir + "/" + spec.dir, out.programs.back(), diag);
+    }
+    std::vector<Record> palette;
+    if (parseFile(dataDir + "/palette.kit", palette, diag, "the palette THN3.PAL"))
+        compilePalette(dataDir + "/palette.kit", palette, out.palette, diag);
+    std::string initErrors;
+    std::string path = dataDir + "/initerrs.txt";
+    if (readTextFile(path, initErrors))
+        compileInitErrors(path, initErrors, out.initErrors, diag);
+    else
+        diag.error(Origin{path}, "missing: the start-up error lines");
+    return diag.ok();
+}
+
+std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    auto native = [](std::string p) {
+        std::replace(p.begin(), p.end(), '\\', '/');
+        return p;
+    };
+    for (const auto& p : kit.programs) {
+        files[native(p.spec.resName)] = writeResource(p.res);
+        files[native(p.spec.textName)] = writeTextTable(p.texts);
+    }
+    files[kPaletteName] = xWritePaletteFile(kit.palette);
+    // The engine finds "data\initerrs.txt" in DATA whatever the case.
+    files["DATA/initerrs.txt"] = writeInitErrors(kit.initErrors);
+    return files;
+}
+
+bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag) {
+    Kit kit;
+    if (!compileKit(dataDir, kit, diag)) return false;
+    for (const auto& [name, bytes] : kitFiles(kit)) {
+        fs::path target = fs::path(gameDir) / name;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        if (!plat::writeFileAtomic(target.string(), bytes.data(), bytes.size()))
+            diag.error(Origin{target.string()}, "cannot be written");
+    }
+    return diag.ok();
+}
+
+}  // namespace kit

@@ -1,0 +1,84 @@
+#include "tools/thn3kit/check.h"
+
+#include <filesystem>
+#include <strings.h>
+
+#include "engine/file.h"
+#include "engine/res_file.h"
+#include "engine/text_table.h"
+#include "tools/thn3kit/compile.h"
+#include "tools/thn3kit/read_kit.h"
+
+namespace fs = std::filesystem;
+
+namespace kit {
+namespace {
+
+void checkPictures(const ProgramKit& p, Diag& diag) {
+    for (const auto& b : p.res.bitmaps) {
+        std::string name = b.text("file");
+        if (name.empty() || strcasecmp(name.c_str(), "None") == 0) continue;
+        int32_t folder = b.number("folder");
+        if (folder != 0) {
+            diag.warn(b.at, "bitmap " + std::to_string(b.id()) + " lies in folder kind " + std::to_string(folder) +
+                                ", which the program resolves; its picture is not looked for");
+            continue;
+        }
+        if (!xFileExists((name + ".BMP").c_str()) && !xFileExists((name + ".PCX").c_str()))
+            diag.warn(b.at, "bitmap " + std::to_string(b.id()) + ": picture " + name + ".BMP (or .PCX) is missing");
+    }
+}
+
+// The engine opens and reads each piece the way the programs do.
+void checkAsPrograms(const ProgramKit& p, Diag& diag) {
+    xcResFile res;
+    res.xSetName(p.spec.resName);
+    if (res.xOpen() != 0) return;  // reported by the reader
+    for (const auto& page : p.res.pages) {
+        int32_t list = page.number("controls");
+        xCtrlList cl;
+        if (list > 0 && !res.xGetCtrlList(list, &cl))
+            diag.error(page.at, "page " + std::to_string(page.id()) + ": control list " + std::to_string(list) +
+                                    " does not load");
+    }
+    xcTextTable table(p.spec.textName);
+    if (table.xLoad()) {
+        // The lookup every text goes through: what it hands out is what is stored.
+        for (const auto& t : p.texts.texts)
+            for (size_t v = 0; v < t.variants.size(); ++v)
+                if (t.variants[v] != table.xGetText(t.number, int32_t(v)))
+                    diag.error(t.at, "text " + std::to_string(t.number) + " reads back differently through the "
+                                     "text lookup");
+    }
+}
+
+}  // namespace
+
+bool checkKit(Diag& diag) {
+    Kit kit;
+    readKit(kit, diag);
+    for (const auto& p : kit.programs) {
+        validateRes(p.res, diag);
+        validateTexts(p.texts, false, diag);
+        checkPictures(p, diag);
+        checkAsPrograms(p, diag);
+    }
+    if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);
+    if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
+    return diag.ok();
+}
+
+bool checkKitIn(const std::string& gameDir, Diag& diag) {
+    fs::path old = fs::current_path();
+    std::error_code ec;
+    fs::current_path(gameDir, ec);
+    if (ec) {
+        diag.error(Origin{gameDir}, "no such game folder");
+        return false;
+    }
+    bool ok = checkKit(diag);
+    fs::current_path(old);
+    return ok;
+}
+
+}  // namespace kit

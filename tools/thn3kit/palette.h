@@ -1,0 +1,18 @@
+// The palette file's design rules.
+#pragma once
+#include <string>
+
+#include "engine/palette_file.h"
+
+namespace kit {
+
+// The programs own entries 10..245; the rest stay the system's.
+inline constexpr int kFirstOwnEntry = 10;
+inline constexpr int kLastOwnEntry = 245;
+// Shadows darken to a half, dimming to two thirds.
+inline constexpr int kShadowNum = 1, kShadowDen = 2;
+inline constexpr int kDimNum = 2, kDimDen = 3;
+
+std::string printPalette(const xPaletteFile& pal);
+
+}  // namespace kit

@@ -1,0 +1,45 @@
+#include "tools/thn3kit/read_kit.h"
+
+#include "engine/file.h"
+#include "tools/thn3kit/initerrs.h"
+#include "tools/thn3kit/res_io.h"
+#include "tools/thn3kit/texts.h"
+
+namespace kit {
+namespace {
+
+bool readPalette(xPaletteFile& out, Diag& diag) {
+    xcFile f;
+    if (!f.xOpen(kPaletteName, xFILE_READ, 0)) {
+        diag.error(Origin{kPaletteName}, "the palette file cannot be opened");
+        return false;
+    }
+    std::vector<uint8_t> bytes(f.xGetSize());
+    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size() ||
+        xParsePaletteFile(bytes.data(), bytes.size(), out) != 0) {
+        diag.error(Origin{kPaletteName}, "the palette file is short");
+        return false;
+    }
+    if (bytes.size() != 1280)
+        diag.warn(Origin{kPaletteName}, "the palette file holds " + std::to_string(bytes.size()) +
+                                            " bytes: without both tables the engine uses fixed ones");
+    return true;
+}
+
+}  // namespace
+
+bool readKit(Kit& out, Diag& diag) {
+    out = Kit{};
+    bool ok = true;
+    for (const auto& spec : programs()) {
+        out.programs.push_back(ProgramKit{spec, {}, {}});
+        ProgramKit& p = out.programs.back();
+        ok = readResource(spec.resName, p.res, diag) && ok;
+        ok = readTextTable(spec.textName, p.texts, diag) && ok;
+    }
+    out.havePalette = readPalette(out.palette, diag);
+    out.haveInitErrors = readInitErrors(kInitErrorsName, out.initErrors, diag);
+    return ok && out.havePalette && out.haveInitErrors;
+}
+
+}  // namespace kit
