@@ -1,6 +1,7 @@
 #include "engine/net_session.h"
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "engine/debug_log.h"
@@ -241,7 +242,8 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
             if (!isHost) {
                 // A name from a peer is cut to 31 characters within its field.
                 char name[32];
-                tavr::copyField(name, sizeof name, tavr::fieldText(reinterpret_cast<const char*>(msg->payload + 4), 32).c_str());
+                std::string text = tavr::fieldText(reinterpret_cast<const char*>(msg->payload + 4), 32);
+                tavr::copyField(name, sizeof name, text.c_str());
                 if (eventCallback) eventCallback(0, 1, name, tavr::getI32(msg->payload));
                 ++playerCount;
             }

@@ -30,8 +30,8 @@ protected:
 TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
     xLobbySettings s;
     std::string error;
-    ASSERT_TRUE(xParseLobbySettings(" role = host ; address=127.0.0.1:4000;player=Ann Lee;session=Night game;players=4;",
-                                    s, &error))
+    const char* full = " role = host ; address=127.0.0.1:4000;player=Ann Lee;session=Night game;players=4;";
+    ASSERT_TRUE(xParseLobbySettings(full, s, &error))
         << error;
     EXPECT_TRUE(s.host);
     EXPECT_EQ(s.address, "127.0.0.1:4000");
