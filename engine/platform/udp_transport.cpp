@@ -112,8 +112,31 @@ std::unique_ptr<Transport> createTransport(const std::string& method, bool hosti
         if (error) *error = "unknown connection method \"" + method + "\"";
         return nullptr;
     }
-    NetAddress bind{kLoopbackIp, hosting ? kDefaultSessionPort : uint16_t(0)};
-    return createUdpTransport(formatAddress(bind), TransportOptions{}, error);
+    if (!hosting) return createUdpTransport("127.0.0.1", TransportOptions{}, error);
+    for (int i = 0; i < kSessionPortCount; ++i) {
+        NetAddress bind{kLoopbackIp, uint16_t(kDefaultSessionPort + i)};
+        if (auto t = createUdpTransport(formatAddress(bind), TransportOptions{}, error)) return t;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> knownSessionAddresses() {
+    std::vector<std::string> out;
+    if (const char* env = std::getenv("THN3_NET_HOSTS"); env && *env) {
+        std::string all = env, item;
+        for (size_t i = 0; i <= all.size(); ++i) {
+            if (i == all.size() || all[i] == ',' || all[i] == ' ') {
+                if (!item.empty()) out.push_back(item);
+                item.clear();
+            } else {
+                item += all[i];
+            }
+        }
+        return out;
+    }
+    for (int i = 0; i < kSessionPortCount; ++i)
+        out.push_back(formatAddress({kLoopbackIp, uint16_t(kDefaultSessionPort + i)}));
+    return out;
 }
 
 }  // namespace plat

@@ -12,8 +12,10 @@
 
 namespace plat {
 
-// The port a host listens on when nothing else is said.
+// A host listens on the first free port of these, so that joiners on this
+// machine know where to look.
 constexpr uint16_t kDefaultSessionPort = 31730;
+constexpr int kSessionPortCount = 8;
 
 // A non-blocking UDP socket bound to `bind` (port 0 lets the system choose).
 std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error);
@@ -25,8 +27,12 @@ std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, Tr
                                               std::string* error);
 
 // The connection methods the launcher can offer, and an endpoint for one of
-// them (this machine's address, a free port unless hosting).
+// them: a host takes the first free session port, a joiner any free port.
 std::vector<std::string> transportMethods();
 std::unique_ptr<Transport> createTransport(const std::string& method, bool hosting, std::string* error);
+
+// Where to look for sessions: THN3_NET_HOSTS (addresses separated by commas
+// or blanks), else the session ports of 127.0.0.1.
+std::vector<std::string> knownSessionAddresses();
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -338,6 +339,26 @@ TEST(UdpTransport, TwoEndpointsOnThisMachine) {
     });
     EXPECT_TRUE(joined);
     EXPECT_TRUE(data);
+}
+
+TEST(UdpTransport, HostsTakeTheSessionPortsInTurnAndJoinersLookThere) {
+    unsetenv("THN3_NET_HOSTS");
+    std::vector<std::string> known = plat::knownSessionAddresses();
+    ASSERT_EQ(known.size(), size_t(plat::kSessionPortCount));
+    EXPECT_EQ(known[0], "127.0.0.1:31730");
+
+    std::string method = plat::transportMethods().at(0), error;
+    auto first = plat::createTransport(method, true, &error);
+    auto second = plat::createTransport(method, true, &error);
+    ASSERT_TRUE(first && second) << error;
+    EXPECT_NE(first->address(), second->address());
+    for (auto* t : {first.get(), second.get()})
+        EXPECT_NE(std::find(known.begin(), known.end(), t->address()), known.end()) << t->address();
+    EXPECT_EQ(plat::createTransport("carrier pigeon", false, &error), nullptr);
+
+    setenv("THN3_NET_HOSTS", "127.0.0.1:5000, 127.0.0.2:6000", 1);
+    EXPECT_EQ(plat::knownSessionAddresses(), (std::vector<std::string>{"127.0.0.1:5000", "127.0.0.2:6000"}));
+    unsetenv("THN3_NET_HOSTS");
 }
 
 }  // namespace
