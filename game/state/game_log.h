@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// The name of network player `index`, as the launcher learnt it.
+using GameLogPlayerNameFn = const char* (*)(int index);
+
 class GameLog {
 public:
     void enable() { enabled = 1; }
@@ -11,8 +14,12 @@ public:
     // 2: gold paid by side `index`; 3: ability points of side `index`;
     // 4: gold received by side `index`. Nothing while disabled.
     void addStat(int16_t index, int16_t kind, int32_t amount);
-    // The block of the current turn, once per turn (the header on turn 1).
-    void writeTurn();
+    // The block of `turn` (the turn order's current turn), once per turn;
+    // turn 1 starts the file anew with the header.
+    void writeTurn(int16_t turn);
+    // The launcher tells the log where player names come from; without it
+    // this machine's player has the session's own name and others none.
+    void setPlayerNames(GameLogPlayerNameFn fn) { playerNames = fn; }
     // Back to the state at start (tests).
     void reset();
 
@@ -25,9 +32,11 @@ public:
     int16_t turnOut[8] = {};
     int16_t abilityPoints[8] = {};
     int16_t lastTurn = 0;
+    GameLogPlayerNameFn playerNames = nullptr;
 
 private:
     void writeHeader();
+    void clearCounters();
 };
 
 extern GameLog gGameLog;
