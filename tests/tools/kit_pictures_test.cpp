@@ -71,8 +71,8 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
              testenv::writeFile("game/PICTS/CHECK16.BMP", bmp);
          },
          res + ": bitmap record 3", "the colour table of PICTS\\CHECK16.BMP is not the palette THN3.PAL (entry 100"},
-        {"a frame off its picture", [] { replaceIn("data/thn3/frames.kit", "frame 2 bitmap=2", "frame 2 bitmap=2 x=30"); },
-         [] {}, res + ": frame record 2", "frame 2: 20 x 20 at (30, 0) does not lie on bitmap 2 (40 x 40)"},
+        {"a frame off its picture",
+         [] { replaceIn("data/thn3/frames.kit", "frame 2 bitmap=2", "frame 2 bitmap=2 x=30"); }, [] {}, res + ": frame record 2", "frame 2: 20 x 20 at (30, 0) does not lie on bitmap 2 (40 x 40)"},
         {"the cursor sheet left out of the list",
          [] { replaceIn("data/thn3/bitmaps.kit", "bitmap 133 file=\"PICTS\\\\CURSORS\" keyed=1\n", ""); }, [] {}, res,
          "bitmap 133, the cursor sheet, is not in the bitmap list"},
