@@ -80,7 +80,7 @@ TEST_F(KitFixture, CheckPassesOnTheBuiltKit) {
     ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
     kit::Diag check;
     EXPECT_TRUE(kit::checkKitIn("game", check)) << check.text();
-    for (const auto& w : check.warnings()) EXPECT_NE(w.find("is missing"), std::string::npos) << w;
+    EXPECT_TRUE(check.warnings().empty()) << check.text();
 }
 
 TEST_F(KitFixture, TheEngineReadsTheBuiltKit) {

@@ -4,19 +4,8 @@
 #include <cstdlib>
 
 #include "engine/picture.h"
-#include "engine/platform/files.h"
-#include "tools/thn3kit/art_palette.h"
 
 namespace kitart {
-
-void artColourTable(uint8_t rgb[256][3]) {
-    for (int i = 0; i < 256; ++i) rgb[i][0] = rgb[i][1] = rgb[i][2] = 0;
-    for (const auto& ink : kInks) {
-        rgb[ink.index][0] = ink.r;
-        rgb[ink.index][1] = ink.g;
-        rgb[ink.index][2] = ink.b;
-    }
-}
 
 Canvas::Canvas(int width, int height, uint8_t fillColour)
     : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(size_t(w_) * size_t(h_), fillColour) {}
@@ -125,15 +114,10 @@ void Canvas::digits(int x, int y, const std::string& text, uint8_t c, int scale)
     }
 }
 
-bool Canvas::writeBmp(const std::string& path, std::string* error) const {
-    uint8_t rgb[256][3];
-    artColourTable(rgb);
-    std::vector<uint8_t> file = xEncodeBmp8(px_.data(), w_, h_, w_, rgb);
-    if (file.empty() || !plat::writeFileAtomic(path, file.data(), file.size())) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+std::vector<uint8_t> Canvas::bmp(const ArtPalette& palette) const {
+    std::vector<uint8_t> indices(px_.size());
+    for (size_t i = 0; i < px_.size(); ++i) indices[i] = px_[i] < kInkCount ? palette.entry[px_[i]] : kKeyEntry;
+    return xEncodeBmp8(indices.data(), w_, h_, w_, palette.table);
 }
 
 }  // namespace kitart

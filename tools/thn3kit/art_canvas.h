@@ -1,8 +1,10 @@
-// An 8-bit canvas the kit draws its pictures on, in palette indices.
+// An 8-bit canvas the kit draws its pictures on, in inks (art_palette.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/thn3kit/art_palette.h"
 
 namespace kitart {
 
@@ -31,8 +33,9 @@ public:
     void digits(int x, int y, const std::string& text, uint8_t c, int scale = 1);
     static int digitsWidth(const std::string& text, int scale = 1);
 
-    // An 8-bit BMP with the art colour table.
-    bool writeBmp(const std::string& path, std::string* error) const;
+    // An 8-bit BMP of the picture with every ink turned into its palette
+    // entry, carrying the palette as its colour table.
+    std::vector<uint8_t> bmp(const ArtPalette& palette) const;
 
 private:
     int w_, h_;

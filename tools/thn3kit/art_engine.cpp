@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "engine/platform/files.h"
+#include "game/frontend/anim_cursor_table.h"
+#include "tools/thn3kit/art_cursors.h"
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/art_widgets.h"
 
@@ -26,10 +28,11 @@ const std::vector<Maker>& makers() {
         {{"RADIO16", 16, 8 * 16, "radio-button strip, eight 16 x 16 frames"}, [] { return radioStrip(16); }},
         {{"SLIDER", 6 * kSliderCell, 3 * kSliderCell, "slider arrows, thumb and track"}, [] { return sliderSheet(); }},
         {{"FRAME", 320, 240, "popup frame 320 x 240, keyed inside"}, [] { return popupFrame(320, 240); }},
+        {{"EMBLEM", 40, 40, "an emblem, keyed around"}, [] { return emblem(40); }},
         {{"BACK640", 640, 480, "page background 640 x 480"}, [] { return pageBackground(640, 480); }},
         {{"BACK800", 800, 600, "page background 800 x 600"}, [] { return pageBackground(800, 600); }},
         {{"BACK1024", 1024, 768, "page background 1024 x 768"}, [] { return pageBackground(1024, 768); }},
-        {{"CURSORS", kCursorColumns * kCursorCellW, kCursorRows * kCursorCellH, "cursor sheet (bitmap 133)"},
+        {{"CURSORS", kCursorSheetWidth, kCursorSheetHeight, "the game's cursor sheet (bitmap 133)"},
          [] { return cursorSheet(); }},
     };
     return list;
@@ -46,9 +49,16 @@ const std::vector<ArtFile>& engineArtFiles() {
     return files;
 }
 
+std::map<std::string, std::vector<uint8_t>> engineArtBmps(const xPaletteFile& palette) {
+    ArtPalette inks = resolveInks(palette);
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& m : makers()) out["PICTS/" + m.file.name + ".BMP"] = m.draw().bmp(inks);
+    return out;
+}
+
 }  // namespace kitart
 
-bool kitWriteEngineArt(const std::string& gameDir, std::string* error) {
+bool kitWriteEngineArt(const std::string& gameDir, const xPaletteFile& palette, std::string* error) {
     std::string dir = gameDir.empty() ? std::string("PICTS") : gameDir + "/PICTS";
     std::error_code ec;
     if (!plat::isDirectory(dir)) std::filesystem::create_directories(plat::nativePath(dir), ec);
@@ -56,9 +66,12 @@ bool kitWriteEngineArt(const std::string& gameDir, std::string* error) {
         if (error) *error = "cannot make the folder " + dir;
         return false;
     }
-    for (const auto& m : kitart::makers()) {
-        kitart::Canvas c = m.draw();
-        if (!c.writeBmp(dir + "/" + m.file.name + ".BMP", error)) return false;
+    for (const auto& [name, bytes] : kitart::engineArtBmps(palette)) {
+        std::string path = (gameDir.empty() ? std::string() : gameDir + "/") + name;
+        if (bytes.empty() || !plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
+            if (error) *error = "cannot write " + path;
+            return false;
+        }
     }
     return true;
 }

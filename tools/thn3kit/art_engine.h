@@ -1,7 +1,12 @@
-// The engine's own screen art, written into a game folder as BMP files.
+// The engine's own screen art and the game's cursor sheet, drawn by code
+// and written into a game folder as BMP files in the kit's palette.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/palette_file.h"
 
 namespace kitart {
 
@@ -11,12 +16,15 @@ struct ArtFile {
     const char* what;
 };
 
-// Every picture kitWriteEngineArt writes, with its size.
+// Every picture the kit draws, with its size.
 const std::vector<ArtFile>& engineArtFiles();
+
+// Every picture as a BMP in the palette, by its path in the game folder
+// ("PICTS/BTN96.BMP").
+std::map<std::string, std::vector<uint8_t>> engineArtBmps(const xPaletteFile& palette);
 
 }  // namespace kitart
 
-// Draws the engine's pictures (buttons, check boxes, radio buttons, slider
-// parts, popup frame, page backgrounds, cursor sheet) and writes them into
-// gameDir\PICTS\. False with a message when a file cannot be written.
-bool kitWriteEngineArt(const std::string& gameDir, std::string* error);
+// Writes every picture into gameDir\PICTS\. False with a message when a
+// file cannot be written.
+bool kitWriteEngineArt(const std::string& gameDir, const xPaletteFile& palette, std::string* error);

@@ -1,43 +1,55 @@
-// The palette entries the kit's drawn art uses, by name. The pictures hold
-// these indices; the engine shows them through the kit's palette file, so
-// that file must give these entries these colours (8-bit RGB below).
+// The inks the kit's drawn art uses. Pictures are drawn in inks, each a
+// colour of its own; when they are written into a game folder every ink
+// becomes the entry of the kit's palette nearest to its colour by the
+// engine's own rule (xNearestColour over the programs' entries 10..245), and
+// the key ink becomes entry 11. So the art follows whatever the palette
+// source says, and a palette change can never leave a picture showing
+// colours nobody chose.
 #pragma once
 #include <cstdint>
+
+#include "engine/palette_file.h"
 
 namespace kitart {
 
 enum Ink : uint8_t {
-    kBlack = 10,           //   0,   0,   0  the palette's black (screens' colour 10)
-    kKey = 11,             // 255,   0, 255  transparent in every keyed blit
-    kShade = 12,           //  40,  40,  44  deep shadow
-    kGreyDark = 13,        //  88,  88,  92
-    kGreyLight = 14,       // 168, 168, 172
-    kWhite = 15,           // 252, 252, 252
-    kStoneDark = 16,       //  60,  48,  36  button and frame edges, dark side
-    kStone = 17,           // 112,  92,  68  button face
-    kStoneLight = 18,      // 164, 140, 104  button edges, lit side
-    kStoneBright = 19,     // 212, 192, 152  highlights
-    kStonePressed = 20,    //  92,  74,  54  pressed face
-    kStoneHover = 21,      // 136, 112,  80  highlighted (pointer over) face
-    kGold = 22,            // 232, 192,  64  default-button ring
-    kGoldDark = 23,        // 156, 116,  28
-    kPanelDark = 24,       //  20,  28,  60  page background, dark
-    kPanel = 25,           //  36,  52, 100  page background
-    kPanelLight = 26,      //  64,  88, 148  page background, light
-    kParchment = 27,       // 220, 204, 160  box faces
-    kParchmentDark = 28,   // 172, 152, 108
-    kGreen = 29,           //  40, 156,  64  check mark
-    kRed = 30,             // 196,  40,  36
-    kYellow = 31,          // 248, 224,  96  cursor fill
+    kBlack,
+    kKey,  // transparent in every keyed blit
+    kShade,
+    kGreyDark,
+    kGreyLight,
+    kWhite,
+    kStoneDark,     // button and frame edges, dark side
+    kStone,         // button face
+    kStoneLight,    // button edges, lit side
+    kStoneBright,   // highlights
+    kStonePressed,  // pressed face
+    kStoneHover,    // highlighted (pointer over) face
+    kGold,
+    kGoldDark,
+    kPanelDark,  // page background
+    kPanel,
+    kPanelLight,
+    kParchment,  // box faces
+    kParchmentDark,
+    kGreen,
+    kGreenDark,
+    kRed,
+    kRedDark,
+    kYellow,
+    kSky,  // wings, water
+    kSkyDark,
+    kInkCount
 };
 
 struct InkColour {
-    uint8_t index;
-    uint8_t r, g, b;
+    Ink ink;
+    uint8_t r, g, b;  // 8-bit
     const char* name;
 };
 
-inline constexpr InkColour kInks[] = {
+// Indexed by Ink.
+inline constexpr InkColour kInks[kInkCount] = {
     {kBlack, 0, 0, 0, "black"},
     {kKey, 255, 0, 255, "key"},
     {kShade, 40, 40, 44, "shade"},
@@ -45,25 +57,36 @@ inline constexpr InkColour kInks[] = {
     {kGreyLight, 168, 168, 172, "grey light"},
     {kWhite, 252, 252, 252, "white"},
     {kStoneDark, 60, 48, 36, "stone dark"},
-    {kStone, 112, 92, 68, "stone"},
+    {kStone, 120, 84, 60, "stone"},
     {kStoneLight, 164, 140, 104, "stone light"},
     {kStoneBright, 212, 192, 152, "stone bright"},
     {kStonePressed, 92, 74, 54, "stone pressed"},
-    {kStoneHover, 136, 112, 80, "stone hover"},
+    {kStoneHover, 136, 100, 72, "stone hover"},
     {kGold, 232, 192, 64, "gold"},
     {kGoldDark, 156, 116, 28, "gold dark"},
     {kPanelDark, 20, 28, 60, "panel dark"},
     {kPanel, 36, 52, 100, "panel"},
     {kPanelLight, 64, 88, 148, "panel light"},
-    {kParchment, 220, 204, 160, "parchment"},
+    {kParchment, 232, 220, 172, "parchment"},
     {kParchmentDark, 172, 152, 108, "parchment dark"},
     {kGreen, 40, 156, 64, "green"},
-    {kRed, 196, 40, 36, "red"},
+    {kGreenDark, 20, 92, 20, "green dark"},
+    {kRed, 180, 64, 56, "red"},
+    {kRedDark, 112, 16, 12, "red dark"},
     {kYellow, 248, 224, 96, "yellow"},
+    {kSky, 96, 176, 228, "sky"},
+    {kSkyDark, 36, 96, 140, "sky dark"},
 };
 
-// The 256-entry colour table written into the art's BMP files (the engine
-// ignores it; it lets other viewers show the pictures in their colours).
-void artColourTable(uint8_t rgb[256][3]);
+// The first and last palette entries an ink may become; the key is entry 11.
+inline constexpr int kFirstInkEntry = 10, kLastInkEntry = 245, kKeyEntry = 11;
+
+// The art's inks resolved against one palette, and the colour table the
+// pictures carry: the palette as the engine shows it (6-bit values times 4).
+struct ArtPalette {
+    uint8_t entry[kInkCount];
+    uint8_t table[256][3];
+};
+ArtPalette resolveInks(const xPaletteFile& palette);
 
 }  // namespace kitart

@@ -1,6 +1,9 @@
 #include "tools/thn3kit/art_widgets.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/thn3kit/art_palette.h"
 
@@ -170,78 +173,31 @@ Canvas pageBackground(int w, int h) {
     return c;
 }
 
-const CursorCell kCursorCells[] = {
-    {1, 0, 1, 1, 1, 0},    // pointer: an arrow, hot spot at its tip
-    {3, 1, 1, 9, 1, 0},    // over a usable control: an arrow with a gold ring
-    {2, 32, 8, 15, 12, 1}, // waiting: a turning hourglass, eight frames in row 4
-    // Countdown seconds 20 .. 1 for types 17 .. 36: cells 8 .. 27.
-    {17, 8, 1, 15, 12, 0},
-    // Travel-time classes 1 .. 5 for types 37 .. 41: cells 2 .. 6.
-    {37, 2, 1, 1, 1, 0},
-};
-const int kCursorCellCount = int(sizeof kCursorCells / sizeof kCursorCells[0]);
-
-namespace {
-
-void arrow(Canvas& c, int x, int y, uint8_t fill) {
-    std::vector<std::pair<int, int>> shape = {{x + 1, y + 1},   {x + 1, y + 18}, {x + 5, y + 14}, {x + 8, y + 21},
-                                              {x + 11, y + 20}, {x + 8, y + 13}, {x + 14, y + 13}};
-    c.polygon(shape, kBlack);
-    std::vector<std::pair<int, int>> inner = {{x + 2, y + 3},  {x + 2, y + 15}, {x + 5, y + 12}, {x + 8, y + 19},
-                                              {x + 9, y + 19}, {x + 7, y + 12}, {x + 11, y + 12}};
-    c.polygon(inner, fill);
-}
-
-}  // namespace
-
-Canvas cursorSheet() {
-    const int cw = kCursorCellW, ch = kCursorCellH;
-    Canvas c(kCursorColumns * cw, kCursorRows * ch, kKey);
-    auto cellX = [&](int cell) { return (cell % kCursorColumns) * cw; };
-    auto cellY = [&](int cell) { return (cell / kCursorColumns) * ch; };
-    // Cell 0: the pointer.
-    arrow(c, cellX(0), cellY(0), kWhite);
-    // Cell 1: over a usable control: a gold arrow.
-    arrow(c, cellX(1), cellY(1), kGold);
-    // Cells 2-6: travel-time classes, an arrow with 1 to 5 pips.
-    for (int k = 1; k <= 5; ++k) {
-        int cell = 1 + k;
-        arrow(c, cellX(cell), cellY(cell), kWhite);
-        for (int p = 0; p < k; ++p) c.fill(cellX(cell) + 16 + (p % 3) * 5, cellY(cell) + 15 + (p / 3) * 5, 4, 4, kRed);
-    }
-    // Cells 8-27: countdown 20 .. 1, a figure on a disc.
-    for (int n = 20; n >= 1; --n) {
-        int cell = 8 + (20 - n);
-        int x = cellX(cell), y = cellY(cell);
-        c.disc(x + 15, y + 12, 11, kBlack);
-        c.disc(x + 15, y + 12, 10, kParchment);
-        std::string text = std::to_string(n);
-        c.digits(x + 15 - Canvas::digitsWidth(text, 2) / 2, y + 7, text, kRed, 2);
-    }
-    // Cells 32-39: the hourglass turning over eight frames.
-    for (int f = 0; f < 8; ++f) {
-        int x = cellX(32 + f), y = cellY(32 + f);
-        int sand = f < 6 ? f : 6;  // sand falls for six frames, then the glass turns
-        bool turning = f >= 6;
-        int top = y + 2, bottom = y + 22;
-        if (turning) {
-            // Lying on its side half way through the turn.
-            c.fill(x + 4, y + 9, 23, 2, kStoneDark);
-            c.polygon({{x + 5, y + 11}, {x + 15, y + 12}, {x + 5, y + 14}}, kYellow);
-            c.polygon({{x + 25, y + 11}, {x + 15, y + 12}, {x + 25, y + 14}}, kYellow);
-            c.fill(x + 4, y + 15, 23, 2, kStoneDark);
-            continue;
-        }
-        c.fill(x + 8, top, 15, 2, kStoneDark);
-        c.fill(x + 8, bottom - 1, 15, 2, kStoneDark);
-        c.polygon({{x + 9, top + 2}, {x + 22, top + 2}, {x + 16, y + 12}, {x + 15, y + 12}}, kWhite);
-        c.polygon({{x + 15, y + 12}, {x + 16, y + 12}, {x + 22, bottom - 1}, {x + 9, bottom - 1}}, kWhite);
-        // Sand: the top empties as the bottom fills.
-        c.polygon({{x + 10 + sand, top + 3 + sand}, {x + 21 - sand, top + 3 + sand}, {x + 16, y + 12}, {x + 15, y + 12}},
-                  kYellow);
-        c.fill(x + 10, bottom - 2 - sand, 12, sand + 1, kYellow);
-        c.line(x + 15, y + 12, x + 15, bottom - 2, kYellow);
-    }
+Canvas emblem(int s) {
+    Canvas c(s, s, kKey);
+    const int cx = s / 2;
+    // A heater shield: straight sides down to the middle, then curving in
+    // to a point at the foot.
+    auto shield = [&](int inset) {
+        std::vector<std::pair<int, int>> pts;
+        int l = 2 + inset, r = s - 2 - inset, top = 2 + inset, bottom = s - 1 - inset, mid = s / 2;
+        const double quarter = std::acos(-1.0) / 2;
+        for (int y = mid; y <= bottom; y += 2)  // right side down
+            pts.push_back({cx + int(std::lround((r - cx) * std::cos(quarter * (y - mid) / (bottom - mid)))), y});
+        for (int y = bottom; y >= mid; y -= 2)  // left side up
+            pts.push_back({cx - int(std::lround((cx - l) * std::cos(quarter * (y - mid) / (bottom - mid)))), y});
+        pts.push_back({l, top});
+        pts.push_back({r, top});
+        return pts;
+    };
+    c.polygon(shield(0), kBlack);
+    c.polygon(shield(2), kGold);
+    c.polygon(shield(4), kPanel);
+    // A lighter quarter at the top left, then a gold cross over the field.
+    const int bar = s * 2 / 5;
+    c.fill(6, 6, cx - 8, bar - 8, kPanelLight);
+    c.fill(cx - 2, 6, 4, s - 14, kGold);
+    c.fill(6, bar - 2, s - 12, 4, kGold);
     return c;
 }
 

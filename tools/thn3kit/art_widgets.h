@@ -1,6 +1,6 @@
 // Pictures of the engine's screen parts, drawn by code: button strips,
 // check-box and radio strips, slider arrows and thumb, popup frames, page
-// backgrounds and the cursor sheet. The layouts below are what the screen
+// backgrounds and an emblem. The layouts below are what the screen
 // layouts and frame tables must name.
 #pragma once
 #include "tools/thn3kit/art_canvas.h"
@@ -33,20 +33,7 @@ Canvas popupFrame(int w, int h, int border = 8);
 // stone rim.
 Canvas pageBackground(int w, int h);
 
-// The cursor sheet (bitmap 133): cells of 32 x 25, eight to a row, the key
-// colour around every picture.
-inline constexpr int kCursorCellW = 32, kCursorCellH = 25, kCursorColumns = 8, kCursorRows = 6;
-struct CursorCell {
-    int type;      // the cursor type the screens select (see docs/graphics.md)
-    int cell;      // first cell, row-major
-    int frames;    // consecutive cells of its animation
-    int hotX, hotY;
-    int periodTenths;
-};
-// Pointer (1), waiting (2, animated), over a usable control (3), countdown
-// seconds 20..1 (17..36), travel-time classes 1..5 (37..41).
-extern const CursorCell kCursorCells[];
-extern const int kCursorCellCount;
-Canvas cursorSheet();
+// An emblem of s x s: a shield on the key colour.
+Canvas emblem(int s);
 
 }  // namespace kitart

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/platform/files.h"
+#include "tools/thn3kit/art_engine.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/res_io.h"
@@ -94,6 +95,8 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
     files[kPaletteName] = xWritePaletteFile(kit.palette);
     // The engine finds "data\initerrs.txt" in DATA whatever the case.
     files["DATA/initerrs.txt"] = writeInitErrors(kit.initErrors);
+    // The drawn art, in the palette just compiled.
+    files.merge(kitart::engineArtBmps(kit.palette));
     return files;
 }
 

@@ -1,5 +1,6 @@
 // thn3kit build: every source under the data folder compiled, checked and
-// written into the game folder, or nothing written at all.
+// written into the game folder with the art drawn in the kit's palette, or
+// nothing written at all.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -13,7 +14,8 @@ namespace kit {
 // Compiles data/<program>/{fonts,bitmaps,media,frames,texts}.kit,
 // data/<program>/screens/*.kit, data/palette.kit and data/initerrs.txt.
 bool compileKit(const std::string& dataDir, Kit& out, Diag& diag);
-// The built files by their path in the game folder ("DATA/THN3.RES").
+// The built files by their path in the game folder ("DATA/THN3.RES"), the
+// drawn art ("PICTS/BTN96.BMP") among them.
 std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit);
 // compileKit, then every file written (each replaced whole).
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag);

@@ -1,11 +1,11 @@
 #include "tools/thn3kit/check.h"
 
 #include <filesystem>
-#include <strings.h>
 
 #include "engine/file.h"
 #include "engine/res_file.h"
 #include "engine/text_table.h"
+#include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/read_kit.h"
 
@@ -13,21 +13,6 @@ namespace fs = std::filesystem;
 
 namespace kit {
 namespace {
-
-void checkPictures(const ProgramKit& p, Diag& diag) {
-    for (const auto& b : p.res.bitmaps) {
-        std::string name = b.text("file");
-        if (name.empty() || strcasecmp(name.c_str(), "None") == 0) continue;
-        int32_t folder = b.number("folder");
-        if (folder != 0) {
-            diag.warn(b.at, "bitmap " + std::to_string(b.id()) + " lies in folder kind " + std::to_string(folder) +
-                                ", which the program resolves; its picture is not looked for");
-            continue;
-        }
-        if (!xFileExists((name + ".BMP").c_str()) && !xFileExists((name + ".PCX").c_str()))
-            diag.warn(b.at, "bitmap " + std::to_string(b.id()) + ": picture " + name + ".BMP (or .PCX) is missing");
-    }
-}
 
 // The engine opens and reads each piece the way the programs do.
 void checkAsPrograms(const ProgramKit& p, Diag& diag) {
@@ -60,7 +45,7 @@ bool checkKit(Diag& diag) {
     for (const auto& p : kit.programs) {
         validateRes(p.res, diag);
         validateTexts(p.texts, false, diag);
-        checkPictures(p, diag);
+        checkPictures(p, kit.havePalette ? &kit.palette : nullptr, diag);
         checkAsPrograms(p, diag);
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);

@@ -1,6 +1,5 @@
 // thn3kit check: the built kit opened the way the programs open it, every
-// table and screen read, every reference followed. Missing pictures are
-// warnings until the art is drawn.
+// table, screen and picture read, every reference followed.
 #pragma once
 #include <string>
 

@@ -1,0 +1,149 @@
+// The game's cursor types on the real engine, opened on the kit as thn3kit
+// builds it: every type is created from the drawn cursor sheet, and every
+// frame the engine cuts is the cell the art drew for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/anim_cursor.h"
+#include "engine/graphics.h"
+#include "engine/picture.h"
+#include "engine/platform/fonts.h"
+#include "engine/res_file.h"
+#include "engine/tavr.h"
+#include "game/frontend/anim_cursor_table.h"
+#include "game/frontend/anim_cursor_types.h"
+#include "game/state/command_line.h"
+#include "tests/tools/kit_fixture.h"
+#include "tools/thn3kit/build.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CursorTypes : public kittest::KitFixture {
+protected:
+    void SetUp() override {
+        kittest::KitFixture::SetUp();
+        xCloseGraphics();
+        xResFile.xClose();
+        gWindowsCursors = 0;
+        plat::setFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        kit::Diag diag;
+        ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+        fs::current_path("game");
+    }
+    void TearDown() override {
+        xCloseGraphics();
+        xResFile.xClose();
+        gWindowsCursors = 0;
+        kittest::KitFixture::TearDown();
+    }
+    // The engine open of the game: its window, resource file and palette.
+    void openEngine() {
+        ASSERT_TRUE(host().openWindow(640, 480, "thn3"));
+        xResFile.xSetName("DATA\\THN3.RES");
+        ASSERT_EQ(xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr), 0);
+        ASSERT_NE(xAnimCursor, nullptr);
+    }
+    // The records in use, in the order they were filled.
+    static std::vector<xCursorType> created() {
+        std::vector<xCursorType> out;
+        for (int32_t i = 0; i < xAnimCursor->maxCursors; ++i)
+            if (xAnimCursor->types && xAnimCursor->types[i].type != 0) out.push_back(xAnimCursor->types[i]);
+        return out;
+    }
+};
+
+TEST_F(CursorTypes, EveryTypeIsCutFromTheDrawnSheet) {
+    openEngine();
+    ASSERT_EQ(createAnimCursorTypes(), 0);
+    EXPECT_EQ(xAnimCursor->xGetType(), kCursorPointer);
+
+    std::vector<xCursorType> types = created();
+    ASSERT_EQ(types.size(), kAnimCursorTypes.size());
+    for (size_t i = 0; i < types.size(); ++i) {
+        const auto& want = kAnimCursorTypes[i];
+        const auto& have = types[i];
+        SCOPED_TRACE("type " + std::to_string(want.type));
+        EXPECT_EQ(have.type, want.type) << "created in the table's order";
+        EXPECT_EQ(have.bitmapId, 133);
+        EXPECT_EQ(have.frameWidth, 32);
+        EXPECT_EQ(have.frameHeight, 25);
+        EXPECT_EQ(have.hotX, want.hotX);
+        EXPECT_EQ(have.hotY, want.hotY);
+        EXPECT_EQ(have.originX, want.x);
+        EXPECT_EQ(have.originY, want.y);
+        EXPECT_EQ(have.frameCount, want.frames);
+        EXPECT_EQ(have.period, want.tenths * 100);
+    }
+    EXPECT_EQ(types[5].type, 16) << "16 comes right after 5";
+
+    // Each frame the engine shows is the sheet's cell for it, with the hot
+    // spot on the picture.
+    std::string bytes = testenv::readFile("PICTS/CURSORS.BMP");
+    xPicture sheet;
+    ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sheet), 0);
+    for (const auto& t : kAnimCursorTypes) {
+        SCOPED_TRACE("type " + std::to_string(t.type));
+        xAnimCursor->xSetType(t.type == kCursorPointer ? kCursorBusy : kCursorPointer);
+        xAnimCursor->xSetType(t.type);
+        for (int f = 0; f < t.frames; ++f) {
+            plat::CursorImage image = xAnimCursor->xOverlay();
+            ASSERT_TRUE(image.visible);
+            ASSERT_EQ(xAnimCursor->frame, f);
+            bool same = true;
+            for (int y = 0; y < 25; ++y)
+                for (int x = 0; x < 32; ++x)
+                    same = same && image.pixels[size_t(y) * size_t(image.pitch) + size_t(x)] ==
+                                       sheet.pixels[size_t(t.y + y) * size_t(sheet.width) + size_t(t.x + 32 * f + x)];
+            EXPECT_TRUE(same) << "frame " << f;
+            EXPECT_NE(image.pixels[size_t(t.hotY) * size_t(image.pitch) + size_t(t.hotX)], image.key) << "frame " << f;
+            clock().advance(uint64_t(t.tenths) * 100 + 1);
+            xAnimCursor->xStep();
+        }
+        EXPECT_EQ(xAnimCursor->frame, 0) << "the animation comes round again";
+    }
+}
+
+TEST_F(CursorTypes, CreationStopsAtTheFirstFailure) {
+    // Without its picture the sheet cannot load: the first type fails.
+    fs::remove("PICTS/CURSORS.BMP");
+    openEngine();
+    EXPECT_EQ(createAnimCursorTypes(), 20);
+    EXPECT_TRUE(created().empty());
+    EXPECT_EQ(xAnimCursor->xGetType(), 0) << "nothing selected";
+    xCloseGraphics();
+    xResFile.xClose();
+
+    // With four records left the fifth creation fails for want of one.
+    fs::current_path("..");
+    kit::Diag diag;
+    ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+    fs::current_path("game");
+    openEngine();
+    for (int32_t i = 0; i < xAnimCursor->maxCursors - 4; ++i)
+        ASSERT_EQ(xAnimCursor->xCreateType(100 + i, 133, 32, 25, 0, 0, 1, 1, 0, 0), 0);
+    EXPECT_EQ(createAnimCursorTypes(), xk_ERROR_NOMEMORY);
+    std::vector<xCursorType> types = created();
+    ASSERT_EQ(types.size(), size_t(xAnimCursor->maxCursors));
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(types[size_t(xAnimCursor->maxCursors) - 4 + k].type, kAnimCursorTypes[k].type);
+}
+
+TEST_F(CursorTypes, WindowsCursorsFreeTheAnimatedCursor) {
+    openEngine();
+    gWindowsCursors = 1;
+    EXPECT_EQ(createAnimCursorTypes(), 0);
+    EXPECT_EQ(xAnimCursor, nullptr);
+    // Screen writes carry on without it.
+    xDisplay.xChanged();
+    { xcScreenWrite write(0, 0, 10, 10); }
+
+    // And before the engine made one there is nothing to create types on.
+    gWindowsCursors = 0;
+    EXPECT_EQ(createAnimCursorTypes(), xk_ERROR_NOMEMORY);
+}
+
+}  // namespace
