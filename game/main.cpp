@@ -10,6 +10,7 @@
 #include "engine/startup_error.h"
 #include "engine/tavr.h"
 #include "engine/timer.h"
+#include "game/state/command_line.h"
 #include "game/state/program_hooks.h"
 
 namespace {
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     bool seeded = xSeedFromEnvironment();
 
     xReadScreenIni();
-    if (initProgram() != 0) return 1;
+    setProgramCommandLine(joinCommandLine(argc, argv).c_str());
+    if (!initProgram()) return 1;
     if (!plat::host().openWindow(xScreenIniWidth, xScreenIniHeight, "thn3")) {
         std::fprintf(stderr, "thn3: no window\n");
         return 1;
@@ -73,7 +75,5 @@ int main(int argc, char** argv) {
     }
     std::printf("thn3: %u timer ticks, dice %s, closed on request\n", g_ticks,
                 seeded ? "seeded from THN3_SEED" : "seeded from the clock");
-    (void)argc;
-    (void)argv;
     return 0;
 }

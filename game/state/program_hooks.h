@@ -1,10 +1,25 @@
 // The game's program hooks, called by the shell in this order: initProgram
 // before the window exists, openProgram on the first timer tick, exitProgram
-// at the end.
+// at the end; and the quit query the game registers with the engine.
 #pragma once
+#include <cstdint>
 
-// 0 to go on; otherwise the program ends.
+// The command line as one text (the shell rebuilds it from its arguments).
+void setProgramCommandLine(const char* text);
+
+// 1 to go on; 0 ends the program (the network set-up failed or was left).
 int initProgram();
-// 0 when the game is open; otherwise the failed step.
-int openProgram();
-void exitProgram();
+// 0 when the game is open; otherwise the failed step for the start-up error box.
+uint16_t openProgram();
+int exitProgram();
+
+// The quit query: leaves the network session and always agrees.
+int canCloseGame();
+
+// Start-up state kept outside g (none of it is saved).
+extern uint8_t gLowSpaceHere;     // the current drive has under 1,000,000 bytes free
+extern uint8_t gNetworkGame;      // the session has more than one player
+extern uint8_t gStartupFinished;  // initProgram has run to its end
+
+// Whether free space of `root` and the current drive calls for the warning.
+bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere);

@@ -28,3 +28,6 @@ static_assert(offsetof(SaveHeader, saveNameSet) == 80);
 static_assert(offsetof(SaveHeader, continueCampaign) == 81);
 static_assert(offsetof(SaveHeader, campaignValue) == 82);
 static_assert(offsetof(SaveHeader, turnsToKeep) == 84);
+
+// The running game's header: what the next save writes.
+extern SaveHeader gSaveHeader;

@@ -1,0 +1,3 @@
+#include "game/state/save_header.h"
+
+SaveHeader gSaveHeader;
