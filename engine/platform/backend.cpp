@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/platform/headless/headless_backend.h"
+#include "engine/platform/sdl/sdl_backend.h"
 
 namespace plat {
 
@@ -26,8 +27,10 @@ bool initBackend(const char* name, std::string* error) {
         return true;
     }
     if (chosen == "sdl") {
-        if (error) *error = "the desktop (sdl) backend is not built yet; run with THN3_PLATFORM=headless";
-        return false;
+        // The old backend goes first: SDL starts once per process at a time.
+        g_backend.reset();
+        g_backend = createSdlBackend(error);
+        return g_backend != nullptr;
     }
     if (error) *error = "unknown platform \"" + chosen + "\" (THN3_PLATFORM is sdl or headless)";
     return false;

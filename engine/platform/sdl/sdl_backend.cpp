@@ -1,0 +1,47 @@
+#include "engine/platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include "engine/platform/sdl/sdl_host.h"
+#include "engine/platform/sdl/sdl_presenter.h"
+
+namespace plat {
+
+namespace {
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() : host_(presenter_) {}
+    ~SdlBackend() override {
+        host_.closeWindow();
+        SDL_Quit();
+    }
+    const char* name() const override { return "sdl"; }
+    Clock& clock() override { return clock_; }
+    Host& host() override { return host_; }
+    Presenter& presenter() override { return presenter_; }
+
+private:
+    SystemClock clock_;
+    SdlPresenter presenter_;
+    SdlHost host_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend(std::string* error) {
+    // Closing the window is the game's own question (it may refuse), so it
+    // must not also end SDL's run behind the game's back.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The click that brings the window forward is a click in the game too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error)
+            *error = std::string("the desktop (sdl) backend cannot start: ") + SDL_GetError() +
+                     "; run with THN3_PLATFORM=headless";
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace plat

@@ -1,0 +1,224 @@
+#include "engine/platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/cp1252.h"
+#include "engine/platform/sdl/letterbox.h"
+#include "engine/platform/sdl/sdl_keys.h"
+#include "engine/platform/sdl/sdl_presenter.h"
+
+namespace plat {
+
+bool windowedRequested() {
+    const char* v = std::getenv("THN3_WINDOWED");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+SdlHost::SdlHost(SdlPresenter& presenter) : presenter_(presenter) {}
+
+SdlHost::~SdlHost() { closeWindow(); }
+
+bool SdlHost::openWindow(int width, int height, const std::string& title) {
+    closeWindow();
+    if (width <= 0 || height <= 0) return false;
+    title_ = title;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!windowedRequested()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(cp1252ToUtf8(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+        std::fprintf(stderr, "sdl: no window: %s\n", SDL_GetError());
+        return false;
+    }
+    std::string error;
+    if (!presenter_.attach(window_, &error)) {
+        std::fprintf(stderr, "sdl: %s\n", error.c_str());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    logicalW_ = width;
+    logicalH_ = height;
+    // Full screen the window is never smaller than the screen; in a window a
+    // smaller size would only make the picture unreadable.
+    SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+    SDL_ShowCursor(systemCursor_ ? SDL_ENABLE : SDL_DISABLE);
+    SDL_StartTextInput();
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    HostEvent unused;
+    setPointer(wx, wy, unused);
+    return true;
+}
+
+void SdlHost::closeWindow() {
+    if (!window_) return;
+    presenter_.detach();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    ready_.clear();
+}
+
+void SdlHost::setTitle(const std::string& title) {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, cp1252ToUtf8(title_).c_str());
+}
+
+void SdlHost::minimize() {
+    if (window_) SDL_MinimizeWindow(window_);
+}
+
+int SdlHost::messageBox(const std::string& caption, const std::string& text, int style) {
+    // Return answers the first button, Escape (or closing the box) the last.
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    auto add = [&](int id, const char* label, Uint32 flags) { buttons[count++] = {flags, id, label}; };
+    int dismissed;
+    if (style == kMbYesNo) {
+        add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        dismissed = kIdNo;
+    } else if (style == kMbOkCancel) {
+        add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
+        add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        dismissed = kIdCancel;
+    } else {
+        add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
+        dismissed = kIdOk;
+    }
+    std::string utfCaption = cp1252ToUtf8(caption), utfText = cp1252ToUtf8(text);
+    SDL_MessageBoxData box{};
+    box.flags = (style == kMbOk ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING) |
+                SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = window_;
+    box.title = utfCaption.c_str();
+    box.message = utfText.c_str();
+    box.numbuttons = count;
+    box.buttons = buttons;
+    // The box takes the pointer: show the desktop's own over our window.
+    if (window_ && !systemCursor_) SDL_ShowCursor(SDL_ENABLE);
+    int answer = -1;
+    int shown = SDL_ShowMessageBox(&box, &answer);
+    if (window_ && !systemCursor_) SDL_ShowCursor(SDL_DISABLE);
+    if (shown != 0) {
+        // No desktop to show it on: the text must not be lost.
+        std::fprintf(stderr, "[message box] %s: %s\n", utfCaption.c_str(), utfText.c_str());
+        return style == kMbYesNo ? kIdYes : kIdOk;
+    }
+    return answer < 0 ? dismissed : answer;
+}
+
+void SdlHost::showSystemCursor(bool show) {
+    systemCursor_ = show;
+    if (window_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlHost::pointerPosition(int32_t& x, int32_t& y) {
+    x = px_;
+    y = py_;
+}
+
+void SdlHost::setPointer(int wx, int wy, HostEvent& ev) {
+    int ww = logicalW_, wh = logicalH_;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    int32_t lx = 0, ly = 0;
+    windowToLogical(letterbox(logicalW_, logicalH_, ww, wh), logicalW_, logicalH_, wx, wy, lx, ly);
+    px_ = lx;
+    py_ = ly;
+    ev.x = lx;
+    ev.y = ly;
+}
+
+void SdlHost::translate(const SDL_Event& e) {
+    HostEvent ev;
+    switch (e.type) {
+        case SDL_QUIT:
+            // An interrupt or terminate signal: the same road as the close box.
+            ev.type = HostEventType::Close;
+            ready_.push_back(ev);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: ev.type = HostEventType::Close; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = HostEventType::FocusGained; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = HostEventType::FocusLost; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    presenter_.redraw();
+                    ev.type = HostEventType::Expose;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: presenter_.redraw(); break;
+                default: break;
+            }
+            if (ev.type != HostEventType::None) ready_.push_back(ev);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            presenter_.resetTexture();
+            ev.type = HostEventType::Expose;
+            ready_.push_back(ev);
+            break;
+        case SDL_MOUSEMOTION:
+            ev.type = HostEventType::PointerMove;
+            ev.mods = hostModsOf(uint16_t(SDL_GetModState()), e.motion.state);
+            setPointer(e.motion.x, e.motion.y, ev);
+            ready_.push_back(ev);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ev.button = hostButtonOf(e.button.button);
+            if (!ev.button) break;
+            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? HostEventType::ButtonDown : HostEventType::ButtonUp;
+            ev.mods = hostModsOf(uint16_t(SDL_GetModState()), SDL_GetMouseState(nullptr, nullptr));
+            setPointer(e.button.x, e.button.y, ev);
+            ready_.push_back(ev);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            ev.key = virtualKeyOf(e.key.keysym);
+            ev.mods = hostModsOf(e.key.keysym.mod, SDL_GetMouseState(nullptr, nullptr));
+            ev.x = px_;
+            ev.y = py_;
+            if (ev.key) {
+                ev.type = e.type == SDL_KEYDOWN ? HostEventType::KeyDown : HostEventType::KeyUp;
+                ready_.push_back(ev);
+            }
+            if (e.type == SDL_KEYDOWN) {
+                if (uint8_t c = controlCharOf(e.key.keysym)) {
+                    ev.type = HostEventType::Char;
+                    ev.ch = c;
+                    ready_.push_back(ev);
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (char c : utf8ToCp1252(e.text.text)) {
+                unsigned char u = static_cast<unsigned char>(c);
+                // Control characters come from key presses (above), never twice.
+                if (u < 0x20 || u == 0x7F) continue;
+                ev.type = HostEventType::Char;
+                ev.ch = u;
+                ev.x = px_;
+                ev.y = py_;
+                ready_.push_back(ev);
+            }
+            break;
+        default: break;
+    }
+}
+
+bool SdlHost::pollEvent(HostEvent& out) {
+    presenter_.flush();
+    SDL_Event e;
+    while (ready_.empty() && SDL_PollEvent(&e)) translate(e);
+    if (ready_.empty()) return false;
+    out = ready_.front();
+    ready_.pop_front();
+    return true;
+}
+
+}  // namespace plat
