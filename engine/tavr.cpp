@@ -14,6 +14,7 @@
 #include "engine/font_list.h"
 #include "engine/graphics.h"
 #include "engine/image_frame.h"
+#include "engine/media.h"
 #include "engine/net_session.h"
 #include "engine/palette.h"
 #include "engine/platform/backend.h"
@@ -98,6 +99,7 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     // Step 9: the bitmap list.
     if (xBmapList.xInit() != 0) return 9;
     // Step 10: the media list, unless media are off.
+    if (!xMediaDisabled() && xMediaList.xLoad() != 0) return 10;
     // Step 11: the image frames.
     if (xFrameTable.xInit() != 0) return 11;
 
@@ -166,6 +168,7 @@ bool xQuitPending() { return xShellQuitPending(); }
 void xIdle() {
     // Media poll first (the media manager), then the network; then the
     // screen, so that it is right inside nested waits too.
+    xMediaList.xPoll();
     xNetPoll();
     xDisplayIdle();
 }

@@ -41,6 +41,8 @@ Backend& backend() {
     return *g_backend;
 }
 
+Audio& audio() { return backend().audio(); }
+
 void shutdownBackend() { g_backend.reset(); }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "engine/platform/audio.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/host.h"
 #include "engine/platform/presenter.h"
@@ -16,6 +17,7 @@ public:
     virtual Clock& clock() = 0;
     virtual Host& host() = 0;
     virtual Presenter& presenter() = 0;
+    virtual Audio& audio() = 0;
 };
 
 // Chooses and starts the backend named by THN3_PLATFORM (or `name` when given).

@@ -2,6 +2,7 @@
 // the display steps of engine open.
 #include <gtest/gtest.h>
 
+#include "engine/media_record.h"
 #include "engine/tavr.h"
 #include "tests/engine/gfx_support.h"
 
@@ -76,6 +77,11 @@ TEST_F(Display, EngineOpenBringsUpTheDisplayObjects) {
     frames.add(gfxtest::frameRecord(0, 0, 0, 0, 0, 0));
     frames.add(gfxtest::frameRecord(9, 4, 0, 0, 8, 8));
     openRes({fonts, bitmaps, frames});
+    EXPECT_EQ(xTavr.xOpen(nullptr, nullptr, "t", 5, nullptr, nullptr, "T.PAL", nullptr), 10) << "no media list";
+    xCloseGraphics();
+    Chunk media{xRES_MEDIA, 0, sizeof(xMediaRecord), {}};
+    media.add(xMediaRecord{});
+    openRes({fonts, bitmaps, media, frames});
     ASSERT_EQ(xTavr.xOpen(nullptr, nullptr, "t", 5, nullptr, nullptr, "T.PAL", nullptr), 0);
     EXPECT_TRUE(xDisplay.xIsOpen());
     EXPECT_EQ(xDisplay.width, 64);

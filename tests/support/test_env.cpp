@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/event.h"
+#include "engine/media.h"
 #include "engine/net_session.h"
 #include "engine/shell_queue.h"
 #include "engine/tavr.h"
@@ -30,6 +31,9 @@ std::string readFile(const std::string& path) {
 }
 
 void Headless::SetUp() {
+    // Media hold the old backend's sound buffers: they go with it.
+    xResetMediaSwitch();
+    xMediaList.xReset();
     plat::shutdownBackend();
     std::string error;
     ASSERT_TRUE(plat::initBackend("headless", &error)) << error;

@@ -5,6 +5,7 @@
 
 #include "engine/platform/files.h"
 #include "tools/thn3kit/art_engine.h"
+#include "tools/thn3kit/media_kit.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/res_io.h"
@@ -110,6 +111,9 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
         if (!plat::writeFileAtomic(target.string(), bytes.data(), bytes.size()))
             diag.error(Origin{target.string()}, "cannot be written");
     }
+    // The sounds, music and animations the media lists name.
+    std::string error;
+    if (!kitWriteMedia(gameDir, &error)) diag.error(Origin{gameDir}, error);
     return diag.ok();
 }
 

@@ -14,6 +14,19 @@ namespace fs = std::filesystem;
 namespace kit {
 namespace {
 
+// Each media file the list names, by the extension its player adds (a CD
+// track names no file). The build writes them all, so a missing one is an error.
+void checkMediaFiles(const ProgramKit& p, Diag& diag) {
+    static const char* const kExtension[] = {".MID", ".WAV", nullptr, ".AVI", ".FLC"};
+    for (const auto& m : p.res.media) {
+        int32_t kind = m.number("kind");
+        if (kind < 0 || kind > 4 || !kExtension[kind] || m.number("folder") != 0) continue;
+        std::string name = m.text("file") + kExtension[kind];
+        if (!xFileExists(name.c_str()))
+            diag.error(m.at, "media " + std::to_string(m.id()) + ": file " + name + " is missing");
+    }
+}
+
 // The engine opens and reads each piece the way the programs do.
 void checkAsPrograms(const ProgramKit& p, Diag& diag) {
     xcResFile res;
@@ -46,6 +59,7 @@ bool checkKit(Diag& diag) {
         validateRes(p.res, diag);
         validateTexts(p.texts, false, diag);
         checkPictures(p, kit.havePalette ? &kit.palette : nullptr, diag);
+        checkMediaFiles(p, diag);
         checkAsPrograms(p, diag);
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);

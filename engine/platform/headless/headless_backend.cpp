@@ -7,7 +7,7 @@
 
 namespace plat {
 
-HeadlessBackend::HeadlessBackend() : host_(clock_) {
+HeadlessBackend::HeadlessBackend() : host_(clock_), audio_(clock_) {
     if (const char* script = std::getenv("THN3_SCRIPT"); script && *script) {
         std::string error;
         if (!host_.loadScriptFile(script, &error)) {

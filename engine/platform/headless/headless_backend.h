@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/backend.h"
+#include "engine/platform/headless/headless_audio.h"
 #include "engine/platform/headless/headless_presenter.h"
 
 namespace plat {
@@ -75,14 +76,17 @@ public:
     Clock& clock() override { return clock_; }
     Host& host() override { return host_; }
     Presenter& presenter() override { return presenter_; }
+    Audio& audio() override { return audio_; }
     VirtualClock& virtualClock() { return clock_; }
     ScriptedHost& scriptedHost() { return host_; }
     HeadlessPresenter& headlessPresenter() { return presenter_; }
+    HeadlessAudio& headlessAudio() { return audio_; }
 
 private:
     VirtualClock clock_;
     ScriptedHost host_;
     HeadlessPresenter presenter_;
+    HeadlessAudio audio_;
 };
 
 // The running headless backend, or null when another one runs.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_host.h"
 #include "engine/platform/sdl/sdl_presenter.h"
 
@@ -11,8 +12,10 @@ namespace {
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : host_(presenter_) {}
+    SdlBackend() : host_(presenter_), audio_(makeSdlAudio()) {}
     ~SdlBackend() override {
+        // The sound device and the window go before SDL itself.
+        audio_.reset();
         host_.closeWindow();
         SDL_Quit();
     }
@@ -20,11 +23,13 @@ public:
     Clock& clock() override { return clock_; }
     Host& host() override { return host_; }
     Presenter& presenter() override { return presenter_; }
+    Audio& audio() override { return *audio_; }
 
 private:
     SystemClock clock_;
     SdlPresenter presenter_;
     SdlHost host_;
+    std::unique_ptr<Audio> audio_;
 };
 
 }  // namespace

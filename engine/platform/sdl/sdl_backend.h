@@ -1,5 +1,5 @@
-// The desktop backend: SDL2 for the window, input and message boxes, and the
-// system clock.
+// The desktop backend: SDL2 for the window, input, message boxes and the
+// sound device, and the system clock.
 #pragma once
 #include <memory>
 #include <string>

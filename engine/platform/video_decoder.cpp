@@ -1,0 +1,178 @@
+#include "engine/platform/video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace plat {
+
+struct VideoDecoder::Impl {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    int videoStream = -1, audioStream = -1;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int width = 0, height = 0;
+    bool inputEnded = false;
+    SoundSink sink;
+    int soundRate = 44100;
+    std::vector<int16_t> soundOut;
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        avformat_close_input(&format);
+    }
+
+    AVCodecContext* openCodec(int stream) {
+        const AVCodecParameters* par = format->streams[stream]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        if (!codec) return nullptr;
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        if (!ctx) return nullptr;
+        if (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
+            avcodec_free_context(&ctx);
+            return nullptr;
+        }
+        return ctx;
+    }
+
+    void startResampler() {
+        swr_free(&resampler);
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout in = audio->ch_layout;
+        if (in.nb_channels <= 0) av_channel_layout_default(&in, 1);
+        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, soundRate, &in, audio->sample_fmt,
+                                audio->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0)
+            swr_free(&resampler);
+    }
+
+    void sendSound(const AVFrame* f) {
+        if (!sink || !resampler || f->nb_samples <= 0) return;
+        int room = swr_get_out_samples(resampler, f->nb_samples);
+        if (room <= 0) return;
+        soundOut.resize(size_t(room) * 2);
+        uint8_t* out = reinterpret_cast<uint8_t*>(soundOut.data());
+        int n = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        if (n > 0) sink(soundOut.data(), size_t(n));
+    }
+
+    // Drains decoded sound frames.
+    void drainAudio() {
+        while (audio && avcodec_receive_frame(audio, frame) == 0) {
+            sendSound(frame);
+            av_frame_unref(frame);
+        }
+    }
+
+    bool toRgb(std::vector<uint8_t>& rgb, uint32_t* ms) {
+        if (frame->width != width || frame->height != height) return false;
+        scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), width, height,
+                                      AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scaler) return false;
+        rgb.assign(size_t(width) * size_t(height) * 3, 0);
+        uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
+        int pitch[4] = {width * 3, 0, 0, 0};
+        sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, pitch);
+        int64_t pts = frame->best_effort_timestamp;
+        AVRational base = format->streams[videoStream]->time_base;
+        int64_t t = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts, base, AVRational{1, 1000});
+        *ms = t < 0 ? 0 : uint32_t(t > 0x7FFFFFFF ? 0x7FFFFFFF : t);
+        return true;
+    }
+};
+
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() = default;
+
+bool VideoDecoder::open(const std::string& nativePath, std::string* error) {
+    close();
+    av_log_set_level(AV_LOG_QUIET);
+    auto fail = [&](const char* why) {
+        if (error) *error = std::string(why) + ": " + nativePath;
+        impl_.reset();
+        return false;
+    };
+    impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    if (avformat_open_input(&d.format, nativePath.c_str(), nullptr, nullptr) < 0) return fail("cannot open the video");
+    if (avformat_find_stream_info(d.format, nullptr) < 0) return fail("cannot read the video");
+    d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (d.videoStream < 0) return fail("no picture stream in the video");
+    d.video = d.openCodec(d.videoStream);
+    if (!d.video) return fail("the video's pictures cannot be decoded");
+    d.width = d.video->width;
+    d.height = d.video->height;
+    if (d.width <= 0 || d.height <= 0 || d.width > kMaxSide || d.height > kMaxSide)
+        return fail("the video's picture size is not one we show");
+    d.audioStream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
+    if (d.audioStream >= 0) {
+        d.audio = d.openCodec(d.audioStream);
+        // A sound track we cannot decode leaves a silent video.
+        if (!d.audio) d.audioStream = -1;
+    }
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    if (!d.packet || !d.frame) return fail("out of memory for the video");
+    return true;
+}
+
+void VideoDecoder::close() { impl_.reset(); }
+bool VideoDecoder::isOpen() const { return impl_ != nullptr; }
+int VideoDecoder::width() const { return impl_ ? impl_->width : 0; }
+int VideoDecoder::height() const { return impl_ ? impl_->height : 0; }
+
+void VideoDecoder::setSoundSink(SoundSink sink, int rate) {
+    if (!impl_) return;
+    impl_->sink = std::move(sink);
+    impl_->soundRate = rate > 0 ? rate : 44100;
+    if (impl_->audio && impl_->sink) impl_->startResampler();
+}
+
+bool VideoDecoder::next(std::vector<uint8_t>& rgb, uint32_t* ms) {
+    if (!impl_) return false;
+    Impl& d = *impl_;
+    for (;;) {
+        int r = avcodec_receive_frame(d.video, d.frame);
+        if (r == 0) {
+            bool ok = d.toRgb(rgb, ms);
+            av_frame_unref(d.frame);
+            if (ok) return true;
+            continue;  // a picture of another size is skipped
+        }
+        if (r != AVERROR(EAGAIN) || d.inputEnded) return false;
+        if (av_read_frame(d.format, d.packet) < 0) {
+            d.inputEnded = true;
+            avcodec_send_packet(d.video, nullptr);
+            if (d.audio) {
+                avcodec_send_packet(d.audio, nullptr);
+                d.drainAudio();
+            }
+            continue;
+        }
+        if (d.packet->stream_index == d.videoStream) {
+            avcodec_send_packet(d.video, d.packet);
+        } else if (d.packet->stream_index == d.audioStream) {
+            if (avcodec_send_packet(d.audio, d.packet) == 0) d.drainAudio();
+        }
+        av_packet_unref(d.packet);
+    }
+}
+
+}  // namespace plat

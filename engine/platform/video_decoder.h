@@ -1,0 +1,44 @@
+// Video files decoded by FFmpeg: pictures as 24-bit RGB with their times,
+// and the sound track (when there is one) resampled to interleaved stereo
+// 16-bit frames and handed to a sink as it is decoded. The same decoder
+// serves every backend; the engine turns the pictures into display pixels.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class VideoDecoder {
+public:
+    // Pictures larger than this on a side are refused.
+    static constexpr int kMaxSide = 4096;
+    using SoundSink = std::function<void(const int16_t* frames, size_t count)>;
+
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // False with a reason when the file cannot be read or holds no video
+    // stream we can decode.
+    bool open(const std::string& nativePath, std::string* error);
+    void close();
+    bool isOpen() const;
+    int width() const;
+    int height() const;
+    // Sound goes to the sink at this rate (none when no sink is set).
+    void setSoundSink(SoundSink sink, int rate);
+    // The next picture: width x height x 3 bytes of RGB and its time from
+    // the start in milliseconds. False at the end of the file.
+    bool next(std::vector<uint8_t>& rgb, uint32_t* ms);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat
