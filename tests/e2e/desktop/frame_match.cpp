@@ -6,7 +6,9 @@
 //   frame_match SHOT.BMP WINDOW.XWD [--pointer X Y] [--expect-cursor] [--min-colours N]
 //
 // X Y is the pointer in logical pixels. Exit 0 when the pictures agree, 1 when
-// they do not, 2 when a file cannot be read.
+// they do not, 2 when a file cannot be read. Colours agree within 3 per
+// channel: the screenshot's colour table holds the palette's 6-bit values
+// times 4, so a channel the screen shows at 255 is written as 252.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +34,14 @@ struct Shot {
     uint32_t colours[256] = {};
     uint32_t at(int x, int y) const { return colours[index[size_t(y) * size_t(width) + size_t(x)]]; }
 };
+
+bool sameColour(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 3 || d < -3) return false;
+    }
+    return true;
+}
 
 bool readAll(const char* path, std::vector<uint8_t>& out) {
     std::ifstream f(path, std::ios::binary);
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
         for (int x = 0; x < shot.width; ++x) {
             // The window pixel holding the middle of this frame pixel.
             int wx = dx + int((x + 0.5) * dw / shot.width), wy = dy + int((y + 0.5) * dh / shot.height);
-            bool same = win.at(wx, wy) == shot.at(x, y);
+            bool same = sameColour(win.at(wx, wy), shot.at(x, y));
             if (nearPointer(x, y)) {
                 if (!same) ++cursorDiffers;
                 continue;
