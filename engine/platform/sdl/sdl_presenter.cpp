@@ -103,7 +103,6 @@ void SdlPresenter::draw() {
         }
     }
     SDL_RenderPresent(renderer_);
-    ++draws_;
 }
 
 }  // namespace plat

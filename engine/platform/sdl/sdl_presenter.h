@@ -39,8 +39,6 @@ public:
     void redraw();
     // The renderer lost its textures (device reset): make them again.
     void resetTexture();
-    // Pictures actually drawn into the window.
-    uint64_t drawCount() const { return draws_; }
 
 private:
     void draw();
@@ -58,7 +56,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
-    uint64_t draws_ = 0;
 };
 
 }  // namespace plat

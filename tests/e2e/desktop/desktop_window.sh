@@ -25,7 +25,7 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-log="$WORK/thn3.log"
+log="$WORK/thn3.log"  # the output of the run under way
 fail() {
   echo "FAIL: $*"
   [ -f "$log" ] && { echo "--- thn3 said:"; cat "$log"; }
@@ -42,6 +42,7 @@ echo "virtual X server on $DISPLAY"
 
 # Starts thn3 in a game folder; its pid in game_pid.
 start_game() {
+  log="$WORK/thn3-$(basename "$1").log"
   (cd "$1" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
       LSAN_OPTIONS="suppressions=$SUPP" exec "$THN3") >"$log" 2>&1 &
   game_pid=$!
@@ -54,6 +55,7 @@ wait_game() {
   wait "$game_pid"
   game_rc=$?
   game_pid=""
+  ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
 }
 
 # The top-level window named exactly $1, within 30 s: its id. (xwininfo,
