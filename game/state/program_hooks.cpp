@@ -4,9 +4,11 @@
 
 #include "engine/debug_log.h"
 #include "engine/net_session.h"
+#include "engine/palette.h"
 #include "engine/res_file.h"
 #include "engine/tavr.h"
 #include "game/state/data_dir.h"
+#include "game/state/entry_page.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -29,9 +31,9 @@ int initProgram() {
     xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork);
     if (xNetSession.status != 0) {
         std::fprintf(stderr, "thn3: network games are not available yet (NET.INI asks for one)\n");
-        return 1;
+        return 0;
     }
-    return 0;
+    return 1;
 }
 
 int openProgram() {
@@ -39,10 +41,12 @@ int openProgram() {
     uint16_t r = xTavr.xOpenDefault();
     if (r != 0) return r;
     registerGamePaths();
+    // The palette is loaded now and shown black; the entry page brings it up.
+    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    return 0;
+    return openEntryPage();
 }
 
 void exitProgram() {}

@@ -3,7 +3,7 @@
 // at the end.
 #pragma once
 
-// 0 to go on; otherwise the program ends.
+// Non-zero to go on; 0 ends the program.
 int initProgram();
 // 0 when the game is open; otherwise the failed step.
 int openProgram();
