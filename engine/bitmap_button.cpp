@@ -10,8 +10,8 @@
 
 void xcBitmapButton::xReadButton(const xBitmapButtonRecord& r) {
     bitmapId = r.bitmapId;
-    srcX = r.srcX;
-    srcY = r.srcY;
+    srcX = xRecordCoord(r.srcX);
+    srcY = xRecordCoord(r.srcY);
     keyed = r.keyed ? 1 : 0;
 }
 

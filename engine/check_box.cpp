@@ -20,8 +20,8 @@ void readBox(xcCheckBox& c, const R& r) {
     c.fontId = r.fontId;
     tavr::copyField(c.caption, sizeof c.caption, tavr::fieldText(r.caption, sizeof r.caption).c_str());
     c.bitmapId = r.bitmapId;
-    c.srcX = r.srcX;
-    c.srcY = r.srcY;
+    c.srcX = xRecordCoord(r.srcX);
+    c.srcY = xRecordCoord(r.srcY);
     c.keyed = r.keyed ? 1 : 0;
 }
 

@@ -36,8 +36,8 @@ bool xcLabel::xLoadLabel(const uint8_t* record, size_t size) {
     xAutoLabelRecord r;
     if (!tavr::loadRecord(r, record, size)) return false;
     id = r.id;
-    anchorX = r.x;
-    anchorY = r.y;
+    anchorX = xRecordCoord(r.x);
+    anchorY = xRecordCoord(r.y);
     active = r.active ? 1 : 0;
     colour = int16_t(r.colour);
     secondColour = int16_t(r.secondColour);

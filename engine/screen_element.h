@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Positions and sizes read from records are held to this range, far beyond
+// any screen, so that no sum or product made of them while drawing can
+// overflow.
+inline int32_t xRecordCoord(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
 // Two inclusive corners in local screen coordinates.
 struct xLocalRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

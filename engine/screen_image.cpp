@@ -12,8 +12,8 @@ void xcImage::takeSize() {
         frameId = 0;
         width = height = 0;
     } else {
-        width = f->width;
-        height = f->height;
+        width = xRecordCoord(f->width);
+        height = xRecordCoord(f->height);
     }
     x2 = x1 + width - 1;
     y2 = y1 + height - 1;
@@ -23,8 +23,8 @@ bool xcImage::load(const uint8_t* record, size_t size) {
     xImageRecord r;
     if (!tavr::loadRecord(r, record, size)) return false;
     id = r.id;
-    x1 = r.x;
-    y1 = r.y;
+    x1 = xRecordCoord(r.x);
+    y1 = xRecordCoord(r.y);
     active = r.active ? 1 : 0;
     frameId = r.frameId;
     typeCode = xCTRL_IMAGE;

@@ -1,5 +1,7 @@
 #include "engine/screen_placement.h"
 
+#include "engine/screen_element.h"
+
 namespace {
 
 struct Override {
@@ -49,30 +51,30 @@ void xSetScreenBackdrop(int32_t bitmapId, int32_t width, int32_t height) {
 bool xPlaceFirstCorner(int32_t id, int32_t* x, int32_t* y) {
     if (!g_override.active) return true;
     if (g_override.mode == 0) {
-        *x += g_override.dx;
-        *y += g_override.dy;
+        *x = xRecordCoord(*x + g_override.dx);
+        *y = xRecordCoord(*y + g_override.dy);
         return true;
     }
     const xCtrlPlacement* e = entryFor(id);
     if (!e) return true;
     if (!e->visible) return false;
-    *x = e->x;
-    *y = e->y;
+    *x = xRecordCoord(e->x);
+    *y = xRecordCoord(e->y);
     return true;
 }
 
 bool xPlaceSecondCorner(int32_t id, int32_t* x, int32_t* y) {
     if (!g_override.active) return true;
     if (g_override.mode == 0) {
-        *x += g_override.dx;
-        *y += g_override.dy;
+        *x = xRecordCoord(*x + g_override.dx);
+        *y = xRecordCoord(*y + g_override.dy);
         return true;
     }
     const xCtrlPlacement* e = entryFor(id);
     if (!e) return true;
     if (!e->visible) return false;
-    *x = e->x + e->width - 1;
-    *y = e->y + e->height - 1;
+    *x = xRecordCoord(xRecordCoord(e->x) + xRecordCoord(e->width) - 1);
+    *y = xRecordCoord(xRecordCoord(e->y) + xRecordCoord(e->height) - 1);
     return true;
 }
 
@@ -81,8 +83,8 @@ bool xPlaceSize(int32_t id, int32_t* width, int32_t* height) {
     const xCtrlPlacement* e = entryFor(id);
     if (!e) return true;
     if (!e->visible) return false;
-    *width = e->width;
-    *height = e->height;
+    *width = xRecordCoord(e->width);
+    *height = xRecordCoord(e->height);
     return true;
 }
 

@@ -19,12 +19,21 @@ namespace {
 int32_t screenWidth() { return xDisplay.xIsOpen() ? xDisplay.width : xTavr.width; }
 int32_t screenHeight() { return xDisplay.xIsOpen() ? xDisplay.height : xTavr.height; }
 
-// A layout record is there when its record index holds its own number.
+// A layout record is there when its record index holds its own number. Its
+// place and size are held to the range of element positions.
 bool readPage(int32_t id, xPageLayoutRecord& out) {
-    return id > 0 && xResFile.xReadRecord(xRES_PAGES, 0, id, out) && out.id == id;
+    if (id <= 0 || !xResFile.xReadRecord(xRES_PAGES, 0, id, out) || out.id != id) return false;
+    out.width = xRecordCoord(out.width);
+    out.height = xRecordCoord(out.height);
+    return true;
 }
 bool readPopup(int32_t id, xPopupLayoutRecord& out) {
-    return id > 0 && xResFile.xReadRecord(xRES_POPUPS, 0, id, out) && out.id == id;
+    if (id <= 0 || !xResFile.xReadRecord(xRES_POPUPS, 0, id, out) || out.id != id) return false;
+    out.width = xRecordCoord(out.width);
+    out.height = xRecordCoord(out.height);
+    out.x = xRecordCoord(out.x);
+    out.y = xRecordCoord(out.y);
+    return true;
 }
 
 // The hooks through which the drawing services and the event queue ask for
@@ -81,6 +90,8 @@ uint16_t xcScreenStack::xOpenScreen(int32_t layoutId, xScreenEventFn eventFn, xS
     if (!readPage(layoutId, layout)) return xk_ERROR_NOPAGE;
     int32_t bitmapId = layout.bitmapId, w = layout.width, h = layout.height;
     xGetBackdrop(&bitmapId, &w, &h);
+    w = xRecordCoord(w);
+    h = xRecordCoord(h);
     base.layoutId = layout.id;
     base.bitmapId = bitmapId;
     base.x = base.y = 0;
@@ -106,13 +117,15 @@ uint16_t xcScreenStack::xOpenPopup(int32_t layoutId, xScreenEventFn eventFn, xSc
     if (!readPopup(layoutId, layout)) return xk_ERROR_NOPOPUP;
     int32_t bitmapId = layout.bitmapId, w = layout.width, h = layout.height;
     xGetBackdrop(&bitmapId, &w, &h);
+    w = xRecordCoord(w);
+    h = xRecordCoord(h);
 
     xNotify(xNOTIFY_COVERED);
     xInput.xEndEdit();
 
     const int32_t W = screenWidth(), H = screenHeight();
-    x = place(x, layout.x, w, W);
-    y = place(y, layout.y, h, H);
+    x = xRecordCoord(place(x, layout.x, w, W));
+    y = xRecordCoord(place(y, layout.y, h, H));
 
     SaveRecord& save = saves[depth];
     ++depth;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/control.h"
 #include "engine/display.h"
 #include "engine/font_list.h"
+#include "engine/graphics.h"
 #include "engine/image_frame.h"
 #include "engine/input.h"
 #include "engine/layout_records.h"
@@ -40,6 +42,7 @@ bool setUp() {
     xBmapList.xAddBmap(blank);
     xcImageFrame frames[] = {{1, 0, 0, 32, 32, 1, 0, 1}, {2, 0, 0, 8, 8, 0, 0, 1}, {3, 0, 0, 16, 16, 0, 1, 0}};
     for (auto& f : frames) xFrameTable.xAdd(&f);
+    std::atexit(xCloseGraphics);
     return true;
 }
 
