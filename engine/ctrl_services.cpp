@@ -68,11 +68,13 @@ void xSetCtrlText(int32_t id, const char* text) {
 }
 
 void xFormatCtrlText(int32_t id, const char* format, ...) {
-    char buffer[64];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    va_end(args);
+    char buffer[64] = {};
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+    }
     xSetCtrlText(id, buffer);
 }
 
