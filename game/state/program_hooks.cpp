@@ -16,6 +16,7 @@
 #include "game/frontend/preferences.h"
 #include "game/state/command_line.h"
 #include "game/state/data_dir.h"
+#include "game/state/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/save_header.h"
@@ -74,7 +75,7 @@ int initProgram() {
     return 1;
 }
 
-uint16_t openProgram() {
+int openProgram() {
     xResFile.xSetName("DATA\\THN3.RES");
     uint16_t r = xTavr.xOpenDefault();
     if (r != 0) return r;
@@ -83,8 +84,8 @@ uint16_t openProgram() {
     registerGamePaths();
     // The music disc: CD audio has no device on this platform.
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
-    xPalette.xLoad("THN3.PAL", 0);
-    xPalette.xSetBlack();
+    // The palette is loaded now and shown black; the entry page brings it up.
+    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
     // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
     xRollDice(1, 1, 1);
     if (createAnimCursorTypes() != 0) return 4;
@@ -94,13 +95,10 @@ uint16_t openProgram() {
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    return 0;
+    return openEntryPage();
 }
 
-int exitProgram() {
-    xTextTable.xFree();
-    return 1;
-}
+void exitProgram() { xTextTable.xFree(); }
 
 int canCloseGame() {
     xNetSession.xLeave();

@@ -10,8 +10,8 @@ void setProgramCommandLine(const char* text);
 // 1 to go on; 0 ends the program (the network set-up failed or was left).
 int initProgram();
 // 0 when the game is open; otherwise the failed step for the start-up error box.
-uint16_t openProgram();
-int exitProgram();
+int openProgram();
+void exitProgram();
 
 // The quit query: leaves the network session and always agrees.
 int canCloseGame();
