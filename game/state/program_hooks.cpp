@@ -5,6 +5,7 @@
 
 #include "engine/debug_log.h"
 #include "engine/file.h"
+#include "engine/input.h"
 #include "engine/net_session.h"
 #include "engine/palette.h"
 #include "engine/platform/backend.h"
@@ -90,6 +91,9 @@ int openProgram() {
     xRollDice(1, 1, 1);
     if (createAnimCursorTypes() != 0) return 4;
     xTextTable.xLoad();
+    // Captions of bitmap text buttons: shadowed, three pixels up.
+    xInput.captionStyle = 32;
+    xInput.captionOffsetY = -3;
     loadPreferences();
     for (const char* dir : {"SAVES", "NETSAVES", "EMAIL", "RANDSCEN"}) xMakeDir(dir);
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
