@@ -6,10 +6,12 @@
 #include "engine/debug_log.h"
 #include "engine/file.h"
 #include "engine/input.h"
+#include "engine/media.h"
 #include "engine/net_session.h"
 #include "engine/palette.h"
 #include "engine/platform/backend.h"
 #include "engine/res_file.h"
+#include "engine/screen_stack.h"
 #include "engine/string_resources.h"
 #include "engine/tavr.h"
 #include "engine/text_table.h"
@@ -83,7 +85,7 @@ int openProgram() {
     xTavr.quitQuery = canCloseGame;
     xTavr.xSetTitle(xLoadString(24));
     registerGamePaths();
-    // The music disc: CD audio has no device on this platform.
+    xMediaList.xFindMusicCd(acceptsMusicDisc);
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
     // The palette is loaded now and shown black; the entry page brings it up.
     if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
@@ -104,7 +106,10 @@ int openProgram() {
 
 void exitProgram() { xTextTable.xFree(); }
 
+int acceptsMusicDisc(int16_t tracks) { return tracks == 19 ? 1 : 0; }
+
 int canCloseGame() {
+    xScreenStack.xCloseAll();
     xNetSession.xLeave();
     return 1;
 }
