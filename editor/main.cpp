@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/program_hooks.h"
 #include "engine/platform/backend.h"
-#include "engine/tavr.h"
+#include "engine/platform/headless/headless_backend.h"
+#include "engine/shell.h"
 
 int main() {
     std::string error;
@@ -11,6 +13,16 @@ int main() {
         std::fprintf(stderr, "thn3ed: %s\n", error.c_str());
         return 1;
     }
-    std::printf("thn3ed: engine %s; the editor's screens are not built yet\n", xTavr.version);
+    if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(true);
+    xProgramHooks hooks;
+    hooks.initProgram = initProgram;
+    hooks.openProgram = openProgram;
+    hooks.exitProgram = exitProgram;
+    xShellApp.xRun("thn3ed", hooks);
+    if (xShellApp.initFailed) return 1;
+    if (xShellView.openFailure) {
+        std::fprintf(stderr, "thn3ed: the editor failed to open (%d)\n", xShellView.openFailure);
+        return 1;
+    }
     return 0;
 }

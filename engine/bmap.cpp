@@ -134,16 +134,10 @@ bool xcBmap::xReload() {
 
 uint8_t* xcBmap::xLock(int32_t* outPitch, const xRect* rect) {
     if (!loaded && xLoad(0) != 0) return nullptr;
-    int32_t x = 0, y = 0;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > width || rect->bottom > height ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
-            return nullptr;
-        x = rect->left;
-        y = rect->top;
-    }
+    int64_t at = xLockOffset(rect, width, height, pitch);
+    if (at < 0) return nullptr;
     if (outPitch) *outPitch = pitch;
-    lockedBits = surface + size_t(y) * size_t(pitch) + size_t(x);
+    lockedBits = surface + at;
     return lockedBits;
 }
 

@@ -31,16 +31,10 @@ bool xcDisplay::xOpen(int32_t w, int32_t h) {
 
 uint8_t* xcDisplay::xLock(int32_t* outPitch, const xRect* rect) {
     if (pixels_.empty()) return nullptr;
-    int32_t x = 0, y = 0;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0 || rect->right > width || rect->bottom > height ||
-            rect->left >= rect->right || rect->top >= rect->bottom)
-            return nullptr;
-        x = rect->left;
-        y = rect->top;
-    }
+    int64_t at = xLockOffset(rect, width, height, pitch);
+    if (at < 0) return nullptr;
     if (outPitch) *outPitch = pitch;
-    lockedBits = pixels_.data() + size_t(y) * size_t(pitch) + size_t(x);
+    lockedBits = pixels_.data() + at;
     return lockedBits;
 }
 

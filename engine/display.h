@@ -14,6 +14,17 @@ struct xRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The byte offset of a lock's first pixel in a surface of width x height
+// with `pitch`: the whole surface when rect is null; -1 when the rectangle is
+// empty or does not lie wholly on the surface.
+inline int64_t xLockOffset(const xRect* rect, int32_t width, int32_t height, int32_t pitch) {
+    if (!rect) return 0;
+    if (rect->left < 0 || rect->top < 0 || rect->right > width || rect->bottom > height ||
+        rect->left >= rect->right || rect->top >= rect->bottom)
+        return -1;
+    return int64_t(rect->top) * pitch + rect->left;
+}
+
 class xcDisplay {
 public:
     // Creates the framebuffer, cleared to index 0. False when the size cannot

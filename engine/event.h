@@ -27,8 +27,8 @@ enum : int32_t {
     xEV_LEFT_OUTSIDE = 19,
     xEV_RIGHT_OUTSIDE = 20,
     xEV_LINE_RIGHT_CLICKED = 21,
-    xEV_CONTROL_PRESSED = 22,
-    xEV_CONTROL_RELEASED = 23,
+    xEV_CONTROL_NORMAL = 22,   // a control was set to state 0
+    xEV_CONTROL_PRESSED = 23,  // a control was set to state 1
 };
 
 struct xcEvent {

@@ -5,10 +5,13 @@
 
 #include "engine/debug_log.h"
 #include "engine/file.h"
+#include "engine/input.h"
+#include "engine/media.h"
 #include "engine/net_session.h"
 #include "engine/palette.h"
 #include "engine/platform/backend.h"
 #include "engine/res_file.h"
+#include "engine/screen_stack.h"
 #include "engine/string_resources.h"
 #include "engine/tavr.h"
 #include "engine/text_table.h"
@@ -16,6 +19,7 @@
 #include "game/frontend/preferences.h"
 #include "game/state/command_line.h"
 #include "game/state/data_dir.h"
+#include "game/state/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/save_header.h"
@@ -74,35 +78,38 @@ int initProgram() {
     return 1;
 }
 
-uint16_t openProgram() {
+int openProgram() {
     xResFile.xSetName("DATA\\THN3.RES");
     uint16_t r = xTavr.xOpenDefault();
     if (r != 0) return r;
     xTavr.quitQuery = canCloseGame;
     xTavr.xSetTitle(xLoadString(24));
     registerGamePaths();
-    // The music disc: CD audio has no device on this platform.
+    xMediaList.xFindMusicCd(acceptsMusicDisc);
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
-    xPalette.xLoad("THN3.PAL", 0);
-    xPalette.xSetBlack();
+    // The palette is loaded now and shown black; the entry page brings it up.
+    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
     // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
     xRollDice(1, 1, 1);
     if (createAnimCursorTypes() != 0) return 4;
     xTextTable.xLoad();
+    // Captions of bitmap text buttons: shadowed, three pixels up.
+    xInput.captionStyle = 32;
+    xInput.captionOffsetY = -3;
     loadPreferences();
     for (const char* dir : {"SAVES", "NETSAVES", "EMAIL", "RANDSCEN"}) xMakeDir(dir);
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    return 0;
+    return openEntryPage();
 }
 
-int exitProgram() {
-    xTextTable.xFree();
-    return 1;
-}
+void exitProgram() { xTextTable.xFree(); }
+
+int acceptsMusicDisc(int16_t tracks) { return tracks == 19 ? 1 : 0; }
 
 int canCloseGame() {
+    xScreenStack.xCloseAll();
     xNetSession.xLeave();
     return 1;
 }

@@ -10,11 +10,13 @@ void setProgramCommandLine(const char* text);
 // 1 to go on; 0 ends the program (the network set-up failed or was left).
 int initProgram();
 // 0 when the game is open; otherwise the failed step for the start-up error box.
-uint16_t openProgram();
-int exitProgram();
+int openProgram();
+void exitProgram();
 
-// The quit query: leaves the network session and always agrees.
+// The quit query: closes the popups, leaves the network session and always agrees.
 int canCloseGame();
+// The music-disc filter: the game's own disc has 19 tracks.
+int acceptsMusicDisc(int16_t tracks);
 
 // Start-up state kept outside g (none of it is saved).
 extern uint8_t gLowSpaceHere;     // the current drive has under 1,000,000 bytes free

@@ -49,3 +49,14 @@ TEST_F(Startup, ANetworkSettingsFileWithoutTheLauncherEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Startup, CallbacksTheGameRegisters) {
+    EXPECT_EQ(acceptsMusicDisc(19), 1);
+    EXPECT_EQ(acceptsMusicDisc(18), 0);
+    EXPECT_EQ(acceptsMusicDisc(0), 0);
+    EXPECT_EQ(canCloseGame(), 1) << "the quit query always agrees";
+}
+
+}  // namespace

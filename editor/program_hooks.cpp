@@ -1,0 +1,18 @@
+#include "editor/program_hooks.h"
+
+#include "editor/entry_page.h"
+#include "engine/palette.h"
+#include "engine/res_file.h"
+#include "engine/tavr.h"
+
+int initProgram() { return 1; }
+
+int openProgram() {
+    xResFile.xSetName("DATA\\THN3ED.RES");
+    uint16_t r = xTavr.xOpenDefault();
+    if (r != 0) return r;
+    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
+    return openEditorEntryPage();
+}
+
+void exitProgram() {}

@@ -1,0 +1,80 @@
+// The screen loader: a control list of the resource file made into the
+// elements of one screen level, by type code, in the list's order.
+#include <new>
+
+#include "engine/control.h"
+#include "engine/control_records.h"
+#include "engine/input.h"
+#include "engine/input_hooks.h"
+#include "engine/label.h"
+#include "engine/le.h"
+#include "engine/res_file.h"
+#include "engine/screen.h"
+#include "engine/screen_image.h"
+#include "engine/screen_placement.h"
+#include "engine/shapes.h"
+
+xcScreenElement* xCreateElement(int32_t typeCode) {
+    switch (typeCode) {
+        case xCTRL_BITMAP_BUTTON: return new (std::nothrow) xcBitmapButton;
+        case xCTRL_TEXT_BUTTON: return new (std::nothrow) xcTextButton;
+        case xCTRL_HOT_AREA: return new (std::nothrow) xcHotArea;
+        case xCTRL_RADIO_BUTTON: return new (std::nothrow) xcRadioButton;
+        case xCTRL_CHECK_BOX: return new (std::nothrow) xcCheckBox;
+        case xCTRL_LINE: return new (std::nothrow) xcLineShape;
+        case xCTRL_FILLED_BOX: return new (std::nothrow) xcFilledBox;
+        case xCTRL_FRAME_BOX: return new (std::nothrow) xcFrameBox;
+        case xCTRL_BEVEL_BOX: return new (std::nothrow) xcBevelBox;
+        case xCTRL_IMAGE: return new (std::nothrow) xcImage;
+        case xCTRL_LABEL: return new (std::nothrow) xcLabel;
+        case xCTRL_AUTO_LABEL: return new (std::nothrow) xcAutoLabel;
+        case xCTRL_BITMAP_TEXT_BUTTON: return new (std::nothrow) xcBitmapTextButton;
+        // The text entry (6), the sliders (11, 12), the lists (13, 14) and the
+        // mark-up text box (20) join here with their classes; until then their
+        // records are read past and nothing is made of them.
+        default: return nullptr;
+    }
+}
+
+uint16_t xcScreen::xLoad(int32_t controlListId, xScreenEventFn ev, xScreenRefreshFn refresh, xScreenCursorFn cursor,
+                         xScreenNotifyFn notify, xScreenDrawFn drawCb) {
+    if (controlListId <= 0) return 0;
+    xCtrlList list;
+    if (!xResFile.xGetCtrlList(controlListId, &list)) return xk_ERROR_NOCTRLLIST;
+    return xLoadList(list, ev, refresh, cursor, notify, drawCb);
+}
+
+uint16_t xcScreen::xLoadList(const xCtrlList& list, xScreenEventFn ev, xScreenRefreshFn refresh,
+                             xScreenCursorFn cursor, xScreenNotifyFn notify, xScreenDrawFn drawCb) {
+    if (list.screenId <= 0) return 0;
+    eventFn = ev;
+    refreshFn = refresh;
+    cursorFn = cursor;
+    notifyFn = notify;
+    drawFn = drawCb;
+    xInput.xEndEdit();
+    xNotify(xNOTIFY_LOADING);
+
+    // The records carry no length: the type code alone says how far to read,
+    // so an unknown code or a record cut short ends the walk.
+    tavr::ByteReader r(list.body);
+    for (int32_t i = 0; i < list.count; ++i) {
+        int32_t code = r.i32();
+        int32_t size = xCtrlRecordSize(code);
+        if (!r.ok() || size == 0 || r.remaining() < size_t(size)) break;
+        const uint8_t* record = r.here();
+        r.skip(size_t(size));
+        xcScreenElement* e = xCreateElement(code);
+        if (!e) continue;
+        if (!e->load(record, size_t(size)) || !xAdd(&e)) delete e;
+    }
+
+    loaded = 1;
+    screenNumber = list.screenId;
+    xHookLinkListSliders();
+    xRedrawAll();
+    xRefresh();
+    xNotify(xNOTIFY_LOADED);
+    xEndPlacement();
+    return 0;
+}

@@ -1,0 +1,80 @@
+// The application object: the program's hooks, the main loop and its idle
+// step.
+#include <cstdio>
+
+#include "engine/event.h"
+#include "engine/platform/backend.h"
+#include "engine/screen_stack.h"
+#include "engine/shell.h"
+#include "engine/tavr.h"
+#include "engine/timer.h"
+
+xcShellState xShell;
+xcShellApp xShellApp;
+
+int xcShellApp::xRun(const char* windowTitle, const xProgramHooks& programHooks) {
+    hooks = &programHooks;
+    xShellSetWindowProc(xShellWindowProc);
+    xInitApplication();
+    if (xInitInstance(windowTitle)) xMainLoop();
+    xExitInstance();
+    return xShellExitCode();
+}
+
+bool xcShellApp::xInitApplication() {
+    xReadScreenIni();
+    if (!initCalled) {
+        initCalled = true;
+        if (hooks && hooks->initProgram && hooks->initProgram() == 0) {
+            initFailed = true;
+            xShellPostQuit(0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool xcShellApp::xInitInstance(const char* windowTitle) {
+    if (!xShellFrame.xPreCreateWindow(windowTitle)) return false;
+    xShellView.xOnInitialUpdate();
+    return true;
+}
+
+int xcShellApp::xOnIdle(int32_t) {
+    // Media and the network are polled also while the window is inactive, so
+    // that a minimised player does not hold up a network game; the screens
+    // see events only while it is active.
+    xIdle();
+    if (xShell.active && xCheckEvent() != 0) xShellPostQuit(0);
+    return 1;
+}
+
+int xcShellApp::xMainLoop() {
+    int32_t count = 0;
+    for (;;) {
+        xShellMsg m;
+        if (xShellPeek(m)) {
+            if (m.msg == xMSG_QUIT) break;
+            xShellDispatch(m);
+            count = 0;
+        } else {
+            xOnIdle(count++);
+            plat::clock().waitStep();
+        }
+    }
+    return xShellExitCode();
+}
+
+void xcShellApp::xExitInstance() {
+    // The screens close while the program's state still stands.
+    xScreenStack.xCloseScreen();
+    if (hooks && hooks->exitProgram) hooks->exitProgram();
+    xTimerStopEngine();
+    xShellKillTimer(1);
+}
+
+void xShellResetState() {
+    xShell = xcShellState{};
+    xShellApp = xcShellApp{};
+    xShellView = xcShellView{};
+}

@@ -1,0 +1,186 @@
+// The view: the display, the window timer, and the mouse and key messages
+// turned into calls of the screen stack and the input state, or events.
+#include "engine/display.h"
+#include "engine/event.h"
+#include "engine/input.h"
+#include "engine/input_hooks.h"
+#include "engine/platform/backend.h"
+#include "engine/screen_stack.h"
+#include "engine/shell.h"
+#include "engine/startup_error.h"
+#include "engine/tavr.h"
+#include "engine/timer.h"
+
+xcShellView xShellView;
+
+namespace {
+
+void storeMouse(int32_t x, int32_t y, uint32_t flags) {
+    xShell.mouseX = x;
+    xShell.mouseY = y;
+    xShell.mouseFlags = flags;
+}
+
+// A button event nobody took: id 1 press, 0 release, at the window point.
+void postButton(int32_t type, int32_t id, int32_t x, int32_t y) {
+    xcEvent ev;
+    ev.xSet(type, id, 0, x, y, x, y);
+    ev.xPost();
+}
+
+}  // namespace
+
+int32_t xMapVirtualKey(int32_t vk) {
+    switch (vk) {
+        case 33: return 132;  // PgUp
+        case 34: return 133;  // PgDn
+        case 35: return 137;  // End
+        case 36: return 136;  // Home
+        case 37: return 130;  // Left
+        case 38: return 128;  // Up
+        case 39: return 131;  // Right
+        case 40: return 129;  // Down
+        case 45: return 134;  // Insert
+        case 46: return 135;  // Delete
+        case 122: return 147;  // F11
+        case 123: return 148;  // F12
+        default: break;
+    }
+    if (vk >= 112 && vk <= 120) return 138 + (vk - 112);  // F1-F9
+    return 0;
+}
+
+bool xcShellView::xOnInitialUpdate() {
+    if (!xDisplay.xOpen(xScreenIniWidth, xScreenIniHeight)) {
+        plat::host().messageBox("Message...", "Error initializing DirectDraw", plat::kMbOk);
+        xShellPostQuit(0);
+        return false;
+    }
+    display = &xDisplay;
+    xShell.display = &xDisplay;
+    xShellSetTimer(1, 100);
+    displayReady = 1;
+    return true;
+}
+
+void xcShellView::xOnTimer(int32_t id) {
+    const xProgramHooks* hooks = xShellApp.hooks;
+    if (id == 1 && !programOpened) {
+        // The program opens on the first tick, active or not.
+        programOpened = 1;
+        int32_t n = hooks && hooks->openProgram ? hooks->openProgram() : 0;
+        if (n != 0) {
+            openFailure = n;
+            if (xShell.active)
+                xShowStartupError(n);
+            else
+                plat::host().messageBox("Message...", "Error initializing TAVR", plat::kMbOk);
+            xShellPostQuit(0);
+        }
+        return;
+    }
+    if (!xShell.active || id != xTimer.windowTimerId) return;
+    int32_t x = 0, y = 0;
+    plat::host().pointerPosition(x, y);
+    xShell.mouseX = x;
+    xShell.mouseY = y;
+    xScreenStack.xScreenToLocal(&x, &y);
+    xScreenStack.xCursor(x, y, xcInput::xModifiers(xShell.mouseFlags));
+    if (xHookSliderRepeat()) return;
+    xInput.xTick(xShell.mouseFlags);
+    xTimer.xTick();
+}
+
+void xcShellView::xOnMouseMove(int32_t x, int32_t y, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (!programOpened) return;
+    if (xHookSliderDrag(x, y) || xHookListMove(x, y)) return;
+    xInput.xMouseMove(x, y, flags);
+}
+
+void xcShellView::xOnLButtonDown(int32_t x, int32_t y, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (!programOpened) return;
+    // The platform reports no double clicks: a press less than 400 ms (and
+    // more than 0 ms) after the last one is one.
+    uint32_t now = xGetMs();
+    int32_t since = int32_t(now - xShell.lastLeftPress);
+    bool doubleClick = xShell.hadLeftPress && since > 0 && since < 400;
+    xShell.lastLeftPress = now;
+    xShell.hadLeftPress = true;
+    if (xHookSliderPress(x, y) || xHookListPress(x, y, doubleClick ? 1 : 0, 0)) return;
+    int taken = doubleClick ? xInput.xLeftDoubleClick(x, y, flags) : xInput.xLeftDown(x, y, flags);
+    if (!taken) postButton(xEV_LEFT_OUTSIDE, 1, x, y);
+}
+
+void xcShellView::xOnLButtonUp(int32_t x, int32_t y, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (!programOpened) return;
+    if (xHookSliderRelease(x, y) || xHookListRelease(x, y) || xInput.xLeftUp(x, y, flags)) return;
+    postButton(xEV_LEFT_OUTSIDE, 0, x, y);
+}
+
+void xcShellView::xOnRButtonDown(int32_t x, int32_t y, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (!programOpened) return;
+    if (xHookSliderPress(x, y) || xHookListPress(x, y, 0, 1) || xInput.xRightDown(x, y, flags)) return;
+    postButton(xEV_RIGHT_OUTSIDE, 1, x, y);
+}
+
+void xcShellView::xOnRButtonUp(int32_t x, int32_t y, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (!programOpened) return;
+    if (xHookSliderRelease(x, y) || xHookListRelease(x, y) || xInput.xRightUp(x, y, flags)) return;
+    postButton(xEV_RIGHT_OUTSIDE, 0, x, y);
+}
+
+void xcShellView::xOnKeyDown(int32_t vk) {
+    if (vk == 16) xShell.mouseFlags |= 4;
+    if (vk == 17) xShell.mouseFlags |= 8;
+    if (!programOpened) return;
+    if (int32_t code = xMapVirtualKey(vk)) xDispatchKey(code);
+}
+
+void xcShellView::xOnKeyUp(int32_t vk) {
+    if (vk == 16) xShell.mouseFlags &= ~4u;
+    if (vk == 17) xShell.mouseFlags &= ~8u;
+}
+
+void xcShellView::xOnChar(int32_t character) {
+    if (programOpened) xDispatchKey(character);
+}
+
+void xcShellView::xDispatchKey(int32_t code) {
+    if (xInput.xKey(code) || xHookSliderKey(code) || xHookListKey(code)) return;
+    xcEvent ev;
+    ev.xSet(xEV_KEY, code, 0, -1, -1, -1, -1);
+    ev.xPost();
+}
+
+void xcShellView::xOnPaint() {
+    if (xShell.active && xShell.display) xScreenStack.xRepaint();
+}
+
+void xShellWindowProc(const xShellMsg& m) {
+    xcShellView& v = xShellView;
+    switch (m.msg) {
+        case xMSG_MOUSEMOVE: v.xOnMouseMove(m.x, m.y, m.flags); break;
+        case xMSG_LBUTTONDOWN: v.xOnLButtonDown(m.x, m.y, m.flags); break;
+        case xMSG_LBUTTONUP: v.xOnLButtonUp(m.x, m.y, m.flags); break;
+        case xMSG_RBUTTONDOWN: v.xOnRButtonDown(m.x, m.y, m.flags); break;
+        case xMSG_RBUTTONUP: v.xOnRButtonUp(m.x, m.y, m.flags); break;
+        case xMSG_KEYDOWN: v.xOnKeyDown(m.wparam); break;
+        case xMSG_KEYUP: v.xOnKeyUp(m.wparam); break;
+        case xMSG_CHAR: v.xOnChar(m.wparam); break;
+        case xMSG_TIMER: v.xOnTimer(m.wparam); break;
+        case xMSG_PAINT: v.xOnPaint(); break;
+        case xMSG_ACTIVATE:
+            if (m.wparam)
+                xShellFrame.xOnActivateApp();
+            else
+                xShellFrame.xOnDeactivate();
+            break;
+        case xMSG_CLOSE: xShellFrame.xOnClose(); break;
+        default: break;  // the middle button and the program's own messages
+    }
+}

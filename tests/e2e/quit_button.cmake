@@ -1,0 +1,21 @@
+# thn3 starts headless on page 1; a scripted click on its Quit button ends
+# the game at once, with exit code 0. The script goes on for a long time
+# after the click, so an ending by the host's close would come far later.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+file(WRITE ${WORK}/quit.txt "wait 500\nclick 320 414\nwait 60000\nmove 1 1\n")
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+set(ENV{THN3_SCRIPT} ${WORK}/quit.txt)
+execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}")
+endif()
+if(NOT out MATCHES "ended after ([0-9]+) ms")
+  message(FATAL_ERROR "thn3 did not report its end")
+endif()
+if(CMAKE_MATCH_1 GREATER 5000)
+  message(FATAL_ERROR "thn3 ran on after the click on Quit (${CMAKE_MATCH_1} ms)")
+endif()

@@ -1,0 +1,158 @@
+// The screen stack on the kit's own screens: the demo page 900, its popups
+// 901-903 and the control-state page 910.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/ctrl_services.h"
+#include "engine/event.h"
+#include "engine/image_frame.h"
+#include "engine/screen_stack.h"
+#include "tests/integration/screen_fixture.h"
+
+namespace {
+
+using screentest::KitScreens;
+using screentest::rec;
+using screentest::recCursor;
+using screentest::recDraw;
+using screentest::recEvent;
+using screentest::recNotify;
+using screentest::recRefresh;
+
+// Notify that also draws the popup frame once the popup has loaded, as the
+// program's screens do.
+void frameNotify(int32_t code) {
+    recNotify(code);
+    if (code == xNOTIFY_LOADED) xScreenStack.xDrawPopupFrame();
+}
+
+TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
+    openEngine();
+    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
+    EXPECT_EQ(rec().trace(), "n1@0 r@900 n2@900") << "loading, refresh, loaded";
+    EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
+
+    const int32_t layouts[] = {901, 902, 903, 901};
+    std::vector<std::vector<uint8_t>> under;
+    int32_t below = 900;
+    for (int32_t layout : layouts) {
+        under.push_back(screenCopy());
+        rec().calls.clear();
+        ASSERT_EQ(xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, frameNotify, recDraw, -1, -1, -1, 0),
+                  0);
+        EXPECT_EQ(rec().trace(), "n5@" + std::to_string(below) + " n1@0 r@" + std::to_string(layout) + " n2@" +
+                                     std::to_string(layout));
+        EXPECT_NE(screenCopy(), under.back()) << "popup " << layout << " drew itself";
+        EXPECT_EQ(xScreenStack.xGetScreenId(), layout);
+        below = layout;
+    }
+    EXPECT_EQ(xScreenStack.depth, 4);
+    // Centred, and the origin of drawing is the top popup's corner.
+    EXPECT_EQ(xScreenStack.popups[0].x, (640 - 440) / 2);
+    EXPECT_EQ(xScreenStack.popups[0].y, (480 - 360) / 2);
+    EXPECT_EQ(xScreenStack.originX, xScreenStack.popups[3].x);
+
+    rec().calls.clear();
+    auto fifth = screenCopy();
+    EXPECT_EQ(xScreenStack.xOpenPopup(902, recEvent, recRefresh, recCursor, frameNotify, recDraw, -1, -1, -1, 0), 39);
+    EXPECT_TRUE(rec().calls.empty()) << "a fifth popup opens nothing";
+    EXPECT_EQ(screenCopy(), fifth);
+    EXPECT_EQ(xScreenStack.depth, 4);
+
+    // Closing from the top gives back the screen as it was, shadow included;
+    // the level below is on top again by the time the popup's own notices come.
+    const int32_t revealed[] = {903, 902, 901, 900};
+    for (int i = 3; i >= 0; --i) {
+        rec().calls.clear();
+        xScreenStack.xClosePopup();
+        std::string id = std::to_string(revealed[3 - i]);
+        EXPECT_EQ(rec().trace(), "n3@" + id + " n4@" + id + " n6@" + id);
+        EXPECT_EQ(screenCopy(), under[size_t(i)]) << "the area under popup " << layouts[i] << " came back";
+        EXPECT_EQ(xScreenStack.xGetScreenId(), revealed[3 - i]);
+    }
+    EXPECT_EQ(xScreenStack.originX, 0);
+    xScreenStack.xClosePopup();  // none open: nothing
+    EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
+}
+
+TEST_F(KitScreens, MissingLayoutsAndListsOpenNothing) {
+    openEngine();
+    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
+    EXPECT_EQ(xScreenStack.xOpenPopup(77, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0), 37);
+    rec().calls.clear();
+    EXPECT_EQ(xScreenStack.xOpenPopup(901, recEvent, recRefresh, recCursor, recNotify, recDraw, 30, 40, 4242, 0), 38);
+    EXPECT_EQ(rec().trace(), "n5@900") << "no notices from a level whose list is missing";
+    EXPECT_EQ(xScreenStack.depth, 0);
+    EXPECT_EQ(xScreenStack.originX, 0);
+    EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
+
+    // A page that is not in the file closes the one that was open.
+    rec().calls.clear();
+    EXPECT_EQ(xScreenStack.xOpenScreen(77, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 36);
+    EXPECT_EQ(rec().trace(), "n3@900 n4@0");
+    EXPECT_EQ(xScreenStack.xGetScreenId(), 0);
+    EXPECT_EQ(xScreenStack.xCurrentScreen(), nullptr);
+    EXPECT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, 4242), 38);
+    EXPECT_EQ(xScreenStack.baseLoaded, 0);
+    // Layout 0 is nobody's: record 0 of the table is not a layout.
+    EXPECT_EQ(xScreenStack.xOpenScreen(0, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 36);
+}
+
+// The state and check value each control of page 910 is shown in.
+struct Shown {
+    int32_t id;
+    int16_t state;
+    int32_t checked;
+};
+const Shown kShown[] = {
+    {100, 0, 0}, {101, 1, 0}, {102, 2, 0}, {103, 3, 0}, {110, 0, 0}, {112, 2, 0},
+    {200, 0, 0}, {201, 1, 0}, {202, 2, 0}, {203, 3, 0}, {210, 0, 0},
+    {300, 0, 0}, {301, 1, 0}, {302, 2, 0}, {303, 3, 0}, {310, 0, 0},
+    {400, 0, 0}, {401, 1, 0}, {402, 2, 0}, {403, 3, 0},
+    {410, 0, 1}, {411, 1, 1}, {412, 2, 1}, {413, 3, 1},
+    {420, 0, 0}, {421, 1, 0}, {430, 0, 1}, {432, 1, 1},
+    {440, 0, 0}, {451, 1, 1}, {452, 2, 1},
+    {500, 0, 0}, {510, 0, 1}, {511, 1, 1}, {512, 2, 1},
+    {520, 0, 0}, {530, 0, 1}, {532, 2, 1},
+    {600, 0, 0},
+};
+
+void statesRefresh(xcScreen* s) {
+    recRefresh(s);
+    for (const Shown& c : kShown) {
+        xSetCtrlState(c.id, c.state);
+        xSetCtrlCheck(c.id, c.checked);
+    }
+    xSetCtrlText(704, "Auto label");
+    xScreenStack.xRedrawDirty();
+}
+
+TEST_F(KitScreens, ControlsShapesLabelsAndImagesDrawTheirStates) {
+    openEngine(400, 300);
+    // Pictures of our own under the kit's bitmap ids: a button strip of five
+    // rows (keyed at its left and right edges), a keyed disc, a check-box
+    // strip of eight frames.
+    pictureFor(1, "TSTRIP", 40, 100, [](int x, int y) { return x < 2 || x > 37 ? 11 : 140 + (y / 20) * 8 + x / 10; });
+    pictureFor(2, "TDISC", 40, 40, [](int x, int y) {
+        int dx = x - 20, dy = y - 20;
+        return dx * dx + dy * dy < 300 ? 60 + (x + y) / 8 : 11;
+    });
+    pictureFor(3, "TBOXES", 16, 128, [](int x, int y) {
+        int frame = y / 16;
+        return (x == 0 || x == 15) ? 11 : (x == y % 16 ? 10 : 180 + frame * 2);
+    });
+    ASSERT_EQ(xScreenStack.xOpenScreen(910, recEvent, statesRefresh, recCursor, recNotify, recDraw, -1), 0);
+    compareGolden("control_states");
+
+    // The inert button was never given a state: not drawn, not hit.
+    EXPECT_EQ(xGetCtrlAt(260, 40, 1), 0);
+    EXPECT_EQ(xGetCtrlAt(10, 10, 1), 100);
+    // The callback frame was painted by the screen's draw callback, with the
+    // image's id.
+    bool painted = false;
+    for (const auto& c : rec().calls) painted |= c.what == 'd' && c.code == 611;
+    EXPECT_TRUE(painted);
+}
+
+}  // namespace
