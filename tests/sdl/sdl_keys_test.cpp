@@ -97,6 +97,8 @@ TEST(SdlKeys, ControlCharactersTypedByKeys) {
         {"ctrl+a", SDLK_a, KMOD_LCTRL, 1},
         {"ctrl+z", SDLK_z, KMOD_RCTRL, 26},
         {"ctrl+shift+c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, 3},
+        {"pause, the screenshot key", SDLK_PAUSE, 0, 19},
+        {"ctrl+s, the same", SDLK_s, KMOD_LCTRL, 19},
         // Text input types these, not the key press.
         {"plain letter", SDLK_a, 0, 0},
         {"shifted letter", SDLK_a, KMOD_LSHIFT, 0},

@@ -83,6 +83,9 @@ uint8_t controlCharOf(const SDL_Keysym& key) {
         case SDLK_ESCAPE: return 27;
         case SDLK_BACKSPACE: return ctrl ? 127 : 8;
         case SDLK_TAB: return 9;
+        // The screenshot key of the screens is character 19 (Ctrl+S); Pause
+        // types it too, so a player need not know the letter.
+        case SDLK_PAUSE: return 19;
         default: break;
     }
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) return uint8_t(1 + (key.sym - SDLK_a));

@@ -15,8 +15,9 @@ namespace plat {
 int32_t virtualKeyOf(const SDL_Keysym& key);
 
 // The character a key press types that text input does not give: Enter 13
-// (Ctrl+Enter 10), Esc 27, Backspace 8 (Ctrl+Backspace 127), Tab 9, and
-// Ctrl+letter 1..26. 0 for every other key.
+// (Ctrl+Enter 10), Esc 27, Backspace 8 (Ctrl+Backspace 127), Tab 9,
+// Ctrl+letter 1..26, and Pause 19 (the screenshot key, as Ctrl+S). 0 for
+// every other key.
 uint8_t controlCharOf(const SDL_Keysym& key);
 
 // The shell's flags (HostMods) for SDL modifier state and mouse button mask.

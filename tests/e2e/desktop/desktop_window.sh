@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# thn3 on the desktop backend in a virtual X server, driven by real X input.
-#   desktop_window.sh THN3 GAME_DIR WORK_DIR FRAME_MATCH
-# 1. Without its resource file the game shows the start-up error box before
-#    its window has anything in it; a click on the box's OK button ends it.
-# 2. With the kit the game shows its screens in a window stretched to
-#    1280 x 1024; a click on a button, then Pause for the engine's screenshot;
-#    the window's X picture must show that frame scaled 2:1 with bars above and
-#    below and the cursor near the pointer. A terminate signal takes the close
-#    road and the game ends cleanly.
+# The programs on the desktop backend in a virtual X server, driven by real X
+# input (xdotool) and looked at from outside (xwd).
+#   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH
+# 1. thn3 without its resource file shows the start-up error box before its
+#    window has anything in it; a click on the box's OK button ends it.
+# 2. The engine demo in a window stretched to 1280 x 1024: a click on its
+#    Controls button opens the popup, Pause saves the engine's screenshot, and
+#    the window's X picture must show that frame scaled 2:1 with bars above
+#    and below. A terminate signal takes the close road and the demo ends.
+# 3. thn3 on its entry page in the same window: its own cursor follows the
+#    X pointer, and a click on Quit ends the game cleanly.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
-THN3=$1 GAME=$2 WORK=$3 MATCH=$4
+THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5
 for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -25,10 +27,10 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-log="$WORK/thn3.log"  # the output of the run under way
+log="$WORK/none.log"  # the output of the run under way
 fail() {
   echo "FAIL: $*"
-  [ -f "$log" ] && { echo "--- thn3 said:"; cat "$log"; }
+  [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }
   exit 1
 }
 
@@ -40,22 +42,34 @@ for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$WORK/display")"
 echo "virtual X server on $DISPLAY"
 
-# Starts thn3 in a game folder; its pid in game_pid.
-start_game() {
-  log="$WORK/thn3-$(basename "$1").log"
-  (cd "$1" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
-      LSAN_OPTIONS="suppressions=$SUPP" exec "$THN3") >"$log" 2>&1 &
+# Starts program $1 in a fresh copy of the game folder named $2 (minus the
+# files named after it); its pid in game_pid, its output in $log.
+start() {
+  local program=$1 dir="$WORK/$2"
+  shift 2
+  mkdir -p "$dir"
+  cp -r "$GAME"/. "$dir"
+  for f in "$@"; do rm -f "$dir/$f"; done
+  log="$dir.log"
+  (cd "$dir" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
+      LSAN_OPTIONS="suppressions=$SUPP" exec "$program") >"$log" 2>&1 &
   game_pid=$!
 }
 
-# Waits up to 30 s for thn3 to end; its exit code in game_rc.
-wait_game() {
+# Waits up to 30 s for the program to end; its exit code in game_rc.
+wait_end() {
   for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "thn3 did not end"
+  kill -0 "$game_pid" 2>/dev/null && fail "the program did not end"
   wait "$game_pid"
   game_rc=$?
   game_pid=""
   ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
+}
+
+# Waits up to 30 s for a line of the program's output.
+wait_line() {
+  for _ in $(seq 300); do grep -q "$1" "$log" && return 0; sleep 0.1; done
+  fail "the program never said \"$1\""
 }
 
 # The top-level window named exactly $1, within 30 s: its id. (xwininfo,
@@ -68,6 +82,7 @@ find_window() {
     [ -n "$id" ] && break
     sleep 0.1
   done
+  [ -n "$id" ] || fail "no window \"$1\" appeared"
   echo "$id"
 }
 
@@ -77,55 +92,80 @@ geometry() {
                            /Width:/ { print "WIDTH=" $2 } /Height:/ { print "HEIGHT=" $2 }'
 }
 
-# --- 1. The start-up error box before the window shows anything.
-mkdir -p "$WORK/broken"
-cp -r "$GAME"/. "$WORK/broken"
-rm -f "$WORK/broken/DATA/THN3.RES"
-start_game "$WORK/broken"
-box=$(find_window "Start-up error")
-[ -n "$box" ] || fail "no start-up error box appeared"
-eval "$(geometry "$box")"
-# The box's one button sits in the middle of its bottom row.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
-wait_game
-[ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
-grep -q "failed to open at step 7" "$log" || fail "thn3 did not report step 7"
-echo "start-up error box answered with a click; thn3 ended with $game_rc"
-
-# --- 2. The game's screens in a stretched window.
-mkdir -p "$WORK/game"
-cp -r "$GAME"/. "$WORK/game"
-start_game "$WORK/game"
-win=$(find_window "Thanegar III")
-[ -n "$win" ] || fail "the game window did not appear"
-xdotool windowmove "$win" 0 0 windowsize "$win" 1280 1024
-for _ in $(seq 100); do
-  eval "$(geometry "$win")"
-  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] || fail "the window stayed ${WIDTH}x${HEIGHT}"
+# Puts window $1 at the top-left and makes it 1280 x 1024.
+stretch() {
+  xdotool windowmove "$1" 0 0 windowsize "$1" 1280 1024
+  for _ in $(seq 100); do
+    eval "$(geometry "$1")"
+    [ "$X" = 0 ] && [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && return 0
+    sleep 0.1
+  done
+  fail "the window stayed ${WIDTH}x${HEIGHT} at $X,$Y"
+}
 
 # Logical pixel (x, y) of the 640 x 480 screen in the 1280 x 1024 window:
 # scale 2, 32 rows of bar above.
-to_x() { echo $((2 * $1 + 1)); }
-to_y() { echo $((32 + 2 * $1 + 1)); }
+point() { xdotool mousemove $((2 * $1 + 1)) $((32 + 2 * $2 + 1)); }
+click() { point "$1" "$2"; sleep 0.2; xdotool click 1; }
 
-# The main menu's ... button.  (filled in with the real shell)
-sleep 2
-px=320 py=240
-xdotool mousemove "$(to_x $px)" "$(to_y $py)"
+# --- 1. The start-up error box before the window shows anything.
+start "$THN3" broken DATA/THN3.RES
+box=$(find_window "Start-up error")
+eval "$(geometry "$box")"
+# The box's one button sits in the middle of its bottom row.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
+wait_end
+[ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
+grep -q "failed to open (7)" "$log" || fail "thn3 did not report step 7"
+echo "1. the start-up error box was answered with a click; thn3 ended with $game_rc"
+
+# --- 2. The engine demo: a button, the screenshot key, the picture.
+start "$DEMO" demo
+win=$(find_window "TAVR demo")
+stretch "$win"
+wait_line "page 900 open"
+click 320 154  # Controls
+wait_line "popup 901 open"
+point 600 20   # away from the popup, so the picture is the frame alone
 sleep 0.5
 xdotool key Pause
-for _ in $(seq 100); do [ -s "$WORK/game/SCR_0000.BMP" ] && break; sleep 0.1; done
-[ -s "$WORK/game/SCR_0000.BMP" ] || fail "Pause wrote no SCR_0000.BMP"
-sleep 0.5
-xwd -id "$win" -silent >"$WORK/window.xwd" || fail "xwd could not read the window"
-"$MATCH" "$WORK/game/SCR_0000.BMP" "$WORK/window.xwd" --pointer $px $py --expect-cursor ||
+wait_line "screenshot 0"
+[ -s "$WORK/demo/SCR_0000.BMP" ] || fail "Pause wrote no SCR_0000.BMP"
+sleep 0.5  # the next due present
+xwd -id "$win" -silent >"$WORK/demo.xwd" || fail "xwd could not read the window"
+"$MATCH" "$WORK/demo/SCR_0000.BMP" "$WORK/demo.xwd" --min-colours 8 ||
   fail "the window does not show the engine's frame"
-
 # The close road: SDL turns the terminate signal into the window's close request.
 kill -TERM "$game_pid"
-wait_game
-[ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after the close request"
-echo "thn3 closed on request"
+wait_end
+[ "$game_rc" -eq 0 ] || fail "the demo ended with $game_rc after the close request"
+echo "2. a click opened the popup; the window shows the screenshot's frame; the close request ended the demo"
+
+# --- 3. thn3's entry page: the engine's cursor on the picture, then Quit.
+start "$THN3" game
+win=$(find_window "Thanegar III")
+stretch "$win"
+point 100 100
+# The page is up once two pictures a moment apart agree (the cursor may
+# animate; frame_match leaves its place out).
+xwd -id "$win" -silent >"$WORK/a.xwd"
+steady=""
+for _ in $(seq 60); do
+  sleep 0.25
+  xwd -id "$win" -silent >"$WORK/a2.xwd"
+  if "$MATCH" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 >/dev/null; then
+    steady=1
+    break
+  fi
+  mv "$WORK/a2.xwd" "$WORK/a.xwd"
+done
+[ -n "$steady" ] || fail "the entry page never stood still"
+point 500 300
+sleep 0.5
+xwd -id "$win" -silent >"$WORK/b.xwd"
+"$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300 || fail "the cursor did not follow the pointer"
+click 320 414  # Quit
+wait_end
+[ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after Quit"
+grep -q "closed on request" "$log" || fail "thn3 did not end through its quit"
+echo "3. thn3 drew its cursor at the X pointer and ended on a click on Quit"

@@ -5,10 +5,19 @@
 //
 //   frame_match SHOT.BMP WINDOW.XWD [--pointer X Y] [--expect-cursor] [--min-colours N]
 //
-// X Y is the pointer in logical pixels. Exit 0 when the pictures agree, 1 when
-// they do not, 2 when a file cannot be read. Colours agree within 3 per
-// channel: the screenshot's colour table holds the palette's 6-bit values
-// times 4, so a channel the screen shows at 255 is written as 252.
+// X Y is the pointer in logical pixels. Colours agree within 3 per channel:
+// the screenshot's colour table holds the palette's 6-bit values times 4, so
+// a channel the screen shows at 255 is written as 252.
+//
+//   frame_match --moved A.XWD B.XWD WIDTH HEIGHT X1 Y1 X2 Y2
+//
+// For a program without a screenshot key: B must be A with the cursor moved
+// from the pointer at X1 Y1 to X2 Y2 (logical pixels of a WIDTH x HEIGHT
+// screen): the same picture away from both, different at both. With the
+// two pointers equal it only says that the picture stood still.
+//
+// Exit 0 when the pictures agree, 1 when they do not, 2 when a file cannot
+// be read.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -124,9 +133,57 @@ bool readXwd(const char* path, Image& img) {
     return true;
 }
 
+struct Box {
+    int x0, y0, x1, y1;  // window pixels, right and bottom excluded
+    bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Where the cursor can lie with the pointer at logical (px, py): the picture
+// is at most 100 x 100 and holds the pointer.
+Box cursorBox(int px, int py, int lw, int lh, const Image& win) {
+    double scale = std::min(double(win.width) / lw, double(win.height) / lh);
+    int dw = int(lw * scale + 0.5), dh = int(lh * scale + 0.5);
+    int dx = (win.width - dw) / 2, dy = (win.height - dh) / 2;
+    return {dx + int((px - 100) * scale) - 1, dy + int((py - 100) * scale) - 1, dx + int((px + 100) * scale) + 2,
+            dy + int((py + 100) * scale) + 2};
+}
+
+int cursorMoved(int argc, char** argv) {
+    if (argc != 10) {
+        std::fprintf(stderr, "usage: frame_match --moved A.XWD B.XWD WIDTH HEIGHT X1 Y1 X2 Y2\n");
+        return 2;
+    }
+    Image a, b;
+    if (!readXwd(argv[2], a) || !readXwd(argv[3], b) || a.width != b.width || a.height != b.height) {
+        std::fprintf(stderr, "frame_match: %s and %s are no two pictures of one window\n", argv[2], argv[3]);
+        return 2;
+    }
+    int lw = std::atoi(argv[4]), lh = std::atoi(argv[5]);
+    int x1 = std::atoi(argv[6]), y1 = std::atoi(argv[7]), x2 = std::atoi(argv[8]), y2 = std::atoi(argv[9]);
+    if (lw <= 0 || lh <= 0) return 2;
+    Box from = cursorBox(x1, y1, lw, lh, a), to = cursorBox(x2, y2, lw, lh, a);
+    std::set<uint32_t> colours(a.rgb.begin(), a.rgb.end());
+    long elsewhere = 0, atFrom = 0, atTo = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (from.holds(x, y)) ++atFrom;
+            if (to.holds(x, y)) ++atTo;
+            if (!from.holds(x, y) && !to.holds(x, y)) ++elsewhere;
+        }
+    bool still = x1 == x2 && y1 == y2;
+    std::printf("%zu colours; %ld pixels changed away from the pointers, %ld at the first, %ld at the second\n",
+                colours.size(), elsewhere, atFrom, atTo);
+    bool ok = colours.size() >= 3 && elsewhere == 0 && (still || (atFrom > 0 && atTo > 0));
+    std::printf(ok ? (still ? "the picture stands still\n" : "the cursor moved with the pointer\n")
+                   : "the pictures do not agree\n");
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--moved") return cursorMoved(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: frame_match SHOT.BMP WINDOW.XWD [--pointer X Y] [--expect-cursor] [--min-colours N]\n");
         return 2;
