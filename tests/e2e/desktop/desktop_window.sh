@@ -16,7 +16,6 @@ THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5
 for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-SUPP="$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -51,8 +50,13 @@ start() {
   cp -r "$GAME"/. "$dir"
   for f in "$@"; do rm -f "$dir/$f"; done
   log="$dir.log"
+  # Built with the sanitizers, the programs look for memory faults but not
+  # for leaks here: SDL loads and unloads the desktop's libraries (D-Bus
+  # among them), whose allocations then have stacks nobody can name. The
+  # backend's own leaks are looked for in tests/sdl on SDL's display-less
+  # driver.
   (cd "$dir" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
-      LSAN_OPTIONS="suppressions=$SUPP" exec "$program") >"$log" 2>&1 &
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$program") >"$log" 2>&1 &
   game_pid=$!
 }
 

@@ -1,0 +1,179 @@
+// The desktop backend in this process on SDL's display-less video driver:
+// desktop events come out of the host in the engine's terms, and a frame
+// presented from another thread reaches the window, scaled and letterboxed,
+// at the main thread's next poll.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/backend.h"
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("THN3_WINDOWED", "1", 1);
+        plat::shutdownBackend();
+        std::string error;
+        ASSERT_TRUE(plat::initBackend("sdl", &error)) << error;
+        ASSERT_TRUE(plat::host().openWindow(640, 480, "T\xE9st"));
+        for (Uint32 id = 1; id < 16 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+        ASSERT_NE(window_, nullptr);
+        // A bigger window: scale 2 with 32 rows of bar above and below.
+        SDL_SetWindowSize(window_, 1280, 1024);
+        plat::HostEvent ev;
+        while (plat::host().pollEvent(ev)) {
+        }
+    }
+    void TearDown() override {
+        plat::shutdownBackend();
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("THN3_WINDOWED");
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    static SDL_Event window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+    // Every host event now waiting.
+    static std::vector<plat::HostEvent> drain() {
+        std::vector<plat::HostEvent> out;
+        plat::HostEvent ev;
+        while (plat::host().pollEvent(ev)) out.push_back(ev);
+        return out;
+    }
+    uint32_t pixel(int x, int y) {
+        SDL_Renderer* r = SDL_GetRenderer(window_);
+        uint32_t p = 0;
+        SDL_Rect one{x, y, 1, 1};
+        if (!r || SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0xDEAD;
+        return p & 0xFFFFFF;
+    }
+    SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlBackendTest, DesktopEventsArriveInTheEngineTerms) {
+    using plat::HostEventType;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 641;
+    e.motion.y = 513;
+    push(e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 1;
+    e.button.y = 10;  // on the bar above: held to the top row
+    push(e);
+    push(key(SDL_KEYDOWN, SDLK_RETURN));
+    e = SDL_Event{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "\xC3\xA9\xE2\x82\xAC\xCE\xA9");  // e-acute, euro, omega
+    push(e);
+    push(key(SDL_KEYDOWN, SDLK_PAUSE));
+    push(key(SDL_KEYDOWN, SDLK_a, KMOD_LCTRL));
+    push(key(SDL_KEYUP, SDLK_LSHIFT));
+    push(key(SDL_KEYDOWN, SDLK_VOLUMEUP));
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(window(SDL_WINDOWEVENT_EXPOSED));
+    push(window(SDL_WINDOWEVENT_CLOSE));
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    push(e);
+
+    std::vector<plat::HostEvent> got = drain();
+    struct Want {
+        HostEventType type;
+        int32_t a, b;  // x and y, key, or character
+    };
+    const Want want[] = {
+        {HostEventType::PointerMove, 320, 240}, {HostEventType::ButtonDown, 0, 0},
+        {HostEventType::KeyDown, 13, 0},        {HostEventType::Char, 13, 0},
+        {HostEventType::Char, 0xE9, 0},         {HostEventType::Char, 0x80, 0},
+        {HostEventType::KeyDown, 19, 0},        {HostEventType::Char, 19, 0},
+        {HostEventType::KeyDown, 65, 0},        {HostEventType::Char, 1, 0},
+        {HostEventType::KeyUp, 16, 0},          {HostEventType::FocusLost, 0, 0},
+        {HostEventType::FocusGained, 0, 0},     {HostEventType::Expose, 0, 0},
+        {HostEventType::Close, 0, 0},           {HostEventType::Close, 0, 0},
+    };
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].type, want[i].type);
+        switch (want[i].type) {
+            case HostEventType::PointerMove:
+            case HostEventType::ButtonDown:
+                EXPECT_EQ(got[i].x, want[i].a);
+                EXPECT_EQ(got[i].y, want[i].b);
+                break;
+            case HostEventType::KeyDown:
+            case HostEventType::KeyUp: EXPECT_EQ(got[i].key, want[i].a); break;
+            case HostEventType::Char: EXPECT_EQ(got[i].ch, want[i].a); break;
+            default: break;
+        }
+    }
+    EXPECT_EQ(got[1].button, plat::kButtonRight);
+    EXPECT_EQ(got[9].mods & plat::kModCtrl, uint32_t(plat::kModCtrl));
+    // The cursor thread reads the last position.
+    int32_t px = -1, py = -1;
+    plat::host().pointerPosition(px, py);
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 0);
+}
+
+TEST_F(SdlBackendTest, AFrameFromAnotherThreadShowsAtTheNextPoll) {
+    std::vector<uint8_t> frame(640 * 480, 1);
+    for (int x = 0; x < 640; ++x) frame[size_t(479) * 640 + size_t(x)] = 2;  // the bottom row
+    plat::PaletteEntry palette[256] = {};
+    palette[1] = {10, 20, 30};
+    palette[2] = {200, 100, 50};
+    palette[3] = {255, 255, 255};
+    uint8_t arrow[4] = {3, 3, 3, 11};  // 2 x 2, its last pixel keyed
+    plat::CursorImage cursor;
+    cursor.pixels = arrow;
+    cursor.width = cursor.height = cursor.pitch = 2;
+    cursor.x = 100;
+    cursor.y = 50;
+    cursor.visible = true;
+
+    uint64_t before = plat::presenter().presentCount();
+    std::thread painter([&] { plat::presenter().present(frame.data(), 640, 480, 640, palette, cursor); });
+    painter.join();
+    EXPECT_EQ(plat::presenter().presentCount(), before + 1);
+    drain();  // the main thread's poll puts it on the screen
+    auto at = [&](int lx, int ly) { return pixel(2 * lx + 1, 32 + 2 * ly + 1); };
+    EXPECT_EQ(pixel(5, 5), 0x000000u) << "the bar above";
+    EXPECT_EQ(pixel(1279, 1000), 0x000000u) << "the bar below";
+    EXPECT_EQ(at(0, 0), 0x0A141Eu);
+    EXPECT_EQ(at(639, 479), 0xC86432u);
+    EXPECT_EQ(at(100, 50), 0xFFFFFFu) << "the cursor";
+    EXPECT_EQ(at(101, 51), 0x0A141Eu) << "the cursor's key colour shows the frame";
+    EXPECT_EQ(pixel(2 * 100, 32 + 2 * 50), 0xFFFFFFu) << "a screen pixel is 2 x 2 window pixels";
+    EXPECT_EQ(pixel(2 * 102, 32 + 2 * 50), 0x0A141Eu);
+}
+
+TEST_F(SdlBackendTest, MessageBoxesWithoutADesktopAnswerTheFirstButton) {
+    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbYesNo), plat::kIdYes);
+    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbOk), plat::kIdOk);
+}
+
+}  // namespace
