@@ -96,7 +96,9 @@ void xcTextEntry::draw() {
     } else {
         const int32_t step = lineHeight() + 3;
         char line[256];
-        for (int32_t k = 0; k < kMaxLines; ++k) {
+        // A text set from outside may make more lines than fit: those past
+        // the entry's own are not drawn.
+        for (int32_t k = 0; k < lineCount; ++k) {
             int more = xGetLine(k, line);
             xDrawText(x + 3, y + 3 + k * step, line);
             if (!more) break;
