@@ -12,14 +12,14 @@ namespace {
 
 using namespace screens;
 
-struct SliderSpec {
+struct SliderShape {
     int32_t x = 10, y = 10, width = 100, height = 12;
     int32_t minimum = 0, maximum = 100;
     int32_t arrowKeys = 1, pageKeys = 0, enabled = 1;
     bool arrows = false;  // frames 1-3 increase, 4-6 decrease
 };
 
-xSliderRecord slider(int32_t id, const SliderSpec& s) {
+xSliderRecord slider(int32_t id, const SliderShape& s) {
     xSliderRecord r{};
     r.id = id;
     r.x = s.x;
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(Slider, ArrowsTrackAndThumbAreHitWhereTheyWereDrawn) {
-    SliderSpec s;
+    SliderShape s;
     s.arrows = true;
     openWith({slider(1, s)});
     xcSlider* h = get(1);
@@ -112,7 +112,7 @@ TEST_F(Slider, ArrowsTrackAndThumbAreHitWhereTheyWereDrawn) {
 }
 
 TEST_F(Slider, HoldingAnArrowOrTheTrackRepeatsWhileThePointerStaysOnIt) {
-    SliderSpec s;
+    SliderShape s;
     s.arrows = true;
     openWith({slider(1, s)});
     xcSlider* h = get(1);
@@ -150,7 +150,7 @@ TEST_F(Slider, HoldingAnArrowOrTheTrackRepeatsWhileThePointerStaysOnIt) {
 }
 
 TEST_F(Slider, DraggingTheThumbToEitherEndGivesExactlyTheEnd) {
-    SliderSpec s;
+    SliderShape s;
     s.minimum = -7;
     s.maximum = 13;
     openWith({slider(1, s)});
@@ -173,7 +173,7 @@ TEST_F(Slider, DraggingTheThumbToEitherEndGivesExactlyTheEnd) {
 }
 
 TEST_F(Slider, APressNoPartTakesGoesToALaterSlider) {
-    SliderSpec disabled, later, gap;
+    SliderShape disabled, later, gap;
     disabled.enabled = 0;
     gap.arrows = true;
     // Slider 1 disabled, slider 2 with a gap at x 20 (its track outline), then
@@ -188,7 +188,7 @@ TEST_F(Slider, APressNoPartTakesGoesToALaterSlider) {
 }
 
 TEST_F(Slider, KeysMoveTheFirstSliderOfTheirAxis) {
-    SliderSpec h, v;
+    SliderShape h, v;
     v.x = 130;
     v.width = 12;
     v.height = 100;
@@ -220,7 +220,7 @@ TEST_F(Slider, KeysMoveTheFirstSliderOfTheirAxis) {
 }
 
 TEST_F(Slider, RangesAndStepsNeverComeOutEmpty) {
-    SliderSpec flat, reversed;
+    SliderShape flat, reversed;
     flat.minimum = flat.maximum = 7;
     reversed.y = 40;
     reversed.minimum = 9;
@@ -255,7 +255,7 @@ TEST_F(Slider, RangesAndStepsNeverComeOutEmpty) {
 }
 
 TEST_F(Slider, SlidersTooSmallForTheirPartsStillHaveNoZeroDivisions) {
-    SliderSpec shortOne, tight;
+    SliderShape shortOne, tight;
     shortOne.arrows = true;
     shortOne.width = 27;  // arrows and 8 pixels do not fit
     tight.y = 40;

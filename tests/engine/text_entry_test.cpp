@@ -18,13 +18,13 @@ using namespace screens;
 
 constexpr int16_t kFace = 40, kCaret = 41, kBlink = 42, kText = 43;
 
-struct EntrySpec {
+struct EntryShape {
     int32_t x = 4, y = 4, width = 100, height = 18;
     int32_t tabOrder = 0, maxLength = 30;
     int32_t numeric = 0, minimum = 0, maximum = 0;
 };
 
-xTextEntryRecord entry(int32_t id, const EntrySpec& s) {
+xTextEntryRecord entry(int32_t id, const EntryShape& s) {
     xTextEntryRecord r{};
     r.id = id;
     r.x = s.x;
@@ -49,13 +49,13 @@ xTextEntryRecord entry(int32_t id, const EntrySpec& s) {
 class Entry : public ScreenTest {
 protected:
     // A page of the given entries, ids from 1, each put in state 0.
-    void openWith(const std::vector<EntrySpec>& specs) {
+    void openWith(const std::vector<EntryShape>& shapes) {
         Resources r;
         r.page(1, 1, 160, 120);
-        for (size_t i = 0; i < specs.size(); ++i) r.lists[1].add(xCTRL_TEXT_ENTRY, entry(int32_t(i + 1), specs[i]));
+        for (size_t i = 0; i < shapes.size(); ++i) r.lists[1].add(xCTRL_TEXT_ENTRY, entry(int32_t(i + 1), shapes[i]));
         useResources(r);
         ASSERT_EQ(openPage(1), 0);
-        for (size_t i = 0; i < specs.size(); ++i) xSetCtrlState(int32_t(i + 1), 0);
+        for (size_t i = 0; i < shapes.size(); ++i) xSetCtrlState(int32_t(i + 1), 0);
         xScreenStack.xRedrawDirty();
         drain();
     }
@@ -79,22 +79,22 @@ TEST_F(Entry, TypingKeepsToTheLengthWidthAndNumericLimits) {
     const int32_t w3 = xGetTextWidth("WWW", 1);
     struct Case {
         const char* what;
-        EntrySpec spec;
+        EntryShape shape;
         std::string keys;
         std::string taken;
         const char* text;
         int32_t lastValue;  // numeric entries; -1 checks the handle instead
     };
-    EntrySpec numeric;
+    EntryShape numeric;
     numeric.numeric = 1;
     numeric.minimum = 1;
     numeric.maximum = 100;
     numeric.maxLength = 3;
-    EntrySpec five;
+    EntryShape five;
     five.maxLength = 5;
-    EntrySpec narrow;
+    EntryShape narrow;
     narrow.width = w3 + 15;  // room for three W
-    EntrySpec narrowNumeric = narrow;
+    EntryShape narrowNumeric = narrow;
     narrowNumeric.numeric = 1;
     narrowNumeric.maximum = 1000000;
     narrowNumeric.width = xGetTextWidth("00", 1) + 15;
@@ -112,7 +112,7 @@ TEST_F(Entry, TypingKeepsToTheLengthWidthAndNumericLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openWith({c.spec});
+        openWith({c.shape});
         get(1)->xActivate();
         EXPECT_EQ(type(c.keys), c.taken);
         EXPECT_STREQ(get(1)->text, c.text);
@@ -133,13 +133,13 @@ TEST_F(Entry, TypingKeepsToTheLengthWidthAndNumericLimits) {
 }
 
 TEST_F(Entry, TheEventHandleOutlivesNoEntryAndNumbersSaturate) {
-    EntrySpec big;
+    EntryShape big;
     big.numeric = 1;
     big.minimum = -5;
     big.maximum = 2000000000;
     big.maxLength = 30;
     big.width = 150;
-    openWith({EntrySpec{}, big});
+    openWith({EntryShape{}, big});
     get(1)->xActivate();
     type("x");
     int32_t handle = textEvents().at(0).value;
@@ -154,7 +154,7 @@ TEST_F(Entry, TheEventHandleOutlivesNoEntryAndNumbersSaturate) {
 }
 
 TEST_F(Entry, FocusCaretBlinkAndEscape) {
-    EntrySpec a, b;
+    EntryShape a, b;
     b.y = 40;
     openWith({a, b});
     // A press on an entry in state 0 starts its editing.
@@ -200,7 +200,7 @@ TEST_F(Entry, FocusCaretBlinkAndEscape) {
 }
 
 TEST_F(Entry, KeyPressesAreNotTypedCharacters) {
-    openWith({EntrySpec{}});
+    openWith({EntryShape{}});
     get(1)->xActivate();
     // Up and F11 have the codes of two cp1252 characters: only a typed
     // character reaches the entry.
@@ -212,15 +212,15 @@ TEST_F(Entry, KeyPressesAreNotTypedCharacters) {
 }
 
 TEST_F(Entry, TabGoesToTheNextTabOrderAmongUsableEntries) {
-    auto spec = [](int32_t tab, int32_t y) {
-        EntrySpec s;
+    auto at = [](int32_t tab, int32_t y) {
+        EntryShape s;
         s.tabOrder = tab;
         s.y = y;
         s.height = 12;
         return s;
     };
     // Ids 1-6 with tab orders 3, 1, 2, 10000, 2 (disabled), 0 (inert).
-    openWith({spec(3, 0), spec(1, 14), spec(2, 28), spec(10000, 42), spec(2, 56), spec(0, 70)});
+    openWith({at(3, 0), at(1, 14), at(2, 28), at(10000, 42), at(2, 56), at(0, 70)});
     xSetCtrlState(5, xSTATE_DISABLED);
     xSetCtrlState(6, xSTATE_INERT);
     get(1)->xActivate();
@@ -237,7 +237,7 @@ TEST_F(Entry, TabGoesToTheNextTabOrderAmongUsableEntries) {
 }
 
 TEST_F(Entry, OneEntryKeepsTheFocusOnTab) {
-    openWith({EntrySpec{}});
+    openWith({EntryShape{}});
     get(1)->xActivate();
     EXPECT_EQ(xInput.xKey(9, 1), 1);
     EXPECT_EQ(xInput.focus, get(1));
@@ -246,11 +246,11 @@ TEST_F(Entry, OneEntryKeepsTheFocusOnTab) {
 
 TEST_F(Entry, MultiLineEntriesWrapWordsAndKeepToTheirLines) {
     const int32_t h = xGetTextHeight("Ay", 1);
-    EntrySpec three;
+    EntryShape three;
     three.height = (h + 3) * 3 + 1;
     three.width = 14 + xGetTextWidth("aaaa aaaa", 1) + 1;  // two words of four a to a line
     three.maxLength = 200;
-    EntrySpec tall = three;
+    EntryShape tall = three;
     tall.y = 0;
     tall.height = 300;
     tall.x = 110;
@@ -290,7 +290,7 @@ TEST_F(Entry, MultiLineEntriesWrapWordsAndKeepToTheirLines) {
 }
 
 TEST_F(Entry, ServicesSetCutAndReadTheText) {
-    EntrySpec s;
+    EntryShape s;
     s.maxLength = 6;
     openWith({s});
     xSetEntryText(1, "abcdefghij");
@@ -312,12 +312,12 @@ TEST_F(Entry, ServicesSetCutAndReadTheText) {
 }
 
 TEST_F(Entry, ARecordsMaximumLengthIsHeldTo254) {
-    EntrySpec s;
+    EntryShape s;
     s.maxLength = 100000;
     s.width = 160;
     openWith({s});
     EXPECT_EQ(get(1)->maxLength, 254);
-    EntrySpec negative;
+    EntryShape negative;
     negative.maxLength = -3;
     openWith({negative});
     get(1)->xActivate();
