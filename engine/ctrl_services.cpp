@@ -2,12 +2,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/control.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "engine/le.h"
+#include "engine/list_control.h"
+#include "engine/markup_box.h"
 #include "engine/screen_image.h"
 #include "engine/screen_stack.h"
+#include "engine/slider.h"
+#include "engine/text_entry.h"
 
 namespace {
 
@@ -87,3 +93,113 @@ void xSetCtrlCaption(int32_t id, const char* text) {
 }
 
 void xCloseTopPopup() { xScreenStack.xClosePopup(); }
+
+// Text entries.
+
+int16_t xGetEntryText(int32_t id, char* buffer, size_t size) {
+    auto* e = find<xcTextEntry>(id);
+    if (!e) {
+        if (buffer && size) buffer[0] = 0;
+        return 0;
+    }
+    if (buffer && size) tavr::copyField(buffer, size, e->text);
+    return int16_t(std::strlen(e->text) + 1);
+}
+
+void xSetEntryText(int32_t id, const char* text) {
+    if (auto* e = find<xcTextEntry>(id)) e->xSetText(text);
+}
+
+void xActivateEntry(int32_t id) {
+    if (auto* e = find<xcTextEntry>(id)) e->xActivate();
+}
+
+void xSetEntryMaxLen(int32_t id, int32_t length) {
+    if (auto* e = find<xcTextEntry>(id)) e->xSetMaxLen(length);
+}
+
+// Mark-up text boxes.
+
+void xSetTextBoxText(int32_t id, const char* text) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetText(text);
+}
+
+void xLoadTextBoxFile(int32_t id, const char* fileName, int32_t folderKind) {
+    if (auto* b = find<xcMarkupText>(id)) b->xLoadFile(fileName, folderKind);
+}
+
+void xScrollTextBoxDown(int32_t id) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetTopLine(b->page + 1);
+}
+
+void xScrollTextBoxUp(int32_t id) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetTopLine(b->page - 1);
+}
+
+// Lists.
+
+void xAddListLine(int32_t id, const char* text) {
+    if (auto* l = find<xcListBox>(id))
+        l->xAddLine(text);
+    else if (auto* r = find<xcRowList>(id))
+        r->xAddRow(text ? 0 : 1);
+}
+
+void xClearList(int32_t id) {
+    if (auto* l = find<xcListCtrl>(id)) l->xReset();
+}
+
+int16_t xGetListSel(int32_t id) {
+    auto* l = find<xcListCtrl>(id);
+    return l ? l->selected : int16_t(-1);
+}
+
+void xSetListSel(int32_t id, int32_t line) {
+    auto* l = find<xcListCtrl>(id);
+    if (!l) return;
+    l->xSetSel(line);
+    if (l->redraw) l->draw();
+}
+
+const char* xGetListText(int32_t id, int32_t line) {
+    static char shared[xcListBox::kMaxLineLength + 1];
+    shared[0] = 0;
+    auto* l = find<xcListBox>(id);
+    if (!l) return shared;
+    if (line & 0x8000) line = l->selected;
+    if (!l->xGetLine(line, shared)) shared[0] = 0;
+    return shared;
+}
+
+// Sliders.
+
+void xSetSliderRange(int32_t id, int32_t minimum, int32_t maximum) {
+    if (auto* s = find<xcSlider>(id)) s->xSetRange(minimum, maximum, s->step);
+}
+
+void xSetSliderStep(int32_t id, int32_t step) {
+    if (auto* s = find<xcSlider>(id)) s->xSetStep(step);
+}
+
+void xSetSliderPos(int32_t id, int32_t position) {
+    if (auto* s = find<xcSlider>(id)) s->xSetPos(position);
+}
+
+int16_t xGetSliderPos(int32_t id) {
+    auto* s = find<xcSlider>(id);
+    return s ? s->value : int16_t(0);
+}
+
+void xEnableSlider(int32_t id) {
+    if (auto* s = find<xcSlider>(id)) {
+        s->xEnable();
+        if (s->redraw) s->draw();
+    }
+}
+
+void xDisableSlider(int32_t id) {
+    if (auto* s = find<xcSlider>(id)) {
+        s->xDisable();
+        if (s->redraw) s->draw();
+    }
+}

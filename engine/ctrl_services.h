@@ -3,9 +3,8 @@
 // id. An id the current screen does not hold, or an element of another
 // class than the service is for, makes the call do nothing.
 //
-// The services of text entries, lists, sliders and the mark-up text box join
-// this file with their classes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 void xInvalidateCtrl(int32_t id);
@@ -33,3 +32,45 @@ void xSetLabelStyle(int32_t id, int32_t colour, int32_t second, int32_t third);
 // New caption of a bitmap text button.
 void xSetCtrlCaption(int32_t id, const char* text);
 void xCloseTopPopup();
+
+// Text entries (engine/text_entry.h).
+// Copies the text into the buffer (at most size - 1 characters): its length
+// + 1; an empty text and 0 for a missing id.
+int16_t xGetEntryText(int32_t id, char* buffer, size_t size = 256);
+// Cut to the entry's maximum length; drawn at once.
+void xSetEntryText(int32_t id, const char* text);
+// The entry takes the focus and starts editing.
+void xActivateEntry(int32_t id);
+// A longer text is cut.
+void xSetEntryMaxLen(int32_t id, int32_t length);
+
+// Mark-up text boxes (engine/markup_box.h).
+void xSetTextBoxText(int32_t id, const char* text);
+void xLoadTextBoxFile(int32_t id, const char* fileName, int32_t folderKind);
+// The next and the previous page.
+void xScrollTextBoxDown(int32_t id);
+void xScrollTextBoxUp(int32_t id);
+
+// List controls (engine/list_control.h). A list box appends the text; a row
+// list adds a row; a null text only brings the linked slider up to date.
+void xAddListLine(int32_t id, const char* text);
+// Removes every line.
+void xClearList(int32_t id);
+// The selected line, -1 (0xFFFF) for none or a missing id.
+int16_t xGetListSel(int32_t id);
+// Selects the line; redrawn when it is in view.
+void xSetListSel(int32_t id, int32_t line);
+// The text of a line in a buffer every call shares; line | 0x8000 means the
+// selected line. An empty text when there is no such line or list.
+const char* xGetListText(int32_t id, int32_t line);
+
+// Sliders (engine/slider.h).
+void xSetSliderRange(int32_t id, int32_t minimum, int32_t maximum);
+// 0 or less: a tenth of the range, at least 1.
+void xSetSliderStep(int32_t id, int32_t step);
+// Held to the range; no event.
+void xSetSliderPos(int32_t id, int32_t position);
+// 0 for a missing id.
+int16_t xGetSliderPos(int32_t id);
+void xEnableSlider(int32_t id);
+void xDisableSlider(int32_t id);

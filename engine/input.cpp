@@ -302,10 +302,10 @@ void xcInput::flash(xcControl* c) {
     c->draw();
 }
 
-int xcInput::xKey(int32_t keyCode) {
+int xcInput::xKey(int32_t keyCode, int typed) {
     xcScreen* s = xScreenStack.xCurrentScreen();
     if (!s) return 0;
-    if (focus && focus->xOnKey(keyCode)) return 1;
+    if (focus && typed && focus->xOnKey(keyCode)) return 1;
     if (keyCode == 13) {
         for (int i = 0; i < s->xElementCount(); ++i) {
             xcControl* c = controlAt(s, i);

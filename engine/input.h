@@ -20,7 +20,10 @@ public:
     // Every tick of the view's 100 ms timer: the cursor callback, the caret
     // blink and the hold repeat of a held hot area (1 when it posted one).
     int xTick(uint32_t flags);
-    int xKey(int32_t keyCode);
+    // A key press (engine codes 128 and up, typed 0) or a typed character
+    // (cp1252, typed 1). Only typed characters reach the focused text entry:
+    // the engine codes of Up, F1 and the rest are also characters of cp1252.
+    int xKey(int32_t keyCode, int typed = 1);
 
     // The first clickable control (types 1-6 and 21) of the current screen,
     // in list order, shown and containing the local point. Mode 0 any state,

@@ -1,5 +1,21 @@
 #include "engine/input_hooks.h"
 
+#include "engine/list_control.h"
+#include "engine/slider.h"
+
+xcInputHooks::xcInputHooks()
+    : sliderPress(xSliderPress),
+      sliderDrag(xSliderDrag),
+      sliderRepeat(xSliderRepeat),
+      sliderRelease(xSliderRelease),
+      sliderKey(xSliderKey),
+      sliderCancel(xSliderCancel),
+      listPress(xListMouseDown),
+      listRelease(xListMouseUp),
+      listMove(xListMouseMove),
+      listKey(xListKey),
+      linkListSliders(xLinkListSliders) {}
+
 xcInputHooks xInputHooks;
 
 int xHookSliderPress(int32_t x, int32_t y) { return xInputHooks.sliderPress ? xInputHooks.sliderPress(x, y) : 0; }
@@ -18,6 +34,6 @@ int xHookListPress(int32_t x, int32_t y, int doubleClick, int button) {
 int xHookListRelease(int32_t x, int32_t y) { return xInputHooks.listRelease ? xInputHooks.listRelease(x, y) : 0; }
 int xHookListMove(int32_t x, int32_t y) { return xInputHooks.listMove ? xInputHooks.listMove(x, y) : 0; }
 int xHookListKey(int32_t key) { return xInputHooks.listKey ? xInputHooks.listKey(key) : 0; }
-void xHookLinkListSliders() {
-    if (xInputHooks.linkListSliders) xInputHooks.linkListSliders();
+void xHookLinkListSliders(xcScreen* level) {
+    if (xInputHooks.linkListSliders) xInputHooks.linkListSliders(level);
 }

@@ -10,18 +10,6 @@
 
 namespace {
 
-// Style codes of the records: 0 plain, 1 shadow up-left, 2 shadow
-// down-right, 3 outlined; others leave the style as it is.
-void applyStyleCode(int32_t code, int16_t& style) {
-    switch (code) {
-        case 0: style = xTEXT_PLAIN; break;
-        case 1: style = xTEXT_SHADOW_UP; break;
-        case 2: style = xTEXT_SHADOW; break;
-        case 3: style = xTEXT_OUTLINE; break;
-        default: break;
-    }
-}
-
 void emptyArea(xcScreenElement& e) {
     e.x1 = e.y1 = 0;
     e.x2 = e.y2 = -1;
@@ -29,6 +17,16 @@ void emptyArea(xcScreenElement& e) {
 }
 
 }  // namespace
+
+int16_t xTextStyleFromCode(int32_t code, int16_t current) {
+    switch (code) {
+        case 0: return xTEXT_PLAIN;
+        case 1: return xTEXT_SHADOW_UP;
+        case 2: return xTEXT_SHADOW;
+        case 3: return xTEXT_OUTLINE;
+        default: return current;
+    }
+}
 
 xcLabel::xcLabel() { emptyArea(*this); }
 
@@ -44,7 +42,7 @@ bool xcLabel::xLoadLabel(const uint8_t* record, size_t size) {
     thirdColour = int16_t(r.thirdColour);
     fontId = r.fontId;
     alignment = int16_t(r.alignment);
-    applyStyleCode(r.styleCode, style);
+    style = xTextStyleFromCode(r.styleCode, style);
     return xPlaceFirstCorner(id, &anchorX, &anchorY);
 }
 

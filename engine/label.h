@@ -6,6 +6,10 @@
 
 #include "engine/screen_element.h"
 
+// The text style of a record's style code (0 plain, 1 shadow up-left, 2
+// shadow down-right, 3 outlined); another code keeps the current style.
+int16_t xTextStyleFromCode(int32_t code, int16_t current);
+
 class xcLabel : public xcScreenElement {
 public:
     xcLabel();

@@ -8,11 +8,15 @@
 #include "engine/input_hooks.h"
 #include "engine/label.h"
 #include "engine/le.h"
+#include "engine/list_control.h"
+#include "engine/markup_box.h"
 #include "engine/res_file.h"
 #include "engine/screen.h"
 #include "engine/screen_image.h"
 #include "engine/screen_placement.h"
 #include "engine/shapes.h"
+#include "engine/slider.h"
+#include "engine/text_entry.h"
 
 xcScreenElement* xCreateElement(int32_t typeCode) {
     switch (typeCode) {
@@ -29,9 +33,12 @@ xcScreenElement* xCreateElement(int32_t typeCode) {
         case xCTRL_LABEL: return new (std::nothrow) xcLabel;
         case xCTRL_AUTO_LABEL: return new (std::nothrow) xcAutoLabel;
         case xCTRL_BITMAP_TEXT_BUTTON: return new (std::nothrow) xcBitmapTextButton;
-        // The text entry (6), the sliders (11, 12), the lists (13, 14) and the
-        // mark-up text box (20) join here with their classes; until then their
-        // records are read past and nothing is made of them.
+        case xCTRL_TEXT_ENTRY: return new (std::nothrow) xcTextEntry;
+        case xCTRL_HSLIDER: return new (std::nothrow) xcHSlider;
+        case xCTRL_VSLIDER: return new (std::nothrow) xcVSlider;
+        case xCTRL_LIST_BOX: return new (std::nothrow) xcListBox;
+        case xCTRL_ROW_LIST: return new (std::nothrow) xcRowList;
+        case xCTRL_MARKUP_TEXT: return new (std::nothrow) xcMarkupText;
         default: return nullptr;
     }
 }
@@ -71,7 +78,7 @@ uint16_t xcScreen::xLoadList(const xCtrlList& list, xScreenEventFn ev, xScreenRe
 
     loaded = 1;
     screenNumber = list.screenId;
-    xHookLinkListSliders();
+    xHookLinkListSliders(this);
     xRedrawAll();
     xRefresh();
     xNotify(xNOTIFY_LOADED);

@@ -83,8 +83,9 @@ public:
     void xOnChar(int32_t character);
     void xOnPaint();
     // A key code offered to the focused control and the default and hot-key
-    // buttons, the sliders and the lists; event 5 when none takes it.
-    void xDispatchKey(int32_t keyCode);
+    // buttons, the sliders and the lists; event 5 when none takes it. `typed`
+    // tells a typed character from a key press (xcInput::xKey).
+    void xDispatchKey(int32_t keyCode, int typed);
 
     xcDisplay* display = nullptr;
     int32_t displayReady = 0;

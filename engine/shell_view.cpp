@@ -138,7 +138,7 @@ void xcShellView::xOnKeyDown(int32_t vk) {
     if (vk == 16) xShell.mouseFlags |= 4;
     if (vk == 17) xShell.mouseFlags |= 8;
     if (!programOpened) return;
-    if (int32_t code = xMapVirtualKey(vk)) xDispatchKey(code);
+    if (int32_t code = xMapVirtualKey(vk)) xDispatchKey(code, 0);
 }
 
 void xcShellView::xOnKeyUp(int32_t vk) {
@@ -147,11 +147,11 @@ void xcShellView::xOnKeyUp(int32_t vk) {
 }
 
 void xcShellView::xOnChar(int32_t character) {
-    if (programOpened) xDispatchKey(character);
+    if (programOpened) xDispatchKey(character, 1);
 }
 
-void xcShellView::xDispatchKey(int32_t code) {
-    if (xInput.xKey(code) || xHookSliderKey(code) || xHookListKey(code)) return;
+void xcShellView::xDispatchKey(int32_t code, int typed) {
+    if (xInput.xKey(code, typed) || xHookSliderKey(code) || xHookListKey(code)) return;
     xcEvent ev;
     ev.xSet(xEV_KEY, code, 0, -1, -1, -1, -1);
     ev.xPost();

@@ -2,7 +2,7 @@
 // cut short, counts beyond the records, and placement overrides. Each list
 // is loaded straight into a level, drawn in every control state and closed;
 // a list the resource file would accept is also opened as a page through
-// the screen stack and clicked, moved over and keyed at.
+// the screen stack and clicked, dragged, moved over and keyed at.
 //
 // Input: one byte choosing the override (0 none, 1 offset, 2 table), the
 // 32-bit record count, then the list's body.
@@ -23,11 +23,13 @@
 #include "engine/input.h"
 #include "engine/layout_records.h"
 #include "engine/le.h"
+#include "engine/list_control.h"
 #include "engine/palette.h"
 #include "engine/platform/fonts.h"
 #include "engine/res_file.h"
 #include "engine/screen_placement.h"
 #include "engine/screen_stack.h"
+#include "engine/slider.h"
 
 namespace {
 
@@ -120,6 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     everyState(xScreenStack.base);
                     for (int32_t i = 0; i < 6; ++i) {
                         int32_t x = (i * 37) % 160, y = (i * 53) % 120;
+                        // Sliders and lists first, as the shell offers them.
+                        if (xSliderPress(x, y)) {
+                            xSliderRepeat();
+                            xSliderDrag(y, x);
+                            xSliderRepeat();
+                            xSliderRelease(y, x);
+                        }
+                        xListMouseDown(x, y, i & 1, (i >> 1) & 1);
                         xInput.xMouseMove(x, y, 0);
                         xInput.xLeftDown(x, y, 4);
                         xInput.xMouseMove(y, x, 0);
@@ -128,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         xInput.xRightUp(x, y, 0);
                         xInput.xTick(0);
                     }
-                    for (int32_t key : {13, 27, 99, 108, 120}) xInput.xKey(key);
+                    // Typed characters reach a text entry that took the focus.
+                    for (int32_t key : {97, 87, 55, 8, 9, 233, 13, 27, 99, 108, 120}) xInput.xKey(key, 1);
+                    for (int32_t key : {128, 129, 130, 131, 132, 133, 136, 137}) xSliderKey(key);
                     xScreenStack.xInvalidate(nullptr);
                 }
                 xScreenStack.xCloseScreen();

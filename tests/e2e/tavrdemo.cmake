@@ -1,11 +1,51 @@
-# The engine demo, headless in a copy of the game folder: its page opens,
-# the Controls button and the l key open popups 901 and 902, their Close
-# button and Enter close them, and Quit ends the run.
+# The engine demo, headless in a copy of the game folder: its page opens; the
+# Controls button opens popup 901, where two text entries are typed into
+# (the numeric one clamps 250 to 100); the l key opens popup 902, whose list
+# line is selected and activated and which Enter closes; the m key opens the
+# mark-up text of popup 903, paged with Next and Previous and closed with
+# Escape; Quit ends the run.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-# Popup 901 (440 x 360) is centred at (100, 60): its Close button lies at
-# (440, 386)..(519, 409).
-file(WRITE ${WORK}/demo.txt "wait 500\nclick 320 154\nwait 300\nrclick 380 115\nwait 300\nclick 480 398\nwait 300\nchar 108\nwait 300\nchar 13\nwait 300\nclick 320 414\nwait 60000\nmove 1 1\n")
+# Popup 901 (440 x 360) is centred at (100, 60): its entries lie at
+# (120, 200) and (340, 200), its Close button at (440, 386)..(519, 409).
+# Popup 902 (300 x 280) lies at (170, 100): row 2 of its list at y 177..194.
+# Popup 903 (400 x 300) lies at (120, 90): Previous at (136, 350), Next at
+# (240, 350).
+file(WRITE ${WORK}/demo.txt "wait 500
+click 320 154
+wait 300
+rclick 380 115
+wait 300
+click 200 210
+text Hi
+wait 300
+char 9
+text 250
+wait 300
+click 480 398
+wait 300
+char 108
+wait 300
+click 240 186
+wait 100
+click 240 186
+wait 300
+key 34
+wait 300
+char 13
+wait 300
+char 109
+wait 300
+click 285 362
+wait 300
+click 180 362
+wait 300
+char 27
+wait 300
+click 320 414
+wait 60000
+move 1 1
+")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SCRIPT} ${WORK}/demo.txt)
 execute_process(COMMAND ${DEMO} WORKING_DIRECTORY ${WORK}/game
@@ -17,9 +57,20 @@ endif()
 set(want "tavrdemo: page 900 open
 tavrdemo: popup 901 open
 tavrdemo: help on 12: Text button: A button drawn from lines and fills.
+tavrdemo: entry 30: Hi
+tavrdemo: entry 30: Hi
+tavrdemo: entry 31: 2
+tavrdemo: entry 31: 25
+tavrdemo: entry 31: 100
 tavrdemo: popup 901 closed
 tavrdemo: popup 902 open
+tavrdemo: list 10 line 2 selected: Corrin Ford
+tavrdemo: list 10 line 2 activated: Corrin Ford
 tavrdemo: popup 902 closed
+tavrdemo: popup 903 open
+tavrdemo: page 2 of 2
+tavrdemo: page 1 of 2
+tavrdemo: popup 903 closed
 tavrdemo: quit
 ")
 if(NOT out STREQUAL want)

@@ -29,7 +29,7 @@ TEST_F(Loader, AnEmptyListStillNotifiesAndRefreshes) {
     EXPECT_EQ(xScreenStack.base.xElementCount(), 1);
 }
 
-TEST_F(Loader, ElementsComeInListOrderAndUnbuiltClassesAreReadPast) {
+TEST_F(Loader, ElementsComeInListOrder) {
     Resources r;
     r.page(1, 5, 160, 120);
     xSliderRecord slider{};
@@ -43,11 +43,9 @@ TEST_F(Loader, ElementsComeInListOrderAndUnbuiltClassesAreReadPast) {
     useResources(r);
     ASSERT_EQ(openPage(1), 0);
     xcScreen& s = xScreenStack.base;
-    ASSERT_EQ(s.xElementCount(), 4);
-    EXPECT_EQ(s.xElementAt(0)->id, 1);
-    EXPECT_EQ(s.xElementAt(1)->id, 2);
-    EXPECT_EQ(s.xElementAt(2)->id, 3);
-    EXPECT_EQ(s.xElementAt(3)->id, 4);
+    ASSERT_EQ(s.xElementCount(), 5);
+    const int32_t ids[] = {1, 9, 2, 3, 4};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.xElementAt(i)->id, ids[i]);
     EXPECT_EQ(element<xcControl>(1)->state, xSTATE_INERT) << "a control waits for its owner to set a state";
     // A line keeps its direction; an image of a frame not in the table has no
     // size and no frame.

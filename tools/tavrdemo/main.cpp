@@ -1,8 +1,8 @@
 // tavrdemo: the engine's demo program. It runs on the application shell in
 // a game folder, opens the kit's demo page 900 and, from its buttons, the
 // popups 901 (every control), 902 (a list) and 903 (a mark-up text). It says
-// on standard output what it opens and closes, so that a scripted run can
-// be checked.
+// on standard output what it opens and closes and what the controls report,
+// so that a scripted run can be checked.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/bmap.h"
 #include "engine/ctrl_services.h"
 #include "engine/debug_log.h"
+#include "engine/markup_box.h"
 #include "engine/palette.h"
 #include "engine/platform/backend.h"
 #include "engine/primitives.h"
@@ -19,6 +20,8 @@
 #include "engine/screen_stack.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"
+#include "engine/text_entry.h"
+#include "engine/text_table.h"
 
 namespace {
 
@@ -35,6 +38,41 @@ bool screenshot(const xcEvent* ev) {
     return true;
 }
 
+// The demo's mark-up text: texts 1930-1937 joined with blanks.
+std::string demoMarkup() {
+    std::string text;
+    for (int32_t id = 1930; id <= 1937; ++id) {
+        if (!text.empty()) text += ' ';
+        text += xTextTable.xGetText(id, 0);
+    }
+    return text;
+}
+
+// What the controls of the popups report.
+void logControlEvent(const xcEvent* ev) {
+    switch (ev->type) {
+        case xEV_TEXT_CHANGED: {
+            // A numeric entry reports its number, any other a handle of its text.
+            auto* entry = dynamic_cast<xcTextEntry*>(xScreenStack.xFindCtrl(ev->id));
+            const char* text = entry && !entry->numeric ? xEntryTextFromHandle(ev->value) : nullptr;
+            if (text)
+                xLog(0, "tavrdemo: entry %d: %s\n", ev->id, text);
+            else
+                xLog(0, "tavrdemo: entry %d: %d\n", ev->id, ev->value);
+            break;
+        }
+        case xEV_SLIDER: xLog(0, "tavrdemo: slider %d: %d\n", ev->id, ev->value); break;
+        case xEV_LINE_SELECTED:
+            xLog(0, "tavrdemo: list %d line %d selected: %s\n", ev->id, ev->value, xGetListText(ev->id, ev->value));
+            break;
+        case xEV_LINE_ACTIVATED:
+            xLog(0, "tavrdemo: list %d line %d activated: %s\n", ev->id, ev->value, xGetListText(ev->id, ev->value));
+            break;
+        case xEV_LINE_RIGHT_CLICKED: xLog(0, "tavrdemo: list %d line %d right-clicked\n", ev->id, ev->value); break;
+        default: break;
+    }
+}
+
 uint16_t popupEvent(xcEvent* ev) {
     if (screenshot(ev)) return 0;
     if (ev->type == xEV_HELP) {
@@ -49,13 +87,24 @@ uint16_t popupEvent(xcEvent* ev) {
         xLog(0, "tavrdemo: control %d now %d\n", ev->id, ev->value);
         return 0;
     }
-    if (ev->type != xEV_ACTIVATED) return 0;
+    if (ev->type != xEV_ACTIVATED) {
+        logControlEvent(ev);
+        return 0;
+    }
     int32_t screen = xScreenStack.xGetScreenId();
     // The Close buttons of the three popups.
     bool close = (screen == 901 && ev->id == 90) || (screen == 902 && ev->id == 20) || (screen == 903 && ev->id == 22);
     if (close) {
         xScreenStack.xClosePopup();
         xLog(0, "tavrdemo: popup %d closed\n", screen);
+    } else if (screen == 903 && (ev->id == 20 || ev->id == 21)) {
+        // Previous and Next page of the mark-up text.
+        if (ev->id == 20)
+            xScrollTextBoxUp(10);
+        else
+            xScrollTextBoxDown(10);
+        if (auto* box = dynamic_cast<xcMarkupText*>(xScreenStack.xFindCtrl(10)))
+            xLog(0, "tavrdemo: page %d of %d\n", box->page + 1, box->pageCount);
     } else {
         xLog(0, "tavrdemo: control %d of popup %d\n", ev->id, screen);
     }
@@ -69,15 +118,27 @@ void popupRefresh(xcScreen*) {
         for (int32_t id : kControls) xSetCtrlState(id, 0);
         xSetRadioOn(22);
         xSetCtrlText(50, "An auto label");
+        for (int32_t id = 1910; id <= 1921; ++id) xAddListLine(70, xTextTable.xGetText(id, 0));
+        for (int i = 0; i < 6; ++i) xAddListLine(72, "");
+        xSetTextBoxText(80, "~C~ A ~COL~<35> mark-up ~COL~<27> text box.");
+    } else if (screen == 902) {
+        for (int32_t id : {20, 21, 22}) xSetCtrlState(id, 0);
+        for (int32_t id = 1910; id <= 1921; ++id) xAddListLine(10, xTextTable.xGetText(id, 0));
     } else {
         for (int32_t id : {20, 21, 22}) xSetCtrlState(id, 0);
+        std::string text = demoMarkup();
+        xSetTextBoxText(10, text.c_str());
     }
     xScreenStack.xRedrawDirty();
 }
 
-void pageDraw(int32_t id, int32_t x, int32_t y, int32_t) {
+void pageDraw(int32_t id, int32_t x, int32_t y, int32_t extra) {
     // The demo's callback frame: a plain tile.
     if (id == 41) xFillRect(x, y, 40, 40, 140);
+    // The rows of the row list of popup 901: a swatch of a side's colours.
+    if (id == 72) {
+        for (int32_t i = 0; i < 8; ++i) xFillRect(x + i * 18, y + 3, 16, 13, 140 + (extra % 8) * 8 + i);
+    }
 }
 
 uint16_t pageEvent(xcEvent* ev) {
@@ -108,12 +169,13 @@ int demoOpen() {
     if (uint16_t r = xTavr.xOpenDefault()) return r;
     xTavr.xSetTitle("TAVR demo");
     if (xPalette.xLoad("THN3.PAL", 0) != 0) return 5;
+    xTextTable.xLoad();
     uint16_t r = xScreenStack.xOpenScreen(kDemoPage, pageEvent, pageRefresh, nullptr, nullptr, pageDraw, -1);
     if (r == 0) xLog(0, "tavrdemo: page %d open\n", kDemoPage);
     return r;
 }
 
-void demoExit() {}
+void demoExit() { xTextTable.xFree(); }
 
 }  // namespace
 
