@@ -58,7 +58,7 @@ void compileProgram(const std::string& dir, ProgramKit& p, Diag& diag) {
     validateListPlacement(p.res, diag);
 
     std::vector<Record> texts;
-    if (parseFile(dir + "/texts.kit", texts, diag, std::string("the text table ").append(p.spec.textName).c_str()))
+    if (parseFile(dir + "/texts.kit", texts, diag, std::string("the text table ").append(p.program.textName).c_str()))
         compileTexts(dir + "/texts.kit", texts, p.texts, diag);
     validateTexts(p.texts, true, diag);
 }
@@ -67,9 +67,9 @@ void compileProgram(const std::string& dir, ProgramKit& p, Diag& diag) {
 
 bool compileKit(const std::string& dataDir, Kit& out, Diag& diag) {
     out = Kit{};
-    for (const auto& spec : programs()) {
-        out.programs.push_back(ProgramKit{spec, {}, {}});
-        compileProgram(dataDir + "/" + spec.dir, out.programs.back(), diag);
+    for (const auto& program : programs()) {
+        out.programs.push_back(ProgramKit{program, {}, {}});
+        compileProgram(dataDir + "/" + program.dir, out.programs.back(), diag);
     }
     std::vector<Record> palette;
     if (parseFile(dataDir + "/palette.kit", palette, diag, "the palette THN3.PAL"))
@@ -90,8 +90,8 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
         return p;
     };
     for (const auto& p : kit.programs) {
-        files[native(p.spec.resName)] = writeResource(p.res);
-        files[native(p.spec.textName)] = writeTextTable(p.texts);
+        files[native(p.program.resName)] = writeResource(p.res);
+        files[native(p.program.textName)] = writeTextTable(p.texts);
     }
     files[kPaletteName] = xWritePaletteFile(kit.palette);
     // The engine finds "data\initerrs.txt" in DATA whatever the case.

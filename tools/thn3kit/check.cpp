@@ -30,7 +30,7 @@ void checkMediaFiles(const ProgramKit& p, Diag& diag) {
 // The engine opens and reads each piece the way the programs do.
 void checkAsPrograms(const ProgramKit& p, Diag& diag) {
     xcResFile res;
-    res.xSetName(p.spec.resName);
+    res.xSetName(p.program.resName);
     if (res.xOpen() != 0) return;  // reported by the reader
     for (const auto& page : p.res.pages) {
         int32_t list = page.number("controls");
@@ -39,7 +39,7 @@ void checkAsPrograms(const ProgramKit& p, Diag& diag) {
             diag.error(page.at, "page " + std::to_string(page.id()) + ": control list " + std::to_string(list) +
                                     " does not load");
     }
-    xcTextTable table(p.spec.textName);
+    xcTextTable table(p.program.textName);
     if (table.xLoad()) {
         // The lookup every text goes through: what it hands out is what is stored.
         for (const auto& t : p.texts.texts)

@@ -52,7 +52,7 @@ void dumpScreens(const std::string& dir, const ResKit& res, std::map<std::string
 std::map<std::string, std::string> dumpFiles(const Kit& kit) {
     std::map<std::string, std::string> files;
     for (const auto& p : kit.programs) {
-        std::string dir = p.spec.dir;
+        std::string dir = p.program.dir;
         files[dir + "/fonts.kit"] = printTable(p.res.fonts);
         files[dir + "/bitmaps.kit"] = printTable(p.res.bitmaps);
         files[dir + "/media.kit"] = printTable(p.res.media);

@@ -62,7 +62,7 @@ inline constexpr const char* kPaletteName = "THN3.PAL";
 inline constexpr const char* kInitErrorsName = "data\\initerrs.txt";
 
 struct ProgramKit {
-    ProgramSpec spec;
+    ProgramSpec program;
     ResKit res;
     TextKit texts;
 };

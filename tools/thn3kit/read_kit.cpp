@@ -31,11 +31,11 @@ bool readPalette(xPaletteFile& out, Diag& diag) {
 bool readKit(Kit& out, Diag& diag) {
     out = Kit{};
     bool ok = true;
-    for (const auto& spec : programs()) {
-        out.programs.push_back(ProgramKit{spec, {}, {}});
+    for (const auto& program : programs()) {
+        out.programs.push_back(ProgramKit{program, {}, {}});
         ProgramKit& p = out.programs.back();
-        ok = readResource(spec.resName, p.res, diag) && ok;
-        ok = readTextTable(spec.textName, p.texts, diag) && ok;
+        ok = readResource(program.resName, p.res, diag) && ok;
+        ok = readTextTable(program.textName, p.texts, diag) && ok;
     }
     out.havePalette = readPalette(out.palette, diag);
     out.haveInitErrors = readInitErrors(kInitErrorsName, out.initErrors, diag);

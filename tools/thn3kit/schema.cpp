@@ -46,8 +46,8 @@ bool compileRecord(const RecordSchema& schema, const Record& src, std::vector<ui
             ok = false;
             continue;
         }
-        const FieldSpec* spec = schema.find(field.key.c_str());
-        if (!spec || spec == &idField) {
+        const FieldSpec* def = schema.find(field.key.c_str());
+        if (!def || def == &idField) {
             diag.error(at, std::string(schema.kind) + " has no field \"" + field.key + "\"");
             ok = false;
             continue;
@@ -57,20 +57,20 @@ bool compileRecord(const RecordSchema& schema, const Record& src, std::vector<ui
             ok = false;
             continue;
         }
-        if (lines) (*lines)[size_t(spec - schema.fields.data())] = field.line;
-        if (spec->text) {
+        if (lines) (*lines)[size_t(def - schema.fields.data())] = field.line;
+        if (def->text) {
             if (!field.value.isText) {
                 diag.error(at, "field \"" + field.key + "\" is a quoted text");
                 ok = false;
-            } else if (field.value.text.size() >= spec->size) {
-                diag.error(at, "field \"" + field.key + "\" holds at most " + std::to_string(spec->size - 1) +
+            } else if (field.value.text.size() >= def->size) {
+                diag.error(at, "field \"" + field.key + "\" holds at most " + std::to_string(def->size - 1) +
                                    " characters, not " + std::to_string(field.value.text.size()));
                 ok = false;
             } else if (field.value.text.find('\0') != std::string::npos) {
                 diag.error(at, "field \"" + field.key + "\" cannot hold a zero byte");
                 ok = false;
             } else {
-                tavr::copyField(reinterpret_cast<char*>(out.data() + spec->offset), spec->size,
+                tavr::copyField(reinterpret_cast<char*>(out.data() + def->offset), def->size,
                                 field.value.text.c_str());
             }
             continue;
@@ -81,13 +81,13 @@ bool compileRecord(const RecordSchema& schema, const Record& src, std::vector<ui
             continue;
         }
         int64_t v = field.value.number;
-        if (v < spec->min || v > spec->max) {
-            diag.error(at, "field \"" + field.key + "\" must lie in " + std::to_string(spec->min) + ".." +
-                               std::to_string(spec->max) + ", not " + std::to_string(v));
+        if (v < def->min || v > def->max) {
+            diag.error(at, "field \"" + field.key + "\" must lie in " + std::to_string(def->min) + ".." +
+                               std::to_string(def->max) + ", not " + std::to_string(v));
             ok = false;
             continue;
         }
-        tavr::putU32(out.data() + spec->offset, uint32_t(int32_t(v)));
+        tavr::putU32(out.data() + def->offset, uint32_t(int32_t(v)));
     }
     return ok;
 }
