@@ -41,16 +41,7 @@ void xcControl::xGetHelpText(char* title, char* text) const {
 bool xcControl::xLoadBase(int32_t code, int32_t elemId, int32_t x, int32_t y, int32_t w, int32_t h, int32_t shown,
                           const char* title, const char* text, int32_t dflt, int32_t key) {
     id = elemId;
-    x = xRecordCoord(x);
-    y = xRecordCoord(y);
-    w = xRecordCoord(w);
-    h = xRecordCoord(h);
-    x1 = x;
-    y1 = y;
-    x2 = x + w - 1;
-    y2 = y + h - 1;
-    width = w;
-    height = h;
+    xPlaceFromRecord(x, y, w, h);
     active = visible = shown ? 1 : 0;
     state = xSTATE_INERT;
     // Record texts are copied within their fields, so a field without its

@@ -29,14 +29,7 @@ xcListCtrl::~xcListCtrl() {
 bool xcListCtrl::xLoadCommon(int32_t code, int32_t elemId, int32_t x, int32_t y, int32_t w, int32_t h,
                              int32_t isActive, int32_t sliderElem, int32_t rows, int32_t height_) {
     id = elemId;
-    x = xRecordCoord(x);
-    y = xRecordCoord(y);
-    width = xRecordCoord(w);
-    height = xRecordCoord(h);
-    x1 = x;
-    y1 = y;
-    x2 = x + width - 1;
-    y2 = y + height - 1;
+    xPlaceFromRecord(x, y, w, h);
     active = isActive ? 1 : 0;
     sliderId = sliderElem;
     // Row numbers are 16-bit; a list shows no more rows than it can hold

@@ -16,13 +16,7 @@ bool xcMarkupText::load(const uint8_t* record, size_t size) {
     xMarkupTextRecord r;
     if (!tavr::loadRecord(r, record, size)) return false;
     id = r.id;
-    const int32_t x = xRecordCoord(r.x), y = xRecordCoord(r.y);
-    width = xRecordCoord(r.width);
-    height = xRecordCoord(r.height);
-    x1 = x;
-    y1 = y;
-    x2 = x + width - 1;
-    y2 = y + height - 1;
+    xPlaceFromRecord(r.x, r.y, r.width, r.height);
     active = r.active ? 1 : 0;
     colour = int16_t(r.colour);
     secondColour = int16_t(r.secondColour);

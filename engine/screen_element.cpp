@@ -6,6 +6,15 @@
 
 bool xcScreenElement::load(const uint8_t*, size_t) { return true; }
 
+void xcScreenElement::xPlaceFromRecord(int32_t x, int32_t y, int32_t w, int32_t h) {
+    x1 = xRecordCoord(x);
+    y1 = xRecordCoord(y);
+    width = xRecordCoord(w);
+    height = xRecordCoord(h);
+    x2 = x1 + width - 1;
+    y2 = y1 + height - 1;
+}
+
 bool xcScreenElement::xContains(int32_t x, int32_t y) const {
     return x >= std::min(x1, x2) && x <= std::max(x1, x2) && y >= std::min(y1, y2) && y <= std::max(y1, y2);
 }

@@ -34,6 +34,9 @@ public:
     bool xOverlaps(int32_t rx1, int32_t ry1, int32_t rx2, int32_t ry2) const;
     bool xOverlapsRect(const xLocalRect& r) const { return xOverlaps(r.x1, r.y1, r.x2, r.y2); }
     xLocalRect xGetRect() const { return {x1, y1, x2, y2}; }
+    // Places the element from a record's position and size (each held to a
+    // 16-bit range): both corners and the size.
+    void xPlaceFromRecord(int32_t x, int32_t y, int32_t w, int32_t h);
     int32_t xLeft() const { return x1 < x2 ? x1 : x2; }
     int32_t xTop() const { return y1 < y2 ? y1 : y2; }
 

@@ -49,13 +49,7 @@ bool xcSlider::load(const uint8_t* record, size_t size) {
     xSliderRecord r;
     if (!tavr::loadRecord(r, record, size)) return false;
     id = r.id;
-    const int32_t x = xRecordCoord(r.x), y = xRecordCoord(r.y);
-    width = int16_t(r.width);
-    height = int16_t(r.height);
-    x1 = x;
-    y1 = y;
-    x2 = x + width - 1;
-    y2 = y + height - 1;
+    xPlaceFromRecord(r.x, r.y, r.width, r.height);
     active = enabled = r.enabled ? 1 : 0;
     // A record whose range is empty or reversed gets the range xSetRange
     // would make of it, so that no drawing or drag divides by zero.
