@@ -105,15 +105,7 @@ protected:
         KitScreens::SetUp();
         seen() = Seen{};
     }
-    void run(const std::string& script) {
-        std::string error;
-        ASSERT_TRUE(host().loadScript(script, &error)) << error;
-        xProgramHooks hooks;
-        hooks.initProgram = yes;
-        hooks.openProgram = openDemo;
-        hooks.exitProgram = nothing;
-        xShellApp.xRun("test", hooks);
-    }
+    void run(const std::string& script) { runShell(script, yes, openDemo, nothing); }
 };
 
 TEST_F(KitControls, TypingIntoTheEntriesKeepsToTheirLengthAndRange) {

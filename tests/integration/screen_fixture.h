@@ -122,6 +122,16 @@ protected:
         resetEngine();
         testenv::Headless::TearDown();
     }
+    // Runs the real shell with the given hooks on a scripted input.
+    int runShell(const std::string& script, int (*init)(), int (*open)(), void (*exit)()) {
+        std::string error;
+        EXPECT_TRUE(host().loadScript(script, &error)) << error;
+        xProgramHooks hooks;
+        hooks.initProgram = init;
+        hooks.openProgram = open;
+        hooks.exitProgram = exit;
+        return xShellApp.xRun("test", hooks);
+    }
     void resetEngine() {
         xScreenStack.xCloseScreen();
         xCloseGraphics();

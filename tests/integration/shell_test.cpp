@@ -64,15 +64,7 @@ protected:
         KitScreens::SetUp();
         prog() = Program{};
     }
-    int run(const std::string& script) {
-        std::string error;
-        EXPECT_TRUE(host().loadScript(script, &error)) << error;
-        xProgramHooks hooks;
-        hooks.initProgram = testInit;
-        hooks.openProgram = testOpen;
-        hooks.exitProgram = testExit;
-        return xShellApp.xRun("test", hooks);
-    }
+    int run(const std::string& script) { return runShell(script, testInit, testOpen, testExit); }
     std::vector<xcEvent> eventsOf(std::initializer_list<int32_t> types) const {
         std::vector<xcEvent> out;
         for (const xcEvent& e : rec().events())
