@@ -6,21 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/bmap.h"
-#include "engine/debug_log.h"
-#include "engine/display.h"
-#include "engine/event.h"
-#include "engine/file.h"
-#include "engine/font_list.h"
-#include "engine/graphics.h"
-#include "engine/image_frame.h"
-#include "engine/media.h"
-#include "engine/net_session.h"
-#include "engine/palette.h"
+#include "engine/gfx/bmap.h"
+#include "engine/core/debug_log.h"
+#include "engine/gfx/display.h"
+#include "engine/core/event.h"
+#include "engine/core/file.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/image_frame.h"
+#include "engine/media/media.h"
+#include "engine/net/net_session.h"
+#include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
-#include "engine/res_file.h"
-#include "engine/shell_queue.h"
-#include "engine/timer.h"
+#include "engine/core/res_file.h"
+#include "engine/core/shell_queue.h"
+#include "engine/core/timer.h"
 
 xcTavr xTavr;
 

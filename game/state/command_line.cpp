@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "engine/tavr.h"
 #include "game/state/game_log.h"
 #include "game/state/game_rules.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "engine/tavr.h"
 #include "game/state/game_record.h"
 

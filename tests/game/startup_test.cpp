@@ -1,5 +1,5 @@
-#include "engine/net_session.h"
-#include "engine/string_resources.h"
+#include "engine/net/net_session.h"
+#include "engine/core/string_resources.h"
 #include "game/state/command_line.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
