@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/bmap.h"
-#include "engine/graphics.h"
-#include "engine/palette.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/palette.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "editor/entry_page.h"
 
-#include "engine/ctrl_services.h"
-#include "engine/palette.h"
-#include "engine/screen_stack.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/gfx/palette.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/tavr.h"
 
 namespace {

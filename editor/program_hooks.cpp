@@ -1,8 +1,8 @@
 #include "editor/program_hooks.h"
 
 #include "editor/entry_page.h"
-#include "engine/palette.h"
-#include "engine/res_file.h"
+#include "engine/gfx/palette.h"
+#include "engine/core/res_file.h"
 #include "engine/tavr.h"
 
 int initProgram() { return 1; }

@@ -3,14 +3,14 @@
 // closing, activation and repaint, and a view that creates the display,
 // runs the 100 ms window timer and turns mouse, key and timer messages into
 // calls of the screen stack and the input state, or into engine events.
-// Messages come from the shell queue (engine/shell_queue.h).
+// Messages come from the shell queue (engine/core/shell_queue.h).
 //
 // The program's hooks are handed to the shell by its main; there is no
 // document template to make here.
 #pragma once
 #include <cstdint>
 
-#include "engine/shell_queue.h"
+#include "engine/core/shell_queue.h"
 
 class xcDisplay;
 

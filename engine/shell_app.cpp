@@ -2,12 +2,12 @@
 // step.
 #include <cstdio>
 
-#include "engine/event.h"
+#include "engine/core/event.h"
 #include "engine/platform/backend.h"
-#include "engine/screen_stack.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"
-#include "engine/timer.h"
+#include "engine/core/timer.h"
 
 xcShellState xShell;
 xcShellApp xShellApp;

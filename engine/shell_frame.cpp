@@ -1,8 +1,8 @@
 // The frame window: its creation, the close command, activation.
 #include <mutex>
 
-#include "engine/anim_cursor.h"
-#include "engine/net_session.h"
+#include "engine/gfx/anim_cursor.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"

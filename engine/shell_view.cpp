@@ -1,15 +1,15 @@
 // The view: the display, the window timer, and the mouse and key messages
 // turned into calls of the screen stack and the input state, or events.
-#include "engine/display.h"
-#include "engine/event.h"
-#include "engine/input.h"
-#include "engine/input_hooks.h"
+#include "engine/gfx/display.h"
+#include "engine/core/event.h"
+#include "engine/ui/input.h"
+#include "engine/ui/input_hooks.h"
 #include "engine/platform/backend.h"
-#include "engine/screen_stack.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/shell.h"
 #include "engine/startup_error.h"
 #include "engine/tavr.h"
-#include "engine/timer.h"
+#include "engine/core/timer.h"
 
 xcShellView xShellView;
 

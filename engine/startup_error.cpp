@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "engine/platform/backend.h"
 
 namespace {

@@ -14,22 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/bmap.h"
-#include "engine/control.h"
-#include "engine/display.h"
-#include "engine/font_list.h"
-#include "engine/graphics.h"
-#include "engine/image_frame.h"
-#include "engine/input.h"
-#include "engine/layout_records.h"
-#include "engine/le.h"
-#include "engine/list_control.h"
-#include "engine/palette.h"
+#include "engine/gfx/bmap.h"
+#include "engine/ui/control.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/image_frame.h"
+#include "engine/ui/input.h"
+#include "engine/core/layout_records.h"
+#include "engine/core/le.h"
+#include "engine/ui/list_control.h"
+#include "engine/gfx/palette.h"
 #include "engine/platform/fonts.h"
-#include "engine/res_file.h"
-#include "engine/screen_placement.h"
-#include "engine/screen_stack.h"
-#include "engine/slider.h"
+#include "engine/core/res_file.h"
+#include "engine/ui/screen_placement.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/ui/slider.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = "/tmp/thn3-fuzz-line-" + std::to_string(getpid()) + ".txt";

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bmap.h"
-#include "engine/display.h"
-#include "engine/font_list.h"
-#include "engine/graphics.h"
-#include "engine/markup_layout.h"
-#include "engine/markup_parser.h"
-#include "engine/palette.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/graphics.h"
+#include "engine/ui/markup_layout.h"
+#include "engine/ui/markup_parser.h"
+#include "engine/gfx/palette.h"
 #include "engine/platform/fonts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/loopback_hub.h"
 #include "engine/platform/session_wire.h"

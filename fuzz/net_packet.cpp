@@ -12,9 +12,9 @@
 #include <cstring>
 #include <deque>
 
-#include "engine/debug_log.h"
-#include "engine/net_link.h"
-#include "engine/net_session.h"
+#include "engine/core/debug_log.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/platform/transport.h"
 

@@ -2,7 +2,7 @@
 // never read out of bounds.
 #include <cstdint>
 
-#include "engine/picture.h"
+#include "engine/gfx/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xPicture pic;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/control_records.h"
-#include "engine/le.h"
-#include "engine/res_file.h"
+#include "engine/core/control_records.h"
+#include "engine/core/le.h"
+#include "engine/core/res_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = "/tmp/thn3-fuzz-res-" + std::to_string(getpid()) + ".res";

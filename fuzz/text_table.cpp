@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/tavr.h"
-#include "engine/text_table.h"
+#include "engine/core/text_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::string path = "/tmp/thn3-fuzz-tex-" + std::to_string(getpid()) + ".tex";

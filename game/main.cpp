@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug_log.h"
+#include "engine/core/debug_log.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"
-#include "engine/timer.h"
-#include "game/state/command_line.h"
-#include "game/state/program_hooks.h"
+#include "engine/core/timer.h"
+#include "game/frontend/command_line.h"
+#include "game/frontend/program_hooks.h"
 
 int main(int argc, char** argv) {
     std::string error;

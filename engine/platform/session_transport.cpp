@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "engine/platform/clock.h"
 
 namespace plat {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 
 namespace plat::wire {
 

@@ -1,10 +1,10 @@
 #include "game/frontend/anim_cursor_types.h"
 
-#include "engine/anim_cursor.h"
+#include "engine/gfx/anim_cursor.h"
 #include "engine/platform/backend.h"
-#include "engine/picture.h"
+#include "engine/gfx/picture.h"
 #include "game/frontend/anim_cursor_table.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 
 uint16_t createAnimCursorTypes() {
     if (gWindowsCursors) {

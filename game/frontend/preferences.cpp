@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/file.h"
-#include "engine/le.h"
-#include "engine/net_session.h"
+#include "engine/core/file.h"
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
 #include "game/state/record_io.h"
 
 Preferences gPreferences{};

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/file.h"
-#include "engine/le.h"
-#include "engine/net_session.h"
+#include "engine/core/file.h"
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
 #include "game/state/game_record.h"
 
 GameLog gGameLog;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "game/state/active_spell.h"
 #include "game/state/ai_side.h"
 #include "game/state/army.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 
 GameRules gGameRules;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/text_table.h"
+#include "engine/core/text_table.h"
 
 namespace {
 

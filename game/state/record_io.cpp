@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "engine/platform/files.h"
 
 namespace rec {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "game/state/read_error.h"
 
 namespace rec {

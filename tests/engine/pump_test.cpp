@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "engine/event.h"
-#include "engine/shell_queue.h"
+#include "engine/core/event.h"
+#include "engine/core/shell_queue.h"
 #include "engine/tavr.h"
 #include "tests/support/test_env.h"
 

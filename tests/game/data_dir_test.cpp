@@ -2,7 +2,7 @@
 // kinds, and names from outside that must not leave their folder.
 #include <string>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "engine/tavr.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"

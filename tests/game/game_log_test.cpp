@@ -1,7 +1,7 @@
 #include <string>
 
-#include "engine/le.h"
-#include "engine/net_session.h"
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/files.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"

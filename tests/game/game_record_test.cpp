@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 #include "tests/support/test_env.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "game/state/game_rules.h"
 #include "tests/support/test_env.h"
 

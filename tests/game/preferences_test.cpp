@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/le.h"
-#include "engine/net_session.h"
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
 #include "game/frontend/preferences.h"
 #include "tests/support/test_env.h"
 

@@ -10,7 +10,7 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
-#include "engine/text_table.h"
+#include "engine/core/text_table.h"
 #include "game/state/read_error.h"
 #include "tests/support/test_env.h"
 #include "tests/support/text_table_file.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/ctrl_services.h"
-#include "engine/list_control.h"
-#include "engine/markup_box.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/list_control.h"
+#include "engine/ui/markup_box.h"
 #include "engine/shell.h"
-#include "engine/slider.h"
-#include "engine/text_entry.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_entry.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/anim_cursor.h"
-#include "engine/graphics.h"
-#include "engine/picture.h"
+#include "engine/gfx/anim_cursor.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/picture.h"
 #include "engine/platform/fonts.h"
-#include "engine/res_file.h"
+#include "engine/core/res_file.h"
 #include "engine/tavr.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/anim_cursor_types.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 

@@ -2,10 +2,10 @@
 // button that takes the quit path.
 #include <gtest/gtest.h>
 
-#include "engine/ctrl_services.h"
-#include "engine/event.h"
-#include "engine/shell_queue.h"
-#include "game/state/entry_page.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/core/event.h"
+#include "engine/core/shell_queue.h"
+#include "game/frontend/entry_page.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/le.h"
-#include "engine/net_link.h"
-#include "engine/net_session.h"
+#include "engine/core/le.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/loopback_hub.h"
 #include "tests/support/test_env.h"
 

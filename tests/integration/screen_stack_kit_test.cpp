@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "engine/ctrl_services.h"
-#include "engine/event.h"
-#include "engine/image_frame.h"
-#include "engine/screen_stack.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/core/event.h"
+#include "engine/gfx/image_frame.h"
+#include "engine/ui/screen_stack.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // and repaints.
 #include <gtest/gtest.h>
 
-#include "engine/ctrl_services.h"
-#include "engine/event.h"
-#include "engine/screen_stack.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/core/event.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/shell.h"
-#include "engine/timer.h"
+#include "engine/core/timer.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/event.h"
-#include "engine/media.h"
-#include "engine/net_session.h"
-#include "engine/shell_queue.h"
+#include "engine/core/event.h"
+#include "engine/media/media.h"
+#include "engine/net/net_session.h"
+#include "engine/core/shell_queue.h"
 #include "engine/tavr.h"
-#include "engine/timer.h"
+#include "engine/core/timer.h"
 
 namespace testenv {
 

@@ -1,6 +1,6 @@
 #include "tests/support/text_table_file.h"
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 
 namespace testenv {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/le.h"
-#include "engine/picture.h"
+#include "engine/core/le.h"
+#include "engine/gfx/picture.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/art_cursors.h"

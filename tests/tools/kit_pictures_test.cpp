@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/picture.h"
+#include "engine/gfx/picture.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/art_engine.h"
 #include "tools/thn3kit/build.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 #include "tools/thn3kit/check.h"

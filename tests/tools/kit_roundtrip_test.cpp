@@ -8,13 +8,13 @@
 #include <set>
 #include <sstream>
 
-#include "engine/control_records.h"
-#include "engine/layout_records.h"
-#include "engine/le.h"
-#include "engine/palette_file.h"
-#include "engine/res_file.h"
+#include "engine/core/control_records.h"
+#include "engine/core/layout_records.h"
+#include "engine/core/le.h"
+#include "engine/gfx/palette_file.h"
+#include "engine/core/res_file.h"
 #include "engine/tavr.h"
-#include "engine/text_table.h"
+#include "engine/core/text_table.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 #include "tools/thn3kit/check.h"

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/flc.h"
-#include "engine/mci_media.h"
-#include "engine/palette.h"
+#include "engine/media/flc.h"
+#include "engine/media/mci_media.h"
+#include "engine/gfx/palette.h"
 #include "engine/platform/midi_synth.h"
 #include "engine/platform/video_decoder.h"
-#include "engine/wav.h"
-#include "tests/engine/media_support.h"
+#include "engine/media/wav.h"
+#include "tests/engine/media/media_support.h"
 #include "tools/thn3kit/media_kit.h"
 
 namespace {

@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/control.h"
-#include "engine/bmap.h"
-#include "engine/ctrl_services.h"
-#include "engine/debug_log.h"
-#include "engine/markup_box.h"
-#include "engine/palette.h"
+#include "engine/ui/control.h"
+#include "engine/gfx/bmap.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/core/debug_log.h"
+#include "engine/ui/markup_box.h"
+#include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
-#include "engine/primitives.h"
+#include "engine/gfx/primitives.h"
 #include "engine/platform/headless/headless_backend.h"
-#include "engine/res_file.h"
-#include "engine/screen_stack.h"
+#include "engine/core/res_file.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"
-#include "engine/text_entry.h"
-#include "engine/text_table.h"
+#include "engine/ui/text_entry.h"
+#include "engine/core/text_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/picture.h"
+#include "engine/gfx/picture.h"
 
 namespace kitart {
 

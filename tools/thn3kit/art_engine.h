@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/palette_file.h"
+#include "engine/gfx/palette_file.h"
 
 namespace kitart {
 

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/palette_file.h"
+#include "engine/gfx/palette_file.h"
 
 namespace kitart {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/file.h"
-#include "engine/res_file.h"
-#include "engine/text_table.h"
+#include "engine/core/file.h"
+#include "engine/core/res_file.h"
+#include "engine/core/text_table.h"
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/read_kit.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/bmap.h"
-#include "engine/file.h"
-#include "engine/le.h"
+#include "engine/gfx/bmap.h"
+#include "engine/core/file.h"
+#include "engine/core/le.h"
 #include "game/frontend/anim_cursor_table.h"
 
 namespace kit {

@@ -3,7 +3,7 @@
 // image frame lies on its picture, and the game's cursor sheet holds every
 // cell of its cursor types.
 #pragma once
-#include "engine/palette_file.h"
+#include "engine/gfx/palette_file.h"
 #include "tools/thn3kit/kit_model.h"
 
 namespace kit {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/palette_file.h"
+#include "engine/gfx/palette_file.h"
 #include "tools/thn3kit/kit_model.h"
 #include "tools/thn3kit/source.h"
 

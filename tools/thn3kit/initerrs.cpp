@@ -4,7 +4,7 @@
 // line file of 80-character lines ending in CR LF.
 #include "tools/thn3kit/initerrs.h"
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/cp1252.h"
 #include "tools/thn3kit/printf_args.h"

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/flc.h"
-#include "engine/le.h"
+#include "engine/media/flc.h"
+#include "engine/core/le.h"
 #include "tools/thn3kit/media_kit.h"
 
 namespace kitmedia {

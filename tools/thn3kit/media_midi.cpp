@@ -1,7 +1,7 @@
 // The standard MIDI file writer and the kit's theme.
 #include <algorithm>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "tools/thn3kit/media_kit.h"
 
 namespace kitmedia {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "tools/thn3kit/media_kit.h"
 
 namespace kitmedia {

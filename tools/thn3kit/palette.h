@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/palette_file.h"
+#include "engine/gfx/palette_file.h"
 
 namespace kit {
 

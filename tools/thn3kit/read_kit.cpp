@@ -1,6 +1,6 @@
 #include "tools/thn3kit/read_kit.h"
 
-#include "engine/file.h"
+#include "engine/core/file.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/res_io.h"
 #include "tools/thn3kit/texts.h"

@@ -4,10 +4,10 @@
 #include <map>
 #include <set>
 
-#include "engine/control_records.h"
-#include "engine/font_record.h"
-#include "engine/le.h"
-#include "engine/res_file.h"
+#include "engine/core/control_records.h"
+#include "engine/core/font_record.h"
+#include "engine/core/le.h"
+#include "engine/core/res_file.h"
 
 namespace kit {
 namespace {

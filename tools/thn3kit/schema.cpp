@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "tools/thn3kit/cp1252.h"
 
 namespace kit {

@@ -1,5 +1,5 @@
 // The bitmap list (chunk 2): bitmap 3 file="ART\BUTTONS" keyed=1
-#include "engine/bitmap_record.h"
+#include "engine/core/bitmap_record.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

@@ -5,7 +5,7 @@
 // font and caption; colours; state and keys; help.
 #include <cstring>
 
-#include "engine/control_records.h"
+#include "engine/core/control_records.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

@@ -1,5 +1,5 @@
 // The font table (chunk 1): font 1 face="DejaVu Sans" height=14
-#include "engine/font_record.h"
+#include "engine/core/font_record.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

@@ -1,5 +1,5 @@
 // The image-frame table (chunk 4): frame 2 bitmap=3 x=0 y=24 width=90 height=24
-#include "engine/frame_record.h"
+#include "engine/core/frame_record.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

@@ -2,7 +2,7 @@
 // screen source:
 //     page 1 controls=1 width=640 height=480
 //     popup 900 controls=900 width=400 height=320 keyed=1
-#include "engine/layout_records.h"
+#include "engine/core/layout_records.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

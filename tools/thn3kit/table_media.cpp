@@ -1,5 +1,5 @@
 // The media list (chunk 3): media 5 file="CLICK" kind=1 preload=1
-#include "engine/media_record.h"
+#include "engine/core/media_record.h"
 #include "tools/thn3kit/schema.h"
 
 namespace kit {

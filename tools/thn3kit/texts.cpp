@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/le.h"
-#include "engine/text_table.h"
+#include "engine/core/le.h"
+#include "engine/core/text_table.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/cp1252.h"
 #include "tools/thn3kit/printf_args.h"

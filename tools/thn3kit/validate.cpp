@@ -5,8 +5,8 @@
 #include <set>
 #include <strings.h>
 
-#include "engine/control_records.h"
-#include "engine/font_record.h"
+#include "engine/core/control_records.h"
+#include "engine/core/font_record.h"
 #include "tools/thn3kit/compile.h"
 
 namespace kit {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/picture.h"
+#include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
 
 namespace plat {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/le.h"
-#include "engine/net_link.h"
-#include "engine/net_lobby.h"
-#include "engine/net_session.h"
+#include "engine/core/le.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_lobby.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/udp_transport.h"
 

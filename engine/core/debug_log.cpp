@@ -1,0 +1,69 @@
+#include "engine/core/debug_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/file.h"
+#include "engine/core/timer.h"
+
+namespace {
+int g_level = 0;
+int g_prefix = 0;
+std::string g_file;
+uint32_t g_start = 0;
+bool g_started = false;
+xLogOutputFn g_output = nullptr;
+
+void out(const char* text) {
+    if (g_output) {
+        g_output(text);
+    } else {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+}
+}  // namespace
+
+void xSetLogLevel(int level) { g_level = level; }
+int xGetLogLevel() { return g_level; }
+void xSetLogTimePrefix(int on) { g_prefix = on; }
+void xSetLogFile(const char* path) { g_file = path ? path : ""; }
+void xSetLogOutput(xLogOutputFn fn) { g_output = fn; }
+
+void xLogRestartClock() {
+    g_start = xGetMs();
+    g_started = true;
+}
+
+void xLog(int level, const char* format, ...) {
+    if (!g_started) {
+        g_start = xGetMs();
+        g_started = true;
+    }
+    if (level > g_level) return;
+    xcFile file;
+    if (!g_file.empty()) file.xOpen(g_file.c_str(), xFILE_APPEND, 0);
+    if (g_prefix) {
+        uint32_t t = xGetMs() - g_start;
+        char prefix[48];
+        std::snprintf(prefix, sizeof prefix, "%02ld:%02ld:%02ld.%03ld: ", long(t / 3600000), long(t / 60000 % 60),
+                      long(t / 1000 % 60), long(t % 1000));
+        out(prefix);
+        file.xWriteText(prefix, 0x8000);
+    }
+    for (int i = 0; i < level; ++i) {
+        out(" ");
+        file.xWriteText("    ", 4);
+    }
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    const char* text = (line[0] == '@' && line[1]) ? line + 1 : line;
+    out(text);
+    file.xWriteText(text, 0x8000);
+    file.xClose();
+}

@@ -1,0 +1,231 @@
+#include "engine/core/file.h"
+
+#include <cstdio>
+#include <cstring>
+
+
+namespace {
+xDataDirFn g_dataDir = nullptr;
+}  // namespace
+
+void xSetDataDirResolver(xDataDirFn resolver) { g_dataDir = resolver; }
+xDataDirFn xGetDataDirResolver() { return g_dataDir; }
+
+xcFile::xcFile() : mode(xFILE_READ), kind(0), open(0) { path[0] = 0; }
+
+xcFile::xcFile(const char* name, int16_t m, int32_t k) : mode(m), kind(k), open(0) {
+    path[0] = 0;
+    buildPath(name);
+}
+
+xcFile::~xcFile() { xClose(); }
+
+bool xcFile::buildPath(const char* name) {
+    path[0] = 0;
+    if (!name || !*name) return true;
+    const char* prefix = kind == 0 ? "" : g_dataDir ? g_dataDir(kind, name) : "";
+    // A refused name opens nothing rather than falling back to another folder.
+    if (!prefix) return false;
+    int n = std::snprintf(path, sizeof path, "%s%s", prefix, name);
+    if (n < 0 || n >= int(sizeof path)) {
+        // A cut path would name another file.
+        path[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+int xcFile::xOpen(const char* name, int16_t m, int32_t k) {
+    if (open || !name || !*name) return 0;
+    mode = m;
+    kind = k;
+    if (std::strcmp(name, path) != 0 && !buildPath(name)) return 0;
+    plat::OpenAccess access;
+    switch (mode) {
+        case xFILE_READWRITE: access = plat::OpenAccess::ReadWrite; break;
+        case xFILE_READ: access = plat::OpenAccess::Read; break;
+        case xFILE_WRITE: access = plat::OpenAccess::Truncate; break;
+        case xFILE_APPEND: access = plat::OpenAccess::Append; break;
+        default: return 0;
+    }
+    if (!handle.open(path, access)) return 0;
+    open = 1;
+    return 1;
+}
+
+int xcFile::xReopen() {
+    if (open || !path[0]) return 0;
+    char copy[sizeof path];
+    std::memcpy(copy, path, sizeof path);
+    return xOpen(copy, mode, kind);
+}
+
+uint32_t xcFile::xRead(void* buffer, uint32_t n) {
+    if (!open || !buffer) return 0;
+    return uint32_t(handle.read(buffer, n));
+}
+
+uint32_t xcFile::xWrite(const void* buffer, uint32_t n) {
+    if (!open || !buffer) return 0;
+    return uint32_t(handle.write(buffer, n));
+}
+
+void xcFile::xClose() {
+    handle.close();
+    open = 0;
+}
+
+int32_t xcFile::xSeek(int32_t distance, int method) {
+    if (!open) return 0;
+    int64_t r = handle.seek(distance, method);
+    return r < 0 ? 0 : int32_t(r);
+}
+
+int xcFile::xExists() {
+    if (open) return 1;
+    if (!path[0]) return 0;
+    plat::NativeFile probe;
+    return probe.open(path, plat::OpenAccess::Read) ? 1 : 0;
+}
+
+uint32_t xcFile::xGetSize() {
+    if (open) {
+        int64_t s = handle.size();
+        return s < 0 ? 0 : uint32_t(s);
+    }
+    if (!path[0]) return 0;
+    plat::NativeFile probe;
+    if (!probe.open(path, plat::OpenAccess::Read)) return 0;
+    int64_t s = probe.size();
+    return s < 0 ? 0 : uint32_t(s);
+}
+
+int xcFile::xDelete() {
+    xClose();
+    return path[0] && plat::removeFile(path) ? 1 : 0;
+}
+
+uint32_t xcFile::xWriteText(const char* text, uint16_t length) {
+    uint32_t n = (length & 0x8000) ? (text ? uint32_t(std::strlen(text)) : 0) : length;
+    if (!text || n == 0) return 0;
+    return xWrite(text, n);
+}
+
+xcLineFile::xcLineFile(const char* name, int16_t m, int32_t k, int32_t len) : xcFile(name, m, k), lineLength(len) {}
+
+int16_t xcLineFile::xReadLine(char* buffer, int16_t limit) {
+    if (!buffer) return -1;
+    int32_t max = (uint16_t(limit) & 0x8000) ? lineLength - 1 : limit;
+    if (max < 0) max = 0;
+    if (max > 0x7FFF) max = 0x7FFF;
+    if (!open) {
+        buffer[0] = 0;
+        return -1;
+    }
+    // Read ahead in blocks and give back what the line did not use, so the
+    // file position is exactly past this line and plain reads can follow.
+    char block[512];
+    size_t have = 0, at = 0;
+    int64_t start = handle.seek(0, 1);
+    auto next = [&](char& c) -> bool {
+        if (at == have) {
+            have = handle.read(block, sizeof block);
+            at = 0;
+            if (have == 0) return false;
+        }
+        c = block[at++];
+        return true;
+    };
+    int32_t stored = 0;
+    int64_t used = 0;
+    bool any = false, ended = false;
+    char c;
+    while (stored < max) {
+        if (!next(c)) {
+            ended = true;
+            break;
+        }
+        ++used;
+        any = true;
+        if (c == '\r') {
+            char d;
+            if (next(d)) {
+                ++used;
+                if (d == '\n') {
+                    ended = true;
+                    break;
+                }
+                // A CR before any other character stays; look at that one again.
+                --used;
+                --at;
+            }
+        }
+        buffer[stored++] = c;
+    }
+    // A line exactly as long as the limit: take its line end now, so it does
+    // not come back as an empty line.
+    if (!ended && stored == max) {
+        char a, b;
+        if (next(a)) {
+            if (a == '\r' && next(b) && b == '\n') used += 2;
+        }
+    }
+    buffer[stored] = 0;
+    handle.seek(start + used, 0);
+    if (!any) return -1;
+    return int16_t(stored);
+}
+
+uint32_t xcLineFile::xWriteLine(const char* text, uint16_t length) {
+    uint32_t n = (length & 0x8000) ? (text ? uint32_t(std::strlen(text)) : 0) : length;
+    uint32_t w = 0;
+    if (text && n) w = xWrite(text, n);
+    return w + xWriteEol();
+}
+
+uint32_t xcLineFile::xWriteEol() { return xWrite("\r\n", 2); }
+
+namespace {
+xcFile g_slots[4];
+bool g_slotUsed[4];
+}  // namespace
+
+int xOpenFileSlot(const char* name, int16_t mode) {
+    for (int i = 0; i < 4; ++i) {
+        if (g_slotUsed[i]) continue;
+        if (!g_slots[i].xOpen(name, mode, 0)) return -1;
+        g_slotUsed[i] = true;
+        return i;
+    }
+    return -1;
+}
+
+void xCloseFileSlot(int slot) {
+    if (slot < 0 || slot > 3) return;
+    g_slots[slot].xClose();
+    g_slotUsed[slot] = false;
+}
+
+uint32_t xReadFileSlot(int slot, void* buffer, uint32_t n) {
+    if (slot < 0 || slot > 3 || !g_slotUsed[slot]) return 0;
+    return g_slots[slot].xRead(buffer, n);
+}
+
+int xFileExists(const char* name) {
+    xcFile f(name, xFILE_READ, 0);
+    return f.xExists();
+}
+
+int xDeleteFile(const char* name) {
+    xcFile f(name, xFILE_READ, 0);
+    return f.xDelete();
+}
+
+int xCopyFile(const char* existing, const char* newName) {
+    if (!existing || !newName) return 0;
+    return plat::copyFile(existing, newName) ? 1 : 0;
+}
+
+int xMakeDir(const char* name) { return name && plat::makeDir(name) ? 1 : 0; }
+
+uint64_t xGetDiskFree(const char* root) { return plat::diskFreeBytes(root ? root : "."); }

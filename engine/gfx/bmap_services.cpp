@@ -1,0 +1,72 @@
+// The bitmap services by id that screens and the game call, and the
+// screenshot.
+#include <cstdio>
+
+#include "engine/gfx/bmap.h"
+#include "engine/core/file.h"
+
+int xLoadBmap(int32_t id) {
+    xcBmap* b = xBmapList.xFind(id);
+    return b && b->xLoad(0) == 0 ? 1 : 0;
+}
+
+void xUnloadBmap(int32_t id) {
+    if (xcBmap* b = xBmapList.xFind(id)) b->xUnload();
+}
+
+void xSetBmapFile(int32_t id, const char* fileName, int32_t folderKind) {
+    xcBmap* b = xBmapList.xFind(id);
+    if (!b) return;
+    b->xUnload();
+    b->xSet(b->id, fileName, folderKind, b->keyed, 0, 0, b->group);
+    if (!b->xIsBlank()) b->width = b->height = 0;
+}
+
+void xBlitBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dstId, int32_t dx, int32_t dy) {
+    xcBmap* s = xBmapList.xFind(srcId);
+    xcBmap* d = xBmapList.xFind(dstId);
+    if (s && d) xBlit(s, sx, sy, w, h, d, dx, dy);
+}
+
+void xBlitScrBmap(int32_t id, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+    if (xcBmap* b = xBmapList.xFind(id)) xBlitScr(b, sx, sy, w, h, dx, dy);
+}
+
+void xTransBmapToBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dstId, int32_t dx,
+                      int32_t dy) {
+    xcBmap* s = xBmapList.xFind(srcId);
+    xcBmap* d = xBmapList.xFind(dstId);
+    if (s && d) xTransBlit(s, sx, sy, w, h, d, dx, dy);
+}
+
+void xTransBmap(int32_t id, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+    if (xcBmap* b = xBmapList.xFind(id)) xTransScr(b, sx, sy, w, h, dx, dy);
+}
+
+void xSaveBmap(int32_t id, const char* fileName, int32_t x, int32_t y, int32_t w, int32_t h) {
+    xcBmap* b = xBmapList.xFind(id);
+    if (!b || b->xLoad(0) != 0) return;
+    if (x < 0) {
+        b->xSaveBmp(fileName, nullptr);
+        return;
+    }
+    xRect r{x, y, x + w, y + h};
+    b->xSaveBmp(fileName, &r);
+}
+
+int32_t xSaveScreenShot() {
+    if (!xDisplay.xIsOpen()) return -1;
+    for (int32_t n = 0; n <= 9999; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "SCR_%04d.BMP", int(n));
+        if (xFileExists(name)) continue;
+        xcBmap shot;
+        shot.xCreateBlank(xDisplay.width, xDisplay.height);
+        if (shot.xLoad(0) != 0) return -1;
+        shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
+        bool ok = shot.xSaveBmp(name, nullptr);
+        shot.xUnload();
+        return ok ? n : -1;
+    }
+    return -1;
+}

@@ -1,0 +1,159 @@
+#include "engine/gfx/font_list.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "engine/gfx/bmap.h"
+#include "engine/core/font_record.h"
+#include "engine/core/le.h"
+#include "engine/core/res_file.h"
+#include "engine/gfx/screen_coords.h"
+
+xcFontList xFontList;
+
+uint16_t xcFontList::xInit() {
+    xResChunkHeader header{};
+    if (!xResFile.xFindChunk(xRES_FONTS, 0, &header)) return xk_ERROR_NOFONTTABLE;
+    std::vector<uint8_t> body = xResFile.xReadChunk(xRES_FONTS, 0, &header);
+    int32_t last = header.count < kSlots ? header.count : kSlots;
+    for (int32_t i = 1; i < last; ++i) {
+        xFontRecord r{};
+        size_t at = size_t(i) * size_t(header.recordSize);
+        if (size_t(header.recordSize) < sizeof r || at > body.size() ||
+            !tavr::loadRecord(r, body.data() + at, body.size() - at) ||
+            !tavr::fieldTerminated(r.face, sizeof r.face) || r.height <= 0 || r.height > 255)
+            return xk_ERROR_FONTRECORD;
+        if (xAddFont(r.id, r.face, r.height) != 0) return xk_ERROR_FONTCREATE;
+    }
+    return 0;
+}
+
+uint16_t xcFontList::xAddFont(int32_t id, const char* faceName, int32_t height) {
+    if (xIndexOf(id) >= 0) return 0;
+    int slot = -1;
+    for (int i = 0; i < kSlots && slot < 0; ++i)
+        if (!used[i]) slot = i;
+    if (slot < 0) return xk_ERROR_FONTSLOTS;
+    plat::Font* f = plat::fonts().open(faceName ? faceName : "", height, false, false);
+    if (!f) return xk_ERROR_FONTCREATE;
+    xFontSlot& s = fonts[slot];
+    s.id = id;
+    tavr::copyField(s.faceName, sizeof s.faceName, faceName);
+    s.height = int16_t(height);
+    s.font = f;
+    s.created = 1;
+    used[slot] = 1;
+    return 0;
+}
+
+int16_t xcFontList::xIndexOf(int32_t id) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (used[i] && fonts[i].id == id) return int16_t(i);
+    return -1;
+}
+
+void xcFontList::xSetFont(int32_t id, int16_t c, int16_t c2, int16_t c3, int16_t s) {
+    xSelect(id);
+    colour = c;
+    colour2 = c2;
+    colour3 = c3;
+    style = s;
+}
+
+int32_t xcFontList::xGetTextWidth(const char* text, int32_t id) const {
+    int16_t slot = id == -1 ? current : xIndexOf(id);
+    if (slot < 0 || !used[slot] || !text) return 0;
+    return fonts[slot].font->measure(text, int(std::strlen(text)));
+}
+
+int32_t xcFontList::xGetTextHeight(const char* text, int32_t id) const {
+    int16_t slot = id == -1 ? current : xIndexOf(id);
+    if (slot < 0 || !used[slot] || !text) return 0;
+    return fonts[slot].font->metrics().height;
+}
+
+void xcFontList::xTextOut(int16_t slot, int32_t x, int32_t y, const char* text, int16_t c, int16_t c2, int16_t c3,
+                          int16_t st, int align, xcBmap* bitmap) {
+    if (slot < 0 || slot >= kSlots || !used[slot] || !text) return;
+    if (!bitmap && !xDisplay.xIsOpen()) return;
+    const plat::Font* font = fonts[slot].font;
+    int len = int(std::strlen(text));
+    if (!bitmap) xLocalToAbs(x, y);
+    int32_t width = font->measure(text, len);
+    int32_t height = font->metrics().height;
+    if (align == xALIGN_CENTRE)
+        x -= width / 2;
+    else if (align == xALIGN_RIGHT)
+        x -= width;
+
+    std::optional<xcScreenWrite> write;
+    uint8_t* px = nullptr;
+    int32_t pitch = 0, sw = 0, sh = 0;
+    if (bitmap) {
+        px = bitmap->xLock(&pitch, nullptr);
+        sw = bitmap->width;
+        sh = bitmap->height;
+    } else {
+        write.emplace(x - 1, y - 1, width + 2, height + 2);
+        px = xDisplay.xLock(&pitch, nullptr);
+        sw = xDisplay.width;
+        sh = xDisplay.height;
+    }
+    if (!px) return;
+    auto put = [&](int32_t dx, int32_t dy, int16_t col) {
+        font->draw(px, sw, sh, pitch, x + dx, y + dy, text, len, uint8_t(col));
+    };
+    switch (st) {
+        case xTEXT_SHADOW:
+            put(1, 1, c2);
+            break;
+        case xTEXT_SHADOW_UP:
+            put(-1, -1, c2);
+            break;
+        case xTEXT_OUTLINE:
+            put(-1, -1, c2);
+            put(0, -1, c2);
+            put(0, 1, c3);
+            put(1, 1, c3);
+            break;
+        default:
+            break;
+    }
+    put(0, 0, c);
+    if (bitmap)
+        bitmap->xUnlock();
+    else
+        xDisplay.xUnlock();
+}
+
+void xcFontList::xDrawText(int32_t x, int32_t y, const char* text, xcBmap* bitmap) {
+    if (current >= 0) xTextOut(current, x, y, text, colour, colour2, colour3, style, xALIGN_LEFT, bitmap);
+}
+
+void xcFontList::xDrawTextCentred(int32_t x, int32_t y, const char* text, xcBmap* bitmap) {
+    if (current >= 0) xTextOut(current, x, y, text, colour, colour2, colour3, style, xALIGN_CENTRE, bitmap);
+}
+
+void xcFontList::xDrawTextRight(int32_t x, int32_t y, const char* text, xcBmap* bitmap) {
+    if (current >= 0) xTextOut(current, x, y, text, colour, colour2, colour3, style, xALIGN_RIGHT, bitmap);
+}
+
+void xcFontList::xReset() { *this = xcFontList{}; }
+
+void xSetFont(int32_t id, int16_t c, int16_t c2, int16_t c3, int16_t st) { xFontList.xSetFont(id, c, c2, c3, st); }
+int32_t xGetTextWidth(const char* text, int32_t id) { return xFontList.xGetTextWidth(text, id); }
+int32_t xGetTextHeight(const char* text, int32_t id) { return xFontList.xGetTextHeight(text, id); }
+void xDrawText(int32_t x, int32_t y, const char* text) { xFontList.xDrawText(x, y, text, nullptr); }
+void xDrawTextCentred(int32_t x, int32_t y, const char* text) { xFontList.xDrawTextCentred(x, y, text, nullptr); }
+void xDrawTextRight(int32_t x, int32_t y, const char* text) { xFontList.xDrawTextRight(x, y, text, nullptr); }
+
+void xDrawTextInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text) {
+    if (xcBmap* b = xBmapList.xFind(bmapId); b && b->xLoad(0) == 0) xFontList.xDrawText(x, y, text, b);
+}
+void xDrawTextCentredInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text) {
+    if (xcBmap* b = xBmapList.xFind(bmapId); b && b->xLoad(0) == 0) xFontList.xDrawTextCentred(x, y, text, b);
+}
+void xDrawTextRightInBmap(int32_t bmapId, int32_t x, int32_t y, const char* text) {
+    if (xcBmap* b = xBmapList.xFind(bmapId); b && b->xLoad(0) == 0) xFontList.xDrawTextRight(x, y, text, b);
+}

@@ -1,0 +1,121 @@
+#include "engine/net/net_lobby.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/datagram_port.h"
+#include "engine/platform/udp_transport.h"
+
+namespace {
+
+std::string g_settings;
+bool g_settingsGiven = false;
+std::unique_ptr<plat::Transport> g_transport;
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    xLog(0, "lobby start failed: %s\n", why.c_str());
+    std::fprintf(stderr, "thn3: lobby start failed: %s\n", why.c_str());
+    g_transport.reset();
+    std::exit(1);
+}
+
+}  // namespace
+
+bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* error) {
+    auto bad = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    xLobbySettings s;
+    bool role = false;
+    std::string all = text ? text : "";
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t end = all.find(';', pos);
+        if (end == std::string::npos) end = all.size();
+        std::string item = trim(all.substr(pos, end - pos));
+        pos = end + 1;
+        if (item.empty()) continue;
+        size_t eq = item.find('=');
+        if (eq == std::string::npos) return bad("\"" + item + "\" is not key=value");
+        std::string key = trim(item.substr(0, eq));
+        std::string value = trim(item.substr(eq + 1));
+        if (strcasecmp(key.c_str(), "role") == 0) {
+            if (strcasecmp(value.c_str(), "host") == 0) s.host = true;
+            else if (strcasecmp(value.c_str(), "join") == 0) s.host = false;
+            else return bad("role is host or join, not \"" + value + "\"");
+            role = true;
+        } else if (strcasecmp(key.c_str(), "address") == 0) {
+            plat::NetAddress a;
+            if (!plat::parseAddress(value, a)) return bad("\"" + value + "\" is not an address (a.b.c.d:port)");
+            s.address = value;
+        } else if (strcasecmp(key.c_str(), "player") == 0) {
+            if (value.empty()) return bad("the player name is empty");
+            s.player = value;
+        } else if (strcasecmp(key.c_str(), "session") == 0) {
+            s.session = value;
+        } else if (strcasecmp(key.c_str(), "players") == 0) {
+            char* endp = nullptr;
+            long n = std::strtol(value.c_str(), &endp, 10);
+            if (value.empty() || *endp || n < 2 || n > 8) return bad("players is 2 to 8");
+            s.players = int(n);
+        } else {
+            return bad("unknown setting \"" + key + "\"");
+        }
+    }
+    if (!role) return bad("no role (host or join)");
+    if (s.address.empty()) return bad("no address");
+    if (s.player.empty()) return bad("no player name");
+    out = s;
+    return true;
+}
+
+void xSetLobbySettings(const char* text) {
+    g_settingsGiven = text != nullptr;
+    g_settings = text ? text : "";
+}
+
+int xStartFromLobby(char* playerName, size_t size) {
+    const char* text = g_settingsGiven ? g_settings.c_str() : std::getenv("THN3_LOBBY");
+    if (!text || !*text) return 0;
+    xLobbySettings s;
+    std::string error;
+    if (!xParseLobbySettings(text, s, &error)) fail(error);
+
+    std::string bind = s.host ? s.address : std::string("127.0.0.1");
+    g_transport = plat::createUdpTransport(bind, plat::TransportOptions{}, &error);
+    if (!g_transport) fail(error);
+    if (s.host) {
+        if (!g_transport->host(s.session.c_str(), s.player.c_str(), s.players))
+            fail("cannot open a session at " + s.address);
+    } else {
+        std::vector<plat::SessionInfo> found = g_transport->list({s.address}, 3000);
+        if (found.empty()) fail("no open session at " + s.address);
+        if (!g_transport->join(found[0], s.player.c_str(), 5000))
+            fail(g_transport->joinState() == plat::JoinState::Refused ? "the session is full"
+                                                                     : "the host did not answer");
+    }
+    if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
+    xNetSession.xConnect(g_transport.get());
+    return 1;
+}
+
+plat::Transport* xLobbyTransport() { return g_transport.get(); }
+
+void xCloseLobby() {
+    if (g_transport && xNetSession.transport == g_transport.get()) xNetSession.xConnect(nullptr);
+    g_transport.reset();
+}

@@ -1,0 +1,384 @@
+#include "engine/net/net_session.h"
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/file.h"
+#include "engine/core/le.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_packet.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/transport.h"
+#include "engine/core/timer.h"
+
+xcNetSession xNetSession;
+
+namespace {
+
+void logTransport(const char* text) { xLog(0, "%s\n", text); }
+
+// A busy session service is asked again, a bounded number of times.
+constexpr int kBusyRetries = 1000;
+
+}  // namespace
+
+xcNetSession::xcNetSession() : link(nullptr) { resetState(); }
+
+void xcNetSession::xReset() {
+    resetState();
+    xLink().xReset();
+}
+
+xcNetLink& xcNetSession::xLink() const { return link ? *link : xNetLink; }
+
+void xcNetSession::xAttachLink(xcNetLink* l) {
+    link = l;
+    if (l) l->xAttach(this);
+}
+
+void xcNetSession::xConnect(plat::Transport* t) {
+    transport = t;
+    ownPlayerId = t ? int32_t(t->ownId()) : 0;
+    isHost = t ? int32_t(t->isHost()) : 0;
+    if (t) plat::setTransportLog(logTransport);
+}
+
+void xcNetSession::resetState() {
+    status = 0;
+    playerCount = 0;
+    ownIndex = 0;
+    std::memset(ownName, 0, sizeof ownName);
+    std::memset(secondName, 0, sizeof secondName);
+    std::memset(settingsFile, 0, sizeof settingsFile);
+    receive = nullptr;
+    setup = nullptr;
+    solo = 0;
+    for (auto& id : playerIds) id = -1;
+    std::memset(sendRing, 0, sizeof sendRing);
+    ownPlayerId = 0;
+    isHost = 0;
+    tableReceived = 0;
+    sessionFlag = 0;
+    sendIndex = 0;
+    receiveIndex = 0;
+    sequence = 0;
+    gameInProgress = 0;
+    eventCallback = nullptr;
+    transport = nullptr;
+    std::memset(receiveRing, 0, sizeof receiveRing);
+    current = nullptr;
+    std::memset(rejectedIds, 0, sizeof rejectedIds);
+    std::memset(rejectedAt, 0, sizeof rejectedAt);
+}
+
+void xcNetSession::xStartSolo() {
+    solo = 1;
+    tavr::copyField(ownName, sizeof ownName, "Solo");
+    tavr::copyField(secondName, sizeof secondName, "Solo");
+    ownIndex = 0;
+    playerCount = 1;
+    isHost = 1;  // a game on one machine is its own host
+}
+
+int16_t xcNetSession::xStartNetwork() {
+    playerCount = 1;
+    ownIndex = 0;
+    solo = 0;
+    return int16_t(setup(ownName, secondName));
+}
+
+int16_t xcNetSession::xStart(const char* file, xNetReceiveFn rcv, xNetSetupFn set) {
+    status = 0;
+    receive = rcv;
+    setup = set;
+    tavr::copyField(settingsFile, sizeof settingsFile, file);
+    bool goSolo = !file || !*file || !rcv || !set;
+    if (!goSolo) {
+        xcLineFile f(settingsFile, xFILE_READ, 0, 32);
+        if (!f.xOpen(settingsFile, xFILE_READ, 0)) {
+            goSolo = true;
+        } else {
+            char line[32];
+            int16_t n = f.xReadLine(line, -1);
+            if (n >= 0 && strcasecmp(line, "SOLO") == 0) {
+                goSolo = true;
+            } else {
+                n = f.xReadLine(line, -1);
+                tavr::copyField(ownName, sizeof ownName, n > 0 ? line : "Myself");
+                n = f.xReadLine(line, -1);
+                tavr::copyField(secondName, sizeof secondName, n > 0 ? line : "Myself");
+            }
+        }
+    }
+    if (goSolo) {
+        xStartSolo();
+        return 0;
+    }
+    int16_t r = xStartNetwork();
+    if (r != 0) {
+        status = r;
+        xStartSolo();
+    }
+    return r;
+}
+
+int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int control) {
+    if (length < 0 || length > kMsgMaxPayload || (length > 0 && !payload)) {
+        xLog(0, "xNetSend: message %d with a payload of %d bytes refused\n", id, length);
+        return -1;
+    }
+    MsgRecord* slot = &sendRing[sendIndex];
+    sendIndex = int16_t((sendIndex + 1) % 16);
+    slot->check = 0;
+    slot->id = id;
+    slot->sender = ownIndex;
+    slot->sequence = sequence++;
+    if (length > 0) std::memcpy(slot->payload, payload, size_t(length));
+
+    // A game message is transmitted first and then applied here; with one
+    // player nothing leaves this machine. A control message is never applied here.
+    if (transport && (playerCount > 1 || control)) xLink().xSend(slot, length + kMsgHeaderBytes, control);
+    if (!control) {
+        if (receive) receive(slot);
+        return 0;
+    }
+    if (id == -2 && length >= kMaxPlayers * 4) {
+        for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(slot->payload + 4 * i);
+        xCountPlayers();
+        tableReceived = 1;
+    }
+    return 0;
+}
+
+int16_t xcNetSession::xFindPlayer(int32_t playerId) const {
+    if (playerId == -1) return -1;  // that is an empty place, not a player
+    for (int i = 0; i < kMaxPlayers; ++i)
+        if (playerIds[i] == playerId) return int16_t(i);
+    return -1;
+}
+
+void xcNetSession::xCountPlayers() {
+    int16_t n = 0;
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        if (playerIds[i] == ownPlayerId) ownIndex = int16_t(i);
+        if (playerIds[i] != -1) ++n;
+    }
+    playerCount = n;
+}
+
+void xcNetSession::xRemovePlayer(int16_t index) {
+    if (index < 0 || index >= kMaxPlayers) return;
+    for (int i = index; i < kMaxPlayers - 1; ++i) playerIds[i] = playerIds[i + 1];
+    playerIds[kMaxPlayers - 1] = -1;
+    if (index < ownIndex) --ownIndex;
+    if (ownIndex == 0) isHost = 1;
+    if (playerCount > 0) --playerCount;
+    xLink().xRemovePlayer(index);
+}
+
+int16_t xcNetSession::xLeave() {
+    if (playerCount > 1 && transport) {
+        transport->destroyPlayer();
+        xTimer.xWait(20, 0, 1);  // two seconds of idle steps, so the leave gets out
+    }
+    return 0;
+}
+
+void xcNetSession::sendReject(uint32_t playerId) {
+    // The 12-byte reject goes guaranteed: the service repeats it until the
+    // player has it or is gone.
+    uint8_t packet[kPacketControlBytes];
+    xBuildControlPacket(packet, kMsgReject, ownIndex, -1);
+    plat::SendResult r = transport->send(playerId, packet, sizeof packet, true);
+    for (int tries = 0; r == plat::SendResult::Busy && tries < kBusyRetries; ++tries) {
+        plat::clock().waitStep();
+        r = transport->send(playerId, packet, sizeof packet, true);
+    }
+    if (r != plat::SendResult::Ok) xLog(0, "net: the reject to player id %u was not sent\n", playerId);
+    int slot = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (rejectedIds[i] == playerId || rejectedIds[i] == 0) {
+            slot = i;
+            break;
+        }
+        if (int32_t(rejectedAt[i] - rejectedAt[slot]) < 0) slot = i;  // else the oldest makes room
+    }
+    rejectedIds[slot] = playerId;
+    rejectedAt[slot] = xGetMs();
+}
+
+void xcNetSession::putOutRejected() {
+    uint32_t now = xGetMs();
+    for (int i = 0; i < 8; ++i) {
+        if (rejectedIds[i] == 0 || now - rejectedAt[i] < kRejectGraceMs) continue;
+        if (transport) transport->removePlayer(rejectedIds[i]);  // nothing when it has gone
+        rejectedIds[i] = 0;
+    }
+}
+
+void xcNetSession::xKickPlayer(int16_t index) {
+    if (!transport || index < 0 || index >= kMaxPlayers || index == ownIndex || playerIds[index] == -1) return;
+    sendReject(uint32_t(playerIds[index]));
+}
+
+void xcNetSession::xHandleReceived(MsgRecord* msg) {
+    switch (msg->id) {
+        case -4:
+            if (eventCallback) eventCallback(1, 0, nullptr, tavr::getI32(msg->payload));
+            break;
+        case -3:
+            sessionFlag = 1;
+            if (eventCallback) eventCallback(2, 0, nullptr, -1);
+            break;
+        case -2:
+            for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(msg->payload + 4 * i);
+            xCountPlayers();
+            tableReceived = 1;
+            if (eventCallback) eventCallback(3, 0, nullptr, -1);
+            break;
+        case -1:
+            if (!isHost) {
+                // A name from a peer is cut to 31 characters within its field.
+                char name[32];
+                std::string text = tavr::fieldText(reinterpret_cast<const char*>(msg->payload + 4), 32);
+                tavr::copyField(name, sizeof name, text.c_str());
+                if (eventCallback) eventCallback(0, 1, name, tavr::getI32(msg->payload));
+                ++playerCount;
+            }
+            break;
+        default:
+            if (receive) receive(msg);
+            break;
+    }
+}
+
+void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from) {
+    bool fromHost = transport && from == transport->hostId();
+    const char* refused = nullptr;
+    switch (msg->id) {
+        case -1:  // a player joined: a joiner speaks for itself, the host for anyone
+        case -4:  // a player left
+            if (payloadLength < (msg->id == -1 ? 36 : 4)) refused = "short";
+            // Once the table is in, the players are fixed: a latecomer's
+            // announcement must not raise the count the window waits on.
+            else if (msg->id == -1 && tableReceived) refused = "the game has started";
+            else if (!fromHost && uint32_t(tavr::getI32(msg->payload)) != from) refused = "names another player";
+            break;
+        case -2: {  // the player table: only the host sets it, and it must seat this machine
+            if (!fromHost) {
+                refused = "not from the host";
+                break;
+            }
+            if (payloadLength < kMaxPlayers * 4) {
+                refused = "short";
+                break;
+            }
+            bool seated = false, ended = false;
+            for (int i = 0; i < kMaxPlayers && !refused; ++i) {
+                int32_t id = tavr::getI32(msg->payload + 4 * i);
+                if (id == -1) {
+                    ended = true;
+                    continue;
+                }
+                if (ended) refused = "a gap in the table";
+                for (int j = 0; j < i && !refused; ++j)
+                    if (tavr::getI32(msg->payload + 4 * j) == id) refused = "a player listed twice";
+                if (id == ownPlayerId) seated = true;
+            }
+            if (!refused && !seated) refused = "this machine is not in it";
+            break;
+        }
+        case -3:  // the game was cancelled: the host's word only
+            if (!fromHost) refused = "not from the host";
+            break;
+        default:
+            break;
+    }
+    if (refused) {
+        xLog(0, "net: control message %d from player id %u dropped (%s)\n", msg->id, from, refused);
+        return;
+    }
+    MsgRecord* outer = current;
+    current = msg;
+    xHandleReceived(msg);
+    current = outer;
+}
+
+void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
+    MsgRecord rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.id = id;
+    rec.sender = sender;
+    rec.sequence = -1;
+    MsgRecord* outer = current;
+    current = &rec;
+    if (receive) receive(&rec);
+    current = outer;  // the record lives only through its delivery
+}
+
+void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
+    switch (n.type) {
+        case plat::NoticeType::PlayerJoined:
+            if (!isHost) return;
+            if (gameInProgress) {
+                sendReject(n.from);
+                return;
+            }
+            if (eventCallback) eventCallback(0, 1, n.name, int32_t(n.from));
+            ++playerCount;
+            return;
+        case plat::NoticeType::PlayerLeft: {
+            int16_t index = xFindPlayer(int32_t(n.from));
+            if (index >= 0 && index != ownIndex) {
+                xRemovePlayer(index);
+                deliverEvent(-4, index);
+            } else if (index < 0 && !tableReceived && eventCallback) {
+                // Gone from the waiting room without a word: off the lists too.
+                eventCallback(1, 0, nullptr, int32_t(n.from));
+            }
+            return;
+        }
+        case plat::NoticeType::SessionLost:
+            deliverEvent(-6, 0);
+            return;
+        case plat::NoticeType::Data:
+            return;
+    }
+}
+
+void xcNetSession::xReceive() {
+    if (!transport) return;
+    plat::TransportNotice n;
+    while (transport && transport->receive(n)) {
+        if (n.type != plat::NoticeType::Data) {
+            xHandleNotice(n);
+            continue;
+        }
+        if (n.size == 0) break;
+        MsgRecord* slot = &receiveRing[receiveIndex];
+        receiveIndex = int16_t((receiveIndex + 1) % 16);
+        // Sequenced packets take the reliable transport's road even here, so
+        // nothing read before the game starts is delivered twice.
+        xLink().xHandlePacket(n.from, n.data, n.size, slot);
+    }
+    putOutRejected();
+}
+
+void xcNetSession::xPoll() {
+    if (!transport) return;
+    xLink().xPoll();
+    putOutRejected();
+}
+
+int16_t xNetSend(int16_t id, const void* payload, int32_t length) {
+    return xNetSession.xSend(id, payload, length, 0);
+}
+
+int16_t xGetNumPlayers() { return xNetSession.playerCount; }
+int16_t xGetOwnPlayer() { return xNetSession.ownIndex; }
+
+void xNetReceive() { xNetSession.xReceive(); }
+
+void xNetPoll() { xNetSession.xPoll(); }

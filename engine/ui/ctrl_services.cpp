@@ -1,0 +1,205 @@
+#include "engine/ui/ctrl_services.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ui/control.h"
+#include "engine/ui/input.h"
+#include "engine/ui/label.h"
+#include "engine/core/le.h"
+#include "engine/ui/list_control.h"
+#include "engine/ui/markup_box.h"
+#include "engine/ui/screen_image.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_entry.h"
+
+namespace {
+
+// The element with the id when it is of class T. The element's class is
+// checked: a wrong id must not make a label be handled as a button.
+template <class T>
+T* find(int32_t id) {
+    return dynamic_cast<T*>(xScreenStack.xFindCtrl(id));
+}
+
+}  // namespace
+
+void xInvalidateCtrl(int32_t id) {
+    if (xcScreenElement* e = xScreenStack.xFindCtrl(id)) e->redraw = 1;
+}
+
+void xMarkCtrlDirty(int32_t id) { xInvalidateCtrl(id); }
+
+void xSetCtrlState(int32_t id, int16_t state) {
+    if (auto* c = find<xcControl>(id)) c->xSetState(state);
+}
+
+int32_t xGetCtrlAt(int32_t x, int32_t y, int mode) {
+    xcControl* c = xInput.xCtrlAt(x, y, mode);
+    return c ? c->id : 0;
+}
+
+void xHideCtrl(int32_t id) {
+    if (auto* c = find<xcControl>(id)) c->xHide();
+}
+
+void xShowCtrl(int32_t id) {
+    if (auto* c = find<xcControl>(id)) c->xShow();
+}
+
+void xSetCtrlCheck(int32_t id, int32_t value) {
+    if (auto* c = find<xcCheckBox>(id)) {
+        c->checked = value;
+        c->redraw = 1;
+    }
+}
+
+int32_t xGetCtrlCheck(int32_t id) {
+    auto* c = find<xcCheckBox>(id);
+    return c ? c->checked : 0;
+}
+
+void xSetRadioOn(int32_t id) { xInput.xSetRadioOn(id); }
+
+void xClearRadioGroup(int16_t group) { xInput.xClearRadioGroup(group); }
+
+void xSetCtrlImage(int32_t id, int32_t frameId) {
+    if (auto* i = find<xcImage>(id)) i->xSetFrame(frameId);
+}
+
+void xSetCtrlText(int32_t id, const char* text) {
+    if (auto* l = find<xcLabel>(id)) l->xSetText(text);
+}
+
+void xFormatCtrlText(int32_t id, const char* format, ...) {
+    char buffer[64] = {};
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+    }
+    xSetCtrlText(id, buffer);
+}
+
+void xSetLabelStyle(int32_t id, int32_t colour, int32_t second, int32_t third) {
+    if (auto* l = find<xcLabel>(id)) l->xSetStyle(colour, second, third);
+}
+
+void xSetCtrlCaption(int32_t id, const char* text) {
+    if (auto* b = find<xcBitmapTextButton>(id)) b->xSetCaption(text);
+}
+
+void xCloseTopPopup() { xScreenStack.xClosePopup(); }
+
+// Text entries.
+
+int16_t xGetEntryText(int32_t id, char* buffer, size_t size) {
+    auto* e = find<xcTextEntry>(id);
+    if (!e) {
+        if (buffer && size) buffer[0] = 0;
+        return 0;
+    }
+    if (buffer && size) tavr::copyField(buffer, size, e->text);
+    return int16_t(std::strlen(e->text) + 1);
+}
+
+void xSetEntryText(int32_t id, const char* text) {
+    if (auto* e = find<xcTextEntry>(id)) e->xSetText(text);
+}
+
+void xActivateEntry(int32_t id) {
+    if (auto* e = find<xcTextEntry>(id)) e->xActivate();
+}
+
+void xSetEntryMaxLen(int32_t id, int32_t length) {
+    if (auto* e = find<xcTextEntry>(id)) e->xSetMaxLen(length);
+}
+
+// Mark-up text boxes.
+
+void xSetTextBoxText(int32_t id, const char* text) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetText(text);
+}
+
+void xLoadTextBoxFile(int32_t id, const char* fileName, int32_t folderKind) {
+    if (auto* b = find<xcMarkupText>(id)) b->xLoadFile(fileName, folderKind);
+}
+
+void xScrollTextBoxDown(int32_t id) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetTopLine(b->page + 1);
+}
+
+void xScrollTextBoxUp(int32_t id) {
+    if (auto* b = find<xcMarkupText>(id)) b->xSetTopLine(b->page - 1);
+}
+
+// Lists.
+
+void xAddListLine(int32_t id, const char* text) {
+    if (auto* l = find<xcListBox>(id))
+        l->xAddLine(text);
+    else if (auto* r = find<xcRowList>(id))
+        r->xAddRow(text ? 0 : 1);
+}
+
+void xClearList(int32_t id) {
+    if (auto* l = find<xcListCtrl>(id)) l->xReset();
+}
+
+int16_t xGetListSel(int32_t id) {
+    auto* l = find<xcListCtrl>(id);
+    return l ? l->selected : int16_t(-1);
+}
+
+void xSetListSel(int32_t id, int32_t line) {
+    auto* l = find<xcListCtrl>(id);
+    if (!l) return;
+    l->xSetSel(line);
+    if (l->redraw) l->draw();
+}
+
+const char* xGetListText(int32_t id, int32_t line) {
+    static char shared[xcListBox::kMaxLineLength + 1];
+    shared[0] = 0;
+    auto* l = find<xcListBox>(id);
+    if (!l) return shared;
+    if (line & 0x8000) line = l->selected;
+    if (!l->xGetLine(line, shared)) shared[0] = 0;
+    return shared;
+}
+
+// Sliders.
+
+void xSetSliderRange(int32_t id, int32_t minimum, int32_t maximum) {
+    if (auto* s = find<xcSlider>(id)) s->xSetRange(minimum, maximum, s->step);
+}
+
+void xSetSliderStep(int32_t id, int32_t step) {
+    if (auto* s = find<xcSlider>(id)) s->xSetStep(step);
+}
+
+void xSetSliderPos(int32_t id, int32_t position) {
+    if (auto* s = find<xcSlider>(id)) s->xSetPos(position);
+}
+
+int16_t xGetSliderPos(int32_t id) {
+    auto* s = find<xcSlider>(id);
+    return s ? s->value : int16_t(0);
+}
+
+void xEnableSlider(int32_t id) {
+    if (auto* s = find<xcSlider>(id)) {
+        s->xEnable();
+        if (s->redraw) s->draw();
+    }
+}
+
+void xDisableSlider(int32_t id) {
+    if (auto* s = find<xcSlider>(id)) {
+        s->xDisable();
+        if (s->redraw) s->draw();
+    }
+}

@@ -1,0 +1,115 @@
+#include "game/frontend/program_hooks.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/file.h"
+#include "engine/ui/input.h"
+#include "engine/media/media.h"
+#include "engine/net/net_session.h"
+#include "engine/gfx/palette.h"
+#include "engine/platform/backend.h"
+#include "engine/core/res_file.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/core/string_resources.h"
+#include "engine/tavr.h"
+#include "engine/core/text_table.h"
+#include "game/frontend/anim_cursor_types.h"
+#include "game/frontend/preferences.h"
+#include "game/frontend/command_line.h"
+#include "game/state/data_dir.h"
+#include "game/frontend/entry_page.h"
+#include "game/state/game_record.h"
+#include "game/state/game_rules.h"
+#include "game/state/save_header.h"
+
+uint8_t gLowSpaceHere = 0;
+uint8_t gNetworkGame = 0;
+uint8_t gStartupFinished = 0;
+
+namespace {
+
+std::string g_commandLine;
+
+const xStringResource kStrings[] = {
+    {22, "Warning"},
+    {23, "You are low on disk space.  This may affect gameplay."},
+    {24, "Thanegar III"},
+    {0, nullptr},
+};
+
+int receiveMessage(MsgRecord* msg) {
+    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
+    return 0;
+}
+
+int setUpNetwork(const char*, const char*) {
+    // Network games are set up in the launcher; until it exists a NET.INI that
+    // asks for one is refused.
+    std::fprintf(stderr, "thn3: NET.INI asks for a network game; the launcher is not built yet\n");
+    return 1;
+}
+
+}  // namespace
+
+void setProgramCommandLine(const char* text) { g_commandLine = text ? text : ""; }
+
+bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere) {
+    return freeOnRoot < 3000000 || freeHere < 1000000;
+}
+
+int initProgram() {
+    xSetStringResources(kStrings);
+    uint64_t freeRoot = xGetDiskFree("C:\\");
+    uint64_t freeHere = xGetDiskFree(".");
+    gLowSpaceHere = freeHere < 1000000 ? 1 : 0;
+    if (diskSpaceIsLow(freeRoot, freeHere)) plat::host().messageBox(xLoadString(22), xLoadString(23), plat::kMbOk);
+
+    setCommandLineDefaults();
+    clearGameRecord();
+    setDefaultRules(nullptr);
+    parseCommandLine(g_commandLine.c_str());
+
+    if (xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork) != 0) return 0;
+
+    gStartupFinished = 1;
+    gSaveHeader.gameNumber = -1;
+    return 1;
+}
+
+int openProgram() {
+    xResFile.xSetName("DATA\\THN3.RES");
+    uint16_t r = xTavr.xOpenDefault();
+    if (r != 0) return r;
+    xTavr.quitQuery = canCloseGame;
+    xTavr.xSetTitle(xLoadString(24));
+    registerGamePaths();
+    xMediaList.xFindMusicCd(acceptsMusicDisc);
+    gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
+    // The palette is loaded now and shown black; the entry page brings it up.
+    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
+    // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
+    xRollDice(1, 1, 1);
+    if (createAnimCursorTypes() != 0) return 4;
+    xTextTable.xLoad();
+    // Captions of bitmap text buttons: shadowed, three pixels up.
+    xInput.captionStyle = 32;
+    xInput.captionOffsetY = -3;
+    loadPreferences();
+    for (const char* dir : {"SAVES", "NETSAVES", "EMAIL", "RANDSCEN"}) xMakeDir(dir);
+    std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
+                xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
+                xGetNumPlayers());
+    return openEntryPage();
+}
+
+void exitProgram() { xTextTable.xFree(); }
+
+int acceptsMusicDisc(int16_t tracks) { return tracks == 19 ? 1 : 0; }
+
+int canCloseGame() {
+    xScreenStack.xCloseAll();
+    xNetSession.xLeave();
+    return 1;
+}

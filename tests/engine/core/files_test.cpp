@@ -1,0 +1,180 @@
+#include <string>
+
+#include "engine/core/file.h"
+#include "engine/platform/files.h"
+#include "engine/tavr.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Files : public testenv::Headless {};
+
+TEST_F(Files, WindowsPathsFindFilesOfAnyCase) {
+    testenv::writeFile("Data/Thn3.res", "res");
+    testenv::writeFile("data2/initerrs.TXT", "errs");
+    testenv::writeFile("SCENARIO/Green Hills/MAP.DAT", "map");
+    struct Case {
+        const char* win;
+        const char* native;
+    } cases[] = {
+        {"DATA\\THN3.RES", "Data/Thn3.res"},
+        {"data\\thn3.res", "Data/Thn3.res"},
+        {"data2\\initerrs.txt", "data2/initerrs.TXT"},
+        {"scenario\\GREEN HILLS\\map.dat", "SCENARIO/Green Hills/MAP.DAT"},
+        {"C:\\THN3_NO_SUCH_DIR", "/THN3_NO_SUCH_DIR"},  // a drive means the root
+        {"DATA\\NEW.SAV", "Data/NEW.SAV"},           // a new file keeps its case
+        {"NEWDIR\\Sub\\X.TXT", "NEWDIR/Sub/X.TXT"},  // nothing below a missing folder is searched
+        {"DATA\\", "Data/"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::nativePath(c.win), c.native) << c.win;
+    EXPECT_TRUE(plat::fileExists("Scenario\\green hills\\Map.Dat"));
+    EXPECT_TRUE(plat::isDirectory("scenario"));
+}
+
+TEST_F(Files, OpenModes) {
+    testenv::writeFile("A.TXT", "hello");
+    xcFile f;
+    ASSERT_EQ(f.xOpen("a.txt", xFILE_READ, 0), 1);
+    EXPECT_EQ(f.xOpen("a.txt", xFILE_READ, 0), 0) << "an open file object does not open again";
+    EXPECT_TRUE(f.xIsOpen());
+    char buf[8] = {};
+    EXPECT_EQ(f.xRead(buf, 8), 5u);
+    EXPECT_EQ(f.xWrite("x", 1), 0u) << "read mode";
+    f.xClose();
+    EXPECT_EQ(f.xRead(buf, 1), 0u) << "closed";
+
+    ASSERT_EQ(f.xOpen("A.TXT", xFILE_APPEND, 0), 1);
+    f.xWriteText(" world", 0x8000);
+    f.xClose();
+    EXPECT_EQ(testenv::readFile("A.TXT"), "hello world");
+
+    ASSERT_EQ(f.xOpen("A.TXT", xFILE_WRITE, 0), 1);
+    f.xClose();
+    EXPECT_EQ(testenv::readFile("A.TXT"), "") << "mode 2 empties";
+
+    xcFile g;
+    EXPECT_EQ(g.xOpen("MISSING.TXT", xFILE_READ, 0), 0);
+    EXPECT_EQ(g.xOpen("", xFILE_READ, 0), 0);
+    ASSERT_EQ(g.xOpen("NEW.TXT", xFILE_READWRITE, 0), 1) << "mode 0 creates";
+    g.xWrite("abc", 3);
+    EXPECT_EQ(g.xSeek(1, 0), 1);
+    EXPECT_EQ(g.xRead(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "bc");
+    EXPECT_EQ(g.xGetSize(), 3u);
+    g.xClose();
+    EXPECT_EQ(g.xReopen(), 1);
+    EXPECT_EQ(g.xExists(), 1);
+    EXPECT_EQ(g.xDelete(), 1);
+    EXPECT_FALSE(g.xIsOpen());
+    EXPECT_EQ(xFileExists("NEW.TXT"), 0);
+}
+
+const char* testResolver(int kind, const char*) { return kind == 3 ? "SAVES\\" : "DATA\\"; }
+
+TEST_F(Files, FolderKindGoesThroughTheResolver) {
+    testenv::writeFile("SAVES/GAME1.SAV", "s");
+    xcFile plain("SAVES\\GAME1.SAV", xFILE_READ, 3);
+    EXPECT_STREQ(plain.xGetPath(), "SAVES\\GAME1.SAV") << "no resolver: the name stands";
+    xSetDataDirResolver(testResolver);
+    xcFile f("GAME1.SAV", xFILE_READ, 3);
+    EXPECT_STREQ(f.xGetPath(), "SAVES\\GAME1.SAV");
+    EXPECT_EQ(f.xExists(), 1);
+    xcFile k0("GAME1.SAV", xFILE_READ, 0);
+    EXPECT_STREQ(k0.xGetPath(), "GAME1.SAV");
+    // A joined path that does not fit is refused, never cut to another name.
+    std::string longName(300, 'a');
+    xcFile tooLong;
+    EXPECT_EQ(tooLong.xOpen(longName.c_str(), xFILE_WRITE, 3), 0);
+}
+
+TEST_F(Files, SlotsCopyDeleteAndFolders) {
+    testenv::writeFile("S.TXT", "slot");
+    int slots[4];
+    for (int& s : slots) {
+        s = xOpenFileSlot("S.TXT", xFILE_READ);
+        EXPECT_GE(s, 0);
+    }
+    EXPECT_EQ(xOpenFileSlot("S.TXT", xFILE_READ), -1) << "a fifth slot";
+    char buf[4];
+    EXPECT_EQ(xReadFileSlot(slots[2], buf, 4), 4u);
+    xCloseFileSlot(slots[2]);
+    EXPECT_EQ(xReadFileSlot(slots[2], buf, 4), 0u);
+    EXPECT_EQ(xOpenFileSlot("NOPE.TXT", xFILE_READ), -1);
+    EXPECT_GE(xOpenFileSlot("S.TXT", xFILE_READ), 0);
+    for (int s = 0; s < 4; ++s) xCloseFileSlot(s);
+
+    testenv::writeFile("T.TXT", "old");
+    EXPECT_EQ(xCopyFile("s.txt", "t.txt"), 1);
+    EXPECT_EQ(testenv::readFile("T.TXT"), "slot") << "copy overwrites";
+    EXPECT_EQ(xMakeDir("Saves"), 1);
+    EXPECT_EQ(xMakeDir("SAVES"), 0) << "exists (in another case)";
+    EXPECT_EQ(xDeleteFile("t.TXT"), 1);
+    EXPECT_EQ(xFileExists("T.TXT"), 0);
+    EXPECT_GT(xGetDiskFree("C:\\"), 0u);
+}
+
+TEST_F(Files, AtomicWriteLeavesNoTemporary) {
+    std::string data(1000, 'z');
+    ASSERT_TRUE(plat::writeFileAtomic("SAVE.SAV", data.data(), data.size()));
+    EXPECT_EQ(testenv::readFile("SAVE.SAV"), data);
+    EXPECT_TRUE(plat::findFiles("*.tmp~").empty());
+    EXPECT_FALSE(plat::writeFileAtomic("NOFOLDER\\SAVE.SAV", "x", 1));
+    EXPECT_TRUE(plat::findFiles("NOFOLDER\\*").empty());
+}
+
+TEST_F(Files, FlatSearchIsSortedAndCaseBlind) {
+    for (const char* n : {"b.arm", "A.ARM", "c.Arm", "readme.txt", "noext"}) testenv::writeFile(std::string("ARMY/") + n, "x");
+    std::string got;
+    for (const char* n = xFindFirst("army\\*.ARM"); n; n = xFindNext()) got += std::string(n) + ";";
+    EXPECT_EQ(got, "A.ARM;b.arm;c.Arm;");
+    xFindClose();
+    EXPECT_EQ(xFindNext(), nullptr);
+    EXPECT_EQ(xFindFirst("ARMY\\*.zzz"), nullptr);
+
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.ARM", "x.arm", true}, {"*.ARM", "x.army", false}, {"?.arm", "ab.arm", false},
+        {"*.", "noext", true},    {"*.", "a.b", false},       {"*.*", "noext", true},
+        {"SCR_*.BMP", "scr_0001.bmp", true}, {"*", "", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(Files, NestedSearchGoesThreeLevelsDownFilesFirst) {
+    for (const char* p : {"R/top.dat", "R/a/one.dat", "R/a/b/two.dat", "R/a/b/c/three.dat", "R/a/b/c/d/four.dat",
+                          "R/z/zed.dat", "R/a/skip.txt"})
+        testenv::writeFile(p, "x");
+    std::string got;
+    for (const char* n = xFindFirstDeep("R\\", "*.dat"); n; n = xFindNextDeep())
+        got += std::string(xGetFoundDir()) + n + ";";
+    EXPECT_EQ(got, "R\\top.dat;R\\a\\one.dat;R\\a\\b\\two.dat;R\\a\\b\\c\\three.dat;R\\z\\zed.dat;");
+    xFindCloseDeep();
+    EXPECT_EQ(xFindNextDeep(), nullptr);
+}
+
+TEST_F(Files, ScreenIni) {
+    struct Case {
+        const char* text;  // null: no file
+        int w, h, d;
+    } cases[] = {
+        {nullptr, 640, 480, 8},
+        {"800 600 8", 800, 600, 8},
+        {"1024 768", 1024, 768, 8},  // missing values keep their defaults
+        {"0 -5 8", 640, 480, 8},     // impossible sizes too
+        {"junk", 640, 480, 8},
+    };
+    for (const auto& c : cases) {
+        if (c.text) testenv::writeFile("screen.ini", c.text);
+        else xDeleteFile("SCREEN.INI");
+        xReadScreenIni();
+        EXPECT_EQ(xScreenIniWidth, c.w) << (c.text ? c.text : "(none)");
+        EXPECT_EQ(xScreenIniHeight, c.h);
+        EXPECT_EQ(xScreenIniDepth, c.d);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The BMP and PCX readers on good files of every kind they take, and on the
+// malformed files a hostile or broken kit can hold.
+#include <gtest/gtest.h>
+
+#include "tests/engine/gfx/gfx_support.h"
+
+namespace {
+
+using gfxtest::bmpFile;
+using gfxtest::pcxFile;
+using gfxtest::pixelsOf;
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A BMP with the given header fields and raw pixel bytes after a colour table.
+std::vector<uint8_t> rawBmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t colours,
+                            const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    tavr::ByteWriter b(out);
+    uint32_t table = (colours ? colours : (1u << bits)) * 4;
+    b.u8('B');
+    b.u8('M');
+    b.u32(uint32_t(54 + table + data.size()));
+    b.u32(0);
+    b.u32(54 + table);
+    b.u32(40);
+    b.i32(w);
+    b.i32(h);
+    b.u16(1);
+    b.u16(bits);
+    b.u32(compression);
+    b.u32(uint32_t(data.size()));
+    b.zeros(8);
+    b.u32(colours);
+    b.u32(0);
+    b.zeros(table);
+    b.bytes(data.data(), data.size());
+    return out;
+}
+
+TEST(BmpReader, ReadsEveryLayoutItTakes) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        int w, h;
+        std::vector<uint8_t> expect;  // rows top to bottom
+    };
+    std::vector<Case> cases = {
+        // 3 x 2, 8 bits, bottom-up: the bottom row comes first, rows padded to 4.
+        {"8-bit bottom-up", rawBmp(3, 2, 8, 0, 0, {4, 5, 6, 0, 1, 2, 3, 0}), 3, 2, {1, 2, 3, 4, 5, 6}},
+        {"8-bit top-down", rawBmp(3, -2, 8, 0, 0, {1, 2, 3, 0, 4, 5, 6, 0}), 3, 2, {1, 2, 3, 4, 5, 6}},
+        {"4-bit", rawBmp(3, 1, 4, 0, 0, {0x9A, 0xB0, 0, 0}), 3, 1, {9, 10, 11}},
+        {"1-bit", rawBmp(10, 1, 1, 0, 0, {0xA5, 0xC0, 0, 0}), 10, 1, {1, 0, 1, 0, 0, 1, 0, 1, 1, 1}},
+        {"fewer colours used", rawBmp(2, 1, 8, 0, 16, {7, 200, 0, 0}), 2, 1, {7, 200}},
+        // RLE8: bottom row a run of 3 x 7 and end of line; top row literal 1 2 3.
+        {"RLE8", rawBmp(3, 2, 8, 1, 0, {3, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), 3, 2, {1, 2, 3, 7, 7, 7}},
+        // A delta skips (1, 1): only the top row's middle pixel is set.
+        {"RLE8 delta", rawBmp(3, 2, 8, 1, 0, {0, 2, 1, 1, 1, 9, 0, 1}), 3, 2, {0, 9, 0, 0, 0, 0}},
+        {"RLE4", rawBmp(4, 1, 4, 2, 0, {4, 0x12, 0, 1}), 4, 1, {1, 2, 1, 2}},
+        // A run longer than the row drops what falls outside the picture.
+        {"RLE8 overrun", rawBmp(2, 1, 8, 1, 0, {200, 5, 0, 1}), 2, 1, {5, 5}},
+        // A stream cut short leaves the rest 0.
+        {"RLE8 cut short", rawBmp(2, 2, 8, 1, 0, {2, 4}), 2, 2, {0, 0, 4, 4}},
+    };
+    for (const auto& c : cases) {
+        xPicture pic;
+        ASSERT_EQ(xDecodeBmp(c.file.data(), c.file.size(), pic), 0) << c.what;
+        EXPECT_EQ(pic.width, c.w) << c.what;
+        EXPECT_EQ(pic.height, c.h) << c.what;
+        EXPECT_EQ(pic.pixels, c.expect) << c.what;
+    }
+}
+
+TEST(BmpReader, RefusesMalformedFiles) {
+    auto good = rawBmp(2, 2, 8, 0, 0, {1, 2, 0, 0, 3, 4, 0, 0});
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        auto f = good;
+        for (size_t i = 0; i < bytes.size(); ++i) f[at + i] = bytes[i];
+        return f;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"not BM", with(0, {'M', 'B'})},
+        {"header cut", cut(30)},
+        {"pixels cut", cut(good.size() - 1)},
+        {"colour table past the end", cut(54 + 512)},
+        {"24 bits", with(28, {24, 0})},
+        {"RLE8 on 4 bits", rawBmp(2, 1, 4, 1, 0, {0, 1})},
+        {"bit fields", with(30, {3})},
+        {"width 0", with(18, {0, 0, 0, 0})},
+        {"negative width", with(18, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"height 0", with(22, {0, 0, 0, 0})},
+        {"huge height", with(22, {0, 0, 0, 0x7F})},
+        {"most negative height", with(22, {0, 0, 0, 0x80})},
+        {"more colours than bits allow", with(46, {0, 2, 0, 0})},
+        {"info header too large", with(14, {0, 1, 0, 0})},
+        {"top-down RLE", rawBmp(2, -1, 8, 1, 0, {2, 1, 0, 1})},
+    };
+    for (const auto& c : cases) {
+        xPicture pic;
+        EXPECT_EQ(xDecodeBmp(c.file.data(), c.file.size(), pic), xk_ERROR_PICTINVALID) << c.what;
+        EXPECT_TRUE(pic.pixels.empty()) << c.what;
+    }
+}
+
+TEST(BmpWriter, WritesPaddedBottomUpRowsThatReadBack) {
+    auto px = pixelsOf(30, 3, [](int x, int y) { return x + 40 * y; });
+    uint8_t rgb[256][3] = {};
+    rgb[5][0] = 10;
+    rgb[5][2] = 30;
+    auto file = xEncodeBmp8(px.data(), 30, 3, 30, rgb);
+    // 30 pixels make rows of 32 bytes; the pixels follow a 256-colour table.
+    ASSERT_EQ(file.size(), 1078u + 32 * 3);
+    EXPECT_EQ(tavr::getU32(&file[2]), 1078u + 32 * 3);
+    EXPECT_EQ(tavr::getU32(&file[10]), 1078u);
+    EXPECT_EQ(tavr::getI32(&file[22]), 3);  // positive height: bottom-up
+    EXPECT_EQ(file[54 + 5 * 4 + 0], 30);     // blue, green, red, 0
+    EXPECT_EQ(file[54 + 5 * 4 + 2], 10);
+    EXPECT_EQ(file[1078], px[2 * 30]);       // first stored row is the bottom one
+    EXPECT_EQ(file[1078 + 30], 0);           // padding
+    xPicture back;
+    ASSERT_EQ(xDecodeBmp(file.data(), file.size(), back), 0);
+    EXPECT_EQ(back.pixels, px);
+}
+
+TEST(PcxReader, DecodesRunsAndDropsLinePadding) {
+    auto px = pixelsOf(5, 3, [](int x, int y) { return x < 3 ? 200 + y : x * 10 + y; });
+    auto file = bytesOf(pcxFile(px, 5, 3, 8));  // three bytes of padding a line
+    xPicture pic;
+    ASSERT_EQ(xDecodePcx(file.data(), file.size(), pic), 0);
+    EXPECT_EQ(pic.width, 5);
+    EXPECT_EQ(pic.height, 3);
+    EXPECT_EQ(pic.pixels, px);
+}
+
+TEST(PcxReader, RunsCarryOnAcrossLinesAndShortFilesLeaveZeros) {
+    std::vector<uint8_t> file(128, 0);
+    file[0] = 10;
+    file[3] = 8;
+    file[65] = 1;
+    tavr::putU16(&file[8], 2);   // 3 x 2
+    tavr::putU16(&file[10], 1);
+    tavr::putU16(&file[66], 3);
+    file.push_back(192 | 4);     // four 9s: a line and one more
+    file.push_back(9);
+    xPicture pic;
+    ASSERT_EQ(xDecodePcx(file.data(), file.size(), pic), 0);
+    EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{9, 9, 9, 9, 0, 0}));
+    // A run byte at the very end has no value: decoding stops there.
+    file.resize(128);
+    file.push_back(192 | 5);
+    ASSERT_EQ(xDecodePcx(file.data(), file.size(), pic), 0);
+    EXPECT_EQ(pic.pixels, (std::vector<uint8_t>(6, 0)));
+}
+
+TEST(PcxReader, RefusesWhatIsNotAnEightBitOnePlanePicture) {
+    auto good = bytesOf(pcxFile(pixelsOf(4, 2, [](int x, int) { return x; }), 4, 2));
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        auto f = good;
+        for (size_t i = 0; i < bytes.size(); ++i) f[at + i] = bytes[i];
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    std::vector<Case> cases = {
+        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 100)},
+        {"manufacturer", with(0, {11})},
+        {"4 bits", with(3, {4})},
+        {"3 planes", with(65, {3})},
+        {"xmax below xmin", with(4, {9, 0})},
+        {"ymax below ymin", with(6, {9, 0})},
+        {"line shorter than the width", with(66, {2, 0})},
+        {"too wide", with(8, {0xFF, 0xFF})},
+    };
+    for (const auto& c : cases) {
+        xPicture pic;
+        EXPECT_EQ(xDecodePcx(c.file.data(), c.file.size(), pic), xk_ERROR_PICTINVALID) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Starting a session from outside settings in place of a lobby program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/net/net_lobby.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/transport.h"
+#include "engine/platform/udp_transport.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class NetLobbyTest : public testenv::Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        unsetenv("THN3_LOBBY");
+        xSetLobbySettings(nullptr);
+    }
+    void TearDown() override {
+        xCloseLobby();
+        xSetLobbySettings(nullptr);
+        unsetenv("THN3_LOBBY");
+        Headless::TearDown();
+    }
+};
+
+TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
+    xLobbySettings s;
+    std::string error;
+    const char* full = " role = host ; address=127.0.0.1:4000;player=Ann Lee;session=Night game;players=4;";
+    ASSERT_TRUE(xParseLobbySettings(full, s, &error))
+        << error;
+    EXPECT_TRUE(s.host);
+    EXPECT_EQ(s.address, "127.0.0.1:4000");
+    EXPECT_EQ(s.player, "Ann Lee");
+    EXPECT_EQ(s.session, "Night game");
+    EXPECT_EQ(s.players, 4);
+    ASSERT_TRUE(xParseLobbySettings("ROLE=join;Address=127.0.0.1:4000;player=Bob", s, &error)) << error;
+    EXPECT_FALSE(s.host);
+    EXPECT_EQ(s.players, 8);
+
+    const char* bad[] = {
+        "",
+        "address=127.0.0.1:4000;player=Bob",              // no role
+        "role=join;player=Bob",                           // no address
+        "role=join;address=127.0.0.1:4000",               // no player
+        "role=watch;address=127.0.0.1:4000;player=Bob",   // unknown role
+        "role=join;address=localhost:4000;player=Bob",    // names are not looked up
+        "role=join;address=127.0.0.1;player=Bob",         // no port
+        "role=host;address=127.0.0.1:4000;player=Bob;players=9",
+        "role=host;address=127.0.0.1:4000;player=Bob;players=2x",
+        "role=join;address=127.0.0.1:4000;player=Bob;colour=red",
+        "role=join;address=127.0.0.1:4000;player",
+    };
+    for (const char* text : bad) {
+        error.clear();
+        EXPECT_FALSE(xParseLobbySettings(text, s, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST_F(NetLobbyTest, WithoutSettingsTheProgramWasNotLobbied) {
+    char name[32] = "unchanged";
+    EXPECT_EQ(xStartFromLobby(name, sizeof name), 0);
+    EXPECT_STREQ(name, "unchanged");
+    EXPECT_EQ(xNetSession.transport, nullptr);
+}
+
+TEST_F(NetLobbyTest, AHostStartsFromTheEnvironment) {
+    // A free port: the system picks one, we let it go and take it.
+    std::string error;
+    auto probe = plat::openUdpPort({plat::kLoopbackIp, 0}, &error);
+    ASSERT_TRUE(probe) << error;
+    std::string address = plat::formatAddress(probe->local());
+    probe.reset();
+
+    setenv("THN3_LOBBY", ("role=host;address=" + address + ";player=Ann;session=Night").c_str(), 1);
+    char name[32] = {};
+    ASSERT_EQ(xStartFromLobby(name, sizeof name), 1);
+    EXPECT_STREQ(name, "Ann");
+    ASSERT_NE(xLobbyTransport(), nullptr);
+    EXPECT_EQ(xNetSession.transport, xLobbyTransport());
+    EXPECT_EQ(xNetSession.isHost, 1);
+    EXPECT_EQ(xNetSession.ownPlayerId, int32_t(xLobbyTransport()->ownId()));
+    EXPECT_EQ(xLobbyTransport()->address(), address);
+
+    auto other = plat::createUdpTransport("127.0.0.1", plat::TransportOptions{}, &error);
+    ASSERT_TRUE(other) << error;
+    other->startList({address});
+    for (int i = 0; i < 2000 && other->listed().empty(); ++i) {
+        other->pump();
+        xLobbyTransport()->pump();
+        plat::SystemClock().sleep(1);
+    }
+    ASSERT_EQ(other->listed().size(), 1u);
+    EXPECT_EQ(other->listed()[0].name, "Night");
+
+    xCloseLobby();
+    EXPECT_EQ(xNetSession.transport, nullptr);
+}
+
+TEST_F(NetLobbyTest, SettingsThatCannotStartEndTheProgram) {
+    EXPECT_EXIT(
+        {
+            xSetLobbySettings("role=referee;address=127.0.0.1:4000;player=Bob");
+            xStartFromLobby(nullptr, 0);
+        },
+        testing::ExitedWithCode(1), "lobby start failed");
+}
+
+}  // namespace

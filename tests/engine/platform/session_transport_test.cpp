@@ -1,0 +1,364 @@
+// The session service: hosting, listing, joining, sending, leaving and
+// keep-alive over the loopback hub on the virtual clock, and one run over
+// real UDP sockets on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/platform/loopback_hub.h"
+#include "engine/platform/session_transport.h"
+#include "engine/platform/session_wire.h"
+#include "engine/platform/udp_transport.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using plat::NoticeType;
+
+struct Got {
+    NoticeType type;
+    plat::PlayerId from;
+    std::string name;
+    std::string data;
+};
+
+struct Peer {
+    std::unique_ptr<plat::Transport> t;
+    std::vector<Got> got;
+
+    plat::SessionTransport& st() { return static_cast<plat::SessionTransport&>(*t); }
+    void read() {
+        plat::TransportNotice n;
+        while (t->receive(n))
+            got.push_back({n.type, n.from, n.name, std::string(reinterpret_cast<const char*>(n.data), n.size)});
+    }
+    int count(NoticeType type, plat::PlayerId from = 0) const {
+        int c = 0;
+        for (const Got& g : got) c += g.type == type && (from == 0 || g.from == from);
+        return c;
+    }
+    std::vector<std::string> dataFrom(plat::PlayerId from) const {
+        std::vector<std::string> out;
+        for (const Got& g : got)
+            if (g.type == NoticeType::Data && g.from == from) out.push_back(g.data);
+        return out;
+    }
+};
+
+class SessionTransportTest : public testenv::Headless {
+protected:
+    Peer endpoint() {
+        Peer p;
+        p.t = hub->createEndpoint(options);
+        return p;
+    }
+    // Every peer reads what is due, then the clock moves on, for `ms`.
+    void run(std::vector<Peer*> peers, uint32_t ms, uint32_t step = 5) {
+        for (uint32_t t = 0; t < ms; t += step) {
+            for (Peer* p : peers) p->read();
+            clock().advance(step);
+        }
+        for (Peer* p : peers) p->read();
+    }
+    plat::SessionInfo find(Peer& who, Peer& host) {
+        who.t->startList({host.t->address()});
+        for (int i = 0; i < 40 && who.t->listed().empty(); ++i) run({&who, &host}, 50);
+        auto found = who.t->listed();
+        return found.empty() ? plat::SessionInfo{} : found[0];
+    }
+    void join(Peer& who, Peer& host, const char* name) {
+        plat::SessionInfo info = find(who, host);
+        ASSERT_TRUE(who.t->startJoin(info, name));
+        for (int i = 0; i < 1100 && who.t->joinState() == plat::JoinState::Pending; ++i) run({&who, &host}, 5);
+        ASSERT_EQ(who.t->joinState(), plat::JoinState::Joined);
+    }
+
+    std::unique_ptr<plat::LoopbackHub> hub = std::make_unique<plat::LoopbackHub>(7);
+    plat::TransportOptions options;
+};
+
+TEST_F(SessionTransportTest, HostListJoinAndSendToOneOrAll) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("Evening game", "Ann", 4));
+    EXPECT_FALSE(a.t->host("Again", "Ann", 4)) << "one session at a time";
+
+    plat::SessionInfo info = find(b, a);
+    EXPECT_EQ(info.name, "Evening game");
+    EXPECT_EQ(info.address, a.t->address());
+    EXPECT_NE(info.instance, 0u);
+    EXPECT_EQ(info.players, 1);
+    EXPECT_EQ(info.maxPlayers, 4);
+
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    plat::PlayerId ida = a.t->ownId(), idb = b.t->ownId(), idc = c.t->ownId();
+    EXPECT_TRUE(ida && idb && idc && ida != idb && idb != idc && ida != idc);
+    for (Peer* p : {&a, &b, &c}) {
+        EXPECT_EQ(p->t->hostId(), ida);
+        EXPECT_EQ(p->t->playerCount(), 3);
+    }
+    EXPECT_TRUE(a.t->isHost());
+    EXPECT_FALSE(b.t->isHost());
+    ASSERT_EQ(a.count(NoticeType::PlayerJoined), 2);
+    EXPECT_EQ(a.got[0].name, "Bob");
+    EXPECT_EQ(a.got[1].name, "Cy");
+    EXPECT_EQ(b.count(NoticeType::PlayerJoined, idc), 1) << "a member hears of later players";
+    EXPECT_EQ(c.count(NoticeType::PlayerJoined), 0) << "but not of those already there";
+
+    EXPECT_EQ(a.t->send(idb, "hi", 2, false), plat::SendResult::Ok);
+    EXPECT_EQ(c.t->send(plat::kAllPlayers, "yo", 2, true), plat::SendResult::Ok);
+    EXPECT_EQ(a.t->send(ida, "me", 2, false), plat::SendResult::Failed);
+    EXPECT_EQ(a.t->send(99, "no", 2, false), plat::SendResult::Failed);
+    EXPECT_EQ(a.t->send(idb, nullptr, plat::kTransportMaxData + 1, false), plat::SendResult::Failed);
+    run({&a, &b, &c}, 50);
+    EXPECT_EQ(b.dataFrom(ida), (std::vector<std::string>{"hi"}));
+    EXPECT_EQ(b.dataFrom(idc), (std::vector<std::string>{"yo"}));
+    EXPECT_EQ(a.dataFrom(idc), (std::vector<std::string>{"yo"}));
+    EXPECT_TRUE(c.dataFrom(ida).empty());
+}
+
+TEST_F(SessionTransportTest, FullSessionsRefuseAndNamesAreCut) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("Two", "Ann", 2));
+    plat::SessionInfo info = find(c, a);
+    join(b, a, std::string(40, 'n').c_str());
+    run({&a, &b}, 20);
+    ASSERT_EQ(a.count(NoticeType::PlayerJoined), 1);
+    EXPECT_EQ(a.got[0].name, std::string(31, 'n'));
+
+    EXPECT_TRUE(find(c, a).name.empty()) << "a full session is not listed";
+    ASSERT_TRUE(c.t->startJoin(info, "Cy"));
+    run({&a, &c}, 100);
+    EXPECT_EQ(c.t->joinState(), plat::JoinState::Refused);
+    EXPECT_FALSE(c.t->inSession());
+    EXPECT_EQ(a.t->playerCount(), 2);
+
+    // A join with nobody answering gives up.
+    Peer d = endpoint();
+    plat::SessionInfo nowhere = info;
+    nowhere.address = "127.0.0.1:9";
+    ASSERT_TRUE(d.t->startJoin(nowhere, "Dee"));
+    run({&d}, options.joinTimeoutMs + 10);
+    EXPECT_EQ(d.t->joinState(), plat::JoinState::Failed);
+}
+
+TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    plat::PlayerId idb = b.t->ownId();
+    b.t->destroyPlayer();
+    EXPECT_FALSE(b.t->inSession());
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idb), 1);
+    EXPECT_EQ(c.count(NoticeType::PlayerLeft, idb), 1);
+    EXPECT_EQ(a.t->playerCount(), 2);
+
+    a.t->destroyPlayer();
+    run({&a, &c}, 100);
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 1);
+    EXPECT_FALSE(c.t->inSession());
+    EXPECT_EQ(c.t->send(plat::kAllPlayers, "x", 1, false), plat::SendResult::Failed);
+}
+
+TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    plat::PlayerId idb = b.t->ownId();
+    run({&a, &b, &c}, options.dropAfterMs * 2);
+    EXPECT_EQ(a.t->playerCount(), 3) << "keep-alives keep everyone";
+
+    run({&a, &c}, options.dropAfterMs + 100);  // b says nothing
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idb), 1);
+    EXPECT_EQ(c.count(NoticeType::PlayerLeft, idb), 1);
+    b.read();
+    EXPECT_EQ(b.count(NoticeType::SessionLost), 1) << "b finds itself out of the session";
+
+    run({&c}, options.dropAfterMs + 100);  // the host says nothing
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 1);
+}
+
+TEST_F(SessionTransportTest, DataIsCreditedToTheSendingAddressAndStrangersAreIgnored) {
+    Peer a = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    std::unique_ptr<plat::DatagramPort> raw = hub->openPort();
+    plat::NetAddress host;
+    ASSERT_TRUE(plat::parseAddress(a.t->address(), host));
+
+    uint8_t buf[plat::wire::kMaxDatagram];
+    plat::NetAddress from;
+    size_t n = 0;
+    auto answer = [&](uint8_t kind) {
+        for (int i = 0; i < 10; ++i) {
+            a.read();
+            while (raw->receiveFrom(from, buf, sizeof buf, n)) {
+                plat::wire::Parsed p;
+                if (plat::wire::parse(buf, n, p) && p.head.kind == kind) return p;
+            }
+        }
+        return plat::wire::Parsed{};
+    };
+    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kQuery, 0, 0, 0, nullptr, 0));
+    uint32_t token = answer(plat::wire::kQueryReply).head.session;
+    ASSERT_NE(token, 0u);
+
+    // Data from an address outside the session is nobody's.
+    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, token, 1, 0, "x", 1));
+    a.read();
+    EXPECT_EQ(a.count(NoticeType::Data), 0);
+    EXPECT_EQ(a.st().stats().strangers, 1u);
+
+    plat::wire::JoinRequest req{};
+    req.nonce = 5;
+    tavr::copyField(req.name, sizeof req.name, "Raw");
+    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, token, 0, 0, &req, sizeof req));
+    plat::wire::Parsed accept = answer(plat::wire::kJoinAccept);
+    plat::wire::JoinAnswer seat;
+    ASSERT_TRUE(tavr::loadRecord(seat, accept.body, accept.bodyLen));
+
+    // Claiming to be the host itself does not make it so.
+    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, token, a.t->ownId(), 0, "x", 1));
+    a.read();
+    ASSERT_EQ(a.count(NoticeType::Data), 1);
+    EXPECT_EQ(a.dataFrom(seat.id).size(), 1u);
+
+    // Broken datagrams are counted and dropped.
+    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1);
+    buf[len - 1] ^= 1;
+    raw->sendTo(host, buf, len);
+    raw->sendTo(host, buf, 7);
+    plat::wire::RosterHead bogus{};
+    bogus.count = 200;
+    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus));
+    a.read();
+    EXPECT_EQ(a.count(NoticeType::Data), 1);
+    EXPECT_EQ(a.st().stats().malformed, 3u);
+}
+
+TEST_F(SessionTransportTest, GuaranteedSendsArriveOnceThroughLossAndRepeats) {
+    hub->setFaults({40, 20, 30, 10, 30});
+    Peer a = endpoint(), b = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    plat::PlayerId ida = a.t->ownId();
+    for (int i = 0; i < 60; ++i) {
+        std::string m = "m" + std::to_string(i);
+        ASSERT_EQ(a.t->send(b.t->ownId(), m.data(), m.size(), true), plat::SendResult::Ok);
+        run({&a, &b}, 5);
+    }
+    run({&a, &b}, 6000);
+    std::vector<std::string> got = b.dataFrom(ida);
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> want;
+    for (int i = 0; i < 60; ++i) want.push_back("m" + std::to_string(i));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    EXPECT_GT(b.st().stats().duplicates + a.st().stats().resent, 0u);
+    EXPECT_GT(hub->stats().dropped, 0u);
+    EXPECT_GT(hub->stats().corrupted, 0u);
+}
+
+TEST_F(SessionTransportTest, NothingIsSentOutsideTheLoopbackNet) {
+    Peer a = endpoint();
+    uint32_t before = hub->stats().sent;
+    a.t->startList({"10.1.2.3:5000", "127.0.0.1:20999", "not an address"});
+    EXPECT_EQ(hub->stats().sent, before + 1);
+    EXPECT_EQ(a.st().stats().refused, 1u);
+    plat::SessionInfo far;
+    far.address = "192.168.1.5:31730";
+    far.instance = 1;
+    EXPECT_FALSE(a.t->startJoin(far, "Ann"));
+
+    std::string error;
+    EXPECT_EQ(plat::createUdpTransport("192.168.1.5", plat::TransportOptions{}, &error), nullptr);
+    EXPECT_NE(error.find("outside"), std::string::npos);
+    EXPECT_EQ(plat::createUdpTransport("localhost", plat::TransportOptions{}, &error), nullptr);
+}
+
+TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
+    auto trace = [&] {
+        hub = std::make_unique<plat::LoopbackHub>(99, plat::HubFaults{25, 15, 25, 5, 20});
+        clock().set(0);
+        Peer a = endpoint(), b = endpoint();
+        a.t->host("G", "Ann", 8);
+        join(b, a, "Bob");
+        for (int i = 0; i < 20; ++i) {
+            a.t->send(plat::kAllPlayers, &i, sizeof i, i % 2 == 0);
+            run({&a, &b}, 10);
+        }
+        std::string out;
+        for (const Got& g : b.got) out += std::to_string(int(g.type)) + ":" + g.data + ";";
+        const plat::HubStats& s = hub->stats();
+        return out + std::to_string(s.sent) + "/" + std::to_string(s.dropped) + "/" + std::to_string(s.delivered);
+    };
+    std::string first = trace();
+    EXPECT_EQ(trace(), first);
+}
+
+TEST(UdpTransport, TwoEndpointsOnThisMachine) {
+    std::string error;
+    auto a = plat::createUdpTransport("127.0.0.1", plat::TransportOptions{}, &error);
+    auto b = plat::createUdpTransport("127.0.0.1", plat::TransportOptions{}, &error);
+    ASSERT_TRUE(a && b) << error;
+    ASSERT_TRUE(a->host("Udp", "Ann", 2));
+    auto pumpUntil = [&](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            a->pump();
+            b->pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    b->startList({a->address()});
+    ASSERT_TRUE(pumpUntil([&] { return !b->listed().empty(); }));
+    ASSERT_TRUE(b->startJoin(b->listed()[0], "Bob"));
+    ASSERT_TRUE(pumpUntil([&] { return b->joinState() != plat::JoinState::Pending; }));
+    ASSERT_EQ(b->joinState(), plat::JoinState::Joined);
+
+    ASSERT_EQ(b->send(a->ownId(), "ping", 4, true), plat::SendResult::Ok);
+    plat::TransportNotice n;
+    bool joined = false, data = false;
+    pumpUntil([&] {
+        while (a->receive(n)) {
+            joined = joined || (n.type == NoticeType::PlayerJoined && n.from == b->ownId());
+            data = data || (n.type == NoticeType::Data && n.from == b->ownId() &&
+                            std::string(reinterpret_cast<char*>(n.data), n.size) == "ping");
+        }
+        return joined && data;
+    });
+    EXPECT_TRUE(joined);
+    EXPECT_TRUE(data);
+}
+
+TEST(UdpTransport, HostsTakeTheSessionPortsInTurnAndJoinersLookThere) {
+    unsetenv("THN3_NET_HOSTS");
+    std::vector<std::string> known = plat::knownSessionAddresses();
+    ASSERT_EQ(known.size(), size_t(plat::kSessionPortCount));
+    EXPECT_EQ(known[0], "127.0.0.1:31730");
+
+    std::string method = plat::transportMethods().at(0), error;
+    auto first = plat::createTransport(method, true, &error);
+    auto second = plat::createTransport(method, true, &error);
+    ASSERT_TRUE(first && second) << error;
+    EXPECT_NE(first->address(), second->address());
+    for (auto* t : {first.get(), second.get()})
+        EXPECT_NE(std::find(known.begin(), known.end(), t->address()), known.end()) << t->address();
+    EXPECT_EQ(plat::createTransport("carrier pigeon", false, &error), nullptr);
+
+    setenv("THN3_NET_HOSTS", "127.0.0.1:5000, 127.0.0.2:6000", 1);
+    EXPECT_EQ(plat::knownSessionAddresses(), (std::vector<std::string>{"127.0.0.1:5000", "127.0.0.2:6000"}));
+    unsetenv("THN3_NET_HOSTS");
+}
+
+}  // namespace
