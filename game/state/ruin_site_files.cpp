@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
 #include "game/state/game_rules.h"
 #include "game/state/misc_file.h"
 #include "game/state/pictures.h"
