@@ -482,7 +482,23 @@ TEST_F(ScenarioFilesTest, HostileFilesFailWithTheirCodeAndFileName) {
         };
     };
     auto keep = [](auto&) {};
+    auto map = [](int width, int height, int shift, int count, size_t cells) {
+        return [=] {
+            MapHeader h{};
+            h.width = int16_t(width);
+            h.height = int16_t(height);
+            h.rowShift = int16_t(shift);
+            h.rowLength = int16_t(1 << shift);
+            h.cellCount = int16_t(count);
+            writeScenarioFile("MAP.DAT", bytesOf(h) + std::string(10 * cells, '\x02'));
+        };
+    };
     const Case cases[] = {
+        {"MAP.DAT short", [] { writeScenarioFile("MAP.DAT", std::string(17, '\0')); }, [] { return readMapFile(); },
+         kReadFileShort, "MAP.DAT"},
+        {"MAP.DAT row shift past the cell area", map(10, 160, 8, 1000, 1000), [] { return readMapFile(); },
+         kReadBadCount, "MAP.DAT"},
+        {"MAP.DAT cells cut", map(10, 10, 4, 160, 159), [] { return readMapFile(); }, kReadShortRecord, "MAP.DAT"},
         {"TERRAIN.DAT missing", [] {}, [] { return readTerrainData(0); }, kReadFileMissing, "TERRAIN.DAT"},
         {"TERRAIN.DAT short", [] { writeScenarioFile("TERRAIN.DAT", std::string(507, '\0')); },
          [] { return readTerrainData(0); }, kReadFileShort, "TERRAIN.DAT"},
