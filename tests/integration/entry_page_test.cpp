@@ -6,8 +6,8 @@
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/le.h"
-#include "game/state/entry_page.h"
-#include "game/state/program_hooks.h"
+#include "game/frontend/entry_page.h"
+#include "game/frontend/program_hooks.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {
