@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -95,7 +96,10 @@ struct VideoDecoder::Impl {
         int64_t pts = frame->best_effort_timestamp;
         // A picture handed over without a time (the last ones of a file with
         // reordered pictures) stands one frame after its predecessor.
-        if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + frameStep(base);
+        if (pts == AV_NOPTS_VALUE) {
+            int64_t step = frameStep(base);
+            pts = lastPts == AV_NOPTS_VALUE ? 0 : (lastPts > INT64_MAX - step ? lastPts : lastPts + step);
+        }
         lastPts = pts;
         int64_t t = av_rescale_q(pts, base, AVRational{1, 1000});
         *ms = t < 0 ? 0 : uint32_t(t > 0x7FFFFFFF ? 0x7FFFFFFF : t);
