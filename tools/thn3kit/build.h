@@ -19,5 +19,8 @@ bool compileKit(const std::string& dataDir, Kit& out, Diag& diag);
 std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit);
 // compileKit, then every file written (each replaced whole).
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag);
+// Compiles the palette of dataDir and writes outDir/CONTACT.BMP, every drawn
+// picture scaled into a labelled cell.
+bool writeContactSheet(const std::string& dataDir, const std::string& outDir, Diag& diag);
 
 }  // namespace kit
