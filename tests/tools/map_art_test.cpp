@@ -45,6 +45,13 @@ bool hasKey(const Canvas& c, const Rect& r) {
     return false;
 }
 
+bool samePixels(const Canvas& c, const Rect& a, const Rect& b) {
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (c.at(a.x + x, a.y + y) != c.at(b.x + x, b.y + y)) return false;
+    return true;
+}
+
 std::string str(const Rect& r) {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.w) + " x " +
            std::to_string(r.h);
@@ -248,6 +255,8 @@ TEST(MapArtGeometry, FigureCellsLieOnTheirFilesAndStripsAndShowTheFigure) {
                     EXPECT_ON(sheet::blinkCell(d, second), f);
                     EXPECT_TRUE(showsSomething(f, sheet::blinkCell(d, second)));
                 }
+                // The waiting stack blinks: its two rows differ.
+                EXPECT_FALSE(samePixels(f, sheet::blinkCell(d, false), sheet::blinkCell(d, true))) << "direction " << d;
             }
         }
     }
@@ -309,6 +318,11 @@ TEST(MapArtGeometry, MarksBadgesAndIconsLieOnTheirSheetsAndShowSomething) {
             EXPECT_ON(r, sides);
             EXPECT_TRUE(showsSomething(sides, r)) << "side " << side << " " << str(r);
         }
+    // The emblems are whole shields: their upper part has no hole.
+    for (int side = 0; side <= 8; ++side) {
+        Rect e = sheet::sideEmblem(side);
+        EXPECT_FALSE(hasKey(sides, {e.x, e.y, e.w, 20})) << "side " << side;
+    }
     for (int layer = 0; layer < 3; ++layer)
         for (int n = 0; n < 4; ++n) {
             Canvas s = kitart::shieldPicture(layer, n);

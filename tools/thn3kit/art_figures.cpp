@@ -202,7 +202,7 @@ Canvas figureFile(const std::string& name, bool hero) {
         // The waiting blink: the figure on a lit ground.
         Canvas lit(S, S, kKey);
         lit.ring(S / 2, S / 2 + 4, 20, kYellow);
-        lit.paste(west ? mirrored(figure(k, 0)) : figure(k, 0), 0, 0, true);
+        lit.paste(west ? mirrored(figure(k, 0)) : figure(k, 0), 0, 0, true, kKey);
         sheet::Rect b = sheet::blinkCell(d, true);
         c.paste(lit, b.x, b.y);
     }
@@ -525,7 +525,7 @@ Canvas sideSheet() {
         c.line(e.x, e.y, e.x + 30, e.y, sideInk(side, 3));
         Canvas ch(31, 36, kKey);
         charge(ch, 0, 0, side % 4, side == 0 || side == 1 ? kBlack : kWhite);
-        c.paste(ch, e.x, e.y, true);
+        c.paste(ch, e.x, e.y, true, kKey);
         sheet::Rect l = sheet::sideLargeCity(side);
         markers(c, l.x, l.y, side);
     }
