@@ -45,11 +45,12 @@ bool hasKey(const Canvas& c, const Rect& r) {
     return false;
 }
 
-bool samePixels(const Canvas& c, const Rect& a, const Rect& b) {
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x)
-            if (c.at(a.x + x, a.y + y) != c.at(b.x + x, b.y + y)) return false;
-    return true;
+// The pixels of one ink in the rectangle.
+int inked(const Canvas& c, const Rect& r, uint8_t ink) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) n += c.at(x, y) == ink;
+    return n;
 }
 
 std::string str(const Rect& r) {
@@ -255,8 +256,10 @@ TEST(MapArtGeometry, FigureCellsLieOnTheirFilesAndStripsAndShowTheFigure) {
                     EXPECT_ON(sheet::blinkCell(d, second), f);
                     EXPECT_TRUE(showsSomething(f, sheet::blinkCell(d, second)));
                 }
-                // The waiting stack blinks: its two rows differ.
-                EXPECT_FALSE(samePixels(f, sheet::blinkCell(d, false), sheet::blinkCell(d, true))) << "direction " << d;
+                // The waiting stack blinks: the second row lights the figure up.
+                EXPECT_GT(inked(f, sheet::blinkCell(d, true), kitart::kWhite),
+                          inked(f, sheet::blinkCell(d, false), kitart::kWhite) + 40)
+                    << "direction " << d;
             }
         }
     }

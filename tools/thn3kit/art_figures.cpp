@@ -199,10 +199,11 @@ Canvas figureFile(const std::string& name, bool hero) {
             sheet::Rect m = sheet::moverCell(d, step);
             c.paste(west ? mirrored(f) : f, m.x, m.y);
         }
-        // The waiting blink: the figure on a lit ground.
-        Canvas lit(S, S, kKey);
-        lit.ring(S / 2, S / 2 + 4, 20, kYellow);
-        lit.paste(west ? mirrored(figure(k, 0)) : figure(k, 0), 0, 0, true, kKey);
+        // The waiting blink: the figure with its edge lit white.
+        Canvas lit = west ? mirrored(figure(k, 0)) : figure(k, 0);
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x)
+                if (lit.at(x, y) == kBlack) lit.set(x, y, kWhite);
         sheet::Rect b = sheet::blinkCell(d, true);
         c.paste(lit, b.x, b.y);
     }
