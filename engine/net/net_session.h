@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/log_limit.h"
+
 namespace plat {
 class Transport;
 struct TransportNotice;
@@ -112,6 +114,8 @@ private:
     void deliverEvent(int16_t id, int16_t sender);
     void sendReject(uint32_t playerId);
     void putOutRejected();
+    void tellSuccession();
+    tavr::LogLimit logLimit_;
 };
 
 extern xcNetSession xNetSession;

@@ -227,20 +227,44 @@ TEST_F(SessionTransportTest, DataIsCreditedToTheSendingAddressAndStrangersAreIgn
     plat::wire::JoinAnswer seat;
     ASSERT_TRUE(tavr::loadRecord(seat, accept.body, accept.bodyLen));
 
-    // Claiming to be the host itself does not make it so.
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, token, a.t->ownId(), 0, "x", 1));
-    a.read();
+    ASSERT_NE(seat.token, 0u) << "the accept gives the session's secret";
+    EXPECT_NE(seat.token, uint64_t(token)) << "which the listing does not show";
+
+    // Only a datagram with the session's token, from the seated address and
+    // naming the player seated there, is the player's.
+    struct Case {
+        const char* what;
+        uint32_t session, from;
+        uint64_t secret;
+        bool counts;
+    } cases[] = {
+        {"the seat's own id and the token", token, seat.id, seat.token, true},
+        {"claims to be the host", token, a.t->ownId(), seat.token, false},
+        {"claims an id nobody has", token, seat.id + 7, seat.token, false},
+        {"no token", token, seat.id, 0, false},
+        {"a wrong token", token, seat.id, seat.token ^ 1, false},
+        {"another session", token + 1, seat.id, seat.token, false},
+    };
+    for (const Case& c : cases) {
+        int before = a.count(NoticeType::Data);
+        uint32_t strangers = a.st().stats().strangers;
+        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, c.session, c.from, 0, "x", 1, c.secret));
+        a.read();
+        EXPECT_EQ(a.count(NoticeType::Data) - before, c.counts ? 1 : 0) << c.what;
+        EXPECT_EQ(a.st().stats().strangers - strangers, c.counts ? 0u : 1u) << c.what;
+    }
     ASSERT_EQ(a.count(NoticeType::Data), 1);
     EXPECT_EQ(a.dataFrom(seat.id).size(), 1u);
 
     // Broken datagrams are counted and dropped.
-    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1);
+    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1, seat.token);
     buf[len - 1] ^= 1;
     raw->sendTo(host, buf, len);
     raw->sendTo(host, buf, 7);
     plat::wire::RosterHead bogus{};
     bogus.count = 200;
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus));
+    raw->sendTo(host, buf,
+                plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus, seat.token));
     a.read();
     EXPECT_EQ(a.count(NoticeType::Data), 1);
     EXPECT_EQ(a.st().stats().malformed, 3u);
@@ -283,7 +307,8 @@ TEST_F(SessionTransportTest, NothingIsSentOutsideTheLoopbackNet) {
     std::string error;
     EXPECT_EQ(plat::createUdpTransport("192.168.1.5", plat::TransportOptions{}, &error), nullptr);
     EXPECT_NE(error.find("outside"), std::string::npos);
-    EXPECT_EQ(plat::createUdpTransport("localhost", plat::TransportOptions{}, &error), nullptr);
+    EXPECT_EQ(plat::createUdpTransport("0.0.0.0", plat::TransportOptions{}, &error), nullptr)
+        << "every interface is more than this machine";
 }
 
 TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
