@@ -170,6 +170,115 @@ TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     EXPECT_EQ(c.t->send(plat::kAllPlayers, "x", 1, false), plat::SendResult::Failed);
 }
 
+// The host goes, politely or by falling silent; the next player of the
+// succession order (by id when none is given) takes over, the others follow
+// it, and the session carries on with the same players.
+TEST_F(SessionTransportTest, WhenTheHostGoesTheNextPlayerTakesOver) {
+    struct Case {
+        const char* what;
+        bool polite;
+        bool order;  // succession Ann, Dee, Cy, Bob instead of by id
+    } cases[] = {
+        {"the host leaves", true, false},
+        {"the host falls silent", false, false},
+        {"the host leaves, a succession order given", true, true},
+        {"the host falls silent, a succession order given", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub = std::make_unique<plat::LoopbackHub>(11);
+        Peer a = endpoint(), b = endpoint(), cy = endpoint(), d = endpoint();
+        ASSERT_TRUE(a.t->host("G", "Ann", 8));
+        join(b, a, "Bob");
+        join(cy, a, "Cy");
+        join(d, a, "Dee");
+        run({&a, &b, &cy, &d}, 600);
+        std::vector<Peer*> rest = {&b, &cy, &d};
+        if (c.order) {
+            plat::PlayerId order[] = {a.t->ownId(), d.t->ownId(), cy.t->ownId(), b.t->ownId()};
+            for (Peer* p : {&a, &b, &cy, &d}) p->t->setSuccession(order, 4);
+        }
+        Peer& next = c.order ? d : b;
+        plat::PlayerId ida = a.t->ownId();
+        for (Peer* p : rest) p->got.clear();
+
+        if (c.polite) {
+            a.t->destroyPlayer();
+            run(rest, 100);
+        } else {
+            run(rest, options.dropAfterMs + options.keepAliveMs * 3);
+        }
+        for (Peer* p : rest) {
+            EXPECT_TRUE(p->t->inSession());
+            EXPECT_EQ(p->t->hostId(), next.t->ownId());
+            EXPECT_EQ(p->t->isHost(), p == &next);
+            EXPECT_EQ(p->t->playerCount(), 3);
+            EXPECT_EQ(p->count(NoticeType::PlayerLeft, ida), 1) << "everyone hears the host leave";
+            EXPECT_EQ(p->count(NoticeType::HostMigrated), p == &next ? 1 : 0);
+            EXPECT_EQ(p->count(NoticeType::SessionLost), 0);
+            EXPECT_EQ(p->count(NoticeType::PlayerLeft), 1) << "nobody else was taken for gone";
+        }
+        // The session lives on: data between all three, the new host keeps
+        // everyone (keep-alives reach it) and still answers a query.
+        run(rest, options.dropAfterMs * 2);
+        for (Peer* p : rest) {
+            EXPECT_EQ(p->t->playerCount(), 3);
+            ASSERT_EQ(p->t->send(plat::kAllPlayers, "on", 2, true), plat::SendResult::Ok);
+        }
+        run(rest, 200);
+        for (Peer* p : rest)
+            for (Peer* q : rest)
+                if (p != q) EXPECT_EQ(p->dataFrom(q->t->ownId()), (std::vector<std::string>{"on"}));
+        Peer e = endpoint();
+        e.t->startList({next.t->address()});
+        run({&e, &b, &cy, &d}, 100);
+        ASSERT_EQ(e.t->listed().size(), 1u);
+        EXPECT_EQ(e.t->listed()[0].players, 3);
+    }
+}
+
+TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeOverUnasked) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    // Cy, not next in line, sends Bob a roster naming itself host, with the
+    // session's token from its own address: not believed.
+    Peer e = endpoint();
+    uint32_t instance = find(e, a).instance;
+    plat::wire::Roster r;
+    r.version = 1000;
+    r.hostId = c.t->ownId();
+    r.maxPlayers = 8;
+    r.count = 2;
+    r.entries[0].id = c.t->ownId();
+    r.entries[0].port = 1;
+    r.entries[1].id = b.t->ownId();
+    r.entries[1].port = 2;
+    uint8_t body[plat::wire::kMaxDatagram], buf[plat::wire::kMaxDatagram];
+    size_t n = plat::wire::writeRoster(body, r);
+    plat::NetAddress bAddr, cAddr;
+    ASSERT_TRUE(plat::parseAddress(b.t->address(), bAddr));
+    ASSERT_TRUE(plat::parseAddress(c.t->address(), cAddr));
+    uint32_t malformed = b.st().stats().malformed;
+    hub->inject(bAddr.port, cAddr, buf,
+                plat::wire::build(buf, plat::wire::kRoster, instance, c.t->ownId(), 0, body, n,
+                                  c.st().sessionToken()));
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(b.st().stats().malformed, malformed + 1);
+    EXPECT_EQ(b.t->hostId(), a.t->ownId());
+    EXPECT_EQ(b.t->playerCount(), 3);
+
+    c.t->destroyPlayer();
+    run({&a, &b}, 100);
+    a.t->destroyPlayer();
+    run({&b}, 100);
+    EXPECT_EQ(b.count(NoticeType::SessionLost), 1) << "nobody else is left";
+    EXPECT_EQ(b.count(NoticeType::HostMigrated), 0);
+    EXPECT_FALSE(b.t->inSession());
+}
+
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
