@@ -279,6 +279,27 @@ TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeO
     EXPECT_FALSE(b.t->inSession());
 }
 
+// A member cannot put anyone out itself: it asks the host, which does.
+TEST_F(SessionTransportTest, AMemberAsksTheHostToPutAPlayerOut) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    plat::PlayerId idc = c.t->ownId();
+    b.t->removePlayer(b.t->ownId());  // not itself
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(a.t->playerCount(), 3);
+
+    b.t->removePlayer(idc);
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idc), 1);
+    EXPECT_EQ(b.count(NoticeType::PlayerLeft, idc), 1);
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 1) << "the one put out hears so";
+    EXPECT_EQ(a.t->playerCount(), 2);
+    EXPECT_EQ(b.t->hostId(), a.t->ownId()) << "the host stays";
+}
+
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
