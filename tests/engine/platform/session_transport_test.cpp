@@ -228,7 +228,9 @@ TEST_F(SessionTransportTest, WhenTheHostGoesTheNextPlayerTakesOver) {
         run(rest, 200);
         for (Peer* p : rest)
             for (Peer* q : rest)
-                if (p != q) EXPECT_EQ(p->dataFrom(q->t->ownId()), (std::vector<std::string>{"on"}));
+                if (p != q) {
+                    EXPECT_EQ(p->dataFrom(q->t->ownId()), (std::vector<std::string>{"on"}));
+                }
         Peer e = endpoint();
         e.t->startList({next.t->address()});
         run({&e, &b, &cy, &d}, 100);
