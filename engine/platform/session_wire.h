@@ -76,6 +76,9 @@ struct RosterEntry {
 };
 #pragma pack(pop)
 static_assert(sizeof(Header) == 28, "datagram header");
+static_assert(offsetof(Header, crc) == 4 && offsetof(Header, session) == 8 && offsetof(Header, from) == 12 &&
+                  offsetof(Header, serial) == 16 && offsetof(Header, token) == 20,
+              "datagram header layout");
 static_assert(sizeof(QueryReply) == 36 && sizeof(JoinRequest) == 36 && sizeof(JoinAnswer) == 16 &&
                   sizeof(RemoveRequest) == 4,
               "bodies");
