@@ -168,7 +168,8 @@ TEST(NetProcesses, ALatePlayerIsTurnedAway) {
 // Three machines on 127.0.0.1, .2 and .3 exchange 1,000 messages each; the
 // host goes after 300 of its own, killed or leaving. The former player 1
 // becomes host and hears -5, both hear -4 for index 0, and the two finish
-// the exchange, every message once and in order (the probes check each).
+// the exchange, every message once and in order (the probes check each, and
+// end with an error when the session is lost during the exchange).
 void hostLostMidway(bool killed) {
     const std::string timeout = "2500";
     Probe host({"host", "3", "1000", killed ? "stop-at:300" : "leave-at:300", "--timeout", timeout});
@@ -196,7 +197,6 @@ void hostLostMidway(bool killed) {
     for (Probe* p : {&bob, &cy}) {
         EXPECT_TRUE(p->said("player 0 left")) << p->output();
         EXPECT_TRUE(p->said("exchange complete: 1000 messages from each of 2 players")) << p->output();
-        EXPECT_FALSE(p->said("lost")) << p->output();
     }
     EXPECT_TRUE(bob.said("host now, index 0")) << bob.output();
     EXPECT_TRUE(bob.said("now index 0 of 2, host")) << bob.output();

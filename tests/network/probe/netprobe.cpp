@@ -171,6 +171,7 @@ void exchange(int stopAt = -1, bool leaveThere = false) {
             xNetSend(kDone, nullptr, 0);
             doneSent = true;
             say("exchange complete: %d messages from each of %d players", g_messages, players);
+            say("now index %d of %d%s", xGetOwnPlayer(), players, xNetSession.isHost ? ", host" : "");
         }
         // Over once everyone is done and our own "done" is acknowledged by all,
         // so nobody waits for it after we go.
@@ -256,7 +257,6 @@ int join(const char* address, const char* name, const std::string& end) {
     }
     say("joined as index %d of %d", xGetOwnPlayer(), xGetNumPlayers());
     exchange();
-    say("now index %d of %d%s", xGetOwnPlayer(), xGetNumPlayers(), xNetSession.isHost ? ", host" : "");
     if (end == "wait-leave") {
         while (g_leaves == 0) idle();
     } else if (end == "linger") {
