@@ -3,7 +3,6 @@
 #include "engine/ui/control.h"
 #include "engine/core/event.h"
 #include "engine/ui/screen_stack.h"
-#include "engine/tavr.h"
 
 xcInput xInput;
 

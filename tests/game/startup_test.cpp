@@ -1,9 +1,9 @@
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 #include "game/state/save_header.h"
 #include "tests/support/test_env.h"
 

@@ -14,7 +14,7 @@
 #include "engine/tavr.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/anim_cursor_types.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 

@@ -5,7 +5,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
-#include "game/state/entry_page.h"
+#include "game/frontend/entry_page.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

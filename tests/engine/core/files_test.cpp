@@ -76,7 +76,7 @@ TEST_F(Files, FolderKindGoesThroughTheResolver) {
     testenv::writeFile("SAVES/GAME1.SAV", "s");
     xcFile plain("SAVES\\GAME1.SAV", xFILE_READ, 3);
     EXPECT_STREQ(plain.xGetPath(), "SAVES\\GAME1.SAV") << "no resolver: the name stands";
-    xTavr.dataDir = testResolver;
+    xSetDataDirResolver(testResolver);
     xcFile f("GAME1.SAV", xFILE_READ, 3);
     EXPECT_STREQ(f.xGetPath(), "SAVES\\GAME1.SAV");
     EXPECT_EQ(f.xExists(), 1);

@@ -291,7 +291,7 @@ TEST_F(Markup, PicturesReserveTheirRoomAndComeFromTheTextsFolder) {
     const auto px = gfxtest::pixelsOf(24, 16, [](int x, int y) { return x < 4 && y < 4 ? 11 : 120; });
     testenv::writeFile("STORY/PIC.BMP", gfxtest::bmpFile(px, 24, 16));
     testenv::writeFile("STORY/TALE.TXT", "~GL~<PIC.BMP><30,20> ~L~ ~COL~<100> beside ~E~ ~E~ ~COL~<101> below");
-    xTavr.dataDir = storyFolder;
+    xSetDataDirResolver(storyFolder);
     xLoadTextBoxFile(1, "TALE.TXT", 5);
     EXPECT_EQ(box()->folderKind, 5);
     EXPECT_EQ(screenAt(left() + 5, top() + 5), 120) << "the picture at the left";
@@ -306,7 +306,7 @@ TEST_F(Markup, PicturesReserveTheirRoomAndComeFromTheTextsFolder) {
     box()->xSetText("~GL~<PIC.BMP><30,20> ~L~ ~COL~<100> x");
     EXPECT_FALSE(ink(120).any());
     EXPECT_GE(ink(kA).left, left() + pw);
-    xTavr.dataDir = nullptr;
+    xSetDataDirResolver(nullptr);
 
     // Keyed: the key colour leaves the background; right and centre places.
     testenv::writeFile("PIC.BMP", gfxtest::bmpFile(px, 24, 16));

@@ -1,4 +1,4 @@
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +17,9 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/preferences.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/data_dir.h"
-#include "game/state/entry_page.h"
+#include "game/frontend/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/save_header.h"
