@@ -61,7 +61,8 @@ public:
     // A message that arrived from player id `from` (as the session service
     // says), with `payloadLength` bytes of payload: checked, then handled.
     void xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from);
-    // The service's notices: a player joined or left, the session was lost.
+    // The service's notices: a player joined or left, the session was lost,
+    // this machine became host.
     void xHandleNotice(const plat::TransportNotice& notice);
     // The launcher's receive loop and the idle step's poll.
     void xReceive();
