@@ -68,7 +68,8 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     if (role_ != Role::Idle || maxPlayers < 1 || maxPlayers > wire::kMaxMembers) return false;
     clearSession();
     token_ = draw();
-    secret_ = (uint64_t(draw()) << 32) | draw();
+    uint64_t high = draw();
+    secret_ = (high << 32) | draw();
     ownId_ = hostId_ = 1;
     nextId_ = 2;
     maxPlayers_ = maxPlayers;
