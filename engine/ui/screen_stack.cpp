@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/debug_log.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/graphics.h"
 #include "engine/ui/input.h"
@@ -75,7 +76,7 @@ void xcScreenStack::endDrag() { xHookSliderCancel(); }
 
 xcScreen* xcScreenStack::xLevel(int level) {
     if (level == 0) return &base;
-    if (level < 1 || level > kMaxPopups) return nullptr;
+    X_CHECK_RET(level >= 1 && level <= kMaxPopups, nullptr);
     return &popups[level - 1];
 }
 
@@ -361,6 +362,7 @@ void xcScreenStack::xRepaint() {
 }
 
 bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
+    X_CHECK_RET(outX && outY, false);
     xPopupLayoutRecord layout{};
     if (!readPopup(layoutId, layout)) {
         *outX = x;

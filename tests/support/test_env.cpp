@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/event.h"
 #include "engine/media/media.h"
 #include "engine/net/net_session.h"
@@ -15,6 +16,27 @@
 #include "engine/core/timer.h"
 
 namespace testenv {
+
+namespace {
+void failOnMisuse(const char* file, int line, const char* condition, const char* function) {
+    ADD_FAILURE_AT(file, line) << "misuse: " << function << ": " << condition << " failed";
+}
+
+class MisuseEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { failTestsOnMisuse(); }
+};
+[[maybe_unused]] const ::testing::Environment* const g_misuseEnvironment =
+    ::testing::AddGlobalTestEnvironment(new MisuseEnvironment);
+}  // namespace
+
+void failTestsOnMisuse() {
+    xSetMisuseHandler(failOnMisuse);
+    xSetMisuseFatal(true);
+}
+
+MisuseTolerated::MisuseTolerated() : wasFatal_(xMisuseFatal()) { xSetMisuseFatal(false); }
+MisuseTolerated::~MisuseTolerated() { xSetMisuseFatal(wasFatal_); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::path p(path);

@@ -10,6 +10,22 @@
 
 namespace testenv {
 
+// Every test program reports a misuse (see engine/core/debug_log.h) as a
+// failure of the running test. A test that breaks a contract on purpose, to
+// see the tolerant result, holds a MisuseTolerated while it does.
+class MisuseTolerated {
+public:
+    MisuseTolerated();
+    ~MisuseTolerated();
+    MisuseTolerated(const MisuseTolerated&) = delete;
+    MisuseTolerated& operator=(const MisuseTolerated&) = delete;
+
+private:
+    bool wasFatal_;
+};
+// Makes misuse fatal, as a test failure (done before the first test).
+void failTestsOnMisuse();
+
 // Writes bytes to a file under the current directory, making folders.
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
