@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gfx/palette.h"
 #include "engine/core/debug_log.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/graphics.h"
@@ -283,7 +284,7 @@ void xcScreenStack::xRestoreRect(const xLocalRect* rect) {
             xBlitScr(b, x1, y1, x2 - x1 + 1, y2 - y1 + 1, x1, y1);
         return;
     }
-    xFillRect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, 10);
+    xFillRect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, kFirstProgramColour);
 }
 
 void xcScreenStack::xRestoreArea(int32_t x, int32_t y, int32_t w, int32_t h) {
