@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/debug_log.h"
-#include "engine/platform/backend.h"
 #include "engine/core/shell_queue.h"
+#include "engine/platform/backend.h"
 
 xcTimer xTimer;
 

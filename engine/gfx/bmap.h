@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/list.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/palette.h"
-#include "engine/core/list.h"
 #include "engine/gfx/picture.h"
 
 enum : uint16_t {

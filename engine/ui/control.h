@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/gfx/palette.h"
 #include "engine/core/control_records.h"
+#include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
 
 enum : int16_t {
@@ -93,7 +93,8 @@ public:
     void draw() override;
 
     int32_t outlined = 0;
-    int16_t lightColour = kFirstProgramColour, darkColour = kFirstProgramColour, faceColour = kFirstProgramColour, textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
+    int16_t lightColour = kFirstProgramColour, darkColour = kFirstProgramColour, faceColour = kFirstProgramColour,
+            textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
     int32_t fontId = 0;
     char caption[16] = {};
 };
@@ -115,7 +116,8 @@ public:
 
     int32_t checked = 0;
     int32_t threeD = 0;
-    int16_t shadeColour = kFirstProgramColour, lightColour = kFirstProgramColour, faceColour = kFirstProgramColour, textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
+    int16_t shadeColour = kFirstProgramColour, lightColour = kFirstProgramColour, faceColour = kFirstProgramColour,
+            textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
     int32_t fontId = 0;
     char caption[16] = {};
     int32_t bitmapId = 0, srcX = 0, srcY = 0, keyed = 0;

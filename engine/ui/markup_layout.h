@@ -29,7 +29,8 @@ public:
 
     struct Settings {
         int32_t font = 0;
-        int16_t colour = kFirstProgramColour, secondColour = kFirstProgramColour, thirdColour = kFirstProgramColour, style = 0;
+        int16_t colour = kFirstProgramColour, secondColour = kFirstProgramColour, thirdColour = kFirstProgramColour,
+                style = 0;
     };
 
     int32_t boxLeft = 0, boxTop = 0, boxWidth = 0, boxHeight = 0;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/gfx/palette.h"
 #include "engine/core/debug_log.h"
+#include "engine/core/layout_records.h"
+#include "engine/core/res_file.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/primitives.h"
+#include "engine/gfx/screen_coords.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_hooks.h"
-#include "engine/core/layout_records.h"
-#include "engine/gfx/primitives.h"
-#include "engine/core/res_file.h"
-#include "engine/gfx/screen_coords.h"
 #include "engine/ui/screen_placement.h"
 
 xcScreenStack xScreenStack;

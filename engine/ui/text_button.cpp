@@ -1,9 +1,9 @@
 // Text buttons (type 2): a face, bevels that swap when pressed, a caption.
-#include "engine/gfx/palette.h"
-#include "engine/ui/control.h"
-#include "engine/gfx/font_list.h"
 #include "engine/core/le.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/primitives.h"
+#include "engine/ui/control.h"
 
 bool xcTextButton::load(const uint8_t* record, size_t size) {
     xTextButtonRecord r;
