@@ -28,7 +28,8 @@ void xLogRestartClock();
 // Null restores standard output.
 void xSetLogOutput(xLogOutputFn fn);
 
-// Misuse checks. X_CHECK_RET(cond, value): when cond is false, reports the
+// Misuse checks (our extension, like the rest of this family).
+// X_CHECK_RET(cond, value): when cond is false, reports the
 // misuse and returns value from the calling function. X_CHECK(cond): the
 // same for a function returning void.
 #define X_CHECK_RET(cond, value)                                \
@@ -58,6 +59,6 @@ bool xMisuseFatal();
 void xSetMisuseHandler(xMisuseFn fn);
 // Misuses reported since the last xResetLog (fatal or not).
 int xMisuseCount();
-// Log level, prefix, file, output, clock and misuse count as at start; the
-// misuse switch and handler are left as they are.
+// Log level, prefix, file, output, clock and misuse count as at start (our
+// extension, for tests); the misuse switch and handler stay as they are.
 void xResetLog();

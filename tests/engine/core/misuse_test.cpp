@@ -5,6 +5,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
+#include "engine/core/memory.h"
 #include "engine/core/timer.h"
 #include "engine/ui/screen_stack.h"
 #include "tests/support/test_env.h"
@@ -68,6 +69,11 @@ const BrokenCall kBrokenCalls[] = {
     {"negative screen level", "level >= 1 && level <= kMaxPopups", [] { return xScreenStack.xLevel(-1) == nullptr; }},
     {"null out-pointers for a popup's place", "outX && outY",
      [] { return !xCentrePopupAt(1, 10, 10, nullptr, nullptr); }},
+    {"null memory status", "out",
+     [] {
+         xGetMemStatus(nullptr);
+         return true;
+     }},
     {"null time buffer", "buffer",
      [] {
          xGetTimeString(nullptr);
