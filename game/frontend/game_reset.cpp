@@ -1,5 +1,7 @@
 #include "game/frontend/game_reset.h"
 
+#include <algorithm>
+
 #include "game/frontend/command_line.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
@@ -7,14 +9,25 @@
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
 #include "game/state/read_error.h"
 #include "game/state/save_header.h"
+#include "game/state/side_sets.h"
+#include "game/state/terrain_data.h"
 
 void resetGameGlobals() {
     clearGameRecord();
     gGameRules = GameRules{};
     gSaveHeader = SaveHeader{};
     gGameLog.reset();
+    gMapHeader = MapHeader{};
+    std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});
+    gTerrainTable = TerrainTable{};
+    gSummonables = SummonableTable{};
+    std::fill(std::begin(gSideAdjust), std::end(gSideAdjust), SideAdjustments{});
+    setCampaignRulesSetting(CampaignRulesSetting{});
+    setPictureService(nullptr);
 
     setScenarioName("");
     setCampaignName("");
