@@ -226,7 +226,7 @@ bool applyCampaignLine(int side, const char* line, uint8_t adjust) {
     if (side < 0 || side >= kSides || !line || strcasecmp(line, "null") == 0) return false;
     CampaignLine c;
     if (!parseCampaignLine(line, c)) {
-        xLog(0, "RULES%d.INI: line %d is not complete; side %d keeps its types", gCampaign.scenario, side + 1, side);
+        xLog(0, "RULES%d.INI: line %d is not complete; side %d keeps its types\n", gCampaign.scenario, side + 1, side);
         return false;
     }
     int a = c.digit[1] - 5, b = c.digit[2] - 5, m = c.digit[3] * 10 + c.digit[4] - 5, d = c.digit[5] - 5;
