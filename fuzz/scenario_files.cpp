@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/debug_log.h"
+#include "engine/core/debug_log.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

@@ -1,6 +1,6 @@
 #include "game/state/pictures.h"
 
-#include "engine/bmap.h"
+#include "engine/gfx/bmap.h"
 
 namespace {
 

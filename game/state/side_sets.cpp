@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/debug_log.h"
+#include "engine/core/debug_log.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/pictures.h"

@@ -6,7 +6,7 @@
 #include "game/state/pictures.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
-#include "tests/engine/gfx_support.h"
+#include "tests/engine/gfx/gfx_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/le.h"
+#include "engine/core/le.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
