@@ -56,9 +56,9 @@ TEST_F(ArmyTable, DeletionClearsShortcutsAndTheSelectionAndFreesTheSlot) {
     g.StackShortcut[1][5] = int16_t(b);
     select(1, {b, a});
     deleteArmy(a, false);
-    EXPECT_EQ(g.StackShortcut[1][4], 0);
-    EXPECT_EQ(g.StackShortcut[5][0], 0);
-    EXPECT_EQ(g.StackShortcut[1][5], b);
+    EXPECT_EQ(int(g.StackShortcut[1][4]), 0);
+    EXPECT_EQ(int(g.StackShortcut[5][0]), 0);
+    EXPECT_EQ(int(g.StackShortcut[1][5]), b);
     EXPECT_EQ(gStackSelection[1].leader, 0);
     EXPECT_EQ(gStackSelection[1].army[0], 0);
     const ArmyRecord& r = g.Army[a];

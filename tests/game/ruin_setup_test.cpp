@@ -101,7 +101,7 @@ TEST_F(Ruins, EachChoiceGivesItsContent) {
         EXPECT_EQ(g.Ruin[0].guardian, c.guardian);
         if (c.choice == 6) {
             EXPECT_STREQ(g.Ruin[0].rewardName, "Relic");
-            EXPECT_EQ(g.Ruin[0].rewardValue[2], 77);
+            EXPECT_EQ(int(g.Ruin[0].rewardValue[2]), 77);
         }
     }
 }
