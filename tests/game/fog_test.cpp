@@ -161,7 +161,9 @@ TEST_F(Fog, VisibilityFromExploredBitsOrFog) {
         EXPECT_EQ(cell(2, 2).visible1(), c.v1);
         EXPECT_EQ(cell(2, 2).visible2(), c.v2);
         EXPECT_EQ(cell(3, 2).visible1(), c.fv1);
-        if (!c.fromFog) EXPECT_FALSE(cell(5, 5).visible1());  // unexplored
+        if (!c.fromFog) {
+            EXPECT_FALSE(cell(5, 5).visible1());  // unexplored
+        }
     }
 }
 

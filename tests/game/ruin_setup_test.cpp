@@ -131,10 +131,8 @@ TEST_F(Ruins, AlliesAreEightOrNineInTheOpenAndTenOrElevenHidden) {
             counts.insert(r.itemOrAllies);
             EXPECT_EQ(r.hidden, r.itemOrAllies >= 10) << int(r.itemOrAllies);
         }
-        if (valuable)
-            EXPECT_EQ(counts, (std::set<int>{10, 11}));
-        else
-            EXPECT_EQ(counts, (std::set<int>{8, 9, 10, 11}));
+        const std::set<int> want = valuable ? std::set<int>{10, 11} : std::set<int>{8, 9, 10, 11};
+        EXPECT_EQ(counts, want);
     }
 }
 
