@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <string>
 
 #include "game/state/data_dir.h"
@@ -32,7 +33,12 @@ int readMiscFile() {
     return 1;
 }
 
-bool writeMiscFile(const MiscFileRecord& r) { return rec::saveRecordFile("MISC.DAT", kFolderScenario, r); }
+bool writeMiscFile(const MiscFileRecord& r) {
+    MiscFileRecord out = r;
+    std::memset(out.unused302, 0, sizeof out.unused302);
+    out.unused347 = 0;
+    return rec::saveRecordFile("MISC.DAT", kFolderScenario, out);
+}
 
 bool cityKindNamed(const char* name) { return name && name[0] && strcasecmp(name, "None") != 0; }
 

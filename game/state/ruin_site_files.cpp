@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -39,11 +39,24 @@ bool placeFits(rec::RecordReader& f, const Record& r) {
     return true;
 }
 
+// The bytes no reader takes are written as zeros.
+void clearUnused(RuinFileRecord& r) {
+    r.spare145 = 0;
+    r.spare165 = 0;
+}
+void clearUnused(SiteFileRecord& s) {
+    s.spare145 = 0;
+    s.spare153 = 0;
+}
+
 template <class Record>
 bool layPlaces(rec::RecordWriter& w, const std::vector<Record>& places, int room) {
     if (int(places.size()) > room) return false;
     w.count(int16_t(places.size()));
-    for (const Record& r : places) w.record(r);
+    for (Record r : places) {
+        clearUnused(r);
+        w.record(r);
+    }
     return true;
 }
 

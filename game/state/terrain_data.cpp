@@ -1,5 +1,6 @@
 #include "game/state/terrain_data.h"
 
+#include <cstring>
 #include <string>
 
 #include "game/state/data_dir.h"
@@ -85,7 +86,9 @@ int loadTerrainPictures() {
 
 bool layTerrainHeader(rec::RecordWriter& w, const TerrainDatHeader& h) {
     if (!h.countsFit() || h.secondCount > 2) return false;
-    w.record(h);
+    TerrainDatHeader out = h;
+    std::memset(out.unused452, 0, sizeof out.unused452);
+    w.record(out);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
 #include "game/state/game_rules.h"
 #include "game/state/misc_file.h"
 #include "game/state/pictures.h"
@@ -350,6 +350,38 @@ TEST_F(ScenarioFilesTest, RuinsAndSitesReadBackAndRewriteToTheSameBytes) {
     EXPECT_FALSE(layRuinFile(w, std::vector<RuinFileRecord>(51, ruins[0]))) << "51 ruins do not fit";
 }
 
+TEST_F(ScenarioFilesTest, WritersZeroTheBytesNoReaderTakes) {
+    TerrainDatHeader h = terrainHeader();
+    std::memset(h.unused452, 0xEE, sizeof h.unused452);
+    MiscFileRecord m = miscRecord();
+    std::memset(m.unused302, 0xEE, sizeof m.unused302);
+    m.unused347 = 0xEE;
+    RuinFileRecord r = ruinRecord("Tomb", 1, 1);
+    r.spare145 = r.spare165 = 0xEE;
+    SiteFileRecord st = siteRecord("Mine", 1, 1);
+    st.spare145 = st.spare153 = 0xEE;
+    ASSERT_TRUE(writeTerrainHeader(h));
+    ASSERT_TRUE(writeMiscFile(m));
+    ASSERT_TRUE(writeRuinFile({r}));
+    ASSERT_TRUE(writeSiteFile({st}));
+    struct Case {
+        const char* file;
+        std::vector<std::pair<size_t, size_t>> unused;  // offset, size
+    };
+    const Case cases[] = {
+        {"TERRAIN.DAT", {{452, 54}}},
+        {"MISC.DAT", {{302, 9}, {347, 1}}},
+        {"RUIN.DAT", {{2 + 145, 1}, {2 + 165, 1}}},
+        {"SITE.DAT", {{2 + 145, 1}, {2 + 153, 1}}},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = testenv::readFile(std::string("SCENARIO/Isles/") + c.file);
+        ASSERT_FALSE(bytes.empty()) << c.file;
+        for (auto [at, size] : c.unused)
+            EXPECT_EQ(bytes.substr(at, size), std::string(size, '\0')) << c.file << " +" << at;
+    }
+}
+
 TEST_F(ScenarioFilesTest, PercentRollsAndRepeatedNamesDecideWhichRuinsExist) {
     setMap(10, 10, 4);
     xSetSeed(12345);
@@ -450,7 +482,23 @@ TEST_F(ScenarioFilesTest, HostileFilesFailWithTheirCodeAndFileName) {
         };
     };
     auto keep = [](auto&) {};
+    auto map = [](int width, int height, int shift, int count, size_t cells) {
+        return [=] {
+            MapHeader h{};
+            h.width = int16_t(width);
+            h.height = int16_t(height);
+            h.rowShift = int16_t(shift);
+            h.rowLength = int16_t(1 << shift);
+            h.cellCount = int16_t(count);
+            writeScenarioFile("MAP.DAT", bytesOf(h) + std::string(10 * cells, '\x02'));
+        };
+    };
     const Case cases[] = {
+        {"MAP.DAT short", [] { writeScenarioFile("MAP.DAT", std::string(17, '\0')); }, [] { return readMapFile(); },
+         kReadFileShort, "MAP.DAT"},
+        {"MAP.DAT row shift past the cell area", map(10, 160, 8, 1000, 1000), [] { return readMapFile(); },
+         kReadBadCount, "MAP.DAT"},
+        {"MAP.DAT cells cut", map(10, 10, 4, 160, 159), [] { return readMapFile(); }, kReadShortRecord, "MAP.DAT"},
         {"TERRAIN.DAT missing", [] {}, [] { return readTerrainData(0); }, kReadFileMissing, "TERRAIN.DAT"},
         {"TERRAIN.DAT short", [] { writeScenarioFile("TERRAIN.DAT", std::string(507, '\0')); },
          [] { return readTerrainData(0); }, kReadFileShort, "TERRAIN.DAT"},

@@ -192,20 +192,22 @@ TEST_F(TileGraphicsTest, RoadsBridgesAndAlternates) {
     EXPECT_EQ(at(0, 4).roadPiece(), 13);
 
     // A one-square north-south bridge gets its south end; an east-west
-    // straight on land at x + y odd keeps piece 1; water at the map's edge
-    // gives the bridge's middle.
+    // straight on land at x + y odd keeps piece 1, a north-south one at
+    // x + y even shows 31.
     fill(kGrass);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) at(x, y).marks = 0;
     for (int y = 1; y < 4; ++y) road(1, y);
     at(1, 2).setTerrain(kWater);
     for (int x = 3; x < 6; ++x) road(x, 5);
+    for (int y = 0; y < 3; ++y) road(3, y);
     for (int x = 0; x < 2; ++x) road(x, 0);
     at(0, 0).setTerrain(kWater);
     at(1, 0).setTerrain(kWater);
     rechoose();
     EXPECT_EQ(at(1, 2).roadPiece(), tiles::kBridgeSouthEnd);
     EXPECT_EQ(at(4, 5).roadPiece(), tiles::kRoadEastWest);
+    EXPECT_EQ(at(3, 1).roadPiece(), tiles::kRoadNorthSouthAlt) << "x + y even";
     EXPECT_EQ(at(0, 0).roadPiece(), 25) << "a dead end: no straight";
 }
 
