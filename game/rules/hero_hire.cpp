@@ -83,6 +83,7 @@ int msgHireHero(const HeroOffer& offer) {
 
     if (currentTurn() > 1) g.Side[side].heroesHired = int16_t(std::min<int>(g.Side[side].heroesHired + 1, INT16_MAX));
 
-    if (offer.allyCount > 0) createArmy(side, hx, hy, offer.allyType, std::min<int>(offer.allyCount, 3), true, true);
+    // Allies are of the side's ally types 8..11; any other number brings none.
+    if (offer.allyCount > 0 && offer.allyType >= 8 && offer.allyType <= 11) createArmy(side, hx, hy, offer.allyType, std::min<int>(offer.allyCount, 3), true, true);
     return army;
 }
