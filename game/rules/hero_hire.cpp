@@ -32,7 +32,7 @@ int msgHireHero(const HeroOffer& offer) {
         if (c.status == 0 || c.owner != side) return 0;
         x = c.x, y = c.y;
     }
-    if (g.Side[side].gold < offer.price) return 0;
+    if (offer.price < 0 || g.Side[side].gold < offer.price) return 0;  // a negative price would pay the side
     int hero = freeHeroRecord();
     if (hero < 0) return 0;
     int hx = 0, hy = 0;

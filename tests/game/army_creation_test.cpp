@@ -226,6 +226,7 @@ TEST_F(HireHero, RefusedOffers) {
     } cases[] = {
         {"city lost", [](HeroOffer&) { g.City[0].owner = 3; }},
         {"too poor", [](HeroOffer& o) { o.price = 1001; }},
+        {"negative price", [](HeroOffer& o) { o.price = -500; }},
         {"forty heroes", [](HeroOffer&) { for (auto& h : g.Hero) h.setInPlay(true); }},
         {"bad side", [](HeroOffer& o) { o.side = 8; }},
         {"bad class", [](HeroOffer& o) { o.heroClass = 4; }},
