@@ -94,8 +94,9 @@ uint16_t xcPalette::xLoad(const char* fileName, int32_t folderKind) {
     xcFile f;
     if (!fileName || !f.xOpen(fileName, xFILE_READ, folderKind)) return xk_ERROR_PALETTESHORT;
     uint32_t size = f.xGetSize();
-    // Nothing past the two tables is used.
-    if (size > 1280) size = 1280;
+    // A file longer than the two tables is not a palette file; read one byte
+    // more than they need so the parser sees that.
+    if (size > 1281) size = 1281;
     std::vector<uint8_t> bytes(size);
     uint32_t got = size ? f.xRead(bytes.data(), size) : 0;
     f.xClose();

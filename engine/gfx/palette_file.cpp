@@ -3,18 +3,18 @@
 #include <cstring>
 
 uint16_t xParsePaletteFile(const uint8_t* bytes, size_t size, xPaletteFile& out) {
-    if (!bytes || size < 768) return xk_ERROR_PALETTESHORT;
+    // Only the file's own sizes: the colours alone, with the shadow table, or
+    // with both tables. Anything else (a palette of another program, a text
+    // file) is not ours, whatever its first 768 bytes hold.
+    if (!bytes || (size != 768 && size != 1024 && size != 1280)) return xk_ERROR_PALETTESHORT;
+    // The colours are 6-bit: a larger value means 8-bit colours or text.
+    for (size_t i = 0; i < 768; ++i)
+        if (bytes[i] > 63) return xk_ERROR_PALETTESHORT;
     std::memcpy(out.rgb, bytes, 768);
     std::memset(out.shadow, 10, 256);
     std::memset(out.dim, 15, 256);
-    if (size > 768) {
-        if (size < 1024) return xk_ERROR_PALETTESHORT;
-        std::memcpy(out.shadow, bytes + 768, 256);
-    }
-    if (size > 1024) {
-        if (size < 1280) return xk_ERROR_PALETTESHORT;
-        std::memcpy(out.dim, bytes + 1024, 256);
-    }
+    if (size >= 1024) std::memcpy(out.shadow, bytes + 768, 256);
+    if (size == 1280) std::memcpy(out.dim, bytes + 1024, 256);
     return 0;
 }
 

@@ -326,7 +326,15 @@ TEST_F(Markup, DrawingWithoutABoxLeavesTheScreenAroundIt) {
     xDrawMarkupText(20, 20, 100, 40, "~COL~<100> drawn once", 1, 27, 0, 0, 0);
     EXPECT_TRUE(ink(kA).any());
     EXPECT_EQ(screenAt(25, 55), 99) << "nothing is restored under the text";
+    // No text, or a box id the screen does not hold: the screen stays as it is.
+    const std::vector<uint8_t> screen = screenCopy();
     xDrawMarkupText(20, 20, 100, 40, nullptr, 1, 27, 0, 0, 0);
+    EXPECT_EQ(screenCopy(), screen);
+    xSetTextBoxText(77, "~COL~<101> elsewhere");
+    xLoadTextBoxFile(77, "NONE.TXT", 0);
+    xScrollTextBoxDown(77);
+    EXPECT_EQ(screenCopy(), screen);
+    EXPECT_EQ(box()->pageCount, 0) << "the screen's own box is left alone";
 }
 
 }  // namespace
