@@ -245,10 +245,10 @@ TEST_F(CityFilesTest, CityModesHandOutTheirCities) {
         int expectNeutral;
     };
     const Case cases[] = {
-        {kCityModeIni, 0, 2, 3},        // capital + the second group's city
-        {kCityModeAll, 0, -1, 0},       // every city handed out
-        {kCityModeCapitals, 0, 1, 4},   // capitals only
-        {kCityModeCounts, 1, 1, 4},     // a count of 1 is the capital alone
+        {kCityModeIni, 0, 2, 3},       // capital + the second group's city
+        {kCityModeAll, 0, -1, 0},      // every city handed out
+        {kCityModeCapitals, 0, 1, 4},  // capitals only
+        {kCityModeCounts, 1, 1, 4},    // a count of 1 is the capital alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
