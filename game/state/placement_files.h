@@ -60,7 +60,8 @@ static_assert(offsetof(ArmyIniRecord, typeName) == 10);
 static_assert(sizeof(DiplomIniRecord) == 10);
 
 // The start-army mode: 0 the files, 1 one army per city, 2 one to four per
-// city, 3 none (the sides buy their armies before the first turn).
+// city, 3 none (the sides buy their armies before the first turn). Values
+// 4-7 have no meaning of their own; ARMY.INI's reader takes them as 1.
 int startArmyMode();
 
 // Creates the heroes of HERO.INI with the hire handler, each at its square
