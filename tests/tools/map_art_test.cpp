@@ -104,6 +104,9 @@ TEST(MapArtGeometry, RoadAndOverlayPiecesLieOnTheirSheets) {
     for (int p : {0, 1, 2, 3, 4, 5, 6, 8, 9, 14, 15, 16, 17, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31})
         EXPECT_TRUE(showsSomething(plain, sheet::pieceCell(p))) << "road piece " << p;
     for (int p = 0; p < 32; ++p) EXPECT_TRUE(showsSomething(diagonal, sheet::pieceCell(p))) << "diagonal piece " << p;
+    // The pieces nothing lays stay empty: no neighbour's road spills in.
+    for (int p : {7, 10, 11, 12, 13, 18, 19, 20, 21})
+        EXPECT_FALSE(showsSomething(plain, sheet::pieceCell(p))) << "road piece " << p;
 }
 
 TEST(MapArtGeometry, SiteAndRuinPiecesLieOnTheSheetsTheirFilesFill) {

@@ -298,11 +298,13 @@ Canvas ruinFile(int kind) {
 // ---- Sites -----------------------------------------------------------------
 
 Canvas siteFile(int kind) {
-    Canvas c(sheet::kSiteFile.w, sheet::kSiteFile.h, kKey);
+    Canvas file(sheet::kSiteFile.w, sheet::kSiteFile.h, kKey);
     const int S = sheet::kSquare;
     for (int state = 0; state < 2; ++state)
         for (int f = 0; f < 4; ++f) {
-            int ox = S * state, oy = S * f;
+            // Each frame on a canvas of its own, so that nothing spills over.
+            Canvas c(S, S, kKey);
+            const int ox = 0, oy = 0;
             int cx = ox + 24, cy = oy + 26;
             // A building on a patch of ground.
             c.fill(ox + 8, oy + 36, 32, 6, kEarth1);
@@ -366,8 +368,9 @@ Canvas siteFile(int kind) {
                 c.line(ox + 40, oy + 4, ox + 40, oy + 20, kBlack);
                 c.fill(ox + 41, oy + 4 + (f % 2), 6, 4, kWhite);
             }
+            file.paste(c, S * state, S * f);
         }
-    return c;
+    return file;
 }
 
 }  // namespace kitart
