@@ -470,7 +470,8 @@ TEST_F(MapArtFiles, TwoBuildsGiveTheSameFilesWhichReadBackAtTheirSizes) {
         EXPECT_EQ(pic.width, p.width);
         EXPECT_EQ(pic.height, p.height);
     }
-    // Each shield file names a picture of its layer that the kit draws.
+    // Each shield file names a picture of its layer that the kit draws, and
+    // is named like it (a side loads its shields by the entry's name).
     for (const auto& s : kitart::names::kShields) {
         const auto& shi = first[std::string("SHIELD/") + s.entry + ".SHI"];
         ASSERT_EQ(shi.size(), 50u) << s.entry;
@@ -479,6 +480,7 @@ TEST_F(MapArtFiles, TwoBuildsGiveTheSameFilesWhichReadBackAtTheirSizes) {
         std::string file = std::string(1, "BOC"[s.layer]) + picture;
         std::transform(file.begin(), file.end(), file.begin(), ::toupper);
         EXPECT_TRUE(first.count("SHIELD/" + file + ".BMP")) << file;
+        EXPECT_EQ(file, s.entry);
     }
 }
 

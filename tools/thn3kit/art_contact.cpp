@@ -25,12 +25,14 @@ const uint8_t* glyph(char ch) {
         {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
         {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
     };
-    static const uint8_t slash[5] = {1, 1, 2, 4, 4}, dot[5] = {0, 0, 0, 0, 2}, blank[5] = {0, 0, 0, 0, 0};
+    static const uint8_t slash[5] = {1, 1, 2, 4, 4}, dot[5] = {0, 0, 0, 0, 2}, low[5] = {0, 0, 0, 0, 7},
+                         blank[5] = {0, 0, 0, 0, 0};
     char u = char(std::toupper(static_cast<unsigned char>(ch)));
     if (u >= 'A' && u <= 'Z') return letters[u - 'A'];
     if (u >= '0' && u <= '9') return figures[u - '0'];
     if (u == '/') return slash;
     if (u == '.') return dot;
+    if (u == '_') return low;
     return blank;
 }
 

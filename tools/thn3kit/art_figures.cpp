@@ -90,7 +90,7 @@ Look lookOf(const std::string& name, bool hero) {
         {"SKELETON", {Body::kFoot, kParchment, kGreyDark, kWhite, kParchment, 5}},
         {"WIGHTS", {Body::kFoot, kGreyLight, kGreyDark, kSky, kGreyLight, 1}},
         {"WRAITHS", {Body::kFlyer, kShade, kBlack, kMagic3, kGreyLight, 0}},
-        {"UNDEADB", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
+        {"UNDEAD_B", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
         {"UNDDRAGN", {Body::kDragon, kParchmentDark, kGreyDark, kParchment, kMagic3, 0}},
     };
     for (const auto& e : table)
