@@ -202,6 +202,54 @@ TEST(MapArtGeometry, CityPiecesLieOnTheSheetInEveryStateOwnerAndFrame) {
     }
 }
 
+// A city painted part by part from its sheet, as the map painter does
+// (layer 1 of every square, then layer 2), is its reference picture again:
+// the piece table and the sheet's cut-outs agree to the pixel.
+TEST(MapArtGeometry, CityPaintedPieceByPieceIsItsReferencePicture) {
+    for (int kind = 0; kind < 4; ++kind) {
+        Canvas sheetCanvas = kitart::citySheet(kind);
+        for (int state = 0; state < 4; ++state)
+            for (int owner : {0, 5, 8})
+                for (int frameCounter : {0, 3}) {
+                    SCOPED_TRACE("kind " + std::to_string(kind) + " state " + std::to_string(state) + " owner " +
+                                 std::to_string(owner) + " frame " + std::to_string(frameCounter));
+                    const int anchor = 0;
+                    Canvas map(4 * sheet::kSquare, 4 * sheet::kSquare, kitart::kKey);
+                    for (int layer = 1; layer <= 2; ++layer)
+                        for (int code = 0; code < 16; ++code)
+                            for (const auto& piece : sheet::kCityPieces) {
+                                if (piece.code != code || piece.layer != layer) continue;
+                                if (layer == 2 && state == 0) continue;
+                                if (piece.when == sheet::kStateZero && state != 0) continue;
+                                int word = code | owner << 4 | state << 8;
+                                int v = 0, t = 0;
+                                sheet::cityVariant(piece, sheet::splitCityPart(word), anchor, v, t);
+                                sheet::CityCut cut = sheet::cityPieceSource(piece.kind, piece.sx, piece.sy, piece.w,
+                                                                            piece.h, v, t, 0, frameCounter);
+                                if (cut.src.w == 0) continue;
+                                int dx = (code % 4) * sheet::kSquare + piece.dx + cut.shift;
+                                int dy = (code / 4) * sheet::kSquare + piece.dy;
+                                for (int y = 0; y < cut.src.h; ++y)
+                                    for (int x = 0; x < cut.src.w; ++x) {
+                                        uint8_t p = sheetCanvas.at(cut.src.x + x, cut.src.y + y);
+                                        if (p != kitart::kKey) map.set(dx + x, dy + y, p);
+                                    }
+                            }
+                    int frame = ((anchor + frameCounter) / 2) % 4;
+                    Canvas want = kitart::cityReference(kind, state, owner, state ? frame : -1, -1);
+                    const int ox = sheet::kSquare - sheet::kCityColumnX[1], oy = sheet::kSquare - sheet::kCityRowY[1];
+                    int wrong = 0;
+                    for (int y = 0; y < map.height(); ++y)
+                        for (int x = 0; x < map.width(); ++x) {
+                            uint8_t expected = want.at(x - ox, y - oy);
+                            bool onPicture = x >= ox && y >= oy && x - ox < want.width() && y - oy < want.height();
+                            wrong += map.at(x, y) != (onPicture ? expected : uint8_t(kitart::kKey));
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
+    }
+}
+
 // Each kind's cut-out for each of its variants has a place of its own: were
 // two to share pixels, one would show the other's picture.
 TEST(MapArtGeometry, CityCutOutsNeverShareTheirPixels) {
