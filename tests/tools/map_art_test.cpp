@@ -202,6 +202,40 @@ TEST(MapArtGeometry, CityPiecesLieOnTheSheetInEveryStateOwnerAndFrame) {
     }
 }
 
+// A ruin painted place by place from the ruin sheet, as the map painter
+// does, is its picture again, 12 pixels into the west squares and 18 into
+// the north ones.
+TEST(MapArtGeometry, RuinPaintedPlaceByPlaceIsItsPicture) {
+    Canvas ruins(sheet::kRuinSheet.w, sheet::kRuinSheet.h, kitart::kKey);
+    for (int kind = 0; kind < 8; ++kind)
+        for (int n = 0; n < 3; ++n) {
+            Canvas file = kitart::ruinFile(kind);
+            Rect from = sheet::ruinFileCell(n), to = sheet::ruinSheetCell(kind, n);
+            for (int y = 0; y < from.h; ++y)
+                for (int x = 0; x < from.w; ++x) ruins.set(to.x + x, to.y + y, file.at(from.x + x, from.y + y));
+        }
+    for (int kind = 0; kind < 8; ++kind)
+        for (int part = 0; part < 3; ++part) {
+            SCOPED_TRACE("ruin " + std::to_string(kind) + " part " + std::to_string(part));
+            Canvas map(3 * sheet::kSquare, 3 * sheet::kSquare, kitart::kKey);
+            for (int place = 0; place < 9; ++place) {
+                sheet::RuinPiece piece = sheet::ruinPiece(place, part == 2 ? 2 : 1, part == 1, kind);
+                int X = (place % 3) * sheet::kSquare + piece.dx, Y = (place / 3) * sheet::kSquare + piece.dy;
+                for (int y = 0; y < piece.src.h; ++y)
+                    for (int x = 0; x < piece.src.w; ++x) map.set(X + x, Y + y, ruins.at(piece.src.x + x, piece.src.y + y));
+            }
+            Canvas want = kitart::ruinPicture(kind, part);
+            int wrong = 0;
+            for (int y = 0; y < map.height(); ++y)
+                for (int x = 0; x < map.width(); ++x) {
+                    int px = x - 36, py = y - 30;
+                    bool on = px >= 0 && py >= 0 && px < want.width() && py < want.height();
+                    wrong += map.at(x, y) != (on ? want.at(px, py) : uint8_t(kitart::kKey));
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 // A city painted part by part from its sheet, as the map painter does
 // (layer 1 of every square, then layer 2), is its reference picture again:
 // the piece table and the sheet's cut-outs agree to the pixel.

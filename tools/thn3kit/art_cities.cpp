@@ -197,10 +197,6 @@ Canvas citySheet(int kind) {
 
 // ---- Ruins -----------------------------------------------------------------
 
-namespace {
-
-// The 84 x 86 ruin picture: `part` 0 the unsearched ruin, 1 searched, 2 the
-// pieces that stand in front of armies.
 Canvas ruinPicture(int kind, int part) {
     Canvas c(84, 86, kKey);
     Random rnd(Random::seedOf(names::kRuinKinds[kind]));
@@ -277,6 +273,8 @@ Canvas ruinPicture(int kind, int part) {
     }
     return c;
 }
+
+namespace {
 
 // Places the picture into a cell with the one-pixel gutters between its
 // 3 x 3 parts.
