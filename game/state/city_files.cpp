@@ -51,17 +51,11 @@ void takeCity(const CityFileRecord& r) {
     c.extra218[1] = 1;
     c.extra218[2] = 0;
     c.extra218[3] = 0;
-    for (const auto& name : r.productionName) {
-        std::string text = rec::nameOf(name);
-        if (text.empty()) continue;
+    for (int k = 0; k < 4; ++k) {
+        std::string text = rec::nameOf(r.productionName[k]);
         bool present = false;
-        for (const auto& have : c.productionName) present = present || sameName(have, text.c_str());
-        if (present) continue;
-        for (auto& slot : c.productionName)
-            if (!slot[0]) {
-                rec::setName(slot, text.c_str());
-                break;
-            }
+        for (int j = 0; j < k; ++j) present = present || sameName(c.productionName[j], text.c_str());
+        if (!text.empty() && !present) rec::setName(c.productionName[k], text.c_str());
     }
     int index = g.nCity++;
     resolveCityProduction(index, kNeutralSide);

@@ -1,0 +1,47 @@
+#include "game/frontend/combat_options.h"
+
+#include <algorithm>
+
+#include "engine/core/file.h"
+#include "engine/net/net_session.h"
+#include "game/state/record_io.h"
+
+CombatOptions gCombatOptions = defaultCombatOptions();
+
+namespace {
+bool isHost() { return xGetOwnPlayer() == 0; }
+}  // namespace
+
+CombatOptions defaultCombatOptions() { return CombatOptions{{1, 1, 1, 1, 1, 1, 0}, 2, 1, 6}; }
+
+bool loadCombatOptions(CombatOptions& options) {
+    if (!isHost()) return true;
+    xcFile f;
+    if (!f.xOpen(kCombatOptionsFile, xFILE_READ, 0)) return false;
+    uint8_t bytes[sizeof(CombatOptions)];
+    uint32_t got = 0;
+    while (got < sizeof bytes) {
+        uint32_t n = f.xRead(bytes + got, uint32_t(sizeof bytes) - got);
+        if (n == 0) break;
+        got += n;
+    }
+    tavr::ByteReader in(bytes, got);
+    for (uint8_t& flag : options.flag) {
+        if (in.remaining() < 1) return true;
+        flag = in.u8();
+    }
+    int16_t* shorts[3] = {&options.modeA, &options.modeB, &options.delay};
+    const int high[3] = {3, 3, 10};
+    for (int i = 0; i < 3; ++i) {
+        if (in.remaining() < 2) return true;
+        *shorts[i] = int16_t(std::clamp<int>(in.i16(), 0, high[i]));
+    }
+    return true;
+}
+
+bool saveCombatOptions(const CombatOptions& options) {
+    if (!isHost()) return true;
+    rec::RecordWriter w;
+    w.record(options);
+    return w.save(kCombatOptionsFile, 0);
+}
