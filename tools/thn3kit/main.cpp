@@ -1,6 +1,7 @@
 // thn3kit: builds, dumps and checks the data kit.
 //   thn3kit build [DATA_DIR [GAME_DIR]]   sources (default data) into the game folder (default build/game)
 //   thn3kit dump [GAME_DIR [OUT_DIR]]     the built kit back into sources (default build/kit-dump)
+//   thn3kit scenarios [DATA_DIR [GAME_DIR]]  type files and sample scenarios (build runs it too)
 //   thn3kit check [GAME_DIR]              the built kit as the programs read it
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "tools/thn3kit/build.h"
 #include "tools/thn3kit/check.h"
 #include "tools/thn3kit/dump.h"
+#include "tools/thn3kit/scenarios.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         std::printf(
             "usage: thn3kit build [DATA_DIR [GAME_DIR]]\n"
             "       thn3kit dump [GAME_DIR [OUT_DIR]]\n"
+            "       thn3kit scenarios [DATA_DIR [GAME_DIR]]\n"
             "       thn3kit check [GAME_DIR]\n");
         return argc < 2 ? 2 : 0;
     }
@@ -41,8 +44,13 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     kit::Diag diag;
     if (command == "build") {
-        kit::buildKit(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
+        if (kit::buildKit(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag))
+            kit::writeScenarios(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
         return report(diag, "build");
+    }
+    if (command == "scenarios") {
+        kit::writeScenarios(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
+        return report(diag, "scenarios");
     }
     if (command == "dump") {
         kit::dumpKit(arg(argc, argv, 2, "build/game"), arg(argc, argv, 3, "build/kit-dump"), diag);

@@ -45,7 +45,7 @@ struct Painter {
             }
     }
 
-    int patchCount() const { return std::max(1, w * h / 300); }
+    int patchCount() const { return std::max(1, w * h / 1500); }
 
     void paintGround() {
         for (int y = 0; y < h; ++y)
@@ -60,8 +60,8 @@ struct Painter {
                 continue;
             }
             for (int i = 0; i < patchCount(); ++i)
-                blob(type, rng.below(w), rng.below(h), rng.between(1, std::max(1, w / 16)),
-                     rng.between(1, std::max(1, h / 16)));
+                blob(type, rng.below(w), rng.below(h), rng.between(1, std::max(1, w / 20)),
+                     rng.between(1, std::max(1, h / 20)));
         }
         if (waterType < 0) return;
         if (plan.mere) {
