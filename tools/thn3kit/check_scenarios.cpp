@@ -45,6 +45,9 @@ public:
         // A bitmap's own picture comes from the resource file's list, which
         // the kit's picture check reads.
         if (!name) return true;
+        // An empty slot of the terrain set names no picture; the loader
+        // passes over what it cannot load there.
+        if (!*name) return false;
         xcBmap bmap;
         bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
         uint16_t r = bmap.xLoad(0);
@@ -207,7 +210,7 @@ private:
                 const MapCell& c = *mapCellAt(x, y);
                 int t = c.terrain();
                 bool water = t < kTerrainTypes && gTerrainTable.type[t].moveClass == 1;
-                if (c.area() > areas) error("square " + std::to_string(x) + "," + std::to_string(y) +
+                if (size_t(c.area()) > areas) error("square " + std::to_string(x) + "," + std::to_string(y) +
                                             " lies in area " + std::to_string(c.area()) + ", which AREA.DAT lacks");
                 if (!water && c.area() == 0) ++bare;
             }

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     kit::Diag diag;
     if (command == "build") {
-        if (kit::buildKit(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag))
-            kit::writeScenarios(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
+        kit::buildKit(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
         return report(diag, "build");
     }
     if (command == "scenarios") {

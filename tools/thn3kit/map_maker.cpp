@@ -12,7 +12,7 @@ namespace kit {
 namespace {
 
 constexpr int kFirstBigType = 11;
-constexpr int kWhirlType = 21;
+constexpr int kAnimatedType = 21;  // drawn square by square, not in blocks
 
 struct Painter {
     const MapPlan& plan;
@@ -51,7 +51,7 @@ struct Painter {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y).setTerrain(0);
         for (int type : plan.patches) {
-            if (type >= kFirstBigType) {
+            if (type >= kFirstBigType && type != kAnimatedType) {
                 // Big tiles are drawn in 3 x 3 blocks: paint whole blocks.
                 int bx = rng.below(std::max(1, w / 3)) * 3, by = rng.below(std::max(1, h / 3)) * 3;
                 for (int y = by; y < by + 3; ++y)
@@ -68,7 +68,6 @@ struct Painter {
             int rx = std::max(1, w / 10), ry = std::max(1, h / 10);
             int cx = rng.between(rx, w - 1 - rx), cy = rng.between(ry, h - 1 - ry);
             blob(waterType, cx, cy, rx, ry);
-            if (plan.whirl && types.terrain[kWhirlType].record.name[0]) at(cx, cy).setTerrain(kWhirlType);
         }
         if (plan.river) {
             // One square wide, wandering from the north edge to the south.

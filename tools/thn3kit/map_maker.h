@@ -21,7 +21,6 @@ struct MapPlan {
     std::vector<int> patches;   // terrain types scattered over the ground (type 0)
     bool mere = false;          // a mere of the first water type
     bool river = false;         // a river from north to south
-    bool whirl = false;         // type 21 in the mere
     std::vector<int> overlays;  // wood overlay kinds scattered over the ground
     bool roads = false;
     int cities = 0, ruins = 0, sites = 0;

@@ -51,7 +51,7 @@ std::vector<int> numbers(const FieldReader& f, const char* key, int lo, int hi) 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
     FieldReader f{r, diag};
     f.only({"folder", "name", "second", "text", "width", "height", "seed", "sides", "control", "gold", "patches",
-            "mere", "river", "whirl", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
+            "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files"});
     s.at = r.at;
@@ -77,7 +77,6 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     }
     s.plan.mere = f.num("mere", 0, 0, 1);
     s.plan.river = f.num("river", 0, 0, 1);
-    s.plan.whirl = f.num("whirl", 0, 0, 1);
     s.plan.overlays = numbers(f, "woods", 0, kTerrainThirdGroup - 1);
     s.plan.roads = f.num("roads", 0, 0, 1);
     s.plan.cities = int(f.num("cities", 0, 0, kCities));
@@ -185,9 +184,7 @@ bool parseRuleList(const std::string& path, RuleList& out, Diag& diag) {
     return true;
 }
 
-struct NameLists {
-    RuleList cities, ruins, sites, heroesMale, heroesFemale;
-};
+using NameLists = SampleKit::Names;
 
 bool compileNames(const std::string& dir, NameLists& out, Diag& diag) {
     bool ok = parseRuleList(dir + "/cities.txt", out.cities, diag);
@@ -549,8 +546,6 @@ private:
             rec::setName(r.name, set.name.c_str());
             rec::setName(r.text, set.text.c_str());
             for (int k = 0; k < 3; ++k) rec::setName(r.shield[k], set.shield[k].c_str());
-            rec::setName(r.pictureName, set.picture.c_str());
-            rec::setName(r.flagName, set.flag.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;
@@ -673,15 +668,16 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
     return diag.errors().size() == before;
 }
 
-bool writeScenariosHere(const std::string& dataDir, const xPaletteFile& palette, Diag& diag) {
-    TypeSet types;
-    NameLists names;
-    std::vector<ScenarioSource> scenarios;
-    bool ok = compileTypeSet(dataDir + "/types", types, diag);
-    ok = compileNames(dataDir + "/names", names, diag) && ok;
-    ok = ok && compileScenarioSources(dataDir + "/scenarios", types, scenarios, diag);
-    if (!ok) return false;
+bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
+    bool ok = compileTypeSet(dataDir + "/types", out.types, diag);
+    ok = compileNames(dataDir + "/names", out.names, diag) && ok;
+    return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
+}
 
+bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag) {
+    const TypeSet& types = kit.types;
+    const NameLists& names = kit.names;
+    const std::vector<ScenarioSource>& scenarios = kit.scenarios;
     registerGamePaths();
     setDataOverride(false);
     makeGameFolders();
@@ -710,8 +706,9 @@ bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag
     }
     xPaletteFile palette{};
     compilePalette(paletteSource, parseSource(paletteSource, text, diag), palette, diag);
+    SampleKit samples;
+    compileSamples(dataDir, samples, diag);
     if (!diag.ok()) return false;
-    std::string data = fs::absolute(dataDir).string();
     std::error_code ec;
     fs::create_directories(gameDir, ec);
     fs::path old = fs::current_path();
@@ -720,7 +717,7 @@ bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag
         diag.error(Origin{gameDir}, "no such game folder");
         return false;
     }
-    bool ok = writeScenariosHere(data, palette, diag);
+    bool ok = writeSamplesHere(samples, palette, diag);
     fs::current_path(old);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gfx/palette_file.h"
+#include "game/state/rule_lists.h"
 #include "tools/thn3kit/diag.h"
 #include "tools/thn3kit/map_maker.h"
 #include "tools/thn3kit/type_sources.h"
@@ -38,12 +39,25 @@ struct ScenarioSource {
 bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& types,
                             std::vector<ScenarioSource>& out, Diag& diag);
 
-// The whole step: compiles data/types, data/names and data/scenarios and
-// writes everything into gameDir. Nothing is written when a source is wrong.
-bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag);
+// Everything the step writes, compiled: the type set, the name lists
+// (data/names/, the game's rule-list form) and the samples.
+struct SampleKit {
+    TypeSet types;
+    struct Names {
+        RuleList cities, ruins, sites, heroesMale, heroesFemale;
+    } names;
+    std::vector<ScenarioSource> scenarios;
+};
+bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
-// The same, in the current folder, with the palette the pictures use.
-bool writeScenariosHere(const std::string& dataDir, const xPaletteFile& palette, Diag& diag);
+// Writes the compiled samples into the current folder (the game folder),
+// the strategic pictures in `palette`.
+bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag);
+
+// The whole step: compiles data/types, data/names, data/scenarios and the
+// palette, then writes everything into gameDir; nothing is written when a
+// source is wrong.
+bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag);
 
 // The strategic pictures of the map in gMapCells: w x h pixels, each the
 // colour of its square's terrain (wood, road), as palette entries.

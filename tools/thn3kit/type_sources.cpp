@@ -291,15 +291,13 @@ void compileSpell(const Record& r, TypeSet& ts, Diag& diag) {
 
 void compileSide(const Record& r, TypeSet& ts, Diag& diag) {
     FieldReader f{r, diag};
-    f.only({"name", "text", "flag", "picture", "shields", "regular", "allies", "further", "special", "heroes"});
+    f.only({"name", "text", "shields", "regular", "allies", "further", "special", "heroes"});
     int i = idOf(r, kNeutralSide, diag);
     if (i < 0) return;
     SideSet& s = ts.sides[i];
     s.side = i;
     s.name = f.text("name", "", 31);
     s.text = f.text("text", "", 127);
-    s.flag = f.text("flag", "", 8);
-    s.picture = f.text("picture", "", 8);
     auto shields = f.names("shields");
     if (shields.size() > 3) diag.error(at(r), "at most three shield layers");
     for (size_t k = 0; k < 3; ++k) s.shield[k] = k < shields.size() ? shields[k] : "EMPTY";

@@ -34,8 +34,6 @@ struct SideSet {
     int side = 0;
     std::string name, text;
     std::string shield[3];
-    std::string flag;
-    std::string picture;
     SideArmySet armySet{};
 };
 
