@@ -109,6 +109,7 @@ public:
         std::string name = readScenarioName();
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
+        xRollDice(1, 1, 0);  // the first roll takes the clock: spent before the seed
         xSetSeed(1);
         // The loader's order: each reader after the ones it builds on.
         step(readTerrainData(1), "the terrain set");

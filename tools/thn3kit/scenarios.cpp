@@ -271,7 +271,9 @@ public:
         fs::create_directories("SCENARIO/" + s_.folder, ec);
         if (!setScenarioName(s_.folder.c_str())) return fail("the folder name is refused");
         // composeRuleName draws the engine's dice: seeded here, so every
-        // build names the places alike.
+        // build names the places alike. The dice take the clock at their
+        // first roll, so that roll is spent before the seed is set.
+        xRollDice(1, 1, 0);
         xSetSeed(uint32_t(s_.seed));
         if (!writeTerrainHeader(terrainHeaderOf(types_))) return fail("TERRAIN.DAT cannot be written");
         if (!paintMap(s_.plan, types_, rng_, made_, s_.at, diag_)) return false;

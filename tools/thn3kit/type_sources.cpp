@@ -198,9 +198,9 @@ void compileTerrain(const std::vector<Record>& records, TypeSet& ts, Diag& diag)
             diag.error(at(r), "unknown record kind " + r.kind);
         }
     }
-    if (!road[0] || !road[1]) diag.error(Origin{records.empty() ? "terrain" : records[0].at.file},
-                                         "the terrain set needs road 0 (ordinary) and road 1 (diagonal)");
-    if (!ts.terrain[0].record.name[0]) diag.error(Origin{"terrain"}, "the terrain set needs type 0");
+    Origin file{records.empty() ? std::string("terrain.kit") : records[0].at.file};
+    if (!road[0] || !road[1]) diag.error(file, "the terrain set needs road 0 (ordinary) and road 1 (diagonal)");
+    if (!ts.terrain[0].record.name[0]) diag.error(file, "the terrain set needs type 0");
 }
 
 void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
@@ -333,8 +333,8 @@ bool parseFileInto(const std::string& path, std::vector<Record>& out, Diag& diag
     return true;
 }
 
-void checkReferences(TypeSet& ts, Diag& diag) {
-    Origin sides{"types/sides.kit"};
+void checkReferences(const std::string& dir, TypeSet& ts, Diag& diag) {
+    Origin sides{dir + "/sides.kit"};
     auto has = [&](const char* name) { return !name[0] || ts.army(name); };
     for (const SideSet& s : ts.sides) {
         const SideArmySet& a = s.armySet;
@@ -357,21 +357,21 @@ void checkReferences(TypeSet& ts, Diag& diag) {
             if (e.opcode != kEffectSpell) continue;
             bool found = false;
             for (const auto& s : ts.spells) found = found || sameName(s.name, e.name);
-            if (!found) diag.error(Origin{"types/heroes.kit"}, "hero set " + heroName +
+            if (!found) diag.error(Origin{dir + "/heroes.kit"}, "hero set " + heroName +
                                                                   " offers spell " + e.name + ", which is none");
         }
     for (const auto& s : ts.spells)
         for (const auto& e : s.effect)
             if (e.opcode == kEffectSummon && !ts.army(e.name))
-                diag.error(Origin{"types/spells.kit"},
+                diag.error(Origin{dir + "/spells.kit"},
                            std::string("spell ") + s.name + " summons " + e.name + ", which is no army type");
     for (const char* builtIn : {"skeleton", "wights", "wraiths", "undead_b", "unddragn"})
         if (!ts.army(builtIn))
-            diag.error(Origin{"types/armies.kit"}, std::string("the summonable type ") + builtIn + " is missing");
+            diag.error(Origin{dir + "/armies.kit"}, std::string("the summonable type ") + builtIn + " is missing");
     static const char* const kArtifacts[] = {"artwhite", "artyello", "artorang", "artred",
                                              "artgreen", "artblue",  "artcyan",  "artblack"};
     for (const char* art : kArtifacts)
-        if (!ts.item(art)) diag.error(Origin{"types/items.kit"}, std::string("the side artifact ") + art + " is missing");
+        if (!ts.item(art)) diag.error(Origin{dir + "/items.kit"}, std::string("the side artifact ") + art + " is missing");
 }
 
 }  // namespace
@@ -492,7 +492,7 @@ bool compileTypeSet(const std::string& typesDir, TypeSet& out, Diag& diag) {
     if (out.ruins.size() != kRuinKinds) diag.error(dir, "the kit needs exactly eight ruin kinds");
     if (out.sites.size() != kSiteKinds) diag.error(dir, "the kit needs exactly eight site kinds");
     if (out.worldName.empty()) diag.error(dir, "the default world needs a name");
-    checkReferences(out, diag);
+    checkReferences(typesDir, out, diag);
     return diag.errors().size() == before;
 }
 
