@@ -283,8 +283,12 @@ constexpr CityCut cityPieceSource(int kind, int sx, int sy, int w, int h, int v,
                                   int frameCounter) {
     switch (kind) {
         case 0:
+            // State 3's ground lies beside that of states 1 and 2: at
+            // (467, 1) it would share its pixels with the pennants of
+            // kinds 6-8.
             if (v == 1 || v == 2) return {{sx + 370, sy + 326, w, h}, 0};
-            return {{sx + (v == 3 ? 467 : 1), sy + 1, w, h}, 0};
+            if (v == 3) return {{sx + 467, sy + 326, w, h}, 0};
+            return {{sx + 1, sy + 1, w, h}, 0};
         case 1: return {{sx + 157 * v + 1, sy + 98, w, h}, 0};
         case 2: return {{sx + 37 * v + 98, sy + 1, w, h}, 0};
         case 3: return {{sx + 43 * v + 246, sy + 1, w, h}, 0};

@@ -5,6 +5,7 @@
 
 #include "engine/platform/files.h"
 #include "tools/thn3kit/art_engine.h"
+#include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/media_kit.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
@@ -99,6 +100,8 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
     files["DATA/initerrs.txt"] = writeInitErrors(kit.initErrors);
     // The drawn art, in the palette just compiled.
     files.merge(kitart::engineArtBmps(kit.palette));
+    // The map's, figures' and main screen's pictures and the shield files.
+    files.merge(kitart::mapArtFiles(kit.palette));
     return files;
 }
 
@@ -128,6 +131,19 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
     }
     writeSamplesHere(samples, kit.palette, diag);
     fs::current_path(old);
+    return diag.ok();
+}
+
+bool writeContactSheet(const std::string& dataDir, const std::string& outDir, Diag& diag) {
+    std::vector<Record> records;
+    xPaletteFile palette{};
+    if (!parseFile(dataDir + "/palette.kit", records, diag, "the palette THN3.PAL")) return false;
+    compilePalette(dataDir + "/palette.kit", records, palette, diag);
+    if (!diag.ok()) return false;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    std::string error;
+    if (!kitWriteContactSheet(outDir + "/CONTACT.BMP", palette, &error)) diag.error(Origin{outDir}, error);
     return diag.ok();
 }
 

@@ -20,5 +20,8 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit);
 // compileKit and the samples' sources (scenarios.h), then every file
 // written (each replaced whole), the type files and sample scenarios last.
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag);
+// Compiles the palette of dataDir and writes outDir/CONTACT.BMP, every drawn
+// picture scaled into a labelled cell.
+bool writeContactSheet(const std::string& dataDir, const std::string& outDir, Diag& diag);
 
 }  // namespace kit

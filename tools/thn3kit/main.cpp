@@ -3,6 +3,7 @@
 //   thn3kit dump [GAME_DIR [OUT_DIR]]     the built kit back into sources (default build/kit-dump)
 //   thn3kit scenarios [DATA_DIR [GAME_DIR]]  type files and sample scenarios (build runs it too)
 //   thn3kit check [GAME_DIR]              the built kit as the programs read it
+//   thn3kit contact [DATA_DIR [OUT_DIR]]  a labelled contact sheet of every drawn picture (default docs/kit)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
             "usage: thn3kit build [DATA_DIR [GAME_DIR]]\n"
             "       thn3kit dump [GAME_DIR [OUT_DIR]]\n"
             "       thn3kit scenarios [DATA_DIR [GAME_DIR]]\n"
-            "       thn3kit check [GAME_DIR]\n");
+            "       thn3kit check [GAME_DIR]\n"
+            "       thn3kit contact [DATA_DIR [OUT_DIR]]\n");
         return argc < 2 ? 2 : 0;
     }
     // The engine's file layer runs on a backend; the kit needs no window.
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     if (command == "check") {
         kit::checkKitIn(arg(argc, argv, 2, "build/game"), diag);
         return report(diag, "check");
+    }
+    if (command == "contact") {
+        kit::writeContactSheet(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "docs/kit"), diag);
+        return report(diag, "contact");
     }
     std::fprintf(stderr, "thn3kit: unknown command \"%s\"\n", argv[1]);
     return 2;
