@@ -65,42 +65,6 @@ std::vector<T> readTable(const std::string& file) {
     return out;
 }
 
-// A picture for every file the samples' types name that the kit's art does
-// not (yet) draw, so that the readers get past their pictures.
-void stubMissingPictures(const std::string& game) {
-    kit::TypeSet t;
-    kit::Diag diag;
-    ASSERT_TRUE(kit::compileTypeSet("data/types", t, diag)) << diag.text();
-    std::vector<std::string> names;
-    auto add = [&](const std::string& folder, const std::string& name) {
-        if (!name.empty()) names.push_back(folder + "/" + name + ".BMP");
-    };
-    for (const auto& x : t.terrain) add("TERRAIN/DATA", x.record.name);
-    for (const auto& x : t.road) add("TERRAIN/DATA", x.record.name);
-    for (const auto& x : t.overlay) add("TERRAIN/DATA", x.record.name);
-    for (const auto& n : t.specialName) add("TERRAIN/BONUS", n);
-    for (const auto& n : t.pictureName) add("TERRAIN/BONUS", n);
-    for (const auto& [kind, type] : t.cities) add("CITY", kind);
-    for (const auto& x : t.ruins) add("RUINS", x.name);
-    for (const auto& x : t.sites) add("SITES", x.name);
-    for (const auto& x : t.armies) add("ARMY", x.shortName);
-    for (const auto& [file, h] : t.heroes) add("HERO", h.malePicture), add("HERO", h.femalePicture);
-    for (const auto& side : t.sides)
-        for (const auto& layer : side.shield)
-            if (layer != "EMPTY") add("SHIELD", layer);
-    std::string stub = testenv::readFile(game + "/PICTS/EMBLEM.BMP");
-    ASSERT_FALSE(stub.empty());
-    for (const auto& n : names) {
-        std::string path = game + "/" + n;
-        fs::create_directories(fs::path(path).parent_path());
-        // The file system of the tests matches names as given: look for any case.
-        bool present = false;
-        for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
-            present = present || strcasecmp(e.path().filename().c_str(), fs::path(path).filename().c_str()) == 0;
-        if (!present) testenv::writeFile(path, stub);
-    }
-}
-
 // One build of the kit shared by the tests that only read it.
 class Samples : public KitFixture {
 protected:
@@ -108,7 +72,6 @@ protected:
         KitFixture::SetUp();
         kit::Diag diag;
         ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
-        stubMissingPictures("game");
         old_ = fs::current_path();
         fs::current_path("game");
         registerGamePaths();
@@ -391,7 +354,6 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
         fs::remove_all("game");
         kit::Diag build;
         ASSERT_TRUE(kit::buildKit("data", "game", build)) << build.text();
-        stubMissingPictures("game");
         f.change();
         kit::Diag diag;
         EXPECT_FALSE(kit::checkKitIn("game", diag));

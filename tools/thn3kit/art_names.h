@@ -47,24 +47,26 @@ inline constexpr const char* kSiteKinds[8] = {"MINE", "MILL", "FARM", "WELL", "F
 // types.
 inline constexpr const char* kArmyPictures[21] = {
     "SPEAR",  "BOW",    "HORSE",   "PIKE",   "KNIGHT", "SLING",  "CATAPULT", "GRIFFON", "WOLF",    "BEAR",   "ENT",
-    "EAGLE",  "GIANT",  "MINOTAUR", "DRAKE", "WYRM",   "SKELETON", "WIGHTS",  "WRAITHS", "UNDEADB", "UNDDRAGN",
+    "EAGLE",  "GIANT",  "MINOTAUR", "DRAKE", "WYRM",   "SKELETON", "WIGHTS",  "WRAITHS", "UNDEAD_B", "UNDDRAGN",
 };
 
 // HERO\: hero pictures (a .HER names two, at offsets 201 and 210).
 inline constexpr const char* kHeroPictures[8] = {"LORD", "LADY", "MAGE", "WITCH", "PALADIN", "RANGER", "SAGE", "SEERESS"};
 
 // SHIELD\: shield files NAME.SHI (layer byte, picture name) and their
-// pictures, the layer's letter ('b', 'o', 'c') before the picture name.
+// pictures, the layer's letter ('b', 'o', 'c') before the picture name. An
+// entry is named as its picture, so that a side's shield names (entry names)
+// load as pictures too, as the side picture loads them.
 struct ShieldName {
     const char* entry;    // NAME.SHI
     int layer;            // 0 field, 1 overlay, 2 charge
     const char* picture;  // picture name without the layer letter
 };
 inline constexpr ShieldName kShields[16] = {
-    {"WHITE", 0, "white"},  {"YELLOW", 0, "yellow"}, {"ORANGE", 0, "orange"}, {"RED", 0, "red"},
-    {"GREEN", 0, "green"},  {"BLUE", 0, "blue"},     {"CYAN", 0, "cyan"},     {"BLACK", 0, "black"},
-    {"BEND", 1, "bend"},    {"CROSS", 1, "cross"},   {"CHEVRON", 1, "chevron"}, {"PALE", 1, "pale"},
-    {"LION", 2, "lion"},    {"STAR", 2, "star"},     {"TOWER", 2, "tower"},   {"MOON", 2, "moon"},
+    {"BWHITE", 0, "white"},  {"BYELLOW", 0, "yellow"}, {"BORANGE", 0, "orange"}, {"BRED", 0, "red"},
+    {"BGREEN", 0, "green"},  {"BBLUE", 0, "blue"},     {"BCYAN", 0, "cyan"},     {"BBLACK", 0, "black"},
+    {"OBEND", 1, "bend"},    {"OCROSS", 1, "cross"},   {"OCHEVRON", 1, "chevron"}, {"OPALE", 1, "pale"},
+    {"CLION", 2, "lion"},    {"CSTAR", 2, "star"},     {"CTOWER", 2, "tower"},   {"CMOON", 2, "moon"},
 };
 
 }  // namespace kitart::names
