@@ -3,6 +3,8 @@
 // the reader's and the stage's text and leave the game as it was.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -16,6 +18,8 @@
 #include "game/screens/progress.h"
 #include "game/state/scenario_loader.h"
 #include "game/state/side_sets.h"
+#include "game/state/special_modes.h"
+#include "engine/gfx/graphics.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/scenario_load_fixture.h"
 
@@ -133,6 +137,66 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_TRUE(plat::headless()->scriptedHost().messageBoxes().empty());
     EXPECT_GE(gSaveHeader.gameNumber, 1);
     EXPECT_LE(gSaveHeader.gameNumber, 10000);
+}
+
+TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
+    prepare("TWINFEN");
+    const std::string game = bytesOfGame();
+    const std::string header(reinterpret_cast<const char*>(&gSaveHeader), sizeof gSaveHeader);
+    xScreenIniWidth = 600;
+    EXPECT_EQ(loadScenario(), 0);
+    EXPECT_FALSE(mainScreenOpen());
+    const auto& boxes = plat::headless()->scriptedHost().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, fillReadErrorFormat(xTextTable.xGetText(490, kStageViews), kStageViews, "TWINFEN"));
+    EXPECT_TRUE(game == bytesOfGame());
+    EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(&gSaveHeader), sizeof gSaveHeader));
+}
+
+TEST_F(SampleLoad, TheSpecialModesOnASample) {
+    prepare("QUADMERE", kSideItemsMode);
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    for (int s = 0; s < kSides; ++s) {
+        int item = -1;
+        for (int i = 0; i < g.nItem; ++i)
+            if (strcasecmp(g.Item[i].shortName, sideItemName(s)) == 0) item = i;
+        if (!g.Side[s].present) continue;
+        ASSERT_GE(item, 0) << "side " << s;
+        const CityRecord& cap = g.City[g.Side[s].capital];
+        EXPECT_EQ(g.Item[item].state(), kItemOnMap);
+        EXPECT_EQ(g.Item[item].x, cap.x);
+        EXPECT_EQ(g.Item[item].y, cap.y);
+        EXPECT_NE(g.Item[item].effect[0].opcode, 0);
+        EXPECT_NE(g.Item[item].effect[1].opcode, 0);
+    }
+
+    prepare("QUADMERE", kSpecialCityMode);
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    ASSERT_GE(g.goalCity, 0);
+    const CityRecord& special = g.City[g.goalCity];
+    EXPECT_STREQ(special.name, kSpecialCityName);
+    EXPECT_EQ(special.status, 3);
+    for (int s = 0; s < kSides; ++s)
+        if (g.Side[s].present) EXPECT_NE(g.Side[s].capital, g.goalCity);
+}
+
+TEST_F(SampleLoad, ACampaignRevealsTheHiddenMapToItsSideOnceTheMapIsSet) {
+    fs::create_directories("CAMPAIGN/CAMP");
+    testenv::writeFile("CAMPAIGN/CAMP/RULES0.INI", "side1=null\r\nside2=55055100000*\r\n");
+    prepare("TWINFEN");
+    ASSERT_TRUE(setCampaignName("CAMP"));
+    setCampaignRulesSetting(CampaignRulesSetting{true, 0, 2});
+    g.Options.byte[2] = 0x10;  // hidden map
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    int explored[2] = {};
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            for (int s = 0; s < 2; ++s) explored[s] += mapCellAt(x, y)->exploredBy(s);
+    EXPECT_LT(explored[0], gMapHeader.width * gMapHeader.height);
+    EXPECT_EQ(explored[1], gMapHeader.width * gMapHeader.height);
+    EXPECT_TRUE(g.Side[1].knowsWholeMap);
+    EXPECT_FALSE(g.Side[0].knowsWholeMap);
+    setCampaignName("");
 }
 
 // ---- broken copies of TWINFEN -------------------------------------------------
