@@ -182,7 +182,7 @@ TEST_F(SampleLoad, TheSpecialModesOnASample) {
 
 TEST_F(SampleLoad, ACampaignRevealsTheHiddenMapToItsSideOnceTheMapIsSet) {
     fs::create_directories("CAMPAIGN/CAMP");
-    testenv::writeFile("CAMPAIGN/CAMP/RULES0.INI", "side1=null\r\nside2=55055100000*\r\n");
+    testenv::writeFile("CAMPAIGN/CAMP/RULES0.INI", "null\r\nside2=55055100000*\r\n");
     prepare("TWINFEN");
     ASSERT_TRUE(setCampaignName("CAMP"));
     setCampaignRulesSetting(CampaignRulesSetting{true, 0, 2});
