@@ -176,8 +176,11 @@ TEST_F(SampleLoad, TheSpecialModesOnASample) {
     const CityRecord& special = g.City[g.goalCity];
     EXPECT_STREQ(special.name, kSpecialCityName);
     EXPECT_EQ(special.status, 3);
-    for (int s = 0; s < kSides; ++s)
-        if (g.Side[s].present) EXPECT_NE(g.Side[s].capital, g.goalCity);
+    for (int s = 0; s < kSides; ++s) {
+        if (g.Side[s].present) {
+            EXPECT_NE(g.Side[s].capital, g.goalCity);
+        }
+    }
 }
 
 TEST_F(SampleLoad, ACampaignRevealsTheHiddenMapToItsSideOnceTheMapIsSet) {
