@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/computer_player.h"
+#include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/host_settings.h"
 #include "game/frontend/preferences.h"
@@ -20,6 +21,7 @@
 #include "game/state/read_error.h"
 #include "game/state/scenario_loader.h"
 #include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
 #include "game/state/start_city_moves.h"
 #include "game/state/terrain_data.h"
@@ -29,7 +31,6 @@ void resetGameGlobals() {
     gGameRules = GameRules{};
     gSaveHeader = SaveHeader{};
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
-    resetStartCityMoves();
     gLoaderSideMarks = LoaderSideMarks{};
     gHostSettings = HostSettings{};
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
@@ -48,6 +49,9 @@ void resetGameGlobals() {
     std::fill(std::begin(gSideAdjust), std::end(gSideAdjust), SideAdjustments{});
     setCampaignRulesSetting(CampaignRulesSetting{});
     setPictureService(nullptr);
+    resetStartCityMoves();
+    gCombatOptions = defaultCombatOptions();
+    gCampaignDifficulty = 1;
 
     setScenarioName("");
     setCampaignName("");

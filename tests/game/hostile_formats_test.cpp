@@ -64,7 +64,9 @@ protected:
         rec::setName(r.name, "Vex");
         return r;
     }
-    static ArmyIniRecord army(int side, int x, int y) { return ArmyIniRecord{100, int16_t(x), int16_t(y), 1, int16_t(side), "pike"}; }
+    static ArmyIniRecord army(int side, int x, int y) {
+        return ArmyIniRecord{100, int16_t(x), int16_t(y), 1, int16_t(side), "pike"};
+    }
     static DiplomIniRecord relation(int a, int b) { return DiplomIniRecord{100, int16_t(a), int16_t(b), 0, 0}; }
     static int armiesInUse() {
         int n = 0;
@@ -79,7 +81,9 @@ protected:
 };
 
 TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
-    auto twoCities = [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(2, {city("A", 1, 1), city("B", 8, 6)})); };
+    auto twoCities = [] {
+        writeScenarioFile("CITY.DAT", table<CityFileRecord>(2, {city("A", 1, 1), city("B", 8, 6)}));
+    };
     CityFileRecord unterminated = city("A", 1, 1);
     std::memset(unterminated.name, 'x', sizeof unterminated.name);
     CityFileRecord kind4 = city("A", 1, 1);
@@ -94,7 +98,7 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
         const char* what;
         std::function<void()> lay;
         std::function<int()> read;
-        int code;             // 0: succeeds
+        int code;  // 0: succeeds
         const char* file;
         std::function<bool()> nothingDone;
     };
@@ -122,9 +126,11 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
         {"CITY.DAT missing", [] {}, [] { return readCityFile(1); }, kReadFileMissing, "CITY.DAT", noCities},
         {"CITY.DAT a record short", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(2, {city("A", 1, 1)})); },
          [] { return readCityFile(1); }, kReadShortRecord, "CITY.DAT", noCities},
-        {"a city at the map's right edge", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(1, {city("A", 15, 1)})); },
+        {"a city at the map's right edge",
+         [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(1, {city("A", 15, 1)})); },
          [] { return readCityFile(1); }, kReadShortRecord, "CITY.DAT", noCities},
-        {"a city at the map's bottom edge", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(1, {city("A", 1, 11)})); },
+        {"a city at the map's bottom edge",
+         [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(1, {city("A", 1, 11)})); },
          [] { return readCityFile(1); }, kReadShortRecord, "CITY.DAT", noCities},
         {"a city at -1", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(1, {city("A", -1, 1)})); },
          [] { return readCityFile(1); }, kReadShortRecord, "CITY.DAT", noCities},
@@ -136,13 +142,21 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
          [=] {
              g.Side[0].playing = 0;  // no fallback capital
              twoCities();
-             writeScenarioFile("CITY.INI", table<CityIniRecord>(2, {capital(9, "A"), capital(-1, "B")}) + table<CityIniRecord>(0, {}));
+             writeScenarioFile("CITY.INI", table<CityIniRecord>(2, {capital(9, "A"), capital(-1, "B")}) +
+                                               table<CityIniRecord>(0, {}));
          },
          [] { return readCityFile(1) && readCityIni(); }, 0, "", noCapitals},
-        {"CITY.INI a short count", [=] { twoCities(); writeScenarioFile("CITY.INI", "\x01"); },
+        {"CITY.INI a short count",
+         [=] {
+             twoCities();
+             writeScenarioFile("CITY.INI", "\x01");
+         },
          [] { return readCityFile(1) && readCityIni(); }, kReadBadCount, "CITY.INI", noCapitals},
         {"CITY.INI a short capital record",
-         [=] { twoCities(); writeScenarioFile("CITY.INI", table<CityIniRecord>(2, {capital(0, "A")})); },
+         [=] {
+             twoCities();
+             writeScenarioFile("CITY.INI", table<CityIniRecord>(2, {capital(0, "A")}));
+         },
          [] { return readCityFile(1) && readCityIni(); }, kReadShortRecord, "CITY.INI", noCapitals},
         {"CITY.INI a short second-group record",
          [=] {
@@ -157,8 +171,8 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
          [] { return readHeroIni(); }, kReadShortRecord, "HERO.INI", noHeroes},
         {"HERO.INI sides 9 and -1, class 4, off the map",
          [] {
-             writeScenarioFile("HERO.INI", table<HeroIniRecord>(4, {hero(9, 0, 2, 2), hero(-1, 0, 2, 2), hero(0, 4, 2, 2),
-                                                                    hero(0, 0, 16, 2)}));
+             writeScenarioFile("HERO.INI", table<HeroIniRecord>(4, {hero(9, 0, 2, 2), hero(-1, 0, 2, 2),
+                                                                    hero(0, 4, 2, 2), hero(0, 0, 16, 2)}));
          },
          [] { return readHeroIni(); }, 0, "", noHeroes},
         {"ARMY.INI a short count", [] { writeScenarioFile("ARMY.INI", "\x05"); }, [] { return readArmyIni(); },
@@ -167,13 +181,15 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
          [] { return readArmyIni(); }, kReadShortRecord, "ARMY.INI", noArmies},
         {"ARMY.INI sides 9 and -1, off the map",
          [] {
-             writeScenarioFile("ARMY.INI", table<ArmyIniRecord>(4, {army(9, 2, 2), army(-1, 2, 2), army(0, -1, 2), army(0, 2, 12)}));
+             writeScenarioFile(
+                 "ARMY.INI", table<ArmyIniRecord>(4, {army(9, 2, 2), army(-1, 2, 2), army(0, -1, 2), army(0, 2, 12)}));
          },
          [] { return readArmyIni(); }, 0, "", noArmies},
         {"DIPLOM.INI sides 9 and -1",
          [] {
              g.Options.byte[7] = 0x08;
-             writeScenarioFile("DIPLOM.INI", table<DiplomIniRecord>(3, {relation(9, 0), relation(0, -1), relation(8, 1)}));
+             writeScenarioFile("DIPLOM.INI",
+                               table<DiplomIniRecord>(3, {relation(9, 0), relation(0, -1), relation(8, 1)}));
          },
          [] { return readDiplomIni(); }, 0, "", allAtWar},
         {"DIPLOM.INI -5 records",
