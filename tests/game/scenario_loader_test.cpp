@@ -72,15 +72,15 @@ TEST_F(LoaderSteps, ANewGameStartsFromAnEmptyHeaderAndClearedTables) {
 
     resetForNewGame();
 
-    EXPECT_EQ(gSaveHeader.saveName[0], 0);
-    EXPECT_EQ(gSaveHeader.fileName[0], 0);
-    EXPECT_EQ(gSaveHeader.saveNameSet, 0);
-    EXPECT_EQ(gSaveHeader.continueCampaign, 0);
-    EXPECT_EQ(gSaveHeader.turnsToKeep, 0);
-    EXPECT_EQ(gSaveHeader.gameType, kGameCampaign);
-    EXPECT_EQ(gSaveHeader.campaignValue, 3);
-    EXPECT_GE(gSaveHeader.gameNumber, 1);
-    EXPECT_LE(gSaveHeader.gameNumber, 10000);
+    EXPECT_EQ(int(gSaveHeader.saveName[0]), 0);
+    EXPECT_EQ(int(gSaveHeader.fileName[0]), 0);
+    EXPECT_EQ(int(gSaveHeader.saveNameSet), 0);
+    EXPECT_EQ(int(gSaveHeader.continueCampaign), 0);
+    EXPECT_EQ(int(gSaveHeader.turnsToKeep), 0);
+    EXPECT_EQ(int(gSaveHeader.gameType), kGameCampaign);
+    EXPECT_EQ(int(gSaveHeader.campaignValue), 3);
+    EXPECT_GE(int(gSaveHeader.gameNumber), 1);
+    EXPECT_LE(int(gSaveHeader.gameNumber), 10000);
     EXPECT_EQ(gSaveHeaderWords[0], 0);
     EXPECT_EQ(gSaveHeaderWords[1], 0);
     for (const StartCityMove& m : gStartCityMove) {
@@ -88,13 +88,13 @@ TEST_F(LoaderSteps, ANewGameStartsFromAnEmptyHeaderAndClearedTables) {
         EXPECT_EQ(m.oldX, -1);
         EXPECT_EQ(m.newY, -1);
     }
-    EXPECT_EQ(g.StackShortcut[2][4], 0);
+    EXPECT_EQ(int(g.StackShortcut[2][4]), 0);
     EXPECT_STREQ(loadErrorText(), "");
 
     // Outside a campaign the campaign value stays 0.
     ASSERT_TRUE(setCampaignName(""));
     resetForNewGame();
-    EXPECT_EQ(gSaveHeader.campaignValue, 0);
+    EXPECT_EQ(int(gSaveHeader.campaignValue), 0);
 }
 
 TEST_F(LoaderSteps, SideStatesFollowPresenceControlAndTheHiddenMap) {
@@ -122,11 +122,11 @@ TEST_F(LoaderSteps, SideStatesFollowPresenceControlAndTheHiddenMap) {
             for (int side = 0; side < kSidesWithNeutral; ++side) {
                 const SideRecord& s = g.Side[side];
                 // The neutral side is left as the front end set it.
-                EXPECT_EQ(s.present, side < kSides ? c.wantPresent : c.present) << side;
-                EXPECT_EQ(s.playing, side < kSides ? c.wantPlaying : c.playing) << side;
-                for (int i = 0; i < 17; ++i) EXPECT_EQ(s.armyTypeOrder[i], i);
-                EXPECT_EQ(s.knowsWholeMap, hidden ? 0 : 1);
-                EXPECT_EQ(s.heroDisbanded + s.spare197 + s.heroesHired, 0);
+                EXPECT_EQ(int(s.present), int(side < kSides ? c.wantPresent : c.present)) << side;
+                EXPECT_EQ(int(s.playing), int(side < kSides ? c.wantPlaying : c.playing)) << side;
+                for (int i = 0; i < 17; ++i) EXPECT_EQ(int(s.armyTypeOrder[i]), i);
+                EXPECT_EQ(int(s.knowsWholeMap), int(hidden ? 0 : 1));
+                EXPECT_EQ(int(s.heroDisbanded + s.spare197 + s.heroesHired), 0);
             }
         }
     }
@@ -232,16 +232,16 @@ TEST_F(SpecialCity, TheCityFarthestFromEveryCapitalWins) {
     g.Side[2].capital = int16_t(far); // side 2 is absent: its capital counts for nothing
 
     EXPECT_EQ(placeSpecialCity(), far);
-    EXPECT_EQ(g.goalCity, far);
+    EXPECT_EQ(int(g.goalCity), far);
     const CityRecord& c = g.City[far];
     EXPECT_STREQ(c.name, kSpecialCityName);
-    EXPECT_EQ(c.status, 3);
-    EXPECT_EQ(c.income, 100);
-    EXPECT_EQ(c.incomeValue, 2);
-    EXPECT_EQ(c.extra169, 10);
-    EXPECT_EQ(c.owner, 1);
+    EXPECT_EQ(int(c.status), 3);
+    EXPECT_EQ(int(c.income), 100);
+    EXPECT_EQ(int(c.incomeValue), 2);
+    EXPECT_EQ(int(c.extra169), 10);
+    EXPECT_EQ(int(c.owner), 1);
     EXPECT_EQ(mapCellAt(14, 12)->cityStatus(), 3);
-    EXPECT_EQ(g.nArmy, 0) << "a city that has an owner gets no guards";
+    EXPECT_EQ(int(g.nArmy), 0) << "a city that has an owner gets no guards";
 }
 
 TEST_F(SpecialCity, ANeutralCityCountsAHundredFartherAndGetsSixteenGuards) {
@@ -250,7 +250,7 @@ TEST_F(SpecialCity, ANeutralCityCountsAHundredFartherAndGetsSixteenGuards) {
     EXPECT_EQ(placeSpecialCity(), neutral);
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(armiesOn(kNeutralSide, 2 + dx, 4 + dy), 4) << dx << dy;
-    for (int a = 1; a < g.nArmy; ++a) EXPECT_EQ(g.Army[a].type(), 0);
+    for (int a = 1; a < g.nArmy; ++a) EXPECT_EQ(int(g.Army[a].type()), 0);
 }
 
 TEST_F(SpecialCity, OnATieTheFirstCityWins) {
@@ -265,16 +265,16 @@ TEST_F(SpecialCity, ACityAlreadyNamedUtopiaStaysAsItIs) {
     rec::setName(g.City[named].name, "uTOPia");
     const CityRecord before = g.City[named];
     EXPECT_EQ(placeSpecialCity(), named);
-    EXPECT_EQ(g.goalCity, named);
+    EXPECT_EQ(int(g.goalCity), named);
     EXPECT_EQ(std::memcmp(&before, &g.City[named], sizeof before), 0);
     EXPECT_STREQ(g.City[2].name, "City2");
-    EXPECT_EQ(g.nArmy, 0);
+    EXPECT_EQ(int(g.nArmy), 0);
 }
 
 TEST_F(SpecialCity, AScenarioWithoutCitiesHasNone) {
     g.nCity = 0;
     EXPECT_EQ(placeSpecialCity(), -1);
-    EXPECT_EQ(g.goalCity, -1);
+    EXPECT_EQ(int(g.goalCity), -1);
 }
 
 // ---- the side artifacts ------------------------------------------------------------
@@ -300,9 +300,9 @@ protected:
     static void expectOnCapital(int item, int side) {
         const ItemRecord& it = g.Item[item];
         const CityRecord& cap = g.City[g.Side[side].capital];
-        EXPECT_EQ(it.state(), kItemOnMap) << item;
-        EXPECT_EQ(it.x, cap.x);
-        EXPECT_EQ(it.y, cap.y);
+        EXPECT_EQ(int(it.state()), kItemOnMap) << item;
+        EXPECT_EQ(int(it.x), int(cap.x));
+        EXPECT_EQ(int(it.y), int(cap.y));
         EXPECT_TRUE(fromTable(it.effect[0], kSideItemEffectsA)) << item;
         EXPECT_TRUE(fromTable(it.effect[1], kSideItemEffectsB)) << item;
     }
@@ -317,7 +317,7 @@ TEST_F(SideItems, EachPresentSideGetsItsArtifactOnItsCapital) {
 
     giveSideItems();
 
-    EXPECT_EQ(g.nItem, 3) << "side 0's artifact is not read again, side 1's is";
+    EXPECT_EQ(int(g.nItem), 3) << "side 0's artifact is not read again, side 1's is";
     expectOnCapital(own, 0);
     EXPECT_STREQ(g.Item[2].shortName, "artyello");
     EXPECT_STREQ(g.Item[2].name, "Banner of side 1");
@@ -343,18 +343,20 @@ TEST_F(SideItems, WithEveryItemSlotUsedOnlyAnItemInNoUseIsReplaced) {
 
     giveSideItems();
 
-    EXPECT_EQ(g.nItem, kItems);
+    EXPECT_EQ(int(g.nItem), kItems);
     EXPECT_STREQ(g.Item[23].shortName, "artwhite");
     expectOnCapital(23, 0);
-    for (int i = 0; i < kItems; ++i)
-        if (i != 23) EXPECT_EQ(std::memcmp(&before.Item[i], &g.Item[i], sizeof g.Item[i]), 0) << "item " << i;
+    for (int i = 0; i < kItems; ++i) {
+        if (i == 23) continue;
+        EXPECT_EQ(std::memcmp(&before.Item[i], &g.Item[i], sizeof g.Item[i]), 0) << "item " << i;
+    }
     EXPECT_EQ(findItemByName("artyello"), -1) << "side 1 finds no slot and goes without";
 }
 
 TEST_F(SideItems, AnArtifactWithoutItsFileIsLeftOut) {
     std::filesystem::remove("ITEMS/artyello.ITM");
     giveSideItems();
-    EXPECT_EQ(g.nItem, 1);
+    EXPECT_EQ(int(g.nItem), 1);
     EXPECT_STREQ(g.Item[0].shortName, "artwhite");
     EXPECT_STREQ(loadErrorText(), "");
 }
@@ -362,14 +364,14 @@ TEST_F(SideItems, AnArtifactWithoutItsFileIsLeftOut) {
 TEST_F(SideItems, TheModeOfTheScenarioChoosesWhatRuns) {
     g.scenarioKind = 6;
     applySpecialMode();
-    EXPECT_EQ(g.nItem, 0);
+    EXPECT_EQ(int(g.nItem), 0);
     EXPECT_STRNE(g.City[0].name, kSpecialCityName);
     g.scenarioKind = kSideItemsMode;
     applySpecialMode();
-    EXPECT_EQ(g.nItem, 2);
+    EXPECT_EQ(int(g.nItem), 2);
     g.scenarioKind = kSpecialCityMode;
     applySpecialMode();
-    EXPECT_GE(g.goalCity, 0);
+    EXPECT_GE(int(g.goalCity), 0);
 }
 
 }  // namespace

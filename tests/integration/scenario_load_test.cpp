@@ -135,8 +135,8 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_EQ(progressState().percent, 100);
     EXPECT_TRUE(MapView::isSetUp());
     EXPECT_TRUE(plat::headless()->scriptedHost().messageBoxes().empty());
-    EXPECT_GE(gSaveHeader.gameNumber, 1);
-    EXPECT_LE(gSaveHeader.gameNumber, 10000);
+    EXPECT_GE(int(gSaveHeader.gameNumber), 1);
+    EXPECT_LE(int(gSaveHeader.gameNumber), 10000);
 }
 
 TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
@@ -163,22 +163,22 @@ TEST_F(SampleLoad, TheSpecialModesOnASample) {
         if (!g.Side[s].present) continue;
         ASSERT_GE(item, 0) << "side " << s;
         const CityRecord& cap = g.City[g.Side[s].capital];
-        EXPECT_EQ(g.Item[item].state(), kItemOnMap);
-        EXPECT_EQ(g.Item[item].x, cap.x);
-        EXPECT_EQ(g.Item[item].y, cap.y);
-        EXPECT_NE(g.Item[item].effect[0].opcode, 0);
-        EXPECT_NE(g.Item[item].effect[1].opcode, 0);
+        EXPECT_EQ(int(g.Item[item].state()), kItemOnMap);
+        EXPECT_EQ(int(g.Item[item].x), int(cap.x));
+        EXPECT_EQ(int(g.Item[item].y), int(cap.y));
+        EXPECT_NE(int(g.Item[item].effect[0].opcode), 0);
+        EXPECT_NE(int(g.Item[item].effect[1].opcode), 0);
     }
 
     prepare("QUADMERE", kSpecialCityMode);
     ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
-    ASSERT_GE(g.goalCity, 0);
+    ASSERT_GE(int(g.goalCity), 0);
     const CityRecord& special = g.City[g.goalCity];
     EXPECT_STREQ(special.name, kSpecialCityName);
-    EXPECT_EQ(special.status, 3);
+    EXPECT_EQ(int(special.status), 3);
     for (int s = 0; s < kSides; ++s) {
         if (g.Side[s].present) {
-            EXPECT_NE(g.Side[s].capital, g.goalCity);
+            EXPECT_NE(int(g.Side[s].capital), int(g.goalCity));
         }
     }
 }
