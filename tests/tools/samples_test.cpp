@@ -348,6 +348,8 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
         {"an army type file missing", [&] { fs::remove("game/ARMY/bow.ARM"); }, "the side sets does not load"},
         {"a sample the list names that is not there", [&] { fs::remove_all("game/SCENARIO/SPECK"); },
          "SCENARIO.DAT is missing"},
+        {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
+         "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
