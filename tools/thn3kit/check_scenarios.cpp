@@ -133,6 +133,11 @@ public:
         if (!isStandardScenario(folder_.c_str())) error("is not found in the standard list");
         std::string name = readScenarioName();
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
+        rec::RecordReader header;
+        ScenarioHeader h;
+        if (header.open("SCENARIO.DAT", kFolderScenario) && header.header(h) &&
+            strcasecmp(rec::nameOf(h.folder).c_str(), folder_.c_str()) != 0)
+            error("SCENARIO.DAT gives the folder " + rec::nameOf(h.folder));
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
         std::string world = readScenarioWorld(folder_.c_str(), false);
         bool known = world.empty();
@@ -225,7 +230,11 @@ private:
             ItemPlacement p;
             if (!ini.record(p)) return error("ITEM.INI is short");
             std::string item = rec::nameOf(p.shortName);
-            if (findItemByName(item.c_str()) < 0) error("ITEM.INI places " + item + ", which ITEM.DAT does not load");
+            int index = findItemByName(item.c_str());
+            if (index < 0)
+                error("ITEM.INI places " + item + ", which ITEM.DAT does not load");
+            else if (p.percent >= 100 && g.Item[index].state() == kItemNowhere)
+                error("ITEM.INI places " + item + " for certain, but it lies nowhere (its ruin or hero is not found)");
         }
     }
 
