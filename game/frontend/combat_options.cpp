@@ -30,12 +30,17 @@ bool loadCombatOptions(CombatOptions& options) {
         if (in.remaining() < 1) return true;
         flag = in.u8();
     }
-    int16_t* shorts[3] = {&options.modeA, &options.modeB, &options.delay};
-    const int high[3] = {3, 3, 10};
-    for (int i = 0; i < 3; ++i) {
-        if (in.remaining() < 2) return true;
-        *shorts[i] = int16_t(std::clamp<int>(in.i16(), 0, high[i]));
-    }
+    // The record is packed: its shorts are set by value, never through a pointer.
+    auto nextShort = [&in](int16_t& field, int high) {
+        if (in.remaining() < 2) return false;
+        field = int16_t(std::clamp<int>(in.i16(), 0, high));
+        return true;
+    };
+    int16_t modeA = options.modeA, modeB = options.modeB, delay = options.delay;
+    if (nextShort(modeA, 3) && nextShort(modeB, 3)) nextShort(delay, 10);
+    options.modeA = modeA;
+    options.modeB = modeB;
+    options.delay = delay;
     return true;
 }
 

@@ -9,9 +9,9 @@
 #pragma pack(push, 1)
 struct CombatOptions {
     uint8_t flag[7];
-    int16_t modeA;   // 0..3
-    int16_t modeB;   // 0..3
-    int16_t delay;   // 0..10; the dialog's slider shows 10 - delay
+    int16_t modeA;  // 0..3
+    int16_t modeB;  // 0..3
+    int16_t delay;  // 0..10; the dialog's slider shows 10 - delay
 };
 #pragma pack(pop)
 static_assert(sizeof(CombatOptions) == 13, "DATA\\COMBAT.DAT holds the record as it lies in memory");

@@ -182,9 +182,9 @@ ArmyRecord* allocArmy(int side) {
 void deleteArmy(int army, bool disbanded) {
     if (army < 1 || army >= kArmySlots) return;
     ArmyRecord& a = g.Army[army];
-    for (auto& side : g.StackShortcut)
-        for (int16_t& id : side)
-            if (id == army) id = 0;
+    for (int s = 0; s < kSides; ++s)
+        for (int i = 0; i < 10; ++i)
+            if (g.StackShortcut[s][i] == army) g.StackShortcut[s][i] = 0;
     int owner = a.owner();
     if (owner < kSides && selectionHolds(owner, army)) msgDeselectStack(owner);
     if (a.isHero() && a.heroIndex() < kHeroes) {

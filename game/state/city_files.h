@@ -18,24 +18,24 @@
 struct CityFileRecord {
     char name[32];
     char text[128];
-    int16_t percent;        // chance to exist; 100 or more: always
-    int16_t x;              // left square of the 2 x 2 city
-    int16_t y;              // top square
+    int16_t percent;  // chance to exist; 100 or more: always
+    int16_t x;        // left square of the 2 x 2 city
+    int16_t y;        // top square
     uint8_t status;
     uint8_t income;
-    uint8_t incomeValue;    // mana kind
-    uint8_t extra169;       // mana amount
+    uint8_t incomeValue;  // mana kind
+    uint8_t extra169;     // mana amount
     char productionName[4][9];
-    uint8_t kind;           // 0..3
+    uint8_t kind;  // 0..3
     uint8_t spare207;
 };
 
 // One record of either group of CITY.INI.
 struct CityIniRecord {
     int16_t percent;
-    int16_t side;           // 0..7
+    int16_t side;  // 0..7
     char cityName[32];
-    char armyName[4][9];    // added to the city's production names; empty: none
+    char armyName[4][9];  // added to the city's production names; empty: none
 };
 #pragma pack(pop)
 

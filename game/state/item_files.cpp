@@ -85,7 +85,7 @@ bool place(const ItemPlacement& p, int item) {
     ItemRecord& it = g.Item[item];
     char target[17] = {};
     std::memcpy(target, p.target, sizeof p.target);
-    if (p.toRandomSquare == 1) {
+    if (p.toRandomSquare) {
         int x = 0, y = 0;
         if (!randomLandSquare(x, y)) return false;
         applyStartCityMove(x, y);
@@ -95,7 +95,7 @@ bool place(const ItemPlacement& p, int item) {
         it.holder = -1;
         return true;
     }
-    if (p.toRuin == 1) {
+    if (p.toRuin) {
         int ruin = findRuinByName(target);
         if (ruin < 0) return false;
         it.setState(kItemInRuin);
@@ -106,7 +106,7 @@ bool place(const ItemPlacement& p, int item) {
         gItemSetup.ruinContentDecided[ruin] = 1;
         return true;
     }
-    if (p.toHero == 1) {
+    if (p.toHero) {
         int hero = findHeroInPlay(target);
         if (hero < 0) return false;
         it.setState(kItemCarried);

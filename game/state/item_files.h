@@ -14,21 +14,21 @@
 
 #pragma pack(push, 1)
 struct ItemListFile {
-    int16_t percent;        // chance of each name of the second list
+    int16_t percent;  // chance of each name of the second list
     char always[16][9];
     char chance[16][9];
     char special[8][9];
 };
 
 struct ItemPlacement {
-    char shortName[9];      // matched exactly against the item's short name
+    char shortName[9];  // matched exactly against the item's short name
     uint8_t toRandomSquare;
     uint8_t toHero;
     uint8_t toRuin;
     int16_t percent;
-    int16_t editorX;        // where the editor shows the record; unused by the game
+    int16_t editorX;  // where the editor shows the record; unused by the game
     int16_t editorY;
-    char target[16];        // the ruin's or the hero's name
+    char target[16];  // the ruin's or the hero's name
 };
 #pragma pack(pop)
 

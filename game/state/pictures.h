@@ -19,8 +19,8 @@ enum PictureBitmap : int {
     kBitmapRuinKinds = 79,
     kBitmapSiteKinds = 80,
     kBitmapItems = 83,
-    kBitmapOverlays = 115,      // + third-group record
-    kBitmapBridges = 119,       // the third record of the second group
+    kBitmapOverlays = 115,  // + third-group record
+    kBitmapBridges = 119,   // the third record of the second group
     kBitmapSummonables = 164,
 };
 

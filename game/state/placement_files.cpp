@@ -30,8 +30,8 @@ void skipped(const char* file, int record, const char* why) {
 bool sideHasHero(int side, const char (&name)[16]) {
     for (int a = 1; a < kArmySlots; ++a) {
         const ArmyRecord& army = g.Army[a];
-        if (!army.inUse() || !army.isHero() || army.owner() != side) continue;
-        const HeroRecord& h = g.Hero[army.heroIndex() % kHeroes];
+        if (!army.inUse() || !army.isHero() || army.owner() != side || army.heroIndex() >= kHeroes) continue;
+        const HeroRecord& h = g.Hero[army.heroIndex()];
         if (h.inPlay() && std::strncmp(h.name, name, sizeof name) == 0) return true;
     }
     return false;

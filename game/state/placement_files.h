@@ -16,19 +16,19 @@ struct HeroIniRecord {
     int16_t percent;
     int16_t x;
     int16_t y;
-    int16_t side;          // 0..7
+    int16_t side;  // 0..7
     char name[16];
-    int16_t sex;           // 0 or 1; also the figure
-    int16_t heroClass;     // 0..3, the side's hero set
-    int16_t level;         // low 4 bits
+    int16_t sex;        // 0 or 1; also the figure
+    int16_t heroClass;  // 0..3, the side's hero set
+    int16_t level;      // low 4 bits
     int16_t experience;
     uint8_t flies;
     uint8_t bothTerrains;
     EffectRecord effect[10];
-    int16_t strength;      // before the side's adjustment
+    int16_t strength;  // before the side's adjustment
     int16_t moves;
     int16_t hits;
-    int16_t view;          // 0 or less: the hero set's
+    int16_t view;  // 0 or less: the hero set's
 };
 
 struct ArmyIniRecord {
@@ -36,15 +36,15 @@ struct ArmyIniRecord {
     int16_t x;
     int16_t y;
     int16_t number;
-    int16_t side;          // 0..8, 8 neutral
-    char typeName[10];     // the side's army type, case ignored
+    int16_t side;       // 0..8, 8 neutral
+    char typeName[10];  // the side's army type, case ignored
 };
 
 struct DiplomIniRecord {
     int16_t percent;
     int16_t sideA;
     int16_t sideB;
-    int16_t kind;          // 0 relation, 1 second value
+    int16_t kind;  // 0 relation, 1 second value
     int16_t value;
 };
 #pragma pack(pop)
@@ -60,7 +60,8 @@ static_assert(offsetof(ArmyIniRecord, typeName) == 10);
 static_assert(sizeof(DiplomIniRecord) == 10);
 
 // The start-army mode: 0 the files, 1 one army per city, 2 one to four per
-// city, 3 none (the sides buy their armies before the first turn).
+// city, 3 none (the sides buy their armies before the first turn). Values
+// 4-7 have no meaning of their own; ARMY.INI's reader takes them as 1.
 int startArmyMode();
 
 // Creates the heroes of HERO.INI with the hire handler, each at its square

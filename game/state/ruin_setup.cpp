@@ -106,7 +106,7 @@ void chooseContent(int ruin, RuinRecord& r, const RuinFileRecord& f) {
         case 6:
             r.content = kRuinReward;
             rec::setName(r.rewardName, rec::nameOf(f.rewardName).c_str());
-            std::copy(std::begin(f.rewardValue), std::end(f.rewardValue), r.rewardValue);
+            std::memcpy(r.rewardValue, f.rewardValue, sizeof r.rewardValue);
             if (f.valuable) r.hidden = 1;
             break;
         default:

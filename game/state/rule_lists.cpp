@@ -122,7 +122,9 @@ std::string pickHeroName(int number, bool female) {
 }
 
 bool layRuleList(const RuleList& list, std::string& text) {
-    auto fits = [](const std::string& s) { return s.size() < size_t(kRuleFileLine) && s.find_first_of("\r\n") == std::string::npos; };
+    auto fits = [](const std::string& s) {
+        return s.size() < size_t(kRuleFileLine) && s.find_first_of("\r\n") == std::string::npos;
+    };
     if (list.rules.size() > size_t(kMaxRuleLines)) return false;
     text = "[RULES]\r\n";
     for (const RuleLine& r : list.rules) {

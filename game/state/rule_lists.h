@@ -41,11 +41,11 @@ struct RuleLine {
     std::vector<std::string> sections;  // bracketed names, one to four
 };
 struct RuleSection {
-    std::string name;                   // bracketed
+    std::string name;  // bracketed
     std::vector<std::string> lines;
 };
 struct RuleList {
-    std::vector<RuleLine> rules;        // at most ten
+    std::vector<RuleLine> rules;  // at most ten
     std::vector<RuleSection> sections;
 };
 // The text of the file, CR LF lines: "[RULES]", its lines, then each section.

@@ -81,10 +81,8 @@ bool readScenarioSides() {
         SideRecord& side = g.Side[s];
         side.present = r.present;
         if (s < kSides) rec::setName(g.armySetName[s], "");
-        if (r.present)
-            fillSide(s, r);
-        else
-            side.playing = 0;
+        if (r.present) fillSide(s, r);
+        else side.playing = 0;
         if (s == kNeutralSide) rec::setName(side.name, xTextTable.xGetText(kNeutralNameText, 0));
     }
     return true;

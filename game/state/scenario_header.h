@@ -13,10 +13,10 @@
 
 #pragma pack(push, 1)
 struct ScenarioHeader {
-    char field0[12];        // empty in generated scenarios
-    char field12[32];       // empty in generated scenarios
-    char folder[12];        // the scenario's folder name
-    char name[32];          // shown to players
+    char field0[12];   // empty in generated scenarios
+    char field12[32];  // empty in generated scenarios
+    char folder[12];   // the scenario's folder name
+    char name[32];     // shown to players
     char secondName[32];
     char description[256];
 };
@@ -28,7 +28,7 @@ struct SidesFileRecord {
     char shield[3][9];
     uint8_t spare188[9];
     char pictureName[9];
-    int16_t setup206;       // to the side's +216
+    int16_t setup206;  // to the side's +216
     int16_t spare208;
     int16_t manaValue;
     int16_t manaMax;
@@ -50,7 +50,7 @@ struct WorldName {
 
 // The first 44 bytes of a world file of WORLD\.
 struct WorldHeader {
-    char id[12];            // compared with the default world's name
+    char id[12];  // compared with the default world's name
     char displayName[32];
 };
 #pragma pack(pop)
@@ -92,7 +92,7 @@ std::string readScenarioName();
 struct ScenarioSummary {
     std::string name;
     std::string description;
-    int sides = 0;          // present sides among the first eight
+    int sides = 0;  // present sides among the first eight
     int cities = 0;
     int ruins = 0;
     int width = 0;

@@ -1,6 +1,7 @@
 #include "game/state/treasury.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,7 +55,7 @@ void msgAddGold(int side, int32_t amount) {
     if (presentInPlay(side)) {
         s.gold = int32_t(std::clamp<long long>((long long)s.gold + amount, 0, kMaxGold));
         if (amount < 0)
-            gGameLog.addStat(int16_t(side), 2, -amount);
+            gGameLog.addStat(int16_t(side), 2, int32_t(std::min<long long>(-(long long)amount, INT32_MAX)));
         else
             gGameLog.addStat(int16_t(side), 4, amount);
         if (side == g.currentSide && topScreenNumber() == kMainGameScreen) redrawStatusPanel(false);

@@ -102,6 +102,34 @@ TEST_F(ArmyUpdates, APromotedHeroGainsAPointUpTo1024) {
     expectNeighboursKept(g.Army[h], 0, kHeroArmyType, 4);
 }
 
+TEST_F(ArmyUpdates, PackedNeighboursSurviveEveryUpdate) {
+    int h = addHero(6, 2, 2, 37);
+    ArmyRecord& a = g.Army[h];
+    a.setHits(3);
+    a.setView(5);
+    a.setUpkeep(9);
+    a.setMovesLeft(70);
+    a.setBaseMoves(20);
+    a.setFlag(3, true);
+    a.setAiStackMarks(0xA);
+    struct Step {
+        const char* what;
+        void (*apply)(int);
+    } steps[] = {{"promote", promoteArmy}, {"bless off", clearArmyBlessing}, {"lower strength", lowerArmyStrength},
+                 {"led", [](int) { markLedArmies(); }}, {"lower moves", lowerArmyMoves}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.apply(h);
+        expectNeighboursKept(a, 6, kHeroArmyType, 37);
+        EXPECT_EQ(a.hits(), 3);
+        EXPECT_EQ(a.view(), 5);
+        EXPECT_EQ(a.upkeep(), 9);
+        EXPECT_EQ(a.movesLeft(), 70);
+        EXPECT_TRUE(a.flag(3));
+        EXPECT_EQ(a.aiStackMarks(), 0xA);
+    }
+}
+
 TEST_F(ArmyUpdates, UpdatesIgnoreArmiesNotInUse) {
     int a = addArmy(0, 1, 1);
     deleteArmy(a, false);

@@ -130,6 +130,9 @@ TEST_F(CityFilesTest, CityFilesReadBackAndRewriteToTheSameBytes) {
     EXPECT_EQ(vel.owner, 1);
     EXPECT_STREQ(vel.productionName[0], "t4") << "CITY.INI's names come first";
     EXPECT_STREQ(vel.productionName[2], "t3");
+    EXPECT_EQ(gStartCityMove[1].oldX, 10) << "the scenario's capital, for heroes moved with a chosen start city";
+    EXPECT_EQ(gStartCityMove[1].oldY, 8);
+    EXPECT_FALSE(gStartCityMove[1].on) << "no start city was chosen";
 
     // The generator's form: CITY.DAT as read, CITY.INI one capital per side.
     g.City[1].productionName[0][0] = 0;
@@ -242,10 +245,10 @@ TEST_F(CityFilesTest, CityModesHandOutTheirCities) {
         int expectNeutral;
     };
     const Case cases[] = {
-        {kCityModeIni, 0, 2, 3},        // capital + the second group's city
-        {kCityModeAll, 0, -1, 0},       // every city handed out
-        {kCityModeCapitals, 0, 1, 4},   // capitals only
-        {kCityModeCounts, 1, 1, 4},     // a count of 1 is the capital alone
+        {kCityModeIni, 0, 2, 3},       // capital + the second group's city
+        {kCityModeAll, 0, -1, 0},      // every city handed out
+        {kCityModeCapitals, 0, 1, 4},  // capitals only
+        {kCityModeCounts, 1, 1, 4},    // a count of 1 is the capital alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

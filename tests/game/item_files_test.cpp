@@ -133,9 +133,10 @@ TEST_F(ItemFilesTest, PlacementsByRandomSquareHeroAndRuin) {
     int tomb = addRuin(9, 9, "Tomb");
     int crypt = addRuin(12, 3, "Crypt");
     ASSERT_TRUE(writeItemList(itemList({"ring", "orb", "artred", "bell"})));
-    ASSERT_TRUE(writeItemIni({placement("ring", 1, "Marn", 0), placement("ring", 1, "mARN"), placement("ring", 2, "Tomb"),
-                              placement("orb", 2, "Tomb"), placement("artred", 2, "Crypt"), placement("bell", 1, "Nobody"),
-                              placement("bell", 2, "tomb"), placement("nosuch", 0)}));
+    ASSERT_TRUE(
+        writeItemIni({placement("ring", 1, "Marn", 0), placement("ring", 1, "mARN"), placement("ring", 2, "Tomb"),
+                      placement("orb", 2, "Tomb"), placement("artred", 2, "Crypt"), placement("bell", 1, "Nobody"),
+                      placement("bell", 2, "tomb"), placement("nosuch", 0)}));
     setUpItems();
     const ItemRecord& ring = g.Item[itemNamed("ring")];
     EXPECT_EQ(ring.state(), kItemCarried) << "the first record that succeeds places it";

@@ -140,6 +140,27 @@ TEST_F(PlacementFilesTest, HeroesAreHiredAtTheirSquaresWithTheSidesAdjustments) 
     EXPECT_EQ(g.Army[army].baseMoves(), 8) << "20 - 15, held to 8";
 }
 
+TEST_F(PlacementFilesTest, StartCityMovesTakeTheFourSquaresOfTheOldCity) {
+    struct Case {
+        StartCityMove entry;
+        int x, y;
+        int toX, toY;
+    };
+    const Case cases[] = {
+        {{1, 3, 3, 10, 8}, 3, 3, 10, 8}, {{1, 3, 3, 10, 8}, 4, 3, 11, 8}, {{1, 3, 3, 10, 8}, 3, 4, 10, 9},
+        {{1, 3, 3, 10, 8}, 4, 4, 11, 9}, {{1, 3, 3, 10, 8}, 5, 3, 5, 3},  {{1, 3, 3, 10, 8}, 2, 3, 2, 3},
+        {{0, 3, 3, 10, 8}, 3, 3, 3, 3},  {{1, 3, 3, -1, 8}, 3, 3, 3, 3},  {{1, -1, 3, 10, 8}, -1, 3, -1, 3},
+    };
+    for (const Case& c : cases) {
+        resetStartCityMoves();
+        gStartCityMove[5] = c.entry;
+        int x = c.x, y = c.y;
+        applyStartCityMove(x, y);
+        EXPECT_EQ(x, c.toX) << c.x << "," << c.y << " entry on " << int(c.entry.on);
+        EXPECT_EQ(y, c.toY) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(PlacementFilesTest, WithoutHeroIniEverySideInPlayIsOfferedItsInitialHero) {
     struct Case {
         const char* what;

@@ -30,8 +30,7 @@ protected:
 };
 
 TEST_F(RuleListsTest, ThresholdsPickTheirRuleLinesAndTheLastCountsAsOneHundred) {
-    writeList("R.DAT",
-              "[RULES]\r\n30 [A]\r\n70 [B]\r\n[A]\r\nfirst\r\n[B]\r\nsecond\r\n");
+    writeList("R.DAT", "[RULES]\r\n30 [A]\r\n70 [B]\r\n[A]\r\nfirst\r\n[B]\r\nsecond\r\n");
     std::map<std::string, std::set<int>> rollsBy;
     for (uint32_t seed = 0; seed < 400; seed += 7) {
         int roll = nextRuleRoll(seed);

@@ -259,7 +259,9 @@ TEST_F(ScenarioHeaderTest, CombatOptionsDefaultsFileAndHost) {
     };
     const Case cases[] = {
         {"short: the rest unchanged", std::string("\0\0\0\0\0\0\0\3\0", 9), {{0, 0, 0, 0, 0, 0, 0}, 3, 1, 6}},
-        {"modes and delay held", std::string("\1\1\1\1\1\1\1\x09\0\xFF\xFF\x40\0", 13), {{1, 1, 1, 1, 1, 1, 1}, 3, 0, 10}},
+        {"modes and delay held",
+         std::string("\1\1\1\1\1\1\1\x09\0\xFF\xFF\x40\0", 13),
+         {{1, 1, 1, 1, 1, 1, 1}, 3, 0, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

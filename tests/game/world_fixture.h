@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/dice.h"
+#include "engine/core/file.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/turn_order.h"
 #include "game/state/army_table.h"
@@ -43,6 +44,7 @@ protected:
     void TearDown() override {
         resetBeside();
         ScenarioFiles::TearDown();
+        xSetDataDirResolver(nullptr);  // later tests start without the game's folders
     }
     static void resetBeside() {
         std::memset(gStackSelection, 0, sizeof gStackSelection);
