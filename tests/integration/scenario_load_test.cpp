@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/headless/headless_backend.h"
+#include "game/frontend/combat_options.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/screens/progress.h"
@@ -166,6 +167,18 @@ TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
     EXPECT_EQ(boxes[0].text, fillReadErrorFormat(xTextTable.xGetText(490, kStageViews), kStageViews, "TWINFEN"));
     EXPECT_TRUE(game == bytesOfGame());
     EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(&gSaveHeader), sizeof gSaveHeader));
+}
+
+TEST_F(SampleLoad, WithoutCombatOptionsTheDefaultsStand) {
+    // DATA as the kit writes it, but for DATA\\COMBAT.DAT.
+    fs::remove("DATA");
+    fs::create_directory("DATA");
+    for (const auto& e : fs::directory_iterator(fs::path(kitDir()) / "DATA"))
+        if (e.path().filename() != "COMBAT.DAT") fs::create_symlink(e.path(), fs::path("DATA") / e.path().filename());
+    prepare("TWINFEN");
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    const CombatOptions want = defaultCombatOptions();
+    EXPECT_EQ(std::memcmp(&gCombatOptions, &want, sizeof want), 0);
 }
 
 TEST_F(SampleLoad, TheSpecialModesOnASample) {
