@@ -3,8 +3,10 @@
 // the map, the terrain set, the side sets and campaign setting, the picture
 // service, the start-city moves, the combat options, the campaign
 // difficulty, the data-directory names, the load error text, the command
-// line and its options, the preferences and the start-up flags. The engine's
-// own globals have their reset in engine/engine_reset.h.
+// line and its options, the preferences, the start-up flags, and what a
+// scenario load resets (the turn order, the views, the progress screen, the
+// computer player's per-game values). The engine's own globals have their
+// reset in engine/engine_reset.h.
 #pragma once
 
 void resetGameGlobals();
