@@ -368,11 +368,11 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
         {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
          "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
     };
+    fs::rename("game", "built");
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
         fs::remove_all("game");
-        kit::Diag build;
-        ASSERT_TRUE(kit::buildKit("data", "game", build)) << build.text();
+        fs::copy("built", "game", fs::copy_options::recursive);
         f.change();
         kit::Diag diag;
         EXPECT_FALSE(kit::checkKitIn("game", diag));
