@@ -60,6 +60,18 @@ std::string str(const Rect& r) {
 
 #define EXPECT_ON(rect, canvas) EXPECT_TRUE(sheet::inside((rect), sizeOf(canvas))) << str(rect)
 
+// Every picture is composed of parts pasted over each other; a keyed paste
+// must let what lies under the part's key ink show through.
+TEST(MapArtCanvas, KeyedPasteLeavesTheKeyInkOut) {
+    Canvas under(4, 1, kitart::kRed);
+    Canvas part(4, 1, kitart::kKey);
+    part.set(1, 0, kitart::kGreen);
+    under.paste(part, 0, 0, true);
+    EXPECT_EQ(under.at(0, 0), kitart::kRed);
+    EXPECT_EQ(under.at(1, 0), kitart::kGreen);
+    EXPECT_EQ(under.at(2, 0), kitart::kRed);
+}
+
 TEST(MapArtGeometry, TerrainCellsLieOnTheirSheetsAndAreOpaque) {
     for (int slot = 0; slot < 11; ++slot) {
         SCOPED_TRACE(kitart::names::kTerrainTypes[slot].name);
