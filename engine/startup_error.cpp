@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/file.h"
-#include "engine/platform/backend.h"
+#include "engine/message_box.h"
+#include "engine/platform/host.h"
 
 namespace {
 
@@ -51,5 +52,5 @@ xStartupErrorText xBuildStartupError(int failure) {
 
 void xShowStartupError(int failure) {
     xStartupErrorText t = xBuildStartupError(failure);
-    plat::host().messageBox(t.caption, t.text, plat::kMbOk);
+    xMessageBox(t.caption, t.text, plat::kMbOk);
 }

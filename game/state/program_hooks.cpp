@@ -7,6 +7,7 @@
 #include "engine/core/file.h"
 #include "engine/ui/input.h"
 #include "engine/media/media.h"
+#include "engine/message_box.h"
 #include "engine/net/net_session.h"
 #include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
@@ -64,7 +65,8 @@ int initProgram() {
     uint64_t freeRoot = xGetDiskFree("C:\\");
     uint64_t freeHere = xGetDiskFree(".");
     gLowSpaceHere = freeHere < 1000000 ? 1 : 0;
-    if (diskSpaceIsLow(freeRoot, freeHere)) plat::host().messageBox(xLoadString(22), xLoadString(23), plat::kMbOk);
+    if (diskSpaceIsLow(freeRoot, freeHere))
+        xMessageBox(xLoadString(22), xLoadString(23), plat::kMbOk | plat::kMbIconWarning);
 
     setCommandLineDefaults();
     clearGameRecord();

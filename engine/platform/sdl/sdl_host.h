@@ -24,9 +24,12 @@ public:
     bool hasWindow() const override { return window_ != nullptr; }
     void closeWindow() override;
     void setTitle(const std::string& title) override;
+    std::string title() const override { return title_; }
     void minimize() override;
     int messageBox(const std::string& caption, const std::string& text, int style) override;
+    bool openBoxWindow(int width, int height, const std::string& title) override;
     void showSystemCursor(bool show) override;
+    bool systemCursorShown() const override { return systemCursor_; }
     void pointerPosition(int32_t& x, int32_t& y) override;
     bool pollEvent(HostEvent& out) override;
 
@@ -39,6 +42,7 @@ private:
     int logicalW_ = 0, logicalH_ = 0;
     std::string title_;  // cp1252
     bool systemCursor_ = true;
+    bool boxWindow_ = false;  // the window being opened is a box's
     // The cursor thread reads the pointer while the main thread polls.
     std::atomic<int32_t> px_{0}, py_{0};
     // One desktop event can give several (a key and the character it types).
