@@ -4,6 +4,9 @@
 #   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH
 # 1. thn3 without its resource file shows the start-up error box before its
 #    window has anything in it; a click on the box's OK button ends it.
+#    1b. The same on a desktop without the X core fonts, where the platform's
+#    box cannot be drawn: the engine's own box appears in the game's window,
+#    and Enter ends the game.
 # 2. The engine demo in a window stretched to 1280 x 1024: a click on its
 #    Controls button opens the popup, Pause saves the engine's screenshot, and
 #    the window's X picture must show that frame scaled 2:1 with bars above
@@ -44,13 +47,23 @@ fail() {
 # a window when they are not given one.
 x() { timeout 10 "$@" </dev/null; }
 
-# A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -1 "$WORK/display")"
-echo "virtual X server on $DISPLAY"
+# Starts a virtual X server (arguments: Xvfb's further options) on a
+# display number nobody uses, chosen by the server itself, and points
+# DISPLAY at it; an earlier one is ended first.
+start_x() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -1 "$WORK/display")"
+  echo "virtual X server on $DISPLAY${*:+ ($*)}"
+}
+start_x
 
 # Starts program $1 in a fresh copy of the game folder named $2 (minus the
 # files named after it); its pid in game_pid, its output in $log.
@@ -141,6 +154,28 @@ wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
 grep -q "failed to open (7)" "$log" || fail "thn3 did not report step 7"
 echo "1. the start-up error box was answered with a click; thn3 ended with $game_rc"
+
+# --- 1b. A desktop without the X core fonts (only the server's built-in
+# ones), where SDL cannot draw its box: the engine's own box shows the same
+# text in the game's window, named by the box's caption, and Enter ends it.
+start_x -fp built-ins
+start "$THN3" nofonts DATA/THN3.RES
+box=$(find_window "Start-up error") || fail "no start-up error box without the X core fonts"
+wait_line "the engine shows its own"
+read_geometry "$box"
+sleep 0.5  # the box's picture
+x xwd -id "$box" -silent >"$WORK/box.xwd" || fail "xwd could not read the box"
+"$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null || fail "the engine's box shows nothing"
+# Keys go to the window under the pointer.
+x xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) || fail "xdotool could not move the pointer"
+sleep 0.2
+x xdotool key Return || fail "xdotool could not press Enter"
+wait_end
+[ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
+grep -q "\[message box\] Start-up error: Start-up error: The resource file in DATA could not be opened." "$log" ||
+  fail "the box's text did not reach the standard error"
+echo "1b. without the X core fonts the engine's own box appeared; Enter ended thn3 with $game_rc"
+start_x
 
 # --- 2. The engine demo: a button, the screenshot key, the picture.
 start "$DEMO" demo
