@@ -4,6 +4,7 @@
 
 #include "engine/core/file.h"
 #include "engine/message_box.h"
+#include "engine/ui/screen.h"
 #include "engine/platform/host.h"
 
 namespace {
@@ -32,9 +33,7 @@ std::string fillTwo(const std::string& format, const std::string& a, const std::
     return out;
 }
 
-}  // namespace
-
-xStartupErrorText xBuildStartupError(int failure) {
+xStartupErrorText fromFile(int failure) {
     char fallback[64];
     std::snprintf(fallback, sizeof fallback, "Error initializing TAVR (%d)", failure);
     xStartupErrorText out{"Message...", fallback};
@@ -47,6 +46,16 @@ xStartupErrorText xBuildStartupError(int failure) {
         if (f.xReadLine(line, -1) < 0) return out;
     out.caption = caption;
     out.text = fillTwo(format, caption, line);
+    return out;
+}
+
+}  // namespace
+
+xStartupErrorText xBuildStartupError(int failure) {
+    xStartupErrorText out = fromFile(failure);
+    // A screen that could not open says which one.
+    if (failure >= xk_ERROR_NOPAGE && failure <= xk_ERROR_POPUPSFULL && xScreenFailureText()[0])
+        out.text += std::string("\n") + xScreenFailureText();
     return out;
 }
 

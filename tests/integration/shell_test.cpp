@@ -28,6 +28,7 @@ struct Program {
     int inits = 0, opens = 0, exits = 0;
     int quitQueries = 0, quitRefusals = 0;
     bool askToQuit = false;  // register the quit query once open
+    int32_t page = 900, controlList = -1;  // what the open hook opens
 };
 Program& prog() {
     static Program p;
@@ -55,7 +56,8 @@ int testOpen() {
     if (uint16_t r = xTavr.xOpenDefault()) return r;
     xPalette.xLoad("THN3.PAL", 0);
     if (prog().askToQuit) xTavr.quitQuery = testQuitQuery;
-    return xScreenStack.xOpenScreen(900, recEvent, demoRefresh, recCursor, recNotify, recDraw, -1);
+    return xScreenStack.xOpenScreen(prog().page, recEvent, demoRefresh, recCursor, recNotify, recDraw,
+                                    prog().controlList);
 }
 void testExit() { ++prog().exits; }
 
@@ -134,6 +136,31 @@ TEST_F(Shell, WithoutThePlatformsBoxTheStartUpErrorIsTheEnginesOwn) {
         EXPECT_EQ(prog().exits, 1);
         EXPECT_GE(xGetMs(), 2000u);
         EXPECT_LT(xGetMs(), 3000u) << "the answer ended the run, not the script's end";
+    }
+}
+
+// A first page that cannot open says which page or control list is missing.
+TEST_F(Shell, AScreenMissingAtOpenIsNamedInTheBox) {
+    struct Case {
+        int32_t page, controlList;
+        int failure;
+        const char* text;
+    } cases[] = {
+        {777, -1, 36, "Start-up error: A page of the main menu could not be loaded.\nPage 777 is not in DATA\\THN3.RES."},
+        {900, 4321, 38,
+         "Start-up error: A control list could not be loaded.\nControl list 4321 is not in DATA\\THN3.RES."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        KitScreens::TearDown();
+        KitScreens::SetUp();
+        prog() = Program{};
+        prog().page = c.page;
+        prog().controlList = c.controlList;
+        run("");
+        EXPECT_EQ(xShellView.openFailure, c.failure);
+        ASSERT_EQ(host().messageBoxes().size(), 1u);
+        EXPECT_EQ(host().messageBoxes()[0].text, c.text);
     }
 }
 
