@@ -58,6 +58,9 @@ public:
     virtual void closeWindow() = 0;
     virtual void setTitle(const std::string& title) = 0;
     virtual std::string title() const = 0;
+    // The window's icon: width x height 0xAARRGGBB pixels, copied; kept for
+    // windows opened later.
+    virtual void setIcon(int width, int height, const uint32_t* argb) = 0;
     virtual void minimize() = 0;
     // Shown at once, also before the window exists; returns kIdOk and so on,
     // or kBoxNotShown when the platform cannot show it.

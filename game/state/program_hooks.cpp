@@ -23,6 +23,7 @@
 #include "game/state/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/program_icon.h"
 #include "game/state/save_header.h"
 
 uint8_t gLowSpaceHere = 0;
@@ -50,6 +51,15 @@ int setUpNetwork(const char*, const char*) {
     // asks for one is refused.
     std::fprintf(stderr, "thn3: NET.INI asks for a network game; the launcher is not built yet\n");
     return 1;
+}
+
+// A file the game can run without, but not as it should: said on the
+// standard error and in a warning box, then start-up goes on.
+void reportMissingFile(const char* file, const char* meaning) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s could not be loaded: %s.", file, meaning);
+    std::fprintf(stderr, "thn3: %s\n", text);
+    xMessageBox(xLoadString(22), text, plat::kMbOk | plat::kMbIconWarning);
 }
 
 }  // namespace
@@ -86,15 +96,20 @@ int openProgram() {
     if (r != 0) return r;
     xTavr.quitQuery = canCloseGame;
     xTavr.xSetTitle(xLoadString(24));
+    xSetIconResources(gameIcons());
+    xTavr.xSetIcon(xLoadIcon(kGameIconId), 1);
     registerGamePaths();
     xMediaList.xFindMusicCd(acceptsMusicDisc);
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
     // The palette is loaded now and shown black; the entry page brings it up.
-    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
+    if (xPalette.xLoad("THN3.PAL", 0) == 0)
+        xPalette.xSetBlack();
+    else
+        reportMissingFile("THN3.PAL", "the game's colours are missing");
     // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
     xRollDice(1, 1, 1);
     if (createAnimCursorTypes() != 0) return 4;
-    xTextTable.xLoad();
+    if (!xTextTable.xLoad()) reportMissingFile(xTextTable.xGetName(), "the game's texts are missing");
     // Captions of bitmap text buttons: shadowed, three pixels up.
     xInput.captionStyle = 32;
     xInput.captionOffsetY = -3;

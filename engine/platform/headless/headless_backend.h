@@ -45,6 +45,12 @@ public:
 
     const std::vector<RecordedMessageBox>& messageBoxes() const { return boxes_; }
     std::string title() const override { return title_; }
+    void setIcon(int width, int height, const uint32_t*) override {
+        icon_width_ = width;
+        icon_height_ = height;
+    }
+    int iconWidth() const { return icon_width_; }
+    int iconHeight() const { return icon_height_; }
     int width() const { return width_; }
     int height() const { return height_; }
     bool minimized() const { return minimized_; }
@@ -70,6 +76,7 @@ private:
     bool close_at_end_ = false;
     bool end_close_sent_ = false;
     bool fail_boxes_ = false;
+    int icon_width_ = 0, icon_height_ = 0;
     uint64_t script_end_ = 0;
     int32_t px_ = 0, py_ = 0;
 };

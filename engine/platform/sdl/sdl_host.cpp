@@ -48,6 +48,7 @@ bool SdlHost::openWindow(int width, int height, const std::string& title) {
     // smaller size would only make the picture unreadable.
     if (!boxWindow_) SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     SDL_ShowCursor(systemCursor_ ? SDL_ENABLE : SDL_DISABLE);
+    applyIcon();
     SDL_StartTextInput();
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
@@ -113,6 +114,23 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
         return kBoxNotShown;
     }
     return answer < 0 ? dismissed : answer;
+}
+
+void SdlHost::setIcon(int width, int height, const uint32_t* argb) {
+    if (width <= 0 || height <= 0 || !argb) return;
+    icon_.assign(argb, argb + size_t(width) * size_t(height));
+    iconW_ = width;
+    iconH_ = height;
+    applyIcon();
+}
+
+void SdlHost::applyIcon() {
+    if (!window_ || icon_.empty()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconW_, iconH_, 32, iconW_ * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
 }
 
 bool SdlHost::openBoxWindow(int width, int height, const std::string& title) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/platform/host.h"
 
@@ -25,6 +26,7 @@ public:
     void closeWindow() override;
     void setTitle(const std::string& title) override;
     std::string title() const override { return title_; }
+    void setIcon(int width, int height, const uint32_t* argb) override;
     void minimize() override;
     int messageBox(const std::string& caption, const std::string& text, int style) override;
     bool openBoxWindow(int width, int height, const std::string& title) override;
@@ -43,6 +45,9 @@ private:
     std::string title_;  // cp1252
     bool systemCursor_ = true;
     bool boxWindow_ = false;  // the window being opened is a box's
+    std::vector<uint32_t> icon_;
+    int iconW_ = 0, iconH_ = 0;
+    void applyIcon();
     // The cursor thread reads the pointer while the main thread polls.
     std::atomic<int32_t> px_{0}, py_{0};
     // One desktop event can give several (a key and the character it types).
