@@ -21,6 +21,9 @@ enum class HostEventType : uint8_t {
     Expose,    // the window must be redrawn
 };
 
+// The desktop's own pointer shapes.
+enum class SystemCursor : uint8_t { Arrow, Hand, Wait };
+
 enum HostButton : uint8_t { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 3 };
 
 // Modifier and button state carried by pointer events, as the shell stores it.
@@ -71,6 +74,8 @@ public:
     }
     virtual void showSystemCursor(bool show) = 0;
     virtual bool systemCursorShown() const = 0;
+    // The shape of the system cursor, in this window and every later one.
+    virtual void setSystemCursor(SystemCursor shape) = 0;
     virtual void pointerPosition(int32_t& x, int32_t& y) = 0;
     // Non-blocking: false when nothing is waiting.
     virtual bool pollEvent(HostEvent& out) = 0;

@@ -29,6 +29,8 @@ public:
     int messageBox(const std::string& caption, const std::string& text, int style) override;
     void showSystemCursor(bool show) override { system_cursor_ = show; }
     bool systemCursorShown() const override { return system_cursor_; }
+    void setSystemCursor(SystemCursor shape) override { cursor_shape_ = shape; }
+    SystemCursor systemCursorShape() const { return cursor_shape_; }
     void pointerPosition(int32_t& x, int32_t& y) override { x = px_; y = py_; }
     bool pollEvent(HostEvent& out) override;
 
@@ -76,6 +78,7 @@ private:
     bool close_at_end_ = false;
     bool end_close_sent_ = false;
     bool fail_boxes_ = false;
+    SystemCursor cursor_shape_ = SystemCursor::Arrow;
     int icon_width_ = 0, icon_height_ = 0;
     uint64_t script_end_ = 0;
     int32_t px_ = 0, py_ = 0;

@@ -20,7 +20,13 @@ bool windowedRequested() {
 
 SdlHost::SdlHost(SdlPresenter& presenter) : presenter_(presenter) {}
 
-SdlHost::~SdlHost() { closeWindow(); }
+SdlHost::~SdlHost() {
+    closeWindow();
+    for (SDL_Cursor*& c : cursors_) {
+        if (c) SDL_FreeCursor(c);
+        c = nullptr;
+    }
+}
 
 bool SdlHost::openWindow(int width, int height, const std::string& title) {
     closeWindow();
@@ -131,6 +137,16 @@ void SdlHost::applyIcon() {
     if (!s) return;
     SDL_SetWindowIcon(window_, s);
     SDL_FreeSurface(s);
+}
+
+void SdlHost::setSystemCursor(SystemCursor shape) {
+    static constexpr SDL_SystemCursor kShapes[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                                    SDL_SYSTEM_CURSOR_WAIT};
+    size_t i = size_t(shape);
+    if (i >= 3) return;
+    if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(kShapes[i]);
+    // A desktop without that shape keeps the cursor it shows.
+    if (cursors_[i]) SDL_SetCursor(cursors_[i]);
 }
 
 bool SdlHost::openBoxWindow(int width, int height, const std::string& title) {

@@ -10,6 +10,7 @@
 #include "engine/platform/host.h"
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace plat {
@@ -32,6 +33,7 @@ public:
     bool openBoxWindow(int width, int height, const std::string& title) override;
     void showSystemCursor(bool show) override;
     bool systemCursorShown() const override { return systemCursor_; }
+    void setSystemCursor(SystemCursor shape) override;
     void pointerPosition(int32_t& x, int32_t& y) override;
     bool pollEvent(HostEvent& out) override;
 
@@ -48,6 +50,8 @@ private:
     std::vector<uint32_t> icon_;
     int iconW_ = 0, iconH_ = 0;
     void applyIcon();
+    // The desktop's cursors, made when first asked for (Arrow, Hand, Wait).
+    SDL_Cursor* cursors_[3] = {};
     // The cursor thread reads the pointer while the main thread polls.
     std::atomic<int32_t> px_{0}, py_{0};
     // One desktop event can give several (a key and the character it types).
