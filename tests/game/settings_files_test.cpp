@@ -76,6 +76,23 @@ TEST_F(SettingsFiles, RulesFilesReadAsWritten) {
     EXPECT_EQ(gGameRules.BaseMercNumber.base, -32768);
 }
 
+// SCREEN.INI's three numbers however its lines end; VIDEO.INI's first
+// character whatever follows it.
+TEST_F(SettingsFiles, ScreenAndVideoSettingsReadAsWritten) {
+    for (const char* text : {"800 600 8\r\n", "800 600 8\n", "800\n600\n8\n\n", "800 600 8   \n   \n"}) {
+        SCOPED_TRACE(text);
+        testenv::writeFile("SCREEN.INI", text);
+        xReadScreenIni();
+        EXPECT_EQ(xScreenIniWidth, 800);
+        EXPECT_EQ(xScreenIniHeight, 600);
+        EXPECT_EQ(xScreenIniDepth, 8);
+    }
+    for (const char* text : {"0\n", "0\r\n", "0  \n\n"}) {
+        testenv::writeFile("VIDEO.INI", text);
+        EXPECT_EQ(readVideoMode(), kVideoNone) << text;
+    }
+}
+
 // A FIFO in a settings file's place would hold start-up forever: every
 // reader refuses it at once and goes on as without the file. (Should one
 // ever block, the alarm ends the test program instead of ctest's time-out.)
