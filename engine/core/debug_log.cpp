@@ -7,6 +7,7 @@
 
 #include "engine/core/file.h"
 #include "engine/core/timer.h"
+#include "engine/platform/log_writer.h"
 
 namespace {
 int g_level = 0;
@@ -16,14 +17,6 @@ uint32_t g_start = 0;
 bool g_started = false;
 xLogOutputFn g_output = nullptr;
 
-void out(const char* text) {
-    if (g_output) {
-        g_output(text);
-    } else {
-        std::fputs(text, stdout);
-        std::fflush(stdout);
-    }
-}
 }  // namespace
 
 void xSetLogLevel(int level) { g_level = level; }
@@ -43,6 +36,17 @@ void xLog(int level, const char* format, ...) {
         g_started = true;
     }
     if (level > g_level) return;
+    // Standard output gets the line whole, through a queue that never makes
+    // the program wait for its reader; an output function of the program's
+    // own gets it piece by piece, at once.
+    std::string toStdout;
+    auto out = [&](const char* text) {
+        if (g_output) {
+            g_output(text);
+        } else {
+            toStdout += text;
+        }
+    };
     xcFile file;
     if (!g_file.empty()) file.xOpen(g_file.c_str(), xFILE_APPEND, 0);
     if (g_prefix) {
@@ -66,4 +70,5 @@ void xLog(int level, const char* format, ...) {
     out(text);
     file.xWriteText(text, 0x8000);
     file.xClose();
+    plat::logToStdout(toStdout.data(), toStdout.size());
 }

@@ -1,6 +1,8 @@
 // The engine's debug log: a line is written when its level is at most the
 // log level (0 at start), to the output function (standard output), with an
-// optional "hh:mm:ss.mmm: " prefix and an optional file.
+// optional "hh:mm:ss.mmm: " prefix and an optional file. Standard output is
+// written without ever holding up the program (engine/platform/log_writer.h):
+// when nobody reads it, lines are dropped and counted instead.
 #pragma once
 #include <cstdint>
 

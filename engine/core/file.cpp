@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/tavr.h"
+
+namespace {
+xDataDirFn g_dataDir = nullptr;
+}  // namespace
+
+void xSetDataDirResolver(xDataDirFn resolver) { g_dataDir = resolver; }
+xDataDirFn xGetDataDirResolver() { return g_dataDir; }
 
 xcFile::xcFile() : mode(xFILE_READ), kind(0), open(0) { path[0] = 0; }
 
@@ -17,7 +23,7 @@ xcFile::~xcFile() { xClose(); }
 bool xcFile::buildPath(const char* name) {
     path[0] = 0;
     if (!name || !*name) return true;
-    const char* prefix = kind != 0 ? xTavr.xGetDataDir(kind, name) : "";
+    const char* prefix = kind == 0 ? "" : g_dataDir ? g_dataDir(kind, name) : "";
     // A refused name opens nothing rather than falling back to another folder.
     if (!prefix) return false;
     int n = std::snprintf(path, sizeof path, "%s%s", prefix, name);

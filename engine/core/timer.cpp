@@ -4,7 +4,6 @@
 
 #include "engine/platform/backend.h"
 #include "engine/core/shell_queue.h"
-#include "engine/tavr.h"
 
 xcTimer xTimer;
 
@@ -20,33 +19,6 @@ void xcTimer::xStart(int16_t time, int unit) {
 }
 
 bool xcTimer::xDeadlinePassed() const { return deadline == 0 || int32_t(xGetMs() - deadline) >= 0; }
-
-void xcTimer::xWaitUntil(int idle) {
-    if (deadline == 0) return;
-    while (!xDeadlinePassed() && !xQuitPending()) {
-        if (idle) xIdle();
-        plat::clock().waitStep();
-    }
-}
-
-int xcTimer::xWait(int16_t time, int unit, int idle) {
-    xStart(time, unit);
-    xWaitUntil(idle);
-    return 0;
-}
-
-xcEvent* xcTimer::xWaitOrInput(int16_t time, int unit) {
-    xStart(time, unit);
-    while (!xDeadlinePassed() && !xQuitPending()) {
-        xPumpMessage(0);
-        if (xcEvent* ev = xGetEvent()) {
-            if (ev->type == xEV_KEY || ev->type == xEV_HOT_PRESSED || ev->type == xEV_LEFT_OUTSIDE ||
-                ev->type == xEV_RIGHT_OUTSIDE)
-                return ev;
-        }
-    }
-    return nullptr;
-}
 
 void xcTimer::xSetCallback(int slot, xTimerCallbackFn fn, int16_t periodTicks) {
     if (slot < 0 || slot > 3) return;

@@ -7,7 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/core/file.h"
 #include "engine/gfx/palette_file.h"
-#include "engine/tavr.h"
+#include "engine/gfx/display.h"
 
 xcPalette xPalette;
 

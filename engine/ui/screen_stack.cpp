@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/graphics.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_hooks.h"
 #include "engine/core/layout_records.h"
@@ -10,14 +11,13 @@
 #include "engine/core/res_file.h"
 #include "engine/gfx/screen_coords.h"
 #include "engine/ui/screen_placement.h"
-#include "engine/tavr.h"
 
 xcScreenStack xScreenStack;
 
 namespace {
 
-int32_t screenWidth() { return xDisplay.xIsOpen() ? xDisplay.width : xTavr.width; }
-int32_t screenHeight() { return xDisplay.xIsOpen() ? xDisplay.height : xTavr.height; }
+int32_t screenWidth() { return xScreenWidth(); }
+int32_t screenHeight() { return xScreenHeight(); }
 
 // A layout record is there when its record index holds its own number. Its
 // place and size are held to the range of element positions.
@@ -387,3 +387,10 @@ bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32
     *outY = oy;
     return true;
 }
+
+namespace {
+int g_cursorTracking = 1;
+}  // namespace
+
+void xSetCursorTracking(int on) { g_cursorTracking = on; }
+int xGetCursorTracking() { return g_cursorTracking; }

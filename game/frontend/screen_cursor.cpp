@@ -4,7 +4,7 @@
 #include "engine/system_cursor.h"
 #include "engine/ui/ctrl_services.h"
 #include "game/frontend/anim_cursor_table.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 
 void screenCursor(int32_t x, int32_t y, int32_t) {
     // Mode 2: a control in the normal, pressed or highlighted state.

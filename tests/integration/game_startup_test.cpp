@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/shell.h"
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {

@@ -50,6 +50,7 @@ TEST_F(LineFile, LinesEndAtLfOrCrLf) {
         {"cut at line length - 1, the rest skipped", "ABCDEF\r\nGH", 4, -1, V{"ABC", "GH"}},
         {"a line exactly at the limit", "ABC\r\nDE\r\n", 4, -1, V{"ABC", "DE"}},
         {"its CR past the limit", "ABCD\r\nE", 4, -1, V{"ABC", "E"}},
+        {"a lone CR at the limit is no line end", "ABC\rX\r\nY", 4, -1, V{"ABC", "Y"}},
         {"an explicit limit", "ABCDEFGH\nIJ", 80, 3, V{"ABC", "IJ"}},
         {"a long comment before a key", longComment + "\nKEY=1\n", 256, -1,
          V{longComment.substr(0, 255), "KEY=1"}},

@@ -287,8 +287,11 @@ TEST_F(SessionTransportTest, NothingIsSentOutsideTheLoopbackNet) {
 }
 
 TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
-    auto trace = [&] {
-        hub = std::make_unique<plat::LoopbackHub>(99, plat::HubFaults{25, 15, 25, 5, 20});
+    // Every even message is guaranteed; the hub drops, repeats and spoils
+    // by its seed.
+    std::vector<int> arrived;
+    auto trace = [&](uint32_t seed) {
+        hub = std::make_unique<plat::LoopbackHub>(seed, plat::HubFaults{25, 15, 25, 5, 20});
         clock().set(0);
         Peer a = endpoint(), b = endpoint();
         a.t->host("G", "Ann", 8);
@@ -297,13 +300,23 @@ TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
             a.t->send(plat::kAllPlayers, &i, sizeof i, i % 2 == 0);
             run({&a, &b}, 10);
         }
+        run({&a, &b}, 3000);  // time for the resends
         std::string out;
-        for (const Got& g : b.got) out += std::to_string(int(g.type)) + ":" + g.data + ";";
+        arrived.clear();
+        for (const Got& g : b.got) {
+            out += std::to_string(int(g.type)) + ":" + g.data + ";";
+            if (g.type == NoticeType::Data && g.data.size() == 4)
+                arrived.push_back(tavr::getI32(reinterpret_cast<const uint8_t*>(g.data.data())));
+        }
         const plat::HubStats& s = hub->stats();
+        EXPECT_GT(s.dropped, 0u) << "seed " << seed << ": the faults took place";
         return out + std::to_string(s.sent) + "/" + std::to_string(s.dropped) + "/" + std::to_string(s.delivered);
     };
-    std::string first = trace();
-    EXPECT_EQ(trace(), first);
+    std::string first = trace(99);
+    // The run delivered what it had to: each guaranteed message once.
+    for (int i = 0; i < 20; i += 2) EXPECT_EQ(std::count(arrived.begin(), arrived.end(), i), 1) << "message " << i;
+    EXPECT_EQ(trace(99), first) << "the same seed, the same run";
+    EXPECT_NE(trace(98), first) << "another seed, other faults";
 }
 
 TEST(UdpTransport, TwoEndpointsOnThisMachine) {

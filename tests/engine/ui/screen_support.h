@@ -220,10 +220,6 @@ protected:
         for (const auto& e : events) out.push_back(e.type);
         return out;
     }
-    std::vector<uint8_t> screenCopy() const {
-        const uint8_t* p = xDisplay.xPixels();
-        return std::vector<uint8_t>(p, p + size_t(xDisplay.pitch) * size_t(xDisplay.height));
-    }
     void paintScreen(int (*pixel)(int x, int y)) {
         int32_t pitch = 0;
         uint8_t* p = xDisplay.xLock(&pitch, nullptr);

@@ -1,4 +1,4 @@
-#include "game/state/program_icon.h"
+#include "game/frontend/program_icon.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 
 #include <cstdio>
 #include <string>
@@ -18,12 +18,12 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/preferences.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/data_dir.h"
-#include "game/state/entry_page.h"
+#include "game/frontend/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
-#include "game/state/program_icon.h"
+#include "game/frontend/program_icon.h"
 #include "game/state/save_header.h"
 
 uint8_t gLowSpaceHere = 0;
@@ -40,11 +40,6 @@ const xStringResource kStrings[] = {
     {24, "Thanegar III"},
     {0, nullptr},
 };
-
-int receiveMessage(MsgRecord* msg) {
-    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
-    return 0;
-}
 
 int setUpNetwork(const char*, const char*) {
     // Network games are set up in the launcher; until it exists a NET.INI that
@@ -63,6 +58,14 @@ void reportMissingFile(const char* file, const char* meaning) {
 }
 
 }  // namespace
+
+int receiveGameMessage(MsgRecord* msg) {
+    // A lobby start can deliver messages while initProgram still runs; the
+    // game takes none until its start-up has finished.
+    if (!gStartupFinished) return 0;
+    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
+    return 1;
+}
 
 void setProgramCommandLine(const char* text) { g_commandLine = text ? text : ""; }
 
@@ -83,7 +86,7 @@ int initProgram() {
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
 
-    if (xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork) != 0) return 0;
+    if (xNetSession.xStart("NET.INI", receiveGameMessage, setUpNetwork) != 0) return 0;
 
     gStartupFinished = 1;
     gSaveHeader.gameNumber = -1;
@@ -118,6 +121,8 @@ int openProgram() {
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
+    // An entry page that cannot open fails start-up with its screen status
+    // (36 to 39); the box names the page or control list.
     return openEntryPage();
 }
 
