@@ -1,4 +1,4 @@
-// Message boxes of both programs. The platform's box is shown when the
+// Message boxes of both programs (our extension). The platform's box is shown when the
 // platform can show one. When it cannot (no desktop, or a desktop without the
 // X core fonts SDL's box draws with), the text goes to the standard error and
 // the engine shows the same text and buttons in a box of its own, drawn with

@@ -1,5 +1,5 @@
 // The system cursor in place of the animated one (the game's wincurs
-// option): a program names its cursor resources by their numbers and the
+// option; our extension): a program names its cursor resources by their numbers and the
 // desktop shows its nearest pointer shape, 114 the arrow, 151 the hand over
 // something to click, 152 the busy cursor. The shell keeps the number shown.
 #pragma once

@@ -1,5 +1,5 @@
-// The program's icon resources: small pictures a program builds in (the
-// window's icon), registered like its string resources. An icon is 32-bit
+// The program's icon resources (our extension): small pictures a program
+// builds in (the window's icon), registered like its string resources. An icon is 32-bit
 // 0xAARRGGBB pixels, rows top to bottom.
 #pragma once
 #include <cstdint>
