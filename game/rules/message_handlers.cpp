@@ -1,0 +1,26 @@
+// Every handler the game has, each against its id. A handler's parameters
+// are read from its message's fields (dispatch.h); a message whose id has no
+// line here is checked, logged and changes nothing.
+#include "game/rules/dispatch.h"
+#include "game/state/army_table.h"
+#include "game/state/army_updates.h"
+#include "game/state/effects.h"
+#include "game/state/fog.h"
+#include "game/state/ruin_setup.h"
+#include "game/state/stack_selection.h"
+#include "game/state/treasury.h"
+
+void registerMessageHandlers() {
+    on<326, msgDeselectStack>();
+    on<354, clearLoneGroupIds>();
+    on<395, revealRuinToSide>();
+    on<399, msgAddMana>();
+    on<400, freeEffectSlot>();
+    on<401, msgCancelSpellsForUpkeep>();
+    on<437, msgCastSpell>();
+    on<458, msgDisbandArmy>();
+    on<461, msgAddGold>();
+    on<476, exploreRect>();
+    on<477, msgFocusCity>();
+    on<492, msgSetHeroLevel>();
+}
