@@ -75,7 +75,6 @@ void apply(const Row& row, const GameMessage& m) {
     switch (row.acts) {
         case Acts::Host:
             if (own != 0) return;
-            if (gMachine.observer) gMachine.observer(m.id, m.sender, m.payload, m.length);
             answer(row, m);
             return;
         case Acts::NonHost:

@@ -54,7 +54,7 @@ enum class Check : uint8_t {
     Site,          // 0..g.nSite - 1
     SpellSlot,     // 0..39
     Player,        // a seated player index (0..players - 1, below 8)
-    OwnPlayer,     // a seated player index equal to the message's sender
+    SenderPlayer,     // a seated player index equal to the message's sender
     SquareX,       // with the next field (its y): a square on the map
     SquareXOrNone, // as SquareX, or x = -1
     SquareY,       // checked with the x before it
@@ -129,7 +129,7 @@ constexpr Field ruin(int off) { return num(off, Check::Ruin); }
 constexpr Field site(int off) { return num(off, Check::Site); }
 constexpr Field spellSlot(int off) { return num(off, Check::SpellSlot); }
 constexpr Field player(int off, int width = 2) { return num(off, Check::Player, width); }
-constexpr Field senderPlayer(int off, int width = 2) { return num(off, Check::OwnPlayer, width); }
+constexpr Field senderPlayer(int off, int width = 2) { return num(off, Check::SenderPlayer, width); }
 constexpr Field squareX(int off) { return num(off, Check::SquareX); }
 constexpr Field squareXOrNone(int off) { return num(off, Check::SquareXOrNone); }
 constexpr Field squareY(int off) { return num(off, Check::SquareY); }

@@ -58,7 +58,7 @@ const char* numberCheck(Check c, int32_t v, const Field& f, int sender, int play
         case Check::Site: return v >= 0 && v < g.nSite && v < kSites ? nullptr : "a site out of range";
         case Check::SpellSlot: return v >= 0 && v < kActiveSpells ? nullptr : "a spell slot out of range";
         case Check::Player: return v >= 0 && v < players && v < 8 ? nullptr : "a player not seated";
-        case Check::OwnPlayer: return v == sender ? nullptr : "a player other than the sender";
+        case Check::SenderPlayer: return v == sender ? nullptr : "a player other than the sender";
         default: return "a field of no numeric kind";
     }
 }

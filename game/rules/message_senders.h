@@ -76,10 +76,11 @@ void sendGenerated(A... a) {
 
 }  // namespace msgcat
 
-#define THN3_MESSAGE_SENDER(id, Name, size, acts, answer, seed, flags, fieldList) \
-    template <class... A>                                                        \
-    inline void send##Name(A... a) {                                             \
-        msgcat::sendGenerated<id>(a...);                                         \
+#define THN3_MESSAGE_SENDER(id_, Name_, size_, acts_, answer_, seed_, flags_, fields_) \
+    template <class... A>                                                            \
+        requires(!(msgcat::kRows[msgcat::rowIndex(id_)].flags & msgcat::kOwnSender))  \
+    inline void send##Name_(A... a) {                                                \
+        msgcat::sendGenerated<id_>(a...);                                            \
     }
 THN3_GAME_MESSAGES(THN3_MESSAGE_SENDER)
 #undef THN3_MESSAGE_SENDER
