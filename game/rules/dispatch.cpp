@@ -127,6 +127,11 @@ void unwrapRelayed(const MsgRecord& outer, int length) {
 
 long droppedMessageCount() { return g_dropped; }
 
+void resetDispatchLogLimits() {
+    g_dropLog = tavr::LogLimit();
+    g_idleLog = tavr::LogLimit();
+}
+
 void setMessageHandler(int id, MessageHandler handler) {
     if (id < msgcat::kFirstSessionEvent || id > msgcat::kLastMessage) return;
     g_handlers[size_t(id - msgcat::kFirstSessionEvent)] = handler;

@@ -51,6 +51,8 @@ void registerMessageHandlers();
 
 // Messages dropped by a check since start (tests).
 long droppedMessageCount();
+// Tests: the dispatcher's log lines start a fresh allowance.
+void resetDispatchLogLimits();
 
 namespace msgcat {
 

@@ -4,6 +4,7 @@
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
 #include "game/frontend/command_line.h"
+#include "game/rules/dispatch.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/frontend/program_hooks.h"
@@ -56,6 +57,7 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     ASSERT_EQ(xNetSession.receive, receiveGameMessage);
     g_logged.clear();
     xSetLogOutput(captureLog);
+    resetDispatchLogLimits();
     struct Case {
         uint8_t finished;
         int16_t id;  // a game message and a session event
