@@ -32,7 +32,7 @@ int msgHireHero(const HeroOffer& offer) {
         if (c.status == 0 || c.owner != side) return 0;
         x = c.x, y = c.y;
     }
-    if (g.Side[side].gold < offer.price) return 0;
+    if (offer.price < 0 || g.Side[side].gold < offer.price) return 0;  // a negative price would pay the side
     int hero = freeHeroRecord();
     if (hero < 0) return 0;
     int hx = 0, hy = 0;
@@ -83,6 +83,7 @@ int msgHireHero(const HeroOffer& offer) {
 
     if (currentTurn() > 1) g.Side[side].heroesHired = int16_t(std::min<int>(g.Side[side].heroesHired + 1, INT16_MAX));
 
-    if (offer.allyCount > 0) createArmy(side, hx, hy, offer.allyType, std::min<int>(offer.allyCount, 3), true, true);
+    // Allies are of the side's ally types 8..11; any other number brings none.
+    if (offer.allyCount > 0 && offer.allyType >= 8 && offer.allyType <= 11) createArmy(side, hx, hy, offer.allyType, std::min<int>(offer.allyCount, 3), true, true);
     return army;
 }

@@ -206,6 +206,17 @@ TEST_F(HireHero, LaterHiresAreCountedAndBringTheirAllies) {
     EXPECT_EQ(findArmiesAt(4, 4, list), 3);
     EXPECT_EQ(g.Army[list[1]].type(), 9);
     EXPECT_EQ(g.Army[list[2]].special & 1, 1);
+
+    for (int16_t badType : {-3, 7, 12}) {  // not an ally type: the hero comes alone
+        SCOPED_TRACE(badType);
+        g.nArmy = 0;
+        std::memset(g.Army, 0, sizeof g.Army);
+        for (auto& h : g.Hero) h = HeroRecord{};
+        g.Side[1].gold = 1000;
+        o.allyType = badType;
+        ASSERT_GT(msgHireHero(o), 0);
+        EXPECT_EQ(g.nArmy, 2);
+    }
 }
 
 TEST_F(HireHero, RefusedOffers) {
@@ -215,6 +226,7 @@ TEST_F(HireHero, RefusedOffers) {
     } cases[] = {
         {"city lost", [](HeroOffer&) { g.City[0].owner = 3; }},
         {"too poor", [](HeroOffer& o) { o.price = 1001; }},
+        {"negative price", [](HeroOffer& o) { o.price = -500; }},
         {"forty heroes", [](HeroOffer&) { for (auto& h : g.Hero) h.setInPlay(true); }},
         {"bad side", [](HeroOffer& o) { o.side = 8; }},
         {"bad class", [](HeroOffer& o) { o.heroClass = 4; }},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/media/media.h"
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/item_lookups.h"
@@ -249,6 +250,65 @@ TEST_F(ArmyTable, AYesDisbandsTheWholeSelectedStack) {
     EXPECT_FALSE(g.Army[b].inUse());
     EXPECT_TRUE(g.Army[c].inUse());
     EXPECT_EQ(gStackSelection[0].leader, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A media entry that records nothing but its fields.
+class QuietMedia : public xcMedia {
+public:
+    explicit QuietMedia(int32_t mediaId) { id = mediaId; }
+    void xPlay() override {}
+    void xStop() override { playing = 0; }
+    uint16_t xLoad() override { return 0; }
+    void xUnload() override {}
+    void xPause() override {}
+    void xResume() override {}
+    void xSetVolume(int32_t) override {}
+};
+
+class ArmySounds : public World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        for (int id = 30; id < 34; ++id) media[id - 30] = xMediaList.xAddMedia(new QuietMedia(id));
+    }
+    void TearDown() override {
+        xMediaList.xReset();
+        World::TearDown();
+    }
+    xcMedia* media[4] = {};
+};
+
+TEST_F(ArmySounds, TheSoundOfTheEventGoesIntoItsMediaEntry) {
+    HeroSetRecord& set = g.HeroSet[2 * kHeroSetsPerSide + 1];
+    std::strcpy(set.soundName, "GRUNT");
+    const uint8_t heroCodes[4] = {0, 5, 7, 9};
+    std::copy(heroCodes, heroCodes + 4, set.soundEvent);
+    set.soundVariants[2] = 1;
+    int hero = addHero(2, 1, 1, 0);
+    g.Hero[0].setHeroSet(1);
+    ArmyTypeRecord& type = g.ArmyType[2 * kArmyTypesPerSide + 4];
+    std::strcpy(type.shortName, "Orc");
+    type.soundEvent[0] = 3;
+    type.soundEvent[1] = 7;
+    int orc = addArmy(2, 1, 1, 4);
+
+    playArmySound(hero, 7);
+    EXPECT_STREQ(media[2]->fileName, "GRUNT20");
+    EXPECT_EQ(media[2]->kind, 1);
+    playArmySound(orc, 7);
+    EXPECT_STREQ(media[1]->fileName, "Orc10");
+    EXPECT_EQ(media[1]->kind, 1);
+
+    media[0]->playing = 1;  // busy: left alone
+    playArmySound(orc, 3);
+    EXPECT_STREQ(media[0]->fileName, "");
+    playArmySound(orc, 8);  // no such event
+    playArmySound(hero, 1);
+    EXPECT_STREQ(media[3]->fileName, "");
 }
 
 }  // namespace

@@ -59,6 +59,33 @@ TEST_F(Ruins, SetUpRecordsAndTheirDefaults) {
     EXPECT_EQ(r.allowGold, 1);
 }
 
+TEST_F(Ruins, AShortOrLyingRuinFileGivesTheDefaults) {
+    RuinFileRecord rec = onlyChoice(5, 3);
+    std::string one(reinterpret_cast<const char*>(&rec), sizeof rec);
+    auto count = [](int16_t n) { return std::string(reinterpret_cast<const char*>(&n), 2); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int n;
+        bool read;
+    } cases[] = {
+        {"one byte", "\x01", 0, false},
+        {"count only", count(1), 0, false},
+        {"count beyond the records", count(3) + one, 1, false},
+        {"record cut short", count(1) + one.substr(0, 100), 0, false},
+        {"negative count", count(-2) + one, 0, false},
+        {"whole", count(1) + one, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScenarioFile("RUIN.DAT", c.bytes);
+        RuinFileRecord r;
+        readRuinSetup(c.n, r);
+        EXPECT_EQ(r.allowNothing, c.read ? 1 : 0);
+        EXPECT_EQ(r.guardianChoice, c.read ? 3 : -1);
+    }
+}
+
 TEST_F(Ruins, GuardiansByDifficultyComeFromTheirPlacesInStrengthOrder) {
     const int16_t strength[8] = {50, 10, 70, 10, 30, 90, 20, 60};
     // ascending: 1, 3, 6, 4, 0, 7, 2, 5
