@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,13 @@ std::string g_file;
 uint32_t g_start = 0;
 bool g_started = false;
 xLogOutputFn g_output = nullptr;
+#ifdef THN3_MISUSE_FATAL
+bool g_misuseFatal = true;
+#else
+bool g_misuseFatal = false;
+#endif
+xMisuseFn g_misuseHandler = nullptr;
+int g_misuses = 0;
 
 }  // namespace
 
@@ -71,4 +79,31 @@ void xLog(int level, const char* format, ...) {
     file.xWriteText(text, 0x8000);
     file.xClose();
     plat::logToStdout(toStdout.data(), toStdout.size());
+}
+
+void xReportMisuse(const char* file, int line, const char* condition, const char* function) {
+    ++g_misuses;
+    xLog(0, "misuse: %s: %s failed at %s:%d\n", function, condition, file, line);
+    if (!g_misuseFatal) return;
+    if (g_misuseHandler) {
+        g_misuseHandler(file, line, condition, function);
+        return;
+    }
+    std::fprintf(stderr, "misuse: %s: %s failed at %s:%d\n", function, condition, file, line);
+    std::abort();
+}
+
+void xSetMisuseFatal(bool on) { g_misuseFatal = on; }
+bool xMisuseFatal() { return g_misuseFatal; }
+void xSetMisuseHandler(xMisuseFn fn) { g_misuseHandler = fn; }
+int xMisuseCount() { return g_misuses; }
+
+void xResetLog() {
+    g_level = 0;
+    g_prefix = 0;
+    g_file.clear();
+    g_start = 0;
+    g_started = false;
+    g_output = nullptr;
+    g_misuses = 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/debug_log.h"
 
 namespace {
 xDataDirFn g_dataDir = nullptr;
@@ -201,13 +202,14 @@ int xOpenFileSlot(const char* name, int16_t mode) {
 }
 
 void xCloseFileSlot(int slot) {
-    if (slot < 0 || slot > 3) return;
+    X_CHECK(slot >= 0 && slot <= 3);
     g_slots[slot].xClose();
     g_slotUsed[slot] = false;
 }
 
 uint32_t xReadFileSlot(int slot, void* buffer, uint32_t n) {
-    if (slot < 0 || slot > 3 || !g_slotUsed[slot]) return 0;
+    X_CHECK_RET(slot >= 0 && slot <= 3, 0u);
+    if (!g_slotUsed[slot]) return 0;
     return g_slots[slot].xRead(buffer, n);
 }
 

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/debug_log.h"
+
 void* xAllocMem(uint32_t bytes) { return std::malloc(bytes ? bytes : 1); }
 void xFreeMem(void* p) { std::free(p); }
 
 void xGetMemStatus(xMemStatus* out) {
-    if (!out) return;
+    X_CHECK(out);
     struct sysinfo si {};
     std::memset(out, 0, sizeof *out);
     if (sysinfo(&si) != 0) return;

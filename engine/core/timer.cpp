@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/platform/backend.h"
+#include "engine/core/debug_log.h"
 #include "engine/core/shell_queue.h"
+#include "engine/platform/backend.h"
 
 xcTimer xTimer;
 
@@ -21,7 +22,7 @@ void xcTimer::xStart(int16_t time, int unit) {
 bool xcTimer::xDeadlinePassed() const { return deadline == 0 || int32_t(xGetMs() - deadline) >= 0; }
 
 void xcTimer::xSetCallback(int slot, xTimerCallbackFn fn, int16_t periodTicks) {
-    if (slot < 0 || slot > 3) return;
+    X_CHECK(slot >= 0 && slot <= 3);
     callback[slot] = fn;
     period[slot] = periodTicks;
     counter[slot] = 0;
@@ -59,11 +60,13 @@ void xTimerStopEngine() {
 }
 
 void xGetTimeString(char* buffer) {
+    X_CHECK(buffer);
     std::tm t = plat::localTime(plat::clock().unixSeconds());
     std::snprintf(buffer, 9, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 char* xFormatMinSec(int32_t seconds, char* buffer) {
+    X_CHECK_RET(buffer, buffer);
     std::sprintf(buffer, "%ld:%02ld", long(seconds / 60), long(seconds % 60));
     return buffer;
 }

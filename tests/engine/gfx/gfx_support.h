@@ -151,22 +151,10 @@ class GfxTest : public testenv::Headless {
 protected:
     void SetUp() override {
         testenv::Headless::SetUp();
-        xCloseGraphics();
-        xResFile.xClose();
-        xSetScreenOriginHook(nullptr);
-        xSetScreenDrawHook(nullptr);
-        xSetLogLevel(0);
         plat::setFontFileOverride(kPinnedFont);
         ASSERT_TRUE(xDisplay.xOpen(screenWidth(), screenHeight()));
         xPalette.xAttach(&xDisplay);
         xBmapList.display = &xDisplay;
-    }
-    void TearDown() override {
-        xCloseGraphics();
-        xResFile.xClose();
-        xSetScreenOriginHook(nullptr);
-        xSetScreenDrawHook(nullptr);
-        testenv::Headless::TearDown();
     }
     virtual int screenWidth() const { return 64; }
     virtual int screenHeight() const { return 48; }
