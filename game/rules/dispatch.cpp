@@ -162,6 +162,7 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
             return;
         }
         int arg = (id == -8 || id == -4) ? msg.sender : 0;
+        if (id == -5 || (id == -4 && arg == 0)) forgetRelays();  // the host that relayed is gone
         handleSessionEvent(id, arg);
         return;
     }

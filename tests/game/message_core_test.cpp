@@ -511,6 +511,15 @@ TEST_F(MessageCore, AMessageWithoutAHandlerChangesNothing) {
 
 int g_pumps = 0;
 void countPump() { ++g_pumps; }
+// The host's relay of the client's AddMana arrives at the first pump.
+void relayOnFirstPump() {
+    if (g_pumps++ > 0) return;
+    MsgRecord m{};
+    m.id = 300;
+    const int16_t v[] = {1, 399, 1, 5, 0};
+    std::memcpy(m.payload, v, sizeof v);
+    dispatchGameMessage(m, int32_t(sizeof v));
+}
 
 TEST_F(MessageCore, AClientsSenderWaitsForItsRelayOnlyOutsideADispatch) {
     xNetSession.playerCount = 2;
@@ -536,6 +545,19 @@ TEST_F(MessageCore, AClientsSenderWaitsForItsRelayOnlyOutsideADispatch) {
     sendAddMana(1, 5, 0);
     EXPECT_EQ(g_pumps, 0);
     gMachine.relay.dispatchDepth = 0;
+    // A relay lost for good does not hold up the next send: each waits for
+    // its own.
+    gMachine.relay.waiting = 3;
+    gMachine.pump = relayOnFirstPump;
+    g_pumps = 0;
+    sendAddMana(1, 5, 0);
+    EXPECT_EQ(g_pumps, 1);
+    EXPECT_EQ(gMachine.relay.waiting, 3);
+    gMachine.pump = countPump;
+    g_pumps = 0;
+    // The host leaving (session event -4 for index 0) forgets them all.
+    deliver(-4, 0, {});
+    EXPECT_EQ(gMachine.relay.waiting, 0);
     // Requests are not relayed: the host answers them.
     gMachine.relay.waiting = 0;
     sendRequestAddGold(1, 5);
