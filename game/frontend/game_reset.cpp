@@ -10,6 +10,8 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/progress.h"
 #include "game/state/data_dir.h"
@@ -52,6 +54,9 @@ void resetGameGlobals() {
     resetStartCityMoves();
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
+    resetTurnOrder();
+    resetMachineContext();
+    resetDispatchLogLimits();
 
     setScenarioName("");
     setCampaignName("");

@@ -1,24 +1,31 @@
 #include "game/rules/turn_order.h"
 
-namespace {
-int gTurn = 1;
-TurnOrderRecord gRecord{};
-}  // namespace
+#include <cstring>
 
-int currentTurn() { return gTurn; }
-void setCurrentTurn(int turn) { gTurn = turn; }
+TurnOrderRecord gTurnOrder = [] {
+    TurnOrderRecord t;
+    std::memset(&t, 0, sizeof t);
+    for (int i = 0; i < 8; ++i) t.order[i] = t.nextOrder[i] = -1;
+    t.nextPosition = t.currentPosition = -1;
+    t.currentSide = t.nextSide = t.previousSide = -1;
+    t.turn = 1;
+    t.endTime = t.checkTime = -1;
+    t.lastTurn = -1;
+    return t;
+}();
 
-void TurnOrder::reset() {
-    TurnOrderRecord r{};
-    r.inUse = 1;
-    for (int i = 0; i < 8; ++i) r.order[i] = r.nextOrder[i] = -1;
-    r.nextPosition = r.currentPosition = -1;
-    r.currentSide = r.nextSide = r.previousSide = -1;
-    r.turn = 1;
-    r.endTime = r.checkTime = -1;
-    r.lastTurn = -1;
-    gRecord = r;
-    gTurn = 1;
+int currentTurn() { return gTurnOrder.turn; }
+void setCurrentTurn(int turn) { gTurnOrder.turn = int16_t(turn); }
+
+void resetTurnOrder() {
+    TurnOrderRecord t;
+    std::memset(&t, 0, sizeof t);
+    for (int i = 0; i < 8; ++i) t.order[i] = t.nextOrder[i] = -1;
+    t.nextPosition = t.currentPosition = -1;
+    t.currentSide = t.nextSide = t.previousSide = -1;
+    t.turn = 1;
+    t.endTime = t.checkTime = -1;
+    t.lastTurn = -1;
+    t.inUse = 1;
+    gTurnOrder = t;
 }
-
-const TurnOrderRecord& TurnOrder::record() { return gRecord; }

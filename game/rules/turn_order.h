@@ -1,17 +1,22 @@
 // The game's turn order, as the rules read it.
 #pragma once
-
 #include "game/state/turn_order_record.h"
 
-// The current turn, from 1. Until the turn order drives it, it stays where
-// it was set (1 at start).
+// The turn order of the running game: this turn's and the next turn's sides,
+// the turn and the last turn. Until the turn loop drives it, only the turn
+// is set (1 at start).
+extern TurnOrderRecord gTurnOrder;
+
+// The current turn, from 1.
 int currentTurn();
 void setCurrentTurn(int turn);
+// Back to the state at start: no sides listed, turn 1, no last turn.
+void resetTurnOrder();
 
 class TurnOrder {
 public:
     // A new game: turn 1, no side in the order, nothing current, no time
     // limit running.
-    static void reset();
-    static const TurnOrderRecord& record();
+    static void reset() { resetTurnOrder(); }
+    static const TurnOrderRecord& record() { return gTurnOrder; }
 };
