@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "game/rules/army_creation.h"
 #include "game/rules/effects.h"
+#include "game/rules/machine_context.h"
 #include "game/rules/move_requests.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/messages.h"
@@ -90,11 +90,7 @@ int heroArmyOf(int heroIndex) {
 }
 
 // A roll of 1..sides that only this machine makes.
-int localRoll(int sides) {
-    static uint32_t state = uint32_t(std::time(nullptr));
-    state = (state * 25173u + 13849u) & 0xFFFFu;
-    return int(state * uint32_t(sides) / 0x10000u) + 1;
-}
+int rollHere(int sides) { return ::localRoll(1, sides, 0); }
 
 bool viewing(int side) { return side == g.viewingSide; }
 
@@ -443,7 +439,7 @@ int rateEffectForComputer(int army, const EffectRecord& ability, int distance) {
         }
         case 15: e = 200; break;
         case 16: e = 10; break;
-        case 20: e = long(localRoll(8)) * localRoll(8); break;
+        case 20: e = long(rollHere(8)) * rollHere(8); break;
         case 23: {
             e = amount;
             if (g.Options.byte[2] & 0x10) ++e;
@@ -453,10 +449,10 @@ int rateEffectForComputer(int army, const EffectRecord& ability, int distance) {
         }
         case 28: case 30: e = 10 * amount + 2 * h; break;
         case 29: e = (g.Options.byte[2] & 0x10) ? 5 : 0; break;
-        case 52: e = 20 + localRoll(20); break;
-        default: e = long(localRoll(6)) * localRoll(6); break;
+        case 52: e = 20 + rollHere(20); break;
+        default: e = long(rollHere(6)) * rollHere(6); break;
     }
-    long score = std::clamp<long>((80 + localRoll(40)) * e / 100, INT16_MIN, INT16_MAX);
+    long score = std::clamp<long>((80 + rollHere(40)) * e / 100, INT16_MIN, INT16_MAX);
     return int(score / (long(distance) + 3));
 }
 
