@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The sum of `count` rolls of 1..sides, plus base. The first roll of a run
-// seeds the generator from the clock unless a seed was set.
+// seeds the generator from the clock, even after xSetSeed (THN3_SEED is the
+// exception); the game rolls once at start-up, so the seeds it sets later hold.
 uint16_t xRollDice(int16_t count, int16_t sides, int16_t base);
 uint16_t xNextRandom();
 void xSetSeed(uint32_t seed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
@@ -13,7 +14,9 @@
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
 #include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
+#include "game/state/start_city_moves.h"
 #include "game/state/terrain_data.h"
 
 void resetGameGlobals() {
@@ -28,6 +31,9 @@ void resetGameGlobals() {
     std::fill(std::begin(gSideAdjust), std::end(gSideAdjust), SideAdjustments{});
     setCampaignRulesSetting(CampaignRulesSetting{});
     setPictureService(nullptr);
+    resetStartCityMoves();
+    gCombatOptions = defaultCombatOptions();
+    gCampaignDifficulty = 1;
 
     setScenarioName("");
     setCampaignName("");

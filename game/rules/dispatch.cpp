@@ -134,6 +134,7 @@ void unwrapRelayed(const MsgRecord& outer, int length) {
         drop(inner, why);
         return;
     }
+    innerLength = msgcat::expectedLength(*row, inner.payload, innerLength);  // without the wire's padding
     if (origin == ownPlayer() && gMachine.relay.waiting > 0) --gMachine.relay.waiting;
     GameMessage m{inner.id, inner.sender, innerLength, inner.payload};
     apply(*row, m);
@@ -188,6 +189,7 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
         drop(msg, why);
         return;
     }
+    if (id != msgcat::kRelayed) length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
     if (id == msgcat::kRelayed) {
         unwrapRelayed(msg, length);
         return;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
@@ -88,11 +89,14 @@ MachineState::~MachineState() = default;
 xcNetSession& MachineState::session() { return data_->session; }
 
 namespace {
+// Through one scratch block: the records are large and swapped often.
 template <class T>
 void swapBytes(T& a, T& b) {
-    auto* x = reinterpret_cast<unsigned char*>(&a);
-    auto* y = reinterpret_cast<unsigned char*>(&b);
-    std::swap_ranges(x, x + sizeof(T), y);
+    static std::vector<unsigned char> scratch;
+    scratch.resize(sizeof(T));
+    std::memcpy(scratch.data(), &a, sizeof(T));
+    std::memcpy(static_cast<void*>(&a), &b, sizeof(T));
+    std::memcpy(static_cast<void*>(&b), scratch.data(), sizeof(T));
 }
 }  // namespace
 

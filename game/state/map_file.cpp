@@ -46,8 +46,6 @@ bool writeMapFile() {
     return layMapFile(w, gMapHeader, gMapCells) && w.save("MAP.DAT", kFolderScenario);
 }
 
-namespace {
-
 void markCity(const CityRecord& city) {
     static const int kDx[4] = {0, 1, 0, 1};
     static const int kDy[4] = {0, 0, 1, 1};
@@ -63,8 +61,6 @@ void markCity(const CityRecord& city) {
         c->setOwner(city.owner);
     }
 }
-
-}  // namespace
 
 int markMapFeatures() {
     for (int y = 0; y < gMapHeader.height; ++y)

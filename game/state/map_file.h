@@ -3,6 +3,7 @@
 // area. The header and the whole area of 20,480 cells live here, outside g,
 // and are saved whole with every game.
 #pragma once
+#include "game/state/city.h"
 #include "game/state/map_cell.h"
 #include "game/state/record_io.h"
 
@@ -25,6 +26,10 @@ bool layMapFile(rec::RecordWriter& w, const MapHeader& header, const MapCell* ce
 // Writes MAP.DAT into the scenario folder; false when the header does not
 // fit or the file cannot be written.
 bool writeMapFile();
+
+// Marks one city on its four squares: the city feature, its corner, owner,
+// status and kind in the feature data, and the owner of the squares.
+void markCity(const CityRecord& city);
 
 // Marks the cities, ruins and sites of g into the cells, then rebuilds the
 // owners and occupation of the squares; always 1.

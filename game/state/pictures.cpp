@@ -14,6 +14,9 @@ public:
     void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
         xBlitBmap(from, sx, sy, w, h, to, dx, dy);
     }
+    void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
+        xTransBmapToBmap(from, sx, sy, w, h, to, dx, dy);
+    }
     void empty(int id) override {
         xcBmap* b = xBmapList.xFind(id);
         if (!b) return;

@@ -13,11 +13,14 @@ enum PictureBitmap : int {
     kBitmapCityKinds = 41,      // + city kind
     kBitmapArmyStrips = 47,     // + side
     kBitmapSmallPictures = 56,  // the sheet of small pictures
+    kBitmapSidePictures = 7,    // the eight side shields
+    kBitmapShieldScratch = 8,   // one shield layer
     kBitmapScratch = 63,
     kBitmapRuinKinds = 79,
     kBitmapSiteKinds = 80,
-    kBitmapOverlays = 115,      // + third-group record
-    kBitmapBridges = 119,       // the third record of the second group
+    kBitmapItems = 83,
+    kBitmapOverlays = 115,  // + third-group record
+    kBitmapBridges = 119,   // the third record of the second group
     kBitmapSummonables = 164,
 };
 
@@ -31,6 +34,11 @@ public:
     // Copies the w x h rectangle at (sx, sy) of bitmap `from` to (dx, dy) of
     // bitmap `to`.
     virtual void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) = 0;
+    // The same, leaving out the source's key colour. A service that draws
+    // nothing may leave it to copy.
+    virtual void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) {
+        copy(from, sx, sy, w, h, to, dx, dy);
+    }
     // Clears a bitmap to an empty picture.
     virtual void empty(int id) = 0;
 };

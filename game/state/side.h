@@ -34,7 +34,8 @@ struct SideRecord {
     uint8_t heroDisbanded;    // set when a hero of the side is disbanded
     uint8_t spare197;
     int16_t heroesHired;      // heroes hired after the first turn
-    uint8_t spare200[7];
+    uint8_t initialHero;      // the side is offered its free hero at the first turn
+    uint8_t spare201[6];
     char pictureName[9];
     int16_t setup216;
     int16_t setup218;

@@ -15,6 +15,11 @@ void RecordingPictures::copy(int from, int sx, int sy, int w, int h, int to, int
     copies.push_back({picture, from, sx, sy, w, h, to, dx, dy});
 }
 
+void RecordingPictures::copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) {
+    copy(from, sx, sy, w, h, to, dx, dy);
+    copies.back().keyed = true;
+}
+
 std::vector<RecordingPictures::Copy> RecordingPictures::copiesTo(int id) const {
     std::vector<Copy> out;
     for (const Copy& c : copies)

@@ -20,6 +20,7 @@ public:
     struct Copy {
         std::string picture;  // the picture last loaded into `from`
         int from, sx, sy, w, h, to, dx, dy;
+        bool keyed = false;  // the source's key colour left out
         bool operator==(const Copy&) const = default;
     };
 
@@ -28,6 +29,7 @@ public:
 
     bool load(int id, const char* name, int folderKind) override;
     void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
+    void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
     void empty(int id) override { emptied.push_back(id); }
 
     // The copies into one bitmap, in order.
