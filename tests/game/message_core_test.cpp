@@ -77,7 +77,7 @@ protected:
         MsgRecord m{};
         m.id = int16_t(id);
         m.sender = int16_t(sender);
-        std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
+        if (!payload.empty()) std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
         dispatchGameMessage(m, length < 0 ? int(payload.size()) : length);
     }
     static std::vector<uint8_t> words(std::initializer_list<int> v) {
