@@ -6,6 +6,9 @@
 #include "game/frontend/command_line.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -34,6 +37,9 @@ void resetGameGlobals() {
     resetStartCityMoves();
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
+    resetTurnOrder();
+    resetMachineContext();
+    resetDispatchLogLimits();
 
     setScenarioName("");
     setCampaignName("");

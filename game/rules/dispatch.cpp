@@ -186,6 +186,9 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
         return;
     }
     if (const char* why = msgcat::checkMessage(*row, msg.payload, length, msg.sender, playerCount())) {
+        // A client's own message that fails here will not come back from the host either.
+        if (msg.sender == ownPlayer() && relayWillCarry(*row, msg.sender) && gMachine.relay.waiting > 0)
+            --gMachine.relay.waiting;
         drop(msg, why);
         return;
     }

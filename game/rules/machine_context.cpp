@@ -15,6 +15,8 @@
 
 MachineContext gMachine = {&xNetSession, RelayState{}, 1, nullptr, nullptr};
 
+void resetMachineContext() { gMachine = MachineContext{&xNetSession, RelayState{}, 1, nullptr, nullptr}; }
+
 xcNetSession& gameSession() { return *gMachine.session; }
 int16_t gameNetSend(int16_t id, const void* payload, int32_t length) {
     return gMachine.session->xSend(id, payload, length, 0);
