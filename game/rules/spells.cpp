@@ -122,8 +122,8 @@ void summon(int army, const EffectRecord& e, int power) {
     else if (e.operand2 < e.operand1)
         count = e.operand1 - 1;
     else
-        count = xRollDice(int16_t(power), int16_t(std::min(e.operand2 - e.operand1 + 1, int(INT16_MAX))),
-                          int16_t(e.operand1 - 1));
+        count = int16_t(xRollDice(int16_t(power), int16_t(std::min(e.operand2 - e.operand1 + 1, int(INT16_MAX))),
+                                  int16_t(e.operand1 - 1)));  // a negative first operand counts below 0, not round
     count = std::clamp(count, 0, kArmySlots);
     if (count == 0 || !rec::nameTerminated(e.name) || e.name[0] == 0) return;
     int type = findArmyTypeByName(side, e.name);

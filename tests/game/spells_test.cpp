@@ -124,6 +124,13 @@ TEST_F(Spells, SummonsByDiceFollowTheSeedAndTheirRange) {
         EXPECT_EQ(armiesOfType(0, 0, true), first) << "one seed, one count";
     }
 
+    // A negative first operand summons nothing rather than a wrapped count.
+    for (int i = 1; i < g.nArmy; ++i)
+        if (i != h) g.Army[i] = ArmyRecord{};
+    xSetSeed(5);
+    applySpell(h, spellOf("Void", 0, {effect(22, -30000, 1, "skeleton"), effect(22, -4, 0, "skeleton")}));
+    EXPECT_LE(armiesInUse(), 2) << "the roll lies in -30000..1";
+
     // A second operand below the first counts first - 1 and rolls nothing.
     for (int i = 1; i < g.nArmy; ++i)
         if (i != h) g.Army[i] = ArmyRecord{};
