@@ -19,6 +19,7 @@
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/item_lookups.h"
+#include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/side_sets.h"
 #include "game/state/stack_selection.h"
@@ -143,6 +144,9 @@ void reveal(int army, const EffectRecord& e, int power) {
     if (!onMap(caster)) return;
     int a = e.operand1;
     int r = a + (power - 1) * a / 2;
+    // Beyond twice the map's width and height every reach covers the same
+    // squares; keeping to it bounds the fog walk over the diamond.
+    r = std::min(r, 2 * (gMapHeader.width + gMapHeader.height) + 2);
     int side = caster.owner();
     exploreRect(side, caster.x - r / 2, caster.y - r / 2, r, r);
     if (side == g.currentSide) clearFogAround(caster.x, caster.y, r / 2);

@@ -305,6 +305,14 @@ TEST_F(Spells, RevealAndTheArmiesOnTheCastersSquare) {
     EXPECT_EQ(g.Army[blessed].strength(), 5) << "already blessed";
     EXPECT_EQ(g.Army[away].strength(), 5);
     EXPECT_EQ(g.ActiveSpell[0].inUse, 1) << "16 lasts";
+
+    // The largest reach, with fog, for the side whose turn it is: the whole
+    // map, at once.
+    g.Options.byte[2] |= kOptionFog;
+    g.currentSide = 0;
+    applySpell(h, spellOf("Dawn", 0, {effect(29, 32767)}));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_TRUE(cell(x, y).exploredBy(0)) << x << "," << y;
 }
 
 TEST_F(Spells, AFreedCasterCastsNothing) {
