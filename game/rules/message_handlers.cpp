@@ -1,6 +1,8 @@
 // Every handler the game has, each against its id. A handler's parameters
 // are read from its message's fields (dispatch.h); a message whose id has no
 // line here is checked, logged and changes nothing.
+#include <cstring>
+
 #include "game/rules/dispatch.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
@@ -8,6 +10,7 @@
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/ruin_setup.h"
+#include "game/state/spell.h"
 #include "game/state/stack_selection.h"
 #include "game/state/treasury.h"
 
@@ -22,6 +25,16 @@ void copyArmyRecord(int index, const ArmyRecord& record) {
 
 void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
 
+// CastSpell: the spell as the message carries it; the dispatcher has seeded
+// the dice from the host's seed.
+void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
+    SpellRecord spell{};
+    std::memcpy(spell.name, name, sizeof spell.name);
+    spell.manaCost = int16_t(cost);
+    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
+    msgCastSpell(army, spell);
+}
+
 }  // namespace
 
 void registerMessageHandlers() {
@@ -33,7 +46,7 @@ void registerMessageHandlers() {
     on<399, msgAddMana>();
     on<400, freeEffectSlot>();
     on<401, msgCancelSpellsForUpkeep>();
-    on<437, msgCastSpell>();
+    on<437, castSpell>();
     on<458, msgDisbandArmy>();
     on<461, msgAddGold>();
     on<476, exploreRect>();

@@ -8,3 +8,5 @@ void msgDeselectStack(int side) {
     if (side < 0 || side >= 8) return;
     std::memset(&gStackSelection[side], 0, sizeof(StackSelection));
 }
+
+void selectStack(int, int, bool, bool, bool, bool) {}

@@ -57,3 +57,6 @@ extern StackSelection gStackSelection[8];
 // Handler of DeselectStack: clears the side's selection record. Nothing for
 // a side outside 0..7.
 void msgDeselectStack(int side);
+// Selects the stack of an army for its side (handler of SelectStack): the
+// armies of its group on its square. Does nothing yet.
+void selectStack(int side, int army, bool show, bool scroll, bool pickUp, bool inMove);
