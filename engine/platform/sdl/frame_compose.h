@@ -13,4 +13,43 @@ namespace plat {
 void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                   const CursorImage& cursor, std::vector<uint32_t>& out);
 
+// Keeps the window's 32-bit picture up to date from one present to the next:
+// only the rectangles written since the last present and the cursor's old and
+// new places are converted; a new palette or a new size converts the whole
+// frame once; an unchanged frame converts nothing.
+class FrameComposer {
+public:
+    // Brings the picture up to date with a present and appends the
+    // rectangles of the picture that changed to `changed` (nothing when
+    // nothing did). A frame that cannot be shown leaves no picture.
+    void update(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
+                const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed);
+    // The next update converts the whole frame.
+    void invalidate() { valid_ = false; }
+
+    const std::vector<uint32_t>& picture() const { return picture_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    struct Cursor {
+        bool shown = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        uint8_t key = 0;
+        std::vector<uint8_t> pixels;  // width x height, packed
+        FrameRect onFrame;            // the part that lies on the frame
+        bool same(const Cursor& o) const;
+    };
+    Cursor cursorOf(const CursorImage& c) const;
+    void convert(const uint8_t* pixels, int pitch, const FrameRect& r);
+    void layCursor();
+
+    std::vector<uint32_t> picture_;
+    int width_ = 0, height_ = 0;
+    bool valid_ = false;
+    PaletteEntry palette_[256] = {};
+    uint32_t lut_[256] = {};
+    Cursor cursor_;
+};
+
 }  // namespace plat
