@@ -382,7 +382,7 @@ TEST_F(KitMedia, TheThemeKeepsOnlyItsInstrumentsInMemory) {
         std::fclose(f);
     }
     long before = statusKb("VmRSS");
-    if (before < 0 || statusKb("VmHWM") != before) GTEST_SKIP() << "no resident-set figures in /proc";
+    if (before < 0 || statusKb("VmHWM") - before > 2048) GTEST_SKIP() << "the peak cannot be restarted here";
     plat::MidiSynth synth(44100);
     std::string error;
     ASSERT_TRUE(synth.open(plat::nativePath("MUSIC\\THEME.MID"), &error)) << error;
