@@ -201,6 +201,19 @@ TEST_F(SdlBackendTest, OnlyWhatChangedIsSentToTheWindow) {
     EXPECT_EQ(presenter->uploadCount(), sent + 2);
     EXPECT_EQ(at(0, 0), 0x00C800u);
     EXPECT_EQ(at(639, 479), 0xFFFFFFu);
+
+    // From another thread the change waits for the main thread's poll; what
+    // the main thread drew before stays.
+    frame[size_t(400) * 640 + 600] = 4;
+    plat::FrameRect dot{600, 400, 601, 401};
+    std::thread painter(
+        [&] { presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{}, {&dot, 1, false}); });
+    painter.join();
+    EXPECT_EQ(at(600, 400), 0xFFFFFFu);
+    drain();
+    EXPECT_EQ(at(600, 400), 0x00C800u);
+    EXPECT_EQ(at(250, 105), 0x00C800u);
+    EXPECT_EQ(at(601, 400), 0xFFFFFFu);
 }
 
 TEST_F(SdlBackendTest, MessageBoxesWithoutADesktopAnswerTheFirstButton) {

@@ -73,30 +73,39 @@ bool FrameComposer::Cursor::same(const Cursor& o) const {
     return x == o.x && y == o.y && width == o.width && height == o.height && key == o.key && pixels == o.pixels;
 }
 
-void FrameComposer::convert(const uint8_t* pixels, int pitch, const FrameRect& r) {
+void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, uint32_t* dst, int dstPitch) const {
     const size_t n = size_t(r.right - r.left);
     for (int y = r.top; y < r.bottom; ++y) {
         const uint8_t* src = pixels + size_t(y) * size_t(pitch) + size_t(r.left);
-        uint32_t* dst = picture_.data() + size_t(y) * size_t(width_) + size_t(r.left);
-        for (size_t x = 0; x < n; ++x) dst[x] = lut_[src[x]];
+        uint32_t* out = dst + size_t(y - r.top) * size_t(dstPitch);
+        for (size_t x = 0; x < n; ++x) out[x] = lut_[src[x]];
     }
-}
-
-void FrameComposer::layCursor() {
     const Cursor& c = cursor_;
-    if (!c.shown) return;
-    for (int y = c.onFrame.top; y < c.onFrame.bottom; ++y) {
+    if (!c.shown || !overlaps(r, c.onFrame)) return;
+    int left = std::max(r.left, c.onFrame.left), right = std::min(r.right, c.onFrame.right);
+    int top = std::max(r.top, c.onFrame.top), bottom = std::min(r.bottom, c.onFrame.bottom);
+    for (int y = top; y < bottom; ++y) {
         const uint8_t* src = c.pixels.data() + size_t(y - c.y) * size_t(c.width);
-        uint32_t* dst = picture_.data() + size_t(y) * size_t(width_);
-        for (int x = c.onFrame.left; x < c.onFrame.right; ++x) {
+        uint32_t* out = dst + size_t(y - r.top) * size_t(dstPitch) - r.left;
+        for (int x = left; x < right; ++x) {
             uint8_t p = src[x - c.x];
-            if (p != c.key) dst[x] = lut_[p];
+            if (p != c.key) out[x] = lut_[p];
         }
     }
 }
 
 void FrameComposer::update(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                            const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed) {
+    size_t first = changed.size();
+    plan(pixels, width, height, pitch, palette, cursor, changes, changed);
+    for (size_t i = first; i < changed.size() && width_ > 0; ++i) {
+        const FrameRect& r = changed[i];
+        draw(pixels, pitch, r, picture_.data() + size_t(r.top) * size_t(width_) + size_t(r.left), width_);
+    }
+}
+
+void FrameComposer::plan(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
+                         const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         if (width_ || height_) changed.push_back({0, 0, width_, height_});
         picture_.clear();
@@ -117,33 +126,22 @@ void FrameComposer::update(const uint8_t* pixels, int width, int height, int pit
         height_ = height;
         picture_.resize(size_t(width) * size_t(height));
         valid_ = true;
-        FrameRect all{0, 0, width, height};
-        convert(pixels, pitch, all);
         cursor_ = cursorOf(cursor);
-        layCursor();
-        changed.push_back(all);
+        changed.push_back({0, 0, width, height});
         return;
     }
-    size_t first = changed.size();
     for (int i = 0; i < changes.count && changes.rects; ++i) {
         const FrameRect& w = changes.rects[i];
         FrameRect r{std::max(w.left, 0), std::max(w.top, 0), std::min(w.right, width), std::min(w.bottom, height)};
         if (r.left < r.right && r.top < r.bottom) changed.push_back(r);
     }
     Cursor now = cursorOf(cursor);
-    bool cursorMoved = !now.same(cursor_);
-    if (cursorMoved) {
-        // The old place shows the frame again; the new one is laid below.
+    if (!now.same(cursor_)) {
+        // The old place shows the frame again, the new one the cursor.
         if (cursor_.shown) changed.push_back(cursor_.onFrame);
         if (now.shown) changed.push_back(now.onFrame);
         cursor_ = std::move(now);
     }
-    bool underCursor = false;
-    for (size_t i = first; i < changed.size(); ++i) {
-        convert(pixels, pitch, changed[i]);
-        if (cursor_.shown && overlaps(changed[i], cursor_.onFrame)) underCursor = true;
-    }
-    if (underCursor) layCursor();
 }
 
 }  // namespace plat

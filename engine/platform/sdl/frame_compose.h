@@ -24,10 +24,20 @@ public:
     // nothing did). A frame that cannot be shown leaves no picture.
     void update(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                 const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed);
+    // update() in two steps, for a caller that draws elsewhere than into
+    // picture(): plan() takes the present's palette, size and cursor and
+    // appends the rectangles to draw; draw() draws one of them (the frame
+    // through the palette, the cursor on top) at `dst`, the rectangle's
+    // top-left in a surface of `dstPitch` pixels a row. The picture itself
+    // is then left as it was.
+    void plan(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
+              const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed);
+    void draw(const uint8_t* pixels, int pitch, const FrameRect& r, uint32_t* dst, int dstPitch) const;
     // The next update converts the whole frame.
     void invalidate() { valid_ = false; }
 
     const std::vector<uint32_t>& picture() const { return picture_; }
+    uint32_t* pictureData() { return picture_.data(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -41,8 +51,6 @@ private:
         bool same(const Cursor& o) const;
     };
     Cursor cursorOf(const CursorImage& c) const;
-    void convert(const uint8_t* pixels, int pitch, const FrameRect& r);
-    void layCursor();
 
     std::vector<uint32_t> picture_;
     int width_ = 0, height_ = 0;

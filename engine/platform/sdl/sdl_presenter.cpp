@@ -22,12 +22,56 @@ SdlPresenter::~SdlPresenter() { detach(); }
 
 void SdlPresenter::present(const uint8_t* pixels, int width, int height, int pitch,
                            const PaletteEntry palette[256], const CursorImage& cursor, const FrameChanges& changes) {
+    bool drawn = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        composer_.update(pixels, width, height, pitch, palette, cursor, changes, changed_);
+        if (onMainThread() && renderer_) {
+            // What an earlier present from another thread left goes first.
+            drawn = sendChanges();
+            planned_.clear();
+            composer_.plan(pixels, width, height, pitch, palette, cursor, changes, planned_);
+            if (texture_ && textureW_ == composer_.width() && textureH_ == composer_.height()) {
+                // Straight into the texture: the picture is not kept on the side.
+                for (const FrameRect& r : planned_) {
+                    SDL_Rect at{r.left, r.top, r.right - r.left, r.bottom - r.top};
+                    void* bits = nullptr;
+                    int texPitch = 0;
+                    if (SDL_LockTexture(texture_, &at, &bits, &texPitch) != 0) {
+                        drawIntoPicture(pixels, pitch, r);  // sent the other way below
+                        continue;
+                    }
+                    composer_.draw(pixels, pitch, r, static_cast<uint32_t*>(bits), texPitch / int(sizeof(uint32_t)));
+                    SDL_UnlockTexture(texture_);
+                    ++uploads_;
+                    pictureKept_ = false;
+                    drawn = true;
+                }
+                if (!changed_.empty()) drawn = sendChanges() || drawn;
+            } else {
+                // A new size: the picture first, then a texture of its size.
+                for (const FrameRect& r : planned_) drawIntoPicture(pixels, pitch, r);
+                drawn = sendChanges() || drawn;
+            }
+        } else {
+            planned_.clear();
+            composer_.plan(pixels, width, height, pitch, palette, cursor, changes, planned_);
+            for (const FrameRect& r : planned_) drawIntoPicture(pixels, pitch, r);
+        }
     }
     ++count_;
-    if (onMainThread()) flush();
+    if (drawn) draw();
+    else if (onMainThread() && !renderer_) flush();
+}
+
+void SdlPresenter::drawIntoPicture(const uint8_t* pixels, int pitch, const FrameRect& r) {
+    const int w = composer_.width();
+    if (w <= 0) {
+        changed_.push_back(r);
+        return;
+    }
+    composer_.draw(pixels, pitch, r, composer_.pictureData() + size_t(r.top) * size_t(w) + size_t(r.left), w);
+    if (r.left == 0 && r.top == 0 && r.right == w && r.bottom == composer_.height()) pictureKept_ = true;
+    changed_.push_back(r);
 }
 
 bool SdlPresenter::attach(SDL_Window* window, std::string* error) {
@@ -75,9 +119,14 @@ bool SdlPresenter::makeTexture() {
     // picture is opaque: copied, never blended.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    // A new texture holds nothing yet: the whole picture goes in.
-    SDL_UpdateTexture(texture_, nullptr, composer_.picture().data(), w * int(sizeof(uint32_t)));
-    ++uploads_;
+    // A new texture holds nothing yet: the whole picture goes in, when it
+    // is kept whole; else the next present draws all of it.
+    if (pictureKept_) {
+        SDL_UpdateTexture(texture_, nullptr, composer_.picture().data(), w * int(sizeof(uint32_t)));
+        ++uploads_;
+    } else {
+        composer_.invalidate();
+    }
     changed_.clear();
     return true;
 }

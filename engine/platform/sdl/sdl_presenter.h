@@ -1,9 +1,11 @@
 // The desktop presenter: the frame goes through the palette into a streaming
-// texture that is scaled into the window with its aspect kept. The engine may
-// present from its cursor thread, but the window may only be drawn from the
-// thread that made it: a present converts what changed into the picture under
-// a lock, and the main thread sends those rectangles to the texture and shows
-// it, at once or at its next event poll. Nothing changed, nothing is sent.
+// texture that is scaled into the window with its aspect kept. Only what
+// changed is converted and sent; nothing changed, nothing is sent. On the
+// main thread a present converts straight into the texture. The engine may
+// also present from its cursor thread, but the window may only be drawn from
+// the thread that made it: such a present converts what changed into a
+// picture kept on the side, under a lock, and the main thread sends those
+// rectangles to the texture at its next event poll.
 #pragma once
 #include <atomic>
 #include <mutex>
@@ -45,16 +47,21 @@ public:
     void resetTexture();
 
 private:
-    // Both with mutex_ held.
+    // With mutex_ held.
     bool sendChanges();
     bool makeTexture();
+    void drawIntoPicture(const uint8_t* pixels, int pitch, const FrameRect& r);
     void draw();
     bool onMainThread() const { return std::this_thread::get_id() == main_; }
 
     std::thread::id main_;
-    std::mutex mutex_;  // guards composer_ and changed_
+    std::mutex mutex_;  // guards composer_, changed_, planned_ and pictureKept_
     FrameComposer composer_;
-    std::vector<FrameRect> changed_;  // converted, not yet in the texture
+    std::vector<FrameRect> changed_;  // drawn into the picture, not yet in the texture
+    std::vector<FrameRect> planned_;
+    // The composer's picture holds the whole frame (presents on the main
+    // thread draw straight into the texture and leave it behind).
+    bool pictureKept_ = false;
     std::atomic<uint64_t> count_{0};
     std::atomic<uint64_t> uploads_{0};
 
