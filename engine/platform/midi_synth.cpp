@@ -1,6 +1,7 @@
 #include "engine/platform/midi_synth.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,9 @@ bool MidiSynth::startSynth(std::string* error) {
     // no channel holds the default piano and drums unless the music asks for
     // them: only what is played is ever in memory.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // 64 voices are more than a General MIDI piece asks for (24), and every
+    // voice held costs memory whether it sounds or not.
+    fluid_settings_setint(settings, "synth.polyphony", 64);
     fluid_settings_setint(settings, "player.reset-synth", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -74,6 +78,8 @@ bool MidiSynth::startSynth(std::string* error) {
     }
     settings_ = settings;
     synth_ = synth;
+    // Reading the font's tables leaves freed scratch memory behind; hand it back.
+    malloc_trim(0);
     return true;
 }
 

@@ -106,7 +106,8 @@ struct Composer : ::testing::Test {
     bool matchesWhole(const plat::CursorImage& cursor) {
         std::vector<uint32_t> want;
         plat::composeFrame(frame.data(), W, H, W, palette, cursor, want);
-        return composer.picture() == want;
+        const uint32_t* p = composer.picture();
+        return p && std::vector<uint32_t>(p, p + W * H) == want;
     }
     static std::string str(const std::vector<plat::FrameRect>& rects) {
         std::string s;
@@ -201,11 +202,11 @@ TEST_F(Composer, AFrameThatCannotBeShownLeavesNoPictureAndANewSizeIsWhole) {
     composer.update(frame.data(), W, H, W - 1, palette, plat::CursorImage{}, {}, changed);
     EXPECT_EQ(str(changed), "0,0-40,30") << "the old picture goes";
     EXPECT_EQ(composer.width(), 0);
-    EXPECT_TRUE(composer.picture().empty());
+    EXPECT_EQ(composer.picture(), nullptr);
     changed.clear();
     composer.update(frame.data(), 20, 10, W, palette, plat::CursorImage{}, {nullptr, 0, false}, changed);
     EXPECT_EQ(str(changed), "0,0-20,10");
-    EXPECT_EQ(composer.picture().size(), 200u);
+    EXPECT_EQ(composer.width() * composer.height(), 200);
 }
 
 }  // namespace

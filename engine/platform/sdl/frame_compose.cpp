@@ -94,13 +94,18 @@ void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, u
     }
 }
 
+uint32_t* FrameComposer::picture() {
+    if (!picture_ && width_ > 0 && height_ > 0) picture_.reset(new uint32_t[size_t(width_) * size_t(height_)]);
+    return picture_.get();
+}
+
 void FrameComposer::update(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                            const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed) {
     size_t first = changed.size();
     plan(pixels, width, height, pitch, palette, cursor, changes, changed);
     for (size_t i = first; i < changed.size() && width_ > 0; ++i) {
         const FrameRect& r = changed[i];
-        draw(pixels, pitch, r, picture_.data() + size_t(r.top) * size_t(width_) + size_t(r.left), width_);
+        draw(pixels, pitch, r, picture() + size_t(r.top) * size_t(width_) + size_t(r.left), width_);
     }
 }
 
@@ -108,7 +113,7 @@ void FrameComposer::plan(const uint8_t* pixels, int width, int height, int pitch
                          const CursorImage& cursor, const FrameChanges& changes, std::vector<FrameRect>& changed) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         if (width_ || height_) changed.push_back({0, 0, width_, height_});
-        picture_.clear();
+        picture_.reset();
         width_ = height_ = 0;
         valid_ = false;
         cursor_ = Cursor{};
@@ -122,9 +127,9 @@ void FrameComposer::plan(const uint8_t* pixels, int width, int height, int pitch
         std::memcpy(palette_, colours, sizeof palette_);
         for (int i = 0; i < 256; ++i)
             lut_[i] = 0xFF000000u | uint32_t(colours[i].r) << 16 | uint32_t(colours[i].g) << 8 | uint32_t(colours[i].b);
+        if (width != width_ || height != height_) picture_.reset();
         width_ = width;
         height_ = height;
-        picture_.resize(size_t(width) * size_t(height));
         valid_ = true;
         cursor_ = cursorOf(cursor);
         changed.push_back({0, 0, width, height});

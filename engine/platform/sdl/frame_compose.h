@@ -2,6 +2,7 @@
 // the engine's cursor laid on top: what the desktop window shows.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/platform/presenter.h"
@@ -36,8 +37,12 @@ public:
     // The next update converts the whole frame.
     void invalidate() { valid_ = false; }
 
-    const std::vector<uint32_t>& picture() const { return picture_; }
-    uint32_t* pictureData() { return picture_.data(); }
+    // width() x height() pixels, rows packed; null when there is no picture.
+    // Its memory is taken on first use (the non-const form), so a caller
+    // that draws elsewhere holds none; releasePicture() gives it back.
+    const uint32_t* picture() const { return picture_.get(); }
+    uint32_t* picture();
+    void releasePicture() { picture_.reset(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -52,7 +57,7 @@ private:
     };
     Cursor cursorOf(const CursorImage& c) const;
 
-    std::vector<uint32_t> picture_;
+    std::unique_ptr<uint32_t[]> picture_;
     int width_ = 0, height_ = 0;
     bool valid_ = false;
     PaletteEntry palette_[256] = {};

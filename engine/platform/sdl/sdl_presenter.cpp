@@ -3,18 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/platform/sdl/letterbox.h"
 
 namespace plat {
-
-namespace {
-
-// Sending one rectangle that holds many costs less than many small sends.
-constexpr size_t kMaxSends = 8;
-
-}  // namespace
 
 SdlPresenter::SdlPresenter() : main_(std::this_thread::get_id()) {}
 
@@ -26,36 +20,24 @@ void SdlPresenter::present(const uint8_t* pixels, int width, int height, int pit
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (onMainThread() && renderer_) {
-            // What an earlier present from another thread left goes first.
+            // What an earlier present from another thread left goes first,
+            // drawn as that present planned it.
             drawn = sendChanges();
             planned_.clear();
             composer_.plan(pixels, width, height, pitch, palette, cursor, changes, planned_);
-            if (texture_ && textureW_ == composer_.width() && textureH_ == composer_.height()) {
-                // Straight into the texture: the picture is not kept on the side.
-                for (const FrameRect& r : planned_) {
-                    SDL_Rect at{r.left, r.top, r.right - r.left, r.bottom - r.top};
-                    void* bits = nullptr;
-                    int texPitch = 0;
-                    if (SDL_LockTexture(texture_, &at, &bits, &texPitch) != 0) {
-                        drawIntoPicture(pixels, pitch, r);  // sent the other way below
-                        continue;
-                    }
-                    composer_.draw(pixels, pitch, r, static_cast<uint32_t*>(bits), texPitch / int(sizeof(uint32_t)));
-                    SDL_UnlockTexture(texture_);
-                    ++uploads_;
-                    pictureKept_ = false;
-                    drawn = true;
-                }
-                if (!changed_.empty()) drawn = sendChanges() || drawn;
-            } else {
-                // A new size: the picture first, then a texture of its size.
-                for (const FrameRect& r : planned_) drawIntoPicture(pixels, pitch, r);
-                drawn = sendChanges() || drawn;
+            if (!textureFits()) {
+                // A new texture holds nothing: this present draws all of it.
+                makeTexture();
+                composer_.invalidate();
+                planned_.clear();
+                composer_.plan(pixels, width, height, pitch, palette, cursor, changes, planned_);
+                drawn = true;
             }
+            for (const FrameRect& r : planned_) drawn = drawIntoTexture(pixels, pitch, r) || drawn;
         } else {
             planned_.clear();
             composer_.plan(pixels, width, height, pitch, palette, cursor, changes, planned_);
-            for (const FrameRect& r : planned_) drawIntoPicture(pixels, pitch, r);
+            for (const FrameRect& r : planned_) keepOnSide(pixels, pitch, r);
         }
     }
     ++count_;
@@ -63,15 +45,46 @@ void SdlPresenter::present(const uint8_t* pixels, int width, int height, int pit
     else if (onMainThread() && !renderer_) flush();
 }
 
-void SdlPresenter::drawIntoPicture(const uint8_t* pixels, int pitch, const FrameRect& r) {
-    const int w = composer_.width();
-    if (w <= 0) {
-        changed_.push_back(r);
+bool SdlPresenter::drawIntoTexture(const uint8_t* pixels, int pitch, const FrameRect& r) {
+    SDL_Rect at{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    void* bits = nullptr;
+    int texPitch = 0;
+    if (!texture_ || SDL_LockTexture(texture_, &at, &bits, &texPitch) != 0) {
+        // Not drawn: the next present draws everything.
+        composer_.invalidate();
+        return false;
+    }
+    composer_.draw(pixels, pitch, r, static_cast<uint32_t*>(bits), texPitch / int(sizeof(uint32_t)));
+    SDL_UnlockTexture(texture_);
+    ++uploads_;
+    return true;
+}
+
+void SdlPresenter::keepOnSide(const uint8_t* pixels, int pitch, const FrameRect& r) {
+    const int w = composer_.width(), h = composer_.height();
+    if (w <= 0 || h <= 0) {
+        releaseSide();
         return;
     }
-    composer_.draw(pixels, pitch, r, composer_.pictureData() + size_t(r.top) * size_t(w) + size_t(r.left), w);
-    if (r.left == 0 && r.top == 0 && r.right == w && r.bottom == composer_.height()) pictureKept_ = true;
+    if (!side_ || sideW_ != w || sideH_ != h) {
+        side_.reset(new uint8_t[size_t(w) * size_t(h)]);
+        sideW_ = w;
+        sideH_ = h;
+        sideWhole_ = false;
+        changed_.clear();
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(side_.get() + size_t(y) * size_t(w) + size_t(r.left), pixels + size_t(y) * size_t(pitch) + size_t(r.left),
+                    size_t(r.right - r.left));
+    if (r.left == 0 && r.top == 0 && r.right == w && r.bottom == h) sideWhole_ = true;
     changed_.push_back(r);
+}
+
+void SdlPresenter::releaseSide() {
+    side_.reset();
+    sideW_ = sideH_ = 0;
+    sideWhole_ = false;
+    changed_.clear();
 }
 
 bool SdlPresenter::attach(SDL_Window* window, std::string* error) {
@@ -99,9 +112,13 @@ void SdlPresenter::detach() {
     textureW_ = textureH_ = 0;
 }
 
+bool SdlPresenter::textureFits() const {
+    return texture_ && textureW_ == composer_.width() && textureH_ == composer_.height();
+}
+
 bool SdlPresenter::makeTexture() {
     int w = composer_.width(), h = composer_.height();
-    if (texture_ && textureW_ == w && textureH_ == h) return false;
+    if (textureFits()) return false;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     textureW_ = textureH_ = 0;
@@ -119,51 +136,27 @@ bool SdlPresenter::makeTexture() {
     // picture is opaque: copied, never blended.
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    // A new texture holds nothing yet: the whole picture goes in, when it
-    // is kept whole; else the next present draws all of it.
-    if (pictureKept_) {
-        SDL_UpdateTexture(texture_, nullptr, composer_.picture().data(), w * int(sizeof(uint32_t)));
-        ++uploads_;
-    } else {
-        composer_.invalidate();
-    }
-    changed_.clear();
     return true;
 }
 
 bool SdlPresenter::sendChanges() {
-    if (!renderer_) {
-        // The picture is kept; a texture made later takes all of it.
-        bool any = !changed_.empty();
-        changed_.clear();
-        return any;
-    }
+    if (!renderer_) return false;  // the side copy waits for a texture
     bool fresh = makeTexture();
-    if (changed_.empty()) return fresh;
-    if (!texture_) {
+    if (fresh) {
+        // A new texture holds nothing yet: all of the frame goes in when the
+        // side copy holds all of it; else the next present draws all of it.
         changed_.clear();
-        return true;
+        if (sideWhole_ && texture_) changed_.push_back({0, 0, sideW_, sideH_});
+        else composer_.invalidate();
     }
-    if (changed_.size() > kMaxSends) {
-        FrameRect all = changed_[0];
-        for (const FrameRect& r : changed_) {
-            all.left = std::min(all.left, r.left);
-            all.top = std::min(all.top, r.top);
-            all.right = std::max(all.right, r.right);
-            all.bottom = std::max(all.bottom, r.bottom);
-        }
-        changed_.assign(1, all);
-    }
-    const uint32_t* picture = composer_.picture().data();
-    const int w = composer_.width();
-    for (const FrameRect& r : changed_) {
-        SDL_Rect at{r.left, r.top, r.right - r.left, r.bottom - r.top};
-        SDL_UpdateTexture(texture_, &at, picture + size_t(r.top) * size_t(w) + size_t(r.left),
-                          w * int(sizeof(uint32_t)));
-        ++uploads_;
-    }
-    changed_.clear();
-    return true;
+    bool sent = fresh;
+    if (side_ && texture_ && sideW_ == textureW_ && sideH_ == textureH_)
+        for (const FrameRect& r : changed_) sent = drawIntoTexture(side_.get(), sideW_, r) || sent;
+    // The texture holds it all now; the memory goes back until a present
+    // from another thread needs a side copy again.
+    bool any = side_ != nullptr;
+    releaseSide();
+    return sent || any;
 }
 
 void SdlPresenter::flush() {

@@ -3,11 +3,12 @@
 // changed is converted and sent; nothing changed, nothing is sent. On the
 // main thread a present converts straight into the texture. The engine may
 // also present from its cursor thread, but the window may only be drawn from
-// the thread that made it: such a present converts what changed into a
-// picture kept on the side, under a lock, and the main thread sends those
-// rectangles to the texture at its next event poll.
+// the thread that made it: such a present copies the 8-bit rectangles that
+// changed aside, under a lock, and the main thread converts them into the
+// texture at its next event poll.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,18 +51,24 @@ private:
     // With mutex_ held.
     bool sendChanges();
     bool makeTexture();
-    void drawIntoPicture(const uint8_t* pixels, int pitch, const FrameRect& r);
+    bool textureFits() const;
+    bool drawIntoTexture(const uint8_t* pixels, int pitch, const FrameRect& r);
+    void keepOnSide(const uint8_t* pixels, int pitch, const FrameRect& r);
+    void releaseSide();
     void draw();
     bool onMainThread() const { return std::this_thread::get_id() == main_; }
 
     std::thread::id main_;
-    std::mutex mutex_;  // guards composer_, changed_, planned_ and pictureKept_
+    std::mutex mutex_;  // guards composer_, planned_ and the side copy
     FrameComposer composer_;
-    std::vector<FrameRect> changed_;  // drawn into the picture, not yet in the texture
     std::vector<FrameRect> planned_;
-    // The composer's picture holds the whole frame (presents on the main
-    // thread draw straight into the texture and leave it behind).
-    bool pictureKept_ = false;
+    // A present from another thread (or before the window) copies the 8-bit
+    // rectangles it planned aside; the main thread draws them into the
+    // texture at its next poll and lets the copy go.
+    std::unique_ptr<uint8_t[]> side_;
+    int sideW_ = 0, sideH_ = 0;
+    bool sideWhole_ = false;           // the copy holds the whole frame
+    std::vector<FrameRect> changed_;  // in the side copy, not yet in the texture
     std::atomic<uint64_t> count_{0};
     std::atomic<uint64_t> uploads_{0};
 
