@@ -370,7 +370,7 @@ TEST_F(KitMedia, ChannelsThatChooseNoProgramPlayTheGeneralMidiDefaults) {
 // The synthesizer holds the samples of the instruments the theme plays, not
 // the whole General MIDI font (about 150 MB) nor the piano and drums every
 // channel would start with: the theme at full play stays within 28 MB over
-// the program without it (about 22 MB here; 42 MB with the piano and drums
+// the program without it (about 20 MB here; 42 MB with the piano and drums
 // loaded). The figure is printed for docs/media.md.
 TEST_F(KitMedia, TheThemeKeepsOnlyItsInstrumentsInMemory) {
     if (plat::MidiSynth::soundFontPath().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
