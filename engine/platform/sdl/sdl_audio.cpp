@@ -17,7 +17,7 @@ SdlAudio::SdlAudio(DeviceOpener opener) : mixer_(kRate), midi_(kRate), opener_(s
 }
 
 SdlAudio::~SdlAudio() {
-    if (opening_.joinable()) opening_.join();
+    waitForDevice();
     if (device_) SDL_CloseAudioDevice(device_);
     mixer_.setMusic(nullptr);
     // The driver was started by name, not as a subsystem, so that starting it
@@ -57,26 +57,32 @@ uint32_t SdlAudio::openWithSdl(const void* spec, std::string& driver) {
     return device;
 }
 
+int SdlAudio::runOpening(void* self) {
+    auto* a = static_cast<SdlAudio*>(self);
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudio::pull;
+    want.userdata = a;
+    a->device_ = a->opener_(&want, a->driver_);
+    if (!a->device_) a->openingFailed_ = true;
+    return 0;
+}
+
 bool SdlAudio::openDevice() {
     if (!openingBegun_.exchange(true)) {
-        opening_ = std::thread([this] {
-            SDL_AudioSpec want{};
-            want.freq = kRate;
-            want.format = AUDIO_S16SYS;
-            want.channels = 2;
-            want.samples = 1024;
-            want.callback = &SdlAudio::pull;
-            want.userdata = this;
-            device_ = opener_(&want, driver_);
-            if (!device_) openingFailed_ = true;
-        });
+        opening_ = SDL_CreateThread(&SdlAudio::runOpening, "thn3 sound", this);
+        if (!opening_) runOpening(this);  // no thread to be had: open here
     }
     return !openingFailed_;
 }
 
 bool SdlAudio::waitForDevice() {
     if (!openingBegun_) return false;
-    if (opening_.joinable()) opening_.join();
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
     return device_ != 0;
 }
 

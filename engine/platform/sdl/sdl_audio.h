@@ -12,11 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/platform/audio.h"
 #include "engine/platform/midi_synth.h"
 #include "engine/platform/mixer.h"
+
+struct SDL_Thread;
 
 namespace plat {
 
@@ -79,12 +80,13 @@ private:
     // Begins the opening (once); false when it ended without a device.
     bool openDevice();
     static void pull(void* self, uint8_t* stream, int len);
+    static int runOpening(void* self);
     uint32_t openWithSdl(const void* spec, std::string& driver);
 
     Mixer mixer_;
     MidiSynth midi_;
     DeviceOpener opener_;
-    std::thread opening_;
+    SDL_Thread* opening_ = nullptr;  // an SDL thread: SDL frees its per-thread state
     std::atomic<bool> openingBegun_{false};
     std::atomic<bool> openingFailed_{false};
     uint32_t device_ = 0;        // written by the opening thread, read after it is joined
