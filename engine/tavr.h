@@ -1,14 +1,20 @@
-// The engine's core object and the services that stand around it: opening
-// the engine, the message pumps and idle step, quitting, SCREEN.INI, the
-// media switch, memory and the dice.
+// The engine's core object: opening the engine in eleven steps, quitting,
+// the title and the program's callbacks. The services that stand around it
+// live with their owners; this header still brings them in for callers.
 #pragma once
 #include <cstdint>
 #include <mutex>
 
+#include "engine/core/dice.h"
+#include "engine/core/file.h"
+#include "engine/core/memory.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/graphics.h"
+#include "engine/media/media.h"
+#include "engine/pump.h"
+#include "engine/ui/screen_stack.h"
+
 using xQuitQueryFn = int (*)();
-// A data-directory resolver: the folder prefix for a kind and file name, or
-// null to refuse the name.
-using xDataDirFn = const char* (*)(int kind, const char* name);
 
 class xcTavr {
 public:
@@ -34,7 +40,6 @@ public:
     void* instance;
     xQuitQueryFn quitQuery;
     char title[37];
-    xDataDirFn dataDir;
     void* icon;
     int32_t window;  // 1 while the host has a window
     int32_t dc;
@@ -44,51 +49,3 @@ public:
 
 extern xcTavr xTavr;
 
-// SCREEN.INI values (defaults 640, 480, 8).
-extern int16_t xScreenIniWidth, xScreenIniHeight, xScreenIniDepth;
-void xReadScreenIni();
-
-// Media off for the rest of the run: the media list is never loaded.
-void xDisableMedia();
-bool xMediaDisabled();
-// Tests: media on again.
-void xResetMediaSwitch();
-
-// Whether screens' cursor callbacks run.
-void xSetCursorTracking(int on);
-int xGetCursorTracking();
-
-// The screen mutex: every screen write and the cursor thread take it.
-std::recursive_mutex& xScreenMutex();
-
-// One step of the pump; the check-events flag also hands one queued event
-// to the current screen and returns that callback's result.
-uint16_t xPumpMessage(int checkEvents);
-// True once a quit was posted; every waiting loop ends on it.
-bool xQuitPending();
-// The engine's idle step: media poll, then network poll.
-void xIdle();
-
-void* xAllocMem(uint32_t bytes);
-void xFreeMem(void* p);
-
-struct xMemStatus {
-    uint32_t memoryLoad;
-    uint32_t totalPhys, availPhys;
-    uint32_t totalPageFile, availPageFile;
-    uint32_t totalVirtual, availVirtual;
-};
-void xGetMemStatus(xMemStatus* out);
-
-// Dice.
-uint16_t xRollDice(int16_t count, int16_t sides, int16_t base);
-uint16_t xNextRandom();
-void xSetSeed(uint32_t seed);
-uint32_t xGetSeed();
-// Seconds since 1970.
-int32_t xGetTime();
-// THN3_SEED=n seeds the dice at start-up and skips the clock seeding, so a
-// whole game can be replayed. True when it was set.
-bool xSeedFromEnvironment();
-// Tests: back to the state at start (first roll seeds from the clock).
-void xResetDice();

@@ -6,10 +6,7 @@
 //
 // Input: one byte choosing the override (0 none, 1 offset, 2 table), the
 // 32-bit record count, then the list's body.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,7 +53,7 @@ void override(uint8_t mode) {
     if (mode & 4) xSetScreenBackdrop(1, 50, 5000);
 }
 
-std::string resourceWith(const xCtrlList& list) {
+std::vector<uint8_t> resourceWith(const xCtrlList& list) {
     std::vector<uint8_t> out(kResMagic, kResMagic + 8);
     tavr::ByteWriter w(out);
     xPageLayoutRecord pages[2] = {{}, {1, 0, list.screenId, 160, 120}};
@@ -72,7 +69,7 @@ std::string resourceWith(const xCtrlList& list) {
     w.i32(0);
     w.i32(int32_t(list.body.size()));
     w.bytes(list.body.data(), list.body.size());
-    return std::string(out.begin(), out.end());
+    return out;
 }
 
 void everyState(xcScreen& s) {
@@ -110,13 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xEndPlacement();
 
     if (xCtrlListWellFormed(list.body.data(), list.body.size(), list.count) && list.count < 200) {
-        static std::string path = "/tmp/thn3-fuzz-ctrl-" + std::to_string(getpid()) + ".res";
-        std::string bytes = resourceWith(list);
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-            xResFile.xSetName(path.c_str());
-            if (xResFile.xOpen() == 0) {
+        {
+            if (xResFile.xOpenBytes(resourceWith(list)) == 0) {
                 override(mode);
                 if (xScreenStack.xOpenScreen(1, nullptr, nullptr, nullptr, nullptr, nullptr, -1) == 0) {
                     everyState(xScreenStack.base);

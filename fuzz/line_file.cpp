@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
 
     xcLineFile lf(path.c_str(), xFILE_READ, 0, lineLength);
-    if (!lf.xOpen(path.c_str(), xFILE_READ, 0)) return 0;
+    const bool opened = lf.xOpen(path.c_str(), xFILE_READ, 0);
+    // The open file needs no name: the temporary folder keeps nothing.
+    unlink(path.c_str());
+    if (!opened) return 0;
     char buffer[128];
     std::memset(buffer, 0x55, sizeof buffer);
     int16_t limits[3] = {-1, int16_t(lineLength - 1), int16_t(size % 100)};

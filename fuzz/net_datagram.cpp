@@ -4,13 +4,15 @@
 //
 // Input: chunks of [flags][length][bytes]. Flags: bit 0 to the member (as if
 // from the host) rather than to the host (as if from the member); bit 1 put
-// the right session token and CRC in; bit 2 from a stranger; bit 3 700 ms pass.
+// the protocol version, the session, the sender's own id, the session's secret
+// token and the CRC in; bit 2 from a stranger; bit 3 700 ms pass.
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/le.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/loopback_hub.h"
+#include "engine/platform/session_transport.h"
 #include "engine/platform/session_wire.h"
 #include "engine/platform/transport.h"
 
@@ -65,7 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(d, data + pos, n);
         pos += n;
         if ((flags & 2) && n >= sizeof(plat::wire::Header)) {
+            uint64_t secret = static_cast<plat::SessionTransport&>(*host).sessionToken();
+            d[2] = plat::wire::kVersion;
             tavr::putU32(d + 8, info.instance);
+            tavr::putU32(d + 12, (flags & 1) ? host->ownId() : member->ownId());
+            tavr::putU32(d + 20, uint32_t(secret));
+            tavr::putU32(d + 24, uint32_t(secret >> 32));
             tavr::putU32(d + 4, 0);
             tavr::putU32(d + 4, plat::wire::crc32(d, n));
         }

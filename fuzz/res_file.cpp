@@ -1,10 +1,6 @@
 // The resource file reader on arbitrary bytes: opening checks the chunk
 // index, and every lookup, record read and control list stays inside it.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "engine/core/control_records.h"
@@ -12,15 +8,8 @@
 #include "engine/core/res_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = "/tmp/thn3-fuzz-res-" + std::to_string(getpid()) + ".res";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
     xcResFile res;
-    res.xSetName(path.c_str());
-    if (res.xOpen() != 0) return 0;
+    if (res.xOpenBytes(std::vector<uint8_t>(data, data + size)) != 0) return 0;
     std::vector<uint8_t> buffer(256);
     for (int i = 0; i < res.xChunkCount() && i < 64; ++i) {
         xResChunkHeader h = *res.xChunkAt(i);

@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
 
     xcTextTable table(path.c_str());
-    if (!table.xLoad()) return 0;
+    const bool loaded = table.xLoad();
+    // The table is in memory now: the temporary folder keeps nothing.
+    unlink(path.c_str());
+    if (!loaded) return 0;
     int32_t count = table.xTextCount();
     for (int32_t n : {-1, 0, 1, 2, count / 2, count - 1, count, count + 1, 1 << 20}) {
         int32_t variants = table.xVariantCount(n);

@@ -9,8 +9,8 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/core/timer.h"
-#include "game/state/command_line.h"
-#include "game/state/program_hooks.h"
+#include "game/frontend/command_line.h"
+#include "game/frontend/program_hooks.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -2,11 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/core/file.h"
 #include "engine/core/timer.h"
+#include "engine/platform/log_writer.h"
 
 namespace {
 int g_level = 0;
@@ -15,15 +17,14 @@ std::string g_file;
 uint32_t g_start = 0;
 bool g_started = false;
 xLogOutputFn g_output = nullptr;
+#ifdef THN3_MISUSE_FATAL
+bool g_misuseFatal = true;
+#else
+bool g_misuseFatal = false;
+#endif
+xMisuseFn g_misuseHandler = nullptr;
+int g_misuses = 0;
 
-void out(const char* text) {
-    if (g_output) {
-        g_output(text);
-    } else {
-        std::fputs(text, stdout);
-        std::fflush(stdout);
-    }
-}
 }  // namespace
 
 void xSetLogLevel(int level) { g_level = level; }
@@ -43,6 +44,17 @@ void xLog(int level, const char* format, ...) {
         g_started = true;
     }
     if (level > g_level) return;
+    // Standard output gets the line whole, through a queue that never makes
+    // the program wait for its reader; an output function of the program's
+    // own gets it piece by piece, at once.
+    std::string toStdout;
+    auto out = [&](const char* text) {
+        if (g_output) {
+            g_output(text);
+        } else {
+            toStdout += text;
+        }
+    };
     xcFile file;
     if (!g_file.empty()) file.xOpen(g_file.c_str(), xFILE_APPEND, 0);
     if (g_prefix) {
@@ -66,4 +78,32 @@ void xLog(int level, const char* format, ...) {
     out(text);
     file.xWriteText(text, 0x8000);
     file.xClose();
+    plat::logToStdout(toStdout.data(), toStdout.size());
+}
+
+void xReportMisuse(const char* file, int line, const char* condition, const char* function) {
+    ++g_misuses;
+    xLog(0, "misuse: %s: %s failed at %s:%d\n", function, condition, file, line);
+    if (!g_misuseFatal) return;
+    if (g_misuseHandler) {
+        g_misuseHandler(file, line, condition, function);
+        return;
+    }
+    std::fprintf(stderr, "misuse: %s: %s failed at %s:%d\n", function, condition, file, line);
+    std::abort();
+}
+
+void xSetMisuseFatal(bool on) { g_misuseFatal = on; }
+bool xMisuseFatal() { return g_misuseFatal; }
+void xSetMisuseHandler(xMisuseFn fn) { g_misuseHandler = fn; }
+int xMisuseCount() { return g_misuses; }
+
+void xResetLog() {
+    g_level = 0;
+    g_prefix = 0;
+    g_file.clear();
+    g_start = 0;
+    g_started = false;
+    g_output = nullptr;
+    g_misuses = 0;
 }

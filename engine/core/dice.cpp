@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "engine/platform/clock.h"
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
 
 namespace {
 uint32_t g_seed = 0;

@@ -3,7 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/tavr.h"
+#include "engine/core/debug_log.h"
+
+namespace {
+xDataDirFn g_dataDir = nullptr;
+}  // namespace
+
+void xSetDataDirResolver(xDataDirFn resolver) { g_dataDir = resolver; }
+xDataDirFn xGetDataDirResolver() { return g_dataDir; }
 
 xcFile::xcFile() : mode(xFILE_READ), kind(0), open(0) { path[0] = 0; }
 
@@ -17,7 +24,7 @@ xcFile::~xcFile() { xClose(); }
 bool xcFile::buildPath(const char* name) {
     path[0] = 0;
     if (!name || !*name) return true;
-    const char* prefix = kind != 0 ? xTavr.xGetDataDir(kind, name) : "";
+    const char* prefix = kind == 0 ? "" : g_dataDir ? g_dataDir(kind, name) : "";
     // A refused name opens nothing rather than falling back to another folder.
     if (!prefix) return false;
     int n = std::snprintf(path, sizeof path, "%s%s", prefix, name);
@@ -195,13 +202,14 @@ int xOpenFileSlot(const char* name, int16_t mode) {
 }
 
 void xCloseFileSlot(int slot) {
-    if (slot < 0 || slot > 3) return;
+    X_CHECK(slot >= 0 && slot <= 3);
     g_slots[slot].xClose();
     g_slotUsed[slot] = false;
 }
 
 uint32_t xReadFileSlot(int slot, void* buffer, uint32_t n) {
-    if (slot < 0 || slot > 3 || !g_slotUsed[slot]) return 0;
+    X_CHECK_RET(slot >= 0 && slot <= 3, 0u);
+    if (!g_slotUsed[slot]) return 0;
     return g_slots[slot].xRead(buffer, n);
 }
 

@@ -6,6 +6,14 @@
 
 #include "engine/platform/files.h"
 
+// A data-directory resolver: the folder prefix for a kind and file name, or
+// null to refuse the name.
+using xDataDirFn = const char* (*)(int kind, const char* name);
+// The program's resolver, handed over when the engine opens. Files of a
+// non-zero folder kind take its prefix; without one the prefix is "".
+void xSetDataDirResolver(xDataDirFn resolver);
+xDataDirFn xGetDataDirResolver();
+
 enum : int16_t { xFILE_READWRITE = 0, xFILE_READ = 1, xFILE_WRITE = 2, xFILE_APPEND = 3 };
 
 class xcFile {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/tavr.h"
+#include "engine/core/memory.h"
 
 xcList::xcList(uint16_t itemSize, uint16_t itemsPerBlock)
     : itemSize_(itemSize), perBlock_(itemsPerBlock ? itemsPerBlock : 1) {

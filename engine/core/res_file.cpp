@@ -1,5 +1,6 @@
 #include "engine/core/res_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -15,9 +16,20 @@ void xcResFile::xSetName(const char* name) { tavr::copyField(name_, sizeof name_
 uint16_t xcResFile::xOpen() {
     xClose();
     if (!file_.xOpen(name_, xFILE_READ, 0)) return xk_ERROR_RESOPEN;
-    uint32_t size = file_.xGetSize();
+    return indexChunks(file_.xGetSize());
+}
+
+uint16_t xcResFile::xOpenBytes(std::vector<uint8_t> bytes) {
+    xClose();
+    if (bytes.size() > UINT32_MAX) return xk_ERROR_RESMAGIC;
+    memory_ = std::move(bytes);
+    inMemory_ = true;
+    return indexChunks(uint32_t(memory_.size()));
+}
+
+uint16_t xcResFile::indexChunks(uint32_t size) {
     char magic[8];
-    if (size < 8 || file_.xRead(magic, 8) != 8 || std::memcmp(magic, kResMagic, 8) != 0) {
+    if (size < 8 || !readAt(0, magic, 8) || std::memcmp(magic, kResMagic, 8) != 0) {
         xClose();
         return xk_ERROR_RESMAGIC;
     }
@@ -52,6 +64,9 @@ uint16_t xcResFile::xOpen() {
 
 void xcResFile::xClose() {
     file_.xClose();
+    memory_.clear();
+    memory_.shrink_to_fit();
+    inMemory_ = false;
     chunks_.clear();
 }
 
@@ -62,6 +77,11 @@ const xcResFile::Chunk* xcResFile::find(int32_t type, int32_t subId) const {
 }
 
 bool xcResFile::readAt(uint32_t offset, void* buffer, uint32_t n) {
+    if (inMemory_) {
+        if (offset > memory_.size() || n > memory_.size() - offset) return false;
+        if (n) std::memcpy(buffer, memory_.data() + offset, n);
+        return true;
+    }
     if (file_.xSeek(int32_t(offset), 0) != int32_t(offset)) return false;
     return file_.xRead(buffer, n) == n;
 }

@@ -49,8 +49,11 @@ public:
     // Opens the stored name: 0, 0x14 cannot open, 0x19 short, wrong magic
     // or a chunk that runs past the end of the file.
     uint16_t xOpen();
+    // The same checks on the bytes of a resource file held in memory, which
+    // the object keeps until it closes (tools and fuzzing read no file).
+    uint16_t xOpenBytes(std::vector<uint8_t> bytes);
     void xClose();
-    bool xIsOpen() const { return file_.xIsOpen(); }
+    bool xIsOpen() const { return inMemory_ || file_.xIsOpen(); }
     void xSetName(const char* name);
     const char* xGetName() const { return name_; }
 
@@ -82,9 +85,12 @@ private:
     };
     const Chunk* find(int32_t type, int32_t subId) const;
     bool readAt(uint32_t offset, void* buffer, uint32_t n);
+    uint16_t indexChunks(uint32_t size);
 
     char name_[41];
     xcFile file_;
+    std::vector<uint8_t> memory_;
+    bool inMemory_ = false;
     std::vector<Chunk> chunks_;
 };
 

@@ -4,7 +4,8 @@
 
 #include "engine/core/file.h"
 #include "engine/core/le.h"
-#include "engine/tavr.h"
+#include "engine/core/dice.h"
+#include "engine/core/memory.h"
 
 xcTextTable xTextTable("TAVRTEXT.TEX");
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/platform/backend.h"
+#include "engine/core/debug_log.h"
 #include "engine/core/shell_queue.h"
-#include "engine/tavr.h"
+#include "engine/platform/backend.h"
 
 xcTimer xTimer;
 
@@ -21,35 +21,8 @@ void xcTimer::xStart(int16_t time, int unit) {
 
 bool xcTimer::xDeadlinePassed() const { return deadline == 0 || int32_t(xGetMs() - deadline) >= 0; }
 
-void xcTimer::xWaitUntil(int idle) {
-    if (deadline == 0) return;
-    while (!xDeadlinePassed() && !xQuitPending()) {
-        if (idle) xIdle();
-        plat::clock().waitStep();
-    }
-}
-
-int xcTimer::xWait(int16_t time, int unit, int idle) {
-    xStart(time, unit);
-    xWaitUntil(idle);
-    return 0;
-}
-
-xcEvent* xcTimer::xWaitOrInput(int16_t time, int unit) {
-    xStart(time, unit);
-    while (!xDeadlinePassed() && !xQuitPending()) {
-        xPumpMessage(0);
-        if (xcEvent* ev = xGetEvent()) {
-            if (ev->type == xEV_KEY || ev->type == xEV_HOT_PRESSED || ev->type == xEV_LEFT_OUTSIDE ||
-                ev->type == xEV_RIGHT_OUTSIDE)
-                return ev;
-        }
-    }
-    return nullptr;
-}
-
 void xcTimer::xSetCallback(int slot, xTimerCallbackFn fn, int16_t periodTicks) {
-    if (slot < 0 || slot > 3) return;
+    X_CHECK(slot >= 0 && slot <= 3);
     callback[slot] = fn;
     period[slot] = periodTicks;
     counter[slot] = 0;
@@ -87,11 +60,13 @@ void xTimerStopEngine() {
 }
 
 void xGetTimeString(char* buffer) {
+    X_CHECK(buffer);
     std::tm t = plat::localTime(plat::clock().unixSeconds());
     std::snprintf(buffer, 9, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 char* xFormatMinSec(int32_t seconds, char* buffer) {
+    X_CHECK_RET(buffer, buffer);
     std::sprintf(buffer, "%ld:%02ld", long(seconds / 60), long(seconds % 60));
     return buffer;
 }

@@ -6,7 +6,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/platform/backend.h"
-#include "engine/tavr.h"
+#include "engine/gfx/display.h"
 
 xcAnimCursor* xAnimCursor = nullptr;
 

@@ -5,8 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/gfx/display.h"
 #include "engine/core/list.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/picture.h"
 
 enum : uint16_t {
@@ -14,8 +15,6 @@ enum : uint16_t {
     xk_ERROR_NOBMAPTABLE = 28,
     xk_ERROR_BMAPNOTFOUND = 29,
 };
-
-inline constexpr uint8_t kColourKey = 11;
 
 class xcBmap {
 public:

@@ -5,7 +5,7 @@
 
 #include "engine/gfx/anim_cursor.h"
 #include "engine/platform/backend.h"
-#include "engine/tavr.h"
+#include "engine/gfx/display.h"
 
 xcDisplay xDisplay;
 
@@ -138,4 +138,9 @@ xcScreenWrite::~xcScreenWrite() {
 void xDisplayIdle() {
     if (xAnimCursor) xAnimCursor->xPoll();
     xDisplay.xPresentIfDue();
+}
+
+std::recursive_mutex& xScreenMutex() {
+    static std::recursive_mutex m;
+    return m;
 }

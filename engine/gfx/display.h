@@ -27,6 +27,9 @@ inline int64_t xLockOffset(const xRect* rect, int32_t width, int32_t height, int
     return int64_t(rect->top) * pitch + rect->left;
 }
 
+// The screen mutex: every screen write and the cursor thread take it.
+std::recursive_mutex& xScreenMutex();
+
 class xcDisplay {
 public:
     // Creates the framebuffer, cleared to index 0. False when the size cannot

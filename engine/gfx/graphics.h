@@ -8,3 +8,11 @@
 bool xOpenGraphics();
 // Stops the cursor, frees every bitmap, font and frame and closes the display.
 void xCloseGraphics();
+
+// SCREEN.INI ("%d %d %d": width, height, depth; defaults 640, 480, 8).
+extern int16_t xScreenIniWidth, xScreenIniHeight, xScreenIniDepth;
+void xReadScreenIni();
+
+// The logical screen: the display's size once it is open, SCREEN.INI's before.
+int32_t xScreenWidth();
+int32_t xScreenHeight();

@@ -7,7 +7,7 @@
 #include "engine/gfx/display.h"
 #include "engine/core/file.h"
 #include "engine/gfx/palette_file.h"
-#include "engine/tavr.h"
+#include "engine/gfx/display.h"
 
 xcPalette xPalette;
 
@@ -29,10 +29,10 @@ xcPalette::xcPalette() {
     xSystemPalette(sys);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) colours[i][c] = uint8_t(sys[i][c] / 4);
-    colours[11][0] = 63;
-    colours[11][1] = 0;
-    colours[11][2] = 63;
-    std::memset(shadowTable, 10, sizeof shadowTable);
+    colours[kColourKey][0] = 63;
+    colours[kColourKey][1] = 0;
+    colours[kColourKey][2] = 63;
+    std::memset(shadowTable, kFirstProgramColour, sizeof shadowTable);
     std::memset(dimTable, 15, sizeof dimTable);
 }
 
@@ -42,9 +42,9 @@ uint16_t xcPalette::xAttach(xcDisplay* d) {
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
     uint8_t sys[256][3];
     xSystemPalette(sys);
-    sys[11][0] = 255;
-    sys[11][1] = 0;
-    sys[11][2] = 255;
+    sys[kColourKey][0] = 255;
+    sys[kColourKey][1] = 0;
+    sys[kColourKey][2] = 255;
     for (int i = 0; i < 256; ++i) display->palette[i] = {sys[i][0], sys[i][1], sys[i][2]};
     display->xChanged();
     return 0;
@@ -55,7 +55,7 @@ void xcPalette::xSetEntries(int32_t start, int32_t count, const uint8_t* rgb6) {
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
     for (int32_t i = 0; i < count; ++i) {
         int32_t e = start + i;
-        if (e == 11) {
+        if (e == kColourKey) {
             colours[e][0] = 63;
             colours[e][1] = 0;
             colours[e][2] = 63;
@@ -94,8 +94,9 @@ uint16_t xcPalette::xLoad(const char* fileName, int32_t folderKind) {
     xcFile f;
     if (!fileName || !f.xOpen(fileName, xFILE_READ, folderKind)) return xk_ERROR_PALETTESHORT;
     uint32_t size = f.xGetSize();
-    // Nothing past the two tables is used.
-    if (size > 1280) size = 1280;
+    // A file longer than the two tables is not a palette file; read one byte
+    // more than they need so the parser sees that.
+    if (size > 1281) size = 1281;
     std::vector<uint8_t> bytes(size);
     uint32_t got = size ? f.xRead(bytes.data(), size) : 0;
     f.xClose();
@@ -103,26 +104,26 @@ uint16_t xcPalette::xLoad(const char* fileName, int32_t folderKind) {
     if (xParsePaletteFile(bytes.data(), got, parsed) != 0) return xk_ERROR_PALETTESHORT;
     std::memcpy(shadowTable, parsed.shadow, 256);
     std::memcpy(dimTable, parsed.dim, 256);
-    xSetEntries(10, 236, &parsed.rgb[10][0]);
+    xSetEntries(kFirstProgramColour, kProgramColourCount, &parsed.rgb[kFirstProgramColour][0]);
     return 0;
 }
 
 void xcPalette::xReapply() {
-    uint8_t copy[236][3];
-    std::memcpy(copy, colours[10], sizeof copy);
-    xSetEntries(10, 236, &copy[0][0]);
+    uint8_t copy[kProgramColourCount][3];
+    std::memcpy(copy, colours[kFirstProgramColour], sizeof copy);
+    xSetEntries(kFirstProgramColour, kProgramColourCount, &copy[0][0]);
 }
 
 void xcPalette::xSetBlack() {
     if (!display) return;
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
-    for (int i = 10; i <= 245; ++i) display->palette[i] = {0, 0, 0};
-    display->palette[11] = {255, 0, 255};
+    for (int i = kFirstProgramColour; i <= kLastProgramColour; ++i) display->palette[i] = {0, 0, 0};
+    display->palette[kColourKey] = {255, 0, 255};
     display->xChanged();
 }
 
 uint8_t xcPalette::xNearest(int32_t r, int32_t g, int32_t b, int32_t mode) const {
-    if (r == 255 && g == 0 && b == 255) return 11;
+    if (r == 255 && g == 0 && b == 255) return kColourKey;
     int64_t target = 3LL * r * r + 4LL * g * g + 2LL * b * b;
     int64_t best = 10000;
     uint8_t result = 1;

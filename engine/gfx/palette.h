@@ -7,6 +7,15 @@
 
 class xcDisplay;
 
+// The palette's fixed entries by name (our names; every file uses these).
+// The colour key: always magenta, the pixels a keyed blit leaves out.
+inline constexpr uint8_t kColourKey = 11;
+// The first and last entries the programs own; the first is the default of
+// every colour field (black in the game's palette).
+inline constexpr uint8_t kFirstProgramColour = 10;
+inline constexpr uint8_t kLastProgramColour = 245;
+inline constexpr int kProgramColourCount = kLastProgramColour - kFirstProgramColour + 1;
+
 enum : uint16_t { xk_ERROR_PALETTECREATE = 5, xk_ERROR_PALETTEATTACH = 41 };
 
 class xcPalette {

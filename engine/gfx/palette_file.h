@@ -14,9 +14,10 @@ struct xPaletteFile {
 
 enum : uint16_t { xk_ERROR_PALETTESHORT = 19 };
 
-// 0, or 19 when the bytes are shorter than 768. Without tables the shadow
-// table is all 10 and the dim table all 15; with 769..1024 bytes the shadow
-// table is read (a part of it cannot be: 19) and the dim table is all 15.
+// 0, or 19 when the bytes are not a palette file: sizes other than 768
+// (colours only), 1,024 (with the shadow table) and 1,280 (with both
+// tables), or a colour value above 63. Without tables the shadow table is
+// all 10 and the dim table all 15; without the dim table it is all 15.
 uint16_t xParsePaletteFile(const uint8_t* bytes, size_t size, xPaletteFile& out);
 // The full 1,280-byte file.
 std::vector<uint8_t> xWritePaletteFile(const xPaletteFile& in);

@@ -78,9 +78,12 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
     if (width <= 0 || width > kMaxPictureSide || h <= 0 || h > kMaxPictureSide) return xk_ERROR_PICTINVALID;
     uint32_t colours = used ? used : (1u << bits);
     if (colours > (1u << bits)) return xk_ERROR_PICTINVALID;
-    // The pixels follow the colour table, which follows the info header.
-    size_t offset = kFileHeader + infoSize + size_t(colours) * 4;
-    if (offset > size) return xk_ERROR_PICTINVALID;
+    // The colour table follows the info header; the pixels start where the
+    // file header says, which may leave a gap after the table. They cannot
+    // start inside the headers or past the end of the file.
+    size_t tableEnd = kFileHeader + infoSize + size_t(colours) * 4;
+    size_t offset = tavr::getU32(data + 10);
+    if (tableEnd > size || offset < kFileHeader + infoSize || offset > size) return xk_ERROR_PICTINVALID;
     const uint8_t* bitsStart = data + offset;
     size_t available = size - offset;
 

@@ -48,7 +48,7 @@ void xRemapBlit(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int
         const uint8_t* src = s.px + size_t(j) * size_t(s.pitch);
         uint8_t* dst = t.pixels + size_t(j) * size_t(t.pitch);
         for (int32_t i = 0; i < w; ++i)
-            if (!skipKey || src[i] != 11) dst[i] = table[src[i]];
+            if (!skipKey || src[i] != kColourKey) dst[i] = table[src[i]];
     }
 }
 
@@ -76,7 +76,7 @@ void xRemapUnder(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, in
         const uint8_t* src = s.px + size_t(j) * size_t(s.pitch);
         uint8_t* dst = t.pixels + size_t(j) * size_t(t.pitch);
         for (int32_t i = 0; i < w; ++i)
-            if (src[i] != 11) dst[i] = table[dst[i]];
+            if (src[i] != kColourKey) dst[i] = table[dst[i]];
     }
 }
 

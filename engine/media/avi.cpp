@@ -11,7 +11,8 @@
 #include "engine/platform/files.h"
 #include "engine/platform/video_decoder.h"
 #include "engine/gfx/screen_coords.h"
-#include "engine/tavr.h"
+#include "engine/gfx/graphics.h"
+#include "engine/media/media.h"
 
 namespace {
 
@@ -135,11 +136,11 @@ void xcAvi::xPlayAt(int32_t px, int32_t py) {
     }
     width = d->width();
     height = d->height();
-    int32_t screenW = xDisplay.xIsOpen() ? xDisplay.width : xTavr.width;
-    int32_t screenH = xDisplay.xIsOpen() ? xDisplay.height : xTavr.height;
+    int32_t screenW = xScreenWidth();
+    int32_t screenH = xScreenHeight();
     int32_t lx = px >= 0 ? px : (x >= 0 ? x : (screenW - width) / 2);
     int32_t ly = py >= 0 ? py : (y >= 0 ? y : (screenH - height) / 2);
-    int32_t sx = lx + xTavr.originX, sy = ly + xTavr.originY;
+    int32_t sx = lx, sy = ly;
     xLocalToAbs(sx, sy);
     screenX = sx;
     screenY = sy;

@@ -2,7 +2,7 @@
 
 #include "engine/media/mci_media.h"
 #include "engine/platform/audio.h"
-#include "engine/tavr.h"
+#include "engine/media/media.h"
 
 uint16_t xcCdAudio::xLoad() {
     if (xMediaDisabled()) return xk_ERROR_MEDIAFILE;

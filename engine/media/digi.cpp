@@ -57,6 +57,7 @@ uint16_t xcDigi::load(bool preloading) {
         streamed = 1;
         part = 0;
         endOfData = 0;
+        endAt = 0;
         dataPos = 0;
         std::fill(std::begin(partEnd), std::end(partEnd), 0);
         // Each part is filled as a refill would be, so a sound shorter than
@@ -95,6 +96,7 @@ void xcDigi::fillPart(int p) {
             }
             endOfData = 1;
             partEnd[p] = 1;
+            endAt = uint32_t(p) * kPartBytes + filled;
             break;
         }
         uint32_t n = std::min(remain, kPartBytes - filled);
@@ -104,6 +106,7 @@ void xcDigi::fillPart(int p) {
             std::fill(bytes.begin() + filled, bytes.end(), silenceOf(format));
             endOfData = 1;
             partEnd[p] = 1;
+            endAt = uint32_t(p) * kPartBytes + filled;
             break;
         }
         filled += n;
@@ -113,6 +116,7 @@ void xcDigi::fillPart(int p) {
     if (!endOfData && !loop && dataPos == format.dataSize) {
         endOfData = 1;
         partEnd[p] = 1;
+        endAt = uint32_t(p) * kPartBytes + filled;
     }
     plat::audio().writeBuffer(buffer, uint32_t(p) * kPartBytes, bytes.data(), kPartBytes);
 }
@@ -181,6 +185,11 @@ void xcDigi::xService() {
     uint32_t play = 0, write = 0;
     if (!a.bufferPosition(buffer, &play, &write)) return;
     uint32_t lo = uint32_t(part) * kPartBytes, hi = lo + kPartBytes;
+    // The sound ends where its data ends, not with the silence after it.
+    if (partEnd[part] && play >= endAt && play < hi) {
+        xStop();
+        return;
+    }
     if ((play >= lo && play < hi) || (write >= lo && write < hi)) return;
     if (partEnd[part]) {
         xStop();

@@ -43,7 +43,8 @@ public:
     // Streaming.
     int16_t part = 0;
     int32_t endOfData = 0;
-    int32_t partEnd[kParts] = {};
+    int32_t partEnd[kParts] = {};  // the part holds the end of the data
+    uint32_t endAt = 0;            // where in the buffer the data ends
     uint32_t dataPos = 0;         // next byte of the data chunk to stream
 
 private:

@@ -8,7 +8,8 @@
 #include "engine/core/le.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/screen_coords.h"
-#include "engine/tavr.h"
+#include "engine/gfx/graphics.h"
+#include "engine/media/media.h"
 
 uint16_t xcFlc::xLoad() {
     char name[48];
@@ -40,12 +41,10 @@ void xcFlc::xPlayAt(int32_t x, int32_t y) {
     requestX = x;
     requestY = y;
     if (xLoad() != 0) return;
-    int32_t screenW = xDisplay.xIsOpen() ? xDisplay.width : xTavr.width;
-    int32_t screenH = xDisplay.xIsOpen() ? xDisplay.height : xTavr.height;
+    int32_t screenW = xScreenWidth();
+    int32_t screenH = xScreenHeight();
     int32_t sx = x == -1 ? (screenW - width) / 2 : x;
     int32_t sy = y == -1 ? (screenH - height) / 2 : y;
-    sx += xTavr.originX;
-    sy += xTavr.originY;
     xLocalToAbs(sx, sy);
     screenX = sx;
     screenY = sy;

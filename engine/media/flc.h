@@ -48,6 +48,7 @@ enum : uint16_t {
     xFLC_FRAME = 0xF1FA,
     xFLC_COLOUR256 = 4,
     xFLC_DELTA = 7,
+    xFLC_LINEDELTA = 12,  // the older byte-oriented line delta
     xFLC_BLACK = 13,
     xFLC_BYTERUN = 15,
     xFLC_COPY = 16,
@@ -116,6 +117,7 @@ private:
     bool decodeFrameAt(uint32_t offset, bool applyPalette, uint32_t* next);
     void colours(const uint8_t* p, size_t n);
     void delta(const uint8_t* p, size_t n);
+    void lineDelta(const uint8_t* p, size_t n);
     void byteRun(const uint8_t* p, size_t n);
     void copy(const uint8_t* p, size_t n);
 

@@ -102,6 +102,7 @@ bool xcFlcDecoder::decodeFrameAt(uint32_t offset, bool applyPalette, uint32_t* n
                 if (applyPalette) colours(p, n);
                 break;
             case xFLC_DELTA: delta(p, n); break;
+            case xFLC_LINEDELTA: lineDelta(p, n); break;
             case xFLC_BLACK: std::memset(frame.data(), table[0], frame.size()); break;
             case xFLC_BYTERUN: byteRun(p, n); break;
             case xFLC_COPY: copy(p, n); break;
@@ -176,6 +177,40 @@ void xcFlcDecoder::delta(const uint8_t* p, size_t n) {
         }
         ++y;
         --lines;
+    }
+}
+
+// The byte-oriented line delta of older files: the first line changed and
+// the count of changed lines, then per line a packet count and packets of a
+// column skip and a signed count: positive = that many literal bytes,
+// negative = the next byte repeated. Pixels beyond the frame are dropped and
+// a chunk that ends early ends the frame's changes there.
+void xcFlcDecoder::lineDelta(const uint8_t* p, size_t n) {
+    tavr::ByteReader r(p, n);
+    const uint32_t w = header.width, h = header.height;
+    uint32_t y = r.u16();
+    uint32_t lines = r.u16();
+    for (; lines > 0 && r.ok() && y < h; --lines, ++y) {
+        uint8_t* line = frame.data() + size_t(y) * w;
+        uint32_t packets = r.u8();
+        uint32_t x = 0;
+        for (uint32_t k = 0; k < packets && r.ok(); ++k) {
+            x += r.u8();
+            int8_t count = int8_t(r.u8());
+            if (!r.ok()) return;
+            if (count > 0) {
+                for (int i = 0; i < count; ++i, ++x) {
+                    uint8_t v = r.u8();
+                    if (!r.ok()) return;
+                    if (x < w) line[x] = table[v];
+                }
+            } else if (count < 0) {
+                uint8_t v = r.u8();
+                if (!r.ok()) return;
+                for (int i = 0; i < -count; ++i, ++x)
+                    if (x < w) line[x] = table[v];
+            }
+        }
     }
 }
 

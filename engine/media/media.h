@@ -131,3 +131,9 @@ enum : int32_t { xMEDIA_DEVICE_MIDI = 1, xMEDIA_DEVICE_CD = 2, xMEDIA_DEVICE_AVI
 uint32_t xMediaNow();
 // True once `now` is at or past `deadline` (32-bit wrap-safe).
 inline bool xMediaDue(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
+
+// Media off for the rest of the run: the media list is never loaded.
+void xDisableMedia();
+bool xMediaDisabled();
+// Tests: media on again.
+void xResetMediaSwitch();

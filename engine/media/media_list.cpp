@@ -11,7 +11,7 @@
 #include "engine/platform/audio.h"
 #include "engine/platform/clock.h"
 #include "engine/core/res_file.h"
-#include "engine/tavr.h"
+#include "engine/media/media.h"
 
 xcMediaList xMediaList;
 xcSoundSystem xSoundSystem;
@@ -222,3 +222,11 @@ void xCloseMedia() {
     xMediaList.xReset();
     plat::audio().closeSound();
 }
+
+namespace {
+bool g_mediaOff = false;
+}  // namespace
+
+void xDisableMedia() { g_mediaOff = true; }
+bool xMediaDisabled() { return g_mediaOff; }
+void xResetMediaSwitch() { g_mediaOff = false; }

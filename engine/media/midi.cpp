@@ -6,7 +6,7 @@
 #include "engine/platform/audio.h"
 #include "engine/platform/files.h"
 #include "engine/platform/host.h"
-#include "engine/tavr.h"
+#include "engine/media/media.h"
 
 namespace {
 

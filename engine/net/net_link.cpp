@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/shell_queue.h"
 #include "engine/core/le.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/transport.h"
@@ -36,6 +37,7 @@ void xcNetLink::xReset() {
     std::memset(askedAt, 0, sizeof askedAt);
     dropped = 0;
     removals_ = 0;
+    logLimit_ = tavr::LogLimit();
 }
 
 void xcNetLink::xAttach(xcNetSession* session) { session_ = session; }
@@ -44,13 +46,15 @@ xcNetSession& xcNetLink::sess() const { return session_ ? *session_ : xNetSessio
 
 void xcNetLink::drop(const char* format, ...) {
     ++dropped;
-    if (dropped > 10 && dropped % 100 != 0) return;  // a flood is summed up, not listed
+    uint32_t held = 0;
+    if (!logLimit_.allow(xGetMs(), held)) return;  // a flood is summed up, not listed
     char text[160];
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    xLog(0, "net: packet dropped: %s (%u so far)\n", text, dropped);
+    if (held) xLog(0, "net: packet dropped: %s (%u so far; %u not listed)\n", text, dropped, held);
+    else xLog(0, "net: packet dropped: %s (%u so far)\n", text, dropped);
 }
 
 // --- sending ----------------------------------------------------------------
@@ -87,15 +91,24 @@ void xcNetLink::xSend(const MsgRecord* record, int32_t length, int unsequenced) 
     // go out in the order they are taken.
     WindowEntry* entry = nullptr;
     if (!unsequenced) {
+        uint32_t waitFrom = xGetMs();
         while (!(entry = freeEntry())) {
             if (!s.transport->inSession()) {
                 xLog(0, "net: message %d not sent: the session is gone and the window is full\n", record->id);
                 return;
             }
+            if (xShellQuitPending()) {
+                xLog(0, "net: message %d not sent: the program quits and the window is full\n", record->id);
+                return;
+            }
             xPoll();
             if ((entry = freeEntry())) break;
-            plat::clock().waitStep();
             if (!s.transport) return;
+            if (xGetMs() - waitFrom >= s.transport->timeoutMs()) {
+                putOutSilent();
+                waitFrom = xGetMs();  // the service needs a moment; asked again after another time-out
+            }
+            plat::clock().waitStep();
         }
     }
 
@@ -121,6 +134,24 @@ void xcNetLink::xSend(const MsgRecord* record, int32_t length, int unsequenced) 
     // service guarantees them instead, so a lost datagram cannot strand a joiner.
     transmit(int32_t(plat::kAllPlayers), packet, n, unsequenced != 0);
     if (!unsequenced) lastSent = seq;
+}
+
+// The window stayed full for the session's time-out: the players that have
+// not acknowledged its oldest entry are put out of the session (the host does
+// it; a member asks the host, or takes a silent host for gone). Their leaving
+// frees the window, as any player's leaving does.
+void xcNetLink::putOutSilent() {
+    xcNetSession& s = sess();
+    const WindowEntry* oldest = nullptr;
+    for (const WindowEntry& e : window)
+        if (e.inUse && (!oldest || seqOf(e.packet) < seqOf(oldest->packet))) oldest = &e;
+    if (!oldest || !s.transport) return;
+    for (int p = 0; p < s.playerCount && p < kMaxPlayers; ++p) {
+        if (p == s.ownIndex || oldest->acked[p] || s.playerIds[p] == -1) continue;
+        xLog(0, "net: player %d has not acknowledged message %d for %u ms and is put out\n", p,
+             seqOf(oldest->packet), s.transport->timeoutMs());
+        s.transport->removePlayer(plat::PlayerId(s.playerIds[p]));
+    }
 }
 
 void xcNetLink::sendControl(int16_t player, int16_t id, int32_t value) {

@@ -4,10 +4,13 @@
 // to those that have not. A receiver delivers each sender's packets strictly
 // in sequence, holds early ones, asks for the missing ones and drops
 // repeats. The sender of a packet is the player the service says sent it;
-// the index written in the packet is never believed.
+// the index written in the packet is never believed. A send that finds the
+// window full waits for a free entry; after the session's time-out the
+// players holding it up are put out of the session, and a quit ends the wait.
 #pragma once
 #include <cstdint>
 
+#include "engine/core/log_limit.h"
 #include "engine/net/net_packet.h"
 #include "engine/net/net_session.h"
 
@@ -81,11 +84,13 @@ private:
     void deliver(const uint8_t* data, size_t n, int16_t player, uint32_t from, MsgRecord* storage);
     void deliverHeld(int16_t player, uint32_t from);
     void drop(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void putOutSilent();
 
     xcNetSession* session_;
     // Counts player removals, so a delivery that ran game code can tell
     // whether its sender's index still holds.
     uint32_t removals_;
+    tavr::LogLimit logLimit_;
 };
 
 extern xcNetLink xNetLink;

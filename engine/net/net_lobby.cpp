@@ -60,7 +60,8 @@ bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* err
             role = true;
         } else if (strcasecmp(key.c_str(), "address") == 0) {
             plat::NetAddress a;
-            if (!plat::parseAddress(value, a)) return bad("\"" + value + "\" is not an address (a.b.c.d:port)");
+            std::string why;
+            if (!plat::resolveAddress(value, a, &why)) return bad(why);
             s.address = value;
         } else if (strcasecmp(key.c_str(), "player") == 0) {
             if (value.empty()) return bad("the player name is empty");
@@ -95,14 +96,21 @@ int xStartFromLobby(char* playerName, size_t size) {
     std::string error;
     if (!xParseLobbySettings(text, s, &error)) fail(error);
 
-    std::string bind = s.host ? s.address : std::string("127.0.0.1");
-    g_transport = plat::createUdpTransport(bind, plat::TransportOptions{}, &error);
+    // A session on this machine stays on the loopback net; one at another
+    // address is on the network. A host binds the address given (0.0.0.0:
+    // every interface); a joiner any port, on the loopback net or everywhere.
+    plat::NetAddress at;
+    if (!plat::resolveAddress(s.address, at, &error)) fail(error);
+    plat::TransportOptions options;
+    options.loopbackOnly = at.loopback();
+    std::string bind = s.host ? plat::formatAddress(at) : std::string(at.loopback() ? "127.0.0.1" : "0.0.0.0");
+    g_transport = plat::createUdpTransport(bind, options, &error);
     if (!g_transport) fail(error);
     if (s.host) {
         if (!g_transport->host(s.session.c_str(), s.player.c_str(), s.players))
             fail("cannot open a session at " + s.address);
     } else {
-        std::vector<plat::SessionInfo> found = g_transport->list({s.address}, 3000);
+        std::vector<plat::SessionInfo> found = g_transport->list({plat::formatAddress(at)}, 3000);
         if (found.empty()) fail("no open session at " + s.address);
         if (!g_transport->join(found[0], s.player.c_str(), 5000))
             fail(g_transport->joinState() == plat::JoinState::Refused ? "the session is full"

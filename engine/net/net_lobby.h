@@ -5,7 +5,9 @@
 //   role=host;address=127.0.0.1:31730;player=Ann;session=Evening game;players=4
 //   role=join;address=127.0.0.1:31730;player=Bob
 //
-// A host listens at the address; a joiner finds the session there and joins it.
+// A host listens at the address (0.0.0.0: on every interface); a joiner
+// finds the session there and joins it. A host name is looked up as IPv4.
+// An address outside the loopback net puts the session on the network.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -16,14 +18,14 @@ class Transport;
 
 struct xLobbySettings {
     bool host = false;
-    std::string address;            // a.b.c.d:port
+    std::string address;            // a.b.c.d:port or name:port
     std::string player;             // the own player's name
     std::string session = "thn3";   // the host's session name
     int players = 8;                // the most players the host admits
 };
 
 // False with a reason for a missing role, address or player, an unknown key,
-// or a value out of range.
+// an address that is malformed or names an unknown host, or a value out of range.
 bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* error);
 
 // The command line's settings; they win over THN3_LOBBY. Null forgets them.

@@ -71,6 +71,16 @@ void xcNetSession::resetState() {
     current = nullptr;
     std::memset(rejectedIds, 0, sizeof rejectedIds);
     std::memset(rejectedAt, 0, sizeof rejectedAt);
+    logLimit_ = tavr::LogLimit();
+}
+
+// The player table is also the order in which players take over as host.
+void xcNetSession::tellSuccession() {
+    if (!transport) return;
+    plat::PlayerId order[kMaxPlayers];
+    int n = 0;
+    for (int i = 0; i < kMaxPlayers && playerIds[i] != -1; ++i) order[n++] = plat::PlayerId(playerIds[i]);
+    transport->setSuccession(order, n);
 }
 
 void xcNetSession::xStartSolo() {
@@ -148,6 +158,7 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
         for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(slot->payload + 4 * i);
         xCountPlayers();
         tableReceived = 1;
+        tellSuccession();
     }
     return 0;
 }
@@ -236,6 +247,7 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
             for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(msg->payload + 4 * i);
             xCountPlayers();
             tableReceived = 1;
+            tellSuccession();
             if (eventCallback) eventCallback(3, 0, nullptr, -1);
             break;
         case -1:
@@ -297,7 +309,10 @@ void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from
             break;
     }
     if (refused) {
-        xLog(0, "net: control message %d from player id %u dropped (%s)\n", msg->id, from, refused);
+        uint32_t held = 0;
+        if (logLimit_.allow(xGetMs(), held))
+            xLog(0, "net: control message %d from player id %u dropped (%s)%s\n", msg->id, from, refused,
+                 held ? "; more were not listed" : "");
         return;
     }
     MsgRecord* outer = current;
@@ -342,6 +357,11 @@ void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
         }
         case plat::NoticeType::SessionLost:
             deliverEvent(-6, 0);
+            return;
+        case plat::NoticeType::HostMigrated:
+            // The host's leaving (just before) made this machine index 0.
+            isHost = 1;
+            deliverEvent(-5, ownIndex);
             return;
         case plat::NoticeType::Data:
             return;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/log_limit.h"
+
 namespace plat {
 class Transport;
 struct TransportNotice;
@@ -59,7 +61,8 @@ public:
     // A message that arrived from player id `from` (as the session service
     // says), with `payloadLength` bytes of payload: checked, then handled.
     void xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from);
-    // The service's notices: a player joined or left, the session was lost.
+    // The service's notices: a player joined or left, the session was lost,
+    // this machine became host.
     void xHandleNotice(const plat::TransportNotice& notice);
     // The launcher's receive loop and the idle step's poll.
     void xReceive();
@@ -112,6 +115,8 @@ private:
     void deliverEvent(int16_t id, int16_t sender);
     void sendReject(uint32_t playerId);
     void putOutRejected();
+    void tellSuccession();
+    tavr::LogLimit logLimit_;
 };
 
 extern xcNetSession xNetSession;

@@ -26,6 +26,10 @@ constexpr uint32_t kLoopbackIp = 0x7F000001;
 bool parseAddress(const std::string& text, NetAddress& out);
 // Accepts "a.b.c.d" without a port too (port 0).
 bool parseAddressOrHost(const std::string& text, NetAddress& out);
+// "a.b.c.d:port" or "name:port" (the name looked up as IPv4); with
+// portOptional, the port may be left out (port 0). False with a reason when
+// malformed or the name is unknown.
+bool resolveAddress(const std::string& text, NetAddress& out, std::string* error, bool portOptional = false);
 std::string formatAddress(const NetAddress& a);
 
 class DatagramPort {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace plat {
 
@@ -190,11 +192,32 @@ bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out) {
     return true;
 }
 
+namespace {
+
+// A new file beside `path` under a name nobody else holds: created
+// exclusively and never through a link, so whatever lies in the folder
+// already (a file, or a link planted under a likely name) is left alone.
+int createTempBeside(const std::string& path, std::string& tmp) {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        uint64_t r = (uint64_t(entropy()) << 32) ^ entropy() ^ counter.fetch_add(1);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%012llx.tmp~", static_cast<unsigned long long>(r & 0xFFFFFFFFFFFFull));
+        tmp = path + suffix;
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& winPath, const void* data, size_t n) {
     std::string path = nativePath(winPath);
     if (path.empty() || path.back() == '/') return false;
-    std::string tmp = path + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp;
+    int fd = createTempBeside(path, tmp);
     if (fd < 0) return false;
     size_t done = 0;
     while (done < n) {

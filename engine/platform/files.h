@@ -53,7 +53,9 @@ bool copyFile(const std::string& fromWin, const std::string& toWin);
 // Creates one directory; false when it exists already or cannot be made.
 bool makeDir(const std::string& winPath);
 // Writes the whole file through a temporary beside it and renames it into
-// place, so a failure never leaves a half-written file.
+// place, so a failure never leaves a half-written file. The temporary gets
+// a fresh name, created exclusively and not through a link, so nothing
+// already in the folder is written to.
 bool writeFileAtomic(const std::string& winPath, const void* data, size_t n);
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out);

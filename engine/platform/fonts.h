@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/cp1252.h"
+
 namespace plat {
 
 struct FontMetrics {
@@ -38,8 +40,6 @@ Fonts& fonts();
 // sets it at start-up. Fonts opened before the change keep their file.
 void setFontFileOverride(const std::string& path);
 
-// The Unicode code point of a cp1252 character (undefined codes map to
-// themselves).
-uint32_t cp1252ToUnicode(uint8_t c);
+// cp1252ToUnicode, the glyphs' code points, is in cp1252.h.
 
 }  // namespace plat

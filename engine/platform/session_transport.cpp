@@ -43,6 +43,18 @@ SessionTransport::~SessionTransport() {
 Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
 uint64_t SessionTransport::now() const { return clk().ms(); }
 
+void SessionTransport::logLimited(const char* format, ...) {
+    uint32_t held = 0;
+    if (!logLimit_.allow(uint32_t(now()), held)) return;
+    char buf[200];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (held) transportLog("%s (%u more such lines held back)", buf, held);
+    else transportLog("%s", buf);
+}
+
 uint32_t SessionTransport::draw() {
     uint32_t v;
     do v = uint32_t(rng_());
@@ -56,6 +68,8 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     if (role_ != Role::Idle || maxPlayers < 1 || maxPlayers > wire::kMaxMembers) return false;
     clearSession();
     token_ = draw();
+    uint64_t high = draw();
+    secret_ = (high << 32) | draw();
     ownId_ = hostId_ = 1;
     nextId_ = 2;
     maxPlayers_ = maxPlayers;
@@ -78,8 +92,9 @@ void SessionTransport::startList(const std::vector<std::string>& addresses) {
     listing_ = true;
     for (const std::string& a : addresses) {
         Probe p;
-        if (!parseAddress(a, p.addr)) {
-            transportLog("net: \"%s\" is not an address (a.b.c.d:port)", a.c_str());
+        std::string why;
+        if (!resolveAddress(a, p.addr, &why)) {
+            transportLog("net: %s", why.c_str());
             continue;
         }
         if (opt_.loopbackOnly && !p.addr.loopback()) {
@@ -117,7 +132,7 @@ std::vector<SessionInfo> SessionTransport::list(const std::vector<std::string>& 
 bool SessionTransport::startJoin(const SessionInfo& session, const char* playerName) {
     if (role_ != Role::Idle) return false;
     NetAddress a;
-    if (!parseAddress(session.address, a) || session.instance == 0) return false;
+    if (!resolveAddress(session.address, a, nullptr) || session.instance == 0) return false;
     if (opt_.loopbackOnly && !a.loopback()) {
         ++stats_.refused;
         return false;
@@ -168,11 +183,26 @@ void SessionTransport::destroyPlayer() {
 }
 
 void SessionTransport::removePlayer(PlayerId id) {
-    if (role_ != Role::Host || id == ownId_) return;
+    if (id == ownId_) return;
     Member* m = memberById(id);
     if (!m) return;
-    for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m->addr, wire::kRemoved, 0, nullptr, 0);
-    dropMember(id);
+    if (role_ == Role::Host) {
+        for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m->addr, wire::kRemoved, 0, nullptr, 0);
+        dropMember(id);
+    } else if (role_ == Role::Member) {
+        if (id == hostId_) {
+            hostGone("does not answer; it is taken for gone");
+            return;
+        }
+        wire::RemoveRequest req{id};
+        sendRaw(hostAddr_, wire::kRemoveRequest, 0, &req, sizeof req);
+    }
+}
+
+void SessionTransport::setSuccession(const PlayerId* order, int n) {
+    successionCount_ = 0;
+    for (int i = 0; i < n && order && successionCount_ < wire::kMaxMembers; ++i)
+        if (order[i] != 0 && order[i] != 0xFFFFFFFFu) succession_[successionCount_++] = order[i];
 }
 
 // --- sending ----------------------------------------------------------------
@@ -183,8 +213,12 @@ SendResult SessionTransport::sendRaw(const NetAddress& to, uint8_t kind, uint32_
         ++stats_.refused;
         return SendResult::Failed;
     }
+    // The secret goes only to those who have it: never in a query, its
+    // answer or a join (the accept carries it in its body, to the joiner).
+    bool open = kind == wire::kQuery || kind == wire::kQueryReply || kind == wire::kJoinRequest ||
+                kind == wire::kJoinAccept || kind == wire::kJoinRefuse;
     uint8_t buf[wire::kMaxDatagram];
-    size_t len = wire::build(buf, kind, token_, ownId_, serial, body, n);
+    size_t len = wire::build(buf, kind, token_, ownId_, serial, body, n, open ? 0 : secret_);
     if (len == 0) return SendResult::Failed;
     return port_->sendTo(to, buf, len);
 }
@@ -213,11 +247,11 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
                 break;
             }
         if (!slot) {
-            transportLog("net: too many unconfirmed sends; one to player %u dropped", m.id);
+            logLimited("net: too many unconfirmed sends; one to player %u dropped", m.id);
             result = SendResult::Failed;
             continue;
         }
-        slot->len = uint16_t(wire::build(slot->data, wire::kGData, token_, ownId_, serial, data, n));
+        slot->len = uint16_t(wire::build(slot->data, wire::kGData, token_, ownId_, serial, data, n, secret_));
         slot->used = true;
         slot->to = m.id;
         slot->serial = serial;
@@ -270,9 +304,38 @@ void SessionTransport::push(NoticeType type, PlayerId from, const char* name, co
 
 void SessionTransport::malformed(const NetAddress& from, const char* why) {
     ++stats_.malformed;
-    if (stats_.malformed <= 10 || stats_.malformed % 100 == 0)
-        transportLog("net: datagram from %s dropped (%s; %u so far)", formatAddress(from).c_str(), why,
-                     stats_.malformed);
+    logLimited("net: datagram from %s dropped (%s; %u so far)", formatAddress(from).c_str(), why, stats_.malformed);
+}
+
+void SessionTransport::stranger(const NetAddress& from, const char* why) {
+    ++stats_.strangers;
+    logLimited("net: datagram from %s ignored (%s; %u so far)", formatAddress(from).c_str(), why, stats_.strangers);
+}
+
+// A datagram of the session from a seated player: the right session and
+// secret, an address in the roster, and the id seated there.
+bool SessionTransport::seatedSender(const NetAddress& from, const wire::Parsed& p, Member*& out) {
+    out = nullptr;
+    if (p.head.session != token_ || p.head.token != secret_) {
+        stranger(from, "not this session's token");
+        return false;
+    }
+    Member* m = memberByAddr(from);
+    if (!m) {
+        stranger(from, "not a player of the session");
+        return false;
+    }
+    if (p.head.from != m->id) {
+        stranger(from, "speaks for another player");
+        return false;
+    }
+    out = m;
+    return true;
+}
+
+void SessionTransport::acknowledged(PlayerId by, uint32_t serial) {
+    for (Pending& pe : pending_)
+        if (pe.used && pe.to == by && pe.serial == serial) pe.used = false;
 }
 
 void SessionTransport::handle(const NetAddress& from, const uint8_t* data, size_t n) {
@@ -324,11 +387,11 @@ void SessionTransport::handleQueryReply(const NetAddress& from, const wire::Pars
 }
 
 void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p) {
-    if (p.head.session != token_) {
-        ++stats_.strangers;
-        return;
-    }
     if (p.head.kind == wire::kJoinRequest) {
+        if (p.head.session != token_) {
+            stranger(from, "a join for another session");
+            return;
+        }
         wire::JoinRequest req;
         if (!tavr::loadRecord(req, p.body, p.bodyLen)) {
             malformed(from, "short join request");
@@ -339,11 +402,12 @@ void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p)
         seat(from, req.nonce, name);
         return;
     }
-    Member* m = memberByAddr(from);
-    if (!m) {
-        ++stats_.strangers;
+    Member* m = nullptr;
+    if (!seatedSender(from, p, m)) {
         // One who still thinks it belongs learns that it does not.
-        if (p.head.kind == wire::kKeepAlive) sendRaw(from, wire::kRemoved, 0, nullptr, 0);
+        if (p.head.kind == wire::kKeepAlive && p.head.session == token_ && p.head.token == secret_ &&
+            !memberByAddr(from))
+            sendRaw(from, wire::kRemoved, 0, nullptr, 0);
         return;
     }
     m->lastHeard = now();
@@ -358,13 +422,27 @@ void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p)
             handleData(*m, p, p.head.kind == wire::kGData);
             break;
         case wire::kAck:
-            for (Pending& pe : pending_)
-                if (pe.used && pe.to == m->id && pe.serial == p.head.serial) pe.used = false;
+            acknowledged(m->id, p.head.serial);
+            break;
+        case wire::kRemoveRequest:
+            handleRemoveRequest(*m, p);
             break;
         default:
             malformed(from, "not a member's datagram");
             break;
     }
+}
+
+void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Parsed& p) {
+    wire::RemoveRequest req;
+    if (!tavr::loadRecord(req, p.body, p.bodyLen)) {
+        malformed(asking.addr, "short remove request");
+        return;
+    }
+    Member* m = memberById(req.id);
+    if (!m || req.id == ownId_ || req.id == asking.id) return;
+    transportLog("net: player %u does not answer player %u and leaves the session", req.id, asking.id);
+    removePlayer(req.id);
 }
 
 void SessionTransport::seat(const NetAddress& from, uint32_t nonce, const char* name) {
@@ -384,7 +462,7 @@ void SessionTransport::seat(const NetAddress& from, uint32_t nonce, const char* 
             break;
         }
     if (memberCount() >= maxPlayers_ || !slot || nextId_ == 0xFFFFFFFFu) {
-        wire::JoinAnswer refuse{nonce, wire::kRefuseFull};
+        wire::JoinAnswer refuse{nonce, wire::kRefuseFull, 0};
         sendRaw(from, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
         return;
     }
@@ -414,35 +492,11 @@ void SessionTransport::dropMember(PlayerId id) {
 }
 
 void SessionTransport::handleMember(const NetAddress& from, const wire::Parsed& p) {
-    if (p.head.session != token_) {
-        ++stats_.strangers;
-        return;
-    }
-    if (from != hostAddr_) {
-        Member* m = role_ == Role::Member ? memberByAddr(from) : nullptr;
-        if (!m) {
-            ++stats_.strangers;
+    if (role_ == Role::Joining) {
+        if (from != hostAddr_ || p.head.session != token_) {
+            stranger(from, "not the host we join");
             return;
         }
-        switch (p.head.kind) {
-            case wire::kData:
-            case wire::kGData:
-                handleData(*m, p, p.head.kind == wire::kGData);
-                break;
-            case wire::kAck:
-                for (Pending& pe : pending_)
-                    if (pe.used && pe.to == m->id && pe.serial == p.head.serial) pe.used = false;
-                break;
-            case wire::kLeave:  // the host's roster tells who left
-                break;
-            default:
-                malformed(from, "not a member's datagram");
-                break;
-        }
-        return;
-    }
-
-    if (role_ == Role::Joining) {
         wire::JoinAnswer answer;
         if (p.head.kind != wire::kJoinAccept && p.head.kind != wire::kJoinRefuse) return;
         if (!tavr::loadRecord(answer, p.body, p.bodyLen)) {
@@ -456,13 +510,14 @@ void SessionTransport::handleMember(const NetAddress& from, const wire::Parsed& 
             return;
         }
         wire::Roster r;
-        if (answer.id == 0 || answer.id == 0xFFFFFFFFu ||
+        if (answer.id == 0 || answer.id == 0xFFFFFFFFu || answer.token == 0 ||
             !wire::parseRoster(p.body + sizeof answer, p.bodyLen - sizeof answer, r)) {
             malformed(from, "bad roster in the join answer");
             return;
         }
         ownId_ = answer.id;
         hostId_ = r.hostId;
+        secret_ = answer.token;
         if (!applyRoster(r, true)) {
             clearSession();
             joinState_ = JoinState::Failed;
@@ -474,29 +529,55 @@ void SessionTransport::handleMember(const NetAddress& from, const wire::Parsed& 
         return;
     }
 
-    Member* h = memberById(hostId_);
-    if (h) h->lastHeard = now();
+    Member* m = nullptr;
+    if (from == hostAddr_) {
+        m = memberById(hostId_);
+        if (!m || p.head.session != token_ || p.head.token != secret_ || p.head.from != hostId_) {
+            stranger(from, "not this session's host");
+            return;
+        }
+    } else if (!seatedSender(from, p, m)) {
+        return;
+    }
+    m->lastHeard = now();
+    bool fromHost = m->id == hostId_;
     switch (p.head.kind) {
+        case wire::kData:
+        case wire::kGData:
+            handleData(*m, p, p.head.kind == wire::kGData);
+            break;
+        case wire::kAck:
+            acknowledged(m->id, p.head.serial);
+            break;
         case wire::kRoster: {
             wire::Roster r;
             if (!wire::parseRoster(p.body, p.bodyLen, r)) {
                 malformed(from, "bad roster");
                 return;
             }
-            if (r.version > rosterVersion_) applyRoster(r, false);
+            if (!fromHost) {
+                // The host's successor took over before we missed the host:
+                // follow it. Anyone else naming itself host is not believed.
+                if (r.hostId != m->id || m->id != successor()) {
+                    malformed(from, "a roster from a player who is not the host");
+                    return;
+                }
+                hostGone("handed over");
+                if (role_ != Role::Member || hostId_ != r.hostId) return;
+            }
+            if (awaitHost_ || r.version > rosterVersion_) {
+                awaitHost_ = false;
+                applyRoster(r, false);
+            }
             break;
         }
         case wire::kLeave:
+            if (fromHost) hostGone("left");  // another member's leave shows in the host's roster
+            break;
         case wire::kRemoved:
-            loseSession();
+            if (fromHost) loseSession();
             break;
-        case wire::kData:
-        case wire::kGData:
-            if (h) handleData(*h, p, p.head.kind == wire::kGData);
-            break;
-        case wire::kAck:
-            for (Pending& pe : pending_)
-                if (pe.used && pe.to == hostId_ && pe.serial == p.head.serial) pe.used = false;
+        case wire::kKeepAlive:  // for us as the next host: we take over when we miss the host too
             break;
         default:  // a late second join answer
             break;
@@ -640,8 +721,7 @@ void SessionTransport::timers() {
         case Role::Member: {
             Member* h = memberById(hostId_);
             if (!h || t - h->lastHeard >= opt_.dropAfterMs) {
-                transportLog("net: the host went quiet; the session is lost");
-                loseSession();
+                hostGone("went quiet");
                 break;
             }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
@@ -693,7 +773,7 @@ wire::Roster SessionTransport::roster() const {
 }
 
 size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const {
-    wire::JoinAnswer a{nonce, id};
+    wire::JoinAnswer a{nonce, id, secret_};
     tavr::storeRecord(body, a);
     return sizeof a + wire::writeRoster(body + sizeof a, roster());
 }
@@ -705,6 +785,70 @@ void SessionTransport::broadcastRoster() {
         if (m.used && m.id != ownId_) sendRaw(m.addr, wire::kRoster, 0, body, n);
 }
 
+// The first player of the succession order still seated, past the host;
+// then the others by id.
+PlayerId SessionTransport::successor() const {
+    auto seated = [&](PlayerId id) {
+        for (const Member& m : members_)
+            if (m.used && m.id == id) return true;
+        return false;
+    };
+    for (int i = 0; i < successionCount_; ++i)
+        if (succession_[i] != hostId_ && seated(succession_[i])) return succession_[i];
+    PlayerId best = 0;
+    for (const Member& m : members_)
+        if (m.used && m.id != hostId_ && (best == 0 || m.id < best)) best = m.id;
+    return best;
+}
+
+// A member's host left or fell silent: it leaves the roster, and the next
+// player takes over. Alone, there is no session left.
+void SessionTransport::hostGone(const char* why) {
+    PlayerId old = hostId_;
+    PlayerId next = successor();
+    transportLog("net: the host (player %u) %s", old, why);
+    char name[wire::kNameBytes] = {};
+    if (Member* h = memberById(old)) {
+        std::memcpy(name, h->name, sizeof name);
+        *h = Member{};
+    }
+    dropPendingTo(old);
+    if (next == 0 || memberCount() <= 1) {
+        loseSession();
+        return;
+    }
+    push(NoticeType::PlayerLeft, old, name, nullptr, 0);
+    if (next == ownId_) {
+        becomeHost();
+        return;
+    }
+    Member* h = memberById(next);
+    hostId_ = next;
+    hostAddr_ = h->addr;
+    h->lastHeard = now();  // the new host has the full time-out to show itself
+    awaitHost_ = true;
+    lastKeepAlive_ = 0;
+}
+
+void SessionTransport::becomeHost() {
+    role_ = Role::Host;
+    hostId_ = ownId_;
+    awaitHost_ = false;
+    uint64_t t = now();
+    PlayerId top = ownId_;
+    for (Member& m : members_)
+        if (m.used) {
+            m.lastHeard = t;
+            if (m.id > top) top = m.id;
+        }
+    nextId_ = top + 1;
+    ++rosterVersion_;
+    transportLog("net: this machine is the host now");
+    push(NoticeType::HostMigrated, ownId_, nullptr, nullptr, 0);
+    lastKeepAlive_ = t;
+    broadcastRoster();
+}
+
 void SessionTransport::loseSession() {
     PlayerId host = hostId_;
     clearSession();
@@ -713,6 +857,9 @@ void SessionTransport::loseSession() {
 
 void SessionTransport::clearSession() {
     role_ = Role::Idle;
+    secret_ = 0;
+    awaitHost_ = false;
+    successionCount_ = 0;
     if (joinState_ == JoinState::Pending) joinState_ = JoinState::Failed;
     ownId_ = hostId_ = 0;
     rosterVersion_ = 0;

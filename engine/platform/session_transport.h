@@ -1,9 +1,11 @@
 // The session service on any datagram port: the host keeps the roster of
 // members (id, address, name) and sends it to every member at each
 // keep-alive; members report to the host and send data directly to each
-// other. A member that goes quiet is dropped by the host; a host that goes
-// quiet is a lost session. Data comes only from roster members and is
-// credited to the member the sending address belongs to.
+// other. A member that goes quiet is dropped by the host; when the host goes
+// quiet or leaves, the first remaining member of the succession order takes
+// over and the others follow it. Every datagram of a session carries the
+// secret token given at join; data comes only from roster members, credited
+// to the member the sending address belongs to, and must name that member.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log_limit.h"
 #include "engine/platform/datagram_port.h"
 #include "engine/platform/session_wire.h"
 #include "engine/platform/transport.h"
@@ -36,15 +39,21 @@ public:
     int playerCount() const override;
     void destroyPlayer() override;
     void removePlayer(PlayerId id) override;
+    void setSuccession(const PlayerId* order, int n) override;
+    uint32_t timeoutMs() const override { return opt_.dropAfterMs; }
     SendResult send(PlayerId to, const void* data, size_t n, bool guaranteed) override;
     bool receive(TransportNotice& out) override;
     void pump() override;
     std::string address() const override { return formatAddress(port_->local()); }
 
+    // The secret every datagram of the session carries (tests and fuzzing
+    // that play a member by hand); 0 outside a session.
+    uint64_t sessionToken() const { return secret_; }
+
     // What was refused or dropped, for tests and the log.
     struct Stats {
         uint32_t malformed = 0;   // failed the header, CRC or body checks
-        uint32_t strangers = 0;   // from an address outside the session
+        uint32_t strangers = 0;   // not a seated player: address, token or claimed id wrong
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -91,6 +100,9 @@ private:
     void handleMember(const NetAddress& from, const wire::Parsed& p);
     void handleQueryReply(const NetAddress& from, const wire::Parsed& p);
     void handleData(Member& m, const wire::Parsed& p, bool guaranteed);
+    bool seatedSender(const NetAddress& from, const wire::Parsed& p, Member*& out);
+    void handleRemoveRequest(const Member& asking, const wire::Parsed& p);
+    void acknowledged(PlayerId by, uint32_t serial);
     void timers();
 
     Member* memberById(PlayerId id);
@@ -103,11 +115,16 @@ private:
     void dropMember(PlayerId id);
     bool applyRoster(const wire::Roster& r, bool initial);
     void loseSession();
+    PlayerId successor() const;
+    void hostGone(const char* why);
+    void becomeHost();
     void clearSession();
     void dropPendingTo(PlayerId id);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
     void malformed(const NetAddress& from, const char* why);
+    void stranger(const NetAddress& from, const char* why);
+    void logLimited(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<DatagramPort> port_;
     TransportOptions opt_;
@@ -115,7 +132,8 @@ private:
 
     Role role_ = Role::Idle;
     JoinState joinState_ = JoinState::Idle;
-    uint32_t token_ = 0;
+    uint32_t token_ = 0;     // the session's public instance
+    uint64_t secret_ = 0;    // the session's secret, known to its players
     PlayerId ownId_ = 0;
     PlayerId hostId_ = 0;
     PlayerId nextId_ = 1;
@@ -124,6 +142,10 @@ private:
     char sessionName_[wire::kNameBytes] = {};
     char ownName_[wire::kNameBytes] = {};
     Member members_[wire::kMaxMembers];
+
+    PlayerId succession_[wire::kMaxMembers] = {};
+    int successionCount_ = 0;
+    bool awaitHost_ = false;  // the host changed: its first roster is taken whatever its version
 
     NetAddress hostAddr_;
     uint32_t joinNonce_ = 0;
@@ -145,6 +167,7 @@ private:
     int qCount_ = 0;
 
     Stats stats_;
+    tavr::LogLimit logLimit_;
 };
 
 }  // namespace plat

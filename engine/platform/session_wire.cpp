@@ -31,17 +31,18 @@ uint32_t crc32(const uint8_t* p, size_t n) {
 }
 
 size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, const void* body,
-             size_t bodyLen) {
+             size_t bodyLen, uint64_t token) {
     if (bodyLen > kMaxDatagram - sizeof(Header)) return 0;
     Header h{};
     h.magic[0] = 'T';
     h.magic[1] = 'V';
-    h.version = 1;
+    h.version = kVersion;
     h.kind = kind;
     h.crc = 0;
     h.session = session;
     h.from = from;
     h.serial = serial;
+    h.token = token;
     tavr::storeRecord(out, h);
     if (bodyLen) std::memcpy(out + sizeof(Header), body, bodyLen);
     size_t n = sizeof(Header) + bodyLen;
@@ -53,7 +54,7 @@ bool parse(const uint8_t* data, size_t n, Parsed& out) {
     if (!data || n < sizeof(Header) || n > kMaxDatagram) return false;
     Header h;
     tavr::loadRecord(h, data, n);
-    if (h.magic[0] != 'T' || h.magic[1] != 'V' || h.version != 1) return false;
+    if (h.magic[0] != 'T' || h.magic[1] != 'V' || h.version != kVersion) return false;
     if (h.kind < kQuery || h.kind > kLastKind) return false;
     // The CRC is taken with its own field zero.
     uint8_t copy[kMaxDatagram];

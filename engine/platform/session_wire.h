@@ -1,4 +1,4 @@
-// The session protocol's datagrams: a 20-byte header guarded by a CRC-32 of
+// The session protocol's datagrams: a 28-byte header guarded by a CRC-32 of
 // the whole datagram, then a body whose layout the kind gives. Everything
 // little-endian. Parsing checks every length, count and name before use.
 #pragma once
@@ -8,6 +8,7 @@
 namespace plat::wire {
 
 constexpr size_t kMaxDatagram = 1024;
+constexpr uint8_t kVersion = 2;
 constexpr int kMaxMembers = 16;
 constexpr size_t kNameBytes = 32;
 
@@ -24,7 +25,8 @@ enum Kind : uint8_t {
     kGData,           // guaranteed data; serial in the header
     kAck,             // confirms the guaranteed data of that serial
     kRemoved,         // the host put this member out
-    kLastKind = kRemoved,
+    kRemoveRequest,   // RemoveRequest: a member asks the host to put a player out
+    kLastKind = kRemoveRequest,
 };
 
 enum RefuseReason : uint32_t { kRefuseFull = 1, kRefuseNotHosting = 2 };
@@ -32,12 +34,13 @@ enum RefuseReason : uint32_t { kRefuseFull = 1, kRefuseNotHosting = 2 };
 #pragma pack(push, 1)
 struct Header {
     uint8_t magic[2];   // 'T', 'V'
-    uint8_t version;    // 1
+    uint8_t version;    // kVersion
     uint8_t kind;
     uint32_t crc;       // CRC-32 of the datagram with this field zero
-    uint32_t session;   // the session's instance token (0 in a query)
-    uint32_t from;      // the sender's player id as it believes it (receivers go by address)
+    uint32_t session;   // the session's instance (0 in a query); public, listed
+    uint32_t from;      // the sender's player id; must be the one seated at the sending address
     uint32_t serial;    // guaranteed data and its acknowledgement
+    uint64_t token;     // the session's secret, given at join; 0 before (query, join)
 };
 struct QueryReply {
     char name[kNameBytes];
@@ -53,6 +56,10 @@ struct JoinRequest {
 struct JoinAnswer {
     uint32_t nonce;
     uint32_t id;
+    uint64_t token;     // accept: the session's secret; refuse: 0
+};
+struct RemoveRequest {
+    uint32_t id;        // the player that does not acknowledge
 };
 struct RosterHead {
     uint32_t version;
@@ -68,8 +75,13 @@ struct RosterEntry {
     char name[kNameBytes];
 };
 #pragma pack(pop)
-static_assert(sizeof(Header) == 20, "datagram header");
-static_assert(sizeof(QueryReply) == 36 && sizeof(JoinRequest) == 36 && sizeof(JoinAnswer) == 8, "bodies");
+static_assert(sizeof(Header) == 28, "datagram header");
+static_assert(offsetof(Header, crc) == 4 && offsetof(Header, session) == 8 && offsetof(Header, from) == 12 &&
+                  offsetof(Header, serial) == 16 && offsetof(Header, token) == 20,
+              "datagram header layout");
+static_assert(sizeof(QueryReply) == 36 && sizeof(JoinRequest) == 36 && sizeof(JoinAnswer) == 16 &&
+                  sizeof(RemoveRequest) == 4,
+              "bodies");
 static_assert(sizeof(RosterHead) == 12 && sizeof(RosterEntry) == 42, "roster");
 static_assert(sizeof(Header) + sizeof(JoinAnswer) + sizeof(RosterHead) + kMaxMembers * sizeof(RosterEntry) <=
                   kMaxDatagram,
@@ -80,7 +92,7 @@ uint32_t crc32(const uint8_t* p, size_t n);
 // Header and body into out (kMaxDatagram bytes); the datagram's length, or 0
 // when the body does not fit.
 size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, const void* body,
-             size_t bodyLen);
+             size_t bodyLen, uint64_t token = 0);
 
 struct Parsed {
     Header head;

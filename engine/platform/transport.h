@@ -5,7 +5,10 @@
 // session-lost notices. Sends are unguaranteed unless asked; the service
 // keeps its members alive and notices the ones that go quiet.
 //
-// There is no host migration: when the host goes, the session is lost.
+// When the host goes (leaves, or falls silent for the time-out), the others
+// carry on: the first remaining player of the succession order becomes host
+// and hears host-migrated; everyone hears the host leave. The session is lost
+// only when no other player is left.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +28,12 @@ constexpr size_t kTransportMaxData = 512;    // the largest block one send carri
 constexpr int kTransportMaxPlayers = 16;
 constexpr size_t kTransportNameBytes = 32;   // names travel in 32 bytes, terminated
 
-enum class NoticeType : uint8_t { Data, PlayerJoined, PlayerLeft, SessionLost };
+enum class NoticeType : uint8_t { Data, PlayerJoined, PlayerLeft, SessionLost, HostMigrated };
 
 struct TransportNotice {
     NoticeType type = NoticeType::Data;
-    PlayerId from = 0;                 // Data: the sender as the service knows it; joined, left: the player
+    PlayerId from = 0;                 // Data: the sender as the service knows it; joined, left: the player;
+                                       // host migrated: this machine's own id
     char name[kTransportNameBytes] = {};  // PlayerJoined: the player's name, always terminated
     uint16_t size = 0;                 // Data: bytes in data
     uint8_t data[kTransportMaxData];
@@ -37,7 +41,7 @@ struct TransportNotice {
 
 struct SessionInfo {
     std::string name;     // the session's name
-    std::string address;  // where its host listens, "127.0.0.1:port"
+    std::string address;  // where its host listens, "a.b.c.d:port"
     uint32_t instance = 0;  // tells this session from an earlier one at the same address
     int players = 0;
     int maxPlayers = 0;
@@ -64,7 +68,7 @@ public:
     // Opens a session for at most maxPlayers and creates the host's own player.
     virtual bool host(const char* sessionName, const char* playerName, int maxPlayers) = 0;
 
-    // Asks each address ("a.b.c.d:port") for the session it hosts; answers
+    // Asks each address ("a.b.c.d:port" or "name:port") for the session it hosts; answers
     // come in while the endpoint is pumped. listed() gives the sessions that
     // answered and can be joined (open, not full).
     virtual void startList(const std::vector<std::string>& addresses) = 0;
@@ -84,10 +88,20 @@ public:
     virtual bool isHost() const = 0;
     virtual bool inSession() const = 0;
     virtual int playerCount() const = 0;
-    // The own player leaves; a host's leaving ends the session for everyone.
+    // The own player leaves; when the host leaves, the next player takes over.
     virtual void destroyPlayer() = 0;
-    // Host only: puts a player out of the session (it hears that its session is lost).
+    // Puts a player out of the session (it hears that its session is lost).
+    // The host does it at once; a member takes the host for gone, or asks
+    // the host to put another member out.
     virtual void removePlayer(PlayerId id) = 0;
+    // The order in which players take over as host (the game's player
+    // table); players it does not name follow by id. Empty: by id.
+    virtual void setSuccession(const PlayerId* order, int n) {
+        (void)order;
+        (void)n;
+    }
+    // Silence after which a player counts as gone.
+    virtual uint32_t timeoutMs() const { return TransportOptions{}.dropAfterMs; }
 
     // to = kAllPlayers sends to every other player. Guaranteed sends are
     // repeated by the service until the player confirms them or leaves.

@@ -91,8 +91,9 @@ std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* e
 std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, TransportOptions options,
                                               std::string* error) {
     NetAddress bind;
-    if (!parseAddressOrHost(bindAddress, bind) || bind.ip == 0) {
-        if (error) *error = "\"" + bindAddress + "\" is not an address (a.b.c.d or a.b.c.d:port)";
+    std::string why;
+    if (!resolveAddress(bindAddress, bind, &why, true)) {
+        if (error) *error = why;
         return nullptr;
     }
     if (options.loopbackOnly && !bind.loopback()) {
@@ -105,17 +106,24 @@ std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, Tr
     return std::make_unique<SessionTransport>(std::move(port), options);
 }
 
-std::vector<std::string> transportMethods() { return {"UDP on this machine (127.0.0.1)"}; }
+std::vector<std::string> transportMethods() {
+    return {"UDP on this machine (127.0.0.1)", "UDP on the local network"};
+}
 
 std::unique_ptr<Transport> createTransport(const std::string& method, bool hosting, std::string* error) {
-    if (method != transportMethods()[0]) {
+    std::vector<std::string> methods = transportMethods();
+    bool local = method == methods[0];
+    if (!local && method != methods[1]) {
         if (error) *error = "unknown connection method \"" + method + "\"";
         return nullptr;
     }
-    if (!hosting) return createUdpTransport("127.0.0.1", TransportOptions{}, error);
+    TransportOptions options;
+    options.loopbackOnly = local;
+    uint32_t ip = local ? kLoopbackIp : 0;  // the network: every interface
+    if (!hosting) return createUdpTransport(local ? "127.0.0.1" : "0.0.0.0", options, error);
     for (int i = 0; i < kSessionPortCount; ++i) {
-        NetAddress bind{kLoopbackIp, uint16_t(kDefaultSessionPort + i)};
-        if (auto t = createUdpTransport(formatAddress(bind), TransportOptions{}, error)) return t;
+        NetAddress bind{ip, uint16_t(kDefaultSessionPort + i)};
+        if (auto t = createUdpTransport(formatAddress(bind), options, error)) return t;
     }
     return nullptr;
 }

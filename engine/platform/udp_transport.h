@@ -1,5 +1,6 @@
-// The session service over UDP on POSIX sockets. Addresses are numeric IPv4;
-// an endpoint binds to 127.0.0.1 and, unless told otherwise, never sends
+// The session service over UDP on POSIX sockets. Addresses are IPv4, given
+// in digits or as a host name; an endpoint binds the address it is given
+// (0.0.0.0: every interface) and, while loopbackOnly holds, never sends
 // outside the loopback net. Its timers run on the system clock, whatever the
 // backend: the other end of a socket lives in real time.
 #pragma once
@@ -20,14 +21,16 @@ constexpr int kSessionPortCount = 8;
 // A non-blocking UDP socket bound to `bind` (port 0 lets the system choose).
 std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error);
 
-// An endpoint bound to "a.b.c.d:port" (or "a.b.c.d" for any free port).
-// Null with a reason when the address is malformed, outside the loopback net
-// while options.loopbackOnly holds, or cannot be bound.
+// An endpoint bound to "a.b.c.d:port" or "name:port" (without the port:
+// any free one). Null with a reason when the address is malformed or
+// unknown, outside the loopback net while options.loopbackOnly holds, or
+// cannot be bound.
 std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, TransportOptions options,
                                               std::string* error);
 
-// The connection methods the launcher can offer, and an endpoint for one of
-// them: a host takes the first free session port, a joiner any free port.
+// The connection methods the launcher can offer (this machine only, or the
+// local network on every interface), and an endpoint for one of them: a
+// host takes the first free session port, a joiner any free port.
 std::vector<std::string> transportMethods();
 std::unique_ptr<Transport> createTransport(const std::string& method, bool hosting, std::string* error);
 

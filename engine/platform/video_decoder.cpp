@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -24,6 +25,7 @@ struct VideoDecoder::Impl {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int width = 0, height = 0;
+    int64_t lastPts = AV_NOPTS_VALUE;  // the last picture's time, stream time base
     bool inputEnded = false;
     SoundSink sink;
     int soundRate = 44100;
@@ -90,11 +92,29 @@ struct VideoDecoder::Impl {
         uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 3, 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, pitch);
-        int64_t pts = frame->best_effort_timestamp;
         AVRational base = format->streams[videoStream]->time_base;
-        int64_t t = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts, base, AVRational{1, 1000});
+        int64_t pts = frame->best_effort_timestamp;
+        // A picture handed over without a time (the last ones of a file with
+        // reordered pictures) stands one frame after its predecessor.
+        if (pts == AV_NOPTS_VALUE) {
+            int64_t step = frameStep(base);
+            pts = lastPts == AV_NOPTS_VALUE ? 0 : (lastPts > INT64_MAX - step ? lastPts : lastPts + step);
+        }
+        lastPts = pts;
+        int64_t t = av_rescale_q(pts, base, AVRational{1, 1000});
         *ms = t < 0 ? 0 : uint32_t(t > 0x7FFFFFFF ? 0x7FFFFFFF : t);
         return true;
+    }
+
+    // One picture's time in the stream's time base: from its frame rate, else
+    // from the picture's own duration, else a tenth of a second.
+    int64_t frameStep(AVRational base) {
+        AVRational rate = av_guess_frame_rate(format, format->streams[videoStream], frame);
+        int64_t step = 0;
+        if (rate.num > 0 && rate.den > 0) step = av_rescale_q(1, av_inv_q(rate), base);
+        if (step <= 0) step = frame->pkt_duration;
+        if (step <= 0) step = av_rescale_q(1, AVRational{1, 10}, base);
+        return step > 0 ? step : 1;
     }
 };
 

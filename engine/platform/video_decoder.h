@@ -33,7 +33,8 @@ public:
     // Sound goes to the sink at this rate (none when no sink is set).
     void setSoundSink(SoundSink sink, int rate);
     // The next picture: width x height x 3 bytes of RGB and its time from
-    // the start in milliseconds. False at the end of the file.
+    // the start in milliseconds (a picture the file gives no time stands one
+    // frame after the one before). False at the end of the file.
     bool next(std::vector<uint8_t>& rgb, uint32_t* ms);
 
 private:

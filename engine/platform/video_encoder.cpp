@@ -68,20 +68,23 @@ bool writeAvi(const std::string& nativePath, const AviSource& src, std::string* 
         return fail("no AVI writer");
     w.out->flags |= AVFMT_FLAG_BITEXACT;
 
-    const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!mjpeg) return fail("no Motion-JPEG encoder");
-    w.video = avcodec_alloc_context3(mjpeg);
+    const bool reordered = src.reorderedPictures > 0;
+    const AVPixelFormat pixels = reordered ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUVJ420P;
+    const AVCodec* codec = avcodec_find_encoder(reordered ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MJPEG);
+    if (!codec) return fail(reordered ? "no MPEG-4 encoder" : "no Motion-JPEG encoder");
+    w.video = avcodec_alloc_context3(codec);
     w.videoStream = avformat_new_stream(w.out, nullptr);
     if (!w.video || !w.videoStream) return fail("out of memory");
     w.video->width = src.width;
     w.video->height = src.height;
-    w.video->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    w.video->pix_fmt = pixels;
     w.video->time_base = AVRational{1, src.framesPerSecond};
     w.video->framerate = AVRational{src.framesPerSecond, 1};
     w.video->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     w.video->global_quality = FF_QP2LAMBDA * 2;
+    if (reordered) w.video->max_b_frames = src.reorderedPictures;
     if (w.out->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(w.video, mjpeg, nullptr) < 0) return fail("the Motion-JPEG encoder does not start");
+    if (avcodec_open2(w.video, codec, nullptr) < 0) return fail("the video encoder does not start");
     avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
     w.videoStream->time_base = w.video->time_base;
 
@@ -109,7 +112,7 @@ bool writeAvi(const std::string& nativePath, const AviSource& src, std::string* 
     w.frame = av_frame_alloc();
     w.packet = av_packet_alloc();
     if (!w.frame || !w.packet) return fail("out of memory");
-    w.scaler = sws_getContext(src.width, src.height, AV_PIX_FMT_RGB24, src.width, src.height, AV_PIX_FMT_YUVJ420P,
+    w.scaler = sws_getContext(src.width, src.height, AV_PIX_FMT_RGB24, src.width, src.height, pixels,
                               SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!w.scaler) return fail("no colour converter");
 
@@ -121,7 +124,7 @@ bool writeAvi(const std::string& nativePath, const AviSource& src, std::string* 
     bool ok = true;
     for (size_t i = 0; ok && i < src.pictures.size(); ++i) {
         av_frame_unref(w.frame);
-        w.frame->format = AV_PIX_FMT_YUVJ420P;
+        w.frame->format = pixels;
         w.frame->width = src.width;
         w.frame->height = src.height;
         if (av_frame_get_buffer(w.frame, 0) < 0) {

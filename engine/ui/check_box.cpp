@@ -73,25 +73,25 @@ void xcCheckBox::draw() {
         int16_t inner = state == xSTATE_NORMAL ? faceColour : state == xSTATE_DISABLED ? lightColour : shadeColour;
         if (threeD) {
             xDrawBevel(x, y, s, s, lightColour, shadeColour);
-            xDrawRect(x + 1, y + 1, s - 2, s - 2, 10);
+            xDrawRect(x + 1, y + 1, s - 2, s - 2, kFirstProgramColour);
             xFillRect(x + 2, y + 2, s - 4, s - 4, inner);
         } else {
-            xDrawRect(x, y, s, s, 10);
+            xDrawRect(x, y, s, s, kFirstProgramColour);
             xFillRect(x + 1, y + 1, s - 2, s - 2, inner);
         }
         if (on) {
             if (!radio && threeD) {
-                xDrawLine(x + 1, y + 1, x + s - 2, y + s - 2, 10);
-                xDrawLine(x + 1, y + s - 2, x + s - 2, y + 1, 10);
+                xDrawLine(x + 1, y + 1, x + s - 2, y + s - 2, kFirstProgramColour);
+                xDrawLine(x + 1, y + s - 2, x + s - 2, y + 1, kFirstProgramColour);
             } else if (!radio) {
-                xDrawLine(x, y, x + s - 1, y + s - 1, 10);
-                xDrawLine(x, y + s - 1, x + s - 1, y, 10);
+                xDrawLine(x, y, x + s - 1, y + s - 1, kFirstProgramColour);
+                xDrawLine(x, y + s - 1, x + s - 1, y, kFirstProgramColour);
             } else if (threeD && state != xSTATE_DISABLED) {
-                xDrawRect(x + 4, y + 4, s - 8, s - 8, 10);
+                xDrawRect(x + 4, y + 4, s - 8, s - 8, kFirstProgramColour);
                 xDrawBevel(x + 5, y + 5, s - 10, s - 10, shadeColour, lightColour);
                 xFillRect(x + 6, y + 6, s - 12, s - 12, faceColour);
             } else {
-                xFillRect(x + 4, y + 4, s - 8, s - 8, 10);
+                xFillRect(x + 4, y + 4, s - 8, s - 8, kFirstProgramColour);
             }
         }
     }

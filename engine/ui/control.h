@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/control_records.h"
+#include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
 
 enum : int16_t {
@@ -80,8 +81,8 @@ public:
     void xSetCaption(const char* text);
 
     int32_t captionEffects = 0;
-    int16_t thirdColour = 10, secondColour = 10, unusedColour = 10;
-    int16_t textColour = 10, pressedTextColour = 10;
+    int16_t thirdColour = kFirstProgramColour, secondColour = kFirstProgramColour, unusedColour = kFirstProgramColour;
+    int16_t textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
     int32_t fontId = 0;
     char caption[16] = {};
 };
@@ -92,7 +93,8 @@ public:
     void draw() override;
 
     int32_t outlined = 0;
-    int16_t lightColour = 10, darkColour = 10, faceColour = 10, textColour = 10, pressedTextColour = 10;
+    int16_t lightColour = kFirstProgramColour, darkColour = kFirstProgramColour, faceColour = kFirstProgramColour,
+            textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
     int32_t fontId = 0;
     char caption[16] = {};
 };
@@ -114,7 +116,8 @@ public:
 
     int32_t checked = 0;
     int32_t threeD = 0;
-    int16_t shadeColour = 10, lightColour = 10, faceColour = 10, textColour = 10, pressedTextColour = 10;
+    int16_t shadeColour = kFirstProgramColour, lightColour = kFirstProgramColour, faceColour = kFirstProgramColour,
+            textColour = kFirstProgramColour, pressedTextColour = kFirstProgramColour;
     int32_t fontId = 0;
     char caption[16] = {};
     int32_t bitmapId = 0, srcX = 0, srcY = 0, keyed = 0;

@@ -3,7 +3,6 @@
 #include "engine/ui/control.h"
 #include "engine/core/event.h"
 #include "engine/ui/screen_stack.h"
-#include "engine/tavr.h"
 
 xcInput xInput;
 
@@ -44,7 +43,9 @@ xcControl* xcInput::xCtrlAt(int32_t x, int32_t y, int mode) {
     if (!s) return nullptr;
     for (int i = 0; i < s->xElementCount(); ++i) {
         xcControl* c = controlAt(s, i);
-        if (!c || !c->visible || !c->active || !c->xContains(x, y)) continue;
+        // A control its owner never gave a state is neither drawn nor hit,
+        // whatever the mode: a press on it belongs to what lies beneath.
+        if (!c || !c->visible || !c->active || c->state == xSTATE_INERT || !c->xContains(x, y)) continue;
         if (mode == 1 && !usable(c)) continue;
         if (mode == 2 && !usable(c) && c->state != xSTATE_PRESSED) continue;
         return c;

@@ -26,8 +26,9 @@ public:
     int xKey(int32_t keyCode, int typed = 1);
 
     // The first clickable control (types 1-6 and 21) of the current screen,
-    // in list order, shown and containing the local point. Mode 0 any state,
-    // 1 states 0 and 3, 2 states 0, 1 and 3.
+    // in list order, shown and containing the local point. A control in
+    // state -1 is never hit; mode 0 takes any other state, 1 states 0 and
+    // 3, 2 states 0, 1 and 3.
     xcControl* xCtrlAt(int32_t x, int32_t y, int mode);
     void xSetFocus(xcControl* entry);
     void xClearFocus();

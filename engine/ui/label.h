@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
 
 // The text style of a record's style code (0 plain, 1 shadow up-left, 2
@@ -25,7 +26,7 @@ public:
     int16_t alignment = 0;  // 0 left, 1 centred, 2 right
     int16_t style = 0;
     char text[64] = {};
-    int16_t colour = 10, secondColour = 10, thirdColour = 10;
+    int16_t colour = kFirstProgramColour, secondColour = kFirstProgramColour, thirdColour = kFirstProgramColour;
     int32_t fontId = 0;
 
 protected:

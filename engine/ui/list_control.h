@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
 
 class xcScreen;
@@ -34,7 +35,7 @@ public:
     int32_t sliderId = 0;
     xcSlider* slider = nullptr;
     int16_t visibleRows = 0;
-    int16_t backColour = 10, selColour = 10, frameColour = 10;
+    int16_t backColour = kFirstProgramColour, selColour = kFirstProgramColour, frameColour = kFirstProgramColour;
     int16_t rowHeight = 1;
     int32_t fullRedraw = 1;
     int32_t selChanged = 1;
@@ -81,7 +82,7 @@ public:
     void xSetLineLength(int32_t n);
 
     int32_t fontId = 0;
-    int16_t textColour = 10, selTextColour = 10;
+    int16_t textColour = kFirstProgramColour, selTextColour = kFirstProgramColour;
     int16_t lineLength = 32;
     int16_t linesPerBlock = 0;
 

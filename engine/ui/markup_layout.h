@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/gfx/palette.h"
 #include "engine/ui/markup_parser.h"
 
 class xcMarkupLayout {
@@ -28,7 +29,8 @@ public:
 
     struct Settings {
         int32_t font = 0;
-        int16_t colour = 10, secondColour = 10, thirdColour = 10, style = 0;
+        int16_t colour = kFirstProgramColour, secondColour = kFirstProgramColour, thirdColour = kFirstProgramColour,
+                style = 0;
     };
 
     int32_t boxLeft = 0, boxTop = 0, boxWidth = 0, boxHeight = 0;

@@ -43,7 +43,8 @@ struct Shape {
     }
     // Outside the picture counts as transparent.
     bool opaque(int32_t i, int32_t j) const {
-        return i >= 0 && j >= 0 && i < b->width && j < b->height && px[size_t(j) * size_t(pitch) + size_t(i)] != 11;
+        return i >= 0 && j >= 0 && i < b->width && j < b->height &&
+               px[size_t(j) * size_t(pitch) + size_t(i)] != kColourKey;
     }
 };
 

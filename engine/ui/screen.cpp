@@ -29,14 +29,26 @@ void xcScreen::destroyElements() {
     xClear();
 }
 
+void xcScreen::xSetCallbacks(xScreenEventFn ev, xScreenRefreshFn refresh, xScreenCursorFn cursor,
+                             xScreenNotifyFn notify, xScreenDrawFn drawCb) {
+    eventFn = ev;
+    refreshFn = refresh;
+    cursorFn = cursor;
+    notifyFn = notify;
+    drawFn = drawCb;
+}
+
 void xcScreen::xClose() {
-    if (!loaded) return;
-    xNotify(xNOTIFY_CLOSING);
-    destroyElements();
-    loaded = 0;
-    screenNumber = 0;
-    xInput.xReset();
-    xNotify(xNOTIFY_CLOSED);
+    if (loaded) {
+        xNotify(xNOTIFY_CLOSING);
+        destroyElements();
+        loaded = 0;
+        screenNumber = 0;
+        xInput.xReset();
+        xNotify(xNOTIFY_CLOSED);
+    }
+    // A closed level calls nobody, also one that never loaded elements.
+    xSetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void xcScreen::xRedrawAll() {

@@ -44,16 +44,20 @@ public:
 
     // Loads control list `controlListId` from the resource file: 0, or 38
     // when the list is missing (or malformed). A list id of 0 or less loads
-    // nothing and succeeds.
+    // no elements and succeeds; the level still takes the five callbacks.
     uint16_t xLoad(int32_t controlListId, xScreenEventFn eventFn, xScreenRefreshFn refreshFn,
                    xScreenCursorFn cursorFn, xScreenNotifyFn notifyFn, xScreenDrawFn drawFn);
     // The same from a list already read. The records are walked on their
     // own terms: an unknown type code or a short record ends the walk.
     uint16_t xLoadList(const xCtrlList& list, xScreenEventFn eventFn, xScreenRefreshFn refreshFn,
                        xScreenCursorFn cursorFn, xScreenNotifyFn notifyFn, xScreenDrawFn drawFn);
-    // Notify 3, every element destroyed, the input state reset, notify 4.
-    // Nothing when the level is not loaded.
+    // Notify 3, every element destroyed, the input state reset, notify 4
+    // (none of that when the level is not loaded); then the callbacks are
+    // cleared.
     void xClose();
+    // The five callbacks, stored as given.
+    void xSetCallbacks(xScreenEventFn eventFn, xScreenRefreshFn refreshFn, xScreenCursorFn cursorFn,
+                       xScreenNotifyFn notifyFn, xScreenDrawFn drawFn);
     // Marks every element dirty and draws them.
     void xRedrawAll();
 

@@ -45,7 +45,12 @@ xcScreenElement* xCreateElement(int32_t typeCode) {
 
 uint16_t xcScreen::xLoad(int32_t controlListId, xScreenEventFn ev, xScreenRefreshFn refresh, xScreenCursorFn cursor,
                          xScreenNotifyFn notify, xScreenDrawFn drawCb) {
-    if (controlListId <= 0) return 0;
+    if (controlListId <= 0) {
+        // A level without elements still belongs to its opener: its
+        // callbacks replace those of the screen that held the level before.
+        xSetCallbacks(ev, refresh, cursor, notify, drawCb);
+        return 0;
+    }
     xCtrlList list;
     if (!xResFile.xGetCtrlList(controlListId, &list)) return xk_ERROR_NOCTRLLIST;
     return xLoadList(list, ev, refresh, cursor, notify, drawCb);
@@ -53,12 +58,8 @@ uint16_t xcScreen::xLoad(int32_t controlListId, xScreenEventFn ev, xScreenRefres
 
 uint16_t xcScreen::xLoadList(const xCtrlList& list, xScreenEventFn ev, xScreenRefreshFn refresh,
                              xScreenCursorFn cursor, xScreenNotifyFn notify, xScreenDrawFn drawCb) {
+    xSetCallbacks(ev, refresh, cursor, notify, drawCb);
     if (list.screenId <= 0) return 0;
-    eventFn = ev;
-    refreshFn = refresh;
-    cursorFn = cursor;
-    notifyFn = notify;
-    drawFn = drawCb;
     xInput.xEndEdit();
     xNotify(xNOTIFY_LOADING);
 

@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/core/debug_log.h"
+#include "engine/core/layout_records.h"
+#include "engine/core/res_file.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/primitives.h"
+#include "engine/gfx/screen_coords.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_hooks.h"
-#include "engine/core/layout_records.h"
-#include "engine/gfx/primitives.h"
-#include "engine/core/res_file.h"
-#include "engine/gfx/screen_coords.h"
 #include "engine/ui/screen_placement.h"
-#include "engine/tavr.h"
 
 xcScreenStack xScreenStack;
 
 namespace {
 
-int32_t screenWidth() { return xDisplay.xIsOpen() ? xDisplay.width : xTavr.width; }
-int32_t screenHeight() { return xDisplay.xIsOpen() ? xDisplay.height : xTavr.height; }
+int32_t screenWidth() { return xScreenWidth(); }
+int32_t screenHeight() { return xScreenHeight(); }
 
 // A layout record is there when its record index holds its own number. Its
 // place and size are held to the range of element positions.
@@ -75,7 +77,7 @@ void xcScreenStack::endDrag() { xHookSliderCancel(); }
 
 xcScreen* xcScreenStack::xLevel(int level) {
     if (level == 0) return &base;
-    if (level < 1 || level > kMaxPopups) return nullptr;
+    X_CHECK_RET(level >= 1 && level <= kMaxPopups, nullptr);
     return &popups[level - 1];
 }
 
@@ -282,7 +284,7 @@ void xcScreenStack::xRestoreRect(const xLocalRect* rect) {
             xBlitScr(b, x1, y1, x2 - x1 + 1, y2 - y1 + 1, x1, y1);
         return;
     }
-    xFillRect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, 10);
+    xFillRect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, kFirstProgramColour);
 }
 
 void xcScreenStack::xRestoreArea(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -361,6 +363,7 @@ void xcScreenStack::xRepaint() {
 }
 
 bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32_t* outY) {
+    X_CHECK_RET(outX && outY, false);
     xPopupLayoutRecord layout{};
     if (!readPopup(layoutId, layout)) {
         *outX = x;
@@ -378,3 +381,10 @@ bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32
     *outY = oy;
     return true;
 }
+
+namespace {
+int g_cursorTracking = 1;
+}  // namespace
+
+void xSetCursorTracking(int on) { g_cursorTracking = on; }
+int xGetCursorTracking() { return g_cursorTracking; }

@@ -91,3 +91,7 @@ extern xcScreenStack xScreenStack;
 // Where a popup of a layout centred on the local point (x, y) goes, kept 8
 // pixels inside the screen; false (outputs x, y) when the layout is missing.
 bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
+
+// Whether screens' cursor callbacks run.
+void xSetCursorTracking(int on);
+int xGetCursorTracking();

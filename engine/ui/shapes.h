@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
 
 class xcLineShape : public xcScreenElement {
@@ -10,7 +11,7 @@ public:
     bool load(const uint8_t* record, size_t size) override;
     void draw() override;
 
-    int16_t colour = 10;
+    int16_t colour = kFirstProgramColour;
 
 protected:
     // Reads the record of types 7-9; the boxes order their corners.
@@ -34,6 +35,6 @@ public:
     bool load(const uint8_t* record, size_t size) override;
     void draw() override;
 
-    int16_t colour = 10;        // top and left
-    int16_t secondColour = 10;  // right and bottom
+    int16_t colour = kFirstProgramColour;        // top and left
+    int16_t secondColour = kFirstProgramColour;  // right and bottom
 };

@@ -1,8 +1,9 @@
 // Text buttons (type 2): a face, bevels that swap when pressed, a caption.
-#include "engine/ui/control.h"
-#include "engine/gfx/font_list.h"
 #include "engine/core/le.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/palette.h"
 #include "engine/gfx/primitives.h"
+#include "engine/ui/control.h"
 
 bool xcTextButton::load(const uint8_t* record, size_t size) {
     xTextButtonRecord r;
@@ -23,7 +24,7 @@ void xcTextButton::draw() {
     if (!xBeginDraw()) return;
     const int32_t x = x1, y = y1, w = width, h = height;
     xFillRect(x + 2, y + 2, w - 4, h - 4, faceColour);
-    if (isDefault && state != xSTATE_DISABLED) xDrawRect(x, y, w, h, 10);
+    if (isDefault && state != xSTATE_DISABLED) xDrawRect(x, y, w, h, kFirstProgramColour);
     if (state == xSTATE_DISABLED) {
         xDrawRect(x + 1, y + 1, w - 2, h - 2, darkColour);
         xDrawRect(x, y, w, h, darkColour);

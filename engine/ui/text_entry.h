@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/palette.h"
 #include "engine/ui/control.h"
 
 class xcTextEntry : public xcControl {
@@ -47,9 +48,9 @@ public:
     int32_t xEventValue() const;
 
     int32_t threeD = 0;
-    int16_t bottomRightColour = 10, topLeftColour = 10;
-    int16_t faceColour = 10, textColour = 10, frameColour = 10;
-    int16_t caretColour = 10, caretBlinkColour = 10;
+    int16_t bottomRightColour = kFirstProgramColour, topLeftColour = kFirstProgramColour;
+    int16_t faceColour = kFirstProgramColour, textColour = kFirstProgramColour, frameColour = kFirstProgramColour;
+    int16_t caretColour = kFirstProgramColour, caretBlinkColour = kFirstProgramColour;
     int32_t fontId = 0;
     char text[256] = {};
     int16_t tabOrder = 0;

@@ -4,7 +4,7 @@
 #include "engine/platform/backend.h"
 #include "engine/gfx/picture.h"
 #include "game/frontend/anim_cursor_table.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 
 uint16_t createAnimCursorTypes() {
     if (gWindowsCursors) {

@@ -26,6 +26,13 @@ int volumeIndex(int index) { return std::clamp(index, 0, kVolumeSteps - 1); }
 
 }  // namespace
 
+void resetPreferenceGlobals() {
+    gPreferences = Preferences{};
+    gAnimationPair = AnimationPair{12, 4};
+    gAnimationPhase = 0;
+    gMediaLevels = MediaLevels{kSoundOffsets[9], kMusicVolumes[6], true};
+}
+
 Preferences defaultPreferences() {
     Preferences p{};
     p.flags = kPrefSound | kPrefMusic | kPrefDefaultBit | kPrefSoundGroupA | kPrefArmySounds | kPrefSoundGroupB |

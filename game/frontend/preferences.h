@@ -61,6 +61,8 @@ struct MediaLevels {
     bool musicOn;
 };
 const MediaLevels& preferredMediaLevels();
+// The preferences, animation pair and phase and media levels as at start.
+void resetPreferenceGlobals();
 
 // The block as it is without a file.
 Preferences defaultPreferences();

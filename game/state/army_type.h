@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/state/effect.h"
+
 constexpr int kArmyTypesPerSide = 16;
 
 #pragma pack(push, 1)
 struct ArmyTypeRecord {
     char name[16];
     char description[128];
-    char shortName[10];    // matched by ARMY.INI and the cities' production names; empty: no type
+    char shortName[9];     // at most 8 characters; matched by ARMY.INI and the cities' production
+                           // names, and the name of the type's picture; empty: no type
+    uint8_t medalBonus;    // added to the medal chance
     uint8_t strength;      // 1..9
     uint8_t moves;         // 8..50
     uint8_t hits;          // 1..4
@@ -23,8 +27,10 @@ struct ArmyTypeRecord {
     uint8_t bonusValue;
     uint8_t moveKind;      // derived at load: 0..3, 4 flies
     uint8_t spare225;
-    int16_t price;
-    uint8_t data228[20];   // cost, ability and picture name
+    int16_t price;         // gold, 1..32,000
+    uint8_t spare228[2];
+    EffectRecord ability;
+    uint8_t spare246[2];
     uint8_t soundEvent[2];
     uint8_t soundVariants[2];
 };
@@ -32,6 +38,7 @@ struct ArmyTypeRecord {
 
 static_assert(sizeof(ArmyTypeRecord) == 252);
 static_assert(offsetof(ArmyTypeRecord, shortName) == 144);
+static_assert(offsetof(ArmyTypeRecord, medalBonus) == 153);
 static_assert(offsetof(ArmyTypeRecord, strength) == 154);
 static_assert(offsetof(ArmyTypeRecord, moves) == 155);
 static_assert(offsetof(ArmyTypeRecord, hits) == 156);
@@ -42,5 +49,6 @@ static_assert(offsetof(ArmyTypeRecord, bonusName) == 214);
 static_assert(offsetof(ArmyTypeRecord, bonusValue) == 223);
 static_assert(offsetof(ArmyTypeRecord, moveKind) == 224);
 static_assert(offsetof(ArmyTypeRecord, price) == 226);
+static_assert(offsetof(ArmyTypeRecord, ability) == 230);
 static_assert(offsetof(ArmyTypeRecord, soundEvent) == 248);
 static_assert(offsetof(ArmyTypeRecord, soundVariants) == 250);

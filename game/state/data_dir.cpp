@@ -123,7 +123,7 @@ const char* resolveGamePath(int kind, const char* name) {
     }
 }
 
-void registerGamePaths() { xTavr.dataDir = resolveGamePath; }
+void registerGamePaths() { xSetDataDirResolver(resolveGamePath); }
 
 bool setScenarioName(const char* name) { return setPlain(scenario, sizeof scenario, name, true); }
 const char* scenarioName() { return scenario; }

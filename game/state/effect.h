@@ -8,6 +8,7 @@
 enum : int16_t {
     kEffectNone = 0,
     kEffectLastWithText = 57,  // 1..57 have a text; 58..60 act only when cast
+    kEffectSiteMark = 19,      // a site whose type has it is marked on the map
     kEffectSpell = 20,         // name: a spell file
     kEffectSummon = 22,        // name: an army type
 };

@@ -215,6 +215,46 @@ static_assert(offsetof(GameRecord, emailGameId) == 172976);
 static_assert(offsetof(GameRecord, cityType) == 173014);
 static_assert(offsetof(GameRecord, battleReport) == 173382);
 static_assert(offsetof(GameRecord, reserve) == 177082);
+// The small members between them, each pinned too: two of one size that
+// traded places would move no other member, yet saved games would read
+// each into the other.
+static_assert(offsetof(GameRecord, medalNotice) == 4666);
+static_assert(offsetof(GameRecord, questWait) == 4690);
+static_assert(offsetof(GameRecord, questTurnCounter) == 4706);
+static_assert(offsetof(GameRecord, sideReserve) == 4714);
+static_assert(offsetof(GameRecord, optionsSpare) == 22663);
+static_assert(offsetof(GameRecord, nGroup3Type) == 22682);
+static_assert(offsetof(GameRecord, nGroup4Type) == 22700);
+static_assert(offsetof(GameRecord, nSpecialType) == 22718);
+static_assert(offsetof(GameRecord, nHeroSet) == 22736);
+static_assert(offsetof(GameRecord, goldSuffix) == 171030);
+static_assert(offsetof(GameRecord, randomScenario) == 171038);
+static_assert(offsetof(GameRecord, revealSwitch) == 171039);
+static_assert(offsetof(GameRecord, scenarioKind) == 171040);
+static_assert(offsetof(GameRecord, goalCity) == 171042);
+static_assert(offsetof(GameRecord, goalHolder) == 171044);
+static_assert(offsetof(GameRecord, goalTurns) == 171046);
+static_assert(offsetof(GameRecord, bonusLimit) == 171048);
+static_assert(offsetof(GameRecord, miscFlags) == 171050);
+static_assert(offsetof(GameRecord, miscValue) == 171054);
+static_assert(offsetof(GameRecord, itemCounter) == 171068);
+static_assert(offsetof(GameRecord, manaShortfall) == 171070);
+static_assert(offsetof(GameRecord, scenarioSpare) == 171071);
+static_assert(offsetof(GameRecord, surrenderPending) == 172788);
+static_assert(offsetof(GameRecord, surrenderSide) == 172789);
+static_assert(offsetof(GameRecord, surrenderShown) == 172791);
+static_assert(offsetof(GameRecord, surrenderAccepted) == 172792);
+static_assert(offsetof(GameRecord, gameEndDue) == 172793);
+static_assert(offsetof(GameRecord, gameOver) == 172794);
+static_assert(offsetof(GameRecord, campaignName) == 172956);
+static_assert(offsetof(GameRecord, campaignScenario) == 172968);
+static_assert(offsetof(GameRecord, difficultyPreset) == 172970);
+static_assert(offsetof(GameRecord, gameLimitKind) == 172972);
+static_assert(offsetof(GameRecord, gameLimitValue) == 172974);
+static_assert(offsetof(GameRecord, emailWins) == 172980);
+static_assert(offsetof(GameRecord, emailLosses) == 172996);
+static_assert(offsetof(GameRecord, emailHumanSides) == 173012);
+static_assert(offsetof(GameRecord, battleReportSide) == 173334);
 // Each table's count lies just before it.
 static_assert(offsetof(GameRecord, City) - offsetof(GameRecord, nCity) == 2);
 static_assert(offsetof(GameRecord, Army) - offsetof(GameRecord, nArmy) == 2);

@@ -17,7 +17,10 @@ struct HeroSetRecord {
     char malePicture[9];
     char femalePicture[9];
     uint8_t medalChance;
-    uint8_t values[4];
+    uint8_t strength;           // the four values, as an army type's strength,
+    uint8_t moves;              // moves, hits and view radius
+    uint8_t hits;
+    uint8_t view;
     char terrainName[4][9];
     uint8_t spare260[10];
     uint8_t moveKind;           // derived at load: 0..3, 4 flies
@@ -38,6 +41,8 @@ static_assert(offsetof(HeroSetRecord, soundName) == 192);
 static_assert(offsetof(HeroSetRecord, malePicture) == 201);
 static_assert(offsetof(HeroSetRecord, femalePicture) == 210);
 static_assert(offsetof(HeroSetRecord, medalChance) == 219);
+static_assert(offsetof(HeroSetRecord, strength) == 220);
+static_assert(offsetof(HeroSetRecord, view) == 223);
 static_assert(offsetof(HeroSetRecord, terrainName) == 224);
 static_assert(offsetof(HeroSetRecord, moveKind) == 270);
 static_assert(offsetof(HeroSetRecord, levelTitle) == 271);

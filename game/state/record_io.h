@@ -124,4 +124,12 @@ private:
     tavr::ByteWriter out_;
 };
 
+// Writes one record as the whole file, as type files hold them.
+template <class T>
+bool saveRecordFile(const std::string& fileName, int32_t kind, const T& r) {
+    RecordWriter w;
+    w.record(r);
+    return w.save(fileName.c_str(), kind);
+}
+
 }  // namespace rec

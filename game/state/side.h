@@ -32,7 +32,10 @@ struct SideRecord {
     uint8_t spare191;
     uint32_t flags;           // side properties (income, discounts, medals)
     uint8_t heroDisbanded;    // set when a hero of the side is disbanded
-    uint8_t spare197[10];
+    uint8_t spare197;
+    int16_t heroesHired;      // heroes hired after the first turn
+    uint8_t initialHero;      // the side is offered its free hero at the first turn
+    uint8_t spare201[6];
     char pictureName[9];
     int16_t setup216;
     int16_t setup218;
@@ -70,6 +73,7 @@ static_assert(offsetof(SideRecord, text) == 36);
 static_assert(offsetof(SideRecord, shield) == 164);
 static_assert(offsetof(SideRecord, flags) == 192);
 static_assert(offsetof(SideRecord, heroDisbanded) == 196);
+static_assert(offsetof(SideRecord, heroesHired) == 198);
 static_assert(offsetof(SideRecord, pictureName) == 207);
 static_assert(offsetof(SideRecord, setup216) == 216);
 static_assert(offsetof(SideRecord, manaValue) == 220);

@@ -19,6 +19,19 @@ struct SiteRecord {
     uint8_t state;  // 0 active
 };
 
+// A record of SITE.DAT.
+struct SiteFileRecord {
+    char name[16];
+    char text[128];
+    uint8_t kind;     // 0..7
+    uint8_t spare145;
+    int16_t percent;  // chance to exist; 100 or more: always
+    int16_t x;
+    int16_t y;
+    uint8_t state;
+    uint8_t spare153;
+};
+
 struct SiteType {
     uint8_t unused[16];
     char name[10];
@@ -35,6 +48,10 @@ static_assert(offsetof(SiteRecord, name) == 4);
 static_assert(offsetof(SiteRecord, text) == 20);
 static_assert(offsetof(SiteRecord, kind) == 148);
 static_assert(offsetof(SiteRecord, state) == 149);
+static_assert(sizeof(SiteFileRecord) == 154);
+static_assert(offsetof(SiteFileRecord, kind) == 144);
+static_assert(offsetof(SiteFileRecord, percent) == 146);
+static_assert(offsetof(SiteFileRecord, state) == 152);
 static_assert(sizeof(SiteType) == 46);
 static_assert(offsetof(SiteType, name) == 16);
 static_assert(offsetof(SiteType, effect) == 26);

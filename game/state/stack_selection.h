@@ -50,3 +50,10 @@ static_assert(offsetof(StackSelection, rebuilt) == 1253);
 static_assert(offsetof(StackSelection, leaderX) == 2 * 627);
 static_assert(offsetof(StackSelection, leaderY) == 2 * 628);
 static_assert(offsetof(StackSelection, leaderBitmap) == 1260);
+
+// Each side's selected stack.
+extern StackSelection gStackSelection[8];
+
+// Handler of DeselectStack: clears the side's selection record. Nothing for
+// a side outside 0..7.
+void msgDeselectStack(int side);

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "engine/tavr.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/game_log.h"
 #include "game/state/game_rules.h"
 #include "tests/support/test_env.h"
@@ -54,6 +54,10 @@ TEST_F(CommandLine, SingleOptions) {
         {"-f0", nullptr, &CommandLineOptions::optF, 0},
         {"-F1", nullptr, &CommandLineOptions::optF, 1},
         {"-p0", nullptr, &CommandLineOptions::optP, 0},
+        {"-f5", nullptr, &CommandLineOptions::optF, 1},  // a digit flag is 0 only for a 0
+        {"-p9", nullptr, &CommandLineOptions::optP, 1},
+        {"-f-a", nullptr, &CommandLineOptions::optF, 1},  // the next option is no digit...
+        {"-f-a", nullptr, &CommandLineOptions::autoStart, 1},  // ...and is read as its own
         {"-b", nullptr, &CommandLineOptions::optB, 1},
         {"-e1", nullptr, &CommandLineOptions::menuSlider25, 1},
         {"-z", nullptr, &CommandLineOptions::menuCheck17, 1},

@@ -44,6 +44,108 @@ TEST_F(Rules, DefaultsAndTheKeyTable) {
     for (int pad : {1, 23, 49, 73, 109}) EXPECT_EQ(bytes[pad], 0) << pad;
 }
 
+// Every key with its built-in value, written out as a RULES file would
+// give it.
+const char kEveryDefault[] =
+    "[HEROES]\r\n"
+    "FirstHeroCost=1d400+300\r\n"
+    "NextHeroCost=1d600+1000\r\n"
+    "FirstHeroChance=50\r\n"
+    "FirstHeroMultiplayerChance=80\r\n"
+    "NextHeroChance=20\r\n"
+    "NextHeroMultiplayerChance=20\r\n"
+    "BonusHeroesIfNone=On\r\n"
+    "BonusHeroesIfNoneTurn=10\r\n"
+    "ExtraBonusHeroesIfNoneMultiplayer=On\r\n"
+    "InitialHeroes=On\r\n"
+    "InitialType1Heroes=Off\r\n"
+    "SubsequentHeroes=On\r\n"
+    "MaxHeroesPerSide=5\r\n"
+    "XPForBlessing=1\r\n"
+    "XPForEasyQuest=2\r\n"
+    "XPForAverageQuest=7\r\n"
+    "XPForHardQuest=14\r\n"
+    "XPForVictoryInCity=2\r\n"
+    "XPForVictoryInOpen=1\r\n"
+    "XPForDefence=1\r\n"
+    "XPForSearching=3\r\n"
+    "[ALLIES]\r\n"
+    "NewHeroAllies=On\r\n"
+    "HeroAllyNumbers=Average\r\n"
+    "HeroAllyQuality=Average\r\n"
+    "FirstHeroAllies=On\r\n"
+    "[QUESTS]\r\n"
+    "EasyQuests=On\r\n"
+    "AverageQuests=On\r\n"
+    "HardQuests=On\r\n"
+    "QuestDifficulty=Average\r\n"
+    "QuestGenerosity=Average\r\n"
+    "[BUILDING]\r\n"
+    "BuildCity=800\r\n"
+    "BuildSite=200\r\n"
+    "BuildLevel2=200\r\n"
+    "BuildLevel3=600\r\n"
+    "[ARMYSETS]\r\n"
+    "ArmySetPoints=2000\r\n"
+    "ArmySetSlotLimits=On\r\n"
+    "[COMBAT]\r\n"
+    "FinalBonusLimit=-3,5\r\n"
+    "MoraleFearLimit=-1,5\r\n"
+    "LeadershipChaosLimit=-1,5\r\n"
+    "FortifySiegeLimit=-1,5\r\n"
+    "BaseDiseaseChance=4\r\n"
+    "BasePoisonChance=4\r\n"
+    "BaseParalyzationChance=4\r\n"
+    "BaseCurseChance=4\r\n"
+    "BaseAssassinationChance=10\r\n"
+    "BaseLightningChance=10\r\n"
+    "BaseAcidChance=10\r\n"
+    "BaseMedalChance=20\r\n"
+    "MedalsForRegulars=On\r\n"
+    "MedalsForMercs=Off\r\n"
+    "MedalsForAllies=Off\r\n"
+    "MedalDice1=30\r\n"
+    "MedalDice2=26\r\n"
+    "MedalDice3=22\r\n"
+    "MedalDice4=18\r\n"
+    "[SEARCHING]\r\n"
+    "GuardianDifficulty=Average\r\n"
+    "EarlyBaseSuccessChance=100\r\n"
+    "EarlyBaseSuccessTurn=5\r\n"
+    "BaseSuccessChance=85\r\n"
+    "RuinGoldNormal=3d500+500\r\n"
+    "RuinGoldAGrade=3d1000+1000\r\n"
+    "RuinManaNormal=1d4+0\r\n"
+    "RuinManaAGrade=1d8+2\r\n"
+    "RuinAlliesNormal=1d3+1\r\n"
+    "RuinAlliesAGrade=1d4+1\r\n"
+    "RuinSageGemValue=1d800+700\r\n"
+    "RuinSageMapSize=Average\r\n"
+    "[MERCENARIES]\r\n"
+    "BaseMercChance=8\r\n"
+    "FreeMercChance=5\r\n"
+    "BaseMercNumber=2d4+0\r\n"
+    "BaseMercQuality=Average\r\n"
+    "BaseMercPrice=Average\r\n";
+
+TEST_F(Rules, EveryDefaultIsTheValueTheRulesGive) {
+    // Read over a record of zeros, the written-out values must give the
+    // built-in record byte for byte (padding included).
+    std::memset(&gGameRules, 0, sizeof gGameRules);
+    testenv::writeFile("ALL.INI", kEveryDefault);
+    readRulesFile("ALL.INI");
+    ASSERT_EQ(gGameRules.rulesFileRead, 1);
+    gGameRules.rulesFileRead = 0;
+    const GameRules d = defaults();
+    const auto* got = reinterpret_cast<const uint8_t*>(&gGameRules);
+    const auto* want = reinterpret_cast<const uint8_t*>(&d);
+    for (const RulesKey& k : kRulesKeys) {
+        const size_t width = k.type == kRulesSwitch ? 1 : k.type == kRulesPair ? 4 : k.type == kRulesDice ? 6 : 2;
+        EXPECT_EQ(std::memcmp(got + k.offset, want + k.offset, width), 0) << k.key;
+    }
+    EXPECT_EQ(std::memcmp(got, want, sizeof(GameRules)), 0);
+}
+
 TEST_F(Rules, ReadingAFile) {
     testenv::writeFile("RULES.INI",
                        "; my rules\r\n"

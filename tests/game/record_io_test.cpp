@@ -61,8 +61,23 @@ std::string placeFile(int count, int records, const char* name = "Tower") {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string expectedText(int code, const char* file) {
-    return fillReadErrorFormat(readErrorFormat(code), code, file);
+// The texts a player reads with no text table loaded, written out whole.
+std::string expectedText(int code, const std::string& file) {
+    struct Text {
+        int code;
+        const char* before;
+        const char* after;
+    };
+    static const Text kTexts[] = {
+        {20, "Cannot open the file ", "."},
+        {21, "The file ", " is too short."},
+        {22, "The file ", " holds a bad count."},
+        {23, "The file ", " holds a short or damaged record."},
+        {24, "Cannot find the picture ", "."},
+    };
+    for (const Text& t : kTexts)
+        if (t.code == code) return t.before + file + t.after;
+    return "Error " + std::to_string(code) + " reading the file " + file + ".";
 }
 
 class RecordIoTest : public testenv::Headless {
@@ -196,9 +211,11 @@ TEST_F(RecordIoTest, ErrorTextFormatIsFilledWithoutPrintf) {
     EXPECT_EQ(fillReadErrorFormat("%s: %d%% %n%x%", 23, "A.DAT"), "A.DAT: 23% %n%x%");
     EXPECT_EQ(fillReadErrorFormat("%s %s", 20, "B"), "B B");
     EXPECT_EQ(fillReadErrorFormat(nullptr, 20, "B"), "");
-    for (int code : {20, 21, 22, 23, 24, 99})
-        EXPECT_NE(expectedText(code, "F.DAT").find("F.DAT"), std::string::npos) << code;
-    EXPECT_NE(expectedText(99, "F.DAT").find("99"), std::string::npos);
+    // Every code's own text, and one for a code without a text.
+    for (int code : {20, 21, 22, 23, 24, 99}) {
+        readError(code, "F.DAT");
+        EXPECT_EQ(std::string(loadErrorText()), expectedText(code, "F.DAT")) << code;
+    }
 }
 
 TEST_F(RecordIoTest, ReaderReplacesTheErrorTextAndTheLoaderAppendsToIt) {

@@ -1,9 +1,12 @@
+#include <string>
+
+#include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 #include "game/state/save_header.h"
 #include "tests/support/test_env.h"
 
@@ -41,6 +44,40 @@ TEST_F(Startup, InitProgramSetsDefaultsThenTheCommandLine) {
     EXPECT_STREQ(xLoadString(22), "Warning");
     EXPECT_STREQ(xLoadString(99), "");
     setProgramCommandLine("");
+}
+
+std::string g_logged;
+void captureLog(const char* text) { g_logged += text; }
+
+TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
+    // A message delivered while initProgram still runs (as a lobby start
+    // can) is dropped; once start-up is done the same delivery is taken.
+    ASSERT_EQ(initProgram(), 1);
+    ASSERT_EQ(xNetSession.receive, receiveGameMessage);
+    g_logged.clear();
+    xSetLogOutput(captureLog);
+    struct Case {
+        uint8_t finished;
+        int16_t id;  // a game message and a session event
+        const char* logged;
+    } cases[] = {{0, 301, ""}, {0, -4, ""}, {1, 301, "message 301 from player 0\n"}, {1, -4, "message -4 from player 0\n"}};
+    for (const Case& c : cases) {
+        g_logged.clear();
+        gStartupFinished = c.finished;
+        MsgRecord msg{};
+        msg.id = c.id;
+        EXPECT_EQ(receiveGameMessage(&msg), c.finished) << c.id;
+        EXPECT_EQ(g_logged, c.logged);
+    }
+    // Through the session, as a local delivery.
+    gStartupFinished = 0;
+    g_logged.clear();
+    EXPECT_EQ(xNetSend(302, "x", 1), 0);
+    EXPECT_EQ(g_logged, "");
+    gStartupFinished = 1;
+    EXPECT_EQ(xNetSend(302, "x", 1), 0);
+    EXPECT_EQ(g_logged, "message 302 from player 0\n");
+    xSetLogOutput(nullptr);
 }
 
 TEST_F(Startup, ANetworkSettingsFileWithoutTheLauncherEndsTheProgram) {

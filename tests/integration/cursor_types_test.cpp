@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "engine/gfx/anim_cursor.h"
@@ -14,13 +15,34 @@
 #include "engine/tavr.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/anim_cursor_types.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The 41 types as the game defines them, in the order they are created:
+// type, hot spot x and y, frames, frame time in tenths, first cell x and y.
+// Written out here so that a slip in the game's own table shows.
+struct WantedType {
+    int16_t type, hotX, hotY, frames, tenths, x, y;
+};
+const WantedType kWantedTypes[] = {
+    {1, 0, 0, 1, 1, 0, 0}, {2, 16, 12, 8, 2, 0, 150}, {3, 3, 0, 1, 1, 0, 25}, {4, 6, 11, 1, 1, 64, 25},
+    {5, 13, 11, 4, 1, 0, 50}, {16, 13, 11, 4, 1, 128, 75}, {6, 12, 11, 1, 1, 32, 25}, {7, 12, 11, 1, 1, 96, 25},
+    {8, 9, 9, 1, 1, 128, 25}, {9, 9, 12, 4, 1, 160, 0}, {10, 7, 12, 1, 1, 128, 50}, {11, 13, 13, 4, 1, 0, 75},
+    {12, 13, 10, 1, 1, 160, 25}, {13, 10, 11, 1, 1, 192, 25}, {14, 10, 11, 1, 1, 224, 25}, {15, 10, 11, 1, 1, 256, 25},
+    {17, 0, 0, 1, 1, 256, 125}, {18, 0, 0, 1, 1, 224, 125}, {19, 0, 0, 1, 1, 192, 125}, {20, 0, 0, 1, 1, 160, 125},
+    {21, 0, 0, 1, 1, 128, 125}, {22, 0, 0, 1, 1, 96, 125}, {23, 0, 0, 1, 1, 64, 125}, {24, 0, 0, 1, 1, 32, 125},
+    {25, 0, 0, 1, 1, 0, 125}, {26, 0, 0, 1, 1, 256, 100}, {27, 0, 0, 1, 1, 224, 100}, {28, 0, 0, 1, 1, 192, 100},
+    {29, 0, 0, 1, 1, 160, 100}, {30, 0, 0, 1, 1, 128, 100}, {31, 0, 0, 1, 1, 96, 100}, {32, 0, 0, 1, 1, 64, 100},
+    {33, 0, 0, 1, 1, 32, 100}, {34, 0, 0, 1, 1, 0, 100}, {35, 0, 0, 1, 1, 256, 75}, {36, 0, 0, 1, 1, 256, 50},
+    {37, 0, 0, 1, 1, 0, 175}, {38, 0, 0, 1, 1, 32, 175}, {39, 0, 0, 1, 1, 64, 175}, {40, 0, 0, 1, 1, 96, 175},
+    {41, 0, 0, 1, 1, 128, 175},
+};
+static_assert(std::size(kWantedTypes) == 41);
 
 class CursorTypes : public kittest::KitFixture {
 protected:
@@ -62,9 +84,9 @@ TEST_F(CursorTypes, EveryTypeIsCutFromTheDrawnSheet) {
     EXPECT_EQ(xAnimCursor->xGetType(), kCursorPointer);
 
     std::vector<xCursorType> types = created();
-    ASSERT_EQ(types.size(), kAnimCursorTypes.size());
+    ASSERT_EQ(types.size(), std::size(kWantedTypes));
     for (size_t i = 0; i < types.size(); ++i) {
-        const auto& want = kAnimCursorTypes[i];
+        const auto& want = kWantedTypes[i];
         const auto& have = types[i];
         SCOPED_TRACE("type " + std::to_string(want.type));
         EXPECT_EQ(have.type, want.type) << "created in the table's order";
@@ -85,7 +107,7 @@ TEST_F(CursorTypes, EveryTypeIsCutFromTheDrawnSheet) {
     std::string bytes = testenv::readFile("PICTS/CURSORS.BMP");
     xPicture sheet;
     ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sheet), 0);
-    for (const auto& t : kAnimCursorTypes) {
+    for (const auto& t : kWantedTypes) {
         SCOPED_TRACE("type " + std::to_string(t.type));
         xAnimCursor->xSetType(t.type == kCursorPointer ? kCursorBusy : kCursorPointer);
         xAnimCursor->xSetType(t.type);
@@ -129,7 +151,7 @@ TEST_F(CursorTypes, CreationStopsAtTheFirstFailure) {
     std::vector<xCursorType> types = created();
     ASSERT_EQ(types.size(), size_t(xAnimCursor->maxCursors));
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(types[size_t(xAnimCursor->maxCursors) - 4 + k].type, kAnimCursorTypes[k].type);
+        EXPECT_EQ(types[size_t(xAnimCursor->maxCursors) - 4 + k].type, kWantedTypes[k].type);
 }
 
 TEST_F(CursorTypes, WindowsCursorsFreeTheAnimatedCursor) {

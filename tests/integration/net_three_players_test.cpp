@@ -3,8 +3,10 @@
 // datagrams and repeats, delays and corrupts others. They meet in the waiting
 // room, get the host's player table and exchange 1,000 game messages each:
 // every message must arrive once, in order per sender, with its bytes intact.
+// The same with the host lost midway: the other two carry on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +28,9 @@ struct Machine {
     xcNetSession session;
     xcNetLink link;
     int sent = 0;
-    int next[kMachines] = {};          // the next number expected from each player index
+    int next[kMachines] = {};          // the next number expected from each machine
     std::vector<int32_t> joinedIds;    // host: players met in the waiting room
+    std::vector<MsgRecord> events;     // the session's own messages (-4, -5, -6)
 };
 
 Machine* g_machines[kMachines];
@@ -41,7 +44,7 @@ void fail(const std::string& e) {
     if (g_errors.size() < 20) g_errors.push_back("machine " + std::to_string(g_current) + ": " + e);
 }
 
-// The payload: the sender's index, the message number, the length, then a
+// The payload: the sending machine, the message number, the length, then a
 // pattern that any damage would break.
 std::vector<uint8_t> payload(int sender, int n) {
     std::vector<uint8_t> p(size_t(lengthOf(n)));
@@ -64,12 +67,15 @@ bool intact(const uint8_t* p, int n, bool zeroTail) {
 int receiveMessage(MsgRecord* m) {
     Machine& me = *g_machines[g_current];
     if (m->id != kTestMessage) {
-        fail("unexpected message " + std::to_string(m->id));
+        me.events.push_back(*m);
         return 0;
     }
     int origin = tavr::getU16(m->payload);
     int n = int(tavr::getU32(m->payload + 2));
-    if (m->sender != origin || origin < 0 || origin >= kMachines) {
+    // Credited to the index that machine's player has here (which moves
+    // down when an earlier player leaves).
+    if (origin < 0 || origin >= kMachines || m->sender < 0 || m->sender >= kMaxPlayers ||
+        me.session.playerIds[m->sender] != int32_t(g_machines[origin]->service->ownId())) {
         fail("message from " + std::to_string(origin) + " credited to " + std::to_string(m->sender));
         return 0;
     }
@@ -80,7 +86,7 @@ int receiveMessage(MsgRecord* m) {
     }
     // Local delivery hands over the ring slot itself, whose tail may hold an
     // older message; only what came over the wire has zeros past its end.
-    if (!intact(m->payload, n, origin != me.session.ownIndex)) fail("message " + std::to_string(n) + " damaged");
+    if (!intact(m->payload, n, origin != g_current)) fail("message " + std::to_string(n) + " damaged");
     ++me.next[origin];
     return 0;
 }
@@ -105,10 +111,11 @@ protected:
         for (auto& x : m) x.reset();
         Headless::TearDown();
     }
-    // Each machine reads what arrived (through the launcher's loop or the
-    // game's poll), then 5 ms pass.
+    // Each machine still playing reads what arrived (through the launcher's
+    // loop or the game's poll), then 5 ms pass.
     void step(bool game) {
         for (int k = 0; k < kMachines; ++k) {
+            if (!live[k]) continue;
             g_current = k;
             if (game) m[k]->session.xPoll();
             else m[k]->session.xReceive();
@@ -116,11 +123,30 @@ protected:
         clock().advance(5);
     }
 
+    // The services meet, the host gets to know the joiners and sends its
+    // player table; every machine has it.
+    void meet();
+    void loseTheHost(bool polite);
+    // Every live machine sends whenever its window has room, until each has
+    // sent its messages and has every live machine's; `midway` runs once,
+    // when machine 0 has sent `at` messages.
+    int exchange(int at = -1, const std::function<void()>& midway = nullptr);
+    bool finished() const {
+        for (int k = 0; k < kMachines; ++k) {
+            if (!live[k]) continue;
+            if (m[k]->link.xFreeWindowEntries() != kLinkWindow) return false;
+            for (int j = 0; j < kMachines; ++j)
+                if (live[j] && m[k]->next[j] != kMessages) return false;
+        }
+        return true;
+    }
+
     std::unique_ptr<plat::LoopbackHub> hub;
     std::unique_ptr<Machine> m[kMachines];
+    bool live[kMachines] = {true, true, true};
 };
 
-TEST_F(NetThreePlayers, ThousandMessagesEachThroughALossyHub) {
+void NetThreePlayers::meet() {
     // The services: one hosts, two find it and join.
     ASSERT_TRUE(m[0]->service->host("Soak", "Ann", 8));
     const char* names[] = {"Ann", "Bob", "Cy"};
@@ -166,35 +192,40 @@ TEST_F(NetThreePlayers, ThousandMessagesEachThroughALossyHub) {
         ASSERT_TRUE(m[k]->session.tableReceived) << k;
         ASSERT_EQ(m[k]->session.playerCount, kMachines) << k;
     }
+}
 
-    // The game: every machine sends whenever its window has room.
-    auto finished = [&] {
-        for (int k = 0; k < kMachines; ++k) {
-            if (m[k]->link.xFreeWindowEntries() != kLinkWindow) return false;
-            for (int j = 0; j < kMachines; ++j)
-                if (m[k]->next[j] != kMessages) return false;
-        }
-        return true;
-    };
+int NetThreePlayers::exchange(int at, const std::function<void()>& midway) {
     int rounds = 0;
     for (; rounds < 400000 && !finished() && g_errors.empty(); ++rounds) {
         for (int k = 0; k < kMachines; ++k) {
             Machine& x = *m[k];
-            if (x.sent < kMessages && x.link.xFreeWindowEntries() > 0) {
+            if (live[k] && x.sent < kMessages && x.link.xFreeWindowEntries() > 0) {
                 g_current = k;
-                std::vector<uint8_t> p = payload(x.session.ownIndex, x.sent++);
-                ASSERT_EQ(0, x.session.xSend(kTestMessage, p.data(), int32_t(p.size()), 0));
+                std::vector<uint8_t> p = payload(k, x.sent++);
+                EXPECT_EQ(0, x.session.xSend(kTestMessage, p.data(), int32_t(p.size()), 0));
             }
+        }
+        if (midway && m[0]->sent == at) {
+            midway();
+            at = -1;
         }
         step(true);
     }
     for (const std::string& e : g_errors) ADD_FAILURE() << e;
+    return rounds;
+}
+
+TEST_F(NetThreePlayers, ThousandMessagesEachThroughALossyHub) {
+    meet();
+    if (HasFatalFailure()) return;
+    int rounds = exchange();
     ASSERT_TRUE(finished()) << "after " << rounds << " rounds";
     std::printf("done after %d rounds (%d s of virtual time)\n", rounds, rounds * 5 / 1000);
 
     for (int k = 0; k < kMachines; ++k) {
         Machine& x = *m[k];
         EXPECT_EQ(x.session.playerCount, kMachines) << "nobody was taken for gone";
+        EXPECT_TRUE(x.events.empty()) << k;
         // The send ring holds the last 16 messages as they were sent.
         for (int j = 0; j < 16; ++j) {
             const MsgRecord& r = x.session.sendRing[(x.session.sendIndex + j) % 16];
@@ -218,5 +249,35 @@ TEST_F(NetThreePlayers, ThousandMessagesEachThroughALossyHub) {
         for (int j = 0; j < kMachines; ++j) asked += m[k]->link.xGetResendRequests(int16_t(j));
     EXPECT_GT(asked, 0);
 }
+
+// The host is lost after 300 of its messages, falling silent or leaving:
+// the former player 1 becomes host (index 0) and hears -5, both hear -4 for
+// index 0, and the two exchange all their messages, each once and in order.
+void NetThreePlayers::loseTheHost(bool polite) {
+    meet();
+    if (HasFatalFailure()) return;
+    int rounds = exchange(300, [&] {
+        live[0] = false;
+        if (polite) m[0]->service->destroyPlayer();
+    });
+    ASSERT_TRUE(finished()) << "after " << rounds << " rounds";
+    for (int k = 1; k < kMachines; ++k) {
+        Machine& x = *m[k];
+        EXPECT_EQ(x.session.playerCount, kMachines - 1) << k;
+        EXPECT_EQ(x.session.ownIndex, k - 1) << k;
+        EXPECT_EQ(bool(x.session.isHost), k == 1) << k;
+        EXPECT_EQ(x.service->hostId(), m[1]->service->ownId()) << k;
+        std::vector<std::pair<int, int>> got;
+        for (const MsgRecord& e : x.events) got.push_back({e.id, e.sender});
+        std::vector<std::pair<int, int>> want = {{-4, 0}};
+        if (k == 1) want.push_back({-5, 0});
+        EXPECT_EQ(got, want) << k;
+        EXPECT_EQ(x.next[3 - k], kMessages) << k;
+        EXPECT_LE(x.next[0], 300 + kLinkWindow) << "nothing from the lost host is made up";
+    }
+}
+
+TEST_F(NetThreePlayers, TheHostFallsSilentMidwayAndTheOthersCarryOn) { loseTheHost(false); }
+TEST_F(NetThreePlayers, TheHostLeavesMidwayAndTheOthersCarryOn) { loseTheHost(true); }
 
 }  // namespace

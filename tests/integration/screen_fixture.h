@@ -111,16 +111,10 @@ class KitScreens : public testenv::Headless {
 protected:
     void SetUp() override {
         testenv::Headless::SetUp();
-        resetEngine();
         for (const auto& [name, bytes] : kitFiles())
             testenv::writeFile(name, std::string(bytes.begin(), bytes.end()));
         plat::setFontFileOverride(kPinnedFont);
         rec() = Recorder{};
-    }
-    void TearDown() override {
-        xScreenStack.xCloseScreen();
-        resetEngine();
-        testenv::Headless::TearDown();
     }
     // Runs the real shell with the given hooks on a scripted input.
     int runShell(const std::string& script, int (*init)(), int (*open)(), void (*exit)()) {
@@ -131,19 +125,6 @@ protected:
         hooks.openProgram = open;
         hooks.exitProgram = exit;
         return xShellApp.xRun("test", hooks);
-    }
-    void resetEngine() {
-        xScreenStack.xCloseScreen();
-        xCloseGraphics();
-        xResFile.xClose();
-        xSetScreenOriginHook(nullptr);
-        xSetScreenDrawHook(nullptr);
-        xInput = xcInput{};
-        xInputHooks = xcInputHooks{};
-        xEndPlacement();
-        xShellResetState();
-        xSetCursorTracking(1);
-        xSetLogLevel(0);
     }
 
     // The engine opened on the game's resource file and palette, with a

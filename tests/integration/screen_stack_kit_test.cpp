@@ -145,9 +145,13 @@ TEST_F(KitScreens, ControlsShapesLabelsAndImagesDrawTheirStates) {
     ASSERT_EQ(xScreenStack.xOpenScreen(910, recEvent, statesRefresh, recCursor, recNotify, recDraw, -1), 0);
     compareGolden("control_states");
 
-    // The inert button was never given a state: not drawn, not hit.
-    EXPECT_EQ(xGetCtrlAt(260, 40, 1), 0);
-    EXPECT_EQ(xGetCtrlAt(10, 10, 1), 100);
+    // The inert button was never given a state: not drawn, and not hit in
+    // any mode (mode 1 alone would pass over it for its state whatever the
+    // rule); the button given state 0 is hit in every mode.
+    for (int mode : {0, 1, 2}) {
+        EXPECT_EQ(xGetCtrlAt(260, 40, mode), 0) << "mode " << mode;
+        EXPECT_EQ(xGetCtrlAt(10, 10, mode), 100) << "mode " << mode;
+    }
     // The callback frame was painted by the screen's draw callback, with the
     // image's id.
     bool painted = false;

@@ -1,6 +1,8 @@
-// Several netprobe processes on 127.0.0.1: a host and joiners meet, exchange
-// messages through the real UDP session service and leave; a latecomer is
-// turned away. Each process ends by itself; the driver gives up after 30 s.
+// Several netprobe processes on the loopback net (127.0.0.1, .2 and .3 stand
+// for separate machines): a host and joiners meet, exchange messages through
+// the real UDP session service and leave; a latecomer is turned away; the
+// host is killed or leaves in the middle and the others carry on. Each
+// process ends by itself; the driver gives up after 30 s.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -82,6 +84,9 @@ public:
         return out;
     }
     bool started() const { return pid_ > 0; }
+    void killNow() {
+        if (pid_ > 0 && !exited_) kill(pid_, SIGKILL);
+    }
 
 private:
     bool readSome(int ms) {
@@ -123,7 +128,8 @@ TEST(NetProcesses, ThreeMachinesHostJoinExchangeAndLeave) {
 
     Probe bob({"join", address, "Bob", "300", "wait-leave"});
     ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
-    Probe cy({"join", address, "Cy", "300", "leave"});
+    // Cy finds the host by name.
+    Probe cy({"join", "localhost:" + address.substr(10), "Cy", "300", "leave"});
 
     EXPECT_EQ(cy.finish(), 0) << cy.output();
     EXPECT_EQ(bob.finish(), 0) << bob.output();
@@ -143,9 +149,11 @@ TEST(NetProcesses, ThreeMachinesHostJoinExchangeAndLeave) {
 }
 
 TEST(NetProcesses, ALatePlayerIsTurnedAway) {
-    Probe host({"host", "2", "50", "linger"});
+    // The host listens on a loopback address other than the first.
+    Probe host({"host", "2", "50", "linger", "--bind", "127.0.0.2"});
     std::string address = addressOf(host);
     ASSERT_FALSE(address.empty()) << host.output();
+    EXPECT_EQ(address.rfind("127.0.0.2:", 0), 0u);
     Probe bob({"join", address, "Bob", "50", "linger"});
     ASSERT_FALSE(host.waitFor("started").empty()) << host.output() << bob.output();
 
@@ -156,5 +164,47 @@ TEST(NetProcesses, ALatePlayerIsTurnedAway) {
     EXPECT_EQ(host.finish(), 0) << host.output();
     EXPECT_FALSE(host.said("joined Late")) << "a latecomer does not reach the waiting room";
 }
+
+// Three machines on 127.0.0.1, .2 and .3 exchange 1,000 messages each; the
+// host goes after 300 of its own, killed or leaving. The former player 1
+// becomes host and hears -5, both hear -4 for index 0, and the two finish
+// the exchange, every message once and in order (the probes check each, and
+// end with an error when the session is lost during the exchange).
+void hostLostMidway(bool killed) {
+    const std::string timeout = "2500";
+    Probe host({"host", "3", "1000", killed ? "stop-at:300" : "leave-at:300", "--timeout", timeout});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "1000", "leave", "--bind", "127.0.0.2", "--timeout", timeout});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe cy({"join", address, "Cy", "1000", "leave", "--bind", "127.0.0.3", "--timeout", timeout});
+
+    if (killed) {
+        ASSERT_FALSE(host.waitFor("stopped at 300").empty()) << host.output();
+        host.killNow();
+        EXPECT_EQ(host.finish(), 128 + SIGKILL);
+    } else {
+        EXPECT_EQ(host.finish(), 0) << host.output();
+        EXPECT_TRUE(host.said("left")) << host.output();
+    }
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(cy.finish(), 0) << cy.output();
+
+    EXPECT_EQ(bob.waitFor("bound ", 0).rfind("bound 127.0.0.2:", 0), 0u) << bob.output();
+    EXPECT_EQ(cy.waitFor("bound ", 0).rfind("bound 127.0.0.3:", 0), 0u) << cy.output();
+    EXPECT_TRUE(bob.said("joined as index 1 of 3")) << bob.output();
+    EXPECT_TRUE(cy.said("joined as index 2 of 3")) << cy.output();
+    for (Probe* p : {&bob, &cy}) {
+        EXPECT_TRUE(p->said("player 0 left")) << p->output();
+        EXPECT_TRUE(p->said("exchange complete: 1000 messages from each of 2 players")) << p->output();
+    }
+    EXPECT_TRUE(bob.said("host now, index 0")) << bob.output();
+    EXPECT_TRUE(bob.said("now index 0 of 2, host")) << bob.output();
+    EXPECT_FALSE(cy.said("host now, index 0")) << cy.output();
+    EXPECT_TRUE(cy.said("now index 1 of 2")) << cy.output();
+}
+
+TEST(NetProcesses, TheHostIsKilledMidwayAndTheOthersCarryOn) { hostLostMidway(true); }
+TEST(NetProcesses, TheHostLeavesMidwayAndTheOthersCarryOn) { hostLostMidway(false); }
 
 }  // namespace

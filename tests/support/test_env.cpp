@@ -7,14 +7,32 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/event.h"
-#include "engine/media/media.h"
-#include "engine/net/net_session.h"
-#include "engine/core/shell_queue.h"
-#include "engine/tavr.h"
-#include "engine/core/timer.h"
+#include "engine/core/debug_log.h"
+#include "engine/engine_reset.h"
+#include "game/frontend/game_reset.h"
 
 namespace testenv {
+
+namespace {
+void failOnMisuse(const char* file, int line, const char* condition, const char* function) {
+    ADD_FAILURE_AT(file, line) << "misuse: " << function << ": " << condition << " failed";
+}
+
+class MisuseEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { failTestsOnMisuse(); }
+};
+[[maybe_unused]] const ::testing::Environment* const g_misuseEnvironment =
+    ::testing::AddGlobalTestEnvironment(new MisuseEnvironment);
+}  // namespace
+
+void failTestsOnMisuse() {
+    xSetMisuseHandler(failOnMisuse);
+    xSetMisuseFatal(true);
+}
+
+MisuseTolerated::MisuseTolerated() : wasFatal_(xMisuseFatal()) { xSetMisuseFatal(false); }
+MisuseTolerated::~MisuseTolerated() { xSetMisuseFatal(wasFatal_); }
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::path p(path);
@@ -30,23 +48,20 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+void resetAll() {
+    xResetEngineState();
+    resetGameGlobals();
+}
+
 void Headless::SetUp() {
-    // Media hold the old backend's sound buffers: they go with it.
-    xResetMediaSwitch();
-    xMediaList.xReset();
+    failTestsOnMisuse();
+    // Everything the engine holds of the old backend goes before it does.
+    resetAll();
     plat::shutdownBackend();
     std::string error;
     ASSERT_TRUE(plat::initBackend("headless", &error)) << error;
     backend_ = plat::headless();
     ASSERT_NE(backend_, nullptr);
-    xShellReset();
-    xEventQueue.xClear();
-    xSetScreenHooks(nullptr, nullptr);
-    xTimer = xcTimer{};
-    xResetDice();
-    xResetMediaSwitch();
-    xNetSession.xReset();
-    xTavr = xcTavr{};
 
     char tmpl[] = "/tmp/thn3-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -56,6 +71,7 @@ void Headless::SetUp() {
 }
 
 void Headless::TearDown() {
+    resetAll();
     if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_);
     if (!dir_.empty()) {
         std::error_code ec;

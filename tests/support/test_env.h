@@ -1,6 +1,7 @@
 // A fresh headless engine for every test: its own virtual clock and scripted
-// host, an empty shell queue, dice as at start, and a scratch folder that is
-// the current directory for the test's files.
+// host, every engine and game global as at program start (again after the
+// test), and a scratch folder that is the current directory for the test's
+// files.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,24 @@
 #include "engine/platform/headless/headless_backend.h"
 
 namespace testenv {
+
+// Every test program reports a misuse (see engine/core/debug_log.h) as a
+// failure of the running test. A test that breaks a contract on purpose, to
+// see the tolerant result, holds a MisuseTolerated while it does.
+class MisuseTolerated {
+public:
+    MisuseTolerated();
+    ~MisuseTolerated();
+    MisuseTolerated(const MisuseTolerated&) = delete;
+    MisuseTolerated& operator=(const MisuseTolerated&) = delete;
+
+private:
+    bool wasFatal_;
+};
+// Makes misuse fatal, as a test failure (done before the first test).
+void failTestsOnMisuse();
+// The engine's and the game's globals as at program start.
+void resetAll();
 
 // Writes bytes to a file under the current directory, making folders.
 void writeFile(const std::string& path, const std::string& bytes);

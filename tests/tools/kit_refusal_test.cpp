@@ -184,6 +184,8 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
          "DATA\\THN3.RES: control list 1", "unknown type code"},
         {"palette short", [] { testenv::writeFile("game/THN3.PAL", std::string(700, '\0')); }, "THN3.PAL",
          "is short"},
+        {"palette of 8-bit colours", [] { testenv::writeFile("game/THN3.PAL", std::string(768, '\x80')); },
+         "THN3.PAL", "colour values 0..63"},
         {"start-up lines without CR",
          [] { testenv::writeFile("game/DATA/initerrs.txt", "Caption\n%s %s\n"); }, "data\\initerrs.txt",
          "does not end in CR LF"},

@@ -2,6 +2,9 @@
 // builds the same files, check passes, and the engine's own readers find
 // what the sources say.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +76,57 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(testenv::readFile("game/" + name) == testenv::readFile("game2/" + name));
     }
+}
+
+// A file-size limit stands in for a disk that fills: a write past it fails
+// (the signal it would raise is ignored for the while).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(KitFixture, DumpReportsEveryFileThatCannotBeWrittenWhole) {
+    kit::Diag diag;
+    ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+    ASSERT_TRUE(kit::dumpKit("game", "dump", diag)) << diag.text();
+    constexpr uintmax_t kRoom = 300;
+    kit::Diag full;
+    {
+        FileSizeLimit limit(kRoom);
+        EXPECT_FALSE(kit::dumpKit("game", "dump2", full));
+    }
+    // Each file that does not fit is named and left out; the others are
+    // written whole; no temporary stays behind.
+    size_t tooBig = 0;
+    for (const auto& name : filesUnder("dump")) {
+        SCOPED_TRACE(name);
+        const bool fits = fs::file_size("dump/" + name) <= kRoom;
+        bool named = false;
+        for (const auto& e : full.errors()) named |= e.find(name) != std::string::npos;
+        EXPECT_EQ(named, !fits);
+        EXPECT_EQ(fs::exists("dump2/" + name), fits);
+        if (fits) {
+            EXPECT_EQ(testenv::readFile("dump2/" + name), testenv::readFile("dump/" + name));
+        }
+        tooBig += !fits;
+    }
+    EXPECT_GT(tooBig, 3u);
+    EXPECT_EQ(full.errors().size(), tooBig);
+    for (const auto& name : filesUnder("dump2")) EXPECT_TRUE(fs::exists("dump/" + name)) << name;
 }
 
 TEST_F(KitFixture, CheckPassesOnTheBuiltKit) {

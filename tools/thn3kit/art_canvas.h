@@ -28,7 +28,7 @@ public:
     // Polygon filled by the even-odd rule.
     void polygon(const std::vector<std::pair<int, int>>& points, uint8_t c);
     // Copies another canvas at (x, y), leaving out `key` when keyed.
-    void paste(const Canvas& src, int x, int y, bool keyed = false, uint8_t key = 11);
+    void paste(const Canvas& src, int x, int y, bool keyed = false, uint8_t key = kColourKey);
     // A digit string in the kit's 3 x 5 figures, each pixel `scale` wide.
     void digits(int x, int y, const std::string& text, uint8_t c, int scale = 1);
     static int digitsWidth(const std::string& text, int scale = 1);

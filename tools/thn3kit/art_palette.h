@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/palette.h"
 #include "engine/gfx/palette_file.h"
 
 namespace kitart {
@@ -79,7 +80,7 @@ inline constexpr InkColour kInks[kInkCount] = {
 };
 
 // The first and last palette entries an ink may become; the key is entry 11.
-inline constexpr int kFirstInkEntry = 10, kLastInkEntry = 245, kKeyEntry = 11;
+inline constexpr int kFirstInkEntry = kFirstProgramColour, kLastInkEntry = kLastProgramColour, kKeyEntry = kColourKey;
 
 // The art's inks resolved against one palette, and the colour table the
 // pictures carry: the palette as the engine shows it (6-bit values times 4).

@@ -1,5 +1,7 @@
 // Sources are UTF-8; the programs' texts are cp1252 bytes. These convert
-// between the two and write a text back as a quoted source string.
+// between the two, strictly (a character cp1252 lacks is an error here, where
+// the engine's codec drops it), and write a text back as a quoted source
+// string; the mapping itself is the engine's (engine/platform/cp1252.h).
 #pragma once
 #include <string>
 

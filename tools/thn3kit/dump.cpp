@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
+#include "engine/platform/files.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/palette.h"
@@ -78,12 +78,13 @@ bool dumpKit(const std::string& gameDir, const std::string& outDir, Diag& diag) 
     bool read = readKit(kit, diag);
     fs::current_path(old);
     if (!read) return false;
+    // Every file goes whole or not at all, and every one that fails is
+    // reported (a full disk shows only when the data reaches it).
     for (const auto& [name, text] : dumpFiles(kit)) {
         fs::path target = out / name;
         fs::create_directories(target.parent_path(), ec);
-        std::ofstream f(target, std::ios::binary | std::ios::trunc);
-        f << text;
-        if (!f) diag.error(Origin{target.string()}, "cannot be written");
+        if (!plat::writeFileAtomic(target.string(), text.data(), text.size()))
+            diag.error(Origin{target.string()}, "cannot be written");
     }
     return diag.ok();
 }

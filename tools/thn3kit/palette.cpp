@@ -11,7 +11,7 @@ namespace {
 long brightness(const uint8_t* c) { return 3L * c[0] * c[0] + 4L * c[1] * c[1] + 2L * c[2] * c[2]; }
 
 uint8_t darker(const xPaletteFile& pal, int i, int num, int den) {
-    if (i == 11) return 11;
+    if (i == kColourKey) return kColourKey;
     const uint8_t* c = pal.rgb[i];
     auto scale = [&](int v) { return (v * num + den / 2) / den; };
     return xNearestColour(pal.rgb, scale(c[0]), scale(c[1]), scale(c[2]), -1, kFirstOwnEntry, kLastOwnEntry);
@@ -84,17 +84,17 @@ void validatePalette(const xPaletteFile& pal, const Origin& at, Diag& diag) {
                 diag.error(at, "colour " + std::to_string(i) + " has a value above 63");
                 return;
             }
-    if (pal.rgb[11][0] != 63 || pal.rgb[11][1] != 0 || pal.rgb[11][2] != 63)
+    if (pal.rgb[kColourKey][0] != 63 || pal.rgb[kColourKey][1] != 0 || pal.rgb[kColourKey][2] != 63)
         diag.error(at, "colour 11 is the transparent magenta 63 0 63");
     for (int i = kFirstOwnEntry; i <= kLastOwnEntry; ++i)
-        if (i != 11 && pal.rgb[i][0] == 63 && pal.rgb[i][1] == 0 && pal.rgb[i][2] == 63)
+        if (i != kColourKey && pal.rgb[i][0] == 63 && pal.rgb[i][1] == 0 && pal.rgb[i][2] == 63)
             diag.error(at, "colour " + std::to_string(i) + " repeats the transparent magenta");
     for (int i = 0; i < 256; ++i) {
-        if (i == 11) continue;
+        if (i == kColourKey) continue;
         for (const uint8_t* table : {pal.shadow, pal.dim}) {
             const char* name = table == pal.shadow ? "shadow" : "dim";
             uint8_t to = table[i];
-            if (to == 11)
+            if (to == kColourKey)
                 diag.error(at, std::string(name) + " of " + std::to_string(i) + " is the transparent colour 11");
             else if (i >= kFirstOwnEntry && i <= kLastOwnEntry && brightness(pal.rgb[to]) > brightness(pal.rgb[i]))
                 diag.error(at, std::string(name) + " of " + std::to_string(i) + " is " + std::to_string(to) +

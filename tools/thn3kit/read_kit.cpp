@@ -15,9 +15,13 @@ bool readPalette(xPaletteFile& out, Diag& diag) {
         return false;
     }
     std::vector<uint8_t> bytes(f.xGetSize());
-    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size() ||
-        xParsePaletteFile(bytes.data(), bytes.size(), out) != 0) {
+    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size() || bytes.size() < 768) {
         diag.error(Origin{kPaletteName}, "the palette file is short");
+        return false;
+    }
+    if (xParsePaletteFile(bytes.data(), bytes.size(), out) != 0) {
+        diag.error(Origin{kPaletteName}, "the palette file is not one the engine reads: 768, 1,024 or 1,280 bytes "
+                                         "with colour values 0..63");
         return false;
     }
     if (bytes.size() != 1280)

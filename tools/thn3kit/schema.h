@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/palette.h"
 #include "tools/thn3kit/source.h"
 
 namespace kit {
@@ -46,7 +47,7 @@ inline FieldSpec flagField(const char* key, size_t offset, int group, int32_t de
     return numberField(key, offset, group, def, 0, 1);
 }
 // Colours start as palette entry 10, the black of our palette.
-inline FieldSpec colourField(const char* key, size_t offset, int group, int32_t def = 10) {
+inline FieldSpec colourField(const char* key, size_t offset, int group, int32_t def = kFirstProgramColour) {
     return numberField(key, offset, group, def, 0, 255);
 }
 inline FieldSpec refField(const char* key, size_t offset, int group, Ref ref) {

@@ -48,19 +48,17 @@ TEST_F(Dice, DegenerateRolls) {
         {-3, 6, 5, 5, false},   // negative counts roll nothing
         {1, 0, 0, 0, true},     // a die of no sides gives 0
         {3, 1, 0, 3, true},     // one-sided dice always give 1
-        {1, 6, -1, 0xFFFF, false},  // base is added in 16 bits
+        // Seed 1234 draws 13267: a 2 on a six-sided die. The base is added
+        // in 16 bits, so a sum below 0 wraps.
+        {1, 6, -1, 1, true},
+        {1, 6, -7, 65531, true},
+        {0, 6, -1, 65535, false},
     };
     for (const auto& c : cases) {
         xSetSeed(1234);
         uint16_t got = xRollDice(c.count, c.sides, c.base);
-        if (c.want != 0xFFFF) {
-            EXPECT_EQ(got, c.want) << c.count << "d" << c.sides << "+" << c.base;
-        }
-        if (c.consumes) {
-            EXPECT_NE(xGetSeed(), 1234u);
-        } else if (c.count <= 0) {
-            EXPECT_EQ(xGetSeed(), 1234u);
-        }
+        EXPECT_EQ(got, c.want) << c.count << "d" << c.sides << "+" << c.base;
+        EXPECT_EQ(xGetSeed() != 1234u, c.consumes) << c.count << "d" << c.sides << "+" << c.base;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "engine/core/file.h"
@@ -76,7 +77,7 @@ TEST_F(Files, FolderKindGoesThroughTheResolver) {
     testenv::writeFile("SAVES/GAME1.SAV", "s");
     xcFile plain("SAVES\\GAME1.SAV", xFILE_READ, 3);
     EXPECT_STREQ(plain.xGetPath(), "SAVES\\GAME1.SAV") << "no resolver: the name stands";
-    xTavr.dataDir = testResolver;
+    xSetDataDirResolver(testResolver);
     xcFile f("GAME1.SAV", xFILE_READ, 3);
     EXPECT_STREQ(f.xGetPath(), "SAVES\\GAME1.SAV");
     EXPECT_EQ(f.xExists(), 1);
@@ -121,6 +122,27 @@ TEST_F(Files, AtomicWriteLeavesNoTemporary) {
     EXPECT_TRUE(plat::findFiles("*.tmp~").empty());
     EXPECT_FALSE(plat::writeFileAtomic("NOFOLDER\\SAVE.SAV", "x", 1));
     EXPECT_TRUE(plat::findFiles("NOFOLDER\\*").empty());
+}
+
+TEST_F(Files, AtomicWriteNeverWritesThroughWhatLiesInTheFolder) {
+    // Links and files planted where a temporary might go: under the
+    // target's name with the usual endings, pointing at a file of someone
+    // else's. None of them is followed or changed.
+    testenv::writeFile("VICTIM.TXT", "keep me");
+    const std::string victim = std::filesystem::absolute("VICTIM.TXT").string();
+    for (const char* planted : {"SCR_0001.BMP.tmp~", "SCR_0001.BMP.tmp", "SCR_0001.BMP~"})
+        std::filesystem::create_symlink(victim, planted);
+    testenv::writeFile("SCR_0001.BMP.000000000000.tmp~", "also mine");
+    std::string data(3000, 'p');
+    ASSERT_TRUE(plat::writeFileAtomic("SCR_0001.BMP", data.data(), data.size()));
+    EXPECT_EQ(testenv::readFile("SCR_0001.BMP"), data);
+    EXPECT_EQ(testenv::readFile("VICTIM.TXT"), "keep me");
+    EXPECT_EQ(testenv::readFile("SCR_0001.BMP.000000000000.tmp~"), "also mine");
+    EXPECT_TRUE(std::filesystem::is_symlink("SCR_0001.BMP.tmp~"));
+    // The write made exactly one file: the target.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++entries;
+    EXPECT_EQ(entries, 6u);
 }
 
 TEST_F(Files, FlatSearchIsSortedAndCaseBlind) {

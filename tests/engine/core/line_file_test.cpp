@@ -38,6 +38,7 @@ TEST_F(LineFile, LinesEndAtCrLfOnly) {
         {"AB\r", 80, -1, V{"AB\r"}},                  // and a CR at the end of the file
         {"ABCDEF\r\n", 4, -1, V{"ABC", "DEF"}},       // cut at line length - 1, the rest next
         {"ABC\r\nDE\r\n", 4, -1, V{"ABC", "DE"}},     // a line exactly at the limit leaves no empty line
+        {"ABC\rX\r\n", 4, -1, V{"ABC", "\rX"}},      // but a lone CR there is no line end: it stays
         {"\r\n\r\nX", 80, -1, V{"", "", "X"}},
         {"", 80, -1, V{}},
         {"ABCDEFGH", 80, 3, V{"ABC", "DEF", "GH"}},   // an explicit limit

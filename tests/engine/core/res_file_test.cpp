@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,9 +47,13 @@ std::vector<uint8_t> controlRecord(int32_t code, int32_t id) {
     return r;
 }
 
-class ResFileTest : public testenv::Headless {
+// Every case runs on a file and on the same bytes held in memory.
+enum class Source { File, Memory };
+
+class ResFileTest : public testenv::Headless, public testing::WithParamInterface<Source> {
 protected:
     uint16_t open(const std::string& bytes) {
+        if (GetParam() == Source::Memory) return res.xOpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
         testenv::writeFile("DATA/TEST.RES", bytes);
         res.xSetName("DATA\\TEST.RES");
         return res.xOpen();
@@ -56,7 +61,12 @@ protected:
     xcResFile res;
 };
 
-TEST_F(ResFileTest, OpenRefusesWhatIsNotAWholeResourceFile) {
+INSTANTIATE_TEST_SUITE_P(FileAndMemory, ResFileTest, testing::Values(Source::File, Source::Memory),
+                         [](const testing::TestParamInfo<Source>& i) {
+                             return std::string(i.param == Source::File ? "File" : "Memory");
+                         });
+
+TEST_P(ResFileTest, OpenRefusesWhatIsNotAWholeResourceFile) {
     ResBuilder good;
     good.table(1, 0, 2, 8);
     std::string headerCut = good.str().substr(0, 8 + 12);
@@ -86,7 +96,7 @@ TEST_F(ResFileTest, OpenRefusesWhatIsNotAWholeResourceFile) {
     EXPECT_EQ(res.xOpen(), xk_ERROR_RESOPEN);
 }
 
-TEST_F(ResFileTest, MagicAloneOpensButFindsNothing) {
+TEST_P(ResFileTest, MagicAloneOpensButFindsNothing) {
     ASSERT_EQ(open("[TAVR40]"), 0);
     xResChunkHeader h;
     uint8_t buf[8];
@@ -94,9 +104,14 @@ TEST_F(ResFileTest, MagicAloneOpensButFindsNothing) {
     EXPECT_EQ(res.xFindChunk(1, 0, &h), 0);
     EXPECT_EQ(res.xReadRecord(1, 0, 0, buf, sizeof buf), 0);
     EXPECT_EQ(res.xGetCtrlList(1, &list), 0);
+    if (GetParam() == Source::Memory) {
+        EXPECT_TRUE(std::filesystem::is_empty(".")) << "bytes in memory need no file";
+    }
+    res.xClose();
+    EXPECT_FALSE(res.xIsOpen());
 }
 
-TEST_F(ResFileTest, RecordsAreReadWithinTheirChunkOnly) {
+TEST_P(ResFileTest, RecordsAreReadWithinTheirChunkOnly) {
     ResBuilder b;
     b.table(2, 0, 3, 8, 0x10).table(4, 0, 2, 4, 0x40);
     ASSERT_EQ(open(b.str()), 0);
@@ -119,7 +134,7 @@ TEST_F(ResFileTest, RecordsAreReadWithinTheirChunkOnly) {
     EXPECT_EQ(res.xReadRecord(3, 0, 0, buf, 8), 0) << "no such chunk";
 }
 
-TEST_F(ResFileTest, ReadersDoNotShareAPosition) {
+TEST_P(ResFileTest, ReadersDoNotShareAPosition) {
     ResBuilder b;
     b.table(1, 0, 4, 4, 0x10).table(2, 0, 4, 4, 0x20);
     ASSERT_EQ(open(b.str()), 0);
@@ -137,7 +152,7 @@ TEST_F(ResFileTest, ReadersDoNotShareAPosition) {
     EXPECT_EQ(whole[12], 0x13);
 }
 
-TEST_F(ResFileTest, TheFirstOfTwoEqualChunksWins) {
+TEST_P(ResFileTest, TheFirstOfTwoEqualChunksWins) {
     ResBuilder b;
     b.table(5, 0, 1, 4, 0x50).table(5, 0, 1, 4, 0x60);
     ASSERT_EQ(open(b.str()), 0);
@@ -147,7 +162,7 @@ TEST_F(ResFileTest, TheFirstOfTwoEqualChunksWins) {
     EXPECT_EQ(res.xChunkCount(), 2);
 }
 
-TEST_F(ResFileTest, ControlListsAreCheckedAndReadWhole) {
+TEST_P(ResFileTest, ControlListsAreCheckedAndReadWhole) {
     std::vector<uint8_t> good;
     for (auto rec : {controlRecord(xCTRL_TEXT_BUTTON, 20), controlRecord(xCTRL_LABEL, 10)})
         good.insert(good.end(), rec.begin(), rec.end());

@@ -39,7 +39,10 @@ TEST_F(Timer, TicksPostAnEventAndRunCallbacksByPeriod) {
     g_calls[0] = g_calls[1] = 0;
     xTimer.xSetCallback(0, cb0, 5);
     xTimer.xSetCallback(3, cb1, 1);
-    xTimer.xSetCallback(4, cb1, 1);  // no such slot
+    {
+        testenv::MisuseTolerated tolerated;
+        xTimer.xSetCallback(4, cb1, 1);  // no such slot
+    }
     for (int i = 0; i < 12; ++i) xTimer.xTick();
     EXPECT_EQ(g_calls[0], 2);
     EXPECT_EQ(g_calls[1], 12);

@@ -166,7 +166,11 @@ TEST_F(Bitmaps, SetFileMakesTheNextUseLoadTheNewPicture) {
     xBlitScrBmap(1, 0, 0, -1, -1, 0, 0);
     EXPECT_EQ(b->width, 3);
     EXPECT_EQ(screenAt(2, 0), 2);
-    xSetBmapFile(77, "B", 0);  // not in the list: nothing
+    // An id not in the list changes no bitmap and adds none.
+    xSetBmapFile(77, "C", 0);
+    EXPECT_EQ(xBmapList.xFind(77), nullptr);
+    EXPECT_TRUE(b->loaded);
+    EXPECT_STREQ(b->fileName, "B");
 }
 
 TEST_F(Bitmaps, SavedBitmapsReadBackAsTheSameIndices) {

@@ -154,13 +154,23 @@ TEST_F(Cursor, ThreadAndWritesShareTheScreen) {
     xAnimCursor->xSetType(1);
     xAnimCursor->xStartThread();
     ASSERT_TRUE(xAnimCursor->xThreadRunning());
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    {
+        // The pointer moves; nothing on this thread steps the cursor from
+        // here on, so only the cursor thread can take it there, and it must
+        // find its turns between the writes.
+        std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
+        movePointer(60, 70);
+    }
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int writes = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    bool followed = false;
+    while (!followed && std::chrono::steady_clock::now() < end) {
         xFillRect(0, 0, 20, 20, writes & 255);
         ++writes;
+        std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
+        followed = xAnimCursor->x == 60 && xAnimCursor->y == 70;
     }
-    EXPECT_GT(writes, 0);
+    EXPECT_TRUE(followed) << "the cursor thread never stepped the cursor during " << writes << " writes";
     {
         std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
         EXPECT_EQ(xAnimCursor->busy, 0);

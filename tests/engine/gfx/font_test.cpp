@@ -133,7 +133,11 @@ TEST_F(Fonts, NothingWithoutAFontAndTextIntoBitmaps) {
     int ink = 0;
     for (int i = 0; i < 40 * 20; ++i) ink += b->surface[i] == 20;
     EXPECT_GT(ink, 10);
-    xDrawTextCentredInBmap(6, 2, 1, "Hi");  // no such bitmap
+    // No such bitmap: drawn nowhere, neither in another bitmap nor on the screen.
+    const std::vector<uint8_t> screen = screenCopy(), inBmap(b->surface, b->surface + 40 * 20);
+    xDrawTextCentredInBmap(6, 2, 1, "Hi");
+    EXPECT_EQ(screenCopy(), screen);
+    EXPECT_EQ(std::vector<uint8_t>(b->surface, b->surface + 40 * 20), inBmap);
     // cp1252 characters map to their glyphs: the euro sign has ink.
     xFillRect(0, 0, 160, 40, 0);
     xDrawText(10, 5, "\x80");

@@ -151,27 +151,19 @@ class GfxTest : public testenv::Headless {
 protected:
     void SetUp() override {
         testenv::Headless::SetUp();
-        xCloseGraphics();
-        xResFile.xClose();
-        xSetScreenOriginHook(nullptr);
-        xSetScreenDrawHook(nullptr);
-        xSetLogLevel(0);
         plat::setFontFileOverride(kPinnedFont);
         ASSERT_TRUE(xDisplay.xOpen(screenWidth(), screenHeight()));
         xPalette.xAttach(&xDisplay);
         xBmapList.display = &xDisplay;
     }
-    void TearDown() override {
-        xCloseGraphics();
-        xResFile.xClose();
-        xSetScreenOriginHook(nullptr);
-        xSetScreenDrawHook(nullptr);
-        testenv::Headless::TearDown();
-    }
     virtual int screenWidth() const { return 64; }
     virtual int screenHeight() const { return 48; }
 
     uint8_t screenAt(int x, int y) const { return xDisplay.xPixels()[size_t(y) * size_t(xDisplay.pitch) + size_t(x)]; }
+    std::vector<uint8_t> screenCopy() const {
+        const uint8_t* p = xDisplay.xPixels();
+        return std::vector<uint8_t>(p, p + size_t(xDisplay.pitch) * size_t(xDisplay.height));
+    }
     // Adds a bitmap made from pixels (written as NAME.BMP) to the list.
     xcBmap* addPicture(int32_t id, const char* name, const std::vector<uint8_t>& px, int w, int h, int keyed = 0) {
         testenv::writeFile(std::string(name) + ".BMP", bmpFile(px, w, h));

@@ -42,7 +42,12 @@ TEST_F(Frames, TableAndDrawing) {
     EXPECT_EQ(g_calls, (std::vector<int32_t>{7, 10, 20, 7}));
     xFrameTable.xFind(7)->xDraw(1, 2, 44);
     EXPECT_EQ(g_calls, (std::vector<int32_t>{44, 1, 2, 7}));
-    xDrawImageFrame(99, 0, 0);  // not in the table: nothing
+    // Not in the table: nothing drawn and no callback.
+    const std::vector<uint8_t> screen = screenCopy();
+    g_calls.clear();
+    xDrawImageFrame(99, 0, 0);
+    EXPECT_EQ(screenCopy(), screen);
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(Frames, BadTables) {

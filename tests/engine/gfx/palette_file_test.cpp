@@ -14,8 +14,8 @@ TEST(PaletteFile, TablesArePresentOnlyWhenWhole) {
         size_t size;
         uint16_t status;
         uint8_t shadow0, dim0;
-    } cases[] = {{767, 19, 0, 0}, {768, 0, 10, 15}, {900, 19, 0, 0}, {1024, 0, 1, 15}, {1100, 19, 0, 0},
-                 {1280, 0, 1, 2}};
+    } cases[] = {{767, 19, 0, 0},  {768, 0, 10, 15}, {769, 19, 0, 0},  {900, 19, 0, 0},  {1024, 0, 1, 15},
+                 {1100, 19, 0, 0}, {1280, 0, 1, 2},  {1281, 19, 0, 0}, {4096, 19, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         std::vector<uint8_t> bytes(c.size, 0);
@@ -26,6 +26,29 @@ TEST(PaletteFile, TablesArePresentOnlyWhenWhole) {
         if (c.status) continue;
         EXPECT_EQ(pal.shadow[0], c.shadow0);
         EXPECT_EQ(pal.dim[255], c.dim0);
+    }
+}
+
+TEST(PaletteFile, ColoursAreSixBitAndTablesHoldAnyIndex) {
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+        uint16_t status;
+    } cases[] = {
+        {"the brightest 6-bit value", 5, 63, 0},
+        {"64 in the first colour", 0, 64, 19},
+        {"an 8-bit value in a program's colour", 3 * 100 + 1, 200, 19},
+        {"255 in the last colour", 767, 255, 19},
+        {"a shadow table entry of 255", 768 + 7, 255, 0},
+        {"a dim table entry of 255", 1024 + 7, 255, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes(1280, 20);
+        bytes[c.at] = c.value;
+        xPaletteFile pal{};
+        EXPECT_EQ(xParsePaletteFile(bytes.data(), bytes.size(), pal), c.status);
     }
 }
 

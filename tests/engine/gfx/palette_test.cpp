@@ -51,6 +51,32 @@ TEST_F(Palette, ShortFilesAndMissingTables) {
     }
 }
 
+TEST_F(Palette, FilesInOtherLayoutsAreRefusedAndChangeNothing) {
+    testenv::writeFile("T.PAL", gfxtest::paletteFile());
+    ASSERT_EQ(xPalette.xLoad("T.PAL", 0), 0);
+    // 8-bit colours, as another program's raw palette holds them.
+    std::string raw(768, '\0');
+    for (int i = 0; i < 768; ++i) raw[size_t(i)] = char((i * 37) % 256);
+    std::string text = "PALETTE\r\n256\r\n";
+    for (int i = 0; i < 256; ++i) text += std::to_string(i) + " " + std::to_string(255 - i) + " 0\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"RAW.PAL", raw},
+        {"TEXT.PAL", text},
+        {"LONG.PAL", gfxtest::paletteFile() + std::string(16, '\0')},
+    };
+    auto shown = xDisplay.palette[100];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::writeFile(c.name, c.bytes);
+        EXPECT_EQ(xPalette.xLoad(c.name, 0), 19);
+        EXPECT_EQ(xDisplay.palette[100].g, shown.g) << "nothing is shown";
+        EXPECT_EQ(xPalette.shadowTable[30], 20) << "the tables stay";
+    }
+}
+
 TEST_F(Palette, BlackAndBackAgain) {
     testenv::writeFile("T.PAL", gfxtest::paletteFile());
     ASSERT_EQ(xPalette.xLoad("T.PAL", 0), 0);

@@ -12,17 +12,18 @@ using gfxtest::pixelsOf;
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
-// A BMP with the given header fields and raw pixel bytes after a colour table.
+// A BMP with the given header fields and raw pixel bytes after a colour table
+// and `gap` bytes of 0xEE (the header's pixel offset counts them).
 std::vector<uint8_t> rawBmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression, uint32_t colours,
-                            const std::vector<uint8_t>& data) {
+                            const std::vector<uint8_t>& data, uint32_t gap = 0) {
     std::vector<uint8_t> out;
     tavr::ByteWriter b(out);
     uint32_t table = (colours ? colours : (1u << bits)) * 4;
     b.u8('B');
     b.u8('M');
-    b.u32(uint32_t(54 + table + data.size()));
+    b.u32(uint32_t(54 + table + gap + data.size()));
     b.u32(0);
-    b.u32(54 + table);
+    b.u32(54 + table + gap);
     b.u32(40);
     b.i32(w);
     b.i32(h);
@@ -34,6 +35,7 @@ std::vector<uint8_t> rawBmp(int32_t w, int32_t h, uint16_t bits, uint32_t compre
     b.u32(colours);
     b.u32(0);
     b.zeros(table);
+    out.insert(out.end(), gap, 0xEE);
     b.bytes(data.data(), data.size());
     return out;
 }
@@ -61,6 +63,10 @@ TEST(BmpReader, ReadsEveryLayoutItTakes) {
         {"RLE8 overrun", rawBmp(2, 1, 8, 1, 0, {200, 5, 0, 1}), 2, 1, {5, 5}},
         // A stream cut short leaves the rest 0.
         {"RLE8 cut short", rawBmp(2, 2, 8, 1, 0, {2, 4}), 2, 2, {0, 0, 4, 4}},
+        // Pixels where the header's offset puts them, after a gap.
+        {"8-bit after a gap", rawBmp(3, 2, 8, 0, 0, {4, 5, 6, 0, 1, 2, 3, 0}, 6), 3, 2, {1, 2, 3, 4, 5, 6}},
+        {"4-bit after a gap, fewer colours", rawBmp(3, 1, 4, 0, 2, {0x9A, 0xB0, 0, 0}, 1), 3, 1, {9, 10, 11}},
+        {"RLE8 after a gap", rawBmp(3, 1, 8, 1, 0, {3, 7, 0, 1}, 1024), 3, 1, {7, 7, 7}},
     };
     for (const auto& c : cases) {
         xPicture pic;
@@ -100,6 +106,9 @@ TEST(BmpReader, RefusesMalformedFiles) {
         {"more colours than bits allow", with(46, {0, 2, 0, 0})},
         {"info header too large", with(14, {0, 1, 0, 0})},
         {"top-down RLE", rawBmp(2, -1, 8, 1, 0, {2, 1, 0, 1})},
+        {"pixels start inside the headers", with(10, {53, 0, 0, 0})},
+        {"pixels start past the end", with(10, {0x4F, 0x04, 0, 0})},
+        {"a gap leaves too few pixels", with(10, {0x37, 0x04, 0, 0})},
     };
     for (const auto& c : cases) {
         xPicture pic;

@@ -78,7 +78,11 @@ TEST_F(Primitives, BevelsOutlinesAndFillsInBitmaps) {
                                          1, 9, 9, 9, 9, 2,  //
                                          1, 4, 4, 4, 4, 2,  //
                                          2, 2, 2, 2, 2, 2}));
-    xFillRectIn(77, 0, 0, 1, 1, 3);  // no such bitmap: nothing
+    // No such bitmap: nothing is filled, on the screen or in another bitmap.
+    const std::vector<uint8_t> screen = screenCopy();
+    xFillRectIn(77, 0, 0, 1, 1, 3);
+    EXPECT_EQ(screenCopy(), screen);
+    EXPECT_EQ(std::vector<uint8_t>(b->surface, b->surface + 30), got);
     xFillRectCorners(2, 2, 3, 4);    // on the screen, inclusive corners
     EXPECT_EQ(inked(9).size(), 6u);
 }

@@ -61,14 +61,6 @@ inline xMediaRecord mediaRecord(int32_t id, const char* name, int32_t kind, int3
 
 class MediaTest : public gfxtest::GfxTest {
 protected:
-    void SetUp() override {
-        gfxtest::GfxTest::SetUp();
-        xMediaList.xReset();
-    }
-    void TearDown() override {
-        xMediaList.xReset();
-        gfxtest::GfxTest::TearDown();
-    }
     plat::HeadlessAudio& audio() { return plat::headless()->headlessAudio(); }
 
     // Opens a resource file whose media chunk holds record 0 and these.

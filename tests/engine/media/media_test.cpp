@@ -166,11 +166,13 @@ TEST_F(Media, StreamedSoundsPlayTheirWholeDataThenStopOrLoopWithoutAGap) {
         size_t dataBytes;
         bool loop;
         double playsUntil;  // seconds of sound
-        double stopsBy;     // playing flag clear by then (rounded to a part)
+        double stopsBy;     // playing flag clear by then: as its data ends
     } cases[] = {
-        {40000, false, 40000 / 22050.0, 50000 / 22050.0 + 0.2},
-        {120000, false, 120000 / 22050.0, 150000 / 22050.0 + 0.2},
-        {200000, false, 200000 / 22050.0, 200000 / 22050.0 + 0.2},
+        {40000, false, 40000 / 22050.0, 40000 / 22050.0 + 0.05},
+        {105000, false, 105000 / 22050.0, 105000 / 22050.0 + 0.05},
+        {120000, false, 120000 / 22050.0, 120000 / 22050.0 + 0.05},
+        {150000, false, 150000 / 22050.0, 150000 / 22050.0 + 0.05},
+        {200000, false, 200000 / 22050.0, 200000 / 22050.0 + 0.05},
         {40000, true, 9.0, 0},
         {70000, true, 9.0, 0},
     };

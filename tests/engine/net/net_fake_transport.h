@@ -80,6 +80,10 @@ public:
     void destroyPlayer() override { ++destroyed; }
     std::vector<plat::PlayerId> removed;
     void removePlayer(plat::PlayerId id) override { removed.push_back(id); }
+    std::vector<plat::PlayerId> succession;
+    void setSuccession(const plat::PlayerId* order, int n) override { succession.assign(order, order + n); }
+    uint32_t timeout = 6000;
+    uint32_t timeoutMs() const override { return timeout; }
     plat::SendResult send(plat::PlayerId to, const void* d, size_t n, bool guaranteed) override {
         const uint8_t* b = static_cast<const uint8_t*>(d);
         sent.push_back({to, std::vector<uint8_t>(b, b + n), guaranteed});

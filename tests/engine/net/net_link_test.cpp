@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/shell_queue.h"
+#include "engine/core/timer.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
 #include "tests/engine/net/net_fake_transport.h"
@@ -218,6 +220,78 @@ TEST_F(NetLinkTest, AFullWindowWaitsForAnAcknowledgement) {
     net.inSessionFlag = false;
     xNetSend(402, nullptr, 0);
     EXPECT_TRUE(net.take().empty());
+}
+
+// A player that stays in the session but never acknowledges would keep the
+// window full for ever: after the session's time-out it is put out (by the
+// service, which reports it gone like any leaving player), and the send goes.
+TEST_F(NetLinkTest, AFullWindowPutsOutWhoNeverAcknowledgesAfterTheTimeOut) {
+    struct Case {
+        const char* what;
+        int32_t own;          // this machine's id: 10 is the host, index 0
+        plat::PlayerId deaf;  // the player that never acknowledges
+        int16_t deafIndex;
+    } cases[] = {
+        {"the host puts out a deaf member", 10, 20, 1},
+        {"a member takes a deaf host for gone", 30, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        net.removed.clear();
+        net.inbox.clear();
+        net.onEmpty = nullptr;
+        SetUp();
+        xNetSession.ownPlayerId = c.own;
+        xNetSession.xCountPlayers();
+        net.own = plat::PlayerId(c.own);
+        net.timeout = 2000;
+        for (int i = 0; i < kLinkWindow; ++i) xNetSend(400, nullptr, 0);
+        for (plat::PlayerId id : {10u, 20u, 30u})
+            if (id != c.deaf && id != plat::PlayerId(c.own)) net.data(id, packet(kMsgAck, 0, kLinkWindow));
+        xNetPoll();
+        ASSERT_EQ(link.xFreeWindowEntries(), 0);
+        net.take();
+
+        uint32_t start = xGetMs();
+        bool told = false;
+        net.onEmpty = [&] {
+            if (!net.removed.empty() && !told) {  // the service reports the player gone
+                told = true;
+                net.notice(plat::NoticeType::PlayerLeft, net.removed[0]);
+            }
+            if (xGetMs() - start > 60000) net.inSessionFlag = false;  // the wait must not come to this
+        };
+        xNetSend(401, nullptr, 0);
+        uint32_t waited = xGetMs() - start;
+        EXPECT_EQ(net.removed, std::vector<plat::PlayerId>{c.deaf});
+        EXPECT_GE(waited, 2000u) << "not before the time-out";
+        EXPECT_LT(waited, 3000u);
+        auto out = net.take();
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().id(), 401);
+        EXPECT_EQ(out.back().value(), kLinkWindow + 1);
+        EXPECT_EQ(xNetSession.playerCount, 2);
+        std::vector<int> leftAt;
+        for (const MsgRecord& m : g_got)
+            if (m.id == -4) leftAt.push_back(m.sender);
+        EXPECT_EQ(leftAt, std::vector<int>{c.deafIndex});
+    }
+}
+
+TEST_F(NetLinkTest, AQuitEndsTheWaitForAFullWindow) {
+    for (int i = 0; i < kLinkWindow; ++i) xNetSend(400, nullptr, 0);
+    net.take();
+    uint32_t start = xGetMs();
+    net.onEmpty = [&] {
+        if (xGetMs() - start > 60000) net.inSessionFlag = false;
+    };
+    xShellPostQuit(0);
+    xNetSend(401, nullptr, 0);
+    xShellReset();
+    EXPECT_LT(xGetMs() - start, 100u);
+    EXPECT_TRUE(net.take().empty()) << "nothing goes out; the program is on its way out";
+    EXPECT_TRUE(net.removed.empty());
 }
 
 TEST_F(NetLinkTest, ABusyServiceIsAskedAgainButNotForever) {

@@ -41,6 +41,8 @@ TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
     ASSERT_TRUE(xParseLobbySettings("ROLE=join;Address=127.0.0.1:4000;player=Bob", s, &error)) << error;
     EXPECT_FALSE(s.host);
     EXPECT_EQ(s.players, 8);
+    ASSERT_TRUE(xParseLobbySettings("role=join;address=localhost:4000;player=Bob", s, &error)) << error;
+    EXPECT_EQ(s.address, "localhost:4000") << "a host name is kept as given";
 
     const char* bad[] = {
         "",
@@ -48,8 +50,11 @@ TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
         "role=join;player=Bob",                           // no address
         "role=join;address=127.0.0.1:4000",               // no player
         "role=watch;address=127.0.0.1:4000;player=Bob",   // unknown role
-        "role=join;address=localhost:4000;player=Bob",    // names are not looked up
+        "role=join;address=no_such_host!:4000;player=Bob",  // not a host name
         "role=join;address=127.0.0.1;player=Bob",         // no port
+        "role=join;address=localhost;player=Bob",         // no port after a name
+        "role=join;address=localhost:0;player=Bob",       // port 0
+        "role=join;address=1.2.3:4000;player=Bob",        // digits that are no address
         "role=host;address=127.0.0.1:4000;player=Bob;players=9",
         "role=host;address=127.0.0.1:4000;player=Bob;players=2x",
         "role=join;address=127.0.0.1:4000;player=Bob;colour=red",

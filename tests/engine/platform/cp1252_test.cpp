@@ -39,4 +39,31 @@ TEST(Cp1252, EveryDefinedCharacterSurvivesTheRoundTrip) {
     EXPECT_EQ(plat::unicodeToCp1252(0x0100), 0);
 }
 
+TEST(Cp1252, DefinedBytesAndUtf8Lengths) {
+    int undefined = 0;
+    for (int c = 0; c < 256; ++c) undefined += plat::cp1252Defined(uint8_t(c)) ? 0 : 1;
+    EXPECT_EQ(undefined, 5);
+    EXPECT_FALSE(plat::cp1252Defined(0x81));
+    EXPECT_TRUE(plat::cp1252Defined(0x80));
+    struct {
+        uint32_t codePoint;
+        std::string utf8;
+    } cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "<";
+        plat::appendUtf8(out, c.codePoint);
+        EXPECT_EQ(out, "<" + c.utf8) << std::hex << c.codePoint;
+    }
+}
+
 }  // namespace

@@ -170,6 +170,138 @@ TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     EXPECT_EQ(c.t->send(plat::kAllPlayers, "x", 1, false), plat::SendResult::Failed);
 }
 
+// The host goes, politely or by falling silent; the next player of the
+// succession order (by id when none is given) takes over, the others follow
+// it, and the session carries on with the same players.
+TEST_F(SessionTransportTest, WhenTheHostGoesTheNextPlayerTakesOver) {
+    struct Case {
+        const char* what;
+        bool polite;
+        bool order;  // succession Ann, Dee, Cy, Bob instead of by id
+    } cases[] = {
+        {"the host leaves", true, false},
+        {"the host falls silent", false, false},
+        {"the host leaves, a succession order given", true, true},
+        {"the host falls silent, a succession order given", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub = std::make_unique<plat::LoopbackHub>(11);
+        Peer a = endpoint(), b = endpoint(), cy = endpoint(), d = endpoint();
+        ASSERT_TRUE(a.t->host("G", "Ann", 8));
+        join(b, a, "Bob");
+        join(cy, a, "Cy");
+        join(d, a, "Dee");
+        run({&a, &b, &cy, &d}, 600);
+        std::vector<Peer*> rest = {&b, &cy, &d};
+        if (c.order) {
+            plat::PlayerId order[] = {a.t->ownId(), d.t->ownId(), cy.t->ownId(), b.t->ownId()};
+            for (Peer* p : {&a, &b, &cy, &d}) p->t->setSuccession(order, 4);
+        }
+        Peer& next = c.order ? d : b;
+        plat::PlayerId ida = a.t->ownId();
+        for (Peer* p : rest) p->got.clear();
+
+        if (c.polite) {
+            a.t->destroyPlayer();
+            run(rest, 100);
+        } else {
+            run(rest, options.dropAfterMs + options.keepAliveMs * 3);
+        }
+        for (Peer* p : rest) {
+            EXPECT_TRUE(p->t->inSession());
+            EXPECT_EQ(p->t->hostId(), next.t->ownId());
+            EXPECT_EQ(p->t->isHost(), p == &next);
+            EXPECT_EQ(p->t->playerCount(), 3);
+            EXPECT_EQ(p->count(NoticeType::PlayerLeft, ida), 1) << "everyone hears the host leave";
+            EXPECT_EQ(p->count(NoticeType::HostMigrated), p == &next ? 1 : 0);
+            EXPECT_EQ(p->count(NoticeType::SessionLost), 0);
+            EXPECT_EQ(p->count(NoticeType::PlayerLeft), 1) << "nobody else was taken for gone";
+        }
+        // The session lives on: data between all three, the new host keeps
+        // everyone (keep-alives reach it) and still answers a query.
+        run(rest, options.dropAfterMs * 2);
+        for (Peer* p : rest) {
+            EXPECT_EQ(p->t->playerCount(), 3);
+            ASSERT_EQ(p->t->send(plat::kAllPlayers, "on", 2, true), plat::SendResult::Ok);
+        }
+        run(rest, 200);
+        for (Peer* p : rest)
+            for (Peer* q : rest)
+                if (p != q) {
+                    EXPECT_EQ(p->dataFrom(q->t->ownId()), (std::vector<std::string>{"on"}));
+                }
+        Peer e = endpoint();
+        e.t->startList({next.t->address()});
+        run({&e, &b, &cy, &d}, 100);
+        ASSERT_EQ(e.t->listed().size(), 1u);
+        EXPECT_EQ(e.t->listed()[0].players, 3);
+    }
+}
+
+TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeOverUnasked) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    // Cy, not next in line, sends Bob a roster naming itself host, with the
+    // session's token from its own address: not believed.
+    Peer e = endpoint();
+    uint32_t instance = find(e, a).instance;
+    plat::wire::Roster r;
+    r.version = 1000;
+    r.hostId = c.t->ownId();
+    r.maxPlayers = 8;
+    r.count = 2;
+    r.entries[0].id = c.t->ownId();
+    r.entries[0].port = 1;
+    r.entries[1].id = b.t->ownId();
+    r.entries[1].port = 2;
+    uint8_t body[plat::wire::kMaxDatagram], buf[plat::wire::kMaxDatagram];
+    size_t n = plat::wire::writeRoster(body, r);
+    plat::NetAddress bAddr, cAddr;
+    ASSERT_TRUE(plat::parseAddress(b.t->address(), bAddr));
+    ASSERT_TRUE(plat::parseAddress(c.t->address(), cAddr));
+    uint32_t malformed = b.st().stats().malformed;
+    hub->inject(bAddr.port, cAddr, buf,
+                plat::wire::build(buf, plat::wire::kRoster, instance, c.t->ownId(), 0, body, n,
+                                  c.st().sessionToken()));
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(b.st().stats().malformed, malformed + 1);
+    EXPECT_EQ(b.t->hostId(), a.t->ownId());
+    EXPECT_EQ(b.t->playerCount(), 3);
+
+    c.t->destroyPlayer();
+    run({&a, &b}, 100);
+    a.t->destroyPlayer();
+    run({&b}, 100);
+    EXPECT_EQ(b.count(NoticeType::SessionLost), 1) << "nobody else is left";
+    EXPECT_EQ(b.count(NoticeType::HostMigrated), 0);
+    EXPECT_FALSE(b.t->inSession());
+}
+
+// A member cannot put anyone out itself: it asks the host, which does.
+TEST_F(SessionTransportTest, AMemberAsksTheHostToPutAPlayerOut) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    plat::PlayerId idc = c.t->ownId();
+    b.t->removePlayer(b.t->ownId());  // not itself
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(a.t->playerCount(), 3);
+
+    b.t->removePlayer(idc);
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idc), 1);
+    EXPECT_EQ(b.count(NoticeType::PlayerLeft, idc), 1);
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 1) << "the one put out hears so";
+    EXPECT_EQ(a.t->playerCount(), 2);
+    EXPECT_EQ(b.t->hostId(), a.t->ownId()) << "the host stays";
+}
+
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
@@ -227,20 +359,44 @@ TEST_F(SessionTransportTest, DataIsCreditedToTheSendingAddressAndStrangersAreIgn
     plat::wire::JoinAnswer seat;
     ASSERT_TRUE(tavr::loadRecord(seat, accept.body, accept.bodyLen));
 
-    // Claiming to be the host itself does not make it so.
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, token, a.t->ownId(), 0, "x", 1));
-    a.read();
+    ASSERT_NE(seat.token, 0u) << "the accept gives the session's secret";
+    EXPECT_NE(seat.token, uint64_t(token)) << "which the listing does not show";
+
+    // Only a datagram with the session's token, from the seated address and
+    // naming the player seated there, is the player's.
+    struct Case {
+        const char* what;
+        uint32_t session, from;
+        uint64_t secret;
+        bool counts;
+    } cases[] = {
+        {"the seat's own id and the token", token, seat.id, seat.token, true},
+        {"claims to be the host", token, a.t->ownId(), seat.token, false},
+        {"claims an id nobody has", token, seat.id + 7, seat.token, false},
+        {"no token", token, seat.id, 0, false},
+        {"a wrong token", token, seat.id, seat.token ^ 1, false},
+        {"another session", token + 1, seat.id, seat.token, false},
+    };
+    for (const Case& c : cases) {
+        int before = a.count(NoticeType::Data);
+        uint32_t strangers = a.st().stats().strangers;
+        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, c.session, c.from, 0, "x", 1, c.secret));
+        a.read();
+        EXPECT_EQ(a.count(NoticeType::Data) - before, c.counts ? 1 : 0) << c.what;
+        EXPECT_EQ(a.st().stats().strangers - strangers, c.counts ? 0u : 1u) << c.what;
+    }
     ASSERT_EQ(a.count(NoticeType::Data), 1);
     EXPECT_EQ(a.dataFrom(seat.id).size(), 1u);
 
     // Broken datagrams are counted and dropped.
-    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1);
+    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1, seat.token);
     buf[len - 1] ^= 1;
     raw->sendTo(host, buf, len);
     raw->sendTo(host, buf, 7);
     plat::wire::RosterHead bogus{};
     bogus.count = 200;
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus));
+    raw->sendTo(host, buf,
+                plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus, seat.token));
     a.read();
     EXPECT_EQ(a.count(NoticeType::Data), 1);
     EXPECT_EQ(a.st().stats().malformed, 3u);
@@ -283,12 +439,16 @@ TEST_F(SessionTransportTest, NothingIsSentOutsideTheLoopbackNet) {
     std::string error;
     EXPECT_EQ(plat::createUdpTransport("192.168.1.5", plat::TransportOptions{}, &error), nullptr);
     EXPECT_NE(error.find("outside"), std::string::npos);
-    EXPECT_EQ(plat::createUdpTransport("localhost", plat::TransportOptions{}, &error), nullptr);
+    EXPECT_EQ(plat::createUdpTransport("0.0.0.0", plat::TransportOptions{}, &error), nullptr)
+        << "every interface is more than this machine";
 }
 
 TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
-    auto trace = [&] {
-        hub = std::make_unique<plat::LoopbackHub>(99, plat::HubFaults{25, 15, 25, 5, 20});
+    // Every even message is guaranteed; the hub drops, repeats and spoils
+    // by its seed.
+    std::vector<int> arrived;
+    auto trace = [&](uint32_t seed) {
+        hub = std::make_unique<plat::LoopbackHub>(seed, plat::HubFaults{25, 15, 25, 5, 20});
         clock().set(0);
         Peer a = endpoint(), b = endpoint();
         a.t->host("G", "Ann", 8);
@@ -297,13 +457,23 @@ TEST_F(SessionTransportTest, AHubRunRepeatsExactly) {
             a.t->send(plat::kAllPlayers, &i, sizeof i, i % 2 == 0);
             run({&a, &b}, 10);
         }
+        run({&a, &b}, 3000);  // time for the resends
         std::string out;
-        for (const Got& g : b.got) out += std::to_string(int(g.type)) + ":" + g.data + ";";
+        arrived.clear();
+        for (const Got& g : b.got) {
+            out += std::to_string(int(g.type)) + ":" + g.data + ";";
+            if (g.type == NoticeType::Data && g.data.size() == 4)
+                arrived.push_back(tavr::getI32(reinterpret_cast<const uint8_t*>(g.data.data())));
+        }
         const plat::HubStats& s = hub->stats();
+        EXPECT_GT(s.dropped, 0u) << "seed " << seed << ": the faults took place";
         return out + std::to_string(s.sent) + "/" + std::to_string(s.dropped) + "/" + std::to_string(s.delivered);
     };
-    std::string first = trace();
-    EXPECT_EQ(trace(), first);
+    std::string first = trace(99);
+    // The run delivered what it had to: each guaranteed message once.
+    for (int i = 0; i < 20; i += 2) EXPECT_EQ(std::count(arrived.begin(), arrived.end(), i), 1) << "message " << i;
+    EXPECT_EQ(trace(99), first) << "the same seed, the same run";
+    EXPECT_NE(trace(98), first) << "another seed, other faults";
 }
 
 TEST(UdpTransport, TwoEndpointsOnThisMachine) {

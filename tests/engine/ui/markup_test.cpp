@@ -291,7 +291,7 @@ TEST_F(Markup, PicturesReserveTheirRoomAndComeFromTheTextsFolder) {
     const auto px = gfxtest::pixelsOf(24, 16, [](int x, int y) { return x < 4 && y < 4 ? 11 : 120; });
     testenv::writeFile("STORY/PIC.BMP", gfxtest::bmpFile(px, 24, 16));
     testenv::writeFile("STORY/TALE.TXT", "~GL~<PIC.BMP><30,20> ~L~ ~COL~<100> beside ~E~ ~E~ ~COL~<101> below");
-    xTavr.dataDir = storyFolder;
+    xSetDataDirResolver(storyFolder);
     xLoadTextBoxFile(1, "TALE.TXT", 5);
     EXPECT_EQ(box()->folderKind, 5);
     EXPECT_EQ(screenAt(left() + 5, top() + 5), 120) << "the picture at the left";
@@ -306,7 +306,7 @@ TEST_F(Markup, PicturesReserveTheirRoomAndComeFromTheTextsFolder) {
     box()->xSetText("~GL~<PIC.BMP><30,20> ~L~ ~COL~<100> x");
     EXPECT_FALSE(ink(120).any());
     EXPECT_GE(ink(kA).left, left() + pw);
-    xTavr.dataDir = nullptr;
+    xSetDataDirResolver(nullptr);
 
     // Keyed: the key colour leaves the background; right and centre places.
     testenv::writeFile("PIC.BMP", gfxtest::bmpFile(px, 24, 16));
@@ -326,7 +326,15 @@ TEST_F(Markup, DrawingWithoutABoxLeavesTheScreenAroundIt) {
     xDrawMarkupText(20, 20, 100, 40, "~COL~<100> drawn once", 1, 27, 0, 0, 0);
     EXPECT_TRUE(ink(kA).any());
     EXPECT_EQ(screenAt(25, 55), 99) << "nothing is restored under the text";
+    // No text, or a box id the screen does not hold: the screen stays as it is.
+    const std::vector<uint8_t> screen = screenCopy();
     xDrawMarkupText(20, 20, 100, 40, nullptr, 1, 27, 0, 0, 0);
+    EXPECT_EQ(screenCopy(), screen);
+    xSetTextBoxText(77, "~COL~<101> elsewhere");
+    xLoadTextBoxFile(77, "NONE.TXT", 0);
+    xScrollTextBoxDown(77);
+    EXPECT_EQ(screenCopy(), screen);
+    EXPECT_EQ(box()->pageCount, 0) << "the screen's own box is left alone";
 }
 
 }  // namespace

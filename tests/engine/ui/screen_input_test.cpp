@@ -79,12 +79,37 @@ TEST_F(Input, APressFromAScreenThatIsNoLongerOnTopOnlyResetsItsControl) {
     for (const xcEvent& e : drain()) EXPECT_NE(e.type, xEV_ACTIVATED);
 }
 
-TEST_F(Input, DisabledAndInertControlsSwallowPresses) {
-    xSetCtrlState(1, 2);
-    drain();
-    EXPECT_EQ(xInput.xLeftDown(15, 15, 0), 1);
-    EXPECT_EQ(xInput.xLeftUp(15, 15, 0), 0);
-    EXPECT_TRUE(drain().empty());
+TEST_F(Input, DisabledControlsSwallowPressesAndInertOnesLetThemThrough) {
+    // A disabled control takes the press and does nothing with it; one its
+    // owner never gave a state is not there at all, so the press reaches
+    // what lies beneath (the shell posts 19 and 20), in every hit mode.
+    struct Case {
+        int32_t id;  // a text button and a hot area
+        int16_t state;
+        int taken;
+    } cases[] = {{1, xSTATE_DISABLED, 1}, {1, xSTATE_INERT, 0}, {3, xSTATE_INERT, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id << " in state " << c.state);
+        const int32_t x = ctrl(c.id)->x1 + 5, y = ctrl(c.id)->y1 + 5;
+        ctrl(c.id)->state = c.state;
+        drain();
+        EXPECT_EQ(xInput.xLeftDown(x, y, 0), c.taken);
+        EXPECT_EQ(xInput.xLeftUp(x, y, 0), 0);
+        EXPECT_EQ(xInput.xRightDown(x, y, 0), c.state == xSTATE_INERT ? 0 : 1);
+        xInput.xRightUp(x, y, 0);
+        xInput.xMouseMove(x, y, 0);
+        for (const xcEvent& e : drain()) {
+            EXPECT_NE(e.type, xEV_ACTIVATED);
+            if (c.state == xSTATE_INERT) {
+                EXPECT_EQ(e.type, xEV_POINTER_MOVED) << "event " << e.type;
+            }
+        }
+        EXPECT_EQ(ctrl(c.id)->state, c.state);
+        if (c.state == xSTATE_INERT) {
+            for (int mode : {0, 1, 2}) EXPECT_EQ(xGetCtrlAt(x, y, mode), 0) << "mode " << mode;
+        }
+        xSetCtrlState(c.id, 0);
+    }
     EXPECT_EQ(xInput.xLeftDown(150, 110, 0), 0) << "outside every control: the shell posts 19";
     xInput.xLeftUp(150, 110, 0);
 }

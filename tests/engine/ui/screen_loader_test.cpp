@@ -29,6 +29,49 @@ TEST_F(Loader, AnEmptyListStillNotifiesAndRefreshes) {
     EXPECT_EQ(xScreenStack.base.xElementCount(), 1);
 }
 
+uint16_t answer7(xcEvent*) { return 7; }
+
+TEST_F(Loader, ALevelWithoutAListAnswersToItsOwnOpenerAndForgetsItWhenClosed) {
+    Resources r;
+    r.page(1, 5, 160, 120);
+    r.page(2, 0, 160, 120);
+    r.popup(3, 0, 40, 30);
+    r.lists[5].add(xCTRL_TEXT_BUTTON, textButton(1, 0, 0, 20, 10));
+    useResources(r);
+    xcEvent ev;
+    ev.xSet(5, 65, 0, 0, 0, 0, 0);
+    // Each opener's own callbacks, never those of the level before.
+    struct Case {
+        const char* what;
+        uint16_t (*open)(xScreenEventFn);
+    } cases[] = {
+        {"page", [](xScreenEventFn fn) { return xScreenStack.xOpenScreen(2, fn, nullptr, nullptr, nullptr, nullptr, -1); }},
+        {"popup", [](xScreenEventFn fn) {
+             return xScreenStack.xOpenPopup(3, fn, nullptr, nullptr, nullptr, nullptr, -1, -1, -1, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(openPage(1), 0);
+        calls() = Calls{};
+        ASSERT_EQ(c.open(answer7), 0);
+        EXPECT_EQ(xScreenStack.xDispatchEvent(&ev), 7);
+        EXPECT_TRUE(calls().events.empty()) << "the first page's callback was called";
+        ASSERT_EQ(c.open(nullptr), 0);
+        EXPECT_EQ(xScreenStack.xDispatchEvent(&ev), 0) << "no callback given, none called";
+    }
+    // Closing clears a level's callbacks, loaded or not.
+    ASSERT_EQ(openPage(1), 0);
+    ASSERT_EQ(xScreenStack.xOpenPopup(3, answer7, onRefresh, nullptr, onNotify, nullptr, -1, -1, -1, 0), 0);
+    xScreenStack.xClosePopup();
+    xScreenStack.xCloseScreen();
+    for (xcScreen* level : {static_cast<xcScreen*>(&xScreenStack.base), static_cast<xcScreen*>(&xScreenStack.popups[0])}) {
+        EXPECT_EQ(level->eventFn, nullptr);
+        EXPECT_EQ(level->refreshFn, nullptr);
+        EXPECT_EQ(level->notifyFn, nullptr);
+    }
+}
+
 TEST_F(Loader, ElementsComeInListOrder) {
     Resources r;
     r.page(1, 5, 160, 120);

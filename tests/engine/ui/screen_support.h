@@ -172,23 +172,10 @@ class ScreenTest : public gfxtest::GfxTest {
 protected:
     void SetUp() override {
         gfxtest::GfxTest::SetUp();
-        resetScreens();
         testenv::writeFile("T.PAL", gfxtest::paletteFile());
         ASSERT_EQ(xPalette.xLoad("T.PAL", 0), 0);
         ASSERT_EQ(xFontList.xAddFont(1, "Sans", 12), 0);
         calls() = Calls{};
-    }
-    void TearDown() override {
-        resetScreens();
-        gfxtest::GfxTest::TearDown();
-    }
-    void resetScreens() {
-        xScreenStack.xCloseScreen();
-        xInput = xcInput{};
-        xInputHooks = xcInputHooks{};
-        xEndPlacement();
-        xSetCursorTracking(1);
-        xEventQueue.xClear();
     }
     int screenWidth() const override { return 160; }
     int screenHeight() const override { return 120; }
@@ -219,10 +206,6 @@ protected:
         std::vector<int32_t> out;
         for (const auto& e : events) out.push_back(e.type);
         return out;
-    }
-    std::vector<uint8_t> screenCopy() const {
-        const uint8_t* p = xDisplay.xPixels();
-        return std::vector<uint8_t>(p, p + size_t(xDisplay.pitch) * size_t(xDisplay.height));
     }
     void paintScreen(int (*pixel)(int x, int y)) {
         int32_t pitch = 0;

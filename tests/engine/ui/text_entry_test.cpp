@@ -139,16 +139,29 @@ TEST_F(Entry, TheEventHandleOutlivesNoEntryAndNumbersSaturate) {
     big.maximum = 2000000000;
     big.maxLength = 30;
     big.width = 150;
-    openWith({EntryShape{}, big});
+    EntryShape wide = big;  // room for 25 digits, running off the screen
+    wide.y = 40;
+    wide.width = 300;
+    openWith({EntryShape{}, big, wide});
     get(1)->xActivate();
     type("x");
     int32_t handle = textEvents().at(0).value;
     EXPECT_EQ(handle, get(1)->handle);
     EXPECT_NE(get(1)->handle, get(2)->handle);
-    // A number past the 32-bit range is the maximum, not an overflow.
+    // A number past the 32-bit range is the maximum, not an overflow, also
+    // one past the 64-bit range (25 digits).
     get(2)->xActivate();
     type("99999999999999");
     EXPECT_EQ(textEvents().back().value, 2000000000);
+    get(3)->xActivate();
+    const std::string digits25(25, '2');
+    int32_t last = 0;
+    for (char c : digits25) {  // read as typed: the queue holds fewer events
+        type(std::string(1, c));
+        last = textEvents().back().value;
+    }
+    ASSERT_STREQ(get(3)->text, digits25.c_str());
+    EXPECT_EQ(last, 2000000000);
     xScreenStack.xCloseScreen();
     EXPECT_EQ(xEntryTextFromHandle(handle), nullptr) << "the entry is gone";
 }

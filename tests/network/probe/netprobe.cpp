@@ -1,18 +1,26 @@
-// netprobe: one machine of a small network game on 127.0.0.1, on the real
-// engine session, reliable transport and UDP session service, in real time.
-// Several of them together host, join, exchange numbered messages, check
-// order and contents, and leave. Every run ends by itself within 20 seconds.
+// netprobe: one machine of a small network game on the loopback net, on the
+// real engine session, reliable transport and UDP session service, in real
+// time. Several of them together host, join, exchange numbered messages,
+// check order and contents, and leave. Every run ends by itself within 20
+// seconds.
 //
-//   netprobe host PLAYERS MESSAGES wait-leaves|linger
-//   netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger
+//   netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]
+//   netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]
 //   netprobe late ADDRESS
 //
-// The host prints "address A" first; joiners find it there (through the
-// lobby start). Lines on the standard output tell the driver what happened.
+// Options: --bind A (the address this machine binds; a joiner given one
+// finds and joins the session itself, else through the lobby start),
+// --timeout MS (the session's time-out, shortened for tests).
+//
+// The host prints "address A" first; joiners find it there. stop-at:N makes
+// the host stop answering once it has sent N messages (the driver then kills
+// it); leave-at:N makes it leave there. Lines on the standard output tell the
+// driver what happened.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,12 +40,16 @@ constexpr uint32_t kRunLimitMs = 20000;
 
 plat::SystemClock g_clock;
 int g_messages = 0;
-int g_next[kMaxPlayers] = {};
-bool g_done[kMaxPlayers] = {};
+std::map<uint32_t, int> g_next;    // by the sender's player id: the next number expected
+std::map<uint32_t, bool> g_done;
 int g_leaves = 0;
 bool g_lost = false, g_rejected = false;
 std::vector<std::string> g_joinedNames;
 std::vector<int32_t> g_joinedIds;
+std::string g_bind = "127.0.0.1";
+bool g_bindGiven = false;
+uint32_t g_timeoutMs = 0;
+std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
 
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char* format, ...) {
@@ -60,25 +72,40 @@ void checkTime() {
 
 uint8_t patternByte(int n, int i) { return uint8_t(n * 31 + i); }
 
+plat::TransportOptions options() {
+    plat::TransportOptions o;
+    if (g_timeoutMs) {
+        o.dropAfterMs = g_timeoutMs;
+        o.keepAliveMs = g_timeoutMs / 8;
+    }
+    return o;
+}
+
+// The message's sender id is the one the table holds at the index the
+// session credited it to; the payload says who sent it.
 int onMessage(MsgRecord* m) {
     int s = m->sender;
     switch (m->id) {
         case kData: {
-            int origin = tavr::getU16(m->payload);
-            int n = int(tavr::getU32(m->payload + 2));
-            if (s < 0 || s >= kMaxPlayers || origin != s) quit(2, "error: a message credited to the wrong player");
-            if (n != g_next[s]) quit(2, "error: a message out of order, lost or repeated");
-            for (int i = 6; i < 6 + n % 200; ++i)
+            uint32_t origin = tavr::getU32(m->payload);
+            int n = int(tavr::getU32(m->payload + 4));
+            if (s < 0 || s >= kMaxPlayers || uint32_t(xNetSession.playerIds[s]) != origin)
+                quit(2, "error: a message credited to the wrong player");
+            if (n != g_next[origin]) quit(2, "error: a message out of order, lost or repeated");
+            for (int i = 8; i < 8 + n % 200; ++i)
                 if (m->payload[i] != patternByte(n, i)) quit(2, "error: a message damaged");
-            ++g_next[s];
+            ++g_next[origin];
             break;
         }
         case kDone:
-            if (s >= 0 && s < kMaxPlayers) g_done[s] = true;
+            if (s >= 0 && s < kMaxPlayers) g_done[uint32_t(xNetSession.playerIds[s])] = true;
             break;
         case -4:
             say("player %d left", s);
             ++g_leaves;
+            break;
+        case -5:
+            say("host now, index %d", s);
             break;
         case -6:
             say("lost");
@@ -107,32 +134,49 @@ void idle() {
     checkTime();
 }
 
-// Sends the messages, then "done" once everything from everyone is here and
-// everything of ours is acknowledged; returns when everyone is done.
-void exchange() {
-    int players = xGetNumPlayers(), own = xGetOwnPlayer();
+// Sends the messages, then "done" once everything from every player still
+// in the game is here and everything of ours is acknowledged; returns when
+// every player still in the game is done. `stopAt` (host) is where the host
+// stops or leaves.
+void exchange(int stopAt = -1, bool leaveThere = false) {
     int sent = 0;
     bool doneSent = false;
+    uint32_t own = uint32_t(xNetSession.ownPlayerId);
     for (;;) {
-        if (sent < g_messages && xNetLink.xFreeWindowEntries() > 0) {
-            uint8_t p[6 + 200];
-            int n = sent++;
-            tavr::putU16(p, uint16_t(own));
-            tavr::putU32(p + 2, uint32_t(n));
-            for (int i = 6; i < 6 + n % 200; ++i) p[i] = patternByte(n, i);
-            xNetSend(kData, p, 6 + n % 200);
+        if (sent == stopAt) {
+            if (leaveThere) {
+                say("leaving at %d", sent);
+                xNetSession.xLeave();
+                say("left");
+                return;
+            }
+            say("stopped at %d", sent);
+            for (;;) {  // silent until killed
+                g_clock.sleep(5);
+                checkTime();
+            }
         }
+        if (sent < g_messages && xNetLink.xFreeWindowEntries() > 0) {
+            uint8_t p[8 + 200];
+            int n = sent++;
+            tavr::putU32(p, own);
+            tavr::putU32(p + 4, uint32_t(n));
+            for (int i = 8; i < 8 + n % 200; ++i) p[i] = patternByte(n, i);
+            xNetSend(kData, p, 8 + n % 200);
+        }
+        int players = xGetNumPlayers();
         bool all = sent == g_messages && xNetLink.xFreeWindowEntries() == kLinkWindow;
-        for (int i = 0; i < players; ++i) all = all && g_next[i] == g_messages;
+        for (int i = 0; i < players; ++i) all = all && g_next[uint32_t(xNetSession.playerIds[i])] == g_messages;
         if (all && !doneSent) {
             xNetSend(kDone, nullptr, 0);
             doneSent = true;
             say("exchange complete: %d messages from each of %d players", g_messages, players);
+            say("now index %d of %d%s", xGetOwnPlayer(), players, xNetSession.isHost ? ", host" : "");
         }
         // Over once everyone is done and our own "done" is acknowledged by all,
         // so nobody waits for it after we go.
         bool everyone = doneSent && xNetLink.xFreeWindowEntries() == kLinkWindow;
-        for (int i = 0; i < players; ++i) everyone = everyone && g_done[i];
+        for (int i = 0; i < players; ++i) everyone = everyone && g_done[uint32_t(xNetSession.playerIds[i])];
         if (everyone) return;
         if (g_lost) quit(2, "error: the session was lost during the exchange");
         idle();
@@ -144,9 +188,9 @@ void linger(uint32_t ms) {
     while (g_clock.ms() < until) idle();
 }
 
-int host(int players, const char* end) {
+int host(int players, const std::string& end) {
     std::string error;
-    std::unique_ptr<plat::Transport> t = plat::createUdpTransport("127.0.0.1", plat::TransportOptions{}, &error);
+    std::unique_ptr<plat::Transport> t = plat::createUdpTransport(g_bind, options(), &error);
     if (!t || !t->host("probe", "Host", 8)) quit(1, ("error: " + error).c_str());
     xNetSession.xConnect(t.get());
     say("address %s", t->address().c_str());
@@ -163,21 +207,39 @@ int host(int players, const char* end) {
     xNetSession.xSend(-2, table, sizeof table, 1);
     xNetSession.gameInProgress = 1;
     say("started with %d players", xGetNumPlayers());
+    if (end.rfind("stop-at:", 0) == 0 || end.rfind("leave-at:", 0) == 0) {
+        exchange(std::atoi(end.c_str() + end.find(':') + 1), end[0] == 'l');
+        xNetSession.xConnect(nullptr);
+        return 0;
+    }
     exchange();
-    if (std::strcmp(end, "wait-leaves") == 0) {
+    if (end == "wait-leaves") {
         while (xGetNumPlayers() > 1) idle();
         say("alone");
     } else {
         linger(4000);
     }
+    xNetSession.xConnect(nullptr);
     return 0;
 }
 
-void lobbyJoin(const char* address, const char* name) {
-    std::string settings = std::string("role=join;address=") + address + ";player=" + name;
-    xSetLobbySettings(settings.c_str());
+// Joins through the lobby start, or, with --bind, from that address by hand.
+void startJoin(const char* address, const char* name) {
     char given[32];
-    if (xStartFromLobby(given, sizeof given) != 1) quit(1, "error: no lobby start");
+    if (g_bindGiven) {
+        std::string error;
+        g_own = plat::createUdpTransport(g_bind, options(), &error);
+        if (!g_own) quit(1, ("error: " + error).c_str());
+        std::vector<plat::SessionInfo> found = g_own->list({address}, 3000);
+        if (found.empty() || !g_own->join(found[0], name, 5000)) quit(1, "error: cannot join");
+        tavr::copyField(given, sizeof given, name);
+        xNetSession.xConnect(g_own.get());
+    } else {
+        std::string settings = std::string("role=join;address=") + address + ";player=" + name;
+        xSetLobbySettings(settings.c_str());
+        if (xStartFromLobby(given, sizeof given) != 1) quit(1, "error: no lobby start");
+    }
+    say("bound %s", xNetSession.transport->address().c_str());
     // Announce ourselves, as the launcher does.
     uint8_t joined[36] = {};
     tavr::putU32(joined, uint32_t(xNetSession.ownPlayerId));
@@ -185,8 +247,8 @@ void lobbyJoin(const char* address, const char* name) {
     xNetSession.xSend(-1, joined, sizeof joined, 1);
 }
 
-int join(const char* address, const char* name, const char* end) {
-    lobbyJoin(address, name);
+int join(const char* address, const char* name, const std::string& end) {
+    startJoin(address, name);
     while (!xNetSession.tableReceived) {
         xNetReceive();
         if (g_lost || g_rejected) quit(2, "error: turned away before the game");
@@ -195,9 +257,9 @@ int join(const char* address, const char* name, const char* end) {
     }
     say("joined as index %d of %d", xGetOwnPlayer(), xGetNumPlayers());
     exchange();
-    if (std::strcmp(end, "wait-leave") == 0) {
+    if (end == "wait-leave") {
         while (g_leaves == 0) idle();
-    } else if (std::strcmp(end, "linger") == 0) {
+    } else if (end == "linger") {
         linger(4000);
         return 0;
     }
@@ -207,7 +269,7 @@ int join(const char* address, const char* name, const char* end) {
 }
 
 int late(const char* address) {
-    lobbyJoin(address, "Late");
+    startJoin(address, "Late");
     while (!g_rejected) {
         xNetReceive();
         if (xNetSession.tableReceived) quit(2, "error: a late player was let in");
@@ -224,23 +286,38 @@ int main(int argc, char** argv) {
     xNetSession.receive = onMessage;
     xNetSession.eventCallback = onEvent;
     xNetSession.playerCount = 1;
-    std::string role = argc > 1 ? argv[1] : "";
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--bind" && i + 1 < argc) {
+            g_bind = argv[++i];
+            g_bindGiven = true;
+        } else if (a == "--timeout" && i + 1 < argc) {
+            g_timeoutMs = uint32_t(std::atoi(argv[++i]));
+        } else {
+            args.push_back(a);
+        }
+    }
+    std::string role = args.empty() ? "" : args[0];
     int r = 1;
-    if (role == "host" && argc == 5) {
-        g_messages = std::atoi(argv[3]);
-        r = host(std::atoi(argv[2]), argv[4]);
-    } else if (role == "join" && argc == 6) {
-        g_messages = std::atoi(argv[4]);
-        r = join(argv[2], argv[3], argv[5]);
-    } else if (role == "late" && argc == 3) {
-        r = late(argv[2]);
+    if (role == "host" && args.size() == 4) {
+        g_messages = std::atoi(args[2].c_str());
+        r = host(std::atoi(args[1].c_str()), args[3]);
+    } else if (role == "join" && args.size() == 5) {
+        g_messages = std::atoi(args[3].c_str());
+        r = join(args[1].c_str(), args[2].c_str(), args[4]);
+    } else if (role == "late" && args.size() == 2) {
+        r = late(args[1].c_str());
     } else {
         std::fprintf(stderr,
-                     "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger\n"
-                     "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger\n"
-                     "       netprobe late ADDRESS\n");
+                     "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
+                     "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
+                     "       netprobe late ADDRESS\n"
+                     "options: --bind ADDRESS, --timeout MS\n");
         return 64;
     }
+    if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);
+    g_own.reset();
     xCloseLobby();
     say("end");
     return r;

@@ -9,9 +9,15 @@ void setProgramCommandLine(const char* text);
 
 // 1 to go on; 0 ends the program (the network set-up failed or was left).
 int initProgram();
-// 0 when the game is open; otherwise the failed step for the start-up error box.
+// 0 when the game is open; otherwise the failed step for the start-up error
+// box (an entry page that does not open reports the resource file, 7).
 int openProgram();
 void exitProgram();
+
+// The receive callback the game gives the network session: game messages
+// and session events. 0 (dropped) until start-up has finished, else 1.
+struct MsgRecord;
+int receiveGameMessage(MsgRecord* msg);
 
 // The quit query: closes the popups, leaves the network session and always agrees.
 int canCloseGame();

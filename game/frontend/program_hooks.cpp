@@ -1,4 +1,4 @@
-#include "game/state/program_hooks.h"
+#include "game/frontend/program_hooks.h"
 
 #include <cstdio>
 #include <string>
@@ -17,9 +17,9 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/preferences.h"
-#include "game/state/command_line.h"
+#include "game/frontend/command_line.h"
 #include "game/state/data_dir.h"
-#include "game/state/entry_page.h"
+#include "game/frontend/entry_page.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/save_header.h"
@@ -39,10 +39,12 @@ const xStringResource kStrings[] = {
     {0, nullptr},
 };
 
-int receiveMessage(MsgRecord* msg) {
-    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
-    return 0;
-}
+// The start-up failure number for an entry page that did not open. The
+// kit's start-up texts name no screens; the page's layout and control list
+// come from the resource file, so it is the one reported.
+constexpr int kFailureResourceFile = 7;
+
+int entryPageFailure(int screenStatus) { return screenStatus == 0 ? 0 : kFailureResourceFile; }
 
 int setUpNetwork(const char*, const char*) {
     // Network games are set up in the launcher; until it exists a NET.INI that
@@ -52,6 +54,14 @@ int setUpNetwork(const char*, const char*) {
 }
 
 }  // namespace
+
+int receiveGameMessage(MsgRecord* msg) {
+    // A lobby start can deliver messages while initProgram still runs; the
+    // game takes none until its start-up has finished.
+    if (!gStartupFinished) return 0;
+    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
+    return 1;
+}
 
 void setProgramCommandLine(const char* text) { g_commandLine = text ? text : ""; }
 
@@ -71,7 +81,7 @@ int initProgram() {
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
 
-    if (xNetSession.xStart("NET.INI", receiveMessage, setUpNetwork) != 0) return 0;
+    if (xNetSession.xStart("NET.INI", receiveGameMessage, setUpNetwork) != 0) return 0;
 
     gStartupFinished = 1;
     gSaveHeader.gameNumber = -1;
@@ -101,7 +111,7 @@ int openProgram() {
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    return openEntryPage();
+    return entryPageFailure(openEntryPage());
 }
 
 void exitProgram() { xTextTable.xFree(); }

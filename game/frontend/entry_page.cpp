@@ -1,4 +1,4 @@
-#include "game/state/entry_page.h"
+#include "game/frontend/entry_page.h"
 
 #include "engine/ui/ctrl_services.h"
 #include "engine/gfx/palette.h"

@@ -1,0 +1,21 @@
+// The dice: the 16-bit linear congruential generator every rule draws from
+// (seed = seed x 25173 + 13849, kept to 16 bits). Every machine of a network
+// game must draw it in the same order, so a draw that only one machine makes
+// belongs to a local generator, never to these.
+#pragma once
+#include <cstdint>
+
+// The sum of `count` rolls of 1..sides, plus base. The first roll of a run
+// seeds the generator from the clock, even after xSetSeed (THN3_SEED is the
+// exception); the game rolls once at start-up, so the seeds it sets later hold.
+uint16_t xRollDice(int16_t count, int16_t sides, int16_t base);
+uint16_t xNextRandom();
+void xSetSeed(uint32_t seed);
+uint32_t xGetSeed();
+// Seconds since 1970.
+int32_t xGetTime();
+// THN3_SEED=n seeds the dice at start-up and skips the clock seeding, so a
+// whole game can be replayed. True when it was set.
+bool xSeedFromEnvironment();
+// Tests: back to the state at start (first roll seeds from the clock).
+void xResetDice();

@@ -1,0 +1,3 @@
+#include "game/ai/diplomacy_hook.h"
+
+void onDiplomacyLoaded() {}

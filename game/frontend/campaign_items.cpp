@@ -1,0 +1,3 @@
+#include "game/frontend/campaign_items.h"
+
+bool giveCampaignItem(int) { return false; }

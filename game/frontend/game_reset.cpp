@@ -1,0 +1,53 @@
+#include "game/frontend/game_reset.h"
+
+#include <algorithm>
+
+#include "game/frontend/combat_options.h"
+#include "game/frontend/command_line.h"
+#include "game/frontend/preferences.h"
+#include "game/frontend/program_hooks.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_log.h"
+#include "game/state/game_record.h"
+#include "game/state/game_rules.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
+#include "game/state/read_error.h"
+#include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
+#include "game/state/side_sets.h"
+#include "game/state/start_city_moves.h"
+#include "game/state/terrain_data.h"
+
+void resetGameGlobals() {
+    clearGameRecord();
+    gGameRules = GameRules{};
+    gSaveHeader = SaveHeader{};
+    gGameLog.reset();
+    gMapHeader = MapHeader{};
+    std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});
+    gTerrainTable = TerrainTable{};
+    gSummonables = SummonableTable{};
+    std::fill(std::begin(gSideAdjust), std::end(gSideAdjust), SideAdjustments{});
+    setCampaignRulesSetting(CampaignRulesSetting{});
+    setPictureService(nullptr);
+    resetStartCityMoves();
+    gCombatOptions = defaultCombatOptions();
+    gCampaignDifficulty = 1;
+
+    setScenarioName("");
+    setCampaignName("");
+    setWorldTypeName("Fantasy");
+    setDataOverride(false);
+    clearLoadErrorText();
+
+    setProgramCommandLine(nullptr);
+    gCommandLine = CommandLineOptions{};
+    gNoticeTimeout = 5;
+    gWindowsCursors = 0;
+    resetPreferenceGlobals();
+
+    gLowSpaceHere = 0;
+    gNetworkGame = 0;
+    gStartupFinished = 0;
+}

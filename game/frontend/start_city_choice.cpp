@@ -1,0 +1,6 @@
+#include "game/frontend/start_city_choice.h"
+
+bool takeChosenStartCities(int16_t cities[8]) {
+    for (int s = 0; s < 8; ++s) cities[s] = -1;
+    return false;
+}

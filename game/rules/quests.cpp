@@ -1,0 +1,3 @@
+#include "game/rules/quests.h"
+
+void checkQuestEvent(int, int, int, int, int, int) {}

@@ -1,0 +1,3 @@
+#include "game/rules/spells.h"
+
+void applySpell(int, const SpellRecord&) {}

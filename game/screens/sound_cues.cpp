@@ -1,0 +1,3 @@
+#include "game/screens/sound_cues.h"
+
+void playSoundCue(int, int) {}

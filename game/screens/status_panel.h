@@ -1,0 +1,13 @@
+// The side's status panel on the game screen, and the game-over dialog's
+// refresh of its ranking.
+#pragma once
+
+constexpr int kMainGameScreen = 10;
+constexpr int kGameOverScreen = 46;
+
+// Redraws the status panel (whole when `full`). Does nothing yet.
+void redrawStatusPanel(bool full);
+// Refreshes the game-over dialog's texts and ranking. Does nothing yet.
+void refreshGameOverDialog();
+// The number of the screen on top (0 none).
+int topScreenNumber();

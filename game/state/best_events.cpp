@@ -1,0 +1,3 @@
+#include "game/state/best_events.h"
+
+void recordBestEvent(int, int, int, const char*, int, int, int) {}

@@ -1,0 +1,61 @@
+// The items of a scenario: ITEM.DAT names the items (16 always loaded, 16
+// each by a percent roll, 8 specials that nothing places), each read whole
+// from "<name>.ITM" in the items folder; ITEM.INI places them on a random
+// land square, in a named ruin or with a named hero. Then every ruin's
+// guardian and content are decided, and a side-colour artifact never waits
+// in a ruin.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/state/item.h"
+#include "game/state/record_io.h"
+
+#pragma pack(push, 1)
+struct ItemListFile {
+    int16_t percent;  // chance of each name of the second list
+    char always[16][9];
+    char chance[16][9];
+    char special[8][9];
+};
+
+struct ItemPlacement {
+    char shortName[9];  // matched exactly against the item's short name
+    uint8_t toRandomSquare;
+    uint8_t toHero;
+    uint8_t toRuin;
+    int16_t percent;
+    int16_t editorX;  // where the editor shows the record; unused by the game
+    int16_t editorY;
+    char target[16];  // the ruin's or the hero's name
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ItemListFile) == 362);
+static_assert(offsetof(ItemListFile, chance) == 146);
+static_assert(offsetof(ItemListFile, special) == 290);
+static_assert(sizeof(ItemPlacement) == 34);
+static_assert(offsetof(ItemPlacement, percent) == 12);
+static_assert(offsetof(ItemPlacement, target) == 18);
+
+// The set-up at scenario load. A missing or short ITEM.DAT leaves the
+// scenario without items (and the ruins undecided); missing item files,
+// unterminated names, items, ruins or heroes that are not found skip their
+// entry; a short ITEM.INI ends the placements.
+void setUpItems();
+// The first item whose short name equals `name` exactly; -1 none.
+int findItemByName(const char* name);
+// A square of land for a placement: drawn with the shared dice until one is
+// on the map, of a movement class other than 1, 4 and 5, and holds no city,
+// ruin or site; false after 1,000 draws.
+bool randomLandSquare(int& x, int& y);
+
+// Writers: ITEM.DAT, one item file of 216 bytes (its state bits cleared and
+// its picture cell kept), ITEM.INI.
+bool layItemList(rec::RecordWriter& w, const ItemListFile& list);
+bool writeItemList(const ItemListFile& list);
+void layItemRecord(rec::RecordWriter& w, const ItemRecord& item);
+bool writeItemRecord(const ItemRecord& item);
+bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements);
+bool writeItemIni(const std::vector<ItemPlacement>& placements);

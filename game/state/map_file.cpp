@@ -1,0 +1,93 @@
+#include "game/state/map_file.h"
+
+#include <cstring>
+
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/record_io.h"
+#include "game/state/world_lookups.h"
+
+MapHeader gMapHeader;
+MapCell gMapCells[kMapCellArea];
+
+MapCell* mapCellAt(int x, int y) {
+    int i = cellIndex(gMapHeader, x, y);
+    return i < 0 ? nullptr : &gMapCells[i];
+}
+
+int readMapFile() {
+    rec::RecordReader f;
+    if (!f.open("MAP.DAT", kFolderScenario)) return 0;
+    MapHeader h;
+    if (!f.header(h)) return 0;
+    if (!mapHeaderFits(h)) return f.fail(kReadBadCount);
+    std::memset(gMapCells, 0, sizeof gMapCells);
+    gMapHeader = h;
+    if (!f.bytes(gMapCells, size_t(h.cellCount) * sizeof(MapCell))) return 0;
+    for (int y = 0; y < h.height; ++y)
+        for (int x = 0; x < h.width; ++x) {
+            MapCell& c = gMapCells[cellIndex(h, x, y)];
+            int feature = c.feature();
+            if (feature == kFeatureRuin || feature == kFeatureCity || feature == kFeatureSite)
+                c.setFeature(kFeatureNone);
+        }
+    return 1;
+}
+
+bool layMapFile(rec::RecordWriter& w, const MapHeader& header, const MapCell* cells) {
+    if (!mapHeaderFits(header)) return false;
+    w.record(header);
+    for (int i = 0; i < header.cellCount; ++i) w.record(cells[i]);
+    return true;
+}
+
+bool writeMapFile() {
+    rec::RecordWriter w;
+    return layMapFile(w, gMapHeader, gMapCells) && w.save("MAP.DAT", kFolderScenario);
+}
+
+void markCity(const CityRecord& city) {
+    static const int kDx[4] = {0, 1, 0, 1};
+    static const int kDy[4] = {0, 0, 1, 1};
+    for (int corner = 0; corner < 4; ++corner) {
+        MapCell* c = mapCellAt(city.x + kDx[corner], city.y + kDy[corner]);
+        if (!c) continue;
+        c->setFeature(kFeatureCity);
+        c->setCityCorner(corner);
+        c->setCityOwner(city.owner);
+        c->setCityRazed(city.status == 0);
+        c->setCityStatus(city.status & 3);
+        c->setCityKind(city.kind & 3);
+        c->setOwner(city.owner);
+    }
+}
+
+int markMapFeatures() {
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            if (MapCell* c = mapCellAt(x, y)) c->setSiteMark(false);
+    for (int i = 0; i < g.nCity && i < kCities; ++i) markCity(g.City[i]);
+    for (int i = 0; i < g.nRuin && i < kRuins; ++i) {
+        const RuinRecord& r = g.Ruin[i];
+        MapCell* c = mapCellAt(r.x, r.y);
+        if (!c) continue;
+        c->setFeature(kFeatureRuin);
+        c->setRuinKnown(r.knownBy);
+        c->data = MapCell::RuinSpare::put(c->data, false);
+        c->setRuinKind(r.kind & 7);
+    }
+    for (int i = 0; i < g.nSite && i < kSites; ++i) {
+        const SiteRecord& s = g.Site[i];
+        MapCell* c = mapCellAt(s.x, s.y);
+        if (!c) continue;
+        const SiteType& type = g.siteType[s.kind & 7];
+        c->setFeature(kFeatureSite);
+        c->setSiteKind(s.kind & 7);
+        c->setSiteState(s.state & 1);
+        c->setSiteFlagA(type.flagA != 0);
+        c->setSiteFlagB(type.flagB != 0);
+        c->setSiteMark(type.effect.opcode == kEffectSiteMark);
+    }
+    rebuildMapOwnership();
+    return 1;
+}

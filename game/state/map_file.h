@@ -1,0 +1,36 @@
+// The map of the running game and its file: MAP.DAT of the scenario folder
+// holds the MapHeader and then the stored cells in the order of the cell
+// area. The header and the whole area of 20,480 cells live here, outside g,
+// and are saved whole with every game.
+#pragma once
+#include "game/state/city.h"
+#include "game/state/map_cell.h"
+#include "game/state/record_io.h"
+
+extern MapHeader gMapHeader;
+extern MapCell gMapCells[kMapCellArea];
+
+// The cell of (x, y), or null off the map.
+MapCell* mapCellAt(int x, int y);
+
+// Reads MAP.DAT of the scenario folder. A header that does not describe a
+// map inside the cell area (mapHeaderFits) gives code 22; the cell area is
+// cleared before the cells are read (code 23 when the file ends among them).
+// Ruin, city and site marks of the squares are cleared, to be marked again
+// from the tables. 1 on success, 0 with the error text set.
+int readMapFile();
+
+// Lays out MAP.DAT for a map: the header, then its stored count of cells;
+// false (nothing laid out) when the header does not fit.
+bool layMapFile(rec::RecordWriter& w, const MapHeader& header, const MapCell* cells);
+// Writes MAP.DAT into the scenario folder; false when the header does not
+// fit or the file cannot be written.
+bool writeMapFile();
+
+// Marks one city on its four squares: the city feature, its corner, owner,
+// status and kind in the feature data, and the owner of the squares.
+void markCity(const CityRecord& city);
+
+// Marks the cities, ruins and sites of g into the cells, then rebuilds the
+// owners and occupation of the squares; always 1.
+int markMapFeatures();

@@ -1,0 +1,176 @@
+#include "game/state/scenario_header.h"
+
+#include <strings.h>
+
+#include <string>
+
+#include "engine/core/file.h"
+#include "engine/core/text_table.h"
+#include "engine/gfx/anim_cursor.h"
+#include "game/frontend/program_hooks.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/map_cell.h"
+#include "game/state/side_picture.h"
+
+uint8_t gCampaignDifficulty = 1;
+
+namespace {
+
+constexpr int kWaitCursor = 7;
+constexpr int kNeutralNameText = 2;
+constexpr int16_t kSideConstant238[kSidesWithNeutral] = {15, 13, 72, 70, 59, 39, 43, 103, 23};
+constexpr int16_t kSideConstant240 = 10;
+
+std::string folderPath(const char* folder, bool random, const char* file) {
+    return std::string(random ? "RANDSCEN\\" : "SCENARIO\\") + folder + "\\" + file;
+}
+
+// Reads the first `size` bytes of a file (folder kind 0) into `out`; false
+// when it cannot be opened or is shorter.
+bool readLeading(const std::string& path, void* out, uint32_t size) {
+    xcFile f;
+    if (!f.xOpen(path.c_str(), xFILE_READ, 0)) return false;
+    return f.xRead(out, size) == size;
+}
+
+void fillSide(int s, const SidesFileRecord& r) {
+    SideRecord& side = g.Side[s];
+    side.playing = 1;
+    side.viewFlag = 1;
+    side.netPlayer = 0;
+    rec::copyName(side.name, r.name);
+    rec::copyName(side.text, r.text);
+    for (int k = 0; k < 3; ++k) rec::copyName(side.shield[k], r.shield[k]);
+    rec::copyName(side.pictureName, r.pictureName);
+    side.setup216 = r.setup206;
+    side.setup218 = -1;
+    side.manaValue = r.manaValue;
+    side.manaMax = r.manaMax;
+    side.mana = r.mana;
+    side.control = r.control;
+    side.gold = r.gold;
+    side.goldFlag = r.setupBytes[0];
+    side.setupByte = r.setupBytes[1];
+    side.bytes234[0] = r.setupBytes[2];
+    side.bytes234[1] = 0;
+    side.bytes234[2] = 0;
+    side.const238 = kSideConstant238[s];
+    side.const240 = kSideConstant240;
+    side.homeCity = -1;
+    side.capital = -1;
+    side.armySet = r.armySet;
+    rec::setName(side.armySet.setName, rec::nameOf(r.armySet.setName).c_str());
+    rec::copyName(side.flagName, r.flagName);
+    side.manaBase = 0;
+    side.flags = 0;
+    buildSidePicture(s);
+    if (gNetworkGame) side.control = 2;
+    if (g.campaignFlag && gCampaignDifficulty == 0 && side.control != kControlHuman) side.control = 0;
+}
+
+}  // namespace
+
+bool readScenarioSides() {
+    if (xAnimCursor) xAnimCursor->xSetType(kWaitCursor);
+    xcFile f;
+    if (!f.xOpen("SIDES.DAT", xFILE_READ, kFolderScenario)) return false;
+    for (int s = 0; s < kSidesWithNeutral; ++s) {
+        SidesFileRecord r;
+        if (f.xRead(&r, sizeof r) != sizeof r) return false;
+        SideRecord& side = g.Side[s];
+        side.present = r.present;
+        if (s < kSides) rec::setName(g.armySetName[s], "");
+        if (r.present) fillSide(s, r);
+        else side.playing = 0;
+        if (s == kNeutralSide) rec::setName(side.name, xTextTable.xGetText(kNeutralNameText, 0));
+    }
+    return true;
+}
+
+std::string readScenarioName() {
+    if (!isPlainName(scenarioName())) return {};
+    ScenarioHeader h;
+    if (!readLeading(folderPath(scenarioName(), false, "SCENARIO.DAT"), &h, sizeof h)) return {};
+    return rec::nameOf(h.name);
+}
+
+bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out) {
+    if (!folder || !isPlainName(folder)) return false;
+    ScenarioHeader h;
+    if (!readLeading(folderPath(folder, random, "SCENARIO.DAT"), &h, sizeof h)) return false;
+    out = ScenarioSummary{};
+    out.name = rec::nameOf(h.name);
+    out.description = rec::nameOf(h.description);
+    SidesFileRecord sides[kSides];
+    if (!readLeading(folderPath(folder, random, "SIDES.DAT"), sides, sizeof sides)) return true;
+    for (const SidesFileRecord& s : sides) out.sides += s.present ? 1 : 0;
+    int16_t cities = 0;
+    if (!readLeading(folderPath(folder, random, "CITY.DAT"), &cities, sizeof cities)) return true;
+    out.cities = cities;
+    MapHeader map;
+    if (!readLeading(folderPath(folder, random, "MAP.DAT"), &map, sizeof map)) return true;
+    out.width = map.width;
+    out.height = map.height;
+    int16_t ruins = 0;
+    if (!readLeading(folderPath(folder, random, "RUIN.DAT"), &ruins, sizeof ruins)) return true;
+    out.ruins = ruins;
+    return true;
+}
+
+bool isStandardScenario(const char* folder) {
+    if (!folder) return false;
+    xcLineFile f("EdData\\Scenario.Lst", xFILE_READ, 0, 80);
+    if (!f.xOpen("EdData\\Scenario.Lst", xFILE_READ, 0)) return false;
+    char line[80];
+    while (f.xReadLine(line, 79) >= 0)
+        if (strcasecmp(line, folder) == 0) return true;
+    return false;
+}
+
+std::string readScenarioWorld(const char* folder, bool random) {
+    if (!folder || !isPlainName(folder)) return {};
+    WorldName w;
+    if (!readLeading(folderPath(folder, random, "WORLD.DAT"), &w, sizeof w)) return {};
+    return rec::nameOf(w.name);
+}
+
+bool readWorldHeader(const char* fileName, WorldHeader& out) {
+    if (!fileName || !isPlainName(fileName)) return false;
+    WorldHeader h;
+    if (!readLeading(std::string("WORLD\\") + fileName, &h, sizeof h)) return false;
+    rec::setName(out.id, rec::nameOf(h.id).c_str());
+    rec::setName(out.displayName, rec::nameOf(h.displayName).c_str());
+    return true;
+}
+
+void layScenarioHeader(rec::RecordWriter& w, const ScenarioHeader& h) { w.record(h); }
+
+bool writeScenarioHeader(const ScenarioHeader& h) {
+    rec::RecordWriter w;
+    layScenarioHeader(w, h);
+    return w.save("SCENARIO.DAT", kFolderScenario);
+}
+
+void laySidesFile(rec::RecordWriter& w, const SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    for (const SidesFileRecord& s : sides) w.record(s);
+}
+
+bool writeSidesFile(const SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    rec::RecordWriter w;
+    laySidesFile(w, sides);
+    return w.save("SIDES.DAT", kFolderScenario);
+}
+
+bool writeScenarioWorld(const char* worldName) {
+    WorldName n{};
+    rec::setName(n.name, worldName ? worldName : "");
+    return rec::saveRecordFile("WORLD.DAT", kFolderScenario, n);
+}
+
+bool writeWorldHeader(const char* fileName, const WorldHeader& h) {
+    if (!fileName || !isPlainName(fileName)) return false;
+    rec::RecordWriter w;
+    w.record(h);
+    return w.save((std::string("WORLD\\") + fileName).c_str(), 0);
+}

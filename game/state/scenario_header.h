@@ -1,0 +1,122 @@
+// The files that describe a scenario before it is loaded: SCENARIO.DAT (its
+// names and description; its presence marks a folder as a scenario),
+// SIDES.DAT (the nine sides a new game starts from), WORLD.DAT (the world a
+// scenario belongs to), the header of a world file in WORLD\, and
+// EdData\Scenario.Lst (the scenarios that ship with the game).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/state/record_io.h"
+#include "game/state/side.h"
+
+#pragma pack(push, 1)
+struct ScenarioHeader {
+    char field0[12];   // empty in generated scenarios
+    char field12[32];  // empty in generated scenarios
+    char folder[12];   // the scenario's folder name
+    char name[32];     // shown to players
+    char secondName[32];
+    char description[256];
+};
+
+struct SidesFileRecord {
+    uint8_t present;
+    char name[32];
+    char text[128];
+    char shield[3][9];
+    uint8_t spare188[9];
+    char pictureName[9];
+    int16_t setup206;  // to the side's +216
+    int16_t spare208;
+    int16_t manaValue;
+    int16_t manaMax;
+    int16_t mana;
+    int16_t control;
+    int16_t spare218;
+    int32_t gold;
+    uint8_t setupBytes[3];  // to the side's +232..+234
+    uint8_t spare227;
+    SideArmySet armySet;
+    char flagName[9];
+    uint8_t spare449[3];
+};
+
+// A scenario folder's WORLD.DAT: the name of its world.
+struct WorldName {
+    char name[9];
+};
+
+// The first 44 bytes of a world file of WORLD\.
+struct WorldHeader {
+    char id[12];  // compared with the default world's name
+    char displayName[32];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ScenarioHeader) == 376);
+static_assert(offsetof(ScenarioHeader, folder) == 44);
+static_assert(offsetof(ScenarioHeader, name) == 56);
+static_assert(offsetof(ScenarioHeader, secondName) == 88);
+static_assert(offsetof(ScenarioHeader, description) == 120);
+static_assert(sizeof(SidesFileRecord) == 452);
+static_assert(offsetof(SidesFileRecord, shield) == 161);
+static_assert(offsetof(SidesFileRecord, pictureName) == 197);
+static_assert(offsetof(SidesFileRecord, setup206) == 206);
+static_assert(offsetof(SidesFileRecord, manaValue) == 210);
+static_assert(offsetof(SidesFileRecord, control) == 216);
+static_assert(offsetof(SidesFileRecord, gold) == 220);
+static_assert(offsetof(SidesFileRecord, setupBytes) == 224);
+static_assert(offsetof(SidesFileRecord, armySet) == 228);
+static_assert(offsetof(SidesFileRecord, flagName) == 440);
+static_assert(sizeof(WorldName) == 9);
+static_assert(sizeof(WorldHeader) == 44);
+
+// The campaign difficulty chosen with the campaign (0..2, default 1): at 0
+// every side that is not human starts as a computer side of control 0.
+extern uint8_t gCampaignDifficulty;
+
+// Fills the nine side records from SIDES.DAT of the scenario folder, record
+// by record while whole records are read: the fields of the file, the
+// start values of a new game, each side's shield; every present side is a
+// computer side of control 2 in a network game; the neutral side is named
+// by text 2/0. False when the file is missing or short (the sides read so
+// far stay).
+bool readScenarioSides();
+
+// The name (offset 56) of SCENARIO.DAT in SCENARIO\<current scenario>\,
+// never under RANDSCEN\; empty when missing.
+std::string readScenarioName();
+
+struct ScenarioSummary {
+    std::string name;
+    std::string description;
+    int sides = 0;  // present sides among the first eight
+    int cities = 0;
+    int ruins = 0;
+    int width = 0;
+    int height = 0;
+};
+// For the scenario lists: SCENARIO.DAT of RANDSCEN\<folder> (random) or
+// SCENARIO\<folder>, then SIDES.DAT, CITY.DAT, MAP.DAT and RUIN.DAT, each
+// read only when the one before opened. False (nothing filled) for an empty
+// or refused folder name or a folder without SCENARIO.DAT.
+bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out);
+
+// Whether EdData\Scenario.Lst holds the folder name (case ignored); false
+// without the file.
+bool isStandardScenario(const char* folder);
+
+// The world of a scenario folder: the name in its WORLD.DAT, empty without one.
+std::string readScenarioWorld(const char* folder, bool random);
+// The header of a world file (a name in WORLD\); false when missing or short.
+bool readWorldHeader(const char* fileName, WorldHeader& out);
+
+// Writers.
+void layScenarioHeader(rec::RecordWriter& w, const ScenarioHeader& h);
+bool writeScenarioHeader(const ScenarioHeader& h);
+void laySidesFile(rec::RecordWriter& w, const SidesFileRecord (&sides)[kSidesWithNeutral]);
+bool writeSidesFile(const SidesFileRecord (&sides)[kSidesWithNeutral]);
+bool writeScenarioWorld(const char* worldName);
+bool writeWorldHeader(const char* fileName, const WorldHeader& h);

@@ -1,0 +1,18 @@
+#include "game/state/side_queries.h"
+
+#include "game/frontend/program_hooks.h"
+#include "game/state/game_record.h"
+
+bool sideInPlay(int side) { return side >= 0 && side < kSides && g.Side[side].present && g.Side[side].playing; }
+
+bool isHumanSide(int side) { return side >= 0 && side < kSides && g.Side[side].control == kControlHuman; }
+
+bool anyHumanSideInPlay() {
+    for (int s = 0; s < kSides; ++s)
+        if (sideInPlay(s) && isHumanSide(s)) return true;
+    return false;
+}
+
+bool playedHere(int side) { return side >= 0 && side < kSides && (!gNetworkGame || isHumanSide(side)); }
+
+bool isCurrentHumanSide(int side) { return side == g.currentSide && isHumanSide(side); }
