@@ -14,10 +14,11 @@ namespace plat {
 void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                   const CursorImage& cursor, std::vector<uint32_t>& out);
 
-// Keeps the window's 32-bit picture up to date from one present to the next:
-// only the rectangles written since the last present and the cursor's old and
-// new places are converted; a new palette or a new size converts the whole
-// frame once; an unchanged frame converts nothing.
+// What the window must redraw from one present to the next, and the drawing
+// of it: only the rectangles written since the last present and the cursor's
+// old and new places; a new palette or a new size redraws the whole frame
+// once; an unchanged frame redraws nothing. The desktop presenter plans and
+// draws into its texture; update() keeps a picture of its own.
 class FrameComposer {
 public:
     // Brings the picture up to date with a present and appends the
@@ -37,12 +38,11 @@ public:
     // The next update converts the whole frame.
     void invalidate() { valid_ = false; }
 
-    // width() x height() pixels, rows packed; null when there is no picture.
-    // Its memory is taken on first use (the non-const form), so a caller
-    // that draws elsewhere holds none; releasePicture() gives it back.
+    // The picture update() keeps: width() x height() pixels, rows packed;
+    // null when there is none. Its memory is taken on first use (the
+    // non-const form), so a caller that only plans and draws holds none.
     const uint32_t* picture() const { return picture_.get(); }
     uint32_t* picture();
-    void releasePicture() { picture_.reset(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
