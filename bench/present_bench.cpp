@@ -74,4 +74,6 @@ void BM_PresentUnchangedFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PresentChangedFrame)->UseManualTime();
-BENCHMARK(BM_PresentUnchangedFrame)->UseManualTime();
+// Fixed iterations: the work is so short that a time limit on it alone would
+// run the baseline beside it for minutes.
+BENCHMARK(BM_PresentUnchangedFrame)->UseManualTime()->Iterations(2000);
