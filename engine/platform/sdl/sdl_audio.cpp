@@ -13,7 +13,7 @@ constexpr int kRate = 44100;
 
 SdlAudio::SdlAudio(DeviceOpener opener) : mixer_(kRate), midi_(kRate), opener_(std::move(opener)) {
     mixer_.setMusic(&midi_);
-    if (!opener_) opener_ = [this](const void* spec, std::string& driver) { return openWithSdl(spec, driver); };
+    if (!opener_) opener_ = [this](const void* wanted, std::string& driver) { return openWithSdl(wanted, driver); };
 }
 
 SdlAudio::~SdlAudio() {
@@ -34,8 +34,8 @@ void SdlAudio::pull(void* self, uint8_t* stream, int len) {
 
 uint64_t SdlAudio::framesPulled() const { return __atomic_load_n(&pulled_, __ATOMIC_RELAXED); }
 
-uint32_t SdlAudio::openWithSdl(const void* spec, std::string& driver) {
-    SDL_AudioSpec want = *static_cast<const SDL_AudioSpec*>(spec), have{};
+uint32_t SdlAudio::openWithSdl(const void* wanted, std::string& driver) {
+    SDL_AudioSpec want = *static_cast<const SDL_AudioSpec*>(wanted), have{};
     // SDL_AUDIODRIVER, else the first driver that starts.
     uint32_t device = 0;
     if (SDL_AudioInit(nullptr) == 0) {

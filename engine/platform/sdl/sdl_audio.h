@@ -23,9 +23,10 @@ namespace plat {
 
 class SdlAudio final : public Audio {
 public:
-    // Opens an output for the spec (its callback pulls the mix): the device
+    // Opens an output for the wanted format (an SDL audio request whose
+    // callback pulls the mix): the device
     // id, 0 when none; the driver's name in `driver`.
-    using DeviceOpener = std::function<uint32_t(const void* spec, std::string& driver)>;
+    using DeviceOpener = std::function<uint32_t(const void* wanted, std::string& driver)>;
 
     // `opener` replaces SDL's (tests); it runs on the opening thread.
     explicit SdlAudio(DeviceOpener opener = {});
@@ -81,7 +82,7 @@ private:
     bool openDevice();
     static void pull(void* self, uint8_t* stream, int len);
     static int runOpening(void* self);
-    uint32_t openWithSdl(const void* spec, std::string& driver);
+    uint32_t openWithSdl(const void* wanted, std::string& driver);
 
     Mixer mixer_;
     MidiSynth midi_;
