@@ -24,8 +24,8 @@ namespace plat {
 class SdlAudio final : public Audio {
 public:
     // Opens an output for the wanted format (an SDL audio request whose
-    // callback pulls the mix): the device
-    // id, 0 when none; the driver's name in `driver`.
+    // callback pulls the mix): the device id, 0 when none; the driver's name
+    // in `driver`.
     using DeviceOpener = std::function<uint32_t(const void* wanted, std::string& driver)>;
 
     // `opener` replaces SDL's (tests); it runs on the opening thread.
