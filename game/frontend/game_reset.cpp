@@ -39,7 +39,7 @@ void resetGameGlobals() {
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
     TurnOrder::reset();
-    MapView::reset();
+    mainMapView().reset();
     StrategicMapView::reset();
     resetMainScreen();
     resetProgress();

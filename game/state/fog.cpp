@@ -66,7 +66,7 @@ void exploreRect(int side, int x, int y, int w, int h) {
         applyFogBits(side, false);
         if (topScreenNumber() == kMainGameScreen) {
             StrategicMapView::redrawMode(kStrategicMapRedraw);
-            MapView::invalidate();
+            mainMapView().invalidate();
         }
     }
 }

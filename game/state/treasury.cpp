@@ -245,7 +245,7 @@ void msgFocusCity(int side, int city) {
     if (!playSide(side) || city < 0 || city >= cityCount()) return;
     g.Side[side].homeCity = int16_t(city);
     if (isCurrentHumanSide(side)) {
-        MapView::centreOn(g.City[city].x, g.City[city].y);
+        mainMapView().centreOn(g.City[city].x, g.City[city].y);
         StrategicMapView::redrawMode(22);
     }
 }

@@ -134,7 +134,7 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_EQ(mainScreenMode(), 0);
     EXPECT_FALSE(progressState().open);
     EXPECT_EQ(progressState().percent, 100);
-    EXPECT_TRUE(MapView::isSetUp());
+    EXPECT_TRUE(mainMapView().isSetUp());
     EXPECT_TRUE(plat::headless()->scriptedHost().messageBoxes().empty());
     EXPECT_GE(int(gSaveHeader.gameNumber), 1);
     EXPECT_LE(int(gSaveHeader.gameNumber), 10000);
