@@ -23,6 +23,7 @@
 #include "engine/gfx/graphics.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
                          ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL"));
 
 TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
+    testenv::RecordingCanvas canvas;  // the view bitmap loads
     prepare("TWINFEN");
     EXPECT_EQ(loadScenario(), 1) << loadErrorText();
     EXPECT_TRUE(mainScreenOpen());
