@@ -18,6 +18,10 @@ public:
     virtual void castShadow(int src, int sx, int sy, int w, int h, int dst, int dx, int dy) = 0;
     virtual void fill(int dst, int x, int y, int w, int h, int colour) = 0;
     virtual void imageFrame(int frame, int x, int y) = 0;
+    // Between these two calls no bitmap is added to or taken from the list,
+    // so a canvas may keep what it looked up (the painter's many copies).
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
 };
 
 // The canvas in use: the engine's unless a test put another in place.

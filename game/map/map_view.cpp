@@ -293,7 +293,9 @@ void MapView::render() {
     for (Step s : passes)
         if (s) s(*this);
     changeDetection();
+    canvas.beginFrame();
     if (painter) painter(*this);
+    canvas.endFrame();
     if (changeCallback) changeCallback(kViewBitmap, pixelX, pixelY);
     blit();
     advanceCounters();
