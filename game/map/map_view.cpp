@@ -9,7 +9,6 @@ struct ViewState {
     ViewChangeFn onChange = nullptr;
 };
 ViewState gMain;
-ViewState gStrategic;
 
 }  // namespace
 
@@ -27,17 +26,3 @@ MapView::Margins MapView::margins() { return gMain.margins; }
 void MapView::reset() { gMain = ViewState{}; }
 void MapView::invalidate() {}
 void MapView::centreOn(int, int) {}
-
-int StrategicMapView::init(int x, int y, int w, int h, bool, ViewChangeFn onChange) {
-    if (w <= 0 || h <= 0) return 0;
-    gStrategic.setUp = true;
-    gStrategic.rect = ViewRect{x, y, w, h};
-    gStrategic.onChange = onChange;
-    return 1;
-}
-bool StrategicMapView::isSetUp() { return gStrategic.setUp; }
-ViewRect StrategicMapView::rect() { return gStrategic.rect; }
-void StrategicMapView::reset() { gStrategic = ViewState{}; }
-void StrategicMapView::redrawMode(int) {}
-void StrategicMapView::revealArea(int, int, int) {}
-void StrategicMapView::loadPicture(bool) {}

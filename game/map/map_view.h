@@ -1,7 +1,7 @@
-// The main map view and the strategic (whole-map) view.
+// The main map view.
 //
 // Contract: a view exists once its set-up has placed it on the screen; the
-// game keeps one main map view and one main strategic map, laid out by
+// game keeps one main map view, laid out by
 // layoutGameViews after a scenario or a saved game is loaded. Rendering is
 // not built yet: the views keep their rectangles and answer as placed.
 #pragma once
@@ -35,21 +35,4 @@ public:
     static void invalidate();
     // Scrolls the main map to a square. Does nothing yet.
     static void centreOn(int x, int y);
-};
-
-class StrategicMapView {
-public:
-    // Places the strategic map, linked to the main map view; 0 when it
-    // cannot be created (an empty rectangle).
-    static int init(int x, int y, int w, int h, bool linkedToMainView, ViewChangeFn onChange);
-    static bool isSetUp();
-    static ViewRect rect();
-    static void reset();
-    // Redraws the strategic map in a mode. Does nothing yet.
-    static void redrawMode(int mode);
-    // Uncovers the area round a square on the strategic map. Does nothing yet.
-    static void revealArea(int x, int y, int radius);
-    // Loads the strategic map picture (bitmap 73), blank when the map is
-    // hidden. Does nothing yet.
-    static void loadPicture(bool blank);
 };
