@@ -10,6 +10,7 @@
 #include "engine/platform/clock.h"
 #include "engine/pump.h"
 #include "game/map/map_canvas.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"

@@ -15,9 +15,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/map/strategic_map_view.h"
-
 class xcFile;
+
+// A rectangle of the screen in pixels.
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ViewRect&) const = default;
+};
+
+using ViewChangeFn = void (*)();
 
 // One square of a cell cache. Every field but `dirty` takes part in the
 // comparison of two frames.

@@ -1,18 +1,11 @@
-// The strategic (whole-map) view of the main game screen.
+// The strategic map: a small picture of the whole map with an overlay,
+// placed in the main game screen's side panel.
 //
-// Contract: the view exists once its set-up has placed it on the screen; the
-// game keeps one main strategic map, laid out by layoutGameViews after a
-// scenario or a saved game is loaded. Rendering is not built yet: the view
-// keeps its rectangle and answers as placed.
+// Contract: the main strategic map exists once init has placed it; the game
+// keeps one, laid out by layoutGameViews after a scenario or a saved game is
+// loaded.
 #pragma once
-
-// A rectangle of the screen in pixels.
-struct ViewRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const ViewRect&) const = default;
-};
-
-using ViewChangeFn = void (*)();
+#include "game/map/map_view.h"
 
 class StrategicMapView {
 public:

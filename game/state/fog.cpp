@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/requests.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/debug_log.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/requests.h"
 #include "game/screens/status_panel.h"
 #include "game/state/army_table.h"

@@ -1,6 +1,7 @@
 #include "game/state/view_layout.h"
 
 #include "engine/gfx/graphics.h"
+#include "game/map/strategic_map_view.h"
 
 namespace {
 

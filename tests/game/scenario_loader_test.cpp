@@ -12,6 +12,7 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/host_settings.h"
 #include "game/frontend/program_hooks.h"
+#include "game/map/strategic_map_view.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
 #include "game/state/item_files.h"

@@ -16,6 +16,7 @@
 #include "game/frontend/combat_options.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
 #include "game/state/scenario_loader.h"
 #include "game/state/side_sets.h"
