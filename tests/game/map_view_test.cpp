@@ -9,7 +9,9 @@
 #include "engine/core/dice.h"
 #include "engine/gfx/graphics.h"
 #include "game/frontend/preferences.h"
+#include "engine/core/timer.h"
 #include "game/map/army_figure.h"
+#include "game/map/move_animation.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "tests/game/world_fixture.h"
@@ -652,6 +654,72 @@ TEST_F(MapViewTest, ArmyFigureMarks) {
         EXPECT_EQ(canvas.calls[0].dst, 39);
         for (size_t k = 1; k < 5; ++k) EXPECT_EQ(canvas.calls[k].kind, RecordingCanvas::kKeyed);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Records the movers of every frame the main view renders during a move.
+struct SeenFrame {
+    bool moving;
+    int curX, curY, nextX, nextY, step, direction;
+};
+std::vector<SeenFrame>* gSeen = nullptr;
+void noteFrame(MapView&) {
+    const MoveAnimationState& a = gMoveAnimation[0];
+    gSeen->push_back({a.moving, a.curX, a.curY, a.nextX, a.nextY, a.stepCount, a.direction});
+}
+
+TEST_F(MapViewTest, AMoveAnimatesEachStepInFramesAndTheViewFollows) {
+    MapView& main = mainMapView();
+    main.reset();
+    ASSERT_EQ(main.setup(0, 0, 528, 480, nullptr), 1);
+    main.setMargins(1, 2, 1, 1);
+    main.centreOn(5, 5);
+    g.Side[0].control = -1;  // played here: the view follows
+    std::vector<SeenFrame> seen;
+    gSeen = &seen;
+    MapView::Step saved = main.passes[7];
+    main.passes[7] = [](MapView& v) {
+        moverPass(v);
+        noteFrame(v);
+    };
+    const int16_t squares[][2] = {{30, 20}, {31, 20}, {31, 21}};
+    uint32_t start = xGetMs();
+    animateStackMove(0, squares, 3, 2);
+    uint32_t spent = xGetMs() - start;
+    main.passes[7] = saved;
+    gSeen = nullptr;
+    ASSERT_EQ(seen.size(), 4u);
+    const SeenFrame want[] = {{true, 30, 20, 31, 20, 0, 2}, {true, 30, 20, 31, 20, 1, 2},
+                              {true, 31, 20, 31, 21, 0, 4}, {true, 31, 20, 31, 21, 1, 4}};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(seen[k].curX, want[k].curX) << k;
+        EXPECT_EQ(seen[k].nextY, want[k].nextY) << k;
+        EXPECT_EQ(seen[k].step, want[k].step) << k;
+        EXPECT_EQ(seen[k].direction, want[k].direction) << k;
+    }
+    EXPECT_GE(spent, 400u);  // 100 ms a frame, on the headless clock
+    EXPECT_TRUE(main.isSquareInView(31, 21, true));
+    EXPECT_FALSE(gMoveAnimation[0].moving);
+    // A view mode that hides the side's actions shows nothing.
+    gViewMode = 0;
+    seen.clear();
+    gSeen = &seen;
+    main.passes[7] = [](MapView& v) { noteFrame(v); };
+    animateStackMove(0, squares, 3, 2);
+    main.passes[7] = saved;
+    gSeen = nullptr;
+    EXPECT_TRUE(seen.empty());
+    main.reset();
+}
+
+TEST_F(MapViewTest, MoveDirectionsRunClockwiseFromNorth) {
+    const int want[3][3] = {{7, 0, 1}, {6, 0, 2}, {5, 4, 3}};
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) EXPECT_EQ(moveDirection(dx, dy), want[dy + 1][dx + 1]) << dx << "," << dy;
 }
 
 }  // namespace
