@@ -184,8 +184,6 @@ void paintMapView(MapView& v) {
                 int kind = c.overlayWord & 7;
                 if (kind < gTerrainTable.thirdCount) {
                     sheet::Rect r = sheet::overlayCell(c.overlayWord);
-                    r.y = kSq * ((c.overlayWord >> 6) & 3);
-                    r.x = kSq * ((c.overlayWord >> 3) & 7);
                     cv.copyKeyed(sheet::kBmpOverlaySheets + kind, r.x, r.y, r.w, r.h, kView, X, Y);
                 } else {
                     logOutOfRange("overlay", kind);

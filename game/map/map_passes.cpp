@@ -1,5 +1,7 @@
 // The passes of a frame: each describes one aspect of every visible square
 // in the current cell cache.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 
