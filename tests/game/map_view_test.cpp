@@ -47,6 +47,12 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        mainMapView().reset();
+        resetPreferenceGlobals();
+        gViewMode = 1;
+        gNoStepAnimation = false;
+        gPresetValue = 0;
+        std::memset(gMoveAnimation, 0, sizeof gMoveAnimation);
         World::TearDown();
     }
     void setUpView(const Layout& l) {
