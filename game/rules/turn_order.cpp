@@ -1,8 +1,28 @@
 #include "game/rules/turn_order.h"
 
-namespace {
-int gTurn = 1;
-}
+#include <cstring>
 
-int currentTurn() { return gTurn; }
-void setCurrentTurn(int turn) { gTurn = turn; }
+TurnOrderRecord gTurnOrder = [] {
+    TurnOrderRecord t;
+    std::memset(&t, 0, sizeof t);
+    for (int i = 0; i < 8; ++i) t.order[i] = t.nextOrder[i] = -1;
+    t.currentSide = t.nextSide = t.previousSide = -1;
+    t.turn = 1;
+    t.endTime = t.checkTime = -1;
+    t.lastTurn = -1;
+    return t;
+}();
+
+int currentTurn() { return gTurnOrder.turn; }
+void setCurrentTurn(int turn) { gTurnOrder.turn = int16_t(turn); }
+
+void resetTurnOrder() {
+    TurnOrderRecord t;
+    std::memset(&t, 0, sizeof t);
+    for (int i = 0; i < 8; ++i) t.order[i] = t.nextOrder[i] = -1;
+    t.currentSide = t.nextSide = t.previousSide = -1;
+    t.turn = 1;
+    t.endTime = t.checkTime = -1;
+    t.lastTurn = -1;
+    gTurnOrder = t;
+}

@@ -1,7 +1,14 @@
-// The game's turn count, as the rules read it.
+// The game's turn order, as the rules read it.
 #pragma once
+#include "game/state/turn_order_record.h"
 
-// The current turn, from 1. Until the turn order drives it, it stays where
-// it was set (1 at start).
+// The turn order of the running game: this turn's and the next turn's sides,
+// the turn and the last turn. Until the turn loop drives it, only the turn
+// is set (1 at start).
+extern TurnOrderRecord gTurnOrder;
+
+// The current turn, from 1.
 int currentTurn();
 void setCurrentTurn(int turn);
+// Back to the state at start: no sides listed, turn 1, no last turn.
+void resetTurnOrder();

@@ -4,6 +4,7 @@
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
 #include "game/frontend/command_line.h"
+#include "game/rules/dispatch.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/frontend/program_hooks.h"
@@ -56,11 +57,13 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     ASSERT_EQ(xNetSession.receive, receiveGameMessage);
     g_logged.clear();
     xSetLogOutput(captureLog);
+    resetDispatchLogLimits();
     struct Case {
         uint8_t finished;
         int16_t id;  // a game message and a session event
         const char* logged;
-    } cases[] = {{0, 301, ""}, {0, -4, ""}, {1, 301, "message 301 from player 0\n"}, {1, -4, "message -4 from player 0\n"}};
+    } cases[] = {{0, 301, ""}, {0, -4, ""}, {1, 301, "game: message PlayerQuits (301) has no handler yet\n"},
+                   {1, -4, "game: session event -4 (0)\n"}};
     for (const Case& c : cases) {
         g_logged.clear();
         gStartupFinished = c.finished;
@@ -76,7 +79,7 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     EXPECT_EQ(g_logged, "");
     gStartupFinished = 1;
     EXPECT_EQ(xNetSend(302, "x", 1), 0);
-    EXPECT_EQ(g_logged, "message 302 from player 0\n");
+    EXPECT_EQ(g_logged, "game: message 302 from player 0 dropped (a bad length)\n");
     xSetLogOutput(nullptr);
 }
 

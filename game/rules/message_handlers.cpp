@@ -1,0 +1,42 @@
+// Every handler the game has, each against its id. A handler's parameters
+// are read from its message's fields (dispatch.h); a message whose id has no
+// line here is checked, logged and changes nothing.
+#include "game/rules/dispatch.h"
+#include "game/state/army_table.h"
+#include "game/state/army_updates.h"
+#include "game/state/effects.h"
+#include "game/state/fog.h"
+#include "game/state/game_record.h"
+#include "game/state/ruin_setup.h"
+#include "game/state/stack_selection.h"
+#include "game/state/treasury.h"
+
+namespace {
+
+// The host's copies of one army and one city (the catalogue lets only
+// machines other than the host take them).
+void copyArmyRecord(int index, const ArmyRecord& record) {
+    g.Army[index] = record;
+    if (index >= g.nArmy) g.nArmy = int16_t(index + 1);
+}
+
+void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
+
+}  // namespace
+
+void registerMessageHandlers() {
+    on<422, copyArmyRecord>();
+    on<423, copyCityRecord>();
+    on<326, msgDeselectStack>();
+    on<354, clearLoneGroupIds>();
+    on<395, revealRuinToSide>();
+    on<399, msgAddMana>();
+    on<400, freeEffectSlot>();
+    on<401, msgCancelSpellsForUpkeep>();
+    on<437, msgCastSpell>();
+    on<458, msgDisbandArmy>();
+    on<461, msgAddGold>();
+    on<476, exploreRect>();
+    on<477, msgFocusCity>();
+    on<492, msgSetHeroLevel>();
+}
