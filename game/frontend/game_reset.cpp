@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "game/ai/computer_player.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/host_settings.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/map/main_screen.h"
+#include "game/map/map_view.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/progress.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -13,6 +19,7 @@
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
+#include "game/state/scenario_loader.h"
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
@@ -23,6 +30,18 @@ void resetGameGlobals() {
     clearGameRecord();
     gGameRules = GameRules{};
     gSaveHeader = SaveHeader{};
+    gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
+    resetStartCityMoves();
+    gLoaderSideMarks = LoaderSideMarks{};
+    gHostSettings = HostSettings{};
+    std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
+    gComputerSideBytes = ComputerSideBytes{};
+    gComputerGlobalFlag = 0;
+    TurnOrder::reset();
+    MapView::reset();
+    StrategicMapView::reset();
+    resetMainScreen();
+    resetProgress();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});

@@ -26,3 +26,11 @@ void resetTurnOrder() {
     t.lastTurn = -1;
     gTurnOrder = t;
 }
+
+void TurnOrder::reset() {
+    resetTurnOrder();
+    gTurnOrder.inUse = 1;
+    gTurnOrder.nextPosition = gTurnOrder.currentPosition = -1;
+}
+
+const TurnOrderRecord& TurnOrder::record() { return gTurnOrder; }

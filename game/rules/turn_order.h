@@ -12,3 +12,10 @@ int currentTurn();
 void setCurrentTurn(int turn);
 // Back to the state at start: no sides listed, turn 1, no last turn.
 void resetTurnOrder();
+
+class TurnOrder {
+public:
+    // A new game: as resetTurnOrder, and in use.
+    static void reset();
+    static const TurnOrderRecord& record();
+};

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "engine/gfx/picture.h"
 #include "tests/tools/kit_fixture.h"
@@ -49,6 +50,13 @@ TEST_F(KitFixture, BuildDrawsTheArtThatTheBitmapListNames) {
 
 TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
     const std::string res = "DATA\\THN3.RES";
+    // A record appended to the bitmap list comes after every record it holds.
+    int bitmapRecords = 0;
+    {
+        std::istringstream list(testenv::readFile("data/thn3/bitmaps.kit"));
+        for (std::string line; std::getline(list, line);) bitmapRecords += line.rfind("bitmap ", 0) == 0;
+    }
+    const std::string appended = ": bitmap record " + std::to_string(bitmapRecords + 1);
     struct Fault {
         const char* name;
         std::function<void()> sources;  // before the build
@@ -58,7 +66,7 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
         {"a named picture nobody draws",
          [] { testenv::writeFile("data/thn3/bitmaps.kit", testenv::readFile("data/thn3/bitmaps.kit") +
                                                               "bitmap 909 file=\"PICTS\\\\NOSUCH\"\n"); },
-         [] {}, res + ": bitmap record 13", "bitmap 909: picture PICTS\\NOSUCH.BMP (or .PCX) is missing"},
+         [] {}, res + appended, "bitmap 909: picture PICTS\\NOSUCH.BMP (or .PCX) is missing"},
         {"a drawn picture deleted", [] {}, [] { fs::remove("game/PICTS/CURSORS.BMP"); },
          res + ": bitmap record 4", "bitmap 133: picture PICTS\\CURSORS.BMP (or .PCX) is missing"},
         {"a picture that is no picture", [] {},

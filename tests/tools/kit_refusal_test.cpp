@@ -44,8 +44,8 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
          kScreens + "page_003.kit:2", "page 1 is defined twice (first at " + kScreens + "page_001.kit:2)"},
         {"dangling bitmap",
          [&] { testenv::writeFile(kScreens + "list_050.kit", "list 50\n\n" + button + "bitmap_button 21 x=0 y=0 "
-                                  "width=10 height=10\n    bitmap=99 keyed=1\n"); },
-         kScreens + "list_050.kit:5", "bitmap 99 is not in the bitmap list"},
+                                  "width=10 height=10\n    bitmap=899 keyed=1\n"); },
+         kScreens + "list_050.kit:5", "bitmap 899 is not in the bitmap list"},
         {"dangling frame",
          [&] { testenv::writeFile(kScreens + "list_050.kit", "list 50\nimage 3 x=1 y=1 frame=7\n"); },
          kScreens + "list_050.kit:2", "frame 7 is not in the image-frame table"},

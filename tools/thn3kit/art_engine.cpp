@@ -49,6 +49,12 @@ const std::vector<ArtFile>& engineArtFiles() {
     return files;
 }
 
+std::vector<Canvas> engineArtCanvases() {
+    std::vector<Canvas> out;
+    for (const auto& m : makers()) out.push_back(m.draw());
+    return out;
+}
+
 std::map<std::string, std::vector<uint8_t>> engineArtBmps(const xPaletteFile& palette) {
     ArtPalette inks = resolveInks(palette);
     std::map<std::string, std::vector<uint8_t>> out;

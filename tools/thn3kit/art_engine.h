@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gfx/palette_file.h"
+#include "tools/thn3kit/art_canvas.h"
 
 namespace kitart {
 
@@ -18,6 +19,9 @@ struct ArtFile {
 
 // Every picture the kit draws, with its size.
 const std::vector<ArtFile>& engineArtFiles();
+
+// Every picture drawn, in the order of engineArtFiles().
+std::vector<Canvas> engineArtCanvases();
 
 // Every picture as a BMP in the palette, by its path in the game folder
 // ("PICTS/BTN96.BMP").

@@ -5,10 +5,12 @@
 
 #include "engine/platform/files.h"
 #include "tools/thn3kit/art_engine.h"
+#include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/media_kit.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/res_io.h"
+#include "tools/thn3kit/scenarios.h"
 #include "tools/thn3kit/texts.h"
 
 namespace fs = std::filesystem;
@@ -98,12 +100,16 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
     files["DATA/initerrs.txt"] = writeInitErrors(kit.initErrors);
     // The drawn art, in the palette just compiled.
     files.merge(kitart::engineArtBmps(kit.palette));
+    // The map's, figures' and main screen's pictures and the shield files.
+    files.merge(kitart::mapArtFiles(kit.palette));
     return files;
 }
 
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag) {
     Kit kit;
-    if (!compileKit(dataDir, kit, diag)) return false;
+    SampleKit samples;
+    bool ok = compileKit(dataDir, kit, diag);
+    if (!compileSamples(dataDir, samples, diag) || !ok) return false;
     for (const auto& [name, bytes] : kitFiles(kit)) {
         fs::path target = fs::path(gameDir) / name;
         std::error_code ec;
@@ -114,6 +120,30 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
     // The sounds, music and animations the media lists name.
     std::string error;
     if (!kitWriteMedia(gameDir, &error)) diag.error(Origin{gameDir}, error);
+    // The type files and the sample scenarios, written by the game's writers
+    // from inside the game folder.
+    fs::path old = fs::current_path();
+    std::error_code ec;
+    fs::current_path(gameDir, ec);
+    if (ec) {
+        diag.error(Origin{gameDir}, "no such game folder");
+        return false;
+    }
+    writeSamplesHere(samples, kit.palette, diag);
+    fs::current_path(old);
+    return diag.ok();
+}
+
+bool writeContactSheet(const std::string& dataDir, const std::string& outDir, Diag& diag) {
+    std::vector<Record> records;
+    xPaletteFile palette{};
+    if (!parseFile(dataDir + "/palette.kit", records, diag, "the palette THN3.PAL")) return false;
+    compilePalette(dataDir + "/palette.kit", records, palette, diag);
+    if (!diag.ok()) return false;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    std::string error;
+    if (!kitWriteContactSheet(outDir + "/CONTACT.BMP", palette, &error)) diag.error(Origin{outDir}, error);
     return diag.ok();
 }
 

@@ -1,0 +1,80 @@
+// The pictures of the map, its figures, the side shields and the main
+// screen, drawn by code in the sheet layouts of game/map/sheet_geometry.h,
+// and the shield files that name them. Each picture is drawn from the art's
+// own seeded generator, so two builds give the same bytes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/palette_file.h"
+#include "tools/thn3kit/art_canvas.h"
+
+namespace kitart {
+
+struct MapPicture {
+    std::string path;  // in the game folder, '/' separated, with .BMP
+    int width, height;
+    int bitmap;  // its id in the game's bitmap list, 0 when the game names it by file
+    std::function<Canvas()> draw;
+};
+
+// Every map picture in a fixed order.
+const std::vector<MapPicture>& mapPictures();
+
+// Every map picture as a BMP in the palette, and the shield files, by path
+// in the game folder.
+std::map<std::string, std::vector<uint8_t>> mapArtFiles(const xPaletteFile& palette);
+
+// ---- art_terrain.cpp ----
+// The sheet of terrain slot 0-10 (by the names list), the big-tile type and
+// type 21.
+Canvas terrainSheet(int slot);
+Canvas bigTileSheet();
+Canvas type21Sheet();
+Canvas roadSheet(int set);
+Canvas overlaySheet(int kind);
+Canvas bonusPicture(int n);  // 0-2 the special terrain names, 3-5 the picture names
+// The corner code (NE 1, SE 2, SW 4, NW 8) a piece of a blending set shows.
+int pieceCornerCode(int piece);
+// The inks a terrain slot's own ground is painted in.
+std::vector<uint8_t> groundInks(int slot);
+
+// ---- art_cities.cpp ----
+Canvas cityReference(int kind, int state, int owner, int frame, int slow);
+Canvas citySheet(int kind);
+Canvas ruinFile(int kind);
+Canvas siteFile(int kind);
+
+// ---- art_figures.cpp ----
+Canvas figureFile(const std::string& name, bool hero);
+Canvas ringSheet();
+Canvas sideBadgeSheet(int side);
+Canvas iconSheet();
+Canvas itemSheet();
+Canvas pathSheet();
+Canvas shadeSheet();
+Canvas sideSheet();
+Canvas shieldPicture(int layer, int n);
+// The side colour ramps (dark to light) and the neutral's.
+uint8_t sideInk(int side, int shade);
+
+// ---- art_frames.cpp ----
+Canvas backdrop(int layout);
+Canvas framePiece(int layout, int piece);  // 0 top, 1 left, 2 right, 3 bottom
+Canvas mainPictures();
+Canvas badgeGlyphSheet();
+Canvas reportFrame();
+Canvas turnIndicatorSheet();
+Canvas diplomacySheet();
+
+// ---- art_contact.cpp ----
+// A labelled contact sheet of every picture the kit draws.
+Canvas contactSheet();
+
+}  // namespace kitart
+
+// Writes the contact sheet BMP to `path`. False with a message on failure.
+bool kitWriteContactSheet(const std::string& path, const xPaletteFile& palette, std::string* error);

@@ -1,0 +1,449 @@
+// The terrain set: a sheet per terrain type, the big-tile type, type 21, the
+// two road sets, the two wood overlays and the set's bonus pictures.
+//
+// A blending type's piece shows its own ground in the quadrants of the
+// corners its code names (the corners whose neighbours blend) and a
+// transition to open land in the others: in a transition quadrant the own
+// ground reaches in from the quadrants beside it that are its own, or sits
+// as a blob at the middle when none is, and open land lies beyond an edge.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "game/map/sheet_geometry.h"
+#include "game/state/tile_tables.h"
+#include "tools/thn3kit/art_map.h"
+#include "tools/thn3kit/art_names.h"
+#include "tools/thn3kit/art_random.h"
+
+namespace kitart {
+
+namespace {
+
+constexpr int S = sheet::kSquare;
+constexpr int kHalf = S / 2;
+
+using Ramp = std::array<uint8_t, 4>;
+constexpr Ramp kGrassRamp = {kGrass0, kGrass1, kGrass2, kGrass3};
+
+struct Ground {
+    Ramp ramp;
+    uint8_t extra;  // a fifth ink of the ground (kKey: none)
+    enum Style { kTufts, kWaves, kReeds, kRipples, kBumps, kPeaks, kDrifts, kStrokes, kCracks, kHeather } style;
+};
+
+Ground groundOf(int slot) {
+    switch (slot) {
+        case 0: return {kGrassRamp, kKey, Ground::kTufts};
+        case 1: return {{kDeep0, kDeep1, kDeep2, kDeep3}, kKey, Ground::kWaves};
+        case 2: return {{kSwamp0, kSwamp1, kSwamp2, kSwamp3}, kKey, Ground::kReeds};
+        case 3: return {{kSand0, kSand1, kSand2, kSand3}, kKey, Ground::kRipples};
+        case 4: return {{kHill0, kHill1, kHill2, kHill3}, kKey, Ground::kBumps};
+        case 5: return {{kRock0, kRock1, kRock2, kRock3}, kSnow3, Ground::kPeaks};
+        case 6: return {{kSnow0, kSnow1, kSnow2, kSnow3}, kKey, Ground::kDrifts};
+        case 7: return {{kPlain0, kPlain1, kPlain2, kPlain3}, kKey, Ground::kStrokes};
+        case 8: return {{kEarth0, kEarth1, kEarth2, kEarth3}, kKey, Ground::kCracks};
+        case 9: return {{kPlain0, kPlain1, kPlain2, kPlain3}, kMagic2, Ground::kHeather};
+        default: return {{kShallow0, kShallow1, kShallow2, kShallow3}, kKey, Ground::kWaves};
+    }
+}
+
+bool isWater(int slot) { return names::kTerrainTypes[slot].moveClass == 1; }
+bool blends(int slot) {
+    int c = names::kTerrainTypes[slot].moveClass;
+    return c >= 1 && c <= 6;
+}
+
+// Small marks of a ground, clipped to the square at (ox, oy).
+void mark(Canvas& c, int ox, int oy, int x, int y, uint8_t ink) {
+    if (x >= 0 && y >= 0 && x < S && y < S) c.set(ox + x, oy + y, ink);
+}
+
+// The whole square in its own ground; `phase` moves the waves of water.
+void paintGround(Canvas& c, int ox, int oy, int slot, uint64_t seed, int phase) {
+    Ground g = groundOf(slot);
+    const Ramp& r = g.ramp;
+    Random rnd(seed);
+    c.fill(ox, oy, S, S, r[2]);
+    // A light mottling common to every ground.
+    for (int i = 0; i < 40; ++i) mark(c, ox, oy, rnd.below(S), rnd.below(S), rnd.chance(50) ? r[1] : r[3]);
+    switch (g.style) {
+        case Ground::kTufts:
+            for (int i = 0; i < 9; ++i) {
+                int x = rnd.range(2, S - 4), y = rnd.range(3, S - 2);
+                mark(c, ox, oy, x, y, r[0]);
+                mark(c, ox, oy, x + 1, y - 1, r[1]);
+                mark(c, ox, oy, x + 2, y, r[0]);
+            }
+            break;
+        case Ground::kWaves:
+            for (int i = 0; i < 10; ++i) {
+                int x = rnd.below(S), y = rnd.range(2, S - 3);
+                int shift = (phase * 3 + i) % 6;
+                for (int k = 0; k < 5; ++k) mark(c, ox, oy, (x + shift + k) % S, y + (k == 0 || k == 4 ? 1 : 0), r[3]);
+                mark(c, ox, oy, (x + shift + 2) % S, y + 2, r[1]);
+            }
+            break;
+        case Ground::kReeds:
+            for (int i = 0; i < 5; ++i) {
+                int x = rnd.range(3, S - 8), y = rnd.range(3, S - 6);
+                c.fill(ox + x, oy + y, 6, 3, r[0]);
+            }
+            for (int i = 0; i < 12; ++i) {
+                int x = rnd.range(1, S - 2), y = rnd.range(4, S - 1);
+                for (int k = 0; k < 4; ++k) mark(c, ox, oy, x, y - k, r[3]);
+            }
+            break;
+        case Ground::kRipples:
+            for (int i = 0; i < 7; ++i) {
+                int x = rnd.range(0, S - 10), y = rnd.range(2, S - 3);
+                for (int k = 0; k < 10; ++k) mark(c, ox, oy, x + k, y + (k / 3) % 2, k < 5 ? r[1] : r[3]);
+            }
+            break;
+        case Ground::kBumps:
+            for (int i = 0; i < 3; ++i) {
+                int x = rnd.range(4, S - 18), y = rnd.range(10, S - 4);
+                for (int k = 0; k < 14; ++k) {
+                    int h = 6 - std::abs(k - 7) * 6 / 7;
+                    mark(c, ox, oy, x + k, y - h, r[3]);
+                    mark(c, ox, oy, x + k, y - h + 1, k < 7 ? r[3] : r[0]);
+                }
+            }
+            break;
+        case Ground::kPeaks:
+            for (int i = 0; i < 2; ++i) {
+                int x = rnd.range(2, S - 24), base = rnd.range(26, S - 2), h = rnd.range(14, 22);
+                int w = 22;
+                c.polygon({{ox + x, oy + base}, {ox + x + w / 2, oy + base - h}, {ox + x + w, oy + base}}, r[1]);
+                c.polygon({{ox + x + w / 2, oy + base - h}, {ox + x + w, oy + base}, {ox + x + w / 2, oy + base}}, r[0]);
+                c.polygon({{ox + x + w / 2 - 4, oy + base - h + 7},
+                           {ox + x + w / 2, oy + base - h},
+                           {ox + x + w / 2 + 4, oy + base - h + 7}},
+                          g.extra);
+            }
+            break;
+        case Ground::kDrifts:
+            for (int i = 0; i < 6; ++i) {
+                int x = rnd.range(0, S - 12), y = rnd.range(2, S - 2);
+                for (int k = 0; k < 12; ++k) mark(c, ox, oy, x + k, y, r[k % 3 == 0 ? 1 : 3]);
+            }
+            break;
+        case Ground::kStrokes:
+            for (int i = 0; i < 14; ++i) {
+                int x = rnd.range(1, S - 3), y = rnd.range(1, S - 3);
+                mark(c, ox, oy, x, y, r[0]);
+                mark(c, ox, oy, x + 1, y + 1, r[1]);
+            }
+            break;
+        case Ground::kCracks:
+            for (int i = 0; i < 4; ++i) {
+                int x = rnd.below(S), y = rnd.below(S);
+                for (int k = 0; k < 9; ++k) {
+                    mark(c, ox, oy, x, y, r[0]);
+                    x += rnd.range(-1, 1);
+                    y += 1;
+                }
+            }
+            break;
+        case Ground::kHeather:
+            for (int i = 0; i < 18; ++i) {
+                int x = rnd.range(1, S - 2), y = rnd.range(1, S - 2);
+                mark(c, ox, oy, x, y, g.extra);
+                mark(c, ox, oy, x + 1, y, r[0]);
+            }
+            break;
+    }
+}
+
+// Open land beyond a blending ground's edge: sand then grass at water, grass
+// elsewhere.
+uint8_t landInk(bool water, int d, int edge, int x, int y) {
+    if (water && d < edge + 5) return (x + y) % 5 == 0 ? kSand3 : kSand2;
+    return (x * 7 + y * 13) % 11 == 0 ? kGrass1 : (x * 3 + y * 5) % 13 == 0 ? kGrass3 : kGrass2;
+}
+
+// Repaints the quadrants of the square that its corner code leaves out.
+void applyTransition(Canvas& c, int ox, int oy, int code, bool water) {
+    // Quadrants by corner bit: NE 1, SE 2, SW 4, NW 8.
+    struct Quadrant {
+        int bit, x0, y0, sx, sy, h, v;  // h: the quadrant across the vertical midline, v: across the horizontal
+    };
+    const Quadrant quads[4] = {
+        {1, kHalf, 0, 1, -1, 8, 2},
+        {2, kHalf, kHalf, 1, 1, 4, 1},
+        {4, 0, kHalf, -1, 1, 2, 8},
+        {8, 0, 0, -1, -1, 1, 4},
+    };
+    for (const auto& q : quads) {
+        if (code & q.bit) continue;
+        bool hOwn = code & q.h, vOwn = code & q.v;
+        for (int y = q.y0; y < q.y0 + kHalf; ++y)
+            for (int x = q.x0; x < q.x0 + kHalf; ++x) {
+                // Distances outward from the vertical and horizontal midlines.
+                int u = q.sx > 0 ? x - kHalf : kHalf - 1 - x;
+                int v = q.sy > 0 ? y - kHalf : kHalf - 1 - y;
+                int d, edge;
+                if (hOwn && vOwn) d = std::min(u, v), edge = 12;
+                else if (hOwn) d = u, edge = 12;
+                else if (vOwn) d = v, edge = 12;
+                else d = u + v, edge = 15;
+                edge += (x * 7 + y * 3) % 3 - 1;
+                if (d < edge) continue;
+                c.set(ox + x, oy + y, d < edge + 2 ? uint8_t(kGrass0) : landInk(water, d, edge, x, y));
+            }
+    }
+}
+
+}  // namespace
+
+int pieceCornerCode(int piece) {
+    for (int k = 0; k < 16; ++k) {
+        // The blend tables give piece by mask; the mask of corner code k sets
+        // the three bits of each corner.
+        int mask = 0;
+        if (k & 1) mask |= 0x07;
+        if (k & 2) mask |= 0x1C;
+        if (k & 4) mask |= 0x70;
+        if (k & 8) mask |= 0xC1;
+        if (tiles::kBlendPiece[0][mask] == piece || tiles::kBlendPiece[1][mask] == piece) return k;
+    }
+    return 15;  // the free pieces (26, 27) show the ground whole
+}
+
+std::vector<uint8_t> groundInks(int slot) {
+    Ground g = groundOf(slot);
+    std::vector<uint8_t> inks(g.ramp.begin(), g.ramp.end());
+    if (g.extra != kKey) inks.push_back(g.extra);
+    return inks;
+}
+
+Canvas terrainSheet(int slot) {
+    const auto& t = names::kTerrainTypes[slot];
+    sheet::Size size = t.animated ? sheet::kWaterSheet : sheet::kPieceSheet;
+    Canvas c(size.w, size.h, kBlack);
+    int phases = t.animated ? sheet::kWaterPhases : 1;
+    for (int phase = 0; phase < phases; ++phase)
+        for (int p = 0; p < 32; ++p) {
+            sheet::Rect r = sheet::pieceCell(p);
+            int oy = r.y + phase * sheet::kPieceSheet.h;
+            paintGround(c, r.x, oy, slot, Random::seedOf(t.name, uint64_t(p)), phase);
+            if (blends(slot)) {
+                int code = pieceCornerCode(p);
+                if (code != 15) applyTransition(c, r.x, oy, code, isWater(slot));
+            }
+        }
+    return c;
+}
+
+Canvas bigTileSheet() {
+    Canvas c(sheet::kBigTileSheet.w, sheet::kBigTileSheet.h, kBlack);
+    const int B = 3 * S;
+    for (int v = 0; v < sheet::kBigBlockColumns * sheet::kBigBlockRows; ++v) {
+        int ox = (v % 6) * B, oy = (v / 6) * B;
+        Random rnd(Random::seedOf(names::kBigTileType, uint64_t(v)));
+        c.fill(ox, oy, B, B, kHill2);
+        for (int i = 0; i < 300; ++i) c.set(ox + rnd.below(B), oy + rnd.below(B), rnd.chance(50) ? kHill1 : kHill3);
+        // One great peak with a ridge, its snow cap and shaded flank.
+        int px = ox + rnd.range(50, 94), py = oy + rnd.range(14, 34);
+        int lx = ox + rnd.range(2, 20), rx = ox + B - rnd.range(2, 20), by = oy + B - rnd.range(4, 16);
+        c.polygon({{lx, by}, {px, py}, {rx, by}}, kRock2);
+        c.polygon({{px, py}, {rx, by}, {px + (rx - px) / 4, by}}, kRock0);
+        int capH = (by - py) / 4;
+        c.polygon({{px - capH * (px - lx) / (by - py), py + capH},
+                   {px, py},
+                   {px + capH * (rx - px) / (by - py), py + capH}},
+                  kSnow3);
+        c.line(lx, by, px, py, kRock3);
+        c.line(px, py, rx, by, kBlack);
+        // A lesser peak beside it.
+        int qx = ox + rnd.range(20, 124), qy = oy + rnd.range(60, 90);
+        c.polygon({{qx - 26, oy + B - 2}, {qx, qy}, {qx + 26, oy + B - 2}}, kRock1);
+        c.line(qx - 26, oy + B - 2, qx, qy, kRock3);
+    }
+    return c;
+}
+
+Canvas type21Sheet() {
+    Canvas c(sheet::kType21Sheet.w, sheet::kType21Sheet.h, kBlack);
+    for (int v = 0; v < 8; ++v)
+        for (int f = 0; f < 4; ++f) {
+            int ox = v * S, oy = f * S;
+            Random rnd(Random::seedOf(names::kType21, uint64_t(v)));
+            c.fill(ox, oy, S, S, kFire0);
+            // Glowing seams that flare from frame to frame.
+            for (int i = 0; i < 6; ++i) {
+                int x = rnd.below(S), y = rnd.below(S);
+                uint8_t ink = (i + f) % 4 == 0 ? kFire3 : (i + f) % 2 ? kFire2 : kFire1;
+                for (int k = 0; k < 14; ++k) {
+                    c.set(ox + ((x % S) + S) % S, oy + ((y % S) + S) % S, ink);
+                    x += rnd.range(-1, 1);
+                    y += 1;
+                }
+            }
+            for (int i = 0; i < 25; ++i) c.set(ox + rnd.below(S), oy + rnd.below(S), (i + f) % 3 ? kFire1 : kFire3);
+        }
+    return c;
+}
+
+namespace {
+
+// Road connections by piece of the ordinary set: N 1, E 2, S 4, W 8.
+int roadLinks(int piece) {
+    switch (piece) {
+        case 0: return 15;
+        case 1: case 30: case 28: case 14: case 15: return 10;
+        case 2: case 31: case 29: case 22: case 23: return 5;
+        case 3: return 11;
+        case 4: return 14;
+        case 5: return 13;
+        case 6: return 7;
+        case 8: return 6;
+        case 9: return 12;
+        case 16: return 3;
+        case 17: return 9;
+        case 24: return 8;
+        case 25: return 2;
+        case 26: return 1;
+        case 27: return 4;
+        default: return 0;
+    }
+}
+
+const int kEdgeX[4] = {kHalf, S - 1, kHalf, 0};  // N, E, S, W edge midpoints
+const int kEdgeY[4] = {0, kHalf, S - 1, kHalf};
+
+// A road band of width 12 between two points.
+void roadBand(Canvas& c, int x1, int y1, int x2, int y2, bool alt) {
+    for (int w = -6; w <= 6; ++w) {
+        uint8_t ink = std::abs(w) == 6 ? kEarth0 : std::abs(w) == 5 ? kEarth1 : kEarth2;
+        bool horizontal = std::abs(x2 - x1) >= std::abs(y2 - y1);
+        if (horizontal)
+            c.line(x1, y1 + w, x2, y2 + w, ink);
+        else
+            c.line(x1 + w, y1, x2 + w, y2, ink);
+    }
+    // Wheel ruts, spaced otherwise on the alternate straights.
+    int off = alt ? 3 : 2;
+    if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
+        c.line(x1, y1 - off, x2, y2 - off, kEarth3);
+        c.line(x1, y1 + off, x2, y2 + off, kEarth3);
+    } else {
+        c.line(x1 - off, y1, x2 - off, y2, kEarth3);
+        c.line(x1 + off, y1, x2 + off, y2, kEarth3);
+    }
+}
+
+void plainRoad(Canvas& c, int ox, int oy, int links, bool alt) {
+    for (int e = 0; e < 4; ++e)
+        if (links & (1 << e)) roadBand(c, ox + kHalf, oy + kHalf, ox + kEdgeX[e], oy + kEdgeY[e], alt);
+    if (links) c.disc(ox + kHalf, oy + kHalf, 5, kEarth2);
+}
+
+// A bridge deck over water, east-west or north-south; `landEnds` marks the
+// ends (bit 0 west or north, bit 1 east or south) that meet the bank.
+void bridge(Canvas& c, int ox, int oy, bool eastWest, int landEnds) {
+    for (int i = 0; i < S; ++i)
+        for (int w = -8; w <= 8; ++w) {
+            uint8_t ink = std::abs(w) >= 7 ? kRock0 : (i % 6 == 0 ? kSkin0 : kSkin2);
+            if (eastWest)
+                c.set(ox + i, oy + kHalf + w, ink);
+            else
+                c.set(ox + kHalf + w, oy + i, ink);
+        }
+    for (int end = 0; end < 2; ++end) {
+        if (!(landEnds & (1 << end))) continue;
+        int a = end == 0 ? 0 : S - 6;
+        if (eastWest)
+            c.fill(ox + a, oy + kHalf - 10, 6, 21, kRock2);
+        else
+            c.fill(ox + kHalf - 10, oy + a, 21, 6, kRock2);
+    }
+}
+
+}  // namespace
+
+Canvas roadSheet(int set) {
+    Canvas c(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
+    for (int p = 0; p < 32; ++p) {
+        sheet::Rect r = sheet::pieceCell(p);
+        if (set == 0) {
+            switch (p) {
+                case 28: bridge(c, r.x, r.y, true, 0); break;
+                case 14: bridge(c, r.x, r.y, true, 1); break;
+                case 15: bridge(c, r.x, r.y, true, 2); break;
+                case 29: bridge(c, r.x, r.y, false, 0); break;
+                case 23: bridge(c, r.x, r.y, false, 1); break;
+                case 22: bridge(c, r.x, r.y, false, 2); break;
+                default: plainRoad(c, r.x, r.y, roadLinks(p), p == 30 || p == 31);
+            }
+            continue;
+        }
+        // The diagonal set: the ordinary piece each square of a shape held,
+        // with its bend cut straight across from edge to edge.
+        for (const auto& shape : tiles::kDiagonalShapes)
+            for (int i = 0; i < shape.size; ++i) {
+                const auto& sq = shape.square[i];
+                if (sq.piece != p) continue;
+                int links = sq.required == tiles::kAnyEastWest ? 10 : sq.required == tiles::kAnyNorthSouth ? 5 : roadLinks(sq.required);
+                int ends[2], n = 0;
+                for (int e = 0; e < 4 && n < 2; ++e)
+                    if (links & (1 << e)) ends[n++] = e;
+                if (n == 2)
+                    roadBand(c, r.x + kEdgeX[ends[0]], r.y + kEdgeY[ends[0]], r.x + kEdgeX[ends[1]],
+                             r.y + kEdgeY[ends[1]], false);
+            }
+    }
+    return c;
+}
+
+Canvas overlaySheet(int kind) {
+    Canvas c(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
+    for (int p = 0; p < 32; ++p) {
+        sheet::Rect r = sheet::pieceCell(p);
+        int code = pieceCornerCode(p);
+        Random rnd(Random::seedOf(names::kOverlays[kind], uint64_t(p)));
+        // Trees on a jittered grid; a tree stands when its spot lies in a
+        // corner the code names, or close enough to the middle beside one.
+        for (int gy = 0; gy < 4; ++gy)
+            for (int gx = 0; gx < 4; ++gx) {
+                int x = gx * 12 + 6 + rnd.range(-2, 2), y = gy * 12 + 7 + rnd.range(-2, 2);
+                int bit = x >= kHalf ? (y < kHalf ? 1 : 2) : (y < kHalf ? 8 : 4);
+                bool inner = std::abs(x - kHalf) + std::abs(y - kHalf) < 14;
+                if (!(code & bit) && !inner) continue;
+                int tx = r.x + x, ty = r.y + y;
+                if (kind == 0) {
+                    c.fill(tx - 1, ty + 3, 2, 4, kSkin0);
+                    c.disc(tx, ty, 5, kForest0);
+                    c.disc(tx - 1, ty - 1, 4, kForest2);
+                    c.disc(tx - 2, ty - 2, 1, kForest3);
+                } else {
+                    c.fill(tx - 1, ty + 4, 2, 3, kSkin0);
+                    c.polygon({{tx - 5, ty + 5}, {tx, ty - 7}, {tx + 5, ty + 5}}, kForest1);
+                    c.line(tx, ty - 6, tx - 4, ty + 4, kForest3);
+                    c.line(tx, ty - 7, tx + 5, ty + 5, kForest0);
+                }
+            }
+    }
+    return c;
+}
+
+Canvas bonusPicture(int n) {
+    bool large = n == 3;
+    sheet::Size s = large ? sheet::kBonusLarge : sheet::kBonusSmall;
+    Canvas c(s.w, s.h, kKey);
+    const uint8_t tone[6] = {kSwamp2, kHill2, kShallow2, kGold, kSky, kMagic2};
+    c.fill(0, 0, s.w, s.h, kBlack);
+    c.fill(1, 1, s.w - 2, s.h - 2, tone[n]);
+    if (large) {
+        c.disc(s.w / 2, s.h / 2, 8, kYellow);
+        c.ring(s.w / 2, s.h / 2, 8, kGoldDark);
+        c.polygon({{s.w / 2 - 5, s.h / 2 + 3}, {s.w / 2, s.h / 2 - 6}, {s.w / 2 + 5, s.h / 2 + 3}}, kGoldDark);
+    } else {
+        // A small glyph at the left, a bar of the set's tone.
+        c.disc(5, 4, 3, kWhite);
+        c.fill(11, 4, s.w - 14, 2, kWhite);
+    }
+    return c;
+}
+
+}  // namespace kitart
