@@ -10,7 +10,7 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/progress.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
