@@ -7,18 +7,38 @@
 #include "game/rules/message_senders.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
+#include "game/state/turn_order.h"
 #include "game/state/world_lookups.h"
 
 int gArmyLossCount = 0;
 
 void msgSideMark(int side, int value) {
+    if (side < 0 || side >= kSides || value < 0 || value > 255) return;
+    g.Side[side].lossMark = uint8_t(value);
+}
+
+namespace {
+
+constexpr int kDueBit = 0x80;
+int stampOf(int turn) { return 1 + (std::max(turn, 1) - 1) % 127; }
+
+}  // namespace
+
+void markArmyLosses(int side) {
     if (side < 0 || side >= kSides) return;
-    g.Side[side].lossMark = uint8_t(value != 0);
+    int old = g.Side[side].lossMark;
+    int stamp = stampOf(currentTurn());
+    bool due = (old & kDueBit) || (old != 0 && (old & 0x7F) != stamp);
+    sendSideMark(side, stamp | (due ? kDueBit : 0));
 }
 
 bool takeArmyLossPending(int side) {
-    if (side < 0 || side >= kSides || !g.Side[side].lossMark) return false;
-    sendSideMark(side, 0);
+    if (side < 0 || side >= kSides) return false;
+    int mark = g.Side[side].lossMark;
+    if (!mark) return false;
+    bool thisTurn = (mark & 0x7F) == stampOf(currentTurn());
+    if (thisTurn && !(mark & kDueBit)) return false;
+    sendSideMark(side, thisTurn ? (mark & 0x7F) : 0);
     return true;
 }
 

@@ -202,7 +202,7 @@ void startSideTurn(int stage) {
         computeSideUpkeep();
         if (local) {
             int income = gTally.income[s], upkeep = gTally.upkeep[s];
-            if (g.Side[s].gold - upkeep + income < 0) sendSideMark(s, 1);
+            if (g.Side[s].gold - upkeep + income < 0) markArmyLosses(s);
             sendRequestAddGold(s, income - upkeep);
         }
         computeSideMana();
