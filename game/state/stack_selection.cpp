@@ -260,14 +260,20 @@ void updateStackSelection(int side, int destX, int destY) {
     if (g.Side[side].control == kControlHuman) range -= 2;
     s.viewRange = int16_t(std::clamp(range, 1, 7));
 
-    bool allFly = n > 0 && !anyWalker;
-    s.moveMode = int16_t(heroFliesAlone || allFly ? 2 : 1);
+    // After the carried heroes: who still walks.
+    bool walking = false, walkingBesideTypeFifteen = false, allMarked = n > 0;
+    for (int i = 0; i < n; ++i) {
+        if (s.flyer[i]) continue;
+        allMarked = false;
+        walking = true;
+        if (!army(members[i]).flag(kTypeFifteenMoverBit)) walkingBesideTypeFifteen = true;
+    }
+    s.moveMode = int16_t(heroFliesAlone || allMarked ? 2 : 1);
     int flags = 0;
     if (typeFifteen) {
-        flags = 8;
-        if (anyWalker) flags = 0x28;
+        flags = walkingBesideTypeFifteen ? 0x28 : 0x08;
     } else if (s.moveMode == 1) {
-        if (anyWalker) flags |= 0x20;
+        if (walking) flags |= 0x20;
         if (kind2) flags |= 0x01;
         if (kind1) flags |= 0x02;
     }
