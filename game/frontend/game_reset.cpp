@@ -10,8 +10,10 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
-#include "game/state/turn_order.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
 #include "game/screens/progress.h"
+#include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -37,7 +39,6 @@ void resetGameGlobals() {
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
-    TurnOrder::reset();
     MapView::reset();
     StrategicMapView::reset();
     resetMainScreen();
@@ -53,6 +54,9 @@ void resetGameGlobals() {
     resetStartCityMoves();
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
+    resetTurnOrder();
+    resetMachineContext();
+    resetDispatchLogLimits();
 
     setScenarioName("");
     setCampaignName("");

@@ -84,6 +84,8 @@ int initProgram() {
     parseCommandLine(g_commandLine.c_str());
     registerMessageHandlers();
     seedLocalRandom();
+    // A text's random variant is this machine's own draw, not the shared dice's.
+    xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
 
     if (xNetSession.xStart("NET.INI", receiveGameMessage, setUpNetwork) != 0) return 0;
 

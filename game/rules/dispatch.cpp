@@ -118,6 +118,7 @@ void unwrapRelayed(const MsgRecord& outer, int length) {
         drop(inner, why);
         return;
     }
+    innerLength = msgcat::expectedLength(*row, inner.payload, innerLength);  // without the wire's padding
     if (origin == ownPlayer() && gMachine.relay.waiting > 0) --gMachine.relay.waiting;
     GameMessage m{inner.id, inner.sender, innerLength, inner.payload};
     apply(*row, m);
@@ -169,9 +170,13 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
         return;
     }
     if (const char* why = msgcat::checkMessage(*row, msg.payload, length, msg.sender, playerCount())) {
+        // A client's own message that fails here will not come back from the host either.
+        if (msg.sender == ownPlayer() && relayWillCarry(*row, msg.sender) && gMachine.relay.waiting > 0)
+            --gMachine.relay.waiting;
         drop(msg, why);
         return;
     }
+    if (id != msgcat::kRelayed) length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
     if (id == msgcat::kRelayed) {
         unwrapRelayed(msg, length);
         return;

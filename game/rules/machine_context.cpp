@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
@@ -13,6 +14,8 @@
 #include "game/state/stack_selection.h"
 
 MachineContext gMachine = {&xNetSession, RelayState{}, 1, nullptr, nullptr};
+
+void resetMachineContext() { gMachine = MachineContext{&xNetSession, RelayState{}, 1, nullptr, nullptr}; }
 
 xcNetSession& gameSession() { return *gMachine.session; }
 int16_t gameNetSend(int16_t id, const void* payload, int32_t length) {
@@ -88,11 +91,14 @@ MachineState::~MachineState() = default;
 xcNetSession& MachineState::session() { return data_->session; }
 
 namespace {
+// Through one scratch block: the records are large and swapped often.
 template <class T>
 void swapBytes(T& a, T& b) {
-    auto* x = reinterpret_cast<unsigned char*>(&a);
-    auto* y = reinterpret_cast<unsigned char*>(&b);
-    std::swap_ranges(x, x + sizeof(T), y);
+    static std::vector<unsigned char> scratch;
+    scratch.resize(sizeof(T));
+    std::memcpy(scratch.data(), &a, sizeof(T));
+    std::memcpy(static_cast<void*>(&a), &b, sizeof(T));
+    std::memcpy(static_cast<void*>(&b), scratch.data(), sizeof(T));
 }
 }  // namespace
 

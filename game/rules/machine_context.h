@@ -38,6 +38,10 @@ struct MachineContext {
 // The running machine's context.
 extern MachineContext gMachine;
 
+// Back to the program's own machine: the engine's session, relay on and
+// idle, no observer, the engine's pump, local seed 1.
+void resetMachineContext();
+
 // The running machine's session and the calls the game makes on it.
 xcNetSession& gameSession();
 int16_t gameNetSend(int16_t id, const void* payload, int32_t length);

@@ -16,6 +16,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/relay.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_rules.h"
 #include "tests/game/world_fixture.h"
@@ -77,7 +78,7 @@ protected:
         MsgRecord m{};
         m.id = int16_t(id);
         m.sender = int16_t(sender);
-        std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
+        if (!payload.empty()) std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
         dispatchGameMessage(m, length < 0 ? int(payload.size()) : length);
     }
     static std::vector<uint8_t> words(std::initializer_list<int> v) {
@@ -507,6 +508,40 @@ TEST_F(MessageCore, AMessageWithoutAHandlerChangesNothing) {
     EXPECT_EQ(describeStateDifference(*before, *takeStateSnapshot()), "");
     EXPECT_EQ(droppedMessageCount(), dropped);
     EXPECT_EQ(g_applied, std::vector<int>{482});
+}
+
+int g_pumps = 0;
+void countPump() { ++g_pumps; }
+
+TEST_F(MessageCore, AClientsSenderWaitsForItsRelayOnlyOutsideADispatch) {
+    xNetSession.playerCount = 2;
+    xNetSession.ownIndex = 1;
+    gMachine.pump = countPump;
+    g_pumps = 0;
+    // Not applied at its send; the wait is bounded when no relay comes.
+    sendAddMana(1, 5, 0);
+    EXPECT_EQ(g.Side[1].mana, 10);
+    EXPECT_EQ(g_pumps, kRelayPumps);
+    // The host's relay applies it, with the client as sender.
+    g_applied.clear();
+    deliver(300, 0, words({1, 399, 1, 5, 0}));
+    EXPECT_EQ(g.Side[1].mana, 15);
+    EXPECT_EQ(gMachine.relay.waiting, 0);
+    // A message the client's own check refuses is not waited for.
+    g_pumps = 0;
+    sendAddMana(9, 5, 0);
+    EXPECT_EQ(g_pumps, 0);
+    EXPECT_EQ(gMachine.relay.waiting, 0);
+    // Inside a dispatch the sender returns at once.
+    gMachine.relay.dispatchDepth = 1;
+    sendAddMana(1, 5, 0);
+    EXPECT_EQ(g_pumps, 0);
+    gMachine.relay.dispatchDepth = 0;
+    // Requests are not relayed: the host answers them.
+    gMachine.relay.waiting = 0;
+    sendRequestAddGold(1, 5);
+    EXPECT_EQ(g_pumps, 0);
+    gMachine.pump = nullptr;
 }
 
 TEST_F(MessageCore, TheLocalGeneratorIsTheDiceGeneratorWithItsOwnState) {

@@ -5,6 +5,9 @@
 #include "engine/core/string_resources.h"
 #include "game/frontend/command_line.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "engine/core/dice.h"
+#include "engine/core/text_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/frontend/program_hooks.h"
@@ -81,6 +84,20 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     EXPECT_EQ(xNetSend(302, "x", 1), 0);
     EXPECT_EQ(g_logged, "game: message 302 from player 0 dropped (a bad length)\n");
     xSetLogOutput(nullptr);
+}
+
+TEST_F(Startup, TextVariantsAreDrawnFromTheLocalGenerator) {
+    ASSERT_EQ(initProgram(), 1);
+    ASSERT_NE(xTextTable.variantDraw, nullptr);
+    xSetSeed(5);
+    setLocalSeed(5);
+    for (int i = 0; i < 50; ++i) {
+        int v = xTextTable.variantDraw(3);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 3);
+    }
+    EXPECT_EQ(xGetSeed(), 5u) << "the shared dice are not drawn";
+    EXPECT_NE(gMachine.localSeed, 5) << "the local generator is";
 }
 
 TEST_F(Startup, ANetworkSettingsFileWithoutTheLauncherEndsTheProgram) {
