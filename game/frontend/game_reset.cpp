@@ -33,7 +33,6 @@ void resetGameGlobals() {
     gGameRules = GameRules{};
     gSaveHeader = SaveHeader{};
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
-    resetStartCityMoves();
     gLoaderSideMarks = LoaderSideMarks{};
     gHostSettings = HostSettings{};
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));

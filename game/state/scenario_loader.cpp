@@ -158,9 +158,11 @@ void initSideStates() {
 int loadFlagPictures() {
     for (int s = 0; s < kSidesWithNeutral; ++s) {
         if (s != kNeutralSide && !g.Side[s].present) continue;
+        // A side that names no flag shows the bitmap's own picture.
         const std::string name = rec::nameOf(g.Side[s].flagName);
-        if (name.empty() || !pictures().load(kBitmapFlags + s, name.c_str(), kFolderFlags))
-            return readError(kReadPictureMissing, name.c_str());
+        bool loaded = name.empty() ? pictures().load(kBitmapFlags + s, nullptr, 0)
+                                   : pictures().load(kBitmapFlags + s, name.c_str(), kFolderFlags);
+        if (!loaded && !name.empty()) return readError(kReadPictureMissing, name.c_str());
     }
     return 1;
 }

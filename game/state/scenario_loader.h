@@ -70,7 +70,8 @@ int16_t newGameType();
 void initSideStates();
 
 // Step 7: every present side's flag picture (and always the neutral side's)
-// from the FLAGS folder into bitmap 95 + side. 1, or 0 with code 24.
+// from the FLAGS folder into bitmap 95 + side; a side that names none keeps
+// the bitmap's own picture. 1, or 0 with code 24 and the flag's name.
 constexpr int kBitmapFlags = 95;
 int loadFlagPictures();
 

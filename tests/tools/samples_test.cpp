@@ -236,10 +236,18 @@ TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
     EXPECT_EQ(named(list.special), 8);
     EXPECT_STREQ(list.special[0], "artwhite");
     EXPECT_STREQ(list.special[7], "artblack");
-    clearGameRecord();
-    setUpItems();
-    EXPECT_EQ(g.nItem, 40);
     EXPECT_EQ(readTable<HeroIniRecord>("HERO.INI").size(), 8u);
+    struct Items {
+        const char* folder;
+        int count;
+    };
+    for (Items i : {Items{"QUADMERE", 12}, Items{"GRANDVEL", 40}}) {
+        SCOPED_TRACE(i.folder);
+        ASSERT_TRUE(setScenarioName(i.folder));
+        clearGameRecord();
+        setUpItems();
+        EXPECT_EQ(g.nItem, i.count);
+    }
 }
 
 // ---- sources the kit refuses --------------------------------------------
@@ -348,6 +356,17 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
         {"an army type file missing", [&] { fs::remove("game/ARMY/bow.ARM"); }, "the side sets does not load"},
         {"a sample the list names that is not there", [&] { fs::remove_all("game/SCENARIO/SPECK"); },
          "SCENARIO.DAT is missing"},
+        {"an item placed with a hero nobody is",
+         [&] {
+             std::string ini = testenv::readFile(tw + "ITEM.INI");
+             size_t at = ini.find("boots");
+             ASSERT_NE(at, std::string::npos);
+             ini.replace(at + 18, 5, "Nobod");  // the hero's name in the record
+             testenv::writeFile(tw + "ITEM.INI", ini);
+         },
+         "ITEM.INI places boots for certain, but it lies nowhere"},
+        {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
+         "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);

@@ -3,12 +3,14 @@
 #include <strings.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/dice.h"
 #include "engine/core/file.h"
+#include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
@@ -92,10 +94,33 @@ std::vector<std::string> scenarioList(Diag& diag) {
     return out;
 }
 
+// The worlds a scenario's WORLD.DAT may name: the default world (text 4 of
+// the game's text table) and the display name of every world file.
+std::vector<std::string> knownWorlds(Diag& diag) {
+    std::vector<std::string> worlds;
+    xcTextTable texts("TAVRTEXT.TEX");
+    if (texts.xLoad() == 0) {
+        const char* name = texts.xGetText(4, 0);
+        if (name && *name) worlds.push_back(name);
+    }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("WORLD", ec)) {
+        WorldHeader h;
+        std::string file = e.path().filename().string();
+        if (!readWorldHeader(file.c_str(), h)) {
+            diag.error(Origin{"WORLD/" + file}, "is no world file (shorter than its 44-byte header)");
+            continue;
+        }
+        worlds.push_back(rec::nameOf(h.displayName));
+    }
+    return worlds;
+}
+
 class ScenarioCheck {
 public:
-    ScenarioCheck(const std::string& folder, CheckingPictures& pictures, Diag& diag)
-        : folder_(folder), pictures_(pictures), diag_(diag), at_{"SCENARIO/" + folder} {}
+    ScenarioCheck(const std::string& folder, CheckingPictures& pictures, const std::vector<std::string>& worlds,
+                  Diag& diag)
+        : folder_(folder), pictures_(pictures), worlds_(worlds), diag_(diag), at_{"SCENARIO/" + folder} {}
 
     void run() {
         clearGameRecord();
@@ -108,7 +133,16 @@ public:
         if (!isStandardScenario(folder_.c_str())) error("is not found in the standard list");
         std::string name = readScenarioName();
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
+        rec::RecordReader header;
+        ScenarioHeader h;
+        if (header.open("SCENARIO.DAT", kFolderScenario) && header.header(h) &&
+            strcasecmp(rec::nameOf(h.folder).c_str(), folder_.c_str()) != 0)
+            error("SCENARIO.DAT gives the folder " + rec::nameOf(h.folder));
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
+        std::string world = readScenarioWorld(folder_.c_str(), false);
+        bool known = world.empty();
+        for (const auto& w : worlds_) known = known || strcasecmp(w.c_str(), world.c_str()) == 0;
+        if (!known) error("WORLD.DAT names the world " + world + ", which neither text 4 nor a world file names");
         xRollDice(1, 1, 0);  // the first roll takes the clock: spent before the seed
         xSetSeed(1);
         // The loader's order: each reader after the ones it builds on.
@@ -196,7 +230,11 @@ private:
             ItemPlacement p;
             if (!ini.record(p)) return error("ITEM.INI is short");
             std::string item = rec::nameOf(p.shortName);
-            if (findItemByName(item.c_str()) < 0) error("ITEM.INI places " + item + ", which ITEM.DAT does not load");
+            int index = findItemByName(item.c_str());
+            if (index < 0)
+                error("ITEM.INI places " + item + ", which ITEM.DAT does not load");
+            else if (p.percent >= 100 && g.Item[index].state() == kItemNowhere)
+                error("ITEM.INI places " + item + " for certain, but it lies nowhere (its ruin or hero is not found)");
         }
     }
 
@@ -249,6 +287,7 @@ private:
 
     std::string folder_;
     CheckingPictures& pictures_;
+    const std::vector<std::string>& worlds_;
     Diag& diag_;
     Origin at_;
 };
@@ -259,7 +298,8 @@ void checkScenarios(Diag& diag) {
     registerGamePaths();
     CheckingPictures pictures(diag);
     setPictureService(&pictures);
-    for (const std::string& folder : scenarioList(diag)) ScenarioCheck(folder, pictures, diag).run();
+    std::vector<std::string> worlds = knownWorlds(diag);
+    for (const std::string& folder : scenarioList(diag)) ScenarioCheck(folder, pictures, worlds, diag).run();
     setPictureService(nullptr);
     setScenarioName("");
     clearGameRecord();

@@ -311,14 +311,13 @@ private:
             c.status = uint8_t(capital ? 3 : 1 + rng_.below(3));
             c.income = uint8_t(10 + 5 * c.status + rng_.below(6));
             c.kind = uint8_t(s_.cityKinds[i % s_.cityKinds.size()]);
-            // What the neutral side builds there: two of its first types,
-            // a capital four.
+            // What it builds: the first regular type and one more (a capital
+            // three more), each different, drawn from the regular types.
             const SideArmySet& set = armySet(kNeutralSide);
-            int count = capital ? 4 : 2;
-            for (int k = 0; k < count; ++k) rec::copyName(c.productionName[k], set.regular[k == 0 ? 0 : rng_.below(8)]);
-            for (int k = 1; k < count; ++k)
-                for (int j = 0; j < k; ++j)
-                    if (strcasecmp(c.productionName[j], c.productionName[k]) == 0) rec::setName(c.productionName[k], "");
+            std::vector<int> slots = {1, 2, 3, 4, 5, 6, 7};
+            for (size_t k = slots.size(); k > 1; --k) std::swap(slots[k - 1], slots[size_t(rng_.below(int(k)))]);
+            rec::copyName(c.productionName[0], set.regular[0]);
+            for (int k = 1; k < (capital ? 4 : 2); ++k) rec::copyName(c.productionName[k], set.regular[slots[size_t(k - 1)]]);
             list.push_back(c);
         }
         cityNames_.clear();
