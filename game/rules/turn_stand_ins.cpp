@@ -67,7 +67,6 @@ void clearTimedStatusMessages() {}
 void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
 void refreshScreen() {}
-void drawTurnStrip(int, int, int, const short*, const unsigned char*, int) {}
 
 int pathToSquares(int, int, int, short (*)[2], short*, int, int* length) {
     if (length) *length = 0;

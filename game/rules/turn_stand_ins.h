@@ -62,7 +62,6 @@ void clearTimedStatusMessages();
 void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
-void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned char* current, int turn);
 
 // Movement: no path is found yet; no army is stranded.
 int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int room, int* length);
