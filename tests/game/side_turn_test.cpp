@@ -315,3 +315,39 @@ TEST_F(SideTurn, TurnOneRecordsTheStartingHeroes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn) {
+    xNetSession.playerCount = 2;
+    xNetSession.ownIndex = 1;
+    gMachine.relay.enabled = false;
+    g.Side[0].netPlayer = 0;
+    g.Side[2].present = 1;
+    g.Side[2].playing = 0;
+    g.Side[2].control = kControlHuman;
+    g.Side[2].netPlayer = 1;
+    gTurnOrder.currentSide = -1;
+    gTurnOrder.locked = 1;
+    startSideTurn(0);
+    EXPECT_EQ(g.currentSide, 2);
+    EXPECT_EQ(g.viewingSide, 2);
+    EXPECT_EQ(calls, std::vector<std::string>{"endTurn"});
+}
+
+TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {
+    g.hintFlags[0] = 1;
+    startSideTurn(0);
+    EXPECT_TRUE(called("T_TURN1.TXT"));
+    EXPECT_EQ(g.hintFlags[1] & 0x01, 0x01);
+    calls.clear();
+    startSideTurn(0);
+    EXPECT_FALSE(called("T_TURN1.TXT"));
+    g.hintFlags[1] = 0;
+    gTurnOrder.currentSide = 1;  // a computer side sees no hint
+    calls.clear();
+    startSideTurn(0);
+    EXPECT_FALSE(called("T_TURN1.TXT"));
+}
+
+}  // namespace

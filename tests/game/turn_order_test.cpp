@@ -10,6 +10,7 @@
 
 #include "engine/net/net_session.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/state/item_lookups.h"
 #include "game/state/record_io.h"
 #include "game/state/turn_order.h"
 #include "tests/game/world_fixture.h"
@@ -489,6 +490,96 @@ TEST_F(TurnOrderTest, ViewModes) {
         EXPECT_EQ(playerMode(), c.wantPlayer);
         EXPECT_EQ(viewMode(), c.wantView);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnOrderTest, ASideTakenOverByAHumanMovesUpOnRebuildAndThePositionsFollow) {
+    network(2, 0);
+    sides({H, C, C, C});
+    TurnOrder::reset();
+    gTurnOrder.currentSide = 2;
+    gTurnOrder.currentPosition = 2;
+    gTurnOrder.nextSide = 3;
+    gTurnOrder.nextPosition = 3;
+    g.Side[3].control = H;  // side 3 passes to a player of machine 0
+    TurnOrder::rebuild(false);
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3})) << "without adopting, this turn keeps its order";
+    EXPECT_EQ(nextOrder(), (std::vector<int>{0, 3, 1, 2}));
+    TurnOrder::rebuild(true);
+    EXPECT_EQ(order(), (std::vector<int>{0, 3, 1, 2}));
+    EXPECT_EQ(gTurnOrder.order[gTurnOrder.currentPosition], 2);
+    // A computer's turn followed by a human: this machine's first human.
+    EXPECT_EQ(gTurnOrder.nextSide, 0);
+}
+
+TEST_F(TurnOrderTest, SettingTheCurrentSideMakesItViewedAndPreparesTheNextOrder) {
+    sides({H, C, C});
+    TurnOrder::reset();
+    TurnOrder::setCurrentSide(1);
+    EXPECT_EQ(TurnOrder::getCurrentSide(), 1);
+    EXPECT_EQ(g.currentSide, 1);
+    EXPECT_EQ(g.viewingSide, 1);
+    EXPECT_EQ(gTurnOrder.nextSide, 2);
+    g.Side[2].playing = 0;
+    TurnOrder::setCurrentSide(-1);
+    EXPECT_EQ(TurnOrder::getCurrentSide(), 1) << "a negative side changes no current side";
+    EXPECT_EQ(nextOrder(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(TurnOrderTest, CapitalsAndColourArtifactsDecideWhenOneSideHoldsThemAll) {
+    sides({H, C});
+    int c0 = addCity(0, 0, 0), c1 = addCity(6, 0, 1);
+    g.Side[0].capital = int16_t(c0);
+    g.Side[1].capital = int16_t(c1);
+    g.scenarioKind = 6;
+    TurnOrder::reset();
+    EXPECT_FALSE(TurnOrder::eliminateSides()) << "each holds its own capital";
+    addCity(6, 6, 1);  // side 1 keeps a city when its capital falls
+    g.City[c1].owner = 0;
+    gTurnOrder.turn = 2;
+    EXPECT_TRUE(TurnOrder::eliminateSides());
+    EXPECT_EQ(g.Side[1].playing, 0);
+
+    // Colour artifacts: both carried by heroes of side 1.
+    sides({H, C});
+    g.City[c1].owner = 1;
+    g.scenarioKind = 5;
+    int a0 = addItem("artwhite"), a1 = addItem("artyello");
+    addHero(1, 6, 0, 1);
+    addHero(1, 6, 1, 2);
+    giveItem(a0, 1);
+    gTurnOrder.turn = 3;
+    EXPECT_FALSE(TurnOrder::eliminateSides()) << "one artifact is not carried";
+    giveItem(a1, 2);
+    gTurnOrder.turn = 4;
+    EXPECT_TRUE(TurnOrder::eliminateSides());
+    EXPECT_EQ(g.Side[0].playing, 0);
+    EXPECT_EQ(g.Side[1].playing, 1);
+}
+
+TEST_F(TurnOrderTest, TheSavedFieldsLieAtTheirOffsets) {
+    sides({H, C});
+    g.gameLimitValue = 9;
+    TurnOrder::reset();
+    TurnOrder::advance();
+    rec::RecordWriter w;
+    TurnOrder::save(w);
+    const std::vector<uint8_t>& b = w.bytes();
+    auto word = [&](size_t at) { return int16_t(b[at] | (b[at + 1] << 8)); };
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(word(2), 0);
+    EXPECT_EQ(word(4), 1);
+    EXPECT_EQ(word(6), -1);
+    EXPECT_EQ(word(18), 2);
+    EXPECT_EQ(word(36), 2);
+    EXPECT_EQ(word(42), 0);   // current side
+    EXPECT_EQ(word(44), 1);   // next side
+    EXPECT_EQ(word(48), 1);   // turn
+    EXPECT_EQ(word(60), 9);   // last turn
+    EXPECT_EQ(word(52), -1);  // no time limit
 }
 
 }  // namespace
