@@ -55,8 +55,8 @@ TEST_F(TurnOrderTest, OneMachineOrdersByIndexUnlessRandomOrderShufflesEachTurnAp
     TurnOrder::reset();
     EXPECT_EQ(order(), (std::vector<int>{0, 1, 3, 4, 5}));
     EXPECT_EQ(nextOrder(), order());
-    EXPECT_EQ(gTurnOrder.nextSide, 0);
-    EXPECT_EQ(g.viewingSide, 0);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 0);
+    EXPECT_EQ(int(g.viewingSide), 0);
 
     g.Options.byte[3] = 0x02;
     xSetDiceState({77, false});
@@ -70,7 +70,7 @@ TEST_F(TurnOrderTest, OneMachineOrdersByIndexUnlessRandomOrderShufflesEachTurnAp
     EXPECT_NE(first, second);
     EXPECT_NE(first, (std::vector<int>{0, 1, 3, 4, 5}));
     // The viewing side is the first human side in the order.
-    EXPECT_EQ(g.viewingSide, 0);
+    EXPECT_EQ(int(g.viewingSide), 0);
 }
 
 TEST_F(TurnOrderTest, RandomOrderWithOneSideDrawsNothing) {
@@ -141,9 +141,9 @@ TEST_F(TurnOrderTest, NetworkNextSideRulesByCurrentSideAndTurn) {
         gTurnOrder.currentSide = int16_t(c.current);
         gTurnOrder.currentPosition = int16_t(c.currentPosition);
         TurnOrder::findNextSide();
-        EXPECT_EQ(gTurnOrder.nextSide, c.wantNext);
-        EXPECT_EQ(gTurnOrder.wrapped, c.wantWrapped);
-        EXPECT_EQ(gTurnOrder.locked, c.wantLocked);
+        EXPECT_EQ(int(gTurnOrder.nextSide), c.wantNext);
+        EXPECT_EQ(int(gTurnOrder.wrapped), c.wantWrapped);
+        EXPECT_EQ(int(gTurnOrder.locked), c.wantLocked);
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(TurnOrderTest, AdvancingWalksTheOrderAndChangesTheTurnOnTheWrap) {
         seen.push_back({TurnOrder::getCurrentSide(), TurnOrder::getTurn()});
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}}));
-    EXPECT_EQ(gTurnOrder.previousSide, 2);
+    EXPECT_EQ(int(gTurnOrder.previousSide), 2);
     EXPECT_EQ(currentTurn(), 3);
 }
 
@@ -166,20 +166,20 @@ TEST_F(TurnOrderTest, LimitsByLastTurnAndByTimeAcrossTheClocksWrap) {
     g.gameLimitKind = 1;
     g.gameLimitValue = 3;
     TurnOrder::reset();
-    EXPECT_EQ(gTurnOrder.endTime - gTurnOrder.checkTime, 1800000);
-    EXPECT_EQ(gTurnOrder.checkTime, 5000);
-    EXPECT_EQ(gTurnOrder.lastTurn, -1);
+    EXPECT_EQ(int(gTurnOrder.endTime) - int(gTurnOrder.checkTime), 1800000);
+    EXPECT_EQ(int(gTurnOrder.checkTime), 5000);
+    EXPECT_EQ(int(gTurnOrder.lastTurn), -1);
 
     g.gameLimitKind = 0;
     TurnOrder::reset();
-    EXPECT_EQ(gTurnOrder.lastTurn, 3);
+    EXPECT_EQ(int(gTurnOrder.lastTurn), 3);
     for (int turn : {1, 2, 3}) {
         gTurnOrder.turn = int16_t(turn);
         EXPECT_EQ(TurnOrder::checkLimit(), kNoLimitReached) << turn;
     }
     gTurnOrder.turn = 4;
     EXPECT_EQ(TurnOrder::checkLimit(), kLastTurnPassed);
-    EXPECT_EQ(g.gameOver, 0);  // a human side still plays
+    EXPECT_EQ(int(g.gameOver), 0);  // a human side still plays
 
     struct Case {
         int32_t check, end;
@@ -210,7 +210,7 @@ TEST_F(TurnOrderTest, ALimitWithNoHumanInPlayEndsTheGameAndClearsTheSelection) {
     gTurnOrder.currentSide = 1;
     gStackSelection[1].leader = 5;
     EXPECT_EQ(TurnOrder::checkLimit(), kLastTurnPassed);
-    EXPECT_EQ(g.gameOver, 1);
+    EXPECT_EQ(int(g.gameOver), 1);
     EXPECT_EQ(gStackSelection[1].leader, 0);
 }
 
@@ -252,9 +252,9 @@ TEST_F(TurnOrderTest, SurrenderSharesAndMargins) {
         g.Diplomacy[0].state[1] = uint8_t(c.diplomacy);
         g.surrenderPending = 0;
         checkSurrenderConditions();
-        EXPECT_EQ(g.surrenderPending, c.offered ? 1 : 0);
+        EXPECT_EQ(int(g.surrenderPending), c.offered ? 1 : 0);
         if (c.offered) {
-            EXPECT_EQ(g.surrenderSide, 0);
+            EXPECT_EQ(int(g.surrenderSide), 0);
         }
     }
 }
@@ -268,24 +268,24 @@ TEST_F(TurnOrderTest, SurrenderWaitsForTheListedCitiesAndSidesAndStaysOffInOther
     g.surrender.cityCount = 1;
     g.surrender.city[0] = int16_t(other);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a listed city is not the human side's";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a listed city is not the human side's";
     g.City[other].owner = 0;
     g.surrender.sideCount = 1;
     g.surrender.side[0] = 1;
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a listed side is still in play";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a listed side is still in play";
     g.Side[1].playing = 0;
     g.scenarioKind = 6;
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a capitals scenario";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a capitals scenario";
     g.scenarioKind = 0;
     network(2, 0);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a network game";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a network game";
     network(1, 0);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 1);
-    EXPECT_EQ(g.surrenderSide, 0);
+    EXPECT_EQ(int(g.surrenderPending), 1);
+    EXPECT_EQ(int(g.surrenderSide), 0);
 }
 
 TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers) {
@@ -303,7 +303,7 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
         bool out = TurnOrder::eliminateSides();
         // Checked once per turn: a second change of side in the turn adds nothing.
         TurnOrder::eliminateSides();
-        EXPECT_EQ(g.goalTurns, turn) << turn;
+        EXPECT_EQ(int(g.goalTurns), turn) << turn;
         EXPECT_EQ(out, turn == 11) << turn;
         if (turn == 5) {
             rec::RecordWriter w;
@@ -319,10 +319,10 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
             ASSERT_TRUE(TurnOrder::load(r));
         }
     }
-    EXPECT_EQ(g.goalHolder, 1);
-    EXPECT_EQ(g.Side[1].playing, 1);
-    EXPECT_EQ(g.Side[0].playing, 0);
-    EXPECT_EQ(g.Side[2].playing, 0);
+    EXPECT_EQ(int(g.goalHolder), 1);
+    EXPECT_EQ(int(g.Side[1].playing), 1);
+    EXPECT_EQ(int(g.Side[0].playing), 0);
+    EXPECT_EQ(int(g.Side[2].playing), 0);
     EXPECT_EQ(order(), std::vector<int>{1});
 
     // A change of holder starts the count again; a neutral holder clears it.
@@ -330,13 +330,13 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
     g.City[goal].owner = 0;
     gTurnOrder.turn = 12;
     TurnOrder::eliminateSides();
-    EXPECT_EQ(g.goalTurns, 1);
-    EXPECT_EQ(g.goalHolder, 0);
+    EXPECT_EQ(int(g.goalTurns), 1);
+    EXPECT_EQ(int(g.goalHolder), 0);
     g.City[goal].owner = 8;
     gTurnOrder.turn = 13;
     TurnOrder::eliminateSides();
-    EXPECT_EQ(g.goalTurns, 0);
-    EXPECT_EQ(g.goalHolder, -1);
+    EXPECT_EQ(int(g.goalTurns), 0);
+    EXPECT_EQ(int(g.goalHolder), -1);
 }
 
 TEST_F(TurnOrderTest, ASideWithoutCitiesGoesOutMidTurnAndThePositionsStayOnTheirSides) {
@@ -350,18 +350,18 @@ TEST_F(TurnOrderTest, ASideWithoutCitiesGoesOutMidTurnAndThePositionsStayOnTheir
     TurnOrder::advance();  // 1
     TurnOrder::advance();  // 2
     ASSERT_EQ(TurnOrder::getCurrentSide(), 2);
-    ASSERT_EQ(gTurnOrder.nextSide, 3);
+    ASSERT_EQ(int(gTurnOrder.nextSide), 3);
     g.City[1].owner = 2;  // side 1 loses its last city
     g.ProductionReport.side = 1;
     g.ProductionReport.count = 3;
     EXPECT_TRUE(TurnOrder::eliminateSides());
     EXPECT_EQ(order(), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(nextOrder(), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(gTurnOrder.order[gTurnOrder.currentPosition], 2);
-    EXPECT_EQ(gTurnOrder.nextSide, 3);
-    EXPECT_EQ(gTurnOrder.order[gTurnOrder.nextPosition], 3);
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.currentPosition]), 2);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 3);
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.nextPosition]), 3);
     EXPECT_FALSE(g.Army[doomed].inUse());
-    EXPECT_EQ(g.ProductionReport.count, 0);
+    EXPECT_EQ(int(g.ProductionReport.count), 0);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "openSideEliminatedScreen"), calls.end());
     TurnOrder::advance();
     TurnOrder::advance();
@@ -397,15 +397,15 @@ TEST_F(TurnOrderTest, TheGameEndCheck) {
         g.gameEndDue = g.gameOver = g.surrenderShown = 0;
         resetTurnOrder();
         EXPECT_EQ(TurnOrder::checkGameEnd(), c.returns);
-        EXPECT_EQ(g.gameEndDue, c.due);
-        EXPECT_EQ(g.gameOver, c.over);
+        EXPECT_EQ(int(g.gameEndDue), c.due);
+        EXPECT_EQ(int(g.gameOver), c.over);
     }
     // Two sides at peace end it together.
     for (int o = 0; o < 9; ++o) g.Diplomacy[0].state[o] = 0;
     sides({H, C});
     g.gameEndDue = g.gameOver = 0;
     EXPECT_FALSE(TurnOrder::checkGameEnd());
-    EXPECT_EQ(g.gameEndDue, 1);
+    EXPECT_EQ(int(g.gameEndDue), 1);
 }
 
 TEST_F(TurnOrderTest, SaveWritesSixtyTwoBytesAndLoadRebasesTheClockOrRefusesABadRecord) {
@@ -432,7 +432,7 @@ TEST_F(TurnOrderTest, SaveWritesSixtyTwoBytesAndLoadRebasesTheClockOrRefusesABad
     rec::RecordReader r;
     r.attach("SAVE", w.bytes());
     ASSERT_TRUE(TurnOrder::load(r));
-    EXPECT_EQ(gTurnOrder.checkTime, 5000000);
+    EXPECT_EQ(int(gTurnOrder.checkTime), 5000000);
     EXPECT_EQ(TurnOrder::getMinutesLeft(), 19);
 
     struct Bad {
@@ -510,9 +510,9 @@ TEST_F(TurnOrderTest, ASideTakenOverByAHumanMovesUpOnRebuildAndThePositionsFollo
     EXPECT_EQ(nextOrder(), (std::vector<int>{0, 3, 1, 2}));
     TurnOrder::rebuild(true);
     EXPECT_EQ(order(), (std::vector<int>{0, 3, 1, 2}));
-    EXPECT_EQ(gTurnOrder.order[gTurnOrder.currentPosition], 2);
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.currentPosition]), 2);
     // A computer's turn followed by a human: this machine's first human.
-    EXPECT_EQ(gTurnOrder.nextSide, 0);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 0);
 }
 
 TEST_F(TurnOrderTest, SettingTheCurrentSideMakesItViewedAndPreparesTheNextOrder) {
@@ -520,9 +520,9 @@ TEST_F(TurnOrderTest, SettingTheCurrentSideMakesItViewedAndPreparesTheNextOrder)
     TurnOrder::reset();
     TurnOrder::setCurrentSide(1);
     EXPECT_EQ(TurnOrder::getCurrentSide(), 1);
-    EXPECT_EQ(g.currentSide, 1);
-    EXPECT_EQ(g.viewingSide, 1);
-    EXPECT_EQ(gTurnOrder.nextSide, 2);
+    EXPECT_EQ(int(g.currentSide), 1);
+    EXPECT_EQ(int(g.viewingSide), 1);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 2);
     g.Side[2].playing = 0;
     TurnOrder::setCurrentSide(-1);
     EXPECT_EQ(TurnOrder::getCurrentSide(), 1) << "a negative side changes no current side";
@@ -541,7 +541,7 @@ TEST_F(TurnOrderTest, CapitalsAndColourArtifactsDecideWhenOneSideHoldsThemAll) {
     g.City[c1].owner = 0;
     gTurnOrder.turn = 2;
     EXPECT_TRUE(TurnOrder::eliminateSides());
-    EXPECT_EQ(g.Side[1].playing, 0);
+    EXPECT_EQ(int(g.Side[1].playing), 0);
 
     // Colour artifacts: both carried by heroes of side 1.
     sides({H, C});
@@ -556,8 +556,8 @@ TEST_F(TurnOrderTest, CapitalsAndColourArtifactsDecideWhenOneSideHoldsThemAll) {
     giveItem(a1, 2);
     gTurnOrder.turn = 4;
     EXPECT_TRUE(TurnOrder::eliminateSides());
-    EXPECT_EQ(g.Side[0].playing, 0);
-    EXPECT_EQ(g.Side[1].playing, 1);
+    EXPECT_EQ(int(g.Side[0].playing), 0);
+    EXPECT_EQ(int(g.Side[1].playing), 1);
 }
 
 TEST_F(TurnOrderTest, TheSavedFieldsLieAtTheirOffsets) {
