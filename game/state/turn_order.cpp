@@ -15,6 +15,7 @@
 #include "game/rules/turn_seed.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"
+#include "game/screens/notice.h"
 #include "game/screens/status_panel.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
@@ -476,7 +477,7 @@ bool TurnOrder::checkGameEnd() {
         if (human(s)) ++humans;
     }
     if (listed == 0) {
-        addStatusMessage(xTextTable.xGetText(kNoGameText, 0), 5);
+        openNoticeScreen("", xTextTable.xGetText(kNoGameText, 0));
         g.surrenderShown = 1;
         g.gameOver = 1;
         if (ownPlayer() == 0) sendEnterMainMenu();
