@@ -149,6 +149,7 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         int own;
         bool local;
     } cases[] = {{0, true}, {1, false}};
+    int hero = addHero(1, 9, 9, 5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.own);
         xNetSession.playerCount = 2;
@@ -156,6 +157,11 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         gMachine.relay.enabled = false;
         gTurnOrder.currentSide = 1;
         gTurnOrder.turn = 2;
+        // Side 1 cannot pay its spell's upkeep.
+        g.ActiveSpell[0].inUse = 1;
+        g.ActiveSpell[0].caster = int16_t(hero);
+        g.ActiveSpell[0].upkeep = 4;
+        g.Side[1].mana = 0;
         calls.clear();
         g_sentIds.clear();
         startSideTurn(0);
@@ -168,6 +174,8 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         EXPECT_EQ(called("sideHasHeroWithAbility"), c.local);
         EXPECT_EQ(called("resolveDiplomacyProposals"), c.local);
         EXPECT_EQ(called("findNextHeroLevelUp"), c.local);
+        // A flag of g that both machines set alike.
+        EXPECT_EQ(int(g.manaShortfall), 1);
         // Both machines do their own bookkeeping.
         EXPECT_TRUE(called("beginHeroLevelScan"));
     }
