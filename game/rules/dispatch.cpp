@@ -14,6 +14,8 @@
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
+#include "game/state/game_record.h"
+#include "game/state/side_queries.h"
 
 using msgcat::Acts;
 using msgcat::Row;
@@ -25,6 +27,9 @@ std::array<MessageHandler, kIdSpan> g_handlers{};
 tavr::LogLimit g_dropLog;
 tavr::LogLimit g_idleLog;
 long g_dropped = 0;
+
+// The seed the host puts into a CastSpell: its own draw, never the asker's.
+uint32_t hostSpellSeed() { return localSeed32(); }
 
 void drop(const MsgRecord& m, const char* why) {
     ++g_dropped;
@@ -46,7 +51,8 @@ void runHandler(const Row& row, const GameMessage& m) {
     if (!h) {
         uint32_t held = 0;
         if (g_idleLog.allow(plat::clock().ms(), held))
-            xLog(0, "game: message %s (%d) has no handler yet%s\n", row.name, m.id, held ? "; more were not listed" : "");
+            xLog(0, "game: message %s (%d) has no handler yet%s\n", row.name, m.id,
+                 held ? "; more were not listed" : "");
         return;
     }
     Depth d;
@@ -62,6 +68,17 @@ void answer(const Row& row, const GameMessage& m) {
     } else if (row.id == 307) {  // SetSideControl: the player who asked, side, control
         tavr::putU16(buf, uint16_t(m.sender));
         std::memcpy(buf + 2, m.payload, 4);
+    } else if (row.id == 352) {  // RequestCastSpell: only for a side the asker plays; the host draws the seed
+        int caster = int16_t(tavr::getU16(m.payload));
+        if (!sidePlayedBy(g.Army[caster].owner(), m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, "a spell for a side another player plays");
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+        tavr::putU32(buf + 84, hostSpellSeed());
     } else {
         std::memcpy(buf, m.payload, ans.size.bytes);
     }
@@ -161,6 +178,7 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
             return;
         }
         int arg = (id == -8 || id == -4) ? msg.sender : 0;
+        if (id == -5 || (id == -4 && arg == 0)) forgetRelays();  // the host that relayed is gone
         handleSessionEvent(id, arg);
         return;
     }
@@ -176,7 +194,8 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
         drop(msg, why);
         return;
     }
-    if (id != msgcat::kRelayed) length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
+    if (id != msgcat::kRelayed)
+        length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
     if (id == msgcat::kRelayed) {
         unwrapRelayed(msg, length);
         return;

@@ -67,7 +67,3 @@ void refreshScreen();
 int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int room, int* length);
 bool isStrandedOnWater(int army);
 
-// The hero flying test: 2 when the army's hero flies by its own flag, an
-// item it holds or a spell it cast; 1 when its hero set flies; else 0.
-// Stands here until the spells and hero abilities take it.
-int getArmyEffect13Level(int army);

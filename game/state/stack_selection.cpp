@@ -6,6 +6,7 @@
 
 #include "engine/core/text_table.h"
 #include "game/map/map_view.h"
+#include "game/rules/effects.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"
@@ -504,3 +505,4 @@ void listSelectedStack(StackPanelList& out) {
     if (out.firstSelected < 0) out.firstSelected = 0;
     out.count = int16_t(n);
 }
+

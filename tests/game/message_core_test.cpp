@@ -19,6 +19,7 @@
 #include "game/rules/relay.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_rules.h"
+#include "game/state/spell.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -78,7 +79,8 @@ protected:
         MsgRecord m{};
         m.id = int16_t(id);
         m.sender = int16_t(sender);
-        if (!payload.empty()) std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
+        if (!payload.empty())
+            std::memcpy(m.payload, payload.data(), std::min<size_t>(payload.size(), sizeof m.payload));
         dispatchGameMessage(m, length < 0 ? int(payload.size()) : length);
     }
     static std::vector<uint8_t> words(std::initializer_list<int> v) {
@@ -96,29 +98,29 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     // The game's message sizes, as peers send them (0: no payload; -1 the
     // save name's strlen + 1; the counted ones by their count).
     const int kSizes[][2] = {
-        {301, 0},   {302, 36},  {303, 0},   {304, 0},   {305, 18},  {306, 0},  {307, 4},   {309, 22},  {310, 4},
-        {311, 0},   {312, 0},   {315, 4},   {316, 30},  {318, 42},  {319, 2},  {320, 2},   {321, 2},   {322, 2},
-        {323, 2},   {324, 2},   {325, 2},   {326, 2},   {327, 4},   {328, 214}, {329, 38}, {330, 6},   {331, 2},
-        {332, 4},   {333, 2},   {334, 2},   {335, 12},  {336, 2},   {337, 4},  {339, 8},   {340, 4},   {341, 2},
-        {342, 4},   {343, 6},   {344, 4},   {345, 4},   {346, 4},   {347, 8},  {348, 40},  {349, 6},   {350, 4},
-        {352, 92},  {353, 60},  {354, 2},   {360, 8},   {361, 6},   {362, 2},  {363, 4},   {364, 2},   {365, 2},
-        {366, 0},   {367, 0},   {368, 10},  {369, 2},   {370, 18},  {371, 4},  {372, 10},  {373, 41},  {374, 42},
-        {375, 6},   {376, 0},   {377, 0},   {378, 0},   {379, 9},   {380, 2},  {381, 2},   {382, 2},   {383, 2},
-        {384, 2},   {385, 2},   {386, 2},   {387, 2},   {388, 2},   {389, 2},  {390, 2},   {391, 2},   {392, 2},
-        {393, 4},   {394, 10},  {395, 70},  {396, 2},   {397, 4},   {398, 6},  {399, 6},   {400, 2},   {401, 4},
-        {402, 6},   {403, 6},   {404, 232}, {405, 6},   {406, 8},   {407, 6},  {408, 2},   {409, 2},   {410, 2},
-        {411, 4},   {412, 4},   {413, 4},   {414, 14},  {415, 42},  {416, -1}, {417, 2},   {418, 6},   {419, 6},
-        {420, 16},  {421, 0},   {422, 30},  {423, 224}, {424, 0},   {426, 0},  {427, 0},   {428, 74},  {429, 0},
-        {430, 0},   {431, 8},   {432, 214}, {433, 40},  {434, 8},   {435, 6},  {436, 10},  {437, 92},  {438, 2},
-        {439, 2},   {440, 4},   {441, 32},  {442, 4},   {443, 106}, {444, 8},  {445, 0},   {446, 0},   {447, 2},
-        {448, 4},   {449, 44},  {450, 4},   {451, 2},   {452, 4},   {454, 6},  {455, 2},   {456, 6},   {457, 6},
-        {458, 2},   {459, 4},   {460, 8},   {461, 4},   {462, 4},   {463, 4},  {464, 6},   {465, 4},   {466, 4},
-        {467, 2},   {468, 4},   {469, 12},  {470, 0},   {471, 2},   {472, 0},  {473, 262}, {474, 0},   {476, 10},
-        {477, 4},   {478, 4},   {479, 18},  {480, 4},   {481, 2},   {482, 4},  {483, 38},  {484, 6},   {485, 2},
-        {486, 0},   {487, 24},  {488, 4},   {489, 4},   {490, 4},   {491, 4},  {492, 6},   {493, 4},   {494, 4},
-        {495, 4},   {496, 2},   {497, 0},   {498, 2},   {499, 2},   {500, 4},  {501, 4},   {502, 2},   {503, 2},
-        {505, 8},   {506, 2},   {507, 0},   {508, 0},   {509, 0},   {510, 0},  {511, 0},   {512, 0},   {513, 184},
-        {514, 2},   {515, 0},   {516, 0},   {517, 0},   {518, 248}, {519, 0},  {520, 0},   {521, 0},
+        {301, 0},  {302, 36}, {303, 0},   {304, 0},   {305, 18},  {306, 0},   {307, 4},   {309, 22}, {310, 4},
+        {311, 0},  {312, 0},  {315, 4},   {316, 30},  {318, 42},  {319, 2},   {320, 2},   {321, 2},  {322, 2},
+        {323, 2},  {324, 2},  {325, 2},   {326, 2},   {327, 4},   {328, 214}, {329, 38},  {330, 6},  {331, 2},
+        {332, 4},  {333, 2},  {334, 2},   {335, 12},  {336, 2},   {337, 4},   {339, 8},   {340, 4},  {341, 2},
+        {342, 4},  {343, 6},  {344, 4},   {345, 4},   {346, 4},   {347, 8},   {348, 40},  {349, 6},  {350, 4},
+        {352, 92}, {353, 60}, {354, 2},   {360, 8},   {361, 6},   {362, 2},   {363, 4},   {364, 2},  {365, 2},
+        {366, 0},  {367, 0},  {368, 10},  {369, 2},   {370, 18},  {371, 4},   {372, 10},  {373, 41}, {374, 42},
+        {375, 6},  {376, 0},  {377, 0},   {378, 0},   {379, 9},   {380, 2},   {381, 2},   {382, 2},  {383, 2},
+        {384, 2},  {385, 2},  {386, 2},   {387, 2},   {388, 2},   {389, 2},   {390, 2},   {391, 2},  {392, 2},
+        {393, 4},  {394, 10}, {395, 70},  {396, 2},   {397, 4},   {398, 6},   {399, 6},   {400, 2},  {401, 4},
+        {402, 6},  {403, 6},  {404, 232}, {405, 6},   {406, 8},   {407, 6},   {408, 2},   {409, 2},  {410, 2},
+        {411, 4},  {412, 4},  {413, 4},   {414, 14},  {415, 42},  {416, -1},  {417, 2},   {418, 6},  {419, 6},
+        {420, 16}, {421, 0},  {422, 30},  {423, 224}, {424, 0},   {426, 0},   {427, 0},   {428, 74}, {429, 0},
+        {430, 0},  {431, 8},  {432, 214}, {433, 40},  {434, 8},   {435, 6},   {436, 10},  {437, 92}, {438, 2},
+        {439, 2},  {440, 4},  {441, 32},  {442, 4},   {443, 106}, {444, 8},   {445, 0},   {446, 0},  {447, 2},
+        {448, 4},  {449, 44}, {450, 4},   {451, 2},   {452, 4},   {454, 6},   {455, 2},   {456, 6},  {457, 6},
+        {458, 2},  {459, 4},  {460, 8},   {461, 4},   {462, 4},   {463, 4},   {464, 6},   {465, 4},  {466, 4},
+        {467, 2},  {468, 4},  {469, 12},  {470, 0},   {471, 2},   {472, 0},   {473, 262}, {474, 0},  {476, 10},
+        {477, 4},  {478, 4},  {479, 18},  {480, 4},   {481, 2},   {482, 4},   {483, 38},  {484, 6},  {485, 2},
+        {486, 0},  {487, 24}, {488, 4},   {489, 4},   {490, 4},   {491, 4},   {492, 6},   {493, 4},  {494, 4},
+        {495, 4},  {496, 2},  {497, 0},   {498, 2},   {499, 2},   {500, 4},   {501, 4},   {502, 2},  {503, 2},
+        {505, 8},  {506, 2},  {507, 0},   {508, 0},   {509, 0},   {510, 0},   {511, 0},   {512, 0},  {513, 184},
+        {514, 2},  {515, 0},  {516, 0},   {517, 0},   {518, 248}, {519, 0},   {520, 0},   {521, 0},
     };
     // Every game message plus the relay's envelope (300).
     ASSERT_EQ(msgcat::kRowCount, int(std::size(kSizes)) + 1);
@@ -135,9 +137,10 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     // The fields with their own offsets in the message layouts.
     const int kOffsets[][3] = {
         {302, 1, 32}, {302, 2, 34}, {305, 1, 2},  {316, 2, 11}, {316, 3, 20}, {328, 1, 212}, {329, 2, 4},
-        {329, 3, 20}, {329, 4, 36}, {352, 2, 84}, {352, 3, 88}, {395, 2, 4},  {395, 3, 5},   {395, 4, 68},
-        {404, 1, 4},  {414, 2, 8},  {414, 4, 12}, {415, 1, 2},  {428, 2, 10}, {437, 2, 84},  {443, 1, 2},
+        {329, 3, 20}, {329, 4, 36}, {352, 4, 84}, {352, 5, 88}, {395, 2, 4},  {395, 3, 5},   {395, 4, 68},
+        {404, 1, 4},  {414, 2, 8},  {414, 4, 12}, {415, 1, 2},  {428, 2, 10}, {437, 4, 84},  {443, 1, 2},
         {443, 2, 66}, {444, 1, 4},  {473, 3, 6},  {518, 1, 4},  {518, 2, 8},  {335, 3, 8},   {335, 2, 4},
+        {352, 1, 2},  {352, 2, 18}, {352, 3, 20}, {437, 1, 2},  {437, 2, 18}, {437, 3, 20},
     };
     for (const auto& o : kOffsets) EXPECT_EQ(msgcat::findRow(o[0])->fields.field[o[1]].offset, o[2]) << o[0];
     // Only the host sends the answers and its own messages.
@@ -313,6 +316,65 @@ TEST_F(MessageCore, TheHandWrittenSendersKeepTheirLayouts) {
     EXPECT_EQ(g_sent[1].id, 483);
     EXPECT_EQ(tavr::getU16(g_sent[1].payload.data() + 22), 4);
     EXPECT_EQ(tavr::getU16(g_sent[1].payload.data() + 36), 9);
+}
+
+TEST_F(MessageCore, SeedsTransfersAndSpellsKeepTheirLayouts) {
+    // Seeds come from the local generator, not the dice.
+    setLocalSeed(3);
+    uint32_t want = localSeed32();
+    setLocalSeed(3);
+    xSetSeed(11);
+    sendPlayerReady();
+    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_sent[0].payload.size(), 4u);
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data()), want);
+    EXPECT_EQ(xGetSeed(), want) << "player 0's PlayerReady seeded the dice with it";
+    g_sent.clear();
+    sendTurnStart();
+    ASSERT_EQ(g_sent[0].payload.size(), 4u);
+    EXPECT_EQ(xGetSeed(), tavr::getU32(g_sent[0].payload.data()));
+    // A spell request: caster, then the spell's name, cost and effects as
+    // the spell record lays them out, then a seed and the value.
+    SpellRecord spell{};
+    std::strcpy(spell.name, "Firestorm");
+    spell.manaCost = 25;
+    spell.effect[3].opcode = 7;
+    g_sent.clear();
+    sendRequestCastSpell(army1, spell, -5);
+    ASSERT_EQ(g_sent[0].payload.size(), 92u);
+    const uint8_t* p = g_sent[0].payload.data();
+    EXPECT_EQ(tavr::getU16(p), army1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(p + 2), "Firestorm");
+    EXPECT_EQ(tavr::getU16(p + 18), 25);
+    EXPECT_EQ(std::memcmp(p + 20, spell.effect, 64), 0);
+    EXPECT_EQ(int32_t(tavr::getU32(p + 88)), -5);
+    // A transfer list: count and indices; scenario file pieces: data or a name.
+    g_sent.clear();
+    const int players[2] = {1, 2};
+    sendTransferBlock(2, players);
+    EXPECT_EQ(g_sent[0].payload, words({2, 1, 2}));
+    g_sent.clear();
+    sendScenarioFileData(3, 5, "abcdefgh");
+    ASSERT_EQ(g_sent[0].payload.size(), 248u);
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8)), "abcde");
+    g_sent.clear();
+    sendScenarioFileData(1, 0, "MAP.DAT");
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 7u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8), "MAP.DAT");
+    // Computer progress: by the step.
+    setComputerProgressStep(10);
+    g_sent.clear();
+    struct Progress {
+        int progress, flag, limit;
+        bool sent;
+    } progress[] = {{0, 0, 0, true}, {5, 0, 0, false}, {10, 0, 0, true}, {3, 1, 9, true}, {3, 1, 10, false}};
+    for (const Progress& c : progress) {
+        g_sent.clear();
+        sendComputerProgress(c.progress, c.flag, c.limit);
+        EXPECT_EQ(g_sent.size(), c.sent ? 1u : 0u) << c.progress << " " << c.flag << " " << c.limit;
+    }
+    setComputerProgressStep(1);
 }
 
 TEST_F(MessageCore, HostileMessagesAreDroppedAndChangeNothing) {
@@ -512,6 +574,15 @@ TEST_F(MessageCore, AMessageWithoutAHandlerChangesNothing) {
 
 int g_pumps = 0;
 void countPump() { ++g_pumps; }
+// The host's relay of the client's AddMana arrives at the first pump.
+void relayOnFirstPump() {
+    if (g_pumps++ > 0) return;
+    MsgRecord m{};
+    m.id = 300;
+    const int16_t v[] = {1, 399, 1, 5, 0};
+    std::memcpy(m.payload, v, sizeof v);
+    dispatchGameMessage(m, int32_t(sizeof v));
+}
 
 TEST_F(MessageCore, AClientsSenderWaitsForItsRelayOnlyOutsideADispatch) {
     xNetSession.playerCount = 2;
@@ -537,6 +608,19 @@ TEST_F(MessageCore, AClientsSenderWaitsForItsRelayOnlyOutsideADispatch) {
     sendAddMana(1, 5, 0);
     EXPECT_EQ(g_pumps, 0);
     gMachine.relay.dispatchDepth = 0;
+    // A relay lost for good does not hold up the next send: each waits for
+    // its own.
+    gMachine.relay.waiting = 3;
+    gMachine.pump = relayOnFirstPump;
+    g_pumps = 0;
+    sendAddMana(1, 5, 0);
+    EXPECT_EQ(g_pumps, 1);
+    EXPECT_EQ(gMachine.relay.waiting, 3);
+    gMachine.pump = countPump;
+    g_pumps = 0;
+    // The host leaving (session event -4 for index 0) forgets them all.
+    deliver(-4, 0, {});
+    EXPECT_EQ(gMachine.relay.waiting, 0);
     // Requests are not relayed: the host answers them.
     gMachine.relay.waiting = 0;
     sendRequestAddGold(1, 5);

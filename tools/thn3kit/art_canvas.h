@@ -27,8 +27,10 @@ public:
     void ring(int cx, int cy, int r, uint8_t c);
     // Polygon filled by the even-odd rule.
     void polygon(const std::vector<std::pair<int, int>>& points, uint8_t c);
-    // Copies another canvas at (x, y), leaving out `key` when keyed.
-    void paste(const Canvas& src, int x, int y, bool keyed = false, uint8_t key = kColourKey);
+    // Copies another canvas at (x, y), leaving out `key` when keyed: by
+    // default the key ink, the one a canvas is transparent in (entry 11 is
+    // what the key ink becomes in a file, not an ink).
+    void paste(const Canvas& src, int x, int y, bool keyed = false, uint8_t key = kKey);
     // A digit string in the kit's 3 x 5 figures, each pixel `scale` wide.
     void digits(int x, int y, const std::string& text, uint8_t c, int scale = 1);
     static int digitsWidth(const std::string& text, int scale = 1);

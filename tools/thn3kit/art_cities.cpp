@@ -44,6 +44,17 @@ void tower(Canvas& c, int cx, int cy, int r, const CityLook& k) {
     c.ring(cx, cy, r, kBlack);
 }
 
+// The owner's banner on a pole by the south-west tower. It stands clear of
+// the bottom rows of its cut-out, which a razed city shows too.
+void bannerOf(Canvas& c, int owner, int frame) {
+    c.line(30, 106, 30, 127, kBlack);
+    int wave = frame % 4;
+    for (int y = 0; y < 9; ++y) {
+        int len = 14 - (y + wave) % 4;
+        c.line(31, 107 + y, 31 + len, 107 + y + (wave == 2 ? 1 : 0), ownerInk(owner, y < 3 ? 3 : y < 6 ? 2 : 1));
+    }
+}
+
 // The city's buildings on the key colour. `owner` colours the keep's roof
 // (-1 neutral); `banner` and `pennant` are animation frames, -1 for none.
 Canvas structure(int kind, int state, int owner, int banner, int pennant) {
@@ -98,15 +109,7 @@ Canvas structure(int kind, int state, int owner, int banner, int pennant) {
             c.polygon({{p[0] + 1, p[1]}, {p[0] + 8, p[1] + 2 + wave}, {p[0] + 1, p[1] + 5}}, kYellow);
         }
     }
-    if (banner >= 0) {
-        // The owner's banner on a pole by the south-west tower.
-        c.line(30, 106, 30, 131, kBlack);
-        int wave = banner % 4;
-        for (int y = 0; y < 9; ++y) {
-            int len = 14 - (y + wave) % 4;
-            c.line(31, 107 + y, 31 + len, 107 + y + (wave == 2 ? 1 : 0), ownerInk(owner, y < 3 ? 3 : y < 6 ? 2 : 1));
-        }
-    }
+    if (banner >= 0) bannerOf(c, owner, banner);
     return c;
 }
 
@@ -141,7 +144,8 @@ void copyRegion(Canvas& dst, const Canvas& src, const sheet::Rect& area, int dx,
 }  // namespace
 
 Canvas cityReference(int kind, int state, int owner, int frame, int slow) {
-    Canvas c = ground(kind, state);
+    // States 1 and 2 share their ground.
+    Canvas c = ground(kind, state == 2 ? 1 : state);
     c.paste(structure(kind, state, owner, frame, slow), 0, 0, true, kKey);
     return c;
 }
@@ -179,11 +183,12 @@ Canvas citySheet(int kind) {
                 copyRegion(c, s, area[kd], cut.src.x, cut.src.y);
             }
         }
-    // Kind 9: the gate banner by owner (8 the neutral) and frame; the city
-    // in state 3 behind it.
+    // Kind 9: the gate banner alone by owner (8 the neutral) and frame; it
+    // is drawn over the walls of whatever state the city is in.
     for (int owner = 0; owner <= 8; ++owner)
         for (int f = 0; f < 4; ++f) {
-            Canvas s = structure(kind, 3, owner, f, -1);
+            Canvas s(sheet::kCityReference.w, sheet::kCityReference.h, kKey);
+            bannerOf(s, owner, f);
             sheet::CityCut cut = sheet::cityPieceSource(9, 0, 0, 1, 1, owner, 2 * f, 0, 0);
             copyRegion(c, s, area[9], cut.src.x, cut.src.y);
         }
@@ -192,10 +197,6 @@ Canvas citySheet(int kind) {
 
 // ---- Ruins -----------------------------------------------------------------
 
-namespace {
-
-// The 84 x 86 ruin picture: `part` 0 the unsearched ruin, 1 searched, 2 the
-// pieces that stand in front of armies.
 Canvas ruinPicture(int kind, int part) {
     Canvas c(84, 86, kKey);
     Random rnd(Random::seedOf(names::kRuinKinds[kind]));
@@ -273,6 +274,8 @@ Canvas ruinPicture(int kind, int part) {
     return c;
 }
 
+namespace {
+
 // Places the picture into a cell with the one-pixel gutters between its
 // 3 x 3 parts.
 void placeRuin(Canvas& dst, const Canvas& pic, int cellX, int cellY) {
@@ -298,11 +301,13 @@ Canvas ruinFile(int kind) {
 // ---- Sites -----------------------------------------------------------------
 
 Canvas siteFile(int kind) {
-    Canvas c(sheet::kSiteFile.w, sheet::kSiteFile.h, kKey);
+    Canvas file(sheet::kSiteFile.w, sheet::kSiteFile.h, kKey);
     const int S = sheet::kSquare;
     for (int state = 0; state < 2; ++state)
         for (int f = 0; f < 4; ++f) {
-            int ox = S * state, oy = S * f;
+            // Each frame on a canvas of its own, so that nothing spills over.
+            Canvas c(S, S, kKey);
+            const int ox = 0, oy = 0;
             int cx = ox + 24, cy = oy + 26;
             // A building on a patch of ground.
             c.fill(ox + 8, oy + 36, 32, 6, kEarth1);
@@ -366,8 +371,9 @@ Canvas siteFile(int kind) {
                 c.line(ox + 40, oy + 4, ox + 40, oy + 20, kBlack);
                 c.fill(ox + 41, oy + 4 + (f % 2), 6, 4, kWhite);
             }
+            file.paste(c, S * state, S * f);
         }
-    return c;
+    return file;
 }
 
 }  // namespace kitart

@@ -25,12 +25,14 @@ const uint8_t* glyph(char ch) {
         {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
         {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
     };
-    static const uint8_t slash[5] = {1, 1, 2, 4, 4}, dot[5] = {0, 0, 0, 0, 2}, blank[5] = {0, 0, 0, 0, 0};
+    static const uint8_t slash[5] = {1, 1, 2, 4, 4}, dot[5] = {0, 0, 0, 0, 2}, low[5] = {0, 0, 0, 0, 7},
+                         blank[5] = {0, 0, 0, 0, 0};
     char u = char(std::toupper(static_cast<unsigned char>(ch)));
     if (u >= 'A' && u <= 'Z') return letters[u - 'A'];
     if (u >= '0' && u <= '9') return figures[u - '0'];
     if (u == '/') return slash;
     if (u == '.') return dot;
+    if (u == '_') return low;
     return blank;
 }
 
@@ -61,7 +63,7 @@ Canvas contactSheet() {
     }
     for (const auto& p : mapPictures()) entries.push_back({p.path.substr(0, p.path.size() - 4), p.draw()});
 
-    const int cell = 160, labelH = 8, columns = 10, pad = 4;
+    const int cell = 96, labelH = 8, columns = 16, pad = 4;
     int rows = int((entries.size() + columns - 1) / columns);
     Canvas sheet(columns * (cell + pad) + pad, rows * (cell + labelH + pad) + pad, kPanelDark);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -83,9 +85,54 @@ Canvas contactSheet() {
 
 }  // namespace kitart
 
+namespace {
+
+// The sheet as an 8-bit BMP compressed by runs (the engine's reader takes
+// them): a page of flat cells is a tenth of its plain size.
+std::vector<uint8_t> rleBmp(const kitart::Canvas& c, const kitart::ArtPalette& inks) {
+    std::vector<uint8_t> data;
+    for (int y = c.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < c.width();) {
+            uint8_t ink = c.at(x, y);
+            int run = 1;
+            while (x + run < c.width() && run < 255 && c.at(x + run, y) == ink) ++run;
+            data.push_back(uint8_t(run));
+            data.push_back(ink < kitart::kInkCount ? inks.entry[ink] : uint8_t(kitart::kKeyEntry));
+            x += run;
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    std::vector<uint8_t> out(14 + 40 + 1024);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, uint32_t(out.size() + data.size()));
+    put32(10, uint32_t(out.size()));
+    put32(14, 40);
+    put32(18, uint32_t(c.width()));
+    put32(22, uint32_t(c.height()));
+    out[26] = 1;
+    out[28] = 8;
+    put32(30, 1);  // runs of 8-bit pixels
+    put32(34, uint32_t(data.size()));
+    put32(46, 256);
+    for (int i = 0; i < 256; ++i) {
+        out[54 + 4 * size_t(i)] = inks.table[i][2];
+        out[55 + 4 * size_t(i)] = inks.table[i][1];
+        out[56 + 4 * size_t(i)] = inks.table[i][0];
+    }
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+}  // namespace
+
 bool kitWriteContactSheet(const std::string& path, const xPaletteFile& palette, std::string* error) {
-    std::vector<uint8_t> bytes = kitart::contactSheet().bmp(kitart::resolveInks(palette));
-    if (bytes.empty() || !plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
+    std::vector<uint8_t> bytes = rleBmp(kitart::contactSheet(), kitart::resolveInks(palette));
+    if (!plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
         if (error) *error = "cannot write " + path;
         return false;
     }

@@ -90,7 +90,7 @@ Look lookOf(const std::string& name, bool hero) {
         {"SKELETON", {Body::kFoot, kParchment, kGreyDark, kWhite, kParchment, 5}},
         {"WIGHTS", {Body::kFoot, kGreyLight, kGreyDark, kSky, kGreyLight, 1}},
         {"WRAITHS", {Body::kFlyer, kShade, kBlack, kMagic3, kGreyLight, 0}},
-        {"UNDEADB", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
+        {"UNDEAD_B", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
         {"UNDDRAGN", {Body::kDragon, kParchmentDark, kGreyDark, kParchment, kMagic3, 0}},
     };
     for (const auto& e : table)
@@ -199,10 +199,11 @@ Canvas figureFile(const std::string& name, bool hero) {
             sheet::Rect m = sheet::moverCell(d, step);
             c.paste(west ? mirrored(f) : f, m.x, m.y);
         }
-        // The waiting blink: the figure on a lit ground.
-        Canvas lit(S, S, kKey);
-        lit.ring(S / 2, S / 2 + 4, 20, kYellow);
-        lit.paste(west ? mirrored(figure(k, 0)) : figure(k, 0), 0, 0, true);
+        // The waiting blink: the figure with its edge lit white.
+        Canvas lit = west ? mirrored(figure(k, 0)) : figure(k, 0);
+        for (int y = 0; y < S; ++y)
+            for (int x = 0; x < S; ++x)
+                if (lit.at(x, y) == kBlack) lit.set(x, y, kWhite);
         sheet::Rect b = sheet::blinkCell(d, true);
         c.paste(lit, b.x, b.y);
     }
@@ -525,7 +526,7 @@ Canvas sideSheet() {
         c.line(e.x, e.y, e.x + 30, e.y, sideInk(side, 3));
         Canvas ch(31, 36, kKey);
         charge(ch, 0, 0, side % 4, side == 0 || side == 1 ? kBlack : kWhite);
-        c.paste(ch, e.x, e.y, true);
+        c.paste(ch, e.x, e.y, true, kKey);
         sheet::Rect l = sheet::sideLargeCity(side);
         markers(c, l.x, l.y, side);
     }

@@ -45,6 +45,9 @@ std::vector<uint8_t> groundInks(int slot);
 // ---- art_cities.cpp ----
 Canvas cityReference(int kind, int state, int owner, int frame, int slow);
 Canvas citySheet(int kind);
+// The 84 x 86 ruin picture over its 3 x 3 squares: `part` 0 the unsearched
+// ruin, 1 searched, 2 the pieces that stand in front of armies.
+Canvas ruinPicture(int kind, int part);
 Canvas ruinFile(int kind);
 Canvas siteFile(int kind);
 

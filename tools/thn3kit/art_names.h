@@ -54,9 +54,9 @@ inline constexpr const char* kArmyPictures[21] = {
 inline constexpr const char* kHeroPictures[8] = {"LORD", "LADY", "MAGE", "WITCH", "PALADIN", "RANGER", "SAGE", "SEERESS"};
 
 // SHIELD\: shield files NAME.SHI (layer byte, picture name) and their
-// pictures, the layer's letter ('b', 'o', 'c') before the picture name. An
-// entry is named as its picture, so that a side's shield names (entry names)
-// load as pictures too, as the side picture loads them.
+// pictures, the layer's letter ('b', 'o', 'c') before the picture name. A
+// side keeps the entry's name and its picture is loaded by that name, so
+// every entry is named like its picture.
 struct ShieldName {
     const char* entry;    // NAME.SHI
     int layer;            // 0 field, 1 overlay, 2 charge

@@ -236,10 +236,12 @@ Canvas terrainSheet(int slot) {
 }
 
 Canvas bigTileSheet() {
-    Canvas c(sheet::kBigTileSheet.w, sheet::kBigTileSheet.h, kBlack);
+    Canvas sheetCanvas(sheet::kBigTileSheet.w, sheet::kBigTileSheet.h, kBlack);
     const int B = 3 * S;
     for (int v = 0; v < sheet::kBigBlockColumns * sheet::kBigBlockRows; ++v) {
-        int ox = (v % 6) * B, oy = (v / 6) * B;
+        // Each block on a canvas of its own, so that no peak spills over.
+        Canvas c(B, B, kBlack);
+        const int ox = 0, oy = 0;
         Random rnd(Random::seedOf(names::kBigTileType, uint64_t(v)));
         c.fill(ox, oy, B, B, kHill2);
         for (int i = 0; i < 300; ++i) c.set(ox + rnd.below(B), oy + rnd.below(B), rnd.chance(50) ? kHill1 : kHill3);
@@ -259,8 +261,9 @@ Canvas bigTileSheet() {
         int qx = ox + rnd.range(20, 124), qy = oy + rnd.range(60, 90);
         c.polygon({{qx - 26, oy + B - 2}, {qx, qy}, {qx + 26, oy + B - 2}}, kRock1);
         c.line(qx - 26, oy + B - 2, qx, qy, kRock3);
+        sheetCanvas.paste(c, (v % 6) * B, (v / 6) * B);
     }
-    return c;
+    return sheetCanvas;
 }
 
 Canvas type21Sheet() {
@@ -363,9 +366,12 @@ void bridge(Canvas& c, int ox, int oy, bool eastWest, int landEnds) {
 }  // namespace
 
 Canvas roadSheet(int set) {
-    Canvas c(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
+    Canvas sheetCanvas(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
     for (int p = 0; p < 32; ++p) {
-        sheet::Rect r = sheet::pieceCell(p);
+        // Each piece on a canvas of its own, so that nothing spills over.
+        Canvas c(S, S, kKey);
+        const sheet::Rect r = {0, 0, S, S};
+        const sheet::Rect at = sheet::pieceCell(p);
         if (set == 0) {
             switch (p) {
                 case 28: bridge(c, r.x, r.y, true, 0); break;
@@ -376,6 +382,7 @@ Canvas roadSheet(int set) {
                 case 22: bridge(c, r.x, r.y, false, 2); break;
                 default: plainRoad(c, r.x, r.y, roadLinks(p), p == 30 || p == 31);
             }
+            sheetCanvas.paste(c, at.x, at.y);
             continue;
         }
         // The diagonal set: the ordinary piece each square of a shape held,
@@ -392,14 +399,16 @@ Canvas roadSheet(int set) {
                     roadBand(c, r.x + kEdgeX[ends[0]], r.y + kEdgeY[ends[0]], r.x + kEdgeX[ends[1]],
                              r.y + kEdgeY[ends[1]], false);
             }
+        sheetCanvas.paste(c, at.x, at.y);
     }
-    return c;
+    return sheetCanvas;
 }
 
 Canvas overlaySheet(int kind) {
-    Canvas c(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
+    Canvas sheetCanvas(sheet::kPieceSheet.w, sheet::kPieceSheet.h, kKey);
     for (int p = 0; p < 32; ++p) {
-        sheet::Rect r = sheet::pieceCell(p);
+        Canvas c(S, S, kKey);
+        const sheet::Rect r = {0, 0, S, S};
         int code = pieceCornerCode(p);
         Random rnd(Random::seedOf(names::kOverlays[kind], uint64_t(p)));
         // Trees on a jittered grid; a tree stands when its spot lies in a
@@ -423,8 +432,9 @@ Canvas overlaySheet(int kind) {
                     c.line(tx, ty - 7, tx + 5, ty + 5, kForest0);
                 }
             }
+        sheetCanvas.paste(c, sheet::pieceCell(p).x, sheet::pieceCell(p).y);
     }
-    return c;
+    return sheetCanvas;
 }
 
 Canvas bonusPicture(int n) {
