@@ -13,8 +13,8 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
-#include "game/rules/turn_order.h"
 #include "game/screens/progress.h"
+#include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -39,7 +39,6 @@ void resetGameGlobals() {
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
-    TurnOrder::reset();
     mainMapView().reset();
     StrategicMapView::reset();
     resetMainScreen();

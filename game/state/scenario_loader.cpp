@@ -16,7 +16,7 @@
 #include "game/map/main_screen.h"
 #include "game/rules/paths.h"
 #include "game/rules/surrender_conditions.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/battle_reports.h"
 #include "game/screens/notice.h"
 #include "game/screens/progress.h"
