@@ -46,6 +46,7 @@ void xResetEngineState() {
 
     xResFile.xClose();
     xTextTable.xFree();
+    xTextTable.variantDraw = nullptr;
     tavr::copyField(xTextTable.fileName, sizeof xTextTable.fileName, "TAVRTEXT.TEX");
     for (int slot = 0; slot < 4; ++slot) xCloseFileSlot(slot);
     xSetDataDirResolver(nullptr);

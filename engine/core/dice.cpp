@@ -51,3 +51,10 @@ void xResetDice() {
     g_seed = 0;
     g_firstRoll = true;
 }
+
+DiceState xGetDiceState() { return {g_seed, g_firstRoll}; }
+
+void xSetDiceState(const DiceState& s) {
+    g_seed = s.seed;
+    g_firstRoll = s.firstRoll;
+}

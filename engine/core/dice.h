@@ -17,5 +17,13 @@ int32_t xGetTime();
 // THN3_SEED=n seeds the dice at start-up and skips the clock seeding, so a
 // whole game can be replayed. True when it was set.
 bool xSeedFromEnvironment();
+// The whole state of the dice, for a machine that keeps its own (several
+// machines run in one process in tests) and for comparing machines.
+struct DiceState {
+    uint32_t seed;
+    bool firstRoll;
+};
+DiceState xGetDiceState();
+void xSetDiceState(const DiceState& s);
 // Tests: back to the state at start (first roll seeds from the clock).
 void xResetDice();

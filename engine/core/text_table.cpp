@@ -94,7 +94,10 @@ const char* xcTextTable::xGetText(int32_t number, int32_t variant) {
     if (!loaded) return kEmpty;
     int32_t variants = xVariantCount(number);
     if (variants <= 0) return kEmpty;
-    if (variant == -1) variant = int16_t(xRollDice(1, int16_t(variants > 32767 ? 32767 : variants), -1));
+    if (variant == -1) {
+        int16_t n = int16_t(variants > 32767 ? 32767 : variants);
+        variant = variantDraw ? variantDraw(n) : int16_t(xRollDice(1, n, -1));
+    }
     if (variant < 0 || variant >= variants) return kEmpty;
     std::string_view text = xRawText(number, variant);
     char* out = buffers[nextBuffer];

@@ -22,7 +22,7 @@ public:
     // 1 when loaded (also when it already was); a name replaces the stored one.
     int xLoad(const char* fileName = nullptr);
     // The text, cut at 79 characters, in the next of the four buffers;
-    // variant -1 draws one from the engine dice. "" when nothing is loaded or
+    // variant -1 draws one from the engine dice (or `variantDraw`). "" when nothing is loaded or
     // the number or variant is not in the table.
     const char* xGetText(int32_t number, int32_t variant);
     void xFree();
@@ -36,6 +36,12 @@ public:
     // A variant as stored (not cut), up to its terminator or the end of the
     // data; empty when it is not in the table.
     std::string_view xRawText(int32_t number, int32_t variant) const;
+
+    // Our extension: where variant -1 is drawn, given the number of variants
+    // (0..variants - 1 back). Null draws from the engine dice; a game whose
+    // machines must draw the dice alike points it at a generator of its own.
+    using VariantDrawFn = int (*)(int variants);
+    VariantDrawFn variantDraw = nullptr;
 
     static constexpr int kBuffers = 4;
     static constexpr int kBufferSize = 80;

@@ -69,6 +69,7 @@ void xcNetSession::resetState() {
     transport = nullptr;
     std::memset(receiveRing, 0, sizeof receiveRing);
     current = nullptr;
+    deliveredLength = 0;
     std::memset(rejectedIds, 0, sizeof rejectedIds);
     std::memset(rejectedAt, 0, sizeof rejectedAt);
     logLimit_ = tavr::LogLimit();
@@ -151,7 +152,10 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
     // player nothing leaves this machine. A control message is never applied here.
     if (transport && (playerCount > 1 || control)) xLink().xSend(slot, length + kMsgHeaderBytes, control);
     if (!control) {
+        int32_t outerLength = deliveredLength;
+        deliveredLength = length;
         if (receive) receive(slot);
+        deliveredLength = outerLength;
         return 0;
     }
     if (id == -2 && length >= kMaxPlayers * 4) {
@@ -316,9 +320,12 @@ void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from
         return;
     }
     MsgRecord* outer = current;
+    int32_t outerLength = deliveredLength;
     current = msg;
+    deliveredLength = payloadLength;
     xHandleReceived(msg);
     current = outer;
+    deliveredLength = outerLength;
 }
 
 void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
@@ -328,9 +335,12 @@ void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
     rec.sender = sender;
     rec.sequence = -1;
     MsgRecord* outer = current;
+    int32_t outerLength = deliveredLength;
     current = &rec;
+    deliveredLength = 0;
     if (receive) receive(&rec);
-    current = outer;  // the record lives only through its delivery
+    current = outer;
+    deliveredLength = outerLength;  // the record lives only through its delivery
 }
 
 void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {

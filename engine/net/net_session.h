@@ -105,6 +105,10 @@ public:
     // The plain receive loop's ring and the message being handled.
     MsgRecord receiveRing[16];
     MsgRecord* current;
+    // The payload length of the message being handed to the receive
+    // callback: as sent for local delivery, as it arrived (padded to a
+    // multiple of 4) from a peer, 0 for the session's own events.
+    int32_t deliveredLength;
     // Players sent the reject: one that stays on regardless is put out of
     // the session by the service after a grace of kRejectGraceMs.
     uint32_t rejectedIds[8];

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "game/ai/computer_player.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/host_settings.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/map/main_screen.h"
+#include "game/map/map_view.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "game/screens/progress.h"
+#include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -13,6 +21,7 @@
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
+#include "game/state/scenario_loader.h"
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
@@ -23,6 +32,16 @@ void resetGameGlobals() {
     clearGameRecord();
     gGameRules = GameRules{};
     gSaveHeader = SaveHeader{};
+    gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
+    gLoaderSideMarks = LoaderSideMarks{};
+    gHostSettings = HostSettings{};
+    std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
+    gComputerSideBytes = ComputerSideBytes{};
+    gComputerGlobalFlag = 0;
+    MapView::reset();
+    StrategicMapView::reset();
+    resetMainScreen();
+    resetProgress();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});
@@ -34,6 +53,9 @@ void resetGameGlobals() {
     resetStartCityMoves();
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
+    resetTurnOrder();
+    resetMachineContext();
+    resetDispatchLogLimits();
 
     setScenarioName("");
     setCampaignName("");

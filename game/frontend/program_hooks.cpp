@@ -20,6 +20,8 @@
 #include "game/frontend/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/frontend/entry_page.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/save_header.h"
@@ -59,7 +61,7 @@ int receiveGameMessage(MsgRecord* msg) {
     // A lobby start can deliver messages while initProgram still runs; the
     // game takes none until its start-up has finished.
     if (!gStartupFinished) return 0;
-    xLog(0, "message %d from player %d\n", msg->id, msg->sender);
+    dispatchGameMessage(msg);
     return 1;
 }
 
@@ -80,6 +82,10 @@ int initProgram() {
     clearGameRecord();
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
+    registerMessageHandlers();
+    seedLocalRandom();
+    // A text's random variant is this machine's own draw, not the shared dice's.
+    xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
 
     if (xNetSession.xStart("NET.INI", receiveGameMessage, setUpNetwork) != 0) return 0;
 

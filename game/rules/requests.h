@@ -1,9 +1,5 @@
-// The requests the world state sends to the host. Until the message core
-// routes them, each applies its answer's handler at once, as a game on one
-// machine would.
+// The requests the world state sends to the host, and the other messages it
+// sends: the catalogue's generated senders (sendRequestFocusCity,
+// sendRequestExploreRect, sendDeselectStack, sendRequestDisbandArmy ...).
 #pragma once
-
-void sendRequestFocusCity(int side, int city);          // answered by FocusCity
-void sendRequestExploreRect(int side, int x, int y, int w, int h);  // ExploreRect
-void sendDeselectStack(int side);                        // DeselectStack
-void sendRequestDisbandArmy(int army);                   // DisbandArmy
+#include "game/rules/message_senders.h"

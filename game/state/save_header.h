@@ -31,3 +31,7 @@ static_assert(offsetof(SaveHeader, turnsToKeep) == 84);
 
 // The running game's header: what the next save writes.
 extern SaveHeader gSaveHeader;
+
+// The two 32-bit words a saved game holds right after the header; a new
+// game starts them at 0.
+extern int32_t gSaveHeaderWords[2];

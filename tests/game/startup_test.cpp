@@ -4,6 +4,10 @@
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
 #include "game/frontend/command_line.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "engine/core/dice.h"
+#include "engine/core/text_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/frontend/program_hooks.h"
@@ -56,11 +60,13 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     ASSERT_EQ(xNetSession.receive, receiveGameMessage);
     g_logged.clear();
     xSetLogOutput(captureLog);
+    resetDispatchLogLimits();
     struct Case {
         uint8_t finished;
         int16_t id;  // a game message and a session event
         const char* logged;
-    } cases[] = {{0, 301, ""}, {0, -4, ""}, {1, 301, "message 301 from player 0\n"}, {1, -4, "message -4 from player 0\n"}};
+    } cases[] = {{0, 301, ""}, {0, -4, ""}, {1, 301, "game: message PlayerQuits (301) has no handler yet\n"},
+                   {1, -4, "game: session event -4 (0)\n"}};
     for (const Case& c : cases) {
         g_logged.clear();
         gStartupFinished = c.finished;
@@ -76,8 +82,22 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     EXPECT_EQ(g_logged, "");
     gStartupFinished = 1;
     EXPECT_EQ(xNetSend(302, "x", 1), 0);
-    EXPECT_EQ(g_logged, "message 302 from player 0\n");
+    EXPECT_EQ(g_logged, "game: message 302 from player 0 dropped (a bad length)\n");
     xSetLogOutput(nullptr);
+}
+
+TEST_F(Startup, TextVariantsAreDrawnFromTheLocalGenerator) {
+    ASSERT_EQ(initProgram(), 1);
+    ASSERT_NE(xTextTable.variantDraw, nullptr);
+    xSetSeed(5);
+    setLocalSeed(5);
+    for (int i = 0; i < 50; ++i) {
+        int v = xTextTable.variantDraw(3);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 3);
+    }
+    EXPECT_EQ(xGetSeed(), 5u) << "the shared dice are not drawn";
+    EXPECT_NE(gMachine.localSeed, 5) << "the local generator is";
 }
 
 TEST_F(Startup, ANetworkSettingsFileWithoutTheLauncherEndsTheProgram) {

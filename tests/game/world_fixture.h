@@ -6,8 +6,10 @@
 
 #include "engine/core/dice.h"
 #include "engine/core/file.h"
+#include "engine/net/net_session.h"
 #include "game/frontend/program_hooks.h"
-#include "game/rules/turn_order.h"
+#include "game/rules/dispatch.h"
+#include "game/state/turn_order.h"
 #include "game/state/army_table.h"
 #include "game/state/move_undo.h"
 #include "game/state/ruin_setup.h"
@@ -40,9 +42,15 @@ protected:
         g.currentSide = 0;
         g.viewingSide = 0;
         xSetSeed(1234);
+        // One machine: every request is answered and applied inside its send.
+        xNetSession.xReset();
+        xNetSession.xStartSolo();
+        xNetSession.receive = dispatchGameMessage;
+        registerMessageHandlers();
     }
     void TearDown() override {
         resetBeside();
+        xNetSession.xReset();
         ScenarioFiles::TearDown();
         xSetDataDirResolver(nullptr);  // later tests start without the game's folders
     }

@@ -10,6 +10,7 @@
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/res_io.h"
+#include "tools/thn3kit/scenarios.h"
 #include "tools/thn3kit/texts.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +107,9 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
 
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag) {
     Kit kit;
-    if (!compileKit(dataDir, kit, diag)) return false;
+    SampleKit samples;
+    bool ok = compileKit(dataDir, kit, diag);
+    if (!compileSamples(dataDir, samples, diag) || !ok) return false;
     for (const auto& [name, bytes] : kitFiles(kit)) {
         fs::path target = fs::path(gameDir) / name;
         std::error_code ec;
@@ -117,6 +120,17 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
     // The sounds, music and animations the media lists name.
     std::string error;
     if (!kitWriteMedia(gameDir, &error)) diag.error(Origin{gameDir}, error);
+    // The type files and the sample scenarios, written by the game's writers
+    // from inside the game folder.
+    fs::path old = fs::current_path();
+    std::error_code ec;
+    fs::current_path(gameDir, ec);
+    if (ec) {
+        diag.error(Origin{gameDir}, "no such game folder");
+        return false;
+    }
+    writeSamplesHere(samples, kit.palette, diag);
+    fs::current_path(old);
     return diag.ok();
 }
 

@@ -17,7 +17,8 @@ bool compileKit(const std::string& dataDir, Kit& out, Diag& diag);
 // The built files by their path in the game folder ("DATA/THN3.RES"), the
 // drawn art ("PICTS/BTN96.BMP") among them.
 std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit);
-// compileKit, then every file written (each replaced whole).
+// compileKit and the samples' sources (scenarios.h), then every file
+// written (each replaced whole), the type files and sample scenarios last.
 bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag);
 // Compiles the palette of dataDir and writes outDir/CONTACT.BMP, every drawn
 // picture scaled into a labelled cell.

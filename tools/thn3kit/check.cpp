@@ -6,6 +6,7 @@
 #include "engine/core/res_file.h"
 #include "engine/core/text_table.h"
 #include "tools/thn3kit/check_pictures.h"
+#include "tools/thn3kit/check_scenarios.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/read_kit.h"
 
@@ -64,6 +65,7 @@ bool checkKit(Diag& diag) {
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);
     if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
+    checkScenarios(diag);
     return diag.ok();
 }
 

@@ -1,6 +1,7 @@
 // thn3kit: builds, dumps and checks the data kit.
 //   thn3kit build [DATA_DIR [GAME_DIR]]   sources (default data) into the game folder (default build/game)
 //   thn3kit dump [GAME_DIR [OUT_DIR]]     the built kit back into sources (default build/kit-dump)
+//   thn3kit scenarios [DATA_DIR [GAME_DIR]]  type files and sample scenarios (build runs it too)
 //   thn3kit check [GAME_DIR]              the built kit as the programs read it
 //   thn3kit contact [DATA_DIR [OUT_DIR]]  a labelled contact sheet of every drawn picture (default docs/kit)
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "tools/thn3kit/build.h"
 #include "tools/thn3kit/check.h"
 #include "tools/thn3kit/dump.h"
+#include "tools/thn3kit/scenarios.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
         std::printf(
             "usage: thn3kit build [DATA_DIR [GAME_DIR]]\n"
             "       thn3kit dump [GAME_DIR [OUT_DIR]]\n"
+            "       thn3kit scenarios [DATA_DIR [GAME_DIR]]\n"
             "       thn3kit check [GAME_DIR]\n"
             "       thn3kit contact [DATA_DIR [OUT_DIR]]\n");
         return argc < 2 ? 2 : 0;
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
     if (command == "build") {
         kit::buildKit(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
         return report(diag, "build");
+    }
+    if (command == "scenarios") {
+        kit::writeScenarios(arg(argc, argv, 2, "data"), arg(argc, argv, 3, "build/game"), diag);
+        return report(diag, "scenarios");
     }
     if (command == "dump") {
         kit::dumpKit(arg(argc, argv, 2, "build/game"), arg(argc, argv, 3, "build/kit-dump"), diag);

@@ -63,6 +63,17 @@ TEST_F(TextTableTest, VariantMinusOneIsOneRollOfTheDice) {
     }
 }
 
+TEST_F(TextTableTest, VariantMinusOneCanBeDrawnAwayFromTheDice) {
+    load(tableFile({{"a", "b", "c"}}));
+    table.variantDraw = [](int variants) { return variants - 1; };
+    xRollDice(1, 1, 0);
+    xSetSeed(99);
+    EXPECT_STREQ(table.xGetText(0, -1), "c");
+    EXPECT_EQ(xGetSeed(), 99u) << "the dice are not drawn";
+    table.variantDraw = [](int variants) { return variants; };  // out of range: nothing
+    EXPECT_STREQ(table.xGetText(0, -1), "");
+}
+
 TEST_F(TextTableTest, NumbersAndVariantsOutsideTheTableGiveEmpty) {
     load(tableFile({{"zero"}, {}, {"two", "deux"}}));
     EXPECT_EQ(table.xTextCount(), 3);

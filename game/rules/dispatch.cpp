@@ -1,0 +1,210 @@
+#include "game/rules/dispatch.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/dice.h"
+#include "engine/core/le.h"
+#include "engine/core/log_limit.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/relay.h"
+#include "game/rules/session_events.h"
+#include "game/rules/state_digest.h"
+
+using msgcat::Acts;
+using msgcat::Row;
+
+namespace {
+
+constexpr int kIdSpan = msgcat::kLastMessage - msgcat::kFirstSessionEvent + 1;  // -8..521
+std::array<MessageHandler, kIdSpan> g_handlers{};
+tavr::LogLimit g_dropLog;
+tavr::LogLimit g_idleLog;
+long g_dropped = 0;
+
+void drop(const MsgRecord& m, const char* why) {
+    ++g_dropped;
+    uint32_t held = 0;
+    if (g_dropLog.allow(plat::clock().ms(), held))
+        xLog(0, "game: message %d from player %d dropped (%s)%s\n", m.id, m.sender, why,
+             held ? "; more were not listed" : "");
+}
+
+// Depth of dispatch, kept across a handler's own sends.
+struct Depth {
+    Depth() { ++gMachine.relay.dispatchDepth; }
+    ~Depth() { --gMachine.relay.dispatchDepth; }
+};
+
+void runHandler(const Row& row, const GameMessage& m) {
+    if (gMachine.observer) gMachine.observer(m.id, m.sender, m.payload, m.length);
+    MessageHandler h = g_handlers[size_t(m.id - msgcat::kFirstSessionEvent)];
+    if (!h) {
+        uint32_t held = 0;
+        if (g_idleLog.allow(plat::clock().ms(), held))
+            xLog(0, "game: message %s (%d) has no handler yet%s\n", row.name, m.id, held ? "; more were not listed" : "");
+        return;
+    }
+    Depth d;
+    h(m);
+}
+
+void answer(const Row& row, const GameMessage& m) {
+    uint8_t buf[msgcat::kPayloadRoom] = {};
+    const Row& ans = msgcat::kRows[msgcat::rowIndex(row.answer)];
+    if (row.id == 365) {  // PlayerEndsTurn names the player who asked
+        tavr::putU16(buf, tavr::getU16(m.payload));
+        tavr::putU16(buf + 2, uint16_t(m.sender));
+    } else if (row.id == 307) {  // SetSideControl: the player who asked, side, control
+        tavr::putU16(buf, uint16_t(m.sender));
+        std::memcpy(buf + 2, m.payload, 4);
+    } else {
+        std::memcpy(buf, m.payload, ans.size.bytes);
+    }
+    Depth d;
+    msgcat::sendPacked(ans, buf, ans.size.bytes);
+}
+
+// A checked message: the steps by which it acts on this machine.
+void apply(const Row& row, const GameMessage& m) {
+    int own = ownPlayer();
+    switch (row.acts) {
+        case Acts::Host:
+            if (own != 0) return;
+            answer(row, m);
+            return;
+        case Acts::NonHost:
+            if (own == 0) return;
+            break;
+        case Acts::Sender:
+            if (own != m.sender) return;
+            break;
+        case Acts::All: break;
+    }
+    if (row.seedAt >= 0 && (!(row.flags & msgcat::kSeedFromHost) || m.sender == 0))
+        xSetSeed(tavr::getU32(m.payload + row.seedAt));
+    if (row.id == 474) {
+        if (gMachine.observer) gMachine.observer(m.id, m.sender, m.payload, m.length);
+        Depth d;
+        sendStateChecksum(own, int32_t(computeStateChecksum()), 2);
+        return;
+    }
+    runHandler(row, m);
+}
+
+void unwrapRelayed(const MsgRecord& outer, int length) {
+    int origin = int16_t(tavr::getU16(outer.payload));
+    int id = int16_t(tavr::getU16(outer.payload + 2));
+    const Row* row = msgcat::findRow(id);
+    if (!row || !relayCarries(*row)) {
+        drop(outer, "a relayed message the relay does not carry");
+        return;
+    }
+    if (origin == 0) {
+        drop(outer, "a relayed message of the host's own");
+        return;
+    }
+    MsgRecord inner;
+    std::memset(&inner, 0, sizeof inner);
+    inner.id = int16_t(id);
+    inner.sender = int16_t(origin);
+    int innerLength = length - 4;
+    std::memcpy(inner.payload, outer.payload + 4, size_t(innerLength));
+    if (const char* why = msgcat::checkMessage(*row, inner.payload, innerLength, origin, playerCount())) {
+        drop(inner, why);
+        return;
+    }
+    innerLength = msgcat::expectedLength(*row, inner.payload, innerLength);  // without the wire's padding
+    if (origin == ownPlayer() && gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+    GameMessage m{inner.id, inner.sender, innerLength, inner.payload};
+    apply(*row, m);
+}
+
+}  // namespace
+
+long droppedMessageCount() { return g_dropped; }
+
+void resetDispatchLogLimits() {
+    g_dropLog = tavr::LogLimit();
+    g_idleLog = tavr::LogLimit();
+}
+
+void setMessageHandler(int id, MessageHandler handler) {
+    if (id < msgcat::kFirstSessionEvent || id > msgcat::kLastMessage) return;
+    g_handlers[size_t(id - msgcat::kFirstSessionEvent)] = handler;
+}
+
+MessageHandler messageHandler(int id) {
+    if (id < msgcat::kFirstSessionEvent || id > msgcat::kLastMessage) return nullptr;
+    return g_handlers[size_t(id - msgcat::kFirstSessionEvent)];
+}
+
+void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
+    if (length < 0) length = 0;
+    if (length > kMsgMaxPayload) length = kMsgMaxPayload;
+    MsgRecord msg;
+    std::memset(&msg, 0, sizeof msg);
+    std::memcpy(&msg, &delivered, size_t(kMsgHeaderBytes + length));
+
+    int id = msg.id;
+    if (unsigned(id - msgcat::kFirstSessionEvent) > unsigned(msgcat::kLastMessage - msgcat::kFirstSessionEvent)) {
+        drop(msg, "an id outside the catalogue");
+        return;
+    }
+    if (id < 0) {
+        if (id > msgcat::kLastSessionEvent) {
+            drop(msg, "not a session event");
+            return;
+        }
+        int arg = (id == -8 || id == -4) ? msg.sender : 0;
+        handleSessionEvent(id, arg);
+        return;
+    }
+    const Row* row = msgcat::findRow(id);
+    if (!row) {
+        drop(msg, "an id without a row");
+        return;
+    }
+    if (const char* why = msgcat::checkMessage(*row, msg.payload, length, msg.sender, playerCount())) {
+        // A client's own message that fails here will not come back from the host either.
+        if (msg.sender == ownPlayer() && relayWillCarry(*row, msg.sender) && gMachine.relay.waiting > 0)
+            --gMachine.relay.waiting;
+        drop(msg, why);
+        return;
+    }
+    if (id != msgcat::kRelayed) length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
+    if (id == msgcat::kRelayed) {
+        unwrapRelayed(msg, length);
+        return;
+    }
+    int own = ownPlayer();
+    if (gMachine.relay.enabled && playerCount() > 1 && relayCarries(*row) && msg.sender != 0) {
+        if (msg.sender == own) return;  // applied when the host relays it
+        if (own != 0) {
+            drop(msg, "straight from a client, not through the host");
+            return;
+        }
+        // The host: sends it on to every machine, and applies it as it arrives back.
+        uint8_t buf[msgcat::kPayloadRoom] = {};
+        tavr::putU16(buf, uint16_t(msg.sender));
+        tavr::putU16(buf + 2, uint16_t(id));
+        int n = length;
+        if (n > msgcat::kPayloadRoom - 4) n = msgcat::kPayloadRoom - 4;
+        std::memcpy(buf + 4, msg.payload, size_t(n));
+        Depth d;
+        gameNetSend(msgcat::kRelayed, buf, 4 + n);
+        return;
+    }
+    GameMessage m{msg.id, msg.sender, length, msg.payload};
+    apply(*row, m);
+}
+
+int dispatchGameMessage(MsgRecord* msg) {
+    if (!msg) return 0;
+    dispatchGameMessage(*msg, gameSession().deliveredLength);
+    return 0;
+}

@@ -1,0 +1,69 @@
+// Every handler the game has, each against its id. A handler's parameters
+// are read from its message's fields (dispatch.h); a message whose id has no
+// line here is checked, logged and changes nothing.
+#include "game/rules/dispatch.h"
+#include "engine/core/le.h"
+#include "game/rules/army_losses.h"
+#include "game/rules/side_turn.h"
+#include "game/rules/turn_seed.h"
+#include "game/state/army_table.h"
+#include "game/state/army_updates.h"
+#include "game/state/effects.h"
+#include "game/state/fog.h"
+#include "game/state/game_record.h"
+#include "game/state/ruin_setup.h"
+#include "game/state/stack_selection.h"
+#include "game/state/treasury.h"
+
+namespace {
+
+// The host's copies of one army and one city (the catalogue lets only
+// machines other than the host take them).
+void copyArmyRecord(int index, const ArmyRecord& record) {
+    g.Army[index] = record;
+    if (index >= g.nArmy) g.nArmy = int16_t(index + 1);
+}
+
+void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
+
+// RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
+// The dispatcher has checked the count and the listed armies.
+void regroupArmies(const GameMessage& m) {
+    int16_t armies[8], groups[8];
+    for (int i = 0; i < 8; ++i) {
+        armies[i] = int16_t(tavr::getU16(m.payload + 4 + 2 * i));
+        groups[i] = int16_t(tavr::getU16(m.payload + 20 + 2 * i));
+    }
+    msgRegroupArmies(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)), armies, groups,
+                     int16_t(tavr::getU16(m.payload + 36)));
+}
+
+}  // namespace
+
+void registerMessageHandlers() {
+    on<422, copyArmyRecord>();
+    on<423, copyCityRecord>();
+    on<315, msgTurnStart>();
+    on<323, msgSelectNextStack>();
+    on<324, msgSkipStack>();
+    on<325, msgHoldStack>();
+    on<326, msgDeselectStack>();
+    on<330, msgSetStackDestination>();
+    on<334, msgSideArmyUpdate>();
+    on<438, msgSideProduction>();
+    on<439, msgDeleteArmy>();
+    on<478, msgSideMark>();
+    on<489, msgSelectStack>();
+    setMessageHandler(483, regroupArmies);
+    on<354, clearLoneGroupIds>();
+    on<395, revealRuinToSide>();
+    on<399, msgAddMana>();
+    on<400, freeEffectSlot>();
+    on<401, msgCancelSpellsForUpkeep>();
+    on<437, msgCastSpell>();
+    on<458, msgDisbandArmy>();
+    on<461, msgAddGold>();
+    on<476, exploreRect>();
+    on<477, msgFocusCity>();
+    on<492, msgSetHeroLevel>();
+}

@@ -1,0 +1,3 @@
+#include "game/rules/paths.h"
+
+void clearPathRecords() {}

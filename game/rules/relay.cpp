@@ -1,0 +1,21 @@
+#include "game/rules/relay.h"
+
+#include "engine/pump.h"
+#include "game/rules/machine_context.h"
+
+bool relayCarries(const msgcat::Row& row) {
+    return row.acts == msgcat::Acts::All && !row.hostOnly() && row.id != msgcat::kFlushId;
+}
+
+bool relayWillCarry(const msgcat::Row& row, int own) {
+    return gMachine.relay.enabled && playerCount() > 1 && own != 0 && relayCarries(row);
+}
+
+void waitForRelay() {
+    RelayState& r = gMachine.relay;
+    if (r.dispatchDepth > 0) return;
+    for (int i = 0; i < kRelayPumps && gMachine.relay.waiting > 0 && !xQuitPending(); ++i) {
+        if (gMachine.pump) gMachine.pump();
+        else xPumpMessage(0);
+    }
+}

@@ -1,0 +1,15 @@
+// The host relay: in a network game a client's message that every machine
+// applies travels through the host, which gives all machines one order.
+#pragma once
+#include "game/rules/message_catalogue.h"
+
+// Messages the relay carries: acting on every machine, sendable by anyone.
+// Requests, host messages and PlayerQuits keep their own road.
+bool relayCarries(const msgcat::Row& row);
+// True when a message of this row sent by this machine now goes through
+// the host (relay on, more than one player, this machine a client).
+bool relayWillCarry(const msgcat::Row& row, int own);
+// Outside a dispatch, pumps (at most kRelayPumps times, ending on a quit)
+// until every message this client sent has come back; inside one, returns.
+void waitForRelay();
+constexpr int kRelayPumps = 5000;

@@ -1,0 +1,22 @@
+// Checks of the records that travel whole in game messages, each by the
+// values its readers index with: a record from a peer is used only when its
+// check passes.
+#pragma once
+
+struct ArmyRecord;
+struct CityRecord;
+struct GameRules;
+struct GameOptions;
+
+// Squares on the map or off it (-1, and -2 while vectoring), owner 0..8,
+// hero index 0..39.
+bool armyRecordFits(const ArmyRecord& a);
+// Square within the map's room, level 0..3, owner 0..8, kind 0..3, texts
+// ended in their fields, production slot 0..3 or none, list of at most 4,
+// vectoring target a city index or none.
+bool cityRecordFits(const CityRecord& c);
+// Every die has at least one face and no negative count; the medal dice,
+// which the rules divide by, are not 0.
+bool gameRulesFit(const GameRules& r);
+// No byte of the options is a count, an index or a divisor: every record fits.
+bool gameOptionsFit(const GameOptions& o);

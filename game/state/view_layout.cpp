@@ -1,0 +1,42 @@
+#include "game/state/view_layout.h"
+
+#include "engine/gfx/graphics.h"
+
+namespace {
+
+constexpr GameViewLayout kLayouts[] = {
+    {640, {0, 0, 528, 480}, {534, 4, 100, 125}, {530, 242, 107, 237}},
+    {800, {0, 0, 576, 576}, {584, 20, 200, 250}, {583, 383, 209, 131}},
+    {1024, {0, 0, 816, 768}, {816, 20, 200, 250}, {815, 384, 209, 131}},
+};
+
+ViewRect gStatusArea;
+
+// The main screen's view change callbacks come with the main screen.
+void onMapViewChange() {}
+void onStrategicChange() {}
+
+}  // namespace
+
+const GameViewLayout* gameViewLayoutFor(int screenWidth) {
+    const GameViewLayout* best = nullptr;
+    for (const GameViewLayout& l : kLayouts)
+        if (l.width <= screenWidth) best = &l;
+    return best;
+}
+
+ViewRect statusPanelArea() { return gStatusArea; }
+
+bool layoutGameViews() { return layoutGameViews(xScreenWidth()); }
+
+bool layoutGameViews(int screenWidth) {
+    const GameViewLayout* l = gameViewLayoutFor(screenWidth);
+    if (!l) return false;
+    if (!MapView::setup(l->map.x, l->map.y, l->map.w, l->map.h, onMapViewChange)) return false;
+    MapView::setMargins(MapView::Margins{1, 2, 1, 1});
+    if (!StrategicMapView::init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, true,
+                                onStrategicChange))
+        return false;
+    gStatusArea = l->status;
+    return true;
+}

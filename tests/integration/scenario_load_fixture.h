@@ -1,0 +1,118 @@
+// The sample scenarios as the kit builds them, loaded through the scenario
+// loader: the kit is built once per test program into a folder of its own;
+// each test then works in its scratch folder, which links the kit's folders
+// and holds a SCENARIO folder of its own (links to the samples, real copies
+// for the ones a test breaks).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/dice.h"
+#include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
+#include "game/state/read_error.h"
+#include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
+#include "game/state/terrain_data.h"
+#include "tests/support/test_env.h"
+#include "tools/thn3kit/build.h"
+
+namespace loadtest {
+
+namespace fs = std::filesystem;
+
+// Loads a picture through the engine's own picture loader to see that it is
+// there and readable; draws nothing.
+class FilePictures final : public PictureService {
+public:
+    FilePictures() { setPictureService(this); }
+    ~FilePictures() override { setPictureService(nullptr); }
+    bool load(int id, const char* name, int folderKind) override {
+        if (!name) return true;  // the bitmap's own picture, from the resource file
+        if (!*name) return false;
+        xcBmap bmap;
+        bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
+        uint16_t r = bmap.xLoad(0);
+        bmap.xUnload();
+        return r == 0;
+    }
+    void copy(int, int, int, int, int, int, int, int) override {}
+    void empty(int) override {}
+};
+
+class SampleLoad : public testenv::Headless {
+protected:
+    // The kit's game folder, built on first use.
+    static const std::string& kitDir() {
+        static std::string dir;
+        if (dir.empty()) {
+            char tmpl[] = "/tmp/thn3-kit-XXXXXX";
+            if (!mkdtemp(tmpl)) return dir;
+            const char* src = std::getenv("THN3_SOURCE_DIR");
+            kit::Diag diag;
+            std::string game = std::string(tmpl) + "/game";
+            if (kit::buildKit(std::string(src ? src : ".") + "/data", game, diag)) dir = game;
+            else ADD_FAILURE() << diag.text();
+            std::atexit([] {
+                std::error_code ec;
+                fs::remove_all(fs::path(kitDir()).parent_path(), ec);
+            });
+        }
+        return dir;
+    }
+
+    void SetUp() override {
+        Headless::SetUp();
+        const std::string& kit = kitDir();
+        ASSERT_FALSE(kit.empty());
+        for (const auto& e : fs::directory_iterator(kit)) {
+            const std::string name = e.path().filename().string();
+            if (name == "SCENARIO") continue;
+            fs::create_directory_symlink(e.path(), name);
+        }
+        fs::create_directory("SCENARIO");
+        for (const auto& e : fs::directory_iterator(fs::path(kit) / "SCENARIO"))
+            fs::create_directory_symlink(e.path(), fs::path("SCENARIO") / e.path().filename());
+        registerGamePaths();
+        ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+        pictures_ = std::make_unique<FilePictures>();
+    }
+    void TearDown() override {
+        pictures_.reset();
+        xTextTable.xFree();
+        Headless::TearDown();
+    }
+
+    // A real copy of a sample under another folder name, to break.
+    static void copySample(const char* from, const char* to) {
+        fs::copy(fs::path(kitDir()) / "SCENARIO" / from, fs::path("SCENARIO") / to);
+    }
+
+    // The state the front end leaves before a load: an empty game but for
+    // the sides of SIDES.DAT, fixed options, the special mode, the seed.
+    static void prepare(const char* folder, int specialMode = 0, uint32_t seed = 4711) {
+        clearGameRecord();
+        gMapHeader = MapHeader{};
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        gTerrainTable = TerrainTable{};
+        gSaveHeader = SaveHeader{};
+        clearLoadErrorText();
+        ASSERT_TRUE(setScenarioName(folder));
+        ASSERT_TRUE(readScenarioSides());
+        g.scenarioKind = int16_t(specialMode);
+        xRollDice(1, 1, 0);  // the first roll of a run takes the clock: spent before the seed
+        xSetSeed(seed);
+    }
+
+    std::unique_ptr<FilePictures> pictures_;
+};
+
+}  // namespace loadtest

@@ -1,0 +1,399 @@
+// The type files and sample scenarios the kit writes: what each sample holds,
+// read back with the game's own readers; sources the kit must refuse; the
+// faults of a built sample that check must find; and two builds alike.
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "game/state/city_files.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/item_files.h"
+#include "game/state/map_file.h"
+#include "game/state/misc_file.h"
+#include "game/state/placement_files.h"
+#include "game/state/record_io.h"
+#include "game/state/ruin_site_files.h"
+#include "game/state/scenario_header.h"
+#include "game/state/terrain_data.h"
+#include "tests/tools/kit_fixture.h"
+#include "tools/thn3kit/build.h"
+#include "tools/thn3kit/check.h"
+#include "tools/thn3kit/map_maker.h"
+#include "tools/thn3kit/scenarios.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kittest::hasError;
+using kittest::KitFixture;
+
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir).string());
+    return out;
+}
+
+void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = testenv::readFile(path);
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    testenv::writeFile(path, text.replace(at, from.size(), to));
+}
+
+// Reads a file of the scenario folder with the record library: count and records.
+template <class T>
+std::vector<T> readTable(const std::string& file) {
+    rec::RecordReader f;
+    std::vector<T> out;
+    if (!f.open(file.c_str(), kFolderScenario)) return out;
+    int16_t n = 0;
+    if (!f.count(n, INT16_MAX)) return out;
+    for (int i = 0; i < n; ++i) {
+        T r;
+        if (!f.record(r)) break;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// One build of the kit shared by the tests that only read it.
+class Samples : public KitFixture {
+protected:
+    void SetUp() override {
+        KitFixture::SetUp();
+        kit::Diag diag;
+        ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+        old_ = fs::current_path();
+        fs::current_path("game");
+        registerGamePaths();
+    }
+    void TearDown() override {
+        setScenarioName("");
+        clearGameRecord();
+        fs::current_path(old_);
+        KitFixture::TearDown();
+    }
+    void open(const char* folder) {
+        ASSERT_TRUE(setScenarioName(folder));
+        clearGameRecord();
+        ASSERT_EQ(readMapFile(), 1) << folder;
+        ASSERT_EQ(readTerrainData(0), 1) << folder;
+    }
+    fs::path old_;
+};
+
+// ---- what the samples hold ----------------------------------------------
+
+struct SampleFacts {
+    const char* folder;
+    int width, height, rowShift;
+    int sides, cities, ruins, sites;
+    bool allFiles;
+};
+
+TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
+    const std::set<std::string> minimum = {"SCENARIO.DAT", "SIDES.DAT", "TERRAIN.DAT", "MISC.DAT", "MAP.DAT",
+                                           "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP"};
+    const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
+                                            "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
+    const SampleFacts facts[] = {
+        {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
+        {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
+        {"TUTORIAL", 24, 20, 5, 2, 4, 1, 1, false},   {"GRANDVEL", 128, 160, 7, 8, 80, 50, 50, true},
+    };
+    for (const auto& f : facts) {
+        SCOPED_TRACE(f.folder);
+        std::set<std::string> files = filesIn(std::string("SCENARIO/") + f.folder);
+        for (const auto& m : minimum) EXPECT_TRUE(files.count(m)) << m;
+        if (f.allFiles) {
+            for (const auto& o : optional) EXPECT_TRUE(files.count(o)) << o;
+        } else if (std::string(f.folder) == "SPECK") {
+            EXPECT_EQ(files, minimum);
+        }
+        ScenarioSummary summary;
+        ASSERT_TRUE(readScenarioSummary(f.folder, false, summary));
+        EXPECT_FALSE(summary.name.empty());
+        EXPECT_EQ(summary.sides, f.sides);
+        EXPECT_EQ(summary.cities, f.cities);
+        EXPECT_EQ(summary.ruins, f.ruins);
+        EXPECT_EQ(summary.width, f.width);
+        EXPECT_EQ(summary.height, f.height);
+        EXPECT_TRUE(isStandardScenario(f.folder));
+        open(f.folder);
+        EXPECT_EQ(gMapHeader.rowShift, f.rowShift);
+        EXPECT_EQ(readTable<SiteFileRecord>("SITE.DAT").size(), size_t(f.sites));
+    }
+    // The largest map fills the whole cell area.
+    open("GRANDVEL");
+    EXPECT_EQ(gMapHeader.cellCount, kMapCellArea);
+}
+
+TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {
+    open("TWINFEN");
+    // Two kinds of city, a valuable hidden ruin and a ruin of allies.
+    auto cities = readTable<CityFileRecord>("CITY.DAT");
+    std::set<int> kinds;
+    for (const auto& c : cities) kinds.insert(c.kind);
+    EXPECT_EQ(kinds.size(), 2u);
+    auto ruins = readTable<RuinFileRecord>("RUIN.DAT");
+    ASSERT_EQ(ruins.size(), 3u);
+    EXPECT_EQ(ruins[0].valuable, 1);
+    EXPECT_EQ(ruins[0].allowItem, 1);
+    EXPECT_EQ(ruins[1].allowAllies, 1);
+    EXPECT_EQ(ruins[1].allowGold + ruins[1].allowMana + ruins[1].allowItem + ruins[1].allowSage, 0);
+    // The two sites' kinds carry opcodes 10 and 19.
+    ASSERT_EQ(readMiscFile(), 1);
+    ASSERT_EQ(readSiteTypes(), 1);
+    std::set<int> opcodes;
+    for (const auto& s : readTable<SiteFileRecord>("SITE.DAT")) opcodes.insert(g.siteType[s.kind].effect.opcode);
+    EXPECT_EQ(opcodes, (std::set<int>{10, 19}));
+    // Water with a bridge, a diagonal road, woods.
+    int bridges = 0, diagonal = 0, wooded = 0;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) {
+            const MapCell& c = *mapCellAt(x, y);
+            bool water = gTerrainTable.type[c.terrain()].moveClass == 1;
+            bridges += water && c.feature() == kFeatureRoad;
+            diagonal += c.feature() == kFeatureRoad && c.roadSet() == 1;
+            wooded += c.wooded();
+        }
+    EXPECT_GT(bridges, 0);
+    EXPECT_GT(diagonal, 0);
+    EXPECT_GT(wooded, 0);
+    // A hero a side, a neutral stack, an item on a square, in a ruin and with a hero.
+    EXPECT_EQ(readTable<HeroIniRecord>("HERO.INI").size(), 2u);
+    auto armies = readTable<ArmyIniRecord>("ARMY.INI");
+    EXPECT_TRUE(std::any_of(armies.begin(), armies.end(), [](const ArmyIniRecord& a) { return a.side == 8; }));
+    auto places = readTable<ItemPlacement>("ITEM.INI");
+    int square = 0, ruin = 0, hero = 0;
+    for (const auto& p : places) square += p.toRandomSquare, ruin += p.toRuin, hero += p.toHero;
+    EXPECT_EQ(square, 1);
+    EXPECT_EQ(ruin, 1);
+    EXPECT_EQ(hero, 1);
+
+    struct Control {
+        const char* folder;
+        int16_t side0, side1;
+    };
+    for (Control c : {Control{"TWINFEN", -1, 1}, Control{"TWINFENA", 0, 1}}) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(setScenarioName(c.folder));
+        ASSERT_TRUE(readScenarioSides());
+        EXPECT_EQ(g.Side[0].control, c.side0);
+        EXPECT_EQ(g.Side[1].control, c.side1);
+        EXPECT_FALSE(g.Side[2].present);
+    }
+}
+
+TEST_F(Samples, QuadmereShowsEveryTerrainTypeOverlayAndFeature) {
+    open("QUADMERE");
+    std::set<int> types, overlays, features;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) {
+            const MapCell& c = *mapCellAt(x, y);
+            types.insert(c.terrain());
+            if (c.wooded()) overlays.insert(c.overlayKind());
+            features.insert(c.feature());
+        }
+    // readMapFile clears the city, ruin and site marks: mark them again.
+    ASSERT_EQ(readCityFile(1), 1);
+    ASSERT_EQ(readRuinFile(), 1);
+    ASSERT_EQ(readSiteFile(), 1);
+    markMapFeatures();
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) features.insert(mapCellAt(x, y)->feature());
+    for (int t = 0; t < gTerrainTable.typeCount; ++t)
+        if (gTerrainTable.type[t].name[0]) {
+            EXPECT_TRUE(types.count(t)) << "terrain " << t;
+        }
+    EXPECT_EQ(overlays, (std::set<int>{0, 1}));
+    for (int f = 1; f <= 4; ++f) EXPECT_TRUE(features.count(f)) << "feature " << f;
+    EXPECT_FALSE(features.count(5));
+}
+
+TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
+    ASSERT_TRUE(setScenarioName("GRANDVEL"));
+    rec::RecordReader f;
+    ItemListFile list;
+    ASSERT_TRUE(f.open("ITEM.DAT", kFolderScenario) && f.header(list));
+    auto named = [](const auto& names) {
+        int n = 0;
+        for (const auto& name : names) n += name[0] != 0;
+        return n;
+    };
+    EXPECT_EQ(named(list.always), 16);
+    EXPECT_EQ(named(list.chance), 16);
+    EXPECT_EQ(list.percent, 100);
+    EXPECT_EQ(named(list.special), 8);
+    EXPECT_STREQ(list.special[0], "artwhite");
+    EXPECT_STREQ(list.special[7], "artblack");
+    EXPECT_EQ(readTable<HeroIniRecord>("HERO.INI").size(), 8u);
+    struct Items {
+        const char* folder;
+        int count;
+    };
+    for (Items i : {Items{"QUADMERE", 12}, Items{"GRANDVEL", 40}}) {
+        SCOPED_TRACE(i.folder);
+        ASSERT_TRUE(setScenarioName(i.folder));
+        clearGameRecord();
+        setUpItems();
+        EXPECT_EQ(g.nItem, i.count);
+    }
+}
+
+// ---- sources the kit refuses --------------------------------------------
+
+struct Refusal {
+    const char* name;
+    std::function<void()> change;
+    std::string where;
+    std::string phrase;
+};
+
+TEST_F(KitFixture, BadTypeAndScenarioSourcesAreRefused) {
+    const std::string types = "data/types/", scen = "data/scenarios/";
+    Refusal cases[] = {
+        {"army out of range", [&] { replaceIn(types + "armies.kit", "strength=2 moves=12", "strength=12 moves=12"); },
+         types + "armies.kit:5", "strength 12 is outside 1..9"},
+        {"unknown field", [&] { replaceIn(types + "cities.kit", "level3=\"Walled burg\"", "level4=\"x\""); },
+         types + "cities.kit:3", "unknown field level4"},
+        {"side names a missing army", [&] { replaceIn(types + "sides.kit", "regular=\"spear", "regular=\"spire"); },
+         types + "sides.kit", "names army spire, which is no type"},
+        {"summon of a missing army", [&] { replaceIn(types + "spells.kit", ":ent\"", ":oak\""); },
+         types + "spells.kit", "summons oak, which is no army type"},
+        {"a built-in summonable missing", [&] { replaceIn(types + "armies.kit", "short=\"wights\"", "short=\"wightz\""); },
+         types + "armies.kit", "the summonable type wights is missing"},
+        {"a side artifact missing", [&] { replaceIn(types + "items.kit", "short=\"artcyan\"", "short=\"artteal\""); },
+         types + "items.kit", "the side artifact artcyan is missing"},
+        {"a hero set offers a missing spell", [&] { replaceIn(types + "heroes.kit", "spells=\"Rally\"", "spells=\"Rallye\""); },
+         types + "heroes.kit", "offers spell Rallye, which is none"},
+        {"a scenario names a missing terrain", [&] { replaceIn(scen + "twinfen.kit", "patches=\"FEN", "patches=\"BOG"); },
+         scen + "twinfen.kit:3", "patches: BOG is no terrain type"},
+        {"a placed item in no list", [&] { replaceIn(scen + "twinfen.kit", "place_hero=\"boots\"", "place_hero=\"torc\""); },
+         scen + "twinfen.kit:3", "placed item torc is in neither item list"},
+        {"two samples in one folder", [&] { replaceIn(scen + "twinfena.kit", "folder=\"TWINFENA\"", "folder=\"TWINFEN\""); },
+         scen + "twinfena.kit", "folder TWINFEN is used twice"},
+        {"a name list the game cannot read", [&] { replaceIn("data/names/sites.txt", "100 [WHO] [WHAT]", "100 [WHO] [WHAT] [A] [B] [C]"); },
+         "data/names/sites.txt", "is not a rule list the game reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        fs::copy(kittest::sourceData(), "data", fs::copy_options::recursive);
+        c.change();
+        kit::Diag diag;
+        EXPECT_FALSE(kit::buildKit("data", "game", diag));
+        bool found = false;
+        for (const auto& e : diag.errors())
+            found = found || (e.rfind(c.where, 0) == 0 && e.find(c.phrase) != std::string::npos);
+        EXPECT_TRUE(found) << diag.text();
+        // Nothing of the samples is written from wrong sources.
+        EXPECT_FALSE(fs::exists("game/SCENARIO"));
+    }
+}
+
+TEST_F(KitFixture, AMapTooSmallForItsCitiesIsRefused) {
+    kit::TypeSet types;
+    kit::Diag diag;
+    ASSERT_TRUE(kit::compileTypeSet("data/types", types, diag)) << diag.text();
+    kit::MapPlan plan;
+    plan.width = 6;
+    plan.height = 6;
+    plan.cities = 5;
+    kit::KitRandom rng(1);
+    kit::MadeMap made;
+    EXPECT_FALSE(kit::paintMap(plan, types, rng, made, kit::Origin{"here"}, diag));
+    EXPECT_TRUE(hasError(diag, "here", "5 cities do not fit the map")) << diag.text();
+}
+
+// ---- faults of built samples that check finds ---------------------------
+
+TEST_F(Samples, CheckReadsEverySampleWithoutFault) {
+    fs::current_path(old_);
+    kit::Diag diag;
+    kit::checkKitIn("game", diag);
+    for (const auto& e : diag.errors()) EXPECT_EQ(e.find("SCENARIO/"), std::string::npos) << e;
+    EXPECT_EQ(diag.text().find("COMBAT.DAT"), std::string::npos) << diag.text();
+    fs::current_path("game");
+}
+
+struct Fault {
+    const char* name;
+    std::function<void()> change;
+    std::string phrase;
+};
+
+TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
+    fs::current_path(old_);
+    const std::string tw = "game/SCENARIO/TWINFEN/";
+    auto cut = [](const std::string& path, size_t keep) {
+        std::string bytes = testenv::readFile(path);
+        testenv::writeFile(path, bytes.substr(0, keep));
+    };
+    Fault faults[] = {
+        {"a short city file", [&] { cut(tw + "CITY.DAT", 300); }, "CITY.DAT does not load"},
+        {"an item file missing", [&] { fs::remove("game/ITEMS/boots.ITM"); }, "item file boots.ITM does not read"},
+        {"a spell file missing", [&] { fs::remove("game/SPELL/Rally.SPL"); }, "spell Rally of a hero set has no whole spell file"},
+        {"a strategic picture of the wrong size",
+         [&] { fs::copy_file("game/SCENARIO/SPECK/STRAT_S.BMP", tw + "STRAT_L.BMP", fs::copy_options::overwrite_existing); },
+         "STRAT_L.BMP is 100 x 125, not 200 x 250"},
+        {"land in no area",
+         [&] {
+             std::string map = testenv::readFile(tw + "MAP.DAT");
+             for (size_t cell = 18; cell + 10 <= map.size(); cell += 10) map[cell + 2] = 0;  // every area byte
+             testenv::writeFile(tw + "MAP.DAT", map);
+         },
+         "land squares lie in no area"},
+        {"an army type file missing", [&] { fs::remove("game/ARMY/bow.ARM"); }, "the side sets does not load"},
+        {"a sample the list names that is not there", [&] { fs::remove_all("game/SCENARIO/SPECK"); },
+         "SCENARIO.DAT is missing"},
+        {"an item placed with a hero nobody is",
+         [&] {
+             std::string ini = testenv::readFile(tw + "ITEM.INI");
+             size_t at = ini.find("boots");
+             ASSERT_NE(at, std::string::npos);
+             ini.replace(at + 18, 5, "Nobod");  // the hero's name in the record
+             testenv::writeFile(tw + "ITEM.INI", ini);
+         },
+         "ITEM.INI places boots for certain, but it lies nowhere"},
+        {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
+         "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all("game");
+        kit::Diag build;
+        ASSERT_TRUE(kit::buildKit("data", "game", build)) << build.text();
+        f.change();
+        kit::Diag diag;
+        EXPECT_FALSE(kit::checkKitIn("game", diag));
+        EXPECT_NE(diag.text().find(f.phrase), std::string::npos) << diag.text();
+    }
+    fs::current_path("game");
+}
+
+// ---- two builds alike ---------------------------------------------------
+
+TEST_F(KitFixture, TwoBuildsWriteTheSameFiles) {
+    kit::Diag diag;
+    ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+    ASSERT_TRUE(kit::buildKit("data", "game2", diag)) << diag.text();
+    auto files = filesIn("game");
+    EXPECT_EQ(files, filesIn("game2"));
+    EXPECT_TRUE(files.count("SCENARIO/GRANDVEL/MAP.DAT"));
+    for (const auto& name : files) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(testenv::readFile("game/" + name) == testenv::readFile("game2/" + name));
+    }
+}
+
+}  // namespace

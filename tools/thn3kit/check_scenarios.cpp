@@ -1,0 +1,312 @@
+#include "tools/thn3kit/check_scenarios.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/dice.h"
+#include "engine/core/file.h"
+#include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/picture.h"
+#include "engine/platform/files.h"
+#include "game/frontend/combat_options.h"
+#include "game/state/city_files.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/item_files.h"
+#include "game/state/map_file.h"
+#include "game/state/misc_file.h"
+#include "game/state/pictures.h"
+#include "game/state/placement_files.h"
+#include "game/state/read_error.h"
+#include "game/state/record_io.h"
+#include "game/state/ruin_site_files.h"
+#include "game/state/rule_lists.h"
+#include "game/state/scenario_header.h"
+#include "game/state/side_sets.h"
+#include "game/state/spell.h"
+#include "game/state/terrain_data.h"
+
+namespace kit {
+namespace {
+
+constexpr const char* kScenarioList = "EdData\\Scenario.Lst";
+
+// Loads every picture a reader asks for through the engine's own picture
+// loader and notes the ones that do not load; draws nothing.
+class CheckingPictures : public PictureService {
+public:
+    explicit CheckingPictures(Diag& diag) : diag_(diag) {}
+    void setScenario(const std::string& s) { scenario_ = s; }
+    bool load(int id, const char* name, int folderKind) override {
+        // A bitmap's own picture comes from the resource file's list, which
+        // the kit's picture check reads.
+        if (!name) return true;
+        // An empty slot of the terrain set names no picture; the loader
+        // passes over what it cannot load there.
+        if (!*name) return false;
+        xcBmap bmap;
+        bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
+        uint16_t r = bmap.xLoad(0);
+        bmap.xUnload();
+        if (r != 0) {
+            std::string key = std::to_string(folderKind) + "/" + name;
+            if (reported_.insert(key).second)
+                diag_.error(Origin{"SCENARIO/" + scenario_}, std::string("picture ") + name + " (folder kind " +
+                                                                 std::to_string(folderKind) + ", bitmap " +
+                                                                 std::to_string(id) + ") does not load");
+            return false;
+        }
+        return true;
+    }
+    void copy(int, int, int, int, int, int, int, int) override {}
+    void empty(int) override {}
+
+private:
+    Diag& diag_;
+    std::string scenario_;
+    std::set<std::string> reported_;
+};
+
+std::vector<std::string> scenarioList(Diag& diag) {
+    std::vector<std::string> out;
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(kScenarioList, bytes)) {
+        diag.error(Origin{"EdData/Scenario.Lst"}, "is missing: no sample scenarios are listed");
+        return out;
+    }
+    std::string line;
+    for (uint8_t b : bytes) {
+        if (b == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) out.push_back(line);
+            line.clear();
+        } else {
+            line += char(b);
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// The worlds a scenario's WORLD.DAT may name: the default world (text 4 of
+// the game's text table) and the display name of every world file.
+std::vector<std::string> knownWorlds(Diag& diag) {
+    std::vector<std::string> worlds;
+    xcTextTable texts("TAVRTEXT.TEX");
+    if (texts.xLoad() == 0) {
+        const char* name = texts.xGetText(4, 0);
+        if (name && *name) worlds.push_back(name);
+    }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("WORLD", ec)) {
+        WorldHeader h;
+        std::string file = e.path().filename().string();
+        if (!readWorldHeader(file.c_str(), h)) {
+            diag.error(Origin{"WORLD/" + file}, "is no world file (shorter than its 44-byte header)");
+            continue;
+        }
+        worlds.push_back(rec::nameOf(h.displayName));
+    }
+    return worlds;
+}
+
+class ScenarioCheck {
+public:
+    ScenarioCheck(const std::string& folder, CheckingPictures& pictures, const std::vector<std::string>& worlds,
+                  Diag& diag)
+        : folder_(folder), pictures_(pictures), worlds_(worlds), diag_(diag), at_{"SCENARIO/" + folder} {}
+
+    void run() {
+        clearGameRecord();
+        clearLoadErrorText();
+        gMapHeader = MapHeader{};
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        gTerrainTable = TerrainTable{};
+        pictures_.setScenario(folder_);
+        if (!setScenarioName(folder_.c_str())) return error("the listed name is no plain folder name");
+        if (!isStandardScenario(folder_.c_str())) error("is not found in the standard list");
+        std::string name = readScenarioName();
+        if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
+        rec::RecordReader header;
+        ScenarioHeader h;
+        if (header.open("SCENARIO.DAT", kFolderScenario) && header.header(h) &&
+            strcasecmp(rec::nameOf(h.folder).c_str(), folder_.c_str()) != 0)
+            error("SCENARIO.DAT gives the folder " + rec::nameOf(h.folder));
+        if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
+        std::string world = readScenarioWorld(folder_.c_str(), false);
+        bool known = world.empty();
+        for (const auto& w : worlds_) known = known || strcasecmp(w.c_str(), world.c_str()) == 0;
+        if (!known) error("WORLD.DAT names the world " + world + ", which neither text 4 nor a world file names");
+        xRollDice(1, 1, 0);  // the first roll takes the clock: spent before the seed
+        xSetSeed(1);
+        // The loader's order: each reader after the ones it builds on.
+        step(readTerrainData(1), "the terrain set");
+        step(readMiscFile(), "MISC.DAT");
+        step(readCityTypes(), "the city kinds");
+        step(readRuinTypes(), "the ruin kinds");
+        step(readSiteTypes(), "the site kinds");
+        if (!step(readMapFile(), "MAP.DAT")) return;
+        step(readSideSets(0), "the side sets");
+        step(readCityFile(1), "CITY.DAT");
+        step(readCityIni(), "CITY.INI");
+        step(readRuinFile(), "RUIN.DAT");
+        step(readSiteFile(), "SITE.DAT");
+        markMapFeatures();
+        step(readHeroIni(), "HERO.INI");
+        step(readArmyIni(), "ARMY.INI");
+        step(readDiplomIni(), "DIPLOM.INI");
+        checkSpells();
+        checkItems();
+        checkAreas();
+        checkStrategicPictures();
+        checkNames();
+    }
+
+private:
+    void error(const std::string& message) { diag_.error(at_, message); }
+
+    bool step(int result, const char* what) {
+        if (result) return true;
+        error(std::string(what) + " does not load: " + loadErrorText());
+        clearLoadErrorText();
+        return false;
+    }
+
+    // Every spell a present side's hero sets offer is a spell file, and
+    // every army a spell summons is a type file.
+    void checkSpells() {
+        for (int side = 0; side < kSides; ++side) {
+            if (!g.Side[side].present) continue;
+            for (int t = 0; t < kHeroSetsPerSide; ++t)
+                for (const EffectRecord& e : g.HeroSet[side * kHeroSetsPerSide + t].ability) {
+                    if (e.opcode != kEffectSpell) continue;
+                    SpellRecord s{};
+                    std::string name = rec::nameOf(e.name);
+                    if (!readSpellFile(name.c_str(), &s)) {
+                        error("spell " + name + " of a hero set has no whole spell file");
+                        continue;
+                    }
+                    for (const EffectRecord& se : s.effect) {
+                        if (se.opcode != kEffectSummon) continue;
+                        rec::RecordReader f;
+                        ArmyTypeRecord a;
+                        std::string army = rec::nameOf(se.name) + ".ARM";
+                        if (!f.open(army.c_str(), kFolderArmy) || !f.header(a))
+                            error("spell " + name + " summons " + army + ", which does not read");
+                    }
+                }
+        }
+    }
+
+    // ITEM.DAT names only item files that read whole; the set-up then finds
+    // every item a placement names.
+    void checkItems() {
+        rec::RecordReader f;
+        if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
+        ItemListFile list;
+        if (!f.header(list)) return error("ITEM.DAT is short");
+        auto check = [&](const char (&name)[9]) {
+            if (!name[0]) return;
+            rec::RecordReader item;
+            ItemRecord r;
+            std::string file = rec::nameOf(name) + ".ITM";
+            if (!item.open(file.c_str(), kFolderItems) || !item.header(r)) error("item file " + file + " does not read");
+        };
+        for (const auto& n : list.always) check(n);
+        for (const auto& n : list.chance) check(n);
+        for (const auto& n : list.special) check(n);
+        setUpItems();
+        rec::RecordReader ini;
+        if (!ini.openIfPresent("ITEM.INI", kFolderScenario)) return;
+        int16_t n = 0;
+        if (!ini.count(n, INT16_MAX)) return error("ITEM.INI has no count");
+        for (int i = 0; i < n; ++i) {
+            ItemPlacement p;
+            if (!ini.record(p)) return error("ITEM.INI is short");
+            std::string item = rec::nameOf(p.shortName);
+            int index = findItemByName(item.c_str());
+            if (index < 0)
+                error("ITEM.INI places " + item + ", which ITEM.DAT does not load");
+            else if (p.percent >= 100 && g.Item[index].state() == kItemNowhere)
+                error("ITEM.INI places " + item + " for certain, but it lies nowhere (its ruin or hero is not found)");
+        }
+    }
+
+    // Every land square lies in an area that AREA.DAT names.
+    void checkAreas() {
+        std::vector<uint8_t> bytes;
+        if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\AREA.DAT", bytes)) return error("AREA.DAT is missing");
+        size_t areas = bytes.size() / sizeof(AreaRecord);
+        int bare = 0;
+        for (int y = 0; y < gMapHeader.height; ++y)
+            for (int x = 0; x < gMapHeader.width; ++x) {
+                const MapCell& c = *mapCellAt(x, y);
+                int t = c.terrain();
+                bool water = t < kTerrainTypes && gTerrainTable.type[t].moveClass == 1;
+                if (size_t(c.area()) > areas) error("square " + std::to_string(x) + "," + std::to_string(y) +
+                                            " lies in area " + std::to_string(c.area()) + ", which AREA.DAT lacks");
+                if (!water && c.area() == 0) ++bare;
+            }
+        if (bare) error(std::to_string(bare) + " land squares lie in no area");
+    }
+
+    void checkStrategicPictures() {
+        struct Want {
+            const char* name;
+            int w, h;
+        };
+        for (Want want : {Want{"STRAT_S", 100, 125}, Want{"STRAT_L", 200, 250}}) {
+            std::vector<uint8_t> bytes;
+            xPicture pic;
+            if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\" + want.name + ".BMP", bytes) ||
+                xDecodeBmp(bytes.data(), bytes.size(), pic) != 0) {
+                error(std::string(want.name) + ".BMP is missing or does not read");
+                continue;
+            }
+            if (pic.width != want.w || pic.height != want.h)
+                error(std::string(want.name) + ".BMP is " + std::to_string(pic.width) + " x " +
+                      std::to_string(pic.height) + ", not " + std::to_string(want.w) + " x " + std::to_string(want.h));
+        }
+    }
+
+    // Hero names come out of the scenario's name lists.
+    void checkNames() {
+        for (const char* file : {"HeroNmM.DAT", "HeroNmF.DAT"}) {
+            std::string path = "SCENARIO\\" + folder_ + "\\" + file, out;
+            if (!xFileExists(path.c_str())) continue;
+            if (!composeRuleName(file, kFolderScenario, out) || out.empty())
+                error(std::string(file) + " composes no name");
+        }
+    }
+
+    std::string folder_;
+    CheckingPictures& pictures_;
+    const std::vector<std::string>& worlds_;
+    Diag& diag_;
+    Origin at_;
+};
+
+}  // namespace
+
+void checkScenarios(Diag& diag) {
+    registerGamePaths();
+    CheckingPictures pictures(diag);
+    setPictureService(&pictures);
+    std::vector<std::string> worlds = knownWorlds(diag);
+    for (const std::string& folder : scenarioList(diag)) ScenarioCheck(folder, pictures, worlds, diag).run();
+    setPictureService(nullptr);
+    setScenarioName("");
+    clearGameRecord();
+
+    CombatOptions combat = defaultCombatOptions();
+    if (!xFileExists("DATA\\COMBAT.DAT") || !loadCombatOptions(combat))
+        diag.error(Origin{"DATA/COMBAT.DAT"}, "is missing");
+}
+
+}  // namespace kit

@@ -1,0 +1,726 @@
+#include "tools/thn3kit/scenarios.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/core/dice.h"
+#include "engine/gfx/picture.h"
+#include "engine/platform/files.h"
+#include "game/frontend/combat_options.h"
+#include "game/state/city_files.h"
+#include "game/state/data_dir.h"
+#include "game/state/item_files.h"
+#include "game/state/map_file.h"
+#include "game/state/misc_file.h"
+#include "game/state/placement_files.h"
+#include "game/state/ruin_site_files.h"
+#include "game/state/rule_lists.h"
+#include "game/state/scenario_header.h"
+#include "game/state/terrain_data.h"
+#include "tools/thn3kit/compile.h"
+#include "tools/thn3kit/type_files.h"
+
+namespace fs = std::filesystem;
+
+namespace kit {
+namespace {
+
+constexpr int kStratSmallW = 100, kStratSmallH = 125;
+constexpr int kStratLargeW = 200, kStratLargeH = 250;
+
+// ---- sources ----------------------------------------------------------------
+
+std::vector<int> numbers(const FieldReader& f, const char* key, int lo, int hi) {
+    std::vector<int> out;
+    for (const auto& word : f.names(key)) {
+        char* end = nullptr;
+        long v = std::strtol(word.c_str(), &end, 10);
+        if (!end || *end || v < lo || v > hi) {
+            f.diag.error(f.r.at, std::string(key) + ": \"" + word + "\" is not a number " + std::to_string(lo) +
+                                     ".." + std::to_string(hi));
+            continue;
+        }
+        out.push_back(int(v));
+    }
+    return out;
+}
+
+void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
+    FieldReader f{r, diag};
+    f.only({"folder", "name", "second", "text", "width", "height", "seed", "sides", "control", "gold", "patches",
+            "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
+            "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
+            "special", "place_square", "place_ruin", "place_hero", "needs", "files"});
+    s.at = r.at;
+    s.folder = f.text("folder", "", 11);
+    if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
+    s.name = f.text("name", "", 31);
+    s.second = f.text("second", "", 31);
+    s.text = f.text("text", "", 255);
+    s.seed = uint64_t(f.num("seed", 1, 0, 0x7fffffff));
+    s.plan.width = int(f.num("width", 0, 4, kMapMaxWidth));
+    s.plan.height = int(f.num("height", 0, 4, kMapMaxHeight));
+    s.sides = numbers(f, "sides", 0, kSides - 1);
+    s.control = numbers(f, "control", -1, 2);
+    if (s.sides.size() < 2) diag.error(r.at, "a scenario needs at least two sides");
+    if (s.control.size() != s.sides.size()) diag.error(r.at, "control needs one value per side");
+    s.gold = int(f.num("gold", 0, 0, 32000));
+    for (const auto& name : f.names("patches")) {
+        int t = types.terrainByName(name);
+        if (t < 0)
+            diag.error(r.at, "patches: " + name + " is no terrain type");
+        else
+            s.plan.patches.push_back(t);
+    }
+    s.plan.mere = f.num("mere", 0, 0, 1);
+    s.plan.river = f.num("river", 0, 0, 1);
+    s.plan.overlays = numbers(f, "woods", 0, kTerrainThirdGroup - 1);
+    s.plan.roads = f.num("roads", 0, 0, 1);
+    s.plan.cities = int(f.num("cities", 0, 0, kCities));
+    s.plan.ruins = int(f.num("ruins", 0, 0, kRuins));
+    s.plan.sites = int(f.num("sites", 0, 0, kSites));
+    if (s.plan.cities < int(s.sides.size())) diag.error(r.at, "every side needs a capital: too few cities");
+    if (f.find("city_kinds")) s.cityKinds = numbers(f, "city_kinds", 0, kCityKinds - 1);
+    if (f.find("site_kinds")) s.siteKinds = numbers(f, "site_kinds", 0, kSiteKinds - 1);
+    if (s.cityKinds.empty() || s.siteKinds.empty()) diag.error(r.at, "city_kinds and site_kinds need a kind");
+    s.hiddenRuin = f.num("hidden_ruin", 0, 0, 1);
+    s.allyRuin = f.num("ally_ruin", 0, 0, 1);
+    if (s.plan.ruins < int(s.hiddenRuin) + int(s.allyRuin)) diag.error(r.at, "too few ruins for the special ones");
+    s.heroes = f.num("heroes", 0, 0, 1);
+    s.neutralStacks = f.num("neutral_stacks", 0, 0, 1);
+    s.relations = f.num("relations", 0, 0, 1);
+    s.items = f.names("items");
+    s.chanceItems = f.names("chance_items");
+    s.chance = int(f.num("chance", 100, 0, 100));
+    s.special = f.num("special", 0, 0, 1);
+    if (s.items.size() > 16 || s.chanceItems.size() > 16) diag.error(r.at, "at most 16 items in each list");
+    for (const auto* list : {&s.items, &s.chanceItems})
+        for (const auto& name : *list)
+            if (!types.item(name)) diag.error(r.at, "item " + name + " is not in the type set");
+    s.placeSquare = f.names("place_square");
+    s.placeRuin = f.names("place_ruin");
+    s.placeHero = f.names("place_hero");
+    for (const auto* list : {&s.placeSquare, &s.placeRuin, &s.placeHero})
+        for (const auto& name : *list)
+            if (std::find(s.items.begin(), s.items.end(), name) == s.items.end() &&
+                std::find(s.chanceItems.begin(), s.chanceItems.end(), name) == s.chanceItems.end())
+                diag.error(r.at, "placed item " + name + " is in neither item list");
+    if (int(s.placeRuin.size()) > s.plan.ruins) diag.error(r.at, "more items placed in ruins than ruins");
+    if (!s.placeHero.empty() && !s.heroes) diag.error(r.at, "items given to heroes need heroes");
+    for (const auto& n : f.names("needs")) {
+        if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
+        s.needs.insert(n);
+    }
+    static const std::set<std::string> kOptional = {"WORLD", "RUIN", "SITE", "HERO", "ARMY",
+                                                    "ITEM",  "DIPLOM", "NAMES", "INTRO"};
+    for (const auto& n : f.names("files")) {
+        if (!kOptional.count(n)) diag.error(r.at, "files: " + n + " is no optional file of a sample");
+        s.files.insert(n);
+    }
+    if (!s.files.count("RUIN") && s.plan.ruins) diag.error(r.at, "ruins need the file RUIN");
+    if (!s.files.count("SITE") && s.plan.sites) diag.error(r.at, "sites need the file SITE");
+    if (s.files.count("ITEM") && s.items.empty()) diag.error(r.at, "the file ITEM needs items");
+}
+
+std::vector<std::string> bareTexts(const Record& r, size_t maxLen, Diag& diag) {
+    std::vector<std::string> out;
+    for (const auto& f : r.fields) {
+        if (!f.key.empty() || !f.value.isText) {
+            diag.error(Origin{r.at.file, f.line}, r.kind + " holds quoted lines only");
+            continue;
+        }
+        if (f.value.text.size() > maxLen)
+            diag.error(Origin{r.at.file, f.line}, "a line is longer than " + std::to_string(maxLen));
+        out.push_back(f.value.text);
+    }
+    return out;
+}
+
+// A rule list as the game reads it, from its text.
+bool parseRuleList(const std::string& path, RuleList& out, Diag& diag) {
+    std::string text;
+    if (!readTextFile(path, text)) {
+        diag.error(Origin{path}, "missing: a name list");
+        return false;
+    }
+    out = RuleList{};
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    RuleSection* section = nullptr;
+    bool inRules = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            inRules = strcasecmp(line.c_str(), "[RULES]") == 0;
+            if (!inRules) {
+                out.sections.push_back(RuleSection{line, {}});
+                section = &out.sections.back();
+            }
+            continue;
+        }
+        if (inRules) {
+            std::istringstream words(line);
+            RuleLine rule;
+            words >> rule.threshold;
+            for (std::string s; words >> s;) rule.sections.push_back(s);
+            out.rules.push_back(rule);
+        } else if (section) {
+            section->lines.push_back(line);
+        } else {
+            diag.error(Origin{path, lineNo}, "a line before the first section");
+        }
+    }
+    std::string laid;
+    if (!layRuleList(out, laid)) {
+        diag.error(Origin{path}, "is not a rule list the game reads");
+        return false;
+    }
+    return true;
+}
+
+using NameLists = SampleKit::Names;
+
+bool compileNames(const std::string& dir, NameLists& out, Diag& diag) {
+    bool ok = parseRuleList(dir + "/cities.txt", out.cities, diag);
+    ok = parseRuleList(dir + "/ruins.txt", out.ruins, diag) && ok;
+    ok = parseRuleList(dir + "/sites.txt", out.sites, diag) && ok;
+    ok = parseRuleList(dir + "/heroes_m.txt", out.heroesMale, diag) && ok;
+    ok = parseRuleList(dir + "/heroes_f.txt", out.heroesFemale, diag) && ok;
+    return ok;
+}
+
+// ---- names ------------------------------------------------------------------
+
+// Names composed by the game's rule-list reader from a list put beside the
+// game folder's files for the while, each distinct within its kind.
+class Namer {
+public:
+    Namer(const RuleList& list, size_t maxLen) : maxLen_(maxLen) {
+        ok_ = writeRuleList(kScratch, kFolderCurrent, list);
+    }
+    ~Namer() {
+        std::error_code ec;
+        fs::remove(kScratch, ec);
+    }
+    bool next(std::string& out) {
+        for (int attempt = 0; ok_ && attempt < 200; ++attempt) {
+            std::string name;
+            if (!composeRuleName(kScratch, kFolderCurrent, name) || name.empty() || name.size() > maxLen_) continue;
+            bool taken = false;
+            for (const auto& t : taken_) taken = taken || strcasecmp(t.c_str(), name.c_str()) == 0;
+            if (taken) continue;
+            taken_.push_back(name);
+            out = name;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kScratch = "KITNAMES.TMP";
+    size_t maxLen_;
+    bool ok_ = false;
+    std::vector<std::string> taken_;
+};
+
+// ---- pictures ---------------------------------------------------------------
+
+uint8_t entryOf(const xPaletteFile& palette, const uint8_t (&rgb)[3]) {
+    auto six = [](uint8_t v) { return (v * 63 + 127) / 255; };
+    return xNearestColour(palette.rgb, six(rgb[0]), six(rgb[1]), six(rgb[2]), 0, 12, 245);
+}
+
+bool writeStrategicPictures(const ScenarioSource& s, const TypeSet& types, const xPaletteFile& palette) {
+    uint8_t table[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) table[i][c] = uint8_t(palette.rgb[i][c] * 4);
+    struct Size {
+        const char* name;
+        int w, h;
+    };
+    for (Size z : {Size{"STRAT_S.BMP", kStratSmallW, kStratSmallH}, Size{"STRAT_L.BMP", kStratLargeW, kStratLargeH}}) {
+        std::vector<uint8_t> px = drawStrategicPicture(types, palette, z.w, z.h);
+        std::vector<uint8_t> bmp = xEncodeBmp8(px.data(), z.w, z.h, z.w, table);
+        if (!plat::writeFileAtomic("SCENARIO\\" + s.folder + "\\" + z.name, bmp.data(), bmp.size())) return false;
+    }
+    return true;
+}
+
+bool writeTextLines(const std::string& winPath, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    return plat::writeFileAtomic(winPath, text.data(), text.size());
+}
+
+// ---- one scenario -----------------------------------------------------------
+
+class ScenarioWriter {
+public:
+    ScenarioWriter(const ScenarioSource& s, const TypeSet& types, const NameLists& names, const xPaletteFile& palette,
+                   Diag& diag)
+        : s_(s), types_(types), names_(names), palette_(palette), diag_(diag), rng_(s.seed) {}
+
+    bool write() {
+        std::error_code ec;
+        fs::create_directories("SCENARIO/" + s_.folder, ec);
+        if (!setScenarioName(s_.folder.c_str())) return fail("the folder name is refused");
+        // composeRuleName draws the engine's dice: seeded here, so every
+        // build names the places alike. The dice take the clock at their
+        // first roll, so that roll is spent before the seed is set.
+        xRollDice(1, 1, 0);
+        xSetSeed(uint32_t(s_.seed));
+        if (!writeTerrainHeader(terrainHeaderOf(types_))) return fail("TERRAIN.DAT cannot be written");
+        if (!paintMap(s_.plan, types_, rng_, made_, s_.at, diag_)) return false;
+        finishMap();
+        if (s_.needs.count("bridge") && countBridgeSquares(types_) == 0)
+            return fail("the map has no bridge: choose another seed");
+        if (s_.needs.count("diagonal") && countDiagonalRoadSquares() == 0)
+            return fail("the map has no diagonal road: choose another seed");
+        capitals_ = spreadCapitals(made_.cities, int(s_.sides.size()));
+        return cities() && ruins() && sites() && heroes() && armies() && relations() && items() && sidesFile() &&
+               misc() && header() && extras() && (writeMapFile() || fail("MAP.DAT cannot be written")) &&
+               (writeStrategicPictures(s_, types_, palette_) || fail("the strategic pictures cannot be written"));
+    }
+
+private:
+    bool fail(const std::string& message) {
+        diag_.error(s_.at, s_.folder + ": " + message);
+        return false;
+    }
+    bool has(const char* file) const { return s_.files.count(file) > 0; }
+    const SideArmySet& armySet(int side) const { return types_.sides[side].armySet; }
+
+    bool cities() {
+        Namer namer(names_.cities, 31);
+        std::vector<CityFileRecord> list;
+        for (size_t i = 0; i < made_.cities.size(); ++i) {
+            CityFileRecord c{};
+            std::string name;
+            if (!namer.next(name)) return fail("the city names run out");
+            rec::setName(c.name, name.c_str());
+            bool capital = std::find(capitals_.begin(), capitals_.end(), int(i)) != capitals_.end();
+            c.percent = 100;
+            c.x = int16_t(made_.cities[i].x);
+            c.y = int16_t(made_.cities[i].y);
+            c.status = uint8_t(capital ? 3 : 1 + rng_.below(3));
+            c.income = uint8_t(10 + 5 * c.status + rng_.below(6));
+            c.kind = uint8_t(s_.cityKinds[i % s_.cityKinds.size()]);
+            // What it builds: the first regular type and one more (a capital
+            // three more), each different, drawn from the regular types.
+            const SideArmySet& set = armySet(kNeutralSide);
+            std::vector<int> slots = {1, 2, 3, 4, 5, 6, 7};
+            for (size_t k = slots.size(); k > 1; --k) std::swap(slots[k - 1], slots[size_t(rng_.below(int(k)))]);
+            rec::copyName(c.productionName[0], set.regular[0]);
+            for (int k = 1; k < (capital ? 4 : 2); ++k) rec::copyName(c.productionName[k], set.regular[slots[size_t(k - 1)]]);
+            list.push_back(c);
+        }
+        cityNames_.clear();
+        for (const auto& c : list) cityNames_.push_back(c.name);
+        rec::RecordWriter w;
+        if (!layCityFile(w, list) || !w.save("CITY.DAT", kFolderScenario)) return fail("CITY.DAT cannot be written");
+
+        std::vector<CityIniRecord> capitals, further;
+        for (size_t k = 0; k < s_.sides.size(); ++k) {
+            CityIniRecord r{};
+            r.percent = 100;
+            r.side = int16_t(s_.sides[k]);
+            rec::setName(r.cityName, cityNames_[size_t(capitals_[k])].c_str());
+            capitals.push_back(r);
+        }
+        // With cities to spare, each side starts with the free city nearest
+        // its capital as well.
+        if (made_.cities.size() >= 2 * s_.sides.size()) {
+            std::vector<int> given = capitals_;
+            for (size_t k = 0; k < s_.sides.size(); ++k) {
+                const Square& home = made_.cities[size_t(capitals_[k])];
+                int best = -1, bestD = 1 << 30;
+                for (size_t i = 0; i < made_.cities.size(); ++i) {
+                    if (std::find(given.begin(), given.end(), int(i)) != given.end()) continue;
+                    int d = std::max(std::abs(made_.cities[i].x - home.x), std::abs(made_.cities[i].y - home.y));
+                    if (d < bestD) bestD = d, best = int(i);
+                }
+                if (best < 0) break;
+                given.push_back(best);
+                CityIniRecord r{};
+                r.percent = 100;
+                r.side = int16_t(s_.sides[k]);
+                rec::setName(r.cityName, cityNames_[size_t(best)].c_str());
+                further.push_back(r);
+            }
+        }
+        rec::RecordWriter ini;
+        if (!layCityIni(ini, capitals, further) || !ini.save("CITY.INI", kFolderScenario))
+            return fail("CITY.INI cannot be written");
+
+        std::vector<AreaRecord> areas;
+        for (size_t i = 0; i < made_.cities.size(); ++i) {
+            AreaRecord a{};
+            rec::setName(a.name, (cityNames_[i] + " lands").substr(0, 31).c_str());
+            a.value = int16_t(i);
+            areas.push_back(a);
+        }
+        return writeAreaFile(areas) || fail("AREA.DAT cannot be written");
+    }
+
+    bool ruins() {
+        if (!has("RUIN")) return true;
+        Namer namer(names_.ruins, 15);
+        std::vector<RuinFileRecord> list;
+        for (size_t i = 0; i < made_.ruins.size(); ++i) {
+            RuinFileRecord r{};
+            std::string name;
+            if (!namer.next(name)) return fail("the ruin names run out");
+            rec::setName(r.name, name.c_str());
+            r.kind = uint8_t(i % kRuinKinds);
+            r.percent = 100;
+            r.x = int16_t(made_.ruins[i].x);
+            r.y = int16_t(made_.ruins[i].y);
+            r.guardianChoice = -1;
+            r.allowMana = r.allowGold = r.allowItem = r.allowSage = r.allowAllies = 1;
+            if (i == 0 && s_.hiddenRuin) {
+                // Hidden, guarded, and holding only a valuable item.
+                r.valuable = 1;
+                r.allowMana = r.allowGold = r.allowSage = r.allowAllies = 0;
+            } else if (i == size_t(s_.hiddenRuin) && s_.allyRuin) {
+                r.allowMana = r.allowGold = r.allowItem = r.allowSage = 0;
+            }
+            list.push_back(r);
+        }
+        for (const auto& r : list) ruinNames_.push_back(r.name);
+        return writeRuinFile(list) || fail("RUIN.DAT cannot be written");
+    }
+
+    bool sites() {
+        if (!has("SITE")) return true;
+        Namer namer(names_.sites, 15);
+        std::vector<SiteFileRecord> list;
+        for (size_t i = 0; i < made_.sites.size(); ++i) {
+            SiteFileRecord r{};
+            std::string name;
+            if (!namer.next(name)) return fail("the site names run out");
+            rec::setName(r.name, name.c_str());
+            r.kind = uint8_t(s_.siteKinds[i % s_.siteKinds.size()]);
+            r.percent = 100;
+            r.x = int16_t(made_.sites[i].x);
+            r.y = int16_t(made_.sites[i].y);
+            list.push_back(r);
+        }
+        return writeSiteFile(list) || fail("SITE.DAT cannot be written");
+    }
+
+    bool heroes() {
+        if (!s_.heroes) return true;
+        Namer male(names_.heroesMale, 15), female(names_.heroesFemale, 15);
+        std::vector<HeroIniRecord> list;
+        for (size_t k = 0; k < s_.sides.size(); ++k) {
+            int side = s_.sides[k];
+            HeroIniRecord h{};
+            h.percent = 100;
+            const Square& home = made_.cities[size_t(capitals_[k])];
+            h.x = int16_t(home.x);
+            h.y = int16_t(home.y);
+            h.side = int16_t(side);
+            h.sex = int16_t(side % 2);
+            std::string name;
+            if (!(h.sex ? female : male).next(name)) return fail("the hero names run out");
+            rec::setName(h.name, name.c_str());
+            h.heroClass = int16_t(side % kHeroSetsPerSide);
+            h.level = 1;
+            const char* setName = armySet(side).heroType[h.heroClass];
+            for (const auto& [file, set] : types_.heroes)
+                if (strcasecmp(file.c_str(), setName) == 0) {
+                    h.strength = set.strength;
+                    h.moves = set.moves;
+                    h.hits = set.hits;
+                }
+            list.push_back(h);
+            heroNames_.push_back(name);
+        }
+        return writeHeroIni(list) || fail("HERO.INI cannot be written");
+    }
+
+    bool armies() {
+        if (!has("ARMY")) return true;
+        std::vector<ArmyIniRecord> list;
+        for (size_t k = 0; k < s_.sides.size(); ++k) {
+            ArmyIniRecord a{};
+            a.percent = 100;
+            const Square& home = made_.cities[size_t(capitals_[k])];
+            a.x = int16_t(home.x);
+            a.y = int16_t(home.y);
+            a.number = 2;
+            a.side = int16_t(s_.sides[k]);
+            rec::copyName(a.typeName, armySet(s_.sides[k]).regular[0]);
+            list.push_back(a);
+        }
+        if (s_.neutralStacks) {
+            // A neutral stack keeping watch beside the first ruin (or the
+            // middle of the map).
+            Square at{gMapHeader.width / 2, gMapHeader.height / 2};
+            if (!made_.ruins.empty()) at = made_.ruins[0];
+            Square free;
+            if (!freeLandNear(at, free)) return fail("no square for the neutral stack");
+            ArmyIniRecord a{};
+            a.percent = 100;
+            a.x = int16_t(free.x);
+            a.y = int16_t(free.y);
+            a.number = 2;
+            a.side = kNeutralSide;
+            rec::copyName(a.typeName, armySet(kNeutralSide).group3[0]);
+            list.push_back(a);
+        }
+        return writeArmyIni(list) || fail("ARMY.INI cannot be written");
+    }
+
+    bool freeLandNear(Square from, Square& out) {
+        for (int r = 1; r < 8; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const MapCell* c = mapCellAt(from.x + dx, from.y + dy);
+                    if (!c || c->feature() != kFeatureNone || c->terrain() >= 11) continue;
+                    int cls = types_.terrain[c->terrain()].moveClass;
+                    if (cls == 1 || cls == 4 || cls == 5) continue;
+                    out = {from.x + dx, from.y + dy};
+                    return true;
+                }
+        return false;
+    }
+
+    bool relations() {
+        if (!has("DIPLOM")) return true;
+        std::vector<DiplomIniRecord> list;
+        for (size_t a = 0; a < s_.sides.size(); ++a)
+            for (size_t b = a + 1; b < s_.sides.size(); ++b) {
+                DiplomIniRecord d{};
+                d.percent = 100;
+                d.sideA = int16_t(s_.sides[a]);
+                d.sideB = int16_t(s_.sides[b]);
+                d.kind = 0;
+                d.value = int16_t(s_.relations ? rng_.below(4) : 0);
+                list.push_back(d);
+            }
+        return writeDiplomIni(list) || fail("DIPLOM.INI cannot be written");
+    }
+
+    bool items() {
+        if (!has("ITEM")) return true;
+        ItemListFile lists{};
+        lists.percent = int16_t(s_.chance);
+        for (size_t i = 0; i < s_.items.size(); ++i) rec::setName(lists.always[i], s_.items[i].c_str());
+        for (size_t i = 0; i < s_.chanceItems.size(); ++i) rec::setName(lists.chance[i], s_.chanceItems[i].c_str());
+        static const char* const kArtifacts[] = {"artwhite", "artyello", "artorang", "artred",
+                                                 "artgreen", "artblue",  "artcyan",  "artblack"};
+        if (s_.special)
+            for (int i = 0; i < 8; ++i) rec::setName(lists.special[i], kArtifacts[i]);
+        if (!writeItemList(lists)) return fail("ITEM.DAT cannot be written");
+        std::vector<ItemPlacement> places;
+        auto place = [&](const std::string& item, int how, const std::string& target) {
+            ItemPlacement p{};
+            rec::setName(p.shortName, item.c_str());
+            p.toRandomSquare = how == 0;
+            p.toHero = how == 1;
+            p.toRuin = how == 2;
+            p.percent = 100;
+            rec::setName(p.target, target.c_str());
+            places.push_back(p);
+        };
+        for (const auto& item : s_.placeSquare) place(item, 0, "");
+        for (size_t i = 0; i < s_.placeRuin.size(); ++i) place(s_.placeRuin[i], 2, ruinNames_.at(i));
+        for (const auto& item : s_.placeHero) place(item, 1, heroNames_.at(0));
+        return writeItemIni(places) || fail("ITEM.INI cannot be written");
+    }
+
+    bool sidesFile() {
+        SidesFileRecord sides[kSidesWithNeutral] = {};
+        for (int side = 0; side < kSidesWithNeutral; ++side) {
+            auto it = std::find(s_.sides.begin(), s_.sides.end(), side);
+            if (side != kNeutralSide && it == s_.sides.end()) continue;
+            const SideSet& set = types_.sides[side];
+            SidesFileRecord& r = sides[side];
+            r.present = 1;
+            rec::setName(r.name, set.name.c_str());
+            rec::setName(r.text, set.text.c_str());
+            for (int k = 0; k < 3; ++k) rec::setName(r.shield[k], set.shield[k].c_str());
+            r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
+            r.gold = side == kNeutralSide ? 0 : s_.gold;
+            r.armySet = set.armySet;
+        }
+        return writeSidesFile(sides) || fail("SIDES.DAT cannot be written");
+    }
+
+    bool misc() {
+        MiscFileRecord m{};
+        rec::setName(m.goldPrefix, types_.goldPrefix.c_str());
+        rec::setName(m.goldSuffix, types_.goldSuffix.c_str());
+        for (int i = 0; i < kRuinKinds; ++i) rec::copyName(m.ruinKind[i], types_.ruins[size_t(i)].name);
+        for (int i = 0; i < kSiteKinds; ++i) rec::copyName(m.siteKind[i], types_.sites[size_t(i)].name);
+        for (int i = 0; i < kRuinKinds; ++i) m.guardian[i] = types_.guardian[i];
+        for (int i = 0; i < kCityKinds; ++i) rec::setName(m.cityKind[i], types_.cities[size_t(i)].first.c_str());
+        return writeMiscFile(m) || fail("MISC.DAT cannot be written");
+    }
+
+    bool header() {
+        ScenarioHeader h{};
+        rec::setName(h.folder, s_.folder.c_str());
+        rec::setName(h.name, s_.name.c_str());
+        rec::setName(h.secondName, s_.second.c_str());
+        rec::setName(h.description, s_.text.c_str());
+        return writeScenarioHeader(h) || fail("SCENARIO.DAT cannot be written");
+    }
+
+    bool extras() {
+        if (has("WORLD") && !writeScenarioWorld(types_.worldName.c_str())) return fail("WORLD.DAT cannot be written");
+        if (has("NAMES") && (!writeRuleList("HeroNmM.DAT", kFolderScenario, names_.heroesMale) ||
+                             !writeRuleList("HeroNmF.DAT", kFolderScenario, names_.heroesFemale)))
+            return fail("the hero name lists cannot be written");
+        if (has("INTRO")) {
+            // One paragraph a line, an empty line between paragraphs.
+            std::vector<std::string> lines;
+            for (const auto& p : s_.intro) {
+                if (!lines.empty()) lines.push_back("");
+                lines.push_back(p);
+            }
+            if (!writeTextLines("SCENARIO\\" + s_.folder + "\\INTRO.TXT", lines))
+                return fail("INTRO.TXT cannot be written");
+        }
+        // The tutorial's hints are read from the game folder itself.
+        if (!s_.tutorial.empty() && !writeTextLines("TUTORIAL.TXT", s_.tutorial))
+            return fail("TUTORIAL.TXT cannot be written");
+        return true;
+    }
+
+    const ScenarioSource& s_;
+    const TypeSet& types_;
+    const NameLists& names_;
+    const xPaletteFile& palette_;
+    Diag& diag_;
+    KitRandom rng_;
+    MadeMap made_;
+    std::vector<int> capitals_;
+    std::vector<std::string> cityNames_, ruinNames_, heroNames_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> drawStrategicPicture(const TypeSet& types, const xPaletteFile& palette, int w, int h) {
+    uint8_t terrain[kTerrainTypes], road = entryOf(palette, types.road[0].colour);
+    for (int t = 0; t < kTerrainTypes; ++t) terrain[t] = entryOf(palette, types.terrain[t].colour);
+    std::vector<uint8_t> overlay;
+    for (const auto& o : types.overlay) overlay.push_back(entryOf(palette, o.colour));
+    std::vector<uint8_t> px(size_t(w) * size_t(h), terrain[0]);
+    int mw = std::max<int>(1, gMapHeader.width), mh = std::max<int>(1, gMapHeader.height);
+    // The whole picture shows the whole map, each pixel the square under it.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const MapCell* c = mapCellAt(x * mw / w, y * mh / h);
+            if (!c) continue;
+            uint8_t e = terrain[c->terrain()];
+            if (c->wooded() && size_t(c->overlayKind()) < overlay.size()) e = overlay[c->overlayKind()];
+            if (c->feature() == kFeatureRoad) e = road;
+            px[size_t(y) * size_t(w) + size_t(x)] = e;
+        }
+    return px;
+}
+
+bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& types,
+                            std::vector<ScenarioSource>& out, Diag& diag) {
+    size_t before = diag.errors().size();
+    out.clear();
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(scenariosDir, ec))
+        if (e.path().extension() == ".kit") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) diag.error(Origin{scenariosDir}, "no scenario sources");
+    for (const auto& path : files) {
+        std::string text;
+        if (!readTextFile(path, text)) {
+            diag.error(Origin{path}, "cannot be read");
+            continue;
+        }
+        ScenarioSource s;
+        bool seen = false;
+        for (const Record& r : parseSource(path, text, diag)) {
+            if (r.kind == "scenario") {
+                if (seen) diag.error(r.at, "one scenario a file");
+                seen = true;
+                compileScenario(r, types, s, diag);
+            } else if (r.kind == "intro") {
+                s.intro = bareTexts(r, 255, diag);
+            } else if (r.kind == "tutorial") {
+                s.tutorial = bareTexts(r, 255, diag);
+            } else {
+                diag.error(r.at, "unknown record kind " + r.kind);
+            }
+        }
+        if (!seen) diag.error(Origin{path}, "no scenario record");
+        if (s.files.count("INTRO") && s.intro.empty()) diag.error(Origin{path}, "the file INTRO needs an intro");
+        for (const auto& other : out)
+            if (strcasecmp(other.folder.c_str(), s.folder.c_str()) == 0)
+                diag.error(Origin{path}, "folder " + s.folder + " is used twice");
+        out.push_back(s);
+    }
+    return diag.errors().size() == before;
+}
+
+bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
+    bool ok = compileTypeSet(dataDir + "/types", out.types, diag);
+    ok = compileNames(dataDir + "/names", out.names, diag) && ok;
+    return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
+}
+
+bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag) {
+    const TypeSet& types = kit.types;
+    const NameLists& names = kit.names;
+    const std::vector<ScenarioSource>& scenarios = kit.scenarios;
+    registerGamePaths();
+    setDataOverride(false);
+    makeGameFolders();
+    if (!writeTypeFiles(types, diag)) return false;
+    for (const auto& s : scenarios) ScenarioWriter(s, types, names, palette, diag).write();
+    setScenarioName("");
+
+    if (!saveCombatOptions(defaultCombatOptions())) diag.error(Origin{kCombatOptionsFile}, "cannot be written");
+    WorldHeader world{};
+    rec::setName(world.id, types.worldName.c_str());
+    rec::setName(world.displayName, types.worldDisplay.c_str());
+    std::string worldFile = types.worldName + ".DAT";
+    std::transform(worldFile.begin(), worldFile.end(), worldFile.begin(), ::toupper);
+    if (!writeWorldHeader(worldFile.c_str(), world)) diag.error(Origin{"WORLD/" + worldFile}, "cannot be written");
+    std::vector<std::string> list;
+    for (const auto& s : scenarios) list.push_back(s.folder);
+    if (!writeTextLines("EdData\\Scenario.Lst", list)) diag.error(Origin{"EdData/Scenario.Lst"}, "cannot be written");
+    return diag.ok();
+}
+
+bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag) {
+    std::string paletteSource = dataDir + "/palette.kit", text;
+    if (!readTextFile(paletteSource, text)) {
+        diag.error(Origin{paletteSource}, "missing: the palette the strategic pictures are drawn in");
+        return false;
+    }
+    xPaletteFile palette{};
+    compilePalette(paletteSource, parseSource(paletteSource, text, diag), palette, diag);
+    SampleKit samples;
+    compileSamples(dataDir, samples, diag);
+    if (!diag.ok()) return false;
+    std::error_code ec;
+    fs::create_directories(gameDir, ec);
+    fs::path old = fs::current_path();
+    fs::current_path(gameDir, ec);
+    if (ec) {
+        diag.error(Origin{gameDir}, "no such game folder");
+        return false;
+    }
+    bool ok = writeSamplesHere(samples, palette, diag);
+    fs::current_path(old);
+    return ok;
+}
+
+}  // namespace kit

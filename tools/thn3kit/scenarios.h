@@ -1,0 +1,66 @@
+// thn3kit scenarios: the type files (data/types/) and the sample scenarios
+// (data/scenarios/), written into the game folder through the game's own
+// writers; with DATA\COMBAT.DAT, the default world's WORLD\ header and
+// EdData\Scenario.Lst.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/palette_file.h"
+#include "game/state/rule_lists.h"
+#include "tools/thn3kit/diag.h"
+#include "tools/thn3kit/map_maker.h"
+#include "tools/thn3kit/type_sources.h"
+
+namespace kit {
+
+// One sample as its source describes it.
+struct ScenarioSource {
+    Origin at;
+    std::string folder, name, second, text;
+    uint64_t seed = 0;
+    MapPlan plan;
+    std::vector<int> sides;
+    std::vector<int> control;  // per present side: -1 human, 0..2 computer kinds
+    int gold = 0;
+    std::vector<int> cityKinds{0}, siteKinds{0};
+    bool hiddenRuin = false, allyRuin = false;
+    bool heroes = false, neutralStacks = false, relations = false, special = false;
+    std::vector<std::string> items, chanceItems;
+    int chance = 100;
+    std::vector<std::string> placeSquare, placeRuin, placeHero;
+    std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
+    std::set<std::string> files;  // the optional files written
+    std::vector<std::string> intro, tutorial;
+};
+
+// Parses every data/scenarios/*.kit (in name order).
+bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& types,
+                            std::vector<ScenarioSource>& out, Diag& diag);
+
+// Everything the step writes, compiled: the type set, the name lists
+// (data/names/, the game's rule-list form) and the samples.
+struct SampleKit {
+    TypeSet types;
+    struct Names {
+        RuleList cities, ruins, sites, heroesMale, heroesFemale;
+    } names;
+    std::vector<ScenarioSource> scenarios;
+};
+bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
+
+// Writes the compiled samples into the current folder (the game folder),
+// the strategic pictures in `palette`.
+bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag);
+
+// The whole step: compiles data/types, data/names, data/scenarios and the
+// palette, then writes everything into gameDir; nothing is written when a
+// source is wrong.
+bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag);
+
+// The strategic pictures of the map in gMapCells: w x h pixels, each the
+// colour of its square's terrain (wood, road), as palette entries.
+std::vector<uint8_t> drawStrategicPicture(const TypeSet& types, const xPaletteFile& palette, int w, int h);
+
+}  // namespace kit
