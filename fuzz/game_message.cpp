@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_applied = 0;
         dispatchGameMessage(m, int32_t(n));
         if (droppedMessageCount() != dropped && g_applied == 0 &&
-            (std::memcmp(&before->g, &g, sizeof g) != 0 || std::memcmp(before->cells, gMapCells, sizeof gMapCells) != 0))
+            (std::memcmp(&before->g, &g, sizeof g) != 0 ||
+             std::memcmp(before->cells, gMapCells, sizeof gMapCells) != 0))
             __builtin_trap();  // a dropped message changed the world
         if (findBadCount(g)) __builtin_trap();
     }

@@ -46,7 +46,8 @@ void runHandler(const Row& row, const GameMessage& m) {
     if (!h) {
         uint32_t held = 0;
         if (g_idleLog.allow(plat::clock().ms(), held))
-            xLog(0, "game: message %s (%d) has no handler yet%s\n", row.name, m.id, held ? "; more were not listed" : "");
+            xLog(0, "game: message %s (%d) has no handler yet%s\n", row.name, m.id,
+                 held ? "; more were not listed" : "");
         return;
     }
     Depth d;
@@ -161,6 +162,7 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
             return;
         }
         int arg = (id == -8 || id == -4) ? msg.sender : 0;
+        if (id == -5 || (id == -4 && arg == 0)) forgetRelays();  // the host that relayed is gone
         handleSessionEvent(id, arg);
         return;
     }
@@ -176,7 +178,8 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
         drop(msg, why);
         return;
     }
-    if (id != msgcat::kRelayed) length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
+    if (id != msgcat::kRelayed)
+        length = msgcat::expectedLength(*row, msg.payload, length);  // without the wire's padding
     if (id == msgcat::kRelayed) {
         unwrapRelayed(msg, length);
         return;

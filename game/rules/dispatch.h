@@ -64,7 +64,8 @@ T readArg(const GameMessage& m, const Field& f) {
         return T(fieldValue(f, m.payload));
     } else {
         using R = std::remove_cv_t<std::remove_reference_t<T>>;
-        static_assert(std::is_reference_v<T> && alignof(R) == 1, "a record is read as a const reference to a packed record");
+        static_assert(std::is_reference_v<T> && alignof(R) == 1,
+                      "a record is read as a const reference to a packed record");
         return *reinterpret_cast<const R*>(m.payload + f.offset);
     }
 }

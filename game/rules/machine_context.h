@@ -45,8 +45,8 @@ void resetMachineContext();
 // The running machine's session and the calls the game makes on it.
 xcNetSession& gameSession();
 int16_t gameNetSend(int16_t id, const void* payload, int32_t length);
-int ownPlayer();      // 0 on the host and on one machine
-int playerCount();    // 1 on one machine
+int ownPlayer();    // 0 on the host and on one machine
+int playerCount();  // 1 on one machine
 
 // The local generator: the dice's generator with its own state, for draws
 // only this machine makes (a text's random variant, sounds) and for the

@@ -23,13 +23,15 @@ enum class SizeKind : uint8_t {
 
 struct SizeSpec {
     SizeKind kind;
-    uint16_t bytes;    // fixed size; the text field's room; a counted message's header
-    uint16_t element;  // counted: bytes of one record
-    uint16_t maxCount; // counted: the most records
+    uint16_t bytes;     // fixed size; the text field's room; a counted message's header
+    uint16_t element;   // counted: bytes of one record
+    uint16_t maxCount;  // counted: the most records
 };
 
 constexpr SizeSpec fixed(int n) { return {SizeKind::Fixed, uint16_t(n), 0, 0}; }
-constexpr SizeSpec counted(int element, int maxCount) { return {SizeKind::Counted, 2, uint16_t(element), uint16_t(maxCount)}; }
+constexpr SizeSpec counted(int element, int maxCount) {
+    return {SizeKind::Counted, 2, uint16_t(element), uint16_t(maxCount)};
+}
 constexpr SizeSpec textSize(int room) { return {SizeKind::Text, uint16_t(room), 0, 0}; }
 
 enum class Acts : uint8_t {
@@ -40,40 +42,40 @@ enum class Acts : uint8_t {
 };
 
 enum class Check : uint8_t {
-    Any,           // a number taken as it is
-    Range,         // lo..hi
-    Side,          // 0..7
-    SideOrNeutral, // 0..8
-    Army,          // 1..g.nArmy - 1, in use
-    ArmySlot,      // 1..999: a slot a carried army record may fill
-    City,          // 0..g.nCity - 1
-    CityOrNone,    // a city, or -1 / 255 for none
-    Hero,          // 0..39
-    Item,          // 0..g.nItem - 1
-    Ruin,          // 0..g.nRuin - 1
-    Site,          // 0..g.nSite - 1
-    SpellSlot,     // 0..39
-    Player,        // a seated player index (0..players - 1, below 8)
-    SenderPlayer,     // a seated player index equal to the message's sender
-    SquareX,       // with the next field (its y): a square on the map
-    SquareXOrNone, // as SquareX, or x = -1
-    SquareY,       // checked with the x before it
-    Text,          // a NUL within the field
-    Name,          // a NUL within the field and no control characters
-    FileName,      // a NUL within the field and a plain name (resolveGamePath's rule)
-    Record,        // a carried record, checked by its owner (`record`)
-    Opaque,        // bytes no check knows yet; no handler reads them
-    Refused,       // a record whose checks are not written yet: the message is dropped
-    Array,         // `repeat` 16-bit values (the first `count` of them checked by `element`)
+    Any,            // a number taken as it is
+    Range,          // lo..hi
+    Side,           // 0..7
+    SideOrNeutral,  // 0..8
+    Army,           // 1..g.nArmy - 1, in use
+    ArmySlot,       // 1..999: a slot a carried army record may fill
+    City,           // 0..g.nCity - 1
+    CityOrNone,     // a city, or -1 / 255 for none
+    Hero,           // 0..39
+    Item,           // 0..g.nItem - 1
+    Ruin,           // 0..g.nRuin - 1
+    Site,           // 0..g.nSite - 1
+    SpellSlot,      // 0..39
+    Player,         // a seated player index (0..players - 1, below 8)
+    SenderPlayer,   // a seated player index equal to the message's sender
+    SquareX,        // with the next field (its y): a square on the map
+    SquareXOrNone,  // as SquareX, or x = -1
+    SquareY,        // checked with the x before it
+    Text,           // a NUL within the field
+    Name,           // a NUL within the field and no control characters
+    FileName,       // a NUL within the field and a plain name (resolveGamePath's rule)
+    Record,         // a carried record, checked by its owner (`record`)
+    Opaque,         // bytes no check knows yet; no handler reads them
+    Refused,        // a record whose checks are not written yet: the message is dropped
+    Array,          // `repeat` 16-bit values (the first `count` of them checked by `element`)
 };
 
 enum class RecordKind : uint8_t { None, Army, City, Rules, Options };
 
 struct Field {
     uint16_t offset = 0;
-    uint16_t width = 2;     // bytes: 1, 2 or 4 for numbers; the field's room otherwise
+    uint16_t width = 2;  // bytes: 1, 2 or 4 for numbers; the field's room otherwise
     Check check = Check::Any;
-    int32_t lo = 0, hi = 0; // Range
+    int32_t lo = 0, hi = 0;  // Range
     RecordKind record = RecordKind::None;
     Check element = Check::Any;  // Array: the check of each counted value
     int8_t countField = -1;      // Array: the field that holds how many values are used
@@ -81,9 +83,8 @@ struct Field {
 
     // True for a field that a sender takes as one numeric argument.
     constexpr bool isNumber() const {
-        return check != Check::Text && check != Check::Name && check != Check::FileName &&
-               check != Check::Record && check != Check::Opaque && check != Check::Refused &&
-               check != Check::Array;
+        return check != Check::Text && check != Check::Name && check != Check::FileName && check != Check::Record &&
+               check != Check::Opaque && check != Check::Refused && check != Check::Array;
     }
     constexpr bool isText() const { return check == Check::Text || check == Check::Name || check == Check::FileName; }
 };
@@ -172,8 +173,8 @@ struct Row {
     const char* name;
     SizeSpec size;
     Acts acts;
-    int16_t answer;   // Acts::Host: the id the host answers with
-    int8_t seedAt;    // payload offset of a 32-bit dice seed, or kNoSeed
+    int16_t answer;  // Acts::Host: the id the host answers with
+    int8_t seedAt;   // payload offset of a 32-bit dice seed, or kNoSeed
     uint8_t flags;
     FieldList fields;
 

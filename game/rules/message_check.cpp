@@ -136,7 +136,8 @@ const char* checkMessage(const Row& row, const uint8_t* p, int length, int sende
                     why = "a count out of range";
                     break;
                 }
-                for (int k = 0; k < n && !why; ++k) why = numberCheck(f.element, fieldValue(f, p, k), f, sender, players);
+                for (int k = 0; k < n && !why; ++k)
+                    why = numberCheck(f.element, fieldValue(f, p, k), f, sender, players);
                 break;
             }
             case Check::SquareX:

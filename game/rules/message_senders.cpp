@@ -23,13 +23,14 @@ const Row& rowOf(int id) { return kRows[rowIndex(id)]; }
 
 void sendPacked(const Row& row, const uint8_t* payload, int length) {
     bool relayed = relayWillCarry(row, ::ownPlayer());
+    int before = gMachine.relay.waiting;
     if (relayed) ++gMachine.relay.waiting;
     gameNetSend(row.id, length > 0 ? payload : nullptr, length);
     if (row.flush()) {
         gameNetSend(kFlushId, nullptr, 0);
         for (int i = 0; i < kFlushPumps; ++i) xPumpMessage(0);
     }
-    if (relayed) waitForRelay();
+    if (relayed) waitForRelay(before);
 }
 
 }  // namespace msgcat

@@ -67,7 +67,8 @@ void sendGenerated(A... a) {
     static_assert(!(row.flags & kOwnSender), "this message has its own sender: call it with its own types");
     static_assert(row.size.kind == SizeKind::Fixed, "only fixed messages have generated senders");
     static_assert(sizeof...(A) == row.fields.count, "a sender takes one argument per field");
-    static_assert(senderArgsFit<Id, A...>(std::index_sequence_for<A...>{}), "an argument of another kind than its field");
+    static_assert(senderArgsFit<Id, A...>(std::index_sequence_for<A...>{}),
+                  "an argument of another kind than its field");
     uint8_t buf[kPayloadRoom] = {};
     int i = 0;
     (putArg(buf, row.fields.field[i++], a), ...);
@@ -76,11 +77,10 @@ void sendGenerated(A... a) {
 
 }  // namespace msgcat
 
-#define THN3_MESSAGE_SENDER(id_, Name_, size_, acts_, answer_, seed_, flags_, fields_) \
-    template <class... A>                                                            \
-        requires(!(msgcat::kRows[msgcat::rowIndex(id_)].flags & msgcat::kOwnSender))  \
-    inline void send##Name_(A... a) {                                                \
-        msgcat::sendGenerated<id_>(a...);                                            \
+#define THN3_MESSAGE_SENDER(id_, Name_, size_, acts_, answer_, seed_, flags_, fields_)                             \
+    template <class... A>                                                                                          \
+    requires(!(msgcat::kRows[msgcat::rowIndex(id_)].flags & msgcat::kOwnSender)) inline void send##Name_(A... a) { \
+        msgcat::sendGenerated<id_>(a...);                                                                          \
     }
 THN3_GAME_MESSAGES(THN3_MESSAGE_SENDER)
 #undef THN3_MESSAGE_SENDER

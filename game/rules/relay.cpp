@@ -11,10 +11,11 @@ bool relayWillCarry(const msgcat::Row& row, int own) {
     return gMachine.relay.enabled && playerCount() > 1 && own != 0 && relayCarries(row);
 }
 
-void waitForRelay() {
-    RelayState& r = gMachine.relay;
-    if (r.dispatchDepth > 0) return;
-    for (int i = 0; i < kRelayPumps && gMachine.relay.waiting > 0 && !xQuitPending(); ++i) {
+void forgetRelays() { gMachine.relay.waiting = 0; }
+
+void waitForRelay(int target) {
+    if (gMachine.relay.dispatchDepth > 0) return;
+    for (int i = 0; i < kRelayPumps && gMachine.relay.waiting > target && !xQuitPending(); ++i) {
         if (gMachine.pump) gMachine.pump();
         else xPumpMessage(0);
     }

@@ -10,6 +10,10 @@ bool relayCarries(const msgcat::Row& row);
 // the host (relay on, more than one player, this machine a client).
 bool relayWillCarry(const msgcat::Row& row, int own);
 // Outside a dispatch, pumps (at most kRelayPumps times, ending on a quit)
-// until every message this client sent has come back; inside one, returns.
-void waitForRelay();
+// until this client's messages waiting are down to `target` (the count
+// before the message just sent: relays come back in the order sent);
+// inside one, returns.
+void waitForRelay(int target);
+// The host has left: messages on their way through it will not come back.
+void forgetRelays();
 constexpr int kRelayPumps = 5000;

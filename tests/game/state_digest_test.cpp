@@ -2,8 +2,8 @@
 // and the finer digest tests compare: what moves it and what does not.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>

@@ -231,9 +231,11 @@ TEST_F(MessageRelay, EveryMachineAppliesTheHostsOrder) {
     if (HasFatalFailure()) return;
     uint64_t digest[kMachines];
     int16_t mana[kMachines];
+    std::unique_ptr<StateSnapshot> snapshot[kMachines];
     for (int k = 0; k < kMachines; ++k)
         runAs(k, [&, k] {
-            digest[k] = computeStateDigest();
+            snapshot[k] = takeStateSnapshot();
+            digest[k] = stateDigestOf(*snapshot[k]);
             mana[k] = g.Side[1].mana;
             EXPECT_EQ(gMachine.relay.waiting, 0) << k;
         });
@@ -241,7 +243,8 @@ TEST_F(MessageRelay, EveryMachineAppliesTheHostsOrder) {
     EXPECT_EQ(n[0]->log.size(), size_t(4 * kActions));
     for (int k = 1; k < kMachines; ++k) {
         EXPECT_EQ(n[k]->log, n[0]->log) << "machine " << k;
-        EXPECT_EQ(formatStateDigest(digest[k]), formatStateDigest(digest[0])) << "machine " << k;
+        EXPECT_EQ(formatStateDigest(digest[k]), formatStateDigest(digest[0]))
+            << "machine " << k << " differs in " << describeStateDifference(*snapshot[0], *snapshot[k]);
         EXPECT_EQ(mana[k], mana[0]);
     }
 }
