@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/computer_player.h"
+#include "game/frontend/host_settings.h"
 #include "game/frontend/program_hooks.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
@@ -95,6 +97,34 @@ TEST_F(LoaderSteps, ANewGameStartsFromAnEmptyHeaderAndClearedTables) {
     ASSERT_TRUE(setCampaignName(""));
     resetForNewGame();
     EXPECT_EQ(int(gSaveHeader.campaignValue), 0);
+}
+
+TEST_F(LoaderSteps, TheHostsSettingsReachTheNewHeaderOnlyInANetworkGame) {
+    gHostSettings.received = true;
+    gHostSettings.turnsToKeep = 5;
+    rec::setName(gHostSettings.saveName, "league");
+    for (bool network : {false, true}) {
+        gNetworkGame = network ? 1 : 0;
+        resetForNewGame();
+        EXPECT_EQ(int(gSaveHeader.turnsToKeep), network ? 5 : 0);
+        EXPECT_STREQ(gSaveHeader.fileName, network ? "league" : "");
+    }
+}
+
+TEST_F(LoaderSteps, ComputerTurnEstimatesCountEachSidesArmies) {
+    addArmy(0, 1, 1);
+    addArmy(0, 2, 1);
+    int gone = addArmy(1, 3, 1);
+    addArmy(kNeutralSide, 4, 1);
+    deleteArmy(gone, false);
+    for (bool hidden : {false, true}) {
+        g.Options.byte[2] = hidden ? 0x10 : 0;
+        initComputerTurnEstimates();
+        const int base = hidden ? 300 : 200;
+        EXPECT_EQ(gComputerTurnEstimate[0], base + 20);
+        EXPECT_EQ(gComputerTurnEstimate[1], base);
+        EXPECT_EQ(gComputerTurnEstimate[kNeutralSide], base + 10);
+    }
 }
 
 TEST_F(LoaderSteps, SideStatesFollowPresenceControlAndTheHiddenMap) {

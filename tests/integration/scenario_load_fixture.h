@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
@@ -36,6 +38,7 @@ public:
     FilePictures() { setPictureService(this); }
     ~FilePictures() override { setPictureService(nullptr); }
     bool load(int id, const char* name, int folderKind) override {
+        loads.emplace_back(id, name ? name : "");
         if (!name) return true;  // the bitmap's own picture, from the resource file
         if (!*name) return false;
         xcBmap bmap;
@@ -46,6 +49,8 @@ public:
     }
     void copy(int, int, int, int, int, int, int, int) override {}
     void empty(int) override {}
+
+    std::vector<std::pair<int, std::string>> loads;  // bitmap and picture name, in order
 };
 
 class SampleLoad : public testenv::Headless {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/headless/headless_backend.h"
+#include "game/frontend/combat_options.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/screens/progress.h"
@@ -137,6 +138,21 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_TRUE(plat::headless()->scriptedHost().messageBoxes().empty());
     EXPECT_GE(int(gSaveHeader.gameNumber), 1);
     EXPECT_LE(int(gSaveHeader.gameNumber), 10000);
+    EXPECT_EQ(progressState().caption, xTextTable.xGetText(kLoadProgressText, 0));
+    EXPECT_EQ(progressState().text, xTextTable.xGetText(kLoadProgressText, 22));
+
+    // At 640 pixels: the sides' flags (no names: the bitmaps' own), the
+    // screen's frame pictures, then the small strategic pictures.
+    std::vector<std::pair<int, std::string>> tail(pictures_->loads.end() - 4, pictures_->loads.end());
+    EXPECT_EQ(tail, (std::vector<std::pair<int, std::string>>{
+                        {40, "STRAT_S"}, {45, "STRAT_S"}, {73, "STRAT_L"}, {106, "STRAT_L"}}));
+    auto loaded = [&](int id) {
+        for (const auto& l : pictures_->loads)
+            if (l.first == id) return true;
+        return false;
+    };
+    for (int id : {95, 96, 103, 90, 91, 92, 93}) EXPECT_TRUE(loaded(id)) << id;
+    for (int id : {97, 148, 152}) EXPECT_FALSE(loaded(id)) << id;
 }
 
 TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
@@ -151,6 +167,18 @@ TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
     EXPECT_EQ(boxes[0].text, fillReadErrorFormat(xTextTable.xGetText(490, kStageViews), kStageViews, "TWINFEN"));
     EXPECT_TRUE(game == bytesOfGame());
     EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(&gSaveHeader), sizeof gSaveHeader));
+}
+
+TEST_F(SampleLoad, WithoutCombatOptionsTheDefaultsStand) {
+    // DATA as the kit writes it, but for DATA\\COMBAT.DAT.
+    fs::remove("DATA");
+    fs::create_directory("DATA");
+    for (const auto& e : fs::directory_iterator(fs::path(kitDir()) / "DATA"))
+        if (e.path().filename() != "COMBAT.DAT") fs::create_symlink(e.path(), fs::path("DATA") / e.path().filename());
+    prepare("TWINFEN");
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    const CombatOptions want = defaultCombatOptions();
+    EXPECT_EQ(std::memcmp(&gCombatOptions, &want, sizeof want), 0);
 }
 
 TEST_F(SampleLoad, TheSpecialModesOnASample) {
