@@ -353,6 +353,13 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
              testenv::writeFile(tw + "MAP.DAT", map);
          },
          "land squares lie in no area"},
+        {"most of the map in no area (the loader would rebuild the areas)",
+         [&] {
+             std::string map = testenv::readFile(tw + "MAP.DAT");
+             for (size_t cell = 18; cell + 10 <= map.size(); cell += 10) map[cell + 2] = 0;
+             testenv::writeFile(tw + "MAP.DAT", map);
+         },
+         "more than a third of the squares lie in no area"},
         {"an army type file missing", [&] { fs::remove("game/ARMY/bow.ARM"); }, "the side sets does not load"},
         {"a sample the list names that is not there", [&] { fs::remove_all("game/SCENARIO/SPECK"); },
          "SCENARIO.DAT is missing"},
@@ -368,11 +375,11 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
         {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
          "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
     };
+    fs::rename("game", "built");
     for (const auto& f : faults) {
         SCOPED_TRACE(f.name);
         fs::remove_all("game");
-        kit::Diag build;
-        ASSERT_TRUE(kit::buildKit("data", "game", build)) << build.text();
+        fs::copy("built", "game", fs::copy_options::recursive);
         f.change();
         kit::Diag diag;
         EXPECT_FALSE(kit::checkKitIn("game", diag));

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -254,6 +255,13 @@ private:
                 if (!water && c.area() == 0) ++bare;
             }
         if (bare) error(std::to_string(bare) + " land squares lie in no area");
+        // The loader rebuilds the areas of a scenario with more than a third
+        // of its squares in none, which would throw the sample's away.
+        int none = 0;
+        for (int y = 0; y < gMapHeader.height; ++y)
+            for (int x = 0; x < gMapHeader.width; ++x) none += mapCellAt(x, y)->area() == 0;
+        if (none * 100 / std::max(1, gMapHeader.width * gMapHeader.height) > 33)
+            error("more than a third of the squares lie in no area: the loader would rebuild AREA.DAT");
     }
 
     void checkStrategicPictures() {
