@@ -41,6 +41,7 @@ struct PathFinderState {
     uint8_t moveClass[kSquares];  // the class a step on the square is judged by (water is 1)
     std::unique_ptr<int16_t[]> layer[kSides];
     uint8_t closed[kSquares];  // per search: 1 may not be entered
+    int pending[kCols];        // per column: squares still to be expanded
 
     // The last wave, for continuing it.
     bool waveValid = false;
@@ -202,6 +203,12 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
     const int w = s.planeWidth, h = s.planeHeight;
     const uint8_t* dirs = mode == kPathModeFlying ? s.freeDirs : s.normalDirs;
     const int goal = gx >= 0 ? at(gx, gy) : -1;
+    for (int x = 0; x < kCols; ++x) {
+        int n = 0;
+        if (x < w)
+            for (int y = 0; y < h; ++y) n += L[at(x, y)] < 0;
+        s.pending[x] = n;
+    }
     int goalSweep = goalReached ? firstSweep - 1 : -1;
     int m = firstSweep;
     for (;; ++m) {
@@ -213,13 +220,15 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
         const int xa = xs > 0 ? x0 : x1, xb = xs > 0 ? x1 + 1 : x0 - 1;
         const int ya = ys > 0 ? y0 : y1, yb = ys > 0 ? y1 + 1 : y0 - 1;
         for (int x = xa; x != xb; x += xs) {
+            if (!s.pending[x]) continue;
             int16_t* col = L + x * kRows;
-            for (int y = ya; y != yb; y += ys) {
+            for (int y = ya; y != yb && s.pending[x]; y += ys) {
                 const int v = col[y];
                 if (v >= 0) continue;
                 const int dist = -v;
                 const int i = at(x, y);
                 col[y] = int16_t(dist);
+                --s.pending[x];
                 expanded = true;
                 if (i == goal && goalSweep < 0) goalSweep = m;
                 const uint8_t mask = dirs[i];
@@ -233,7 +242,10 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
                     if (mode != kPathModeFlying && s.medium[n] != med) nd += penalty;
                     if (nd > limit) continue;
                     const int old = L[n];
-                    if (old == 0 || nd < std::abs(old)) L[n] = int16_t(-nd);
+                    if (old == 0 || nd < std::abs(old)) {
+                        if (old >= 0) ++s.pending[x + kDx[d]];
+                        L[n] = int16_t(-nd);
+                    }
                 }
             }
         }
