@@ -69,10 +69,6 @@ void showActionOnMap(int) {}
 void refreshScreen() {}
 void drawTurnStrip(int, int, int, const short*, const unsigned char*, int) {}
 
-int pathToSquares(int, int, int, short (*)[2], short*, int, int* length) {
-    if (length) *length = 0;
-    return 0;
-}
 bool isStrandedOnWater(int) { return false; }
 
 int getArmyEffect13Level(int army) {

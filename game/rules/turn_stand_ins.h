@@ -64,8 +64,7 @@ void showActionOnMap(int side);
 void refreshScreen();
 void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned char* current, int turn);
 
-// Movement: no path is found yet; no army is stranded.
-int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int room, int* length);
+// Movement: no army is stranded.
 bool isStrandedOnWater(int army);
 
 // The hero flying test: 2 when the army's hero flies by its own flag, an

@@ -26,7 +26,9 @@ TEST_P(SamplePaths, SearchesLeaveEveryMapCellAsLoaded) {
     for (int c = 0; c < g.nCity; ++c) {
         const MapCell* m = mapCellAt(g.City[c].x, g.City[c].y);
         ASSERT_NE(m, nullptr);
-        if (!m->cityRazed()) EXPECT_NE(gTerrainTable.type[m->terrain()].moveClass, 1) << "city " << c;
+        if (!m->cityRazed()) {
+            EXPECT_NE(gTerrainTable.type[m->terrain()].moveClass, 1) << "city " << c;
+        }
     }
     const std::vector<MapCell> before(gMapCells, gMapCells + kMapCellArea);
     int found = 0;
