@@ -456,6 +456,8 @@ void moveTimerTick() {
     sendStackMove(count, steps);
 }
 
+void clearMoveState() { ms() = MoveState{}; }
+
 void startSimultaneousMoveTimer() {
     MoveState& s = ms();
     s.timerWords[0] = s.timerWords[1] = 0;

@@ -14,6 +14,7 @@
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
+#include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/surrender_conditions.h"
 #include "game/state/turn_order.h"
@@ -235,6 +236,7 @@ int loadScenarioCore() {
     loadSurrenderConditions();
     reloadScreenSizePictures(xScreenWidth());
     clearPathRecords();
+    clearMoveState();
     clearMoveUndo();
     resetComputerPlayerState(1, 1, 0);
     initComputerTurnEstimates();
@@ -246,6 +248,7 @@ int loadScenarioCore() {
         normaliseCityTerrain();
     }
     applySpecialMode();
+    startSimultaneousMoveTimer();
     return kLoadedOk;
 }
 

@@ -16,6 +16,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
+#include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
@@ -307,9 +308,32 @@ TEST_F(Move, TheHostLeavingReleasesTheMoverWithMinusOne) {
     stack(0, 0, 0, 5, 0);
     gameSession().playerCount = 2;
     gameSession().ownIndex = 1;
-    gMachine.pump = [] { clearOwnMoveRequest(0); };
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;  // the host relayed the request
+        else handleSessionEvent(-4, 0);
+    };
     EXPECT_EQ(executeStackMove(0), -1);
     EXPECT_FALSE(isMoveRequested(0));
+    // Another player leaving does not end the wait.
+    static int pumps;
+    pumps = 0;
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+        handleSessionEvent(-4, 1);
+        if (++pumps == 3) msgCancelMove(0, 5);
+    };
+    EXPECT_EQ(executeStackMove(0), 5);
+}
+
+TEST_F(Move, ANewHostRegistersTheTimerOnce) {
+    xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
+    handleSessionEvent(-5, 0);
+    EXPECT_EQ(xTimer.callback[kMoveTimerSlot], &moveTimerTick);
+    EXPECT_EQ(xTimer.period[kMoveTimerSlot], kMoveTimerTicks);
+    handleSessionEvent(-5, 0);
+    int registered = 0;
+    for (auto* cb : xTimer.callback) registered += cb == &moveTimerTick;
+    EXPECT_EQ(registered, 1);
 }
 
 TEST_F(Move, CancelMoveEndsTheWaitWithItsValue) {
