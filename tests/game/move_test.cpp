@@ -66,6 +66,8 @@ protected:
 public:
     using World::addArmy;
     using World::addCity;
+    using World::addHero;
+    using World::addRuin;
     using World::clock;
 
     // A stack of `n` armies of `side` at (x, y) with `moves` points, selected
@@ -521,6 +523,63 @@ TEST_F(Move, ABadStackMoveChangesNothing) {
     steps[1].x = 40;  // off the map
     sendStackMove(2, steps);
     EXPECT_EQ(g.Army[id].x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Move, HintsAfterAMoveShowOnce) {
+    struct Case {
+        const char* name;
+        bool hintsOn, human, ruin, enemyCity;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"a hero on an unsearched ruin", true, true, true, false, {"T_SEARCH.TXT"}},
+        {"a city of another side on a diagonal", true, true, false, true, {"T_FIGHT.TXT"}},
+        {"both", true, true, true, true, {"T_SEARCH.TXT", "T_FIGHT.TXT"}},
+        {"hints off", false, true, true, true, {}},
+        {"a computer side", true, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(8, 6);
+        clearArmies();
+        g.nCity = g.nRuin = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        g.hintFlags[0] = c.hintsOn;
+        g.hintFlags[1] = g.hintFlags[2] = 0;
+        g.Side[0].control = int16_t(c.human ? kControlHuman : 0);
+        if (c.ruin) addRuin(2, 2, "Ruin");
+        if (c.enemyCity) addCity(3, 3, 1);
+        const int hero = addHero(0, 0, 2, 0);
+        g.Army[hero].setMovesLeft(12);
+        rebuildMapOwnership();
+        msgSelectStack(0, hero);
+        setStackDestination(0, 2, 2);
+        static Move* self;
+        self = this;
+        gMachine.pump = [] {
+            xTimer.xTick();
+            self->clock().advance(100);
+        };
+        startSimultaneousMoveTimer();
+        log.clear();
+        EXPECT_EQ(executeStackMove(0), 1);
+        std::vector<std::string> hints;
+        for (const std::string& e : log)
+            if (e.rfind("T_", 0) == 0) hints.push_back(e);
+        EXPECT_EQ(hints, c.want);
+        // Shown once: the bits are set.
+        if (!c.want.empty()) {
+            log.clear();
+            setStackDestination(0, 2, 2);
+            g.Army[hero].x = 1;
+            executeStackMove(0);
+            for (const std::string& e : log) EXPECT_NE(e.rfind("T_", 0), 0u) << e;
+        }
+    }
 }
 
 }  // namespace
