@@ -18,6 +18,7 @@
 #include "game/rules/path.h"
 #include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/state/army_updates.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
 #include "tests/game/world_fixture.h"
@@ -453,6 +454,46 @@ TEST_F(Move, BoardingAndLandingRescaleThePoints) {
     }
 }
 
+TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
+    struct Case {
+        const char* name;
+        bool marked;
+        int deduction, want;
+    };
+    // Land to water: a marked army's points x S / W (S 12, W 24).
+    const Case cases[] = {
+        {"marked", true, 0, (20 - 2) * 12 / 24},
+        {"less the deduction", true, 2, (20 - 2) * 12 / 24 - 2},
+        {"unmarked armies keep their points", false, 0, 20 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(6, 1);
+        paint(2, 0, 5, 0, testenv::kWater);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        g.ArmyType[15].moves = 24;
+        const int id = stack(0, 1, 0, -1, -1, 1, 20);
+        g.Army[id].setFlag(3, c.marked);
+        StackSelection& s = gStackSelection[0];
+        s.lowestBaseMoves = 12;
+        s.moveMode = 1;
+        g.Army[id].destX = 2;
+        g.Army[id].destY = 0;
+        s.step[0][0] = 2;
+        s.step[0][1] = 0;
+        s.stepValue[0] = 18;
+        s.stepCount = 1;
+        s.nextStep = 0;
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(g.Army[id].x, 2);
+        EXPECT_FALSE(g.Army[id].flag(3));
+        EXPECT_EQ(g.Army[id].movesLeft(), c.want);
+    }
+}
+
 TEST_F(Move, SquareEffectsTable) {
     struct Case {
         int opcode;
@@ -477,6 +518,20 @@ TEST_F(Move, SquareEffectsTable) {
         ASSERT_EQ(g.Army[id].x, 1);
         EXPECT_EQ(g.Army[id].flag(c.flagBit), c.set);
     }
+    // Opcode 33 takes a blessing back and passes the unblessed by.
+    makeMap(6, 1);
+    clearArmies();
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    cell(1, 0).setFeature(kFeatureSite);
+    cell(1, 0).setSiteKind(3);
+    g.siteType[3].effect.opcode = 33;
+    const int blessed = stack(0, 0, 0, 3, 0, 2);
+    promoteArmy(blessed);
+    ASSERT_TRUE(g.Army[blessed].flag(13));
+    msgRequestStackMove(0);
+    moveTimerTick();
+    ASSERT_EQ(g.Army[blessed].x, 1);
+    EXPECT_FALSE(g.Army[blessed].flag(13));
     // The used mark turns the square off.
     makeMap(6, 1);
     clearArmies();
