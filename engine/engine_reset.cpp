@@ -4,6 +4,7 @@
 #include "engine/core/dice.h"
 #include "engine/core/event.h"
 #include "engine/core/file.h"
+#include "engine/core/icon_resources.h"
 #include "engine/core/le.h"
 #include "engine/core/res_file.h"
 #include "engine/core/shell_queue.h"
@@ -20,6 +21,7 @@
 #include "engine/tavr.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_hooks.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
 
@@ -30,6 +32,7 @@ void xResetEngineState() {
     xInputHooks = xcInputHooks{};
     xEndPlacement();
     xSetCursorTracking(1);
+    xSetScreenFailure(0, 0);
 
     // Media hold the backend's sound buffers.
     xMediaList.xReset();
@@ -50,6 +53,7 @@ void xResetEngineState() {
     tavr::copyField(xTextTable.fileName, sizeof xTextTable.fileName, "TAVRTEXT.TEX");
     for (int slot = 0; slot < 4; ++slot) xCloseFileSlot(slot);
     xSetDataDirResolver(nullptr);
+    xSetIconResources(nullptr);
 
     xEventQueue.xClear();
     xSetScreenHooks(nullptr, nullptr);

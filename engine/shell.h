@@ -35,6 +35,9 @@ struct xcShellState {
     uint32_t lastLeftPress = 0;
     bool hadLeftPress = false;
     xcDisplay* display = nullptr;
+    // The system cursor resource shown in place of the animated cursor
+    // (engine/system_cursor.h); 0 none.
+    int32_t windowsCursor = 0;
 };
 extern xcShellState xShell;
 

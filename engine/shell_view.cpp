@@ -6,6 +6,7 @@
 #include "engine/ui/input_hooks.h"
 #include "engine/platform/backend.h"
 #include "engine/ui/screen_stack.h"
+#include "engine/message_box.h"
 #include "engine/shell.h"
 #include "engine/startup_error.h"
 #include "engine/tavr.h"
@@ -52,7 +53,7 @@ int32_t xMapVirtualKey(int32_t vk) {
 
 bool xcShellView::xOnInitialUpdate() {
     if (!xDisplay.xOpen(xScreenIniWidth, xScreenIniHeight)) {
-        plat::host().messageBox("Message...", "Error initializing DirectDraw", plat::kMbOk);
+        xMessageBox("Message...", "Error initializing DirectDraw", plat::kMbOk);
         xShellPostQuit(0);
         return false;
     }
@@ -74,7 +75,7 @@ void xcShellView::xOnTimer(int32_t id) {
             if (xShell.active)
                 xShowStartupError(n);
             else
-                plat::host().messageBox("Message...", "Error initializing TAVR", plat::kMbOk);
+                xMessageBox("Message...", "Error initializing TAVR", plat::kMbOk);
             xShellPostQuit(0);
         }
         return;

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/core/file.h"
-#include "engine/platform/backend.h"
+#include "engine/message_box.h"
+#include "engine/ui/screen.h"
+#include "engine/platform/host.h"
 
 namespace {
 
@@ -31,9 +33,7 @@ std::string fillTwo(const std::string& format, const std::string& a, const std::
     return out;
 }
 
-}  // namespace
-
-xStartupErrorText xBuildStartupError(int failure) {
+xStartupErrorText fromFile(int failure) {
     char fallback[64];
     std::snprintf(fallback, sizeof fallback, "Error initializing TAVR (%d)", failure);
     xStartupErrorText out{"Message...", fallback};
@@ -49,7 +49,17 @@ xStartupErrorText xBuildStartupError(int failure) {
     return out;
 }
 
+}  // namespace
+
+xStartupErrorText xBuildStartupError(int failure) {
+    xStartupErrorText out = fromFile(failure);
+    // A screen that could not open says which one.
+    if (failure >= xk_ERROR_NOPAGE && failure <= xk_ERROR_POPUPSFULL && xScreenFailureText()[0])
+        out.text += std::string("\n") + xScreenFailureText();
+    return out;
+}
+
 void xShowStartupError(int failure) {
     xStartupErrorText t = xBuildStartupError(failure);
-    plat::host().messageBox(t.caption, t.text, plat::kMbOk);
+    xMessageBox(t.caption, t.text, plat::kMbOk);
 }

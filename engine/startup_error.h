@@ -1,7 +1,8 @@
 // The start-up error box: when a program fails to open at step n, the box's
 // caption is line 1 of data\initerrs.txt and its text is line 2 with its two
 // %s filled by line 1 and line n + 2. The file's lines are never used as a
-// printf format; a missing or short file gives a fixed text.
+// printf format; a missing or short file gives a fixed text. A screen that
+// could not open (36 to 39) adds a line naming its page, popup or list.
 #pragma once
 #include <string>
 

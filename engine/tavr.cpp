@@ -6,6 +6,7 @@
 
 #include "engine/gfx/bmap.h"
 #include "engine/core/debug_log.h"
+#include "engine/core/icon_resources.h"
 #include "engine/gfx/display.h"
 #include "engine/core/event.h"
 #include "engine/core/file.h"
@@ -103,7 +104,12 @@ uint8_t xcTavr::xQuit(int ask) {
     return allowed;
 }
 
-void xcTavr::xSetIcon(void* iconHandle, int) { icon = iconHandle; }
+void xcTavr::xSetIcon(const void* iconHandle, int) {
+    icon = iconHandle;
+    // The handle is an icon resource of the program (xLoadIcon).
+    if (const auto* r = static_cast<const xIconResource*>(iconHandle))
+        plat::host().setIcon(r->width, r->height, r->pixels.data());
+}
 
 void xcTavr::xSetTitle(const char* text) {
     std::strncpy(title, text ? text : "", sizeof title - 1);

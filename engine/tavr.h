@@ -29,7 +29,8 @@ public:
     // Non-zero posts the quit; with `ask` the registered quit query decides.
     uint8_t xQuit(int ask);
     uint16_t xMessageLoop();
-    void xSetIcon(void* icon, int big);
+    // `icon` is an icon resource of the program (xLoadIcon), or null.
+    void xSetIcon(const void* icon, int big);
     void xSetTitle(const char* text);
     void xMinimize();
     // The resolver's folder prefix for a kind, or "" when none is registered;
@@ -40,7 +41,7 @@ public:
     void* instance;
     xQuitQueryFn quitQuery;
     char title[37];
-    void* icon;
+    const void* icon;
     int32_t window;  // 1 while the host has a window
     int32_t dc;
     int32_t width, height, depth;

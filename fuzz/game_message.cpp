@@ -1,7 +1,7 @@
 // The game message dispatcher on messages from peers: any id, sender,
 // length and payload, to the host or to a client of a session of up to four
 // players, over a small world built here (three cities, armies of three
-// sides, an item, a ruin, a site on a 16 x 12 map). A message that is
+// sides, a hero, an item, a ruin, a site on a 16 x 12 map). A message that is
 // dropped leaves g and the map as they were; after every message that is
 // applied, every count of g still fits its table.
 //
@@ -67,6 +67,16 @@ void buildWorld() {
             a->y = int16_t(3 + k);
             a->setStrength(5);
         }
+    // A hero of side 1 (army 10), so that casts reach the spell rules.
+    if (ArmyRecord* h = allocArmy(1)) {
+        h->x = 7;
+        h->y = 8;
+        h->setType(kHeroArmyType);
+        h->setHeroIndex(0);
+        h->setStrength(5);
+        g.Hero[0].setLevel(8);
+        g.Hero[0].setInPlay(true);
+    }
     g.nItem = 1;
     std::strcpy(g.Item[0].shortName, "Ring");
     g.nRuin = 1;

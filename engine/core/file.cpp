@@ -61,23 +61,32 @@ int xcFile::xReopen() {
     return xOpen(copy, mode, kind);
 }
 
+void xcFile::dropReadAhead() {
+    if (aheadAt < aheadLen) handle.seek(-int64_t(aheadLen - aheadAt), 1);
+    aheadAt = aheadLen = 0;
+}
+
 uint32_t xcFile::xRead(void* buffer, uint32_t n) {
     if (!open || !buffer) return 0;
+    dropReadAhead();
     return uint32_t(handle.read(buffer, n));
 }
 
 uint32_t xcFile::xWrite(const void* buffer, uint32_t n) {
     if (!open || !buffer) return 0;
+    dropReadAhead();
     return uint32_t(handle.write(buffer, n));
 }
 
 void xcFile::xClose() {
     handle.close();
+    aheadAt = aheadLen = 0;
     open = 0;
 }
 
 int32_t xcFile::xSeek(int32_t distance, int method) {
     if (!open) return 0;
+    dropReadAhead();
     int64_t r = handle.seek(distance, method);
     return r < 0 ? 0 : int32_t(r);
 }
@@ -112,6 +121,10 @@ uint32_t xcFile::xWriteText(const char* text, uint16_t length) {
     return xWrite(text, n);
 }
 
+namespace {
+constexpr uint32_t kAheadSize = 16384;
+}  // namespace
+
 xcLineFile::xcLineFile(const char* name, int16_t m, int32_t k, int32_t len) : xcFile(name, m, k), lineLength(len) {}
 
 int16_t xcLineFile::xReadLine(char* buffer, int16_t limit) {
@@ -119,60 +132,38 @@ int16_t xcLineFile::xReadLine(char* buffer, int16_t limit) {
     int32_t max = (uint16_t(limit) & 0x8000) ? lineLength - 1 : limit;
     if (max < 0) max = 0;
     if (max > 0x7FFF) max = 0x7FFF;
-    if (!open) {
-        buffer[0] = 0;
-        return -1;
-    }
-    // Read ahead in blocks and give back what the line did not use, so the
-    // file position is exactly past this line and plain reads can follow.
-    char block[512];
-    size_t have = 0, at = 0;
-    int64_t start = handle.seek(0, 1);
-    auto next = [&](char& c) -> bool {
-        if (at == have) {
-            have = handle.read(block, sizeof block);
-            at = 0;
-            if (have == 0) return false;
-        }
-        c = block[at++];
-        return true;
-    };
+    buffer[0] = 0;
+    if (!open) return -1;
+    if (!ahead) ahead = std::make_unique<char[]>(kAheadSize);
     int32_t stored = 0;
-    int64_t used = 0;
-    bool any = false, ended = false;
-    char c;
-    while (stored < max) {
-        if (!next(c)) {
-            ended = true;
-            break;
+    bool any = false, cut = false;
+    char last = 0;  // the line's last byte, stored or not
+    for (;;) {
+        if (aheadAt == aheadLen) {
+            aheadAt = 0;
+            aheadLen = uint32_t(handle.read(ahead.get(), kAheadSize));
+            if (aheadLen == 0) break;
         }
-        ++used;
+        const char* from = ahead.get() + aheadAt;
+        uint32_t avail = aheadLen - aheadAt;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
+        uint32_t take = lf ? uint32_t(lf - from) : avail;
+        uint32_t room = uint32_t(max - stored);
+        uint32_t copy = take < room ? take : room;
+        std::memcpy(buffer + stored, from, copy);
+        stored += int32_t(copy);
+        if (take > copy) cut = true;
+        if (take) last = from[take - 1];
         any = true;
-        if (c == '\r') {
-            char d;
-            if (next(d)) {
-                ++used;
-                if (d == '\n') {
-                    ended = true;
-                    break;
-                }
-                // A CR before any other character stays; look at that one again.
-                --used;
-                --at;
-            }
-        }
-        buffer[stored++] = c;
-    }
-    // A line exactly as long as the limit: take its line end now, so it does
-    // not come back as an empty line.
-    if (!ended && stored == max) {
-        char a, b;
-        if (next(a)) {
-            if (a == '\r' && next(b) && b == '\n') used += 2;
+        aheadAt += take;
+        if (lf) {
+            ++aheadAt;
+            // CR LF: the CR is the line end's, not the line's.
+            if (last == '\r' && !cut && stored > 0) --stored;
+            break;
         }
     }
     buffer[stored] = 0;
-    handle.seek(start + used, 0);
     if (!any) return -1;
     return int16_t(stored);
 }

@@ -3,6 +3,7 @@
 // prefix (its data-directory resolver) in front of the name.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/platform/files.h"
 
@@ -50,15 +51,23 @@ public:
 
 protected:
     bool buildPath(const char* name);
+    // Gives the bytes read ahead for lines back to the file, so that the
+    // handle's position is the object's again.
+    void dropReadAhead();
     plat::NativeFile handle;
+    // Lines are read in blocks; the bytes past the last line wait here.
+    std::unique_ptr<char[]> ahead;
+    uint32_t aheadAt = 0, aheadLen = 0;
 };
 
 class xcLineFile : public xcFile {
 public:
     xcLineFile(const char* name, int16_t mode, int32_t kind, int32_t lineLength);
-    // The line's length, or -1 at the end of the file with nothing read. The
-    // buffer holds limit + 1 bytes; a limit with bit 0x8000 (callers pass -1)
-    // means line length - 1. A longer line is cut and its rest read next.
+    // The line's length, or -1 at the end of the file with nothing read. A
+    // line ends with LF or CR LF (both taken off); a CR before anything else
+    // stays. The buffer holds limit + 1 bytes; a limit with bit 0x8000
+    // (callers pass -1) means line length - 1. A longer line is cut and its
+    // rest skipped, so it can never pass for the next line.
     int16_t xReadLine(char* buffer, int16_t limit);
     // Bytes written with the CR LF; length with 0x8000 set means the text's own.
     uint32_t xWriteLine(const char* text, uint16_t length);

@@ -2,6 +2,7 @@
 
 #include "engine/core/file.h"
 #include "engine/media/mci_media.h"
+#include "engine/message_box.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/files.h"
@@ -12,8 +13,7 @@ namespace {
 
 // The music device's error, shown as the player's error box.
 void mciErrorBox(const std::string& text) {
-    constexpr int kIconWarning = 0x30;
-    plat::host().messageBox("MCI Error", text, plat::kMbOk | kIconWarning);
+    xMessageBox("MCI Error", text, plat::kMbOk | plat::kMbIconWarning);
 }
 
 }  // namespace

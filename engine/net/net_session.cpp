@@ -112,13 +112,20 @@ int16_t xcNetSession::xStart(const char* file, xNetReceiveFn rcv, xNetSetupFn se
             goSolo = true;
         } else {
             char line[32];
-            int16_t n = f.xReadLine(line, -1);
+            // Lines as any editor writes them: blanks at their ends are no
+            // part of a name.
+            auto next = [&]() {
+                int16_t n = f.xReadLine(line, -1);
+                while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) line[--n] = 0;
+                return n;
+            };
+            int16_t n = next();
             if (n >= 0 && strcasecmp(line, "SOLO") == 0) {
                 goSolo = true;
             } else {
-                n = f.xReadLine(line, -1);
+                n = next();
                 tavr::copyField(ownName, sizeof ownName, n > 0 ? line : "Myself");
-                n = f.xReadLine(line, -1);
+                n = next();
                 tavr::copyField(secondName, sizeof secondName, n > 0 ? line : "Myself");
             }
         }

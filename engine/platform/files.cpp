@@ -111,13 +111,22 @@ bool NativeFile::open(const std::string& winPath, OpenAccess access) {
     }
     std::string path = nativePath(winPath);
     if (path.empty()) return false;
-    fd_ = ::open(path.c_str(), flags, 0644);
+    // Opened without waiting, so that a FIFO named like a settings file
+    // cannot hold the program up before it is refused below.
+    fd_ = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
     if (fd_ < 0) return false;
     struct stat st;
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
         close();
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        // A FIFO or a device would block or never end: only files are read.
+        std::fprintf(stderr, "files: %s is not a regular file; not opened\n", path.c_str());
+        close();
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     if (access == OpenAccess::Append) ::lseek(fd_, 0, SEEK_END);
     return true;
 }

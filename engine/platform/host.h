@@ -21,6 +21,9 @@ enum class HostEventType : uint8_t {
     Expose,    // the window must be redrawn
 };
 
+// The desktop's own pointer shapes.
+enum class SystemCursor : uint8_t { Arrow, Hand, Wait };
+
 enum HostButton : uint8_t { kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 3 };
 
 // Modifier and button state carried by pointer events, as the shell stores it.
@@ -42,8 +45,13 @@ struct HostEvent {
 };
 
 // Message box styles and answers, numbered as the engine's callers use them.
-enum : int { kMbOk = 0, kMbOkCancel = 1, kMbYesNo = 4 };
+// A style is one button set (the low four bits) with at most one icon.
+inline constexpr int kMbOk = 0, kMbOkCancel = 1, kMbYesNo = 4, kMbButtons = 0x0F;
+inline constexpr int kMbIconWarning = 0x30, kMbIcons = 0xF0;
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+// The platform could not show the box (no desktop, or a desktop without the
+// fonts its boxes need); the engine then shows its own (engine/message_box.h).
+enum : int { kBoxNotShown = -1 };
 
 class Host {
 public:
@@ -52,10 +60,22 @@ public:
     virtual bool hasWindow() const = 0;
     virtual void closeWindow() = 0;
     virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
+    // The window's icon: width x height 0xAARRGGBB pixels, copied; kept for
+    // windows opened later.
+    virtual void setIcon(int width, int height, const uint32_t* argb) = 0;
     virtual void minimize() = 0;
-    // Shown at once, also before the window exists; returns kIdOk and so on.
+    // Shown at once, also before the window exists; returns kIdOk and so on,
+    // or kBoxNotShown when the platform cannot show it.
     virtual int messageBox(const std::string& caption, const std::string& text, int style) = 0;
+    // A small plain window for a box of the engine's own (never full screen).
+    virtual bool openBoxWindow(int width, int height, const std::string& title) {
+        return openWindow(width, height, title);
+    }
     virtual void showSystemCursor(bool show) = 0;
+    virtual bool systemCursorShown() const = 0;
+    // The shape of the system cursor, in this window and every later one.
+    virtual void setSystemCursor(SystemCursor shape) = 0;
     virtual void pointerPosition(int32_t& x, int32_t& y) = 0;
     // Non-blocking: false when nothing is waiting.
     virtual bool pollEvent(HostEvent& out) = 0;

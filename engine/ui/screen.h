@@ -37,6 +37,13 @@ enum : uint16_t {
     xk_ERROR_POPUPSFULL = 39,
 };
 
+// What the last of the failures 36 to 39 was about, as a sentence naming the
+// page, popup or control list ("Page 1 is not in DATA\THN3.RES."); empty
+// before any (our extension). The start-up error box adds it to its text;
+// any other status clears it.
+const char* xScreenFailureText();
+void xSetScreenFailure(uint16_t status, int32_t id);
+
 class xcScreen : public xcList {
 public:
     xcScreen();

@@ -52,7 +52,10 @@ uint16_t xcScreen::xLoad(int32_t controlListId, xScreenEventFn ev, xScreenRefres
         return 0;
     }
     xCtrlList list;
-    if (!xResFile.xGetCtrlList(controlListId, &list)) return xk_ERROR_NOCTRLLIST;
+    if (!xResFile.xGetCtrlList(controlListId, &list)) {
+        xSetScreenFailure(xk_ERROR_NOCTRLLIST, controlListId);
+        return xk_ERROR_NOCTRLLIST;
+    }
     return xLoadList(list, ev, refresh, cursor, notify, drawCb);
 }
 

@@ -89,7 +89,10 @@ uint16_t xcScreenStack::xOpenScreen(int32_t layoutId, xScreenEventFn eventFn, xS
     xCloseAll();
     if (baseLoaded) xCloseScreen();
     xPageLayoutRecord layout{};
-    if (!readPage(layoutId, layout)) return xk_ERROR_NOPAGE;
+    if (!readPage(layoutId, layout)) {
+        xSetScreenFailure(xk_ERROR_NOPAGE, layoutId);
+        return xk_ERROR_NOPAGE;
+    }
     int32_t bitmapId = layout.bitmapId, w = layout.width, h = layout.height;
     xGetBackdrop(&bitmapId, &w, &h);
     w = xRecordCoord(w);
@@ -114,9 +117,15 @@ uint16_t xcScreenStack::xOpenPopup(int32_t layoutId, xScreenEventFn eventFn, xSc
                                    int32_t x, int32_t y, int32_t controlListId, int32_t fullScreen) {
     installHooks();
     endDrag();
-    if (depth >= kMaxPopups) return xk_ERROR_POPUPSFULL;
+    if (depth >= kMaxPopups) {
+        xSetScreenFailure(xk_ERROR_POPUPSFULL, layoutId);
+        return xk_ERROR_POPUPSFULL;
+    }
     xPopupLayoutRecord layout{};
-    if (!readPopup(layoutId, layout)) return xk_ERROR_NOPOPUP;
+    if (!readPopup(layoutId, layout)) {
+        xSetScreenFailure(xk_ERROR_NOPOPUP, layoutId);
+        return xk_ERROR_NOPOPUP;
+    }
     int32_t bitmapId = layout.bitmapId, w = layout.width, h = layout.height;
     xGetBackdrop(&bitmapId, &w, &h);
     w = xRecordCoord(w);

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/anim_cursor.h"
 #include "engine/platform/backend.h"
+#include "engine/system_cursor.h"
 #include "engine/gfx/picture.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/command_line.h"
@@ -12,6 +13,7 @@ uint16_t createAnimCursorTypes() {
         delete xAnimCursor;
         xAnimCursor = nullptr;
         plat::host().showSystemCursor(true);
+        xSetSystemCursor(xCURSOR_ARROW);
         return 0;
     }
     if (!xAnimCursor) return xk_ERROR_NOMEMORY;

@@ -4,6 +4,7 @@
 #include "engine/gfx/palette.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/tavr.h"
+#include "game/frontend/screen_cursor.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void entryRefresh(xcScreen*) {
 }  // namespace
 
 int openEntryPage() {
-    uint16_t r = xScreenStack.xOpenScreen(kEntryPage, entryEvent, entryRefresh, nullptr, nullptr, nullptr, -1);
+    uint16_t r = xScreenStack.xOpenScreen(kEntryPage, entryEvent, entryRefresh, screenCursor, nullptr, nullptr, -1);
     if (r != 0) return r;
     xPalette.xReapply();
     return 0;

@@ -4,6 +4,7 @@
 
 #include "engine/core/file.h"
 #include "engine/core/le.h"
+#include "engine/media/media.h"
 #include "engine/net/net_session.h"
 #include "game/state/record_io.h"
 
@@ -83,13 +84,13 @@ bool savePreferences() {
 }
 
 void applyPreferences(const Preferences& p) {
-    // Stored for the media layer, which sets the digital-sound master offset
-    // and the CD-audio volume from them. Call site: once the media layer
-    // exists, hand gMediaLevels to it here (and while a game runs, start
-    // music situation 1 when music is on, else stop the music).
     gMediaLevels.soundOffset = soundOffsetForIndex(p.soundVolume);
     gMediaLevels.musicVolume = musicVolumeForIndex(p.musicVolume);
     gMediaLevels.musicOn = (p.flags & kPrefMusic) != 0;
+    // Every sound plays at its own volume plus this offset; the CD volume
+    // goes to the CD audio devices at once and to every track started later.
+    xMediaList.soundVolumeOffset = gMediaLevels.soundOffset;
+    xMediaList.xSetCdVolume(gMediaLevels.musicVolume);
 
     // A network client animates at the host's speed (message 414).
     if (xGetOwnPlayer() == 0) {

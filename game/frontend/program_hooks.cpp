@@ -7,6 +7,7 @@
 #include "engine/core/file.h"
 #include "engine/ui/input.h"
 #include "engine/media/media.h"
+#include "engine/message_box.h"
 #include "engine/net/net_session.h"
 #include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
@@ -24,6 +25,7 @@
 #include "game/rules/machine_context.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/frontend/program_icon.h"
 #include "game/state/save_header.h"
 
 uint8_t gLowSpaceHere = 0;
@@ -41,18 +43,20 @@ const xStringResource kStrings[] = {
     {0, nullptr},
 };
 
-// The start-up failure number for an entry page that did not open. The
-// kit's start-up texts name no screens; the page's layout and control list
-// come from the resource file, so it is the one reported.
-constexpr int kFailureResourceFile = 7;
-
-int entryPageFailure(int screenStatus) { return screenStatus == 0 ? 0 : kFailureResourceFile; }
-
 int setUpNetwork(const char*, const char*) {
     // Network games are set up in the launcher; until it exists a NET.INI that
     // asks for one is refused.
     std::fprintf(stderr, "thn3: NET.INI asks for a network game; the launcher is not built yet\n");
     return 1;
+}
+
+// A file the game can run without, but not as it should: said on the
+// standard error and in a warning box, then start-up goes on.
+void reportMissingFile(const char* file, const char* meaning) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s could not be loaded: %s.", file, meaning);
+    std::fprintf(stderr, "thn3: %s\n", text);
+    xMessageBox(xLoadString(22), text, plat::kMbOk | plat::kMbIconWarning);
 }
 
 }  // namespace
@@ -76,7 +80,8 @@ int initProgram() {
     uint64_t freeRoot = xGetDiskFree("C:\\");
     uint64_t freeHere = xGetDiskFree(".");
     gLowSpaceHere = freeHere < 1000000 ? 1 : 0;
-    if (diskSpaceIsLow(freeRoot, freeHere)) plat::host().messageBox(xLoadString(22), xLoadString(23), plat::kMbOk);
+    if (diskSpaceIsLow(freeRoot, freeHere))
+        xMessageBox(xLoadString(22), xLoadString(23), plat::kMbOk | plat::kMbIconWarning);
 
     setCommandLineDefaults();
     clearGameRecord();
@@ -100,15 +105,20 @@ int openProgram() {
     if (r != 0) return r;
     xTavr.quitQuery = canCloseGame;
     xTavr.xSetTitle(xLoadString(24));
+    xSetIconResources(gameIcons());
+    xTavr.xSetIcon(xLoadIcon(kGameIconId), 1);
     registerGamePaths();
     xMediaList.xFindMusicCd(acceptsMusicDisc);
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
     // The palette is loaded now and shown black; the entry page brings it up.
-    if (xPalette.xLoad("THN3.PAL", 0) == 0) xPalette.xSetBlack();
+    if (xPalette.xLoad("THN3.PAL", 0) == 0)
+        xPalette.xSetBlack();
+    else
+        reportMissingFile("THN3.PAL", "the game's colours are missing");
     // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
     xRollDice(1, 1, 1);
     if (createAnimCursorTypes() != 0) return 4;
-    xTextTable.xLoad();
+    if (!xTextTable.xLoad()) reportMissingFile(xTextTable.xGetName(), "the game's texts are missing");
     // Captions of bitmap text buttons: shadowed, three pixels up.
     xInput.captionStyle = 32;
     xInput.captionOffsetY = -3;
@@ -117,7 +127,9 @@ int openProgram() {
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    return entryPageFailure(openEntryPage());
+    // An entry page that cannot open fails start-up with its screen status
+    // (36 to 39); the box names the page or control list.
+    return openEntryPage();
 }
 
 void exitProgram() { xTextTable.xFree(); }

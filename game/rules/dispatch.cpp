@@ -14,6 +14,8 @@
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
+#include "game/state/game_record.h"
+#include "game/state/side_queries.h"
 
 using msgcat::Acts;
 using msgcat::Row;
@@ -25,6 +27,9 @@ std::array<MessageHandler, kIdSpan> g_handlers{};
 tavr::LogLimit g_dropLog;
 tavr::LogLimit g_idleLog;
 long g_dropped = 0;
+
+// The seed the host puts into a CastSpell: its own draw, never the asker's.
+uint32_t hostSpellSeed() { return localSeed32(); }
 
 void drop(const MsgRecord& m, const char* why) {
     ++g_dropped;
@@ -63,6 +68,17 @@ void answer(const Row& row, const GameMessage& m) {
     } else if (row.id == 307) {  // SetSideControl: the player who asked, side, control
         tavr::putU16(buf, uint16_t(m.sender));
         std::memcpy(buf + 2, m.payload, 4);
+    } else if (row.id == 352) {  // RequestCastSpell: only for a side the asker plays; the host draws the seed
+        int caster = int16_t(tavr::getU16(m.payload));
+        if (!sidePlayedBy(g.Army[caster].owner(), m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, "a spell for a side another player plays");
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+        tavr::putU32(buf + 84, hostSpellSeed());
     } else {
         std::memcpy(buf, m.payload, ans.size.bytes);
     }

@@ -47,6 +47,7 @@ enum class Check : uint8_t {
     Side,           // 0..7
     SideOrNeutral,  // 0..8
     Army,           // 1..g.nArmy - 1, in use
+    HeroArmy,       // an army in use that is a hero
     ArmySlot,       // 1..999: a slot a carried army record may fill
     City,           // 0..g.nCity - 1
     CityOrNone,     // a city, or -1 / 255 for none
@@ -69,7 +70,7 @@ enum class Check : uint8_t {
     Array,          // `repeat` 16-bit values (the first `count` of them checked by `element`)
 };
 
-enum class RecordKind : uint8_t { None, Army, City, Rules, Options };
+enum class RecordKind : uint8_t { None, Army, City, Rules, Options, SpellEffects };
 
 struct Field {
     uint16_t offset = 0;
@@ -124,6 +125,7 @@ constexpr Field range(int off, int lo, int hi, int width = 2) {
 constexpr Field side(int off) { return num(off, Check::Side); }
 constexpr Field side8(int off) { return num(off, Check::SideOrNeutral); }
 constexpr Field army(int off) { return num(off, Check::Army); }
+constexpr Field heroArmy(int off) { return num(off, Check::HeroArmy); }
 constexpr Field city(int off) { return num(off, Check::City); }
 constexpr Field item(int off) { return num(off, Check::Item); }
 constexpr Field ruin(int off) { return num(off, Check::Ruin); }

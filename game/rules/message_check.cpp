@@ -9,6 +9,7 @@
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/map_file.h"
+#include "game/state/spell.h"
 
 namespace msgcat {
 
@@ -31,6 +32,7 @@ bool recordChecks(RecordKind k, const uint8_t* p) {
         case RecordKind::City: return recordFits<CityRecord>(p, cityRecordFits);
         case RecordKind::Rules: return recordFits<GameRules>(p, gameRulesFit);
         case RecordKind::Options: return recordFits<GameOptions>(p, gameOptionsFit);
+        case RecordKind::SpellEffects: return recordFits<SpellEffects>(p, spellEffectsFit);
         case RecordKind::None: break;
     }
     return false;
@@ -47,6 +49,11 @@ const char* numberCheck(Check c, int32_t v, const Field& f, int sender, int play
         case Check::SideOrNeutral: return v >= 0 && v <= 8 ? nullptr : "a side out of range";
         case Check::Army:
             return v >= 1 && v < g.nArmy && v < kArmySlots && armyInUse(v) ? nullptr : "an army not in use";
+        case Check::HeroArmy:
+            return v >= 1 && v < g.nArmy && v < kArmySlots && armyInUse(v) && g.Army[v].isHero() &&
+                           g.Army[v].heroIndex() < kHeroes
+                       ? nullptr
+                       : "not a hero army in use";
         case Check::ArmySlot: return v >= 1 && v < kArmySlots ? nullptr : "an army slot out of range";
         case Check::City: return v >= 0 && v < g.nCity && v < kCities ? nullptr : "a city out of range";
         case Check::CityOrNone:

@@ -1,6 +1,8 @@
 // Every handler the game has, each against its id. A handler's parameters
 // are read from its message's fields (dispatch.h); a message whose id has no
 // line here is checked, logged and changes nothing.
+#include <cstring>
+
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
@@ -13,6 +15,7 @@
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/ruin_setup.h"
+#include "game/state/spell.h"
 #include "game/state/stack_selection.h"
 #include "game/state/treasury.h"
 
@@ -37,6 +40,16 @@ void regroupArmies(const GameMessage& m) {
     }
     msgRegroupArmies(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)), armies, groups,
                      int16_t(tavr::getU16(m.payload + 36)));
+}
+
+// CastSpell: the spell as the message carries it; the dispatcher has seeded
+// the dice from the host's seed.
+void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
+    SpellRecord spell{};
+    std::memcpy(spell.name, name, sizeof spell.name);
+    spell.manaCost = int16_t(cost);
+    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
+    msgCastSpell(army, spell);
 }
 
 }  // namespace
@@ -64,7 +77,7 @@ void registerMessageHandlers() {
     on<399, msgAddMana>();
     on<400, freeEffectSlot>();
     on<401, msgCancelSpellsForUpkeep>();
-    on<437, msgCastSpell>();
+    on<437, castSpell>();
     on<458, msgDisbandArmy>();
     on<461, msgAddGold>();
     on<476, exploreRect>();

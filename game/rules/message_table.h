@@ -55,7 +55,8 @@
     X(349, RequestSetHeroLevel, fixed(6), kHost, 492, -1, 0, fields(army(0), value(2), value(4))) \
     X(350, RequestUseHeroAbility, fixed(4), kHost, 462, -1, 0, fields(army(0), value(2))) \
     X(352, RequestCastSpell, fixed(92), kHost, 437, -1, kOwnSender, \
-      fields(army(0), refused(2, 82), value32(84), value32(88))) \
+      fields(heroArmy(0), name(2, 16), range(18, 0, 32767), record(20, 64, RecordKind::SpellEffects), value32(84), \
+             value32(88))) \
     X(353, ReorderStack, fixed(60), kAll, 0, -1, 0, fields(opaque(0, 60))) \
     X(354, ClearLoneGroupIds, fixed(2), kAll, 0, -1, kFlush, fields(side(0))) \
     X(360, RequestPlaceBoughtArmy, fixed(8), kHost, 434, -1, 0, fields(side(0), value(2), squareX(4), squareY(6))) \
@@ -138,7 +139,9 @@
     X(434, PlaceStartArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(side(0), value(2), squareX(4), squareY(6))) \
     X(435, RemoveStartArmy, fixed(6), kAll, 0, -1, kHostOnly, fields(side(0), army(2), value(4))) \
     X(436, QuestReward, fixed(10), kAll, 0, -1, kHostOnly, fields(side(0), refused(2, 8))) \
-    X(437, CastSpell, fixed(92), kAll, 0, 84, kHostOnly, fields(army(0), refused(2, 82), value32(84), value32(88))) \
+    X(437, CastSpell, fixed(92), kAll, 0, 84, kHostOnly, \
+      fields(heroArmy(0), name(2, 16), range(18, 0, 32767), record(20, 64, RecordKind::SpellEffects), value32(84), \
+             value32(88))) \
     X(438, SideProduction, fixed(2), kAll, 0, -1, kHostOnly, fields(side(0))) \
     X(439, DeleteArmy, fixed(2), kAll, 0, -1, kHostOnly, fields(army(0))) \
     X(440, Resign, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), value(2))) \

@@ -62,12 +62,7 @@ void clearTimedStatusMessages();
 void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
-void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned char* current, int turn);
 
 // Movement: no army is stranded.
 bool isStrandedOnWater(int army);
 
-// The hero flying test: 2 when the army's hero flies by its own flag, an
-// item it holds or a spell it cast; 1 when its hero set flies; else 0.
-// Stands here until the spells and hero abilities take it.
-int getArmyEffect13Level(int army);

@@ -3,3 +3,4 @@
 void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn) {}
 void openRuinNoticeScreen(const char*) {}
 void openHeroAbilitiesScreen(int) {}
+void openPickCityScreen() {}

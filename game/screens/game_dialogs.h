@@ -11,3 +11,6 @@ void openQuestionScreen(const char* title, const char* const* lines, int lineCou
 void openRuinNoticeScreen(const char* text);
 // The hero-abilities screen for a hero army. Does nothing yet.
 void openHeroAbilitiesScreen(int army);
+// The pick-a-city screen that moves the current side's selected stack to a
+// city. Does nothing yet.
+void openPickCityScreen();

@@ -1,8 +1,12 @@
 #include "game/state/game_rules.h"
 
-#include <cstdio>
-#include <cstring>
 #include <strings.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/file.h"
 
@@ -160,13 +164,34 @@ namespace {
 
 bool startsWithNoCase(const char* text, const char* word) { return strncasecmp(text, word, std::strlen(word)) == 0; }
 
+// A whole number, blanks before it skipped, held to the 16-bit field it
+// goes into (a larger number is the field's largest, not a wrapped one).
+bool parseNumber(const char*& p, int16_t& out) {
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return false;
+    long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (v <= 100000) v = v * 10 + (*p - '0');
+    if (negative) v = -v;
+    out = int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+    return true;
+}
+
+bool parseLiteral(const char*& p, char c) {
+    if (*p != c) return false;
+    ++p;
+    return true;
+}
+
 // Stores a parsed value; false leaves the target as it was.
 bool parseValue(const char* v, RulesValueType type, void* target) {
-    int a = 0, b = 0, c = 0;
+    int16_t a = 0, b = 0, c = 0;
     switch (type) {
         case kRulesNumber:
-            if (std::sscanf(v, "%d", &a) != 1) return false;
-            *static_cast<int16_t*>(target) = int16_t(a);
+            if (!parseNumber(v, a)) return false;
+            *static_cast<int16_t*>(target) = a;
             return true;
         case kRulesSwitch:
             if (startsWithNoCase(v, "On") || startsWithNoCase(v, "Yes")) *static_cast<uint8_t*>(target) = 1;
@@ -174,10 +199,10 @@ bool parseValue(const char* v, RulesValueType type, void* target) {
             else return false;
             return true;
         case kRulesPair: {
-            if (std::sscanf(v, "%d,%d", &a, &b) != 2) return false;
+            if (!parseNumber(v, a) || !parseLiteral(v, ',') || !parseNumber(v, b)) return false;
             auto* p = static_cast<RulePair*>(target);
-            p->low = int16_t(a);
-            p->high = int16_t(b);
+            p->low = a;
+            p->high = b;
             return true;
         }
         case kRulesLevel: {
@@ -192,17 +217,57 @@ bool parseValue(const char* v, RulesValueType type, void* target) {
             return true;
         }
         case kRulesDice: {
-            if (std::sscanf(v, "%dd%d+%d", &a, &b, &c) != 3) return false;
+            if (!parseNumber(v, a) || !parseLiteral(v, 'd') || !parseNumber(v, b) || !parseLiteral(v, '+') ||
+                !parseNumber(v, c))
+                return false;
             // A dice value no roll can use keeps the value it had.
-            if (int16_t(a) < 0 || int16_t(b) < 1) return false;
+            if (a < 0 || b < 1) return false;
             auto* d = static_cast<RuleDice*>(target);
-            d->count = int16_t(a);
-            d->sides = int16_t(b);
-            d->base = int16_t(c);
+            d->count = a;
+            d->sides = b;
+            d->base = c;
             return true;
         }
     }
     return false;
+}
+
+// The lines of a RULES file that a key or a section can match, read once:
+// each cut at 255 characters, its trailing blanks dropped. Lines that begin
+// with neither "[" nor a letter that begins a key (comments, blank lines)
+// can match nothing and are left out, so a large file is looked through
+// quickly for each of its keys.
+std::vector<std::string> rulesLines(xcLineFile& file) {
+    bool starts[256] = {};
+    starts[uint8_t('[')] = true;
+    for (const RulesKey& k : kRulesKeys) {
+        starts[uint8_t(std::tolower(uint8_t(k.key[0])))] = true;
+        starts[uint8_t(std::toupper(uint8_t(k.key[0])))] = true;
+    }
+    std::vector<std::string> lines;
+    char line[256];
+    file.xRewind();
+    for (int16_t n; (n = file.xReadLine(line, 255)) >= 0;) {
+        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+        if (n > 0 && starts[uint8_t(line[0])]) lines.emplace_back(line, size_t(n));
+    }
+    return lines;
+}
+
+// The value text of the first line in the section that begins with the
+// key; null when the key is missing or nothing follows its "=".
+const char* findRulesValue(const std::vector<std::string>& lines, const char* section, const char* key) {
+    size_t i = 0;
+    while (i < lines.size() && !(lines[i][0] == '[' && startsWithNoCase(lines[i].c_str() + 1, section))) ++i;
+    for (++i; i < lines.size() && lines[i][0] != '['; ++i) {
+        if (!startsWithNoCase(lines[i].c_str(), key)) continue;
+        const char* eq = std::strchr(lines[i].c_str(), '=');
+        if (!eq) return nullptr;
+        const char* v = eq + 1;
+        while (*v == ' ' || *v == '\t') ++v;
+        return *v ? v : nullptr;
+    }
+    return nullptr;
 }
 
 int16_t clampShort(int16_t v, int16_t lo, int16_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -210,24 +275,7 @@ int16_t clampShort(int16_t v, int16_t lo, int16_t hi) { return v < lo ? lo : v >
 }  // namespace
 
 void readRulesValue(xcLineFile& file, const char* section, const char* key, RulesValueType type, void* target) {
-    char line[256];
-    file.xRewind();
-    for (;;) {
-        if (file.xReadLine(line, 255) < 0) return;
-        if (line[0] == '[' && startsWithNoCase(line + 1, section)) break;
-    }
-    for (;;) {
-        if (file.xReadLine(line, 255) < 0) return;
-        if (line[0] == '[') return;
-        if (!startsWithNoCase(line, key)) continue;
-        const char* eq = std::strchr(line, '=');
-        if (!eq) return;
-        const char* v = eq + 1;
-        while (*v == ' ' || *v == '\t') ++v;
-        if (!*v) return;
-        parseValue(v, type, target);
-        return;
-    }
+    if (const char* v = findRulesValue(rulesLines(file), section, key)) parseValue(v, type, target);
 }
 
 void readRulesFile(const char* fileName) {
@@ -237,7 +285,9 @@ void readRulesFile(const char* fileName) {
     GameRules& r = gGameRules;
     r.rulesFileRead = 1;
     auto* base = reinterpret_cast<uint8_t*>(&r);
-    for (const RulesKey& k : kRulesKeys) readRulesValue(file, k.section, k.key, k.type, base + k.offset);
+    const std::vector<std::string> lines = rulesLines(file);
+    for (const RulesKey& k : kRulesKeys)
+        if (const char* v = findRulesValue(lines, k.section, k.key)) parseValue(v, k.type, base + k.offset);
     for (RulePair* p : {&r.FinalBonusLimit, &r.MoraleFearLimit, &r.LeadershipChaosLimit, &r.FortifySiegeLimit}) {
         p->low = clampShort(p->low, -10, 0);
         p->high = clampShort(p->high, 0, 10);

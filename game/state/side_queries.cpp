@@ -16,3 +16,8 @@ bool anyHumanSideInPlay() {
 bool playedHere(int side) { return side >= 0 && side < kSides && (!gNetworkGame || isHumanSide(side)); }
 
 bool isCurrentHumanSide(int side) { return side == g.currentSide && isHumanSide(side); }
+
+bool sidePlayedBy(int side, int player) {
+    if (side < 0 || side >= kSides) return false;
+    return isHumanSide(side) ? g.Side[side].netPlayer == player : player == 0;
+}

@@ -13,3 +13,6 @@ bool anyHumanSideInPlay();
 bool playedHere(int side);
 // The side whose turn it is, when it is a side 0..7 played by a human.
 bool isCurrentHumanSide(int side);
+// Player `player` of the session plays the side: its own human sides (the
+// side's network player), and the host (player 0) every computer side.
+bool sidePlayedBy(int side, int player);

@@ -1,5 +1,6 @@
 #include "game/state/spell.h"
 
+#include <cstring>
 #include <string>
 
 #include "game/state/data_dir.h"
@@ -16,4 +17,10 @@ int readSpellFile(const char* name, SpellRecord* record) {
 
 bool writeSpellFile(const char* name, const SpellRecord& record) {
     return name && *name && rec::saveRecordFile(std::string(name) + ".SPL", kFolderSpell, record);
+}
+
+bool spellEffectsFit(const SpellEffects& e) {
+    for (const EffectRecord& r : e.effect)
+        if (!std::memchr(r.name, 0, sizeof r.name)) return false;
+    return true;
 }

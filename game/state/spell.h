@@ -22,6 +22,17 @@ static_assert(offsetof(SpellRecord, manaCost) == 16);
 static_assert(offsetof(SpellRecord, effect) == 18);
 static_assert(offsetof(SpellRecord, description) == 82);
 
+// The four effects of a spell as a CastSpell message carries them.
+#pragma pack(push, 1)
+struct SpellEffects {
+    EffectRecord effect[kSpellEffects];
+};
+#pragma pack(pop)
+static_assert(sizeof(SpellEffects) == 64);
+
+// Every effect's name ends within its field.
+bool spellEffectsFit(const SpellEffects& e);
+
 // Reads "<name>.SPL" into the record (when one is given): 1 when the file
 // holds a whole record; 0 when it is missing or shorter, the record then as
 // it was. Sets no error text: callers do nothing with a missing spell.

@@ -35,3 +35,22 @@ std::string fill(const char* text, const std::string& value, bool number) {
 
 std::string formatTextNumber(const char* text, long number) { return fill(text, std::to_string(number), true); }
 std::string formatTextName(const char* text, const char* name) { return fill(text, name ? name : "", false); }
+
+std::string formatTextNumbers(const char* text, std::initializer_list<long> numbers) {
+    std::string out;
+    if (!text) return out;
+    auto next = numbers.begin();
+    for (const char* p = text; *p; ++p) {
+        int skip = p[0] == '%' && p[1] == 'd' ? 1 : p[0] == '%' && p[1] == 'l' && p[2] == 'd' ? 2 : 0;
+        if (skip && next != numbers.end()) {
+            out += std::to_string(*next++);
+            p += skip;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}

@@ -40,10 +40,6 @@ void rebuildMapOwnership() {
         if (MapCell* c = mapCellAt(g.Ruin[i].x, g.Ruin[i].y)) c->setRuinKnown(g.Ruin[i].knownBy);
 }
 
-namespace {
-
-int distance(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
-
 bool sameNameIgnoringCase(const std::string& a, const char* b) {
     if (!b) return false;
     size_t n = std::strlen(b);
@@ -53,6 +49,10 @@ bool sameNameIgnoringCase(const std::string& a, const char* b) {
             return false;
     return true;
 }
+
+namespace {
+
+int distance(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
 
 int cityCount() { return std::clamp<int>(g.nCity, 0, kCities); }
 int ruinCount() { return std::clamp<int>(g.nRuin, 0, kRuins); }

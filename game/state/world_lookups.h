@@ -2,6 +2,7 @@
 // follow from the tables of g: who owns and who occupies a square.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int kAnySide = 9;
 // g.Options byte 2: the hidden map (squares must be explored), fog (squares
@@ -67,6 +68,8 @@ void readAreaRecord(int n, AreaRecord& out);
 // first 8 ids go into `list` (zeroed first) when one is given. 0 for a
 // negative square.
 int findArmiesAt(int x, int y, int16_t* list8);
+// Two names equal when case is ignored; a null name equals none.
+bool sameNameIgnoringCase(const std::string& a, const char* b);
 // The side's army type 0..15 whose short name equals `name` (case ignored);
 // -1 none.
 int findArmyTypeByName(int side, const char* name);

@@ -194,11 +194,11 @@ TEST_F(Rules, ReadingAFile) {
     EXPECT_EQ(r.FirstHeroCost.count, d.FirstHeroCost.count) << "a negative count keeps the default";
     EXPECT_EQ(r.XPForBlessing, d.XPForBlessing) << "nothing after the =";
     EXPECT_EQ(r.XPForSearching, d.XPForSearching) << "not a number";
-    EXPECT_EQ(r.HeroAllyNumbers, d.HeroAllyNumbers) << "\"Low \" with a trailing blank is no level";
+    EXPECT_EQ(r.HeroAllyNumbers, 1) << "\"Low \": trailing blanks are no part of a value";
     EXPECT_EQ(r.HeroAllyQuality, 3);
     EXPECT_EQ(r.QuestDifficulty, 0);
     EXPECT_EQ(r.QuestGenerosity, 4);
-    EXPECT_EQ(r.BaseMercChance, int16_t(70000)) << "stored in its own 16 bits";
+    EXPECT_EQ(r.BaseMercChance, 32767) << "held to its 16-bit field, not wrapped";
     EXPECT_EQ(r.BuildCity, d.BuildCity) << "a key outside its section is not found";
     EXPECT_EQ(r.BuildSite, d.BuildSite);
 }

@@ -19,6 +19,7 @@
 #include "game/rules/relay.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_rules.h"
+#include "game/state/spell.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -136,9 +137,10 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     // The fields with their own offsets in the message layouts.
     const int kOffsets[][3] = {
         {302, 1, 32}, {302, 2, 34}, {305, 1, 2},  {316, 2, 11}, {316, 3, 20}, {328, 1, 212}, {329, 2, 4},
-        {329, 3, 20}, {329, 4, 36}, {352, 2, 84}, {352, 3, 88}, {395, 2, 4},  {395, 3, 5},   {395, 4, 68},
-        {404, 1, 4},  {414, 2, 8},  {414, 4, 12}, {415, 1, 2},  {428, 2, 10}, {437, 2, 84},  {443, 1, 2},
+        {329, 3, 20}, {329, 4, 36}, {352, 4, 84}, {352, 5, 88}, {395, 2, 4},  {395, 3, 5},   {395, 4, 68},
+        {404, 1, 4},  {414, 2, 8},  {414, 4, 12}, {415, 1, 2},  {428, 2, 10}, {437, 4, 84},  {443, 1, 2},
         {443, 2, 66}, {444, 1, 4},  {473, 3, 6},  {518, 1, 4},  {518, 2, 8},  {335, 3, 8},   {335, 2, 4},
+        {352, 1, 2},  {352, 2, 18}, {352, 3, 20}, {437, 1, 2},  {437, 2, 18}, {437, 3, 20},
     };
     for (const auto& o : kOffsets) EXPECT_EQ(msgcat::findRow(o[0])->fields.field[o[1]].offset, o[2]) << o[0];
     // Only the host sends the answers and its own messages.
@@ -314,6 +316,65 @@ TEST_F(MessageCore, TheHandWrittenSendersKeepTheirLayouts) {
     EXPECT_EQ(g_sent[1].id, 483);
     EXPECT_EQ(tavr::getU16(g_sent[1].payload.data() + 22), 4);
     EXPECT_EQ(tavr::getU16(g_sent[1].payload.data() + 36), 9);
+}
+
+TEST_F(MessageCore, SeedsTransfersAndSpellsKeepTheirLayouts) {
+    // Seeds come from the local generator, not the dice.
+    setLocalSeed(3);
+    uint32_t want = localSeed32();
+    setLocalSeed(3);
+    xSetSeed(11);
+    sendPlayerReady();
+    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_sent[0].payload.size(), 4u);
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data()), want);
+    EXPECT_EQ(xGetSeed(), want) << "player 0's PlayerReady seeded the dice with it";
+    g_sent.clear();
+    sendTurnStart();
+    ASSERT_EQ(g_sent[0].payload.size(), 4u);
+    EXPECT_EQ(xGetSeed(), tavr::getU32(g_sent[0].payload.data()));
+    // A spell request: caster, then the spell's name, cost and effects as
+    // the spell record lays them out, then a seed and the value.
+    SpellRecord spell{};
+    std::strcpy(spell.name, "Firestorm");
+    spell.manaCost = 25;
+    spell.effect[3].opcode = 7;
+    g_sent.clear();
+    sendRequestCastSpell(army1, spell, -5);
+    ASSERT_EQ(g_sent[0].payload.size(), 92u);
+    const uint8_t* p = g_sent[0].payload.data();
+    EXPECT_EQ(tavr::getU16(p), army1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(p + 2), "Firestorm");
+    EXPECT_EQ(tavr::getU16(p + 18), 25);
+    EXPECT_EQ(std::memcmp(p + 20, spell.effect, 64), 0);
+    EXPECT_EQ(int32_t(tavr::getU32(p + 88)), -5);
+    // A transfer list: count and indices; scenario file pieces: data or a name.
+    g_sent.clear();
+    const int players[2] = {1, 2};
+    sendTransferBlock(2, players);
+    EXPECT_EQ(g_sent[0].payload, words({2, 1, 2}));
+    g_sent.clear();
+    sendScenarioFileData(3, 5, "abcdefgh");
+    ASSERT_EQ(g_sent[0].payload.size(), 248u);
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8)), "abcde");
+    g_sent.clear();
+    sendScenarioFileData(1, 0, "MAP.DAT");
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 7u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8), "MAP.DAT");
+    // Computer progress: by the step.
+    setComputerProgressStep(10);
+    g_sent.clear();
+    struct Progress {
+        int progress, flag, limit;
+        bool sent;
+    } progress[] = {{0, 0, 0, true}, {5, 0, 0, false}, {10, 0, 0, true}, {3, 1, 9, true}, {3, 1, 10, false}};
+    for (const Progress& c : progress) {
+        g_sent.clear();
+        sendComputerProgress(c.progress, c.flag, c.limit);
+        EXPECT_EQ(g_sent.size(), c.sent ? 1u : 0u) << c.progress << " " << c.flag << " " << c.limit;
+    }
+    setComputerProgressStep(1);
 }
 
 TEST_F(MessageCore, HostileMessagesAreDroppedAndChangeNothing) {

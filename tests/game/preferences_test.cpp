@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/le.h"
+#include "engine/media/media.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "engine/net/net_session.h"
 #include "game/frontend/preferences.h"
 #include "tests/support/test_env.h"
@@ -66,6 +68,28 @@ TEST_F(Prefs, AShortFileLeavesTheUnreadBytesAsTheyWere) {
         testenv::writeFile("DATA/PREF.DAT", c.file);
         loadPreferences();
         EXPECT_EQ(bytesOf(gPreferences), c.after);
+    }
+}
+
+// The volumes reach the engine: the offset every sound plays with and the
+// CD audio devices' volume, not only the block's own copy.
+TEST_F(Prefs, TheFileVolumesReachTheSoundAndTheCd) {
+    struct Case {
+        int16_t sound, music;
+        int32_t offset;
+        uint16_t cd;
+    } cases[] = {{0, 0, -10000, 0}, {15, 15, 0, 61440}, {9, 6, -1600, 24576}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Preferences p = defaultPreferences();
+        p.soundVolume = c.sound;
+        p.musicVolume = c.music;
+        testenv::writeFile("DATA/PREF.DAT", bytesOf(p));
+        xMediaList.soundVolumeOffset = 12345;
+        loadPreferences();
+        EXPECT_EQ(xMediaList.soundVolumeOffset, c.offset);
+        EXPECT_EQ(xMediaList.cdVolume, c.cd);
+        EXPECT_EQ(plat::headless()->headlessAudio().cdVolumeLeft(), c.cd);
     }
 }
 

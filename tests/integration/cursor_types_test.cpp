@@ -12,10 +12,14 @@
 #include "engine/gfx/picture.h"
 #include "engine/platform/fonts.h"
 #include "engine/core/res_file.h"
+#include "engine/system_cursor.h"
 #include "engine/tavr.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/entry_page.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 
@@ -166,6 +170,51 @@ TEST_F(CursorTypes, WindowsCursorsFreeTheAnimatedCursor) {
     // And before the engine made one there is nothing to create types on.
     gWindowsCursors = 0;
     EXPECT_EQ(createAnimCursorTypes(), xk_ERROR_NOMEMORY);
+}
+
+// The game's screens share one cursor callback: the hand over a control
+// that takes clicks, the pointer elsewhere; with wincurs the desktop's
+// cursors 151 and 114 in their place. The shell calls it on every tick
+// through the screen stack.
+TEST_F(CursorTypes, TheScreensCursorFollowsTheControlsUnderIt) {
+    openEngine();
+    struct Case {
+        int32_t x, y;
+        int16_t quitState;
+        int32_t type, systemCursor;
+        plat::SystemCursor shape;
+    } cases[] = {
+        {320, 414, 0, kCursorOverControl, 151, plat::SystemCursor::Hand},   // on Quit
+        {10, 10, 0, kCursorPointer, 114, plat::SystemCursor::Arrow},        // on nothing
+        {320, 414, 3, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit highlighted
+        {320, 414, 1, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit held down
+        {320, 414, 2, kCursorPointer, 114, plat::SystemCursor::Arrow},      // Quit disabled
+    };
+    for (int windows = 0; windows < 2; ++windows) {
+        SCOPED_TRACE(windows ? "wincurs" : "animated cursor");
+        gWindowsCursors = uint8_t(windows);
+        ASSERT_EQ(createAnimCursorTypes(), 0);
+        ASSERT_EQ(openEntryPage(), 0);
+        if (windows) {
+            EXPECT_EQ(xGetSystemCursor(), 114) << "the arrow from the start";
+            EXPECT_TRUE(host().systemCursorShown());
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.quitState);
+            xSetCtrlState(20, c.quitState);
+            xScreenStack.xCursor(c.x, c.y, 0);
+            if (windows) {
+                EXPECT_EQ(xGetSystemCursor(), c.systemCursor);
+                EXPECT_EQ(host().systemCursorShape(), c.shape);
+            } else {
+                ASSERT_NE(xAnimCursor, nullptr);
+                EXPECT_EQ(xAnimCursor->xGetType(), c.type);
+            }
+        }
+        xScreenStack.xCloseScreen();
+    }
+    EXPECT_FALSE(xSetSystemCursor(115)) << "no such cursor resource";
+    EXPECT_EQ(xGetSystemCursor(), 114);
 }
 
 }  // namespace

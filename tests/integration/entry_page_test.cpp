@@ -34,20 +34,28 @@ void patchPageLayout(int32_t record, int field, int32_t value) {
 }
 
 TEST_F(KitScreens, AnEntryPageThatCannotOpenEndsStartUpWithATextTheKitHas) {
+    // The kit's start-up texts reach the screen failures; the box names the
+    // page or control list that is missing.
     struct Case {
         const char* what;
         int field;  // of page 1's layout: 0 its own id, 2 its control list
         int32_t value;
-    } cases[] = {{"no page 1", 0, 0}, {"no such control list", 2, 9999}};
+        int failure;
+        const char* text;
+    } cases[] = {
+        {"no page 1", 0, 0, 36, "Start-up error: A page of the main menu could not be loaded.\nPage 1 is not in DATA\\THN3.RES."},
+        {"no such control list", 2, 9999, 38,
+         "Start-up error: A control list could not be loaded.\nControl list 9999 is not in DATA\\THN3.RES."},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         patchPageLayout(1, c.field, c.value);
         runShell("", initProgram, openProgram, exitProgram);
-        EXPECT_EQ(xShellView.openFailure, 7);
+        EXPECT_EQ(xShellView.openFailure, c.failure);
         ASSERT_EQ(host().messageBoxes().size(), 1u);
-        EXPECT_EQ(host().messageBoxes()[0].text, "Start-up error: The resource file in DATA could not be opened.");
+        EXPECT_EQ(host().messageBoxes()[0].text, c.text);
     }
 }
 

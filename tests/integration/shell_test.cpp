@@ -7,6 +7,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/core/event.h"
 #include "engine/ui/screen_stack.h"
+#include "engine/message_box.h"
 #include "engine/shell.h"
 #include "engine/core/timer.h"
 #include "tests/integration/screen_fixture.h"
@@ -27,6 +28,7 @@ struct Program {
     int inits = 0, opens = 0, exits = 0;
     int quitQueries = 0, quitRefusals = 0;
     bool askToQuit = false;  // register the quit query once open
+    int32_t page = 900, controlList = -1;  // what the open hook opens
 };
 Program& prog() {
     static Program p;
@@ -54,7 +56,8 @@ int testOpen() {
     if (uint16_t r = xTavr.xOpenDefault()) return r;
     xPalette.xLoad("THN3.PAL", 0);
     if (prog().askToQuit) xTavr.quitQuery = testQuitQuery;
-    return xScreenStack.xOpenScreen(900, recEvent, demoRefresh, recCursor, recNotify, recDraw, -1);
+    return xScreenStack.xOpenScreen(prog().page, recEvent, demoRefresh, recCursor, recNotify, recDraw,
+                                    prog().controlList);
 }
 void testExit() { ++prog().exits; }
 
@@ -108,6 +111,57 @@ TEST_F(Shell, AFailedOpenShowsTheStartUpErrorBoxFromInitErrs) {
     EXPECT_EQ(host().messageBoxes()[0].text, "Start-up error: The main window has no drawing context.");
     EXPECT_EQ(xShellView.openFailure, 3);
     EXPECT_EQ(prog().exits, 1);
+}
+
+// A desktop that cannot show the platform's box: the engine's own box shows
+// the same text in the program's window; a click on its button or Enter
+// answers it, and the run ends as a failed start.
+TEST_F(Shell, WithoutThePlatformsBoxTheStartUpErrorIsTheEnginesOwn) {
+    const std::string text = "Start-up error: The main window has no drawing context.";
+    xOwnBoxLayout l = xLayOutOwnBox(text, plat::kMbOk, true);
+    const xRect& ok = l.buttons[0];
+    const int x = (640 - l.width) / 2 + (ok.left + ok.right) / 2, y = (480 - l.height) / 2 + (ok.top + ok.bottom) / 2;
+    const std::string answers[] = {"key 13\n", "click " + std::to_string(x) + " " + std::to_string(y) + "\n"};
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        KitScreens::TearDown();
+        KitScreens::SetUp();
+        prog() = Program{};
+        prog().openResult = 3;
+        host().failBoxes(true);
+        run("wait 2000\n" + answer + "wait 60000\n");
+        ASSERT_EQ(host().messageBoxes().size(), 1u);
+        EXPECT_EQ(host().messageBoxes()[0].text, text);
+        EXPECT_EQ(xShellView.openFailure, 3);
+        EXPECT_EQ(prog().exits, 1);
+        EXPECT_GE(xGetMs(), 2000u);
+        EXPECT_LT(xGetMs(), 3000u) << "the answer ended the run, not the script's end";
+    }
+}
+
+// A first page that cannot open says which page or control list is missing.
+TEST_F(Shell, AScreenMissingAtOpenIsNamedInTheBox) {
+    struct Case {
+        int32_t page, controlList;
+        int failure;
+        const char* text;
+    } cases[] = {
+        {777, -1, 36, "Start-up error: A page of the main menu could not be loaded.\nPage 777 is not in DATA\\THN3.RES."},
+        {900, 4321, 38,
+         "Start-up error: A control list could not be loaded.\nControl list 4321 is not in DATA\\THN3.RES."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        KitScreens::TearDown();
+        KitScreens::SetUp();
+        prog() = Program{};
+        prog().page = c.page;
+        prog().controlList = c.controlList;
+        run("");
+        EXPECT_EQ(xShellView.openFailure, c.failure);
+        ASSERT_EQ(host().messageBoxes().size(), 1u);
+        EXPECT_EQ(host().messageBoxes()[0].text, c.text);
+    }
 }
 
 TEST_F(Shell, AFailedOpenWhileInactiveShowsTheFixedText) {

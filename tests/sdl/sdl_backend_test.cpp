@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/message_box.h"
 #include "engine/platform/backend.h"
 
 namespace {
@@ -171,9 +172,23 @@ TEST_F(SdlBackendTest, AFrameFromAnotherThreadShowsAtTheNextPoll) {
     EXPECT_EQ(pixel(2 * 102, 32 + 2 * 50), 0x0A141Eu);
 }
 
-TEST_F(SdlBackendTest, MessageBoxesWithoutADesktopAnswerTheFirstButton) {
-    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbYesNo), plat::kIdYes);
-    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbOk), plat::kIdOk);
+// Without a desktop SDL shows no box: the host says so instead of making up
+// an answer, and the engine's own box appears in the window and takes the
+// key that answers it.
+TEST_F(SdlBackendTest, WithoutADesktopBoxTheEnginesOwnIsShownInTheWindow) {
+    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbYesNo), plat::kBoxNotShown);
+    EXPECT_EQ(plat::host().messageBox("Caption", "Text", plat::kMbOk), plat::kBoxNotShown);
+
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_EQ(xMessageBox("Caption", "Text", plat::kMbYesNo), plat::kIdNo);
+    push(key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_EQ(xMessageBox("Caption", "Text", plat::kMbYesNo), plat::kIdYes);
+    EXPECT_EQ(plat::host().title(), "T\xE9st") << "the window's title again";
+    // The box's face, left of its text, scale 2 below 32 rows of bar.
+    xOwnBoxLayout l = xLayOutOwnBox("Text", plat::kMbYesNo, true);
+    int x = (640 - l.width) / 2 + 6, y = (480 - l.height) / 2 + l.captionHeight + 6;
+    EXPECT_EQ(pixel(2 * x, 32 + 2 * y), 0xD4D0C8u);
+    EXPECT_EQ(pixel(2 * 5, 32 + 2 * 5), 0x000000u) << "black around it";
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
         {"conversion against its declaration",
          [&] { testenv::writeFile("data/thn3ed/texts.kit", "text 5 args=\"%d\" \"%s gold\"\n"); },
          "data/thn3ed/texts.kit:1", "uses \"%s\" but declares args=\"%d\""},
+        {"variant against the args declared before it",
+         [&] { testenv::writeFile("data/thn3ed/texts.kit", "text 5 args=\"%d\"\n    \"%d gold\"\n"
+                                  "    args=\"\" \"gold\"\n    \"%d more\"\n"); },
+         "data/thn3ed/texts.kit:4", "variant 3 uses \"%d\" but declares args=\"\""},
+        {"args declaring no variant",
+         [&] { testenv::writeFile("data/thn3ed/texts.kit", "text 5 args=\"%d\" \"%d gold\" args=\"%s\"\n"); },
+         "data/thn3ed/texts.kit:1", "declares no variant after it"},
         {"undeclared conversion",
          [&] { testenv::writeFile("data/thn3ed/texts.kit", "text 5 \"%d gold\"\n"); },
          "data/thn3ed/texts.kit:1", "uses \"%d\" but declares args=\"\""},

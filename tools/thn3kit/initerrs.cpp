@@ -1,7 +1,8 @@
 // data\initerrs.txt: the start-up error box's caption (line 1), its format
 // (line 2, "%s" for the caption and "%s" for the step's line) and one line
-// for each engine open step 1 to 11 (lines 3 to 13). The view reads it as a
-// line file of 80-character lines ending in CR LF.
+// for each engine open step 1 to 11 (lines 3 to 13), then lines for the
+// further start-up failures up to 39 (line n + 2 for failure n). The view
+// reads it as a line file of 80-character lines ending in CR LF.
 #include "tools/thn3kit/initerrs.h"
 
 #include "engine/core/file.h"

@@ -40,8 +40,9 @@ struct ResKit {
 
 struct Text {
     int32_t number = 0;
-    std::string args;                  // declared conversions, "%d %s"
+    std::string args;                  // declared conversions, "%d %s", of the first variant
     std::vector<std::string> variants; // cp1252
+    std::vector<std::string> variantArgs;  // the conversions declared for each variant
     std::vector<int> variantLines;
     Origin at;
 };

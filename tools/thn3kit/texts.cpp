@@ -35,23 +35,32 @@ void compileTexts(const std::string& file, const std::vector<Record>& records, T
         t.number = int32_t(*r.id);
         t.at = r.at;
         bool ok = true;
-        bool haveArgs = false;
+        // args="..." declares the conversions of the variants that follow it, up to the next args.
+        std::string args;
+        bool argsUnused = false;
         for (const Field& f : r.fields) {
             Origin at{file, f.line};
-            if (f.key == "args" && f.value.isText && !haveArgs) {
-                t.args = f.value.text;
-                haveArgs = true;
+            if (f.key == "args" && f.value.isText && !argsUnused) {
+                args = f.value.text;
+                argsUnused = true;
             } else if (f.key.empty() && f.value.isText) {
                 if (f.value.text.find('\0') != std::string::npos) {
                     diag.error(at, "a text cannot hold a zero byte");
                     ok = false;
                 }
+                if (t.variants.empty()) t.args = args;
                 t.variants.push_back(f.value.text);
+                t.variantArgs.push_back(args);
                 t.variantLines.push_back(f.line);
+                argsUnused = false;
             } else {
-                diag.error(at, "a text takes args=\"...\" once and its variants as quoted strings");
+                diag.error(at, "a text takes args=\"...\" before its variants and its variants as quoted strings");
                 ok = false;
             }
+        }
+        if (argsUnused && !t.variants.empty()) {
+            diag.error(Origin{file, r.fields.back().line}, "args=\"...\" declares no variant after it");
+            ok = false;
         }
         if (t.variants.empty()) {
             diag.error(r.at, "text " + std::to_string(t.number) + " has no variant");
@@ -64,19 +73,21 @@ void compileTexts(const std::string& file, const std::vector<Record>& records, T
 void validateTexts(const TextKit& kit, bool declared, Diag& diag) {
     for (const Text& t : kit.texts) {
         const std::string name = "text " + std::to_string(t.number);
+        auto argsOf = [&](size_t v) -> const std::string& { return v < t.variantArgs.size() ? t.variantArgs[v] : t.args; };
         std::vector<std::string> want;
         std::string why;
-        if (declared) {
-            if (!printfSignatures(t.args, want, why) || joinSignatures(want) != t.args) {
-                diag.error(t.at, name + ": args lists conversions such as \"%d %s\", not \"" + t.args + "\"");
-                continue;
-            }
-        }
         for (size_t v = 0; v < t.variants.size(); ++v) {
             const std::string& s = t.variants[v];
             Origin at = t.at;
             if (v < t.variantLines.size() && t.variantLines[v]) at.line = t.variantLines[v];
             std::string label = name + (t.variants.size() > 1 ? " variant " + std::to_string(v + 1) : "");
+            const std::string& args = argsOf(v);
+            if (declared && (v == 0 || args != argsOf(v - 1))) {
+                if (!printfSignatures(args, want, why) || joinSignatures(want) != args) {
+                    diag.error(v == 0 ? t.at : at, name + ": args lists conversions such as \"%d %s\", not \"" + args + "\"");
+                    break;
+                }
+            }
             if (s.size() > size_t(kMaxTextLength))
                 diag.error(at, label + " has " + std::to_string(s.size()) + " characters; the engine shows at most " +
                                    std::to_string(kMaxTextLength));
@@ -85,14 +96,9 @@ void validateTexts(const TextKit& kit, bool declared, Diag& diag) {
                 diag.error(at, label + ": " + why);
                 continue;
             }
-            if (!declared && v == 0) want = sigs;
-            if (sigs != want) {
-                if (declared)
-                    diag.error(at, label + " uses \"" + joinSignatures(sigs) + "\" but declares args=\"" + t.args + "\"");
-                else
-                    diag.error(at, label + " uses \"" + joinSignatures(sigs) + "\" where variant 1 uses \"" +
-                                       joinSignatures(want) + "\"");
-            }
+            // A built table keeps no declarations: its variants need only be well formed.
+            if (declared && sigs != want)
+                diag.error(at, label + " uses \"" + joinSignatures(sigs) + "\" but declares args=\"" + args + "\"");
         }
     }
 }
@@ -143,10 +149,13 @@ bool readTextTable(const char* name, TextKit& out, Diag& diag) {
         Text t;
         t.number = n;
         t.at = Origin{std::string(name) + ": text " + std::to_string(n)};
-        for (int32_t v = 0; v < variants; ++v) t.variants.emplace_back(table.xRawText(n, v));
-        std::vector<std::string> sigs;
-        std::string why;
-        if (printfSignatures(t.variants[0], sigs, why)) t.args = joinSignatures(sigs);
+        for (int32_t v = 0; v < variants; ++v) {
+            t.variants.emplace_back(table.xRawText(n, v));
+            std::vector<std::string> sigs;
+            std::string why;
+            t.variantArgs.push_back(printfSignatures(t.variants.back(), sigs, why) ? joinSignatures(sigs) : "");
+        }
+        t.args = t.variantArgs[0];
         out.texts.push_back(std::move(t));
     }
     return true;
@@ -162,7 +171,12 @@ std::string printTexts(const TextKit& kit) {
             continue;
         }
         out += "\n";
-        for (const auto& v : t.variants) out += "    " + quoteCp1252(v) + "\n";
+        for (size_t v = 0; v < t.variants.size(); ++v) {
+            out += "    ";
+            if (v > 0 && v < t.variantArgs.size() && t.variantArgs[v] != t.variantArgs[v - 1])
+                out += "args=" + quoteCp1252(t.variantArgs[v]) + " ";
+            out += quoteCp1252(t.variants[v]) + "\n";
+        }
     }
     return out;
 }

@@ -29,6 +29,7 @@ bool ScriptedHost::openWindow(int width, int height, const std::string& title) {
 
 int ScriptedHost::messageBox(const std::string& caption, const std::string& text, int style) {
     boxes_.push_back({caption, text, style});
+    if (fail_boxes_) return kBoxNotShown;
     std::printf("[message box] %s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stdout);
     if (!answers_.empty()) {
@@ -36,7 +37,7 @@ int ScriptedHost::messageBox(const std::string& caption, const std::string& text
         answers_.pop_front();
         return a;
     }
-    return style == kMbYesNo ? kIdYes : kIdOk;
+    return (style & kMbButtons) == kMbYesNo ? kIdYes : kIdOk;
 }
 
 void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
@@ -164,6 +165,8 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
         } else if (verb == "expose") {
             ev.type = HostEventType::Expose;
             add(ev);
+        } else if (verb == "boxfails") {
+            failBoxes(true);
         } else if (verb == "answer") {
             int a;
             if (!(words >> a)) return fail("answer needs a number");

@@ -28,6 +28,9 @@ public:
     void minimize() override { minimized_ = true; }
     int messageBox(const std::string& caption, const std::string& text, int style) override;
     void showSystemCursor(bool show) override { system_cursor_ = show; }
+    bool systemCursorShown() const override { return system_cursor_; }
+    void setSystemCursor(SystemCursor shape) override { cursor_shape_ = shape; }
+    SystemCursor systemCursorShape() const { return cursor_shape_; }
     void pointerPosition(int32_t& x, int32_t& y) override { x = px_; y = py_; }
     bool pollEvent(HostEvent& out) override;
 
@@ -38,9 +41,18 @@ public:
     bool loadScriptFile(const std::string& path, std::string* error);
     // Answers the next message boxes give, in order; then the default.
     void queueAnswer(int answer) { answers_.push_back(answer); }
+    // From now on no box can be shown, as on a desktop without the fonts
+    // its boxes need (they are still recorded).
+    void failBoxes(bool on) { fail_boxes_ = on; }
 
     const std::vector<RecordedMessageBox>& messageBoxes() const { return boxes_; }
-    const std::string& title() const { return title_; }
+    std::string title() const override { return title_; }
+    void setIcon(int width, int height, const uint32_t*) override {
+        icon_width_ = width;
+        icon_height_ = height;
+    }
+    int iconWidth() const { return icon_width_; }
+    int iconHeight() const { return icon_height_; }
     int width() const { return width_; }
     int height() const { return height_; }
     bool minimized() const { return minimized_; }
@@ -65,6 +77,9 @@ private:
     bool system_cursor_ = true;
     bool close_at_end_ = false;
     bool end_close_sent_ = false;
+    bool fail_boxes_ = false;
+    SystemCursor cursor_shape_ = SystemCursor::Arrow;
+    int icon_width_ = 0, icon_height_ = 0;
     uint64_t script_end_ = 0;
     int32_t px_ = 0, py_ = 0;
 };

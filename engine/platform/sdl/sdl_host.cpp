@@ -20,14 +20,21 @@ bool windowedRequested() {
 
 SdlHost::SdlHost(SdlPresenter& presenter) : presenter_(presenter) {}
 
-SdlHost::~SdlHost() { closeWindow(); }
+SdlHost::~SdlHost() {
+    closeWindow();
+    for (SDL_Cursor*& c : cursors_) {
+        if (c) SDL_FreeCursor(c);
+        c = nullptr;
+    }
+}
 
 bool SdlHost::openWindow(int width, int height, const std::string& title) {
     closeWindow();
     if (width <= 0 || height <= 0) return false;
     title_ = title;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!windowedRequested()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!boxWindow_) flags |= SDL_WINDOW_RESIZABLE;
+    if (!boxWindow_ && !windowedRequested()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(cp1252ToUtf8(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -45,8 +52,9 @@ bool SdlHost::openWindow(int width, int height, const std::string& title) {
     logicalH_ = height;
     // Full screen the window is never smaller than the screen; in a window a
     // smaller size would only make the picture unreadable.
-    SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+    if (!boxWindow_) SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
     SDL_ShowCursor(systemCursor_ ? SDL_ENABLE : SDL_DISABLE);
+    applyIcon();
     SDL_StartTextInput();
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
@@ -78,11 +86,12 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
     int count = 0;
     auto add = [&](int id, const char* label, Uint32 flags) { buttons[count++] = {flags, id, label}; };
     int dismissed;
-    if (style == kMbYesNo) {
+    int buttonSet = style & kMbButtons;
+    if (buttonSet == kMbYesNo) {
         add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
         add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
         dismissed = kIdNo;
-    } else if (style == kMbOkCancel) {
+    } else if (buttonSet == kMbOkCancel) {
         add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
         add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
         dismissed = kIdCancel;
@@ -92,7 +101,7 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
     }
     std::string utfCaption = cp1252ToUtf8(caption), utfText = cp1252ToUtf8(text);
     SDL_MessageBoxData box{};
-    box.flags = (style == kMbOk ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING) |
+    box.flags = ((style & kMbIcons) == kMbIconWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION) |
                 SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = window_;
     box.title = utfCaption.c_str();
@@ -105,11 +114,46 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
     int shown = SDL_ShowMessageBox(&box, &answer);
     if (window_ && !systemCursor_) SDL_ShowCursor(SDL_DISABLE);
     if (shown != 0) {
-        // No desktop to show it on: the text must not be lost.
-        std::fprintf(stderr, "[message box] %s: %s\n", utfCaption.c_str(), utfText.c_str());
-        return style == kMbYesNo ? kIdYes : kIdOk;
+        // No desktop, or one without the X core fonts SDL's box draws with:
+        // the engine shows its own box.
+        std::fprintf(stderr, "sdl: no message box: %s\n", SDL_GetError());
+        return kBoxNotShown;
     }
     return answer < 0 ? dismissed : answer;
+}
+
+void SdlHost::setIcon(int width, int height, const uint32_t* argb) {
+    if (width <= 0 || height <= 0 || !argb) return;
+    icon_.assign(argb, argb + size_t(width) * size_t(height));
+    iconW_ = width;
+    iconH_ = height;
+    applyIcon();
+}
+
+void SdlHost::applyIcon() {
+    if (!window_ || icon_.empty()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconW_, iconH_, 32, iconW_ * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
+void SdlHost::setSystemCursor(SystemCursor shape) {
+    static constexpr SDL_SystemCursor kShapes[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                                    SDL_SYSTEM_CURSOR_WAIT};
+    size_t i = size_t(shape);
+    if (i >= 3) return;
+    if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(kShapes[i]);
+    // A desktop without that shape keeps the cursor it shows.
+    if (cursors_[i]) SDL_SetCursor(cursors_[i]);
+}
+
+bool SdlHost::openBoxWindow(int width, int height, const std::string& title) {
+    boxWindow_ = true;
+    bool ok = openWindow(width, height, title);
+    boxWindow_ = false;
+    return ok;
 }
 
 void SdlHost::showSystemCursor(bool show) {

@@ -4,6 +4,9 @@
 #   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH
 # 1. thn3 without its resource file shows the start-up error box before its
 #    window has anything in it; a click on the box's OK button ends it.
+#    1b. The same on a desktop without the X core fonts, where the platform's
+#    box cannot be drawn: the engine's own box appears in the game's window,
+#    and Enter ends the game.
 # 2. The engine demo in a window stretched to 1280 x 1024: a click on its
 #    Controls button opens the popup, Pause saves the engine's screenshot, and
 #    the window's X picture must show that frame scaled 2:1 with bars above
@@ -27,19 +30,40 @@ cleanup() {
 }
 trap cleanup EXIT
 log="$WORK/none.log"  # the output of the run under way
+# A failure anywhere ends the whole test at once with its message, also one
+# inside $(...): the message goes to the standard error (the substitution
+# takes only the standard output), and the subshell signals the script.
+main_pid=$$
+trap 'exit 1' USR1
 fail() {
-  echo "FAIL: $*"
-  [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }
+  {
+    echo "FAIL: $*"
+    [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }
+  } >&2
+  [ "$BASHPID" != "$main_pid" ] && kill -USR1 "$main_pid"
   exit 1
 }
+# Every X tool gets a time limit: xwininfo and xdotool wait for a click on
+# a window when they are not given one.
+x() { timeout 10 "$@" </dev/null; }
 
-# A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -1 "$WORK/display")"
-echo "virtual X server on $DISPLAY"
+# Starts a virtual X server (arguments: Xvfb's further options) on a
+# display number nobody uses, chosen by the server itself, and points
+# DISPLAY at it; an earlier one is ended first.
+start_x() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -1 "$WORK/display")"
+  echo "virtual X server on $DISPLAY${*:+ ($*)}"
+}
+start_x
 
 # Starts program $1 in a fresh copy of the game folder named $2 (minus the
 # files named after it); its pid in game_pid, its output in $log.
@@ -64,8 +88,8 @@ start() {
 wait_end() {
   for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game_pid" 2>/dev/null && fail "the program did not end"
-  wait "$game_pid"
-  game_rc=$?
+  game_rc=0
+  wait "$game_pid" || game_rc=$?
   game_pid=""
   ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
 }
@@ -82,7 +106,7 @@ wait_line() {
 find_window() {
   local id=""
   for _ in $(seq 300); do
-    id=$(xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }')
+    id=$(x xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }')
     [ -n "$id" ] && break
     sleep 0.1
   done
@@ -92,15 +116,23 @@ find_window() {
 
 # X, Y, WIDTH, HEIGHT of a window as shell variables.
 geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print "X=" $4 } /Absolute upper-left Y:/ { print "Y=" $4 }
+  [ -n "$1" ] || fail "no window to measure"
+  x xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print "X=" $4 } /Absolute upper-left Y:/ { print "Y=" $4 }
                            /Width:/ { print "WIDTH=" $2 } /Height:/ { print "HEIGHT=" $2 }'
+}
+
+# X, Y, WIDTH and HEIGHT of window $1 set here.
+read_geometry() {
+  local g
+  g=$(geometry "$1") && [ -n "$g" ] || fail "xwininfo could not measure window $1"
+  eval "$g"
 }
 
 # Puts window $1 at the top-left and makes it 1280 x 1024.
 stretch() {
-  xdotool windowmove "$1" 0 0 windowsize "$1" 1280 1024
+  x xdotool windowmove "$1" 0 0 windowsize "$1" 1280 1024 || fail "xdotool could not move the window"
   for _ in $(seq 100); do
-    eval "$(geometry "$1")"
+    read_geometry "$1"
     [ "$X" = 0 ] && [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && return 0
     sleep 0.1
   done
@@ -109,34 +141,56 @@ stretch() {
 
 # Logical pixel (x, y) of the 640 x 480 screen in the 1280 x 1024 window:
 # scale 2, 32 rows of bar above.
-point() { xdotool mousemove $((2 * $1 + 1)) $((32 + 2 * $2 + 1)); }
-click() { point "$1" "$2"; sleep 0.2; xdotool click 1; }
+point() { x xdotool mousemove $((2 * $1 + 1)) $((32 + 2 * $2 + 1)) || fail "xdotool could not move the pointer"; }
+click() { point "$1" "$2"; sleep 0.2; x xdotool click 1 || fail "xdotool could not click"; }
 
 # --- 1. The start-up error box before the window shows anything.
 start "$THN3" broken DATA/THN3.RES
-box=$(find_window "Start-up error")
-eval "$(geometry "$box")"
+box=$(find_window "Start-up error") || fail "no start-up error box"
+read_geometry "$box"
 # The box's one button sits in the middle of its bottom row.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
+x xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1 || fail "xdotool could not click the box"
 wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
 grep -q "failed to open (7)" "$log" || fail "thn3 did not report step 7"
 echo "1. the start-up error box was answered with a click; thn3 ended with $game_rc"
 
+# --- 1b. A desktop without the X core fonts (only the server's built-in
+# ones), where SDL cannot draw its box: the engine's own box shows the same
+# text in the game's window, named by the box's caption, and Enter ends it.
+start_x -fp built-ins
+start "$THN3" nofonts DATA/THN3.RES
+box=$(find_window "Start-up error") || fail "no start-up error box without the X core fonts"
+wait_line "the engine shows its own"
+read_geometry "$box"
+sleep 0.5  # the box's picture
+x xwd -id "$box" -silent >"$WORK/box.xwd" || fail "xwd could not read the box"
+"$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null || fail "the engine's box shows nothing"
+# Keys go to the window under the pointer.
+x xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) || fail "xdotool could not move the pointer"
+sleep 0.2
+x xdotool key Return || fail "xdotool could not press Enter"
+wait_end
+[ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
+grep -q "\[message box\] Start-up error: Start-up error: The resource file in DATA could not be opened." "$log" ||
+  fail "the box's text did not reach the standard error"
+echo "1b. without the X core fonts the engine's own box appeared; Enter ended thn3 with $game_rc"
+start_x
+
 # --- 2. The engine demo: a button, the screenshot key, the picture.
 start "$DEMO" demo
-win=$(find_window "TAVR demo")
+win=$(find_window "TAVR demo") || fail "no demo window"
 stretch "$win"
 wait_line "page 900 open"
 click 320 154  # Controls
 wait_line "popup 901 open"
 point 600 20   # away from the popup, so the picture is the frame alone
 sleep 0.5
-xdotool key Pause
+x xdotool key Pause || fail "xdotool could not press Pause"
 wait_line "screenshot 0"
 [ -s "$WORK/demo/SCR_0000.BMP" ] || fail "Pause wrote no SCR_0000.BMP"
 sleep 0.5  # the next due present
-xwd -id "$win" -silent >"$WORK/demo.xwd" || fail "xwd could not read the window"
+x xwd -id "$win" -silent >"$WORK/demo.xwd" || fail "xwd could not read the window"
 "$MATCH" "$WORK/demo/SCR_0000.BMP" "$WORK/demo.xwd" --min-colours 8 ||
   fail "the window does not show the engine's frame"
 # The close road: SDL turns the terminate signal into the window's close request.
@@ -147,16 +201,16 @@ echo "2. a click opened the popup; the window shows the screenshot's frame; the 
 
 # --- 3. thn3's entry page: the engine's cursor on the picture, then Quit.
 start "$THN3" game
-win=$(find_window "Thanegar III")
+win=$(find_window "Thanegar III") || fail "no game window"
 stretch "$win"
 point 100 100
 # The page is up once two pictures a moment apart agree (the cursor may
 # animate; frame_match leaves its place out).
-xwd -id "$win" -silent >"$WORK/a.xwd"
+x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
 steady=""
 for _ in $(seq 60); do
   sleep 0.25
-  xwd -id "$win" -silent >"$WORK/a2.xwd"
+  x xwd -id "$win" -silent >"$WORK/a2.xwd" || fail "xwd could not read the window"
   if "$MATCH" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 >/dev/null; then
     steady=1
     break
@@ -166,7 +220,7 @@ done
 [ -n "$steady" ] || fail "the entry page never stood still"
 point 500 300
 sleep 0.5
-xwd -id "$win" -silent >"$WORK/b.xwd"
+x xwd -id "$win" -silent >"$WORK/b.xwd" || fail "xwd could not read the window"
 "$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300 || fail "the cursor did not follow the pointer"
 click 320 414  # Quit
 wait_end

@@ -91,6 +91,10 @@ TEST_F(NetSession, SettingsFile) {
         {"Host\r\n", setupOk, 0, 0, "Myself", "Myself"},
         {"Host\r\nAnna\r\nSpring War\r\n", setupOk, 0, 0, "Anna", "Spring War"},
         {"Host\r\nAnna\r\n", setupFails, 7, 1, "Solo", "Solo"},  // set-up failed: status kept, solo
+        // Written on Linux: LF line ends, blanks after a word, a blank line.
+        {"SOLO  \n\n", setupOk, 0, 1, "Solo", "Solo"},
+        {"Host\nAnna \nSpring War\t\n\n", setupOk, 0, 0, "Anna", "Spring War"},
+        {"Host\n   \nSpring War\n", setupOk, 0, 0, "Myself", "Spring War"},
     };
     for (const auto& c : cases) {
         xNetSession.xReset();

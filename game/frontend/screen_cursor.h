@@ -1,0 +1,7 @@
+// The cursor callback the game's screens share: over a control that takes
+// clicks the hand (animated type 3), elsewhere the pointer (type 1); with
+// the command line's wincurs the system cursors 151 and 114 instead.
+#pragma once
+#include <cstdint>
+
+void screenCursor(int32_t x, int32_t y, int32_t modifiers);
