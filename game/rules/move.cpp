@@ -13,6 +13,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move_requests.h"
 #include "game/rules/path.h"
 #include "game/rules/quests.h"
 #include "game/rules/turn_stand_ins.h"
@@ -323,6 +324,10 @@ void releaseSquare(int x, int y) {
 // ---- requests and the wait -------------------------------------------------------
 
 bool isMoveRequested(int side) { return validSide(side) && ms().requested[side] != 0; }
+
+void setMoveRequested(int side, bool requested) {
+    if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
+}
 
 void getBlockedSquare(int side, int& x, int& y) {
     x = y = -1;
