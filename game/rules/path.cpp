@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "game/rules/machine_context.h"
 #include "game/state/army.h"
@@ -274,6 +275,44 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
     s.waveSweep = m;
 }
 
+// A bounded flood spread to its end leaves every square at its least cost
+// (the wave re-expands a square whenever it improves), so the flood takes
+// the cheaper road to the same layer: Dijkstra's search over buckets of one
+// cost each (an entry cost is at most 15) and no medium-change penalty.
+void floodLeastCosts(PathFinderState& s, int16_t* L, int sx, int sy, int limit, int flags, int mode) {
+    const uint8_t* dirs = mode == kPathModeFlying ? s.freeDirs : s.normalDirs;
+    static constexpr int kBuckets = 16;
+    static thread_local std::vector<int> bucket[kBuckets];
+    for (auto& b : bucket) b.clear();
+    const int start = at(sx, sy);
+    L[start] = -kPathStartValue;
+    bucket[kPathStartValue % kBuckets].push_back(start);
+    long queued = 1;
+    for (int cur = kPathStartValue; queued > 0; ++cur) {
+        std::vector<int>& b = bucket[cur % kBuckets];
+        for (size_t k = 0; k < b.size(); ++k) {  // zero-cost entries join this bucket
+            const int i = b[k];
+            --queued;
+            if (L[i] != -cur) continue;  // settled or improved since
+            L[i] = int16_t(cur);
+            const uint8_t mask = dirs[i];
+            for (int d = 0; d < 8; ++d) {
+                if (!(mask & (1u << d))) continue;
+                const int n = i + kDx[d] * kRows + kDy[d];
+                if (s.closed[n]) continue;
+                const int nd = cur + entryCost(s, n, flags, mode);
+                if (nd > limit) continue;
+                const int old = L[n];
+                if (old > 0 || (old < 0 && -old <= nd)) continue;
+                L[n] = int16_t(-nd);
+                bucket[nd % kBuckets].push_back(n);
+                ++queued;
+            }
+        }
+        b.clear();
+    }
+}
+
 // Traces the path from the goal back to the start into the record.
 bool traceBack(PathFinderState& s, const int16_t* L, PathRecord& r, int mode) {
     std::memset(r.dir, kNoDirection, sizeof r.dir);
@@ -418,7 +457,7 @@ bool searchPath(int side, int startX, int startY, int limit, int flags, int mode
     std::memset(L, 0, sizeof(int16_t) * kSquares);
     markClosed(s, side);
     L[at(startX, startY)] = -kPathStartValue;
-    runWave(s, L, startX, startY, -1, -1, 1, false, std::clamp(limit, 0, 30000) + kPathStartValue, 0, flags, mode);
+    floodLeastCosts(s, L, startX, startY, std::clamp(limit, 0, 30000) + kPathStartValue, flags, mode);
     return true;
 }
 

@@ -298,23 +298,24 @@ TEST_F(Path, ContinuedWavesGiveTheFreshAnswer) {
     }
 }
 
-// A whole-map flood gives the least costs: against Dijkstra's search over
-// the same squares, costs, directions and media, on random maps.
-TEST_F(Path, FloodDistancesAreTheLeastCosts) {
+// Spread to its end, a wave leaves every square at its least cost: a
+// bounded flood (no medium-change penalty) and a path search whose goal is
+// never reached (penalty 4), against Dijkstra's search over the same
+// squares, costs, directions and media, on random maps.
+TEST_F(Path, FinishedWavesGiveTheLeastCosts) {
     std::mt19937 rng(26);
     const char kinds[] = "....~~^#hmw=b";
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE(round);
         const int w = 9 + int(rng() % 20), h = 7 + int(rng() % 14);
         std::vector<std::string> rows(size_t(h), std::string(size_t(w), '.'));
         for (auto& r : rows)
             for (auto& ch : r) ch = kinds[rng() % (sizeof kinds - 1)];
+        for (auto& r : rows) r.back() = '#';  // the never-reached goal's column
         draw(rows);
         const int mode = round % 3 == 2 ? kPathModeFlying : 1;
         const int flags = round % 4;
-        int sx = int(rng() % unsigned(w)), sy = int(rng() % unsigned(h));
-        ASSERT_TRUE(searchPath(0, sx, sy, 30000, flags, mode));
-        // Dijkstra from the same start with the planes' own bytes.
+        const int sx = int(rng() % unsigned(w - 1)), sy = int(rng() % unsigned(h));
         auto cost = [&](int x, int y) {
             uint8_t kind = 0, free = 0;
             getSquarePathFlags(x, y, kind, free);
@@ -334,34 +335,46 @@ TEST_F(Path, FloodDistancesAreTheLeastCosts) {
             const int k = gTerrainTable.type[cell(x, y).terrain()].moveClass;
             return k != 5 && (!walking || k != 4);
         };
-        std::vector<int> best(size_t(w * h), -1);
-        using Item = std::pair<int, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-        best[size_t(sy * w + sx)] = 10;
-        open.push({10, sy * w + sx});
-        while (!open.empty()) {
-            auto [d, i] = open.top();
-            open.pop();
-            if (d != best[size_t(i)]) continue;
-            const int x = i % w, y = i / w;
-            for (int dir = 0; dir < 8; ++dir) {
-                int nx = x, ny = y;
-                if (!stepInDirection(nx, ny, dir)) continue;
-                if (!passable(nx, ny, mode != kPathModeFlying)) continue;
-                if (mode != kPathModeFlying && !(medium(x, y) & medium(nx, ny))) continue;
-                const int nd = d + cost(nx, ny);
-                const int n = ny * w + nx;
-                if (best[size_t(n)] < 0 || nd < best[size_t(n)]) {
-                    best[size_t(n)] = nd;
-                    open.push({nd, n});
+        auto leastCosts = [&](int penalty) {
+            std::vector<int> best(size_t(w * h), -1);
+            using Item = std::pair<int, int>;
+            std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+            best[size_t(sy * w + sx)] = 10;
+            open.push({10, sy * w + sx});
+            while (!open.empty()) {
+                auto [d, i] = open.top();
+                open.pop();
+                if (d != best[size_t(i)]) continue;
+                const int x = i % w, y = i / w;
+                for (int dir = 0; dir < 8; ++dir) {
+                    int nx = x, ny = y;
+                    if (!stepInDirection(nx, ny, dir)) continue;
+                    if (!passable(nx, ny, mode != kPathModeFlying)) continue;
+                    int nd = d + cost(nx, ny);
+                    if (mode != kPathModeFlying) {
+                        if (!(medium(x, y) & medium(nx, ny))) continue;
+                        if (medium(x, y) != medium(nx, ny)) nd += penalty;
+                    }
+                    const int n = ny * w + nx;
+                    if (best[size_t(n)] < 0 || nd < best[size_t(n)]) {
+                        best[size_t(n)] = nd;
+                        open.push({nd, n});
+                    }
                 }
             }
-        }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int want = best[size_t(y * w + x)];
-                EXPECT_EQ(getPathDistance(0, x, y), want < 0 ? 0 : want) << x << "," << y;
-            }
+            return best;
+        };
+        auto expectLayer = [&](const std::vector<int>& best, const char* what) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int want = best[size_t(y * w + x)];
+                    EXPECT_EQ(getPathDistance(0, x, y), want < 0 ? 0 : want) << what << " " << x << "," << y;
+                }
+        };
+        ASSERT_TRUE(searchPath(0, sx, sy, 30000, flags, mode));
+        expectLayer(leastCosts(0), "flood");
+        EXPECT_FALSE(findPath(0, sx, sy, w - 1, 0, flags, mode));
+        expectLayer(leastCosts(4), "wave");
     }
 }
 
