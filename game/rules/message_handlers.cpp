@@ -6,6 +6,7 @@
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/move.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
@@ -62,6 +63,9 @@ void registerMessageHandlers() {
     on<325, msgHoldStack>();
     on<326, msgDeselectStack>();
     on<330, msgSetStackDestination>();
+    on<331, msgRequestStackMove>();
+    setMessageHandler(333, msgStackMove);
+    on<468, msgCancelMove>();
     on<334, msgSideArmyUpdate>();
     on<438, msgSideProduction>();
     on<439, msgDeleteArmy>();

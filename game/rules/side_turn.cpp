@@ -9,7 +9,7 @@
 #include "game/rules/army_losses.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
-#include "game/rules/paths.h"
+#include "game/rules/path.h"
 #include "game/rules/quests.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/status_panel.h"

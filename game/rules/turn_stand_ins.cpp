@@ -67,9 +67,5 @@ void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
 void refreshScreen() {}
 
-int pathToSquares(int, int, int, short (*)[2], short*, int, int* length) {
-    if (length) *length = 0;
-    return 0;
-}
 bool isStrandedOnWater(int) { return false; }
 

@@ -63,7 +63,6 @@ void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
 
-// Movement: no path is found yet; no army is stranded.
-int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int room, int* length);
+// Movement: no army is stranded.
 bool isStrandedOnWater(int army);
 

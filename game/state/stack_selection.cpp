@@ -8,6 +8,7 @@
 #include "game/map/map_view.h"
 #include "game/rules/effects.h"
 #include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
