@@ -13,6 +13,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/screens/progress.h"
 #include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
@@ -55,6 +56,7 @@ void resetGameGlobals() {
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
     resetTurnOrder();
+    setMoveAnimationHook(nullptr);
     resetMachineContext();
     resetDispatchLogLimits();
 

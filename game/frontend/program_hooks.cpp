@@ -18,6 +18,7 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/preferences.h"
+#include "game/map/move_animation.h"
 #include "game/frontend/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/frontend/entry_page.h"
@@ -88,6 +89,7 @@ int initProgram() {
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
     registerMessageHandlers();
+    registerMoveAnimation();
     seedLocalRandom();
     // A text's random variant is this machine's own draw, not the shared dice's.
     xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };

@@ -52,6 +52,9 @@ struct MoveState {
     MoveStep pendingBattle{};
     // Per side, for the map: the facing of the stack's figure.
     uint8_t facing[8] = {4, 4, 4, 4, 4, 4, 4, 4};
+    // Per side, the leader's square before the last StackMove's steps.
+    int16_t startX[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int16_t startY[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 namespace {
@@ -510,6 +513,14 @@ void msgStackMove(const GameMessage& m) {
         if (!stepValid(steps[i])) return;
     }
     MoveState& s = ms();
+    // Where each moving stack stood, for the animation of its steps.
+    for (int i = 0; i < count; ++i) {
+        const int side = steps[i].side;
+        const StackSelection& sel = gStackSelection[side];
+        const bool known = usableArmy(sel.leader);
+        s.startX[side] = known ? g.Army[sel.leader].x : int16_t(-1);
+        s.startY[side] = known ? g.Army[sel.leader].y : int16_t(-1);
+    }
     for (int i = 0; i < count; ++i) {
         const MoveStep& st = steps[i];
         const int side = st.side;
@@ -584,6 +595,14 @@ int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int 
 // ---- animation and seams -----------------------------------------------------------
 
 void setMoveAnimationHook(MoveAnimationHook hook) { gAnimationHook = hook; }
+
+bool lastMoveStart(int side, int* x, int* y) {
+    if (side < 0 || side > 7 || !x || !y) return false;
+    const MoveState& s = ms();
+    *x = s.startX[side];
+    *y = s.startY[side];
+    return s.startX[side] >= 0;
+}
 void setMoveAnimationSpeed(int speed) { gSpeedOverride = speed < 0 ? -1 : std::min(speed, 3); }
 
 bool takePendingBattleStep(int, MoveStep&) { return false; }

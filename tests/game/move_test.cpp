@@ -214,6 +214,28 @@ TEST_F(Move, TimerMovesSidesInOrderAndTheHigherWaitsForASquare) {
     EXPECT_EQ(gHookCalls.size(), 3u) << "nothing requested, nothing sent";
 }
 
+TEST_F(Move, TheAnimationStartsWhereEachStackStoodBeforeItsSteps) {
+    makeMap(6, 4);
+    peace(0, 1);
+    stack(0, 1, 1, 3, 1);
+    stack(1, 2, 0, 2, 2);
+    msgRequestStackMove(0);
+    msgRequestStackMove(1);
+    int x = 0, y = 0;
+    moveTimerTick();
+    ASSERT_TRUE(lastMoveStart(0, &x, &y));
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    moveTimerTick();
+    ASSERT_TRUE(lastMoveStart(0, &x, &y));
+    EXPECT_EQ(x, 2) << "the second tick starts from the square the first reached";
+    ASSERT_TRUE(lastMoveStart(1, &x, &y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(lastMoveStart(5, &x, &y)) << "a side that never moved";
+    EXPECT_FALSE(lastMoveStart(8, &x, &y));
+}
+
 TEST_F(Move, EndingStepsReleaseTheMoverWithTheirValues) {
     struct Case {
         const char* name;
