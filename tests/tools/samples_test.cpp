@@ -102,7 +102,8 @@ struct SampleFacts {
 
 TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
     const std::set<std::string> minimum = {"SCENARIO.DAT", "SIDES.DAT", "TERRAIN.DAT", "MISC.DAT", "MAP.DAT",
-                                           "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP"};
+                                           "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP",
+                                           "TERRCOL.DAT"};
     const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
     const SampleFacts facts[] = {
