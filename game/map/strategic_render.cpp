@@ -53,7 +53,18 @@ uint32_t mapDigest() {
     mix(&gMapHeader.height, sizeof gMapHeader.height);
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)
-            if (const MapCell* c = mapCellAt(x, y)) mix(c, sizeof *c);
+            if (const MapCell* c = mapCellAt(x, y)) {
+                // Only what the pictures are drawn from, so that what the
+                // game changes as it loads and plays (owners, visibility,
+                // the city, ruin and site marks it lays again) keeps the seed.
+                const uint8_t drawn[6] = {uint8_t(c->terrain()),
+                                          uint8_t(c->piece()),
+                                          uint8_t(c->feature() == 1),
+                                          uint8_t(c->wooded()),
+                                          uint8_t(c->wooded() ? c->overlayPiece() : 0),
+                                          uint8_t(c->feature() == 1 ? (c->data >> 5) & 31 : 0)};
+                mix(drawn, sizeof drawn);
+            }
     return d ^ (d >> 16);
 }
 

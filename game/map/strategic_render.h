@@ -41,7 +41,8 @@ public:
 private:
     uint32_t seed_;
 };
-// A digest of the map's size and squares; the renderer's seed.
+// A digest of the map's size and of what its squares are drawn from; the
+// renderer's seed.
 uint32_t mapDigest();
 
 // Heights of the squares, 128 columns by 160 rows, each 0..255.
