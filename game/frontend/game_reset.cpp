@@ -41,7 +41,7 @@ void resetGameGlobals() {
     gComputerGlobalFlag = 0;
     TurnOrder::reset();
     MapView::reset();
-    StrategicMapView::reset();
+    mainStrategicMap().reset();
     resetMainScreen();
     resetProgress();
     gGameLog.reset();
