@@ -225,14 +225,14 @@ TEST_F(LoaderSteps, ViewsAreLaidOutByTheScreenWidth) {
     };
     for (const Case& c : cases) {
         MapView::reset();
-        StrategicMapView::reset();
+        mainStrategicMap().reset();
         EXPECT_EQ(layoutGameViews(c.width), c.ok) << c.width;
         EXPECT_EQ(MapView::isSetUp(), c.ok);
-        EXPECT_EQ(StrategicMapView::isSetUp(), c.ok);
+        EXPECT_EQ(mainStrategicMap().isSetUp(), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(MapView::rect(), c.map) << c.width;
         EXPECT_EQ(MapView::margins(), (MapView::Margins{1, 2, 1, 1}));
-        EXPECT_EQ(StrategicMapView::rect(), c.strategic) << c.width;
+        EXPECT_EQ(mainStrategicMap().rect(), c.strategic) << c.width;
         EXPECT_EQ(statusPanelArea(), c.status) << c.width;
     }
 }
