@@ -32,6 +32,8 @@ public:
     virtual bool hasBitmap(int bitmap) = 0;
     virtual void unload(int bitmap) = 0;
     virtual void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) = 0;
+    // The same, leaving out the source's key colour (markers).
+    virtual void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) = 0;
     virtual void fill(int bitmap, int x, int y, int w, int h, int colour) = 0;
     virtual void toScreen(int bitmap, int sx, int sy, int w, int h, int dx, int dy) = 0;
     // A one-pixel rectangle on the screen.
@@ -63,8 +65,8 @@ public:
     // Clean terrain, overlay, shading when the map is hidden; the screen is
     // left to the next draw.
     virtual void redrawMode(int mode, int param);
-    // The overlay markers of the current mode into a bitmap. No overlay
-    // mode draws markers yet: the picture keeps its terrain.
+    // The overlay markers of the current mode into a bitmap. Mode 22 (the
+    // main game screen's) is drawn; the report modes draw nothing yet.
     virtual void drawOverlay(int bitmap);
     virtual void popMode();
     virtual void pushMode();
@@ -106,6 +108,14 @@ public:
 protected:
     // The pixel block of a square; false when it has no pixel.
     bool squareBlock(int x, int y, ViewRect& block) const;
+    // A marker's place: the square's pixel plus the marker offset (unless
+    // left out) and the marker's shift, kept inside the picture.
+    void markerAt(int mapX, int mapY, int shift, int w, int h, bool withOffset, int& px, int& py) const;
+    // The main game screen's markers: goal marks, cities by the display
+    // preferences, known ruins.
+    void drawMainMarkers(int bitmap);
+    // The goal mark of a city, when the scenario's goal names it.
+    void drawGoalMark(int bitmap, int city);
 
     StrategicMapChangeFn onChange_ = nullptr;
     int32_t setUp_ = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/preferences.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/world_lookups.h"
@@ -35,8 +36,12 @@ public:
     }
     bool hasBitmap(int) override { return true; }
     void unload(int bitmap) override { ops.push_back({"unload", bitmap, 0, 0, 0, 0}); }
-    void copy(int from, int sx, int sy, int w, int h, int to, int, int) override {
-        ops.push_back({"copy " + std::to_string(from), to, sx, sy, w, h});
+    void copy(int from, int, int, int w, int h, int to, int dx, int dy) override {
+        ops.push_back({"copy " + std::to_string(from), to, dx, dy, w, h});
+    }
+    void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
+        ops.push_back({"keyed " + std::to_string(from) + " " + std::to_string(sx) + "," + std::to_string(sy), to, dx,
+                       dy, w, h});
     }
     void fill(int bitmap, int x, int y, int w, int h, int) override { ops.push_back({"fill", bitmap, x, y, w, h}); }
     void toScreen(int bitmap, int, int, int w, int h, int dx, int dy) override {
@@ -266,6 +271,62 @@ TEST_F(StrategicViews, DrawBlitsOnlyWhatChangedAndBlanksOnRequest) {
     EXPECT_EQ(surface.ops, (std::vector<Op>{{"fill", 40, 0, 0, 200, 250}, {"screen", 40, 10, 10, 200, 250}}));
     EXPECT_EQ(gChanges, (std::vector<Change>{{40, -1, -1, -1, -1}}));
     EXPECT_TRUE(v.redrawPending());
+}
+
+TEST_F(StrategicViews, MainScreenModeMarksCitiesGoalsAndKnownRuins) {
+    // 24 squares on 100 pixels: every marker moves 2 pixels right and down.
+    map(24, 30);
+    Preferences keep = gPreferences;
+    gPreferences.showOwnCities = 0;
+    gPreferences.showOtherCities = 1;
+    gPreferences.showRuins = 1;
+    g.viewingSide = 1;
+    g.scenarioKind = 4;
+    g.goalCity = 3;
+    struct CityCase {
+        int x, y, owner, status;
+    } cities[] = {
+        {0, 0, 0, 1},    // the corner
+        {23, 29, 8, 2},  // neutral, kept inside the picture
+        {15, 15, 1, 1},  // the viewing side's: not shown
+        {5, 5, 2, 1},    // the goal city
+        {10, 10, 3, 0},  // razed
+    };
+    g.nCity = int16_t(std::size(cities));
+    for (int i = 0; i < g.nCity; ++i) {
+        g.City[i].x = int16_t(cities[i].x);
+        g.City[i].y = int16_t(cities[i].y);
+        g.City[i].owner = uint8_t(cities[i].owner);
+        g.City[i].status = uint8_t(cities[i].status);
+    }
+    g.nRuin = 2;
+    g.Ruin[0].x = 6;
+    g.Ruin[0].y = 7;
+    g.Ruin[0].searched = 1;
+    mapCellAt(6, 7)->data = 1 << 1;  // known to side 1
+    g.Ruin[1].x = 7;
+    g.Ruin[1].y = 7;
+    mapCellAt(7, 7)->data = 1 << 0;
+    StrategicMapView& v = mainStrategicMap();
+    ASSERT_EQ(v.init(534, 4, 100, 125, nullptr, nullptr), 1);
+    surface.ops.clear();
+    v.redrawMode(22, -1);
+    EXPECT_EQ(surface.ops, (std::vector<Op>{
+                               {"copy 45", 40, 0, 0, 100, 125},
+                               {"keyed 7 33,27", 40, 2, 2, 8, 8},
+                               {"keyed 7 139,101", 40, 92, 117, 8, 8},
+                               {"keyed 56 456,16", 40, 19, 18, 14, 15},
+                               {"keyed 7 139,27", 40, 22, 22, 8, 8},
+                               {"keyed 56 150,32", 40, 43, 43, 8, 8},
+                               {"copy 56", 40, 24, 28, 3, 3},
+                           }));
+    // Any other mode number leaves the terrain unmarked.
+    for (int mode : {0, 25, -1}) {
+        surface.ops.clear();
+        v.redrawMode(mode, -1);
+        EXPECT_EQ(surface.ops.size(), 1u) << mode;
+    }
+    gPreferences = keep;
 }
 
 TEST_F(StrategicViews, SavedPlaceIsKeptOnlyAtAnUnknownWidth) {
