@@ -94,6 +94,7 @@ public:
 
     // Reloads the unshaded copy (bitmap 73); blank paints it over.
     void loadPicture(bool blank);
+    StrategicMapChangeFn changeCallback() const { return onChange_; }
     void requestBlank() { blankRequest_ = 1; }
     void requestRedraw() { redrawPending_ = 1; }
     bool isSetUp() const { return setUp_ != 0; }

@@ -4,6 +4,7 @@
 #include "engine/core/le.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
+#include "game/map/strategic_map_view.h"
 #include "game/map/strategic_render.h"
 #include "game/state/data_dir.h"
 #include "game/state/pictures.h"
@@ -133,6 +134,12 @@ void loadStrategicMapBitmaps(bool large) {
             xLog(1, "strategic picture %s missing\n", p.name);
             pictures().empty(p.bitmap);
         }
+    // A main map placed before its pictures were rendered is set up now;
+    // then it shows the new scenario.
+    StrategicMapView& map = mainStrategicMap();
+    ViewRect r = map.rect();
+    if (!map.isSetUp() && r.w > 0 && r.h > 0) map.init(r.x, r.y, r.w, r.h, nullptr, map.changeCallback());
+    map.redrawMode(22, -1);
 }
 
 bool writeRandomStrategicMaps(const char* name, bool write) {

@@ -50,7 +50,8 @@ bool ensureStrategicPictures();
 // Points bitmaps 40 and 45 at the scenario's STRAT_L (large) or STRAT_S,
 // and 73 and 106 at STRAT_L, after rendering missing pictures, and loads
 // them. A bitmap that cannot be loaded is emptied (reason logged), so it
-// never shows another scenario's picture.
+// never shows another scenario's picture. Then the main strategic map is
+// set up (when placed before its pictures existed) and redrawn in mode 22.
 void loadStrategicMapBitmaps(bool large);
 // Renders the pictures of the generated scenario RANDSCEN\<name>\ in its own
 // colours; with `write`, writes them into that folder. False when its

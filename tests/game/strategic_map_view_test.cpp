@@ -12,6 +12,7 @@
 #include "game/map/strategic_pictures.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/scenario_test_env.h"
+#include "tests/support/recording_pictures.h"
 
 namespace {
 
@@ -327,6 +328,20 @@ TEST_F(StrategicViews, MainScreenModeMarksCitiesGoalsAndKnownRuins) {
         EXPECT_EQ(surface.ops.size(), 1u) << mode;
     }
     gPreferences = keep;
+}
+
+TEST_F(StrategicViews, AMapPlacedBeforeItsPicturesIsSetUpWhenTheyAreLoaded) {
+    testenv::RecordingPictures pictures;
+    surface.missing = {kBitmapStrategicShown};
+    StrategicMapView& v = mainStrategicMap();
+    EXPECT_EQ(v.init(584, 20, 200, 250, nullptr, recordChange), 0);
+    surface.missing.clear();
+    gChanges.clear();
+    loadStrategicMapBitmaps(true);
+    EXPECT_TRUE(v.isSetUp());
+    EXPECT_EQ(v.rect(), (ViewRect{584, 20, 200, 250}));
+    EXPECT_EQ(v.getMode(), 22);
+    EXPECT_EQ(gChanges, (std::vector<Change>{{40, -1, -1, -1, -1}}));
 }
 
 TEST_F(StrategicViews, SavedPlaceIsKeptOnlyAtAnUnknownWidth) {
