@@ -41,7 +41,7 @@ void resetGameGlobals() {
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
     mainMapView().reset();
-    StrategicMapView::reset();
+    mainStrategicMap().reset();
     resetMainScreen();
     resetProgress();
     gGameLog.reset();

@@ -308,7 +308,7 @@ void startSideTurn(int stage) {
         int limit = g.Options.byte[3] >> 3;
         if (limit) startTurnTimer(limit);
         mainMapView().invalidate();
-        StrategicMapView::redrawMode(0);
+        mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
         refreshScreen();
     }
     if (g.hintFlags[0]) {

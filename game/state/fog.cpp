@@ -68,7 +68,7 @@ void exploreRect(int side, int x, int y, int w, int h) {
     if (side == g.currentSide) {
         applyFogBits(side, false);
         if (topScreenNumber() == kMainGameScreen) {
-            StrategicMapView::redrawMode(kStrategicMapRedraw);
+            mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
             mainMapView().invalidate();
         }
     }
@@ -112,7 +112,7 @@ void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
     bool both = !anyHumanSideInPlay() || isHumanSide(side) || (g.Options.byte[2] & kOptionShowAllExplored);
     if (here) exploreRadius(x, y, r, both ? -3 : -1);
     exploreRadius(x, y, r, side);
-    if (redraw && here && both) StrategicMapView::revealArea(x, y, r);
+    if (redraw && here && both) mainStrategicMap().revealArea(x, y, r);
 }
 
 void markVisibleAsExplored(int side) {
@@ -147,14 +147,14 @@ void applyFogBits(int side, bool fromFog) {
 void initMapVisibility() {
     advancePathEpoch();  // new explored squares open new ways
     bool hidden = hiddenMapOn();
-    StrategicMapView::loadPicture(hidden);
+    mainStrategicMap().loadPicture(hidden);
     forEachSquare([&](MapCell& c) {
         c.explored = hidden ? 0 : 0xFF;
         c.setVisible1(!hidden);
         c.setVisible2(!hidden);
     });
     if (hidden) forEachSight(kAnySide, [](int side, int x, int y, int r) { exploreRadius(x, y, r, side); });
-    StrategicMapView::redrawMode(kStrategicMapRedraw);
+    mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
 }
 
 void recomputeFog(int side) {
