@@ -8,6 +8,7 @@
 #include "game/frontend/host_settings.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/sound_cues.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/rules/dispatch.h"
@@ -69,6 +70,7 @@ void resetGameGlobals() {
     gNoticeTimeout = 5;
     gWindowsCursors = 0;
     resetPreferenceGlobals();
+    resetSoundCues();
 
     gLowSpaceHere = 0;
     gNetworkGame = 0;
