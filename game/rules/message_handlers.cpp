@@ -3,6 +3,7 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/frontend/preferences.h"
 #include "game/rules/dispatch.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
@@ -52,4 +53,5 @@ void registerMessageHandlers() {
     on<476, exploreRect>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
+    on<414, msgSetPreferences>();
 }
