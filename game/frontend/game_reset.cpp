@@ -5,7 +5,9 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/game_start.h"
 #include "game/frontend/host_settings.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/screens/sound_cues.h"
@@ -71,6 +73,8 @@ void resetGameGlobals() {
     gWindowsCursors = 0;
     resetPreferenceGlobals();
     resetSoundCues();
+    resetMainMenu();
+    closeGameSetup();
 
     gLowSpaceHere = 0;
     gNetworkGame = 0;
