@@ -104,9 +104,11 @@ protected:
         xNetSession.receive = captureAndDispatch;
     }
     static void click(int x, int y) {
+        // What opening and refreshing posted is read first: the queue is short.
+        for (int i = 0; i < 100; ++i) xCheckEvent();
         xInput.xLeftDown(x, y, 0);
         xInput.xLeftUp(x, y, 0);
-        for (int i = 0; i < 8; ++i) xCheckEvent();
+        for (int i = 0; i < 100; ++i) xCheckEvent();
     }
     static int16_t stateOf(int32_t id) {
         auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
