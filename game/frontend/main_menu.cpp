@@ -60,6 +60,8 @@ enum : int32_t {
 constexpr int32_t kCaptionHover = 35;
 constexpr int32_t kCaptionRest = 31;
 constexpr int kNoLimit = 34;
+// The control under the pointer when the captions were last styled.
+int32_t gHovered = -1;
 
 // Text numbers of the menu.
 constexpr int kTextTitle = 1, kTextPlayerLine = 20, kTextCaptions = 455, kTextSliderPoints = 463, kTextRules = 464;
@@ -188,8 +190,10 @@ const char* sidePointsText(int value) {
 }
 
 void fillMainMenu(bool captions, int x, int y) {
-    if (captions)
+    if (captions) {
         for (int i = 0; i < 7; ++i) xSetCtrlText(kFirstCaption + i, xTextTable.xGetText(kTextCaptions, i));
+        gHovered = -1;  // the layout's colours again
+    }
     if (playerCount() < 2) {
         xSetCtrlText(kPlayerLine, "");
     } else {
@@ -201,7 +205,10 @@ void fillMainMenu(bool captions, int x, int y) {
     for (int i = 0; i < 4; ++i)
         xSetCtrlText(kFirstRulesLine + i, gGameRules.rulesFileRead ? xTextTable.xGetText(kTextRules, i) : "");
     if (x >= 0 && y >= 0) {
+        // Restyled only when the pointer goes onto another control.
         int32_t over = xGetCtrlAt(x, y, 0);
+        if (over == gHovered) return;
+        gHovered = over;
         for (int i = 0; i < 7; ++i)
             xSetLabelStyle(kFirstCaption + i, over == kButtonCampaign + i ? kCaptionHover : kCaptionRest, -1, -1);
     }

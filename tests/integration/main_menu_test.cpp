@@ -190,6 +190,21 @@ TEST_F(MainMenu, StartUpEndsOnTheMenuAtEveryWidthWithItsLabelsAndControls) {
     EXPECT_EQ(labelOf(27), "") << "the standard rules";
 }
 
+TEST_F(MainMenu, TheCaptionUnderThePointerIsHighlighted) {
+    open();
+    ASSERT_EQ(openMainMenuScreen(), 0);
+    auto colourOf = [](int32_t id) { return dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id))->colour; };
+    struct Case {
+        int x, y;
+        int32_t hovered;  // caption label, 0 none
+    } cases[] = {{kButtonX, kFirstButtonY + 4 * kButtonStep, 12}, {kButtonX, kFirstButtonY, 8}, {10, 10, 0},
+                 {kButtonX, kFirstButtonY + 6 * kButtonStep, 14}};
+    for (const Case& c : cases) {
+        fillMainMenu(false, c.x, c.y);
+        for (int32_t id = 8; id <= 14; ++id) EXPECT_EQ(colourOf(id), id == c.hovered ? 35 : 31) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(MainMenu, TheSliderTextNamesTheLimit) {
     open();
     struct Case {
