@@ -5,9 +5,12 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/game_start.h"
 #include "game/frontend/host_settings.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/sound_cues.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
@@ -71,6 +74,9 @@ void resetGameGlobals() {
     gNoticeTimeout = 5;
     gWindowsCursors = 0;
     resetPreferenceGlobals();
+    resetSoundCues();
+    resetMainMenu();
+    closeGameSetup();
 
     gLowSpaceHere = 0;
     gNetworkGame = 0;

@@ -3,6 +3,9 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/frontend/game_start.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/preferences.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
@@ -13,7 +16,9 @@
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
 #include "game/state/fog.h"
+#include "game/state/game_options.h"
 #include "game/state/game_record.h"
+#include "game/state/game_rules.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/spell.h"
 #include "game/state/stack_selection.h"
@@ -52,9 +57,13 @@ void castSpell(int army, const char* name, int cost, const SpellEffects& effects
     msgCastSpell(army, spell);
 }
 
+// Flush only makes the session send what waits; it changes nothing.
+void flushed() {}
+
 }  // namespace
 
 void registerMessageHandlers() {
+    on<304, flushed>();
     on<422, copyArmyRecord>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
@@ -83,4 +92,19 @@ void registerMessageHandlers() {
     on<476, exploreRect>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
+    on<414, msgSetPreferences>();
+    on<301, msgPlayerQuits>();
+    on<305, msgChooseScenario>();
+    on<306, msgEnterMainMenu>();
+    on<310, msgPlayerReady>();
+    on<318, msgSetGameOptions>();
+    on<319, msgApplyOptionPreset>();
+    on<362, msgSetTurnTimeLimit>();
+    on<363, msgSetGameLimit>();
+    on<364, msgSetDifficultyPreset>();
+    on<447, msgSetMenuCheck17>();
+    on<467, msgSetMenuSlider25>();
+    on<484, msgSetSideControl>();
+    on<503, msgSetMenuCheck23>();
+    on<513, msgSetMenuState>();
 }

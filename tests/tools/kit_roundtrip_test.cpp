@@ -171,9 +171,9 @@ TEST_F(KitFixture, TheEngineReadsTheBuiltKit) {
         ASSERT_TRUE(r.bytes(rec.data(), rec.size()));
         xTextButtonRecord button;
         if (code == xCTRL_TEXT_BUTTON && tavr::loadRecord(button, rec.data(), rec.size()))
-            quit = quit || tavr::fieldText(button.caption, sizeof button.caption) == "Quit";
+            quit = quit || (button.id == 7 && tavr::fieldText(button.helpTitle, sizeof button.helpTitle) == "Quit");
     }
-    EXPECT_TRUE(quit) << "page 1 has its Quit button";
+    EXPECT_TRUE(quit) << "page 1 has its Quit button (7)";
 
     // Popup 901 holds one control of every class.
     xPopupLayoutRecord popup;
