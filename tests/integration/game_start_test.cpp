@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/map/main_screen.h"
 #include "game/rules/dispatch.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 namespace {
 
@@ -32,15 +34,18 @@ protected:
     void SetUp() override {
         resetGameGlobals();
         SampleLoad::SetUp();
+        canvas_ = std::make_unique<testenv::RecordingCanvas>();  // the view bitmap loads
         registerMessageHandlers();
         g_ids.clear();
         xNetSession.receive = captureAndDispatch;
     }
     void TearDown() override {
         xNetSession.receive = nullptr;
+        canvas_.reset();
         resetGameGlobals();
         SampleLoad::TearDown();
     }
+    std::unique_ptr<testenv::RecordingCanvas> canvas_;
     static void choose(const char* name, int sender = 0) {
         MsgRecord m{};
         m.id = 305;
