@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "game/rules/dispatch.h"
+#include "engine/core/le.h"
+#include "game/rules/army_losses.h"
+#include "game/rules/move.h"
+#include "game/rules/side_turn.h"
+#include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -35,12 +40,38 @@ void castSpell(int army, const char* name, int cost, const SpellEffects& effects
     msgCastSpell(army, spell);
 }
 
+// RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
+// The dispatcher has checked the count and the listed armies.
+void regroupArmies(const GameMessage& m) {
+    int16_t armies[8], groups[8];
+    for (int i = 0; i < 8; ++i) {
+        armies[i] = int16_t(tavr::getU16(m.payload + 4 + 2 * i));
+        groups[i] = int16_t(tavr::getU16(m.payload + 20 + 2 * i));
+    }
+    msgRegroupArmies(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)), armies, groups,
+                     int16_t(tavr::getU16(m.payload + 36)));
+}
+
 }  // namespace
 
 void registerMessageHandlers() {
     on<422, copyArmyRecord>();
     on<423, copyCityRecord>();
+    on<315, msgTurnStart>();
+    on<323, msgSelectNextStack>();
+    on<324, msgSkipStack>();
+    on<325, msgHoldStack>();
     on<326, msgDeselectStack>();
+    on<330, msgSetStackDestination>();
+    on<331, msgRequestStackMove>();
+    setMessageHandler(333, msgStackMove);
+    on<468, msgCancelMove>();
+    on<334, msgSideArmyUpdate>();
+    on<438, msgSideProduction>();
+    on<439, msgDeleteArmy>();
+    on<478, msgSideMark>();
+    on<489, msgSelectStack>();
+    setMessageHandler(483, regroupArmies);
     on<354, clearLoneGroupIds>();
     on<395, revealRuinToSide>();
     on<399, msgAddMana>();
