@@ -1,4 +1,5 @@
 #include "game/rules/move.h"
+#include "game/rules/move_requests.h"
 
 #include <algorithm>
 #include <cstring>
@@ -295,6 +296,9 @@ void releaseSquare(int x, int y) {
 // ---- requests and the wait -------------------------------------------------------
 
 bool isMoveRequested(int side) { return validSide(side) && ms().requested[side] != 0; }
+void setMoveRequested(int side, bool requested) {
+    if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
+}
 
 void getBlockedSquare(int side, int& x, int& y) {
     x = y = -1;

@@ -70,19 +70,3 @@ void refreshScreen() {}
 void drawTurnStrip(int, int, int, const short*, const unsigned char*, int) {}
 
 bool isStrandedOnWater(int) { return false; }
-
-int getArmyEffect13Level(int army) {
-    if (army <= 0 || army >= g.nArmy || army >= kArmySlots || !g.Army[army].inUse()) return 0;
-    const ArmyRecord& a = g.Army[army];
-    if (!a.isHero()) return 0;
-    int h = a.heroIndex(), side = a.owner();
-    if (h >= kHeroes || side >= kSides) return 0;
-    if (g.Hero[h].second & 0x01) return 2;
-    for (int i = 0; i < g.nItem && i < kItems; ++i) {
-        const ItemRecord& item = g.Item[i];
-        if (item.state() != kItemCarried || item.holder != h) continue;
-        if (item.effect[0].opcode == 13 || item.effect[1].opcode == 13) return 2;
-    }
-    if (hasArmySpellEffect(army, 13)) return 2;
-    return g.HeroSet[side * kHeroSetsPerSide + g.Hero[h].heroSet()].moveKind == 4 ? 1 : 0;
-}

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/effects.h"  // getArmyEffect13Level
+
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
@@ -66,8 +68,3 @@ void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned 
 
 // Movement: no army is stranded.
 bool isStrandedOnWater(int army);
-
-// The hero flying test: 2 when the army's hero flies by its own flag, an
-// item it holds or a spell it cast; 1 when its hero set flies; else 0.
-// Stands here until the spells and hero abilities take it.
-int getArmyEffect13Level(int army);

@@ -507,4 +507,3 @@ void listSelectedStack(StackPanelList& out) {
     out.count = int16_t(n);
 }
 
-void selectStack(int, int, bool, bool, bool, bool) {}
