@@ -8,7 +8,7 @@
 //
 // The records, the bonuses, the results, the pending battles and the wait of
 // this machine are kept per attacking side in the machine context
-// (`gBattle`), never saved and cleared when a game is loaded.
+// (`battleState()`), never saved and cleared when a game is loaded.
 //
 // Decisions kept here:
 // - The combat die has GameOptions byte +4 / 8 faces, at least 2.
@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/rules/move.h"
 #include "game/state/stack_selection.h"
 
 constexpr int kBattleAttackers = 8;
@@ -167,7 +168,8 @@ struct BattleState {
     uint8_t battleDone;      // its battle has been fought here
     int16_t outcome;         // -1 none
 };
-extern BattleState gBattle;
+// The running machine's.
+BattleState& battleState();
 
 // Clears every record, result and pending battle; no wait, outcome -1.
 void clearBattleState();
@@ -216,15 +218,26 @@ void applyPreBattleSpecials(BattleRecord& record, bool trial, BattleDice dice, i
 int simulateBattle(int side, int x, int y);
 
 // --- Orders and applying -------------------------------------------------
-struct MoveStep;
+// The side's attack on (x, y): sends AttackOrder and waits (ending on a
+// pending quit) until the battle has been fought here. The outcome, or -1
+// when no battle was started (a reserved square or no selected stack: the
+// status texts for a human current side).
 int requestAttack(int side, int x, int y);
-void sendAttackOrder(int side, int x, int y);
+// AttackOrder (335) on every machine: the square is noted; the host makes
+// the battle pending, reserving its squares, or a step without a square.
+// The time value seeds nothing.
 void msgAttackOrder(int x, int y, int side, uint32_t time);
-bool takePendingBattleStep(int side, MoveStep& out);
-void clearMoveStep();
-void fightPendingBattle(int side, int x, int y);
+// The host's move timer (declared with the moves): a pending battle becomes
+// a step of kind 6 (count as points, the square, a seed of 16 bits from the
+// host's local generator at bytes 8-9) or 8 (no square).
+void clearMoveStep();  // forgets every pending battle
+// BattleDone (336): frees the battle's squares once, ends this machine's wait.
 void msgBattleDone(int side);
 void clearBattlePending(bool keep);
+// The rule parts of SetCityProduction (340: -1 stops, else the slot with the
+// build time of its army type) and SetCityVector (342: -1 or a city).
+void msgSetCityProduction(int city, int slot);
+void msgSetCityVector(int city, int target);
 void applyBattleResult(BattleRecord& record, BattleResult& result);
 void setCityOwner(int city, int side);
 void addSideTally(int row, int plane, int column);

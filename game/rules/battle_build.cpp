@@ -2,9 +2,13 @@
 // stack bonuses and their combination.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <memory>
 
 #include "game/rules/battle.h"
 #include "game/rules/effects.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/game_record.h"
@@ -14,12 +18,19 @@
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 
-BattleState gBattle;
+BattleState& battleState() {
+    if (!gMachine.battle) {
+        gMachine.battle = std::make_shared<BattleState>();
+        clearBattleState();
+    }
+    return *gMachine.battle;
+}
 
 void clearBattleState() {
-    std::memset(&gBattle, 0, sizeof gBattle);
-    for (PendingBattle& p : gBattle.pending) p.city = -1;
-    gBattle.outcome = -1;
+    BattleState& b = battleState();
+    std::memset(&b, 0, sizeof b);
+    for (PendingBattle& p : b.pending) p.city = -1;
+    b.outcome = -1;
 }
 
 int combatDieFaces() { return std::max(2, g.Options.byte[4] / 8); }
@@ -509,8 +520,8 @@ void buildBattleRecordInto(int side, int x, int y, BattleRecord& r, StackBonusRe
 
 void buildBattleRecord(int side, int x, int y, BattleRecord& record) {
     if (side < 0 || side >= kSides) return;
-    buildBattleRecordInto(side, x, y, record, gBattle.attackerBonus[side], gBattle.defenderBonus[side],
-                          gBattle.finalBonus[side]);
+    buildBattleRecordInto(side, x, y, record, battleState().attackerBonus[side], battleState().defenderBonus[side],
+                          battleState().finalBonus[side]);
 }
 
 void fillArmyStrengthInfo(int army, bool attacking, ArmyStrengthInfo& info) {

@@ -6,6 +6,7 @@
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_seed.h"
@@ -56,6 +57,10 @@ void regroupArmies(const GameMessage& m) {
 
 void registerMessageHandlers() {
     on<422, copyArmyRecord>();
+    on<335, msgAttackOrder>();
+    on<336, msgBattleDone>();
+    on<340, msgSetCityProduction>();
+    on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
     on<323, msgSelectNextStack>();

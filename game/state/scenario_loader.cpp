@@ -14,6 +14,7 @@
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
+#include "game/rules/battle.h"
 #include "game/rules/path.h"
 #include "game/rules/surrender_conditions.h"
 #include "game/state/turn_order.h"
@@ -236,6 +237,7 @@ int loadScenarioCore() {
     reloadScreenSizePictures(xScreenWidth());
     clearPathRecords();
     clearMoveUndo();
+    clearBattleState();
     resetComputerPlayerState(1, 1, 0);
     initComputerTurnEstimates();
 
