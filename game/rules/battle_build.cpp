@@ -5,6 +5,7 @@
 #include <memory>
 #include <memory>
 
+#include "engine/core/text_table.h"
 #include "game/rules/battle.h"
 #include "game/rules/effects.h"
 #include "game/rules/machine_context.h"
@@ -15,7 +16,9 @@
 #include "game/state/game_rules.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/terrain_bonus_file.h"
 #include "game/state/terrain_data.h"
+#include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
 
 BattleState& battleState() {
@@ -546,4 +549,26 @@ void fillArmyStrengthInfo(int army, bool attacking, ArmyStrengthInfo& info) {
     info.strength = int16_t(std::clamp<long>(u.strength + add, 1, ceiling));
     info.hits = int16_t(std::clamp<long>(long(u.hits) + b.v[kSbHits], 1, 4));
     info.view = int16_t(std::clamp(view, 1, 7));
+}
+
+void getBonusSourceText(int amount, bool positive, const char* word, char* text, size_t size) {
+    if (!text || size == 0) return;
+    auto put = [&](const std::string& s) {
+        const size_t n = std::min(s.size(), size - 1);
+        std::memcpy(text, s.data(), n);
+        text[n] = '\0';
+    };
+    const auto line = [](int number) { return std::string(xTextTable.xGetText(number, 0)); };
+    put(line(positive ? 253 : 254));
+    if (!word || !*word || amount == 0) return;
+    if (sameNameIgnoringCase("CITY", word)) {
+        put(formatTextNumber(line(positive ? 255 : 256).c_str(), amount));
+    } else if (sameNameIgnoringCase("FIELD", word)) {
+        put(formatTextNumber(line(positive ? 257 : 258).c_str(), amount));
+    } else {
+        TerrainBonusFile f{};
+        if (!readTerrainBonusFile(word, f)) return;
+        const std::string withAmount = formatTextNumber(line(positive ? 259 : 260).c_str(), amount);
+        put(formatTextName(withAmount.c_str(), positive ? f.positive : f.negative));
+    }
 }
