@@ -1,7 +1,8 @@
 // The odds of an attack as the computer player asks for them many times a
 // turn: BM_BattleOdds runs `simulateBattle` (ten trial battles) of a full
 // stack of 8 against a full stack of 8 on open land. The figure to read is
-// `us_per_battle`, the time of one trial battle. The shared dice are checked
+// `us_per_battle`, the time of one trial battle, and `vs_build`, that time
+// over building the battle record once. The shared dice are checked
 // unchanged after every run: the trials draw from the local generator.
 #include <benchmark/benchmark.h>
 
@@ -77,6 +78,17 @@ void BM_BattleOdds(benchmark::State& state) {
     const DiceState after = xGetDiceState();
     if (after.seed != dice.seed || after.firstRoll != dice.firstRoll) state.SkipWithError("the shared dice moved");
     state.counters["us_per_battle"] = us / (double(state.iterations()) * kBattleTrials);
+    // The baseline of the same run: building the record the trials copy.
+    BattleRecord record{};
+    constexpr int kBuilds = 2000;
+    const auto buildStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBuilds; ++i) {
+        buildBattleRecord(0, 5, 4, record);
+        benchmark::DoNotOptimize(record);
+    }
+    const double buildUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - buildStart).count() / kBuilds;
+    state.counters["vs_build"] = buildUs > 0 ? state.counters["us_per_battle"].value / buildUs : 0;
     state.counters["wins_per_odds"] = double(wins) / double(state.iterations());
 }
 BENCHMARK(BM_BattleOdds);
