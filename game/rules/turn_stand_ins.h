@@ -64,7 +64,6 @@ void clearTimedStatusMessages();
 void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
-void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned char* current, int turn);
 
 // Movement: no army is stranded.
 bool isStrandedOnWater(int army);
