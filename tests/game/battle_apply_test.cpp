@@ -9,6 +9,7 @@
 #include "game/rules/battle_seams.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
+#include "game/rules/session_events.h"
 #include "tests/game/battle_fixture.h"
 
 namespace {
@@ -214,6 +215,22 @@ TEST_F(BattleApply, CityProductionAndVectorRules) {
     msgSetCityVector(city, -1);
     EXPECT_EQ(c.destination, kNoCity);
     EXPECT_EQ(c.extra218[0] & 3, 0);
+}
+
+TEST_F(BattleApply, AWaitingAttackEndsWhenTheHostLeaves) {
+    BattleState& b = battleState();
+    b.battleFlag = 1;
+    b.outcome = 1;
+    handleSessionEvent(-4, 2);  // another client: the host still fights the battle
+    EXPECT_EQ(b.battleFlag, 1);
+    handleSessionEvent(-4, 0);
+    EXPECT_EQ(b.battleFlag, 0);
+    EXPECT_EQ(b.outcome, -1);
+    b.battleFlag = 1;
+    b.outcome = 0;
+    clearBattlePending(true);
+    EXPECT_EQ(b.battleFlag, 0);
+    EXPECT_EQ(b.outcome, 0);
 }
 
 }  // namespace
