@@ -9,6 +9,7 @@
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_seed.h"
@@ -35,6 +36,16 @@ void copyArmyRecord(int index, const ArmyRecord& record) {
 
 void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
 
+// CastSpell: the spell as the message carries it; the dispatcher has seeded
+// the dice from the host's seed.
+void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
+    SpellRecord spell{};
+    std::memcpy(spell.name, name, sizeof spell.name);
+    spell.manaCost = int16_t(cost);
+    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
+    msgCastSpell(army, spell);
+}
+
 // RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
 // The dispatcher has checked the count and the listed armies.
 void regroupArmies(const GameMessage& m) {
@@ -47,16 +58,6 @@ void regroupArmies(const GameMessage& m) {
                      int16_t(tavr::getU16(m.payload + 36)));
 }
 
-// CastSpell: the spell as the message carries it; the dispatcher has seeded
-// the dice from the host's seed.
-void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
-    SpellRecord spell{};
-    std::memcpy(spell.name, name, sizeof spell.name);
-    spell.manaCost = int16_t(cost);
-    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
-    msgCastSpell(army, spell);
-}
-
 // Flush only makes the session send what waits; it changes nothing.
 void flushed() {}
 
@@ -65,6 +66,10 @@ void flushed() {}
 void registerMessageHandlers() {
     on<304, flushed>();
     on<422, copyArmyRecord>();
+    on<335, msgAttackOrder>();
+    on<336, msgBattleDone>();
+    on<340, msgSetCityProduction>();
+    on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
     on<323, msgSelectNextStack>();

@@ -68,4 +68,3 @@ void showActionOnMap(int) {}
 void refreshScreen() {}
 
 bool isStrandedOnWater(int) { return false; }
-

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/effects.h"  // getArmyEffect13Level
+
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
@@ -65,4 +67,3 @@ void refreshScreen();
 
 // Movement: no army is stranded.
 bool isStrandedOnWater(int army);
-
