@@ -3,7 +3,10 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/rules/city_actions.h"
+#include "game/rules/city_stand_ins.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/production.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -35,6 +38,11 @@ void castSpell(int army, const char* name, int cost, const SpellEffects& effects
     msgCastSpell(army, spell);
 }
 
+// ProduceArmy carries the keep-moves flag in its low byte and no special mark.
+void produceArmy(int city, int type, int count, int keepMoves) {
+    msgProduceArmy(city, type, count, (keepMoves & 0xff) != 0, 0);
+}
+
 }  // namespace
 
 void registerMessageHandlers() {
@@ -52,4 +60,16 @@ void registerMessageHandlers() {
     on<476, exploreRect>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
+    on<340, msgSetCityProduction>();
+    on<342, msgSetCityVector>();
+    on<369, msgVectorStackByCity>();
+    on<407, msgTransferGold>();
+    on<431, produceArmy>();
+    on<438, msgSideProduction>();
+    on<448, msgVectorStack>();
+    on<463, msgSearchSite>();
+    on<464, msgRazeCity>();
+    on<465, msgSackCity>();
+    on<466, msgPillageCity>();
+    on<491, msgMoveStackToCity>();
 }
