@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "game/rules/army_creation.h"
 #include "game/rules/city_stand_ins.h"
@@ -56,18 +57,20 @@ void giveNewValues(ArmyRecord& a, const NewArmyValues& v, bool keepMoves) {
     a.setView(v.view);
 }
 
-void arrive(int id, int side, bool reporting) {
+// Returns true when the army was sent home: it takes its first step home at
+// the next production, not this one.
+bool arrive(int id, int side, bool reporting) {
     ArmyRecord& a = g.Army[id];
     int dest = a.transitCity == kNoCity ? -1 : a.transitCity;
     if (dest < 0) {
         deleteArmy(id, false);
-        return;
+        return false;
     }
     if (heldBy(dest, side)) {
         int x = 0, y = 0;
         if (!placeArmyNearSquare(side, g.City[dest].x, g.City[dest].y, &x, &y, false)) {
             deleteArmy(id, false);
-            return;
+            return false;
         }
         a.x = int16_t(x);
         a.y = int16_t(y);
@@ -77,14 +80,15 @@ void arrive(int id, int side, bool reporting) {
             c->setOccupied(true);
         }
         report(reporting, dest, kArrivedByVector, a.type(), a.originCity == kNoCity ? -1 : a.originCity);
-        return;
+        return false;
     }
     if (a.transitCity == a.originCity || a.originCity == kNoCity) {
         deleteArmy(id, false);
-        return;
+        return false;
     }
     a.x = a.y = -2;  // home, arriving the production after next
     a.transitCity = a.originCity;
+    return true;
 }
 
 // The slot of the city's production list that holds its production type.
@@ -162,14 +166,15 @@ void msgSideProduction(int side) {
         g.ProductionReport.count = 0;
         g.ProductionReport.side = int16_t(side);
     }
+    std::vector<bool> sentHome(size_t(armyTop()), false);
     for (int id = 1; id < armyTop(); ++id) {
         const ArmyRecord& a = g.Army[id];
-        if (a.inUse() && a.owner() == side && a.x == -1) arrive(id, side, reporting);
+        if (a.inUse() && a.owner() == side && a.x == -1) sentHome[size_t(id)] = arrive(id, side, reporting);
     }
     for (int step = -2; step >= -5; --step)
         for (int id = 1; id < armyTop(); ++id) {
             ArmyRecord& a = g.Army[id];
-            if (a.inUse() && a.owner() == side && a.x == step) a.x = a.y = int16_t(step + 1);
+            if (a.inUse() && a.owner() == side && a.x == step && !sentHome[size_t(id)]) a.x = a.y = int16_t(step + 1);
         }
     for (int city = 0; city < cityCount(); ++city)
         if (heldBy(city, side)) produceForSide(city, side, reporting);

@@ -1,3 +1,7 @@
 #include "game/screens/sound_cues.h"
 
-void playSoundCue(int, int) {}
+std::vector<int>* gSoundCueLog = nullptr;
+
+void playSoundCue(int cue, int) {
+    if (gSoundCueLog) gSoundCueLog->push_back(cue);
+}
