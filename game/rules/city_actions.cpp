@@ -103,16 +103,19 @@ void plunder(int city, int side, bool sack) {
         std::memset(c.productionName[s.slot[k]], 0, sizeof c.productionName[0]);
         c.available[s.slot[k]] = 0;
     }
-    int running = c.countdown != 0 ? c.productionType : -1;
+    int running = c.countdown != 0 && c.productionType < std::min<int>(c.listLength, 4)
+                      ? c.list[c.productionType] : -1;
     resolveCityProduction(city, c.owner);
     if (sack) {
         c.countdown = 0;
         c.status = 1;
     } else {
         c.status = uint8_t(c.status > 2 ? c.status - 1 : 1);
-        bool kept = false;
-        for (int i = 0; i < c.listLength && i < 4; ++i) kept = kept || c.list[i] == running;
-        if (running >= 0 && !kept) c.countdown = 0;  // the type in production was sold
+        int slot = -1;  // the running type's slot in the list resolved again
+        for (int i = 0; i < c.listLength && i < 4 && running >= 0; ++i)
+            if (c.list[i] == running && slot < 0) slot = i;
+        if (slot >= 0) c.productionType = uint8_t(slot);
+        else c.countdown = 0;  // the type in production was sold
     }
     markCity(c);
     rebuildMapOwnership();

@@ -36,8 +36,8 @@ void msgSetCityProduction(int city, int slot) {
         return;
     }
     NewArmyValues v{};
-    if (!getNewArmyValues(city, c.owner, c.list[slot], v)) return;
-    c.productionType = c.list[slot];
+    if (!getNewArmyValues(city, c.owner, c.list[slot] & 15, v)) return;
+    c.productionType = uint8_t(slot);
     c.countdown = uint8_t(v.buildTime);
 }
 

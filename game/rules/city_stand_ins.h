@@ -49,9 +49,10 @@ private:
 constexpr int kSeedNeutralRestock = 2;  // index: the city
 SeededGenerator deriveTurnSeed(int kind, int index);
 
-// SetCityProduction (340): slot -1 stops the city's production (type 0,
-// countdown 0); a slot of its production list starts that type with the
-// build time of its new-army values.
+// SetCityProduction (340): slot -1 stops the city's production (production
+// slot 0, countdown 0); a slot of its production list starts that slot's
+// army type with the build time of its new-army values. A city's production
+// type is the slot of its list in production.
 void msgSetCityProduction(int city, int slot);
 // SetCityVector (342): the city's vectoring target, or none (-1 or 255).
 void msgSetCityVector(int city, int target);

@@ -91,11 +91,11 @@ bool arrive(int id, int side, bool reporting) {
     return true;
 }
 
-// The slot of the city's production list that holds its production type.
-int runningSlot(const CityRecord& c) {
-    for (int i = 0; i < std::min<int>(c.listLength, 4); ++i)
-        if (c.list[i] == c.productionType) return i;
-    return -1;
+// The army type of the slot of the city's production list in production;
+// -1 when the slot is not in the list.
+int typeInProduction(const CityRecord& c) {
+    if (c.productionType >= std::min<int>(c.listLength, 4)) return -1;
+    return c.list[c.productionType] & 15;
 }
 
 void produceForSide(int city, int side, bool reporting) {
@@ -105,7 +105,11 @@ void produceForSide(int city, int side, bool reporting) {
         return;
     }
     if (c.countdown != 1) return;
-    int type = c.productionType;
+    int type = typeInProduction(c);
+    if (type < 0) {
+        msgSetCityProduction(city, -1);
+        return;
+    }
     bool vectoring = c.extra218[kCityVectoringByte] & kCityVectorEnabled;
     int dest = c.destination == kNoCity ? -1 : c.destination;
     if (vectoring && dest != city && heldBy(dest, side)) {
@@ -114,7 +118,7 @@ void produceForSide(int city, int side, bool reporting) {
         if (vectoring) c.destination = kNoCity;  // the target was lost: built at home, target forgotten
         if (msgProduceArmy(city, type, 1, true, 0) > 0) report(reporting, city, kProducedHere, type, 0);
     }
-    msgSetCityProduction(city, runningSlot(c));
+    msgSetCityProduction(city, c.productionType);
 }
 
 // Sends the side's selected stack from the city its leader stands in.
@@ -273,7 +277,7 @@ void countDownNeutralProduction() {
             continue;
         }
         c.countdown = 0;
-        msgProduceArmy(city, c.productionType, 1, false, 0);
+        if (int type = typeInProduction(c); type >= 0) msgProduceArmy(city, type, 1, false, 0);
         restockNeutralCity(city);
     }
 }
@@ -288,10 +292,10 @@ void restockNeutralCity(int city) {
         for (int dx = 0; dx < 2; ++dx) here += findArmiesAt(c.x + dx, c.y + dy, nullptr);
     if (here >= c.status + 3) return;
     SeededGenerator draw = deriveTurnSeed(kSeedNeutralRestock, city);
-    int type = c.list[draw.next() % length];
+    int slot = draw.next() % length;
     NewArmyValues v{};
-    if (!getNewArmyValues(city, c.owner, type, v)) return;
-    c.productionType = uint8_t(type);
+    if (!getNewArmyValues(city, c.owner, c.list[slot] & 15, v)) return;
+    c.productionType = uint8_t(slot);
     c.countdown = uint8_t(v.buildTime);
 }
 

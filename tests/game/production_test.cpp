@@ -146,7 +146,7 @@ TEST_F(Production, CitiesProduceAtHomeOrSendVectored) {
     gExtraOptions.bytes[kVectoringDistanceByte] = 1;
     g.City[far].x = 33;  // 31 squares from home (the map's width does not matter off the map)
     CityRecord& h = g.City[home];
-    h.productionType = 2;
+    h.productionType = 1;  // the list's second slot: type 2
     h.countdown = 1;
     h.extra218[kCityVectoringByte] = kCityVectorEnabled;
     h.destination = uint8_t(far);
@@ -261,13 +261,14 @@ TEST_F(Production, NeutralCitiesCountDownAndRestockFromTheTurnSeed) {
     markCity(g.City[n]);
     setList(n, {0, 4, 5});
     CityRecord& c = g.City[n];
-    c.productionType = 0;
+    c.productionType = 1;  // type 4
     c.countdown = 2;
     countDownNeutralProduction();
     EXPECT_EQ(c.countdown, 1);
     xSetSeed(77);
     countDownNeutralProduction();  // produces; the option off: no restock
     EXPECT_EQ(findArmiesAt(10, 2, nullptr), 1);
+    EXPECT_EQ(g.Army[g.nArmy - 1].type(), 4);
     EXPECT_EQ(c.countdown, 0);
 
     g.Options.byte[6] = 0x01;
@@ -277,7 +278,7 @@ TEST_F(Production, NeutralCitiesCountDownAndRestockFromTheTurnSeed) {
     g.Army[g.nArmy - 1].setInUse(false);  // 3: below the rule
     restockNeutralCity(n);
     EXPECT_EQ(c.countdown, 2);
-    EXPECT_TRUE(c.productionType == 0 || c.productionType == 4 || c.productionType == 5);
+    EXPECT_LT(c.productionType, 3);
     EXPECT_EQ(xGetSeed(), 77u);  // the shared dice did not move
 }
 
@@ -287,7 +288,7 @@ TEST_F(Production, MachinesAgreeOnProductionAndRestock) {
     int n = addCity(10, 2, kNeutralSide, 2);
     markCity(g.City[n]);
     setList(n, {0, 4, 5, 6});
-    g.City[n].productionType = 4;
+    g.City[n].productionType = 1;
     g.City[n].countdown = 1;
     g.Options.byte[6] = 0x01;
     g.City[home].productionType = 1;
