@@ -12,8 +12,8 @@
 #include "game/map/map_view.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
-#include "game/rules/turn_order.h"
 #include "game/screens/progress.h"
+#include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -38,7 +38,6 @@ void resetGameGlobals() {
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
-    TurnOrder::reset();
     MapView::reset();
     StrategicMapView::reset();
     resetMainScreen();

@@ -27,12 +27,22 @@ using DispatchObserver = void (*)(int id, int sender, const uint8_t* payload, in
 // Run while a client's sender waits for its relay; null runs the engine's pump.
 using RelayPump = void (*)();
 
+struct PathFinderState;
+struct MoveState;
+struct BattleState;
+
 struct MachineContext {
     xcNetSession* session;
     RelayState relay;
     uint16_t localSeed;
     DispatchObserver observer;
     RelayPump pump;
+    // The path finder's planes, layers and records (game/rules/path) and
+    // the movement state (game/rules/move) and the battles (game/rules/battle),
+    // made on first use; a reset drops them.
+    std::shared_ptr<PathFinderState> path = nullptr;
+    std::shared_ptr<MoveState> move = nullptr;
+    std::shared_ptr<BattleState> battle = nullptr;
 };
 
 // The running machine's context.

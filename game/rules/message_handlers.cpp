@@ -4,9 +4,14 @@
 #include <cstring>
 
 #include "game/rules/city_actions.h"
-#include "game/rules/city_stand_ins.h"
 #include "game/rules/dispatch.h"
+#include "engine/core/le.h"
+#include "game/rules/army_losses.h"
+#include "game/rules/battle.h"
+#include "game/rules/move.h"
 #include "game/rules/production.h"
+#include "game/rules/side_turn.h"
+#include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -43,12 +48,42 @@ void produceArmy(int city, int type, int count, int keepMoves) {
     msgProduceArmy(city, type, count, (keepMoves & 0xff) != 0, 0);
 }
 
+// RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
+// The dispatcher has checked the count and the listed armies.
+void regroupArmies(const GameMessage& m) {
+    int16_t armies[8], groups[8];
+    for (int i = 0; i < 8; ++i) {
+        armies[i] = int16_t(tavr::getU16(m.payload + 4 + 2 * i));
+        groups[i] = int16_t(tavr::getU16(m.payload + 20 + 2 * i));
+    }
+    msgRegroupArmies(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)), armies, groups,
+                     int16_t(tavr::getU16(m.payload + 36)));
+}
+
 }  // namespace
 
 void registerMessageHandlers() {
     on<422, copyArmyRecord>();
+    on<335, msgAttackOrder>();
+    on<336, msgBattleDone>();
+    on<340, msgSetCityProduction>();
+    on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
+    on<315, msgTurnStart>();
+    on<323, msgSelectNextStack>();
+    on<324, msgSkipStack>();
+    on<325, msgHoldStack>();
     on<326, msgDeselectStack>();
+    on<330, msgSetStackDestination>();
+    on<331, msgRequestStackMove>();
+    setMessageHandler(333, msgStackMove);
+    on<468, msgCancelMove>();
+    on<334, msgSideArmyUpdate>();
+    on<438, msgSideProduction>();
+    on<439, msgDeleteArmy>();
+    on<478, msgSideMark>();
+    on<489, msgSelectStack>();
+    setMessageHandler(483, regroupArmies);
     on<354, clearLoneGroupIds>();
     on<395, revealRuinToSide>();
     on<399, msgAddMana>();
@@ -60,12 +95,9 @@ void registerMessageHandlers() {
     on<476, exploreRect>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
-    on<340, msgSetCityProduction>();
-    on<342, msgSetCityVector>();
     on<369, msgVectorStackByCity>();
     on<407, msgTransferGold>();
     on<431, produceArmy>();
-    on<438, msgSideProduction>();
     on<448, msgVectorStack>();
     on<463, msgSearchSite>();
     on<464, msgRazeCity>();

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "game/rules/army_creation.h"
-#include "game/rules/city_stand_ins.h"
+#include "game/rules/battle.h"
+#include "game/rules/city_bytes.h"
+#include "game/rules/turn_seed.h"
+#include "game/state/extra_options.h"
 #include "game/rules/effects.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/sound_cues.h"

@@ -10,6 +10,7 @@
 #include "game/state/move_undo.h"
 #include "game/state/side_queries.h"
 #include "game/state/world_lookups.h"
+#include "game/rules/path.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void forEachSight(int side, Fn fn) {
 }  // namespace
 
 void exploreRect(int side, int x, int y, int w, int h) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!validSide(side)) return;
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min<long>(long(x) + w, gMapHeader.width), y1 = std::min<long>(long(y) + h, gMapHeader.height);
@@ -89,6 +91,7 @@ bool hasFoundEveryCity(int side) {
 }
 
 void exploreRadius(int x, int y, int r, int code) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!hiddenMapOn() || code < -3 || code > 7) return;
     bool changed = false;
     forEachInDiamond(x, y, r, [&](MapCell& c) {
@@ -102,6 +105,7 @@ void exploreRadius(int x, int y, int r, int code) {
 }
 
 void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!hiddenMapOn() || !validSide(side)) return;
     bool here = playedHere(side);
     bool both = !anyHumanSideInPlay() || isHumanSide(side) || (g.Options.byte[2] & kOptionShowAllExplored);
@@ -111,6 +115,7 @@ void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
 }
 
 void markVisibleAsExplored(int side) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!validSide(side)) return;
     forEachSquare([&](MapCell& c) {
         if (c.visible1()) c.setExploredBy(side, true);
@@ -139,6 +144,7 @@ void applyFogBits(int side, bool fromFog) {
 }
 
 void initMapVisibility() {
+    advancePathEpoch();  // new explored squares open new ways
     bool hidden = hiddenMapOn();
     StrategicMapView::loadPicture(hidden);
     forEachSquare([&](MapCell& c) {

@@ -2,7 +2,8 @@
 
 #include <climits>
 
-#include "game/rules/paths.h"
+#include "game/rules/path.h"
+
 #include "game/state/map_file.h"
 #include "tests/game/city_rules_fixture.h"
 
