@@ -133,7 +133,10 @@ TEST_F(CityActions, RefusedActionsChangeNothingAndTellTheCurrentSide) {
 TEST_F(CityActions, RazingLeavesANeutralRuinAndResetsThePaths) {
     addArmy(0, 4, 4);
     g.currentSide = 0;
+    findPath(0, 0, 0, 3, 0, 0, 0);
+    ASSERT_NE(getPathRecord(0)->limit, -1);
     msgRazeCity(city, 0, 0);
+    EXPECT_EQ(getPathRecord(0)->limit, -1);  // the path records were reset
     const CityRecord& c = g.City[city];
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.owner, kNeutralSide);
@@ -159,7 +162,9 @@ TEST_F(CityActions, SearchingASiteMarksItAndRecountsIncome) {
     g.siteType[1].effect.opcode = 11;  // an income opcode of some kind; only its recount matters
     gTally.income[0] = 777;
     g.currentSide = 0;
+    findPath(0, 0, 0, 3, 0, 0, 0);
     msgSearchSite(site, 0);
+    EXPECT_EQ(getPathRecord(0)->limit, -1);
     EXPECT_EQ(g.Site[site].state, 1);
     EXPECT_TRUE(cell(8, 2).siteState());
     EXPECT_NE(gTally.income[0], 777);
