@@ -200,8 +200,8 @@ struct ArmyStrengthInfo {
     int16_t type;
     int16_t movesLeft;
     int16_t baseMoves;
-    int16_t moveValue16;  // bits 1-3 of the moves word + 1 (1..8)
-    int16_t view;         // 1..7
+    int16_t value16;      // bits 4-7 of the moves word + 1 (1..16)
+    int16_t value7;       // bits 1-3 of the moves word, kept within 1..7
     int16_t strength;
     int16_t hits;
 };

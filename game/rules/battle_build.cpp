@@ -535,7 +535,7 @@ void fillArmyStrengthInfo(int army, bool attacking, ArmyStrengthInfo& info) {
     info.type = int16_t(a.type());
     info.movesLeft = int16_t(a.movesLeft());
     info.baseMoves = int16_t(a.baseMoves());
-    info.moveValue16 = int16_t(a.view() + 1);
+    info.value16 = int16_t(a.upkeep() + 1);
     int view = a.view();
     BattleUnit u{};
     fillBattleUnit(army, a.x, a.y, u, attacking);
@@ -548,7 +548,7 @@ void fillArmyStrengthInfo(int army, bool attacking, ArmyStrengthInfo& info) {
     const int ceiling = std::max(1, std::min<int>(combatDieFaces() + 17, gGameRules.FinalBonusLimit.high + 10));
     info.strength = int16_t(std::clamp<long>(u.strength + add, 1, ceiling));
     info.hits = int16_t(std::clamp<long>(long(u.hits) + b.v[kSbHits], 1, 4));
-    info.view = int16_t(std::clamp(view, 1, 7));
+    info.value7 = int16_t(std::clamp(view, 1, 7));
 }
 
 void getBonusSourceText(int amount, bool positive, const char* word, char* text, size_t size) {

@@ -78,8 +78,6 @@ bool anyReserved(int x, int y) {
     return false;
 }
 
-std::string text(int number, int variant) { return xTextTable.xGetText(number, variant); }
-
 // A square counts as water when its terrain class is 1, unless its first
 // word has bit 14 set; feature code 1 (a bridge or port) is never water.
 bool isOpenWater(int x, int y) {
@@ -151,10 +149,7 @@ int requestAttack(int side, int x, int y) {
     if (anyReserved(x, y)) refused = kReservedText;
     else if (selectionCount(side) == 0) refused = kNoStackText;
     if (refused >= 0) {
-        if (show) {
-            addStatusMessage(text(refused, 0).c_str(), 2);
-            addStatusMessage(text(refused, 1).c_str(), 3);
-        }
+        if (show) showAttackRefused(refused);
         return -1;
     }
     battleState().battleFlag = 1;

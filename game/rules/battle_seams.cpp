@@ -1,7 +1,9 @@
 #include "game/rules/battle_seams.h"
 
+#include "engine/core/text_table.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
+#include "game/screens/messages.h"
 
 std::vector<std::string>* gBattleSeamLog = nullptr;
 
@@ -21,4 +23,10 @@ void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");
     sendBattleDone(side);
+}
+
+void showAttackRefused(int number) {
+    note(("status " + std::to_string(number)).c_str());
+    addStatusMessage(xTextTable.xGetText(number, 0), 2);
+    addStatusMessage(xTextTable.xGetText(number, 1), 3);
 }

@@ -19,3 +19,5 @@ void closeStackScreenIfChanged(int side);
 void finishQuest(int side);
 void markCitySurrenderTaken(int city, int side);
 void openBattleScreen(int side);
+// The two status lines of a refused attack (text `number`, variants 0 and 1).
+void showAttackRefused(int number);

@@ -26,6 +26,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/move_undo.h"
+#include "game/state/ruin.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/side_queries.h"
 #include "game/state/stack_selection.h"
@@ -55,6 +56,9 @@ struct MoveState {
 };
 
 namespace {
+
+constexpr int kHintSearchBit = 0x02;
+constexpr int kHintFightBit = 0x04;
 
 MoveAnimationHook gAnimationHook = nullptr;
 int gSpeedOverride = -1;
@@ -242,6 +246,30 @@ void pumpOnce() {
 
 bool passed(uint32_t now, uint32_t deadline) { return int32_t(now - deadline) >= 0; }
 
+// The one-time hints after a move of a human side with hints on: a hero on
+// a ruin not yet searched, a city of another side on a diagonal of the
+// leader. Their shown bits: byte 1, 0x02 and 0x04.
+void offerMoveHints(int side) {
+    if (!g.hintFlags[0] || !isHumanSide(side)) return;
+    const StackSelection& sel = gStackSelection[side];
+    if (!(g.hintFlags[1] & kHintSearchBit) && usableArmy(sel.hero)) {
+        const ArmyRecord& h = g.Army[sel.hero];
+        const int r = findRuinAt(h.x, h.y);
+        if (r >= 0 && r < kRuins && !g.Ruin[r].searched) openHintScreen(9, "T_SEARCH.TXT", 1, kHintSearchBit);
+    }
+    if (!(g.hintFlags[1] & kHintFightBit) && usableArmy(sel.leader)) {
+        const ArmyRecord& l = g.Army[sel.leader];
+        static constexpr int kDiagonals[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& d : kDiagonals) {
+            const MapCell* c = mapCellAt(l.x + d[0], l.y + d[1]);
+            if (c && c->feature() == kFeatureCity && c->owner() != side) {
+                openHintScreen(10, "T_FIGHT.TXT", 1, kHintFightBit);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // ---- reservations --------------------------------------------------------------
@@ -366,6 +394,7 @@ int executeStackMove(int side) {
     closeMoveWaitScreen();
     w.firstArmed = w.secondArmed = false;
     if (usableArmy(sel.hero)) checkQuestEvent(5, sel.hero, g.Army[sel.hero].x, g.Army[sel.hero].y, 0, 0);
+    offerMoveHints(side);
     return w.waitValue;
 }
 
@@ -460,6 +489,8 @@ void moveTimerTick() {
     s.inFlight = true;
     sendStackMove(count, steps);
 }
+
+void clearMoveState() { ms() = MoveState{}; }
 
 void startSimultaneousMoveTimer() {
     MoveState& s = ms();

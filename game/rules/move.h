@@ -65,6 +65,9 @@ void msgRequestStackMove(int side);
 void msgStackMove(const GameMessage& m);
 void msgCancelMove(int side, int value);
 
+// Back to no requests, no blocked squares, no reservations and no wait
+// (a scenario or a game is loaded).
+void clearMoveState();
 // Clears the timer's state; on the host registers the move timer and clears
 // the pending battle step. Registering again replaces the one registration.
 void startSimultaneousMoveTimer();

@@ -42,6 +42,7 @@ struct PathFinderState {
     std::unique_ptr<int16_t[]> layer[kSides];
     uint8_t closed[kSquares];  // per search: 1 may not be entered
     int pending[kCols];        // per column: squares still to be expanded
+    int lo[kCols], hi[kCols];  // per column: rows between which they lie
 
     // The last wave, for continuing it.
     bool waveValid = false;
@@ -205,8 +206,15 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
     const int goal = gx >= 0 ? at(gx, gy) : -1;
     for (int x = 0; x < kCols; ++x) {
         int n = 0;
+        s.lo[x] = kRows;
+        s.hi[x] = -1;
         if (x < w)
-            for (int y = 0; y < h; ++y) n += L[at(x, y)] < 0;
+            for (int y = 0; y < h; ++y)
+                if (L[at(x, y)] < 0) {
+                    ++n;
+                    s.lo[x] = std::min(s.lo[x], y);
+                    s.hi[x] = std::max(s.hi[x], y);
+                }
         s.pending[x] = n;
     }
     int goalSweep = goalReached ? firstSweep - 1 : -1;
@@ -222,13 +230,19 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
         for (int x = xa; x != xb; x += xs) {
             if (!s.pending[x]) continue;
             int16_t* col = L + x * kRows;
-            for (int y = ya; y != yb && s.pending[x]; y += ys) {
+            // Rows outside lo..hi hold nothing to expand; both ends are
+            // read afresh each step, as expanding may move them on.
+            for (int y = ys > 0 ? std::max(ya, s.lo[x]) : std::min(ya, s.hi[x]);
+                 s.pending[x] && (ys > 0 ? y <= std::min(yb - 1, s.hi[x]) : y >= std::max(yb + 1, s.lo[x])); y += ys) {
                 const int v = col[y];
                 if (v >= 0) continue;
                 const int dist = -v;
                 const int i = at(x, y);
                 col[y] = int16_t(dist);
-                --s.pending[x];
+                if (--s.pending[x] == 0) {
+                    s.lo[x] = kRows;
+                    s.hi[x] = -1;
+                }
                 expanded = true;
                 if (i == goal && goalSweep < 0) goalSweep = m;
                 const uint8_t mask = dirs[i];
@@ -243,7 +257,12 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int gx, int gy, int
                     if (nd > limit) continue;
                     const int old = L[n];
                     if (old == 0 || nd < std::abs(old)) {
-                        if (old >= 0) ++s.pending[x + kDx[d]];
+                        if (old >= 0) {
+                            const int nx = x + kDx[d], ny = y + kDy[d];
+                            ++s.pending[nx];
+                            s.lo[nx] = std::min(s.lo[nx], ny);
+                            s.hi[nx] = std::max(s.hi[nx], ny);
+                        }
                         L[n] = int16_t(-nd);
                     }
                 }

@@ -202,13 +202,17 @@ void startSideTurn(int stage) {
         computeSideMana();
         markSpellCasters();
         g.manaShortfall = 0;
-        if (local) {
+        {
+            // Every machine knows the shortfall (the tallies and the mana are
+            // alike everywhere), so the flag in g stays alike; the requests
+            // go from one machine.
             int income = gTally.manaIncome[s], upkeep = gTally.spellUpkeep[s], mana = g.Side[s].mana;
-            if (income - upkeep + mana < 0) {
-                sendCancelSpellsForUpkeep(s, upkeep - income - mana);
-                g.manaShortfall = 1;
+            bool shortfall = income - upkeep + mana < 0;
+            if (shortfall) g.manaShortfall = 1;
+            if (local) {
+                if (shortfall) sendCancelSpellsForUpkeep(s, upkeep - income - mana);
+                sendAddMana(s, income - upkeep, 0);
             }
-            sendAddMana(s, income - upkeep, 0);
         }
         clearPathRecords();
         beginHeroLevelScan(s);

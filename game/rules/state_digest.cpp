@@ -132,6 +132,8 @@ const Member kMembers[] = {M(Side),
                            M(cityType),
                            M(battleReportSide),
                            M(battleReport),
+                           M(turnSeed),
+                           M(eliminationTurn),
                            M(reserve),
                            M(AiSide)};
 #undef M

@@ -1,6 +1,5 @@
 #include "game/rules/turn_stand_ins.h"
 
-#include "game/state/effects.h"
 #include "game/state/game_record.h"
 
 TurnStandIns gTurnStandIns;
@@ -66,6 +65,5 @@ void clearTimedStatusMessages() {}
 void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
 void refreshScreen() {}
-void drawTurnStrip(int, int, int, const short*, const unsigned char*, int) {}
 bool isStrandedOnWater(int) { return false; }
 

@@ -63,7 +63,6 @@ void clearTimedStatusMessages();
 void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
-void drawTurnStrip(int x, int y, int target, const short* sides, const unsigned char* current, int turn);
 
 // The selection's stranded-army check: no army is stranded yet. The rule
 // itself is `isStrandedOnWater(side, army)` (game/rules/production.h), which

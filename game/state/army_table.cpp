@@ -307,5 +307,8 @@ void msgDisbandArmy(int army) {
 }
 
 void msgDeleteArmy(int army) {
-    if (armyInUse(army)) deleteArmy(army, false);
+    if (!armyInUse(army)) return;
+    deleteArmy(army, false);
+    // Every machine's map follows the deletion, not only the asker's.
+    rebuildMapOwnership();
 }

@@ -15,6 +15,7 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
 #include "game/rules/battle.h"
+#include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/surrender_conditions.h"
 #include "game/state/turn_order.h"
@@ -236,6 +237,7 @@ int loadScenarioCore() {
     loadSurrenderConditions();
     reloadScreenSizePictures(xScreenWidth());
     clearPathRecords();
+    clearMoveState();
     clearMoveUndo();
     clearBattleState();
     resetComputerPlayerState(1, 1, 0);
@@ -248,6 +250,7 @@ int loadScenarioCore() {
         normaliseCityTerrain();
     }
     applySpecialMode();
+    startSimultaneousMoveTimer();
     return kLoadedOk;
 }
 

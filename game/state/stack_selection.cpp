@@ -6,6 +6,7 @@
 
 #include "engine/core/text_table.h"
 #include "game/map/map_view.h"
+#include "game/rules/effects.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/turn_stand_ins.h"
@@ -26,7 +27,6 @@ uint8_t gLeaderMoveSound[8];
 namespace {
 
 constexpr int kStrandedText = 322;
-constexpr int kHintTitleText = 325;
 constexpr int kStrandedCue = 13;
 constexpr int kStrandedEvent = 25;
 constexpr int kLeaderSelectedEvent = 5;
@@ -297,7 +297,7 @@ void updateStackSelection(int side, int destX, int destY) {
     else clearPath(s);
 }
 
-void selectStack(int side, int armyId, bool show, bool scroll, bool pickUp, bool inMove) {
+void selectStack(int side, int armyId, bool show, bool /*scroll*/, bool pickUp, bool inMove) {
     if (!validSide(side) || !usable(armyId) || !onMap(army(armyId))) return;
     const ArmyRecord& chosen = army(armyId);
     int x = chosen.x, y = chosen.y;
@@ -351,8 +351,9 @@ void selectStack(int side, int armyId, bool show, bool scroll, bool pickUp, bool
 
     if (show && usable(s.leader)) {
         const ArmyRecord& l = army(s.leader);
+        // The main view follows the current human side's stack (smoothly with
+        // `scroll`, once the view scrolls at all).
         if (isCurrentHumanSide(side)) MapView::centreOn(l.x, l.y);
-        (void)scroll;
         redrawStatusPanel(true);
         refreshScreen();
         playArmySound(s.leader, kLeaderSelectedEvent);
@@ -363,7 +364,6 @@ void selectStack(int side, int armyId, bool show, bool scroll, bool pickUp, bool
                 openHintScreen(12, "T_MOVE.TXT", 1, 0x10);
             }
         }
-        (void)kHintTitleText;
     }
     if (pickUp && chosen.isHero()) pickUpItemsAtSquare(armyId, x, y);
 }

@@ -1,9 +1,14 @@
 #include "game/state/turn_order.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/primitives.h"
 #include "engine/platform/clock.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -11,6 +16,7 @@
 #include "game/rules/turn_seed.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"
+#include "game/screens/notice.h"
 #include "game/screens/status_panel.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
@@ -193,6 +199,32 @@ bool capitalsDecide() {
         holder = owner;
     }
     return validSide(holder) && othersGoOut(holder);
+}
+
+// Eight slots 13 pixels apart, each the side's emblem from the shield
+// sheet (bitmap 7), the current side's framed in colour 15; on the screen
+// each slot's background is restored first from the screen-size picture.
+// Then the turn, right-aligned.
+void drawStrip(int x, int y, int target) {
+    int width = xScreenWidth();
+    int background = width == 640 ? 90 : width == 800 ? 148 : width == 1024 ? 152 : 0;
+    for (int i = 0; i < 8; ++i) {
+        int sx = x + 13 * i, s = gStrip.side[i];
+        if (!target && background) xBlitScrBmap(background, sx, y, 13, 16, sx, y);
+        if (s < 0) continue;
+        int ex = (s % 3) * 53 + 33, ey = (s / 3) * 37 + 1;
+        if (target) xBlitBmap(7, ex, ey, 11, 14, target, sx + 1, y + 1);
+        else xBlitScrBmap(7, ex, ey, 11, 14, sx + 1, y + 1);
+        if (gStrip.current[i]) {
+            if (target) xDrawRectIn(target, sx, y, 13, 16, 15);
+            else xDrawRect(sx, y, 13, 16, 15);
+        }
+    }
+    char turn[12];
+    std::snprintf(turn, sizeof turn, "%d", int(gTurnOrder.turn));
+    xSetFont(1, 10, 0, 0, 0);
+    if (target) xDrawTextRightInBmap(target, x + 128, y + 1, turn);
+    else xDrawTextRight(x + 128, y + 1, turn);
 }
 
 void computerView(int side) {
@@ -446,7 +478,7 @@ bool TurnOrder::checkGameEnd() {
         if (human(s)) ++humans;
     }
     if (listed == 0) {
-        addStatusMessage(xTextTable.xGetText(kNoGameText, 0), 5);
+        openNoticeScreen("", xTextTable.xGetText(kNoGameText, 0));
         g.surrenderShown = 1;
         g.gameOver = 1;
         if (ownPlayer() == 0) sendEnterMainMenu();
@@ -515,7 +547,7 @@ void TurnOrder::draw(int x, int y, int target) {
         gStrip.side[i] = int16_t(validSide(s) ? s : -1);
         gStrip.current[i] = validSide(s) && s == gTurnOrder.currentSide;
     }
-    drawTurnStrip(x, y, target, gStrip.side, gStrip.current, gTurnOrder.turn);
+    drawStrip(x, y, target);
 }
 
 void checkSurrenderConditions() {

@@ -255,4 +255,39 @@ TEST_F(BattleRecordBuild, BonusSourceTextsNameTheirSource) {
     EXPECT_STREQ(small, "city ");
 }
 
+TEST_F(BattleRecordBuild, StrengthInfoAddsTheStackBonusUpToTheCeiling) {
+    struct Case {
+        int strength, cityLevel, morale, bonusLimit;
+        int expected;
+    };
+    const Case cases[] = {
+        {5, 2, 3, 5, 10},   // fortification 2 + morale 3
+        {5, 2, 3, 3, 8},    // held to the bonus ceiling
+        {14, 3, 5, 9, 15},  // held to the strength ceiling (bonus limit 5 + 10)
+        {5, 0, 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        g.bonusLimit = int16_t(c.bonusLimit);
+        if (c.cityLevel) addCity(6, 6, 0, c.cityLevel);
+        const int a = unit(0, 6, 6, c.strength, 2);
+        g.Army[a].setUpkeep(3);
+        g.Army[a].setView(0);
+        const int h = hero(7, 7, 0);
+        g.Hero[0].effect[0] = effect(3, c.morale);
+        if (!c.cityLevel) g.Army[h].x = 12;  // out of the stack
+        ArmyStrengthInfo info{};
+        fillArmyStrengthInfo(a, false, info);
+        EXPECT_EQ(info.strength, c.expected) << c.strength << " " << c.cityLevel << " " << c.morale;
+        EXPECT_EQ(info.hits, 2);
+        EXPECT_EQ(info.value16, 4);
+        EXPECT_EQ(info.value7, 1);
+        EXPECT_EQ(info.army, a);
+    }
+    ArmyStrengthInfo none{};
+    fillArmyStrengthInfo(0, false, none);
+    EXPECT_EQ(none.army, 0);
+}
+
 }  // namespace

@@ -16,7 +16,9 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
+#include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/state/army_updates.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
 #include "tests/game/world_fixture.h"
@@ -65,6 +67,8 @@ protected:
 public:
     using World::addArmy;
     using World::addCity;
+    using World::addHero;
+    using World::addRuin;
     using World::clock;
 
     // A stack of `n` armies of `side` at (x, y) with `moves` points, selected
@@ -307,9 +311,32 @@ TEST_F(Move, TheHostLeavingReleasesTheMoverWithMinusOne) {
     stack(0, 0, 0, 5, 0);
     gameSession().playerCount = 2;
     gameSession().ownIndex = 1;
-    gMachine.pump = [] { clearOwnMoveRequest(0); };
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;  // the host relayed the request
+        else handleSessionEvent(-4, 0);
+    };
     EXPECT_EQ(executeStackMove(0), -1);
     EXPECT_FALSE(isMoveRequested(0));
+    // Another player leaving does not end the wait.
+    static int pumps;
+    pumps = 0;
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+        handleSessionEvent(-4, 1);
+        if (++pumps == 3) msgCancelMove(0, 5);
+    };
+    EXPECT_EQ(executeStackMove(0), 5);
+}
+
+TEST_F(Move, ANewHostRegistersTheTimerOnce) {
+    xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
+    handleSessionEvent(-5, 0);
+    EXPECT_EQ(xTimer.callback[kMoveTimerSlot], &moveTimerTick);
+    EXPECT_EQ(xTimer.period[kMoveTimerSlot], kMoveTimerTicks);
+    handleSessionEvent(-5, 0);
+    int registered = 0;
+    for (auto* cb : xTimer.callback) registered += cb == &moveTimerTick;
+    EXPECT_EQ(registered, 1);
 }
 
 TEST_F(Move, CancelMoveEndsTheWaitWithItsValue) {
@@ -427,6 +454,46 @@ TEST_F(Move, BoardingAndLandingRescaleThePoints) {
     }
 }
 
+TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
+    struct Case {
+        const char* name;
+        bool marked;
+        int deduction, want;
+    };
+    // Land to water: a marked army's points x S / W (S 12, W 24).
+    const Case cases[] = {
+        {"marked", true, 0, (20 - 2) * 12 / 24},
+        {"less the deduction", true, 2, (20 - 2) * 12 / 24 - 2},
+        {"unmarked armies keep their points", false, 0, 20 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(6, 1);
+        paint(2, 0, 5, 0, testenv::kWater);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        g.ArmyType[15].moves = 24;
+        const int id = stack(0, 1, 0, -1, -1, 1, 20);
+        g.Army[id].setFlag(3, c.marked);
+        StackSelection& s = gStackSelection[0];
+        s.lowestBaseMoves = 12;
+        s.moveMode = 1;
+        g.Army[id].destX = 2;
+        g.Army[id].destY = 0;
+        s.step[0][0] = 2;
+        s.step[0][1] = 0;
+        s.stepValue[0] = 18;
+        s.stepCount = 1;
+        s.nextStep = 0;
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(g.Army[id].x, 2);
+        EXPECT_FALSE(g.Army[id].flag(3));
+        EXPECT_EQ(g.Army[id].movesLeft(), c.want);
+    }
+}
+
 TEST_F(Move, SquareEffectsTable) {
     struct Case {
         int opcode;
@@ -451,6 +518,20 @@ TEST_F(Move, SquareEffectsTable) {
         ASSERT_EQ(g.Army[id].x, 1);
         EXPECT_EQ(g.Army[id].flag(c.flagBit), c.set);
     }
+    // Opcode 33 takes a blessing back and passes the unblessed by.
+    makeMap(6, 1);
+    clearArmies();
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    cell(1, 0).setFeature(kFeatureSite);
+    cell(1, 0).setSiteKind(3);
+    g.siteType[3].effect.opcode = 33;
+    const int blessed = stack(0, 0, 0, 3, 0, 2);
+    promoteArmy(blessed);
+    ASSERT_TRUE(g.Army[blessed].flag(13));
+    msgRequestStackMove(0);
+    moveTimerTick();
+    ASSERT_EQ(g.Army[blessed].x, 1);
+    EXPECT_FALSE(g.Army[blessed].flag(13));
     // The used mark turns the square off.
     makeMap(6, 1);
     clearArmies();
@@ -497,6 +578,63 @@ TEST_F(Move, ABadStackMoveChangesNothing) {
     steps[1].x = 40;  // off the map
     sendStackMove(2, steps);
     EXPECT_EQ(g.Army[id].x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Move, HintsAfterAMoveShowOnce) {
+    struct Case {
+        const char* name;
+        bool hintsOn, human, ruin, enemyCity;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"a hero on an unsearched ruin", true, true, true, false, {"T_SEARCH.TXT"}},
+        {"a city of another side on a diagonal", true, true, false, true, {"T_FIGHT.TXT"}},
+        {"both", true, true, true, true, {"T_SEARCH.TXT", "T_FIGHT.TXT"}},
+        {"hints off", false, true, true, true, {}},
+        {"a computer side", true, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(8, 6);
+        clearArmies();
+        g.nCity = g.nRuin = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        g.hintFlags[0] = c.hintsOn;
+        g.hintFlags[1] = g.hintFlags[2] = 0;
+        g.Side[0].control = int16_t(c.human ? kControlHuman : 0);
+        if (c.ruin) addRuin(2, 2, "Ruin");
+        if (c.enemyCity) addCity(3, 3, 1);
+        const int hero = addHero(0, 0, 2, 0);
+        g.Army[hero].setMovesLeft(12);
+        rebuildMapOwnership();
+        msgSelectStack(0, hero);
+        setStackDestination(0, 2, 2);
+        static Move* self;
+        self = this;
+        gMachine.pump = [] {
+            xTimer.xTick();
+            self->clock().advance(100);
+        };
+        startSimultaneousMoveTimer();
+        log.clear();
+        EXPECT_EQ(executeStackMove(0), 1);
+        std::vector<std::string> hints;
+        for (const std::string& e : log)
+            if (e.rfind("T_", 0) == 0) hints.push_back(e);
+        EXPECT_EQ(hints, c.want);
+        // Shown once: the bits are set.
+        if (!c.want.empty()) {
+            log.clear();
+            setStackDestination(0, 2, 2);
+            g.Army[hero].x = 1;
+            executeStackMove(0);
+            for (const std::string& e : log) EXPECT_NE(e.rfind("T_", 0), 0u) << e;
+        }
+    }
 }
 
 }  // namespace

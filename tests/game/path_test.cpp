@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <queue>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,73 @@ TEST_F(Path, ContinuedWavesGiveTheFreshAnswer) {
         ASSERT_TRUE(findPath(0, 0, 0, goals[i][0], goals[i][1], 0, 1));
         EXPECT_EQ(getPathDistance(0, goals[i][0], goals[i][1]), fresh[i]) << i;
         EXPECT_EQ(walk(0).back(), std::make_pair(goals[i][0], goals[i][1]));
+    }
+}
+
+// A whole-map flood gives the least costs: against Dijkstra's search over
+// the same squares, costs, directions and media, on random maps.
+TEST_F(Path, FloodDistancesAreTheLeastCosts) {
+    std::mt19937 rng(26);
+    const char kinds[] = "....~~^#hmw=b";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const int w = 9 + int(rng() % 20), h = 7 + int(rng() % 14);
+        std::vector<std::string> rows(size_t(h), std::string(size_t(w), '.'));
+        for (auto& r : rows)
+            for (auto& ch : r) ch = kinds[rng() % (sizeof kinds - 1)];
+        draw(rows);
+        const int mode = round % 3 == 2 ? kPathModeFlying : 1;
+        const int flags = round % 4;
+        int sx = int(rng() % unsigned(w)), sy = int(rng() % unsigned(h));
+        ASSERT_TRUE(searchPath(0, sx, sy, 30000, flags, mode));
+        // Dijkstra from the same start with the planes' own bytes.
+        auto cost = [&](int x, int y) {
+            uint8_t kind = 0, free = 0;
+            getSquarePathFlags(x, y, kind, free);
+            if (mode == kPathModeFlying) return (kind & (kSquareCity | kSquareRoad)) ? 1 : 2;
+            int c = kind & 0x0F;
+            if ((flags & kPathCheapClass3) && (kind & kSquareClass3)) c = std::min(c, 2);
+            if ((flags & kPathCheapClass2) && (kind & kSquareClass2)) c = std::min(c, 2);
+            return c;
+        };
+        auto water = [&](int x, int y) { return gTerrainTable.type[cell(x, y).terrain()].moveClass == 1; };
+        auto road = [&](int x, int y) { return cell(x, y).feature() == kFeatureRoad; };
+        // Media as the planes give them (no cities here): water-going on
+        // water, land-going off water or on a road.
+        auto medium = [&](int x, int y) { return (water(x, y) ? 2 : 0) | (!water(x, y) || road(x, y) ? 1 : 0); };
+        auto passable = [&](int x, int y, bool walking) {
+            if (road(x, y)) return true;
+            const int k = gTerrainTable.type[cell(x, y).terrain()].moveClass;
+            return k != 5 && (!walking || k != 4);
+        };
+        std::vector<int> best(size_t(w * h), -1);
+        using Item = std::pair<int, int>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        best[size_t(sy * w + sx)] = 10;
+        open.push({10, sy * w + sx});
+        while (!open.empty()) {
+            auto [d, i] = open.top();
+            open.pop();
+            if (d != best[size_t(i)]) continue;
+            const int x = i % w, y = i / w;
+            for (int dir = 0; dir < 8; ++dir) {
+                int nx = x, ny = y;
+                if (!stepInDirection(nx, ny, dir)) continue;
+                if (!passable(nx, ny, mode != kPathModeFlying)) continue;
+                if (mode != kPathModeFlying && !(medium(x, y) & medium(nx, ny))) continue;
+                const int nd = d + cost(nx, ny);
+                const int n = ny * w + nx;
+                if (best[size_t(n)] < 0 || nd < best[size_t(n)]) {
+                    best[size_t(n)] = nd;
+                    open.push({nd, n});
+                }
+            }
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int want = best[size_t(y * w + x)];
+                EXPECT_EQ(getPathDistance(0, x, y), want < 0 ? 0 : want) << x << "," << y;
+            }
     }
 }
 

@@ -127,8 +127,8 @@ TEST_F(SideTurn, ADialogClosedAtSixtyGoesOnWithTheItemOfferWhenNoHeroIsLeftToRai
 TEST_F(SideTurn, AHumanSideInTurnOneWithoutIntroEndsOnItsHomeCityScreen) {
     startSideTurn(0);
     EXPECT_EQ(calls.back(), "openCityScreen");
-    EXPECT_EQ(g.currentSide, 0);
-    EXPECT_EQ(gTurnOrder.humanHasStarted, 1);
+    EXPECT_EQ(int(g.currentSide), 0);
+    EXPECT_EQ(int(gTurnOrder.humanHasStarted), 1);
     // Later turns end with the hints, each once.
     gTurnOrder.turn = 2;
     g.hintFlags[0] = 1;
@@ -136,8 +136,8 @@ TEST_F(SideTurn, AHumanSideInTurnOneWithoutIntroEndsOnItsHomeCityScreen) {
     startSideTurn(0);
     EXPECT_TRUE(called("T_SELECT.TXT"));
     EXPECT_TRUE(called("T_TURN2.TXT"));
-    EXPECT_EQ(g.hintFlags[1] & 0x08, 0x08);
-    EXPECT_EQ(g.hintFlags[2] & 0x08, 0x08);
+    EXPECT_EQ(int(g.hintFlags[1]) & 0x08, 0x08);
+    EXPECT_EQ(int(g.hintFlags[2]) & 0x08, 0x08);
     calls.clear();
     startSideTurn(0);
     EXPECT_FALSE(called("T_SELECT.TXT"));
@@ -149,6 +149,7 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         int own;
         bool local;
     } cases[] = {{0, true}, {1, false}};
+    int hero = addHero(1, 9, 9, 5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.own);
         xNetSession.playerCount = 2;
@@ -156,10 +157,15 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         gMachine.relay.enabled = false;
         gTurnOrder.currentSide = 1;
         gTurnOrder.turn = 2;
+        // Side 1 cannot pay its spell's upkeep.
+        g.ActiveSpell[0].inUse = 1;
+        g.ActiveSpell[0].caster = int16_t(hero);
+        g.ActiveSpell[0].upkeep = 4;
+        g.Side[1].mana = 0;
         calls.clear();
         g_sentIds.clear();
         startSideTurn(0);
-        EXPECT_EQ(g.currentSide, 1);
+        EXPECT_EQ(int(g.currentSide), 1);
         EXPECT_EQ(sent(341), c.local) << "production";
         EXPECT_EQ(sent(334), c.local) << "army update";
         EXPECT_EQ(sent(337), c.local) << "gold";
@@ -168,6 +174,8 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         EXPECT_EQ(called("sideHasHeroWithAbility"), c.local);
         EXPECT_EQ(called("resolveDiplomacyProposals"), c.local);
         EXPECT_EQ(called("findNextHeroLevelUp"), c.local);
+        // A flag of g that both machines set alike.
+        EXPECT_EQ(int(g.manaShortfall), 1);
         // Both machines do their own bookkeeping.
         EXPECT_TRUE(called("beginHeroLevelScan"));
     }
@@ -198,7 +206,7 @@ TEST_F(SideTurn, TheArmyUpdateCarriesTwoAddsWhatHeroesGiveAndCapsAt99) {
     EXPECT_EQ(g.Army[walker].movesLeft(), 12 + 2 + 6 + 4);
     EXPECT_EQ(g.Army[hero].movesLeft(), 20 + 1 + 10 + 4);
     EXPECT_EQ(g.Army[alone].movesLeft(), 12);
-    EXPECT_EQ(g.Army[alone].destX, -1);   // it stood on its destination
+    EXPECT_EQ(int(g.Army[alone].destX), -1);   // it stood on its destination
     EXPECT_EQ(g.Army[fast].movesLeft(), 99);
     EXPECT_EQ(g.Army[other].movesLeft(), 3);  // another side's army
 
@@ -223,9 +231,9 @@ TEST_F(SideTurn, AGoldShortfallMarksLossesThatTheNextStartApplies) {
     g.Army[hero].setUpkeep(2);      // a hero is never lost
     gTurnOrder.turn = 2;
     startSideTurn(0);
-    EXPECT_NE(g.Side[0].lossMark, 0);
+    EXPECT_NE(int(g.Side[0].lossMark), 0);
     EXPECT_TRUE(sent(478));
-    EXPECT_EQ(g.Side[0].gold, 0);
+    EXPECT_EQ(int(g.Side[0].gold), 0);
     // The start that marks the side does not take the mark.
     EXPECT_FALSE(called("openArmyLossScreen"));
     for (int a : paying) EXPECT_TRUE(g.Army[a].inUse());
@@ -245,7 +253,7 @@ TEST_F(SideTurn, AGoldShortfallMarksLossesThatTheNextStartApplies) {
     EXPECT_TRUE(g.Army[free].inUse());
     EXPECT_TRUE(g.Army[hero].inUse());
     // Marked again for the next start: the upkeep still cannot be paid.
-    EXPECT_NE(g.Side[0].lossMark, 0);
+    EXPECT_NE(int(g.Side[0].lossMark), 0);
     calls.clear();
     startSideTurn(150);
     EXPECT_FALSE(called("openArmyLossScreen")) << "the mark of the last start is taken only once";
@@ -263,7 +271,7 @@ TEST_F(SideTurn, AGoldShortfallMarksLossesThatTheNextStartApplies) {
     for (int a : paying) after += g.Army[a].inUse();
     EXPECT_FALSE(called("openArmyLossScreen"));
     EXPECT_EQ(before - after, gArmyLossCount);
-    EXPECT_NE(g.Side[1].lossMark, 0);  // still short: marked for the next start
+    EXPECT_NE(int(g.Side[1].lossMark), 0);  // still short: marked for the next start
 }
 
 TEST_F(SideTurn, AManaShortfallCancelsSpellsInSlotOrderUntilTheUpkeepIsCovered) {
@@ -278,17 +286,17 @@ TEST_F(SideTurn, AManaShortfallCancelsSpellsInSlotOrderUntilTheUpkeepIsCovered) 
     g.Side[0].manaBase = 1;  // income 1, upkeep 9: short by 6
     gTurnOrder.turn = 2;
     startSideTurn(0);
-    EXPECT_EQ(g.manaShortfall, 1);
-    EXPECT_FALSE(g.ActiveSpell[0].inUse);
-    EXPECT_FALSE(g.ActiveSpell[1].inUse);
-    EXPECT_TRUE(g.ActiveSpell[2].inUse);
-    EXPECT_EQ(g.Side[0].mana, 0);  // 2 + (1 - 9), held at 0
+    EXPECT_EQ(int(g.manaShortfall), 1);
+    EXPECT_FALSE(int(g.ActiveSpell[0].inUse));
+    EXPECT_FALSE(int(g.ActiveSpell[1].inUse));
+    EXPECT_TRUE(int(g.ActiveSpell[2].inUse));
+    EXPECT_EQ(int(g.Side[0].mana), 0);  // 2 + (1 - 9), held at 0
 
     g.Side[0].mana = 10;
     startSideTurn(0);
-    EXPECT_EQ(g.manaShortfall, 0);
-    EXPECT_TRUE(g.ActiveSpell[2].inUse);
-    EXPECT_EQ(g.Side[0].mana, 10 + 1 - 3);
+    EXPECT_EQ(int(g.manaShortfall), 0);
+    EXPECT_TRUE(int(g.ActiveSpell[2].inUse));
+    EXPECT_EQ(int(g.Side[0].mana), 10 + 1 - 3);
 }
 
 TEST_F(SideTurn, TextVariantsByWhoPlays) {
@@ -305,13 +313,49 @@ TEST_F(SideTurn, TurnOneRecordsTheStartingHeroes) {
     g.Hero[4].identity = 321;
     startSideTurn(0);
     const StartingHero& e = g.startingHero[0][0];
-    EXPECT_EQ(e.inUse, 1);
+    EXPECT_EQ(int(e.inUse), 1);
     EXPECT_STREQ(e.name, "Hero4");
-    EXPECT_EQ(e.identity, 321);
-    EXPECT_EQ(e.x, 6);
-    EXPECT_EQ(e.y, 7);
-    EXPECT_EQ(g.startingHero[0][1].inUse, 0);
+    EXPECT_EQ(int(e.identity), 321);
+    EXPECT_EQ(int(e.x), 6);
+    EXPECT_EQ(int(e.y), 7);
+    EXPECT_EQ(int(g.startingHero[0][1].inUse), 0);
     (void)a;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn) {
+    xNetSession.playerCount = 2;
+    xNetSession.ownIndex = 1;
+    gMachine.relay.enabled = false;
+    g.Side[0].netPlayer = 0;
+    g.Side[2].present = 1;
+    g.Side[2].playing = 0;
+    g.Side[2].control = kControlHuman;
+    g.Side[2].netPlayer = 1;
+    gTurnOrder.currentSide = -1;
+    gTurnOrder.locked = 1;
+    startSideTurn(0);
+    EXPECT_EQ(int(g.currentSide), 2);
+    EXPECT_EQ(int(g.viewingSide), 2);
+    EXPECT_EQ(calls, std::vector<std::string>{"endTurn"});
+}
+
+TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {
+    g.hintFlags[0] = 1;
+    startSideTurn(0);
+    EXPECT_TRUE(called("T_TURN1.TXT"));
+    EXPECT_EQ(int(g.hintFlags[1]) & 0x01, 0x01);
+    calls.clear();
+    startSideTurn(0);
+    EXPECT_FALSE(called("T_TURN1.TXT"));
+    g.hintFlags[1] = 0;
+    gTurnOrder.currentSide = 1;  // a computer side sees no hint
+    calls.clear();
+    startSideTurn(0);
+    EXPECT_FALSE(called("T_TURN1.TXT"));
 }
 
 }  // namespace

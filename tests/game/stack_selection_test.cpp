@@ -70,18 +70,18 @@ TEST_F(Selection, HoldingGivesGroupOneAndSelectingAgainGivesAFreshGroup) {
     EXPECT_EQ(members(0).size(), 3u);
     msgHoldStack(0);
     for (int id : {a, b, c}) {
-        EXPECT_EQ(g.Army[id].group, 1) << id;
+        EXPECT_EQ(int(g.Army[id].group), 1) << id;
         EXPECT_FALSE(g.Army[id].active()) << id;
     }
     selectStack(0, b, false, false, false, false);
     EXPECT_EQ(members(0).size(), 3u);
-    for (int id : {a, b, c}) EXPECT_EQ(g.Army[id].group, 2) << id;
+    for (int id : {a, b, c}) EXPECT_EQ(int(g.Army[id].group), 2) << id;
     for (int id : {a, b, c}) EXPECT_TRUE(g.Army[id].active()) << "selected armies are active again";
 
     int lone = addArmy(0, 9, 9);
     g.Army[lone].group = 1;
     selectStack(0, lone, false, false, false, false);
-    EXPECT_EQ(g.Army[lone].group, 0);
+    EXPECT_EQ(int(g.Army[lone].group), 0);
 }
 
 TEST_F(Selection, TheDisplayOrderKeys) {
@@ -139,21 +139,21 @@ TEST_F(Selection, ThePanelListNumbersGroupRunsAndMarksTheSelection) {
     selectStack(0, b, false, false, false, false);
     StackPanelList p;
     listSelectedStack(p);
-    EXPECT_EQ(p.count, 4);
+    EXPECT_EQ(int(p.count), 4);
     EXPECT_EQ(std::vector<int>(p.army, p.army + 4), (std::vector<int>{a, b, c, d}));
     EXPECT_EQ(std::vector<int>(p.group, p.group + 5), (std::vector<int>{0, 0, 1, 2, -1}));
     EXPECT_EQ(std::vector<int>(p.firstOfGroup, p.firstOfGroup + 4), (std::vector<int>{1, 0, 1, 1}));
     EXPECT_EQ(std::vector<int>(p.selected, p.selected + 4), (std::vector<int>{1, 1, 0, 0}));
-    EXPECT_EQ(p.firstSelected, 0);
+    EXPECT_EQ(int(p.firstSelected), 0);
     // A selected army of a lower group than the one before it moves up.
     selectStack(0, d, false, false, false, false);
     listSelectedStack(p);
     EXPECT_EQ(std::vector<int>(p.army, p.army + 4), (std::vector<int>{a, b, d, c}));
     EXPECT_EQ(std::vector<int>(p.selected, p.selected + 4), (std::vector<int>{0, 0, 1, 0}));
-    EXPECT_EQ(p.firstSelected, 2);
+    EXPECT_EQ(int(p.firstSelected), 2);
     msgDeselectStack(0);
     listSelectedStack(p);
-    EXPECT_EQ(p.count, 0);
+    EXPECT_EQ(int(p.count), 0);
 }
 
 TEST_F(Selection, TheViewRange) {
@@ -192,7 +192,7 @@ TEST_F(Selection, TheViewRange) {
         int n = findArmiesAt(6, 6, there);
         for (int i = 0; i < 8; ++i) s.army[i] = i < n ? there[i] : 0;
         updateStackSelection(0, -1, -1);
-        EXPECT_EQ(s.viewRange, c.want);
+        EXPECT_EQ(int(s.viewRange), c.want);
     }
 }
 
@@ -238,10 +238,10 @@ TEST_F(Selection, TheMoveModes) {
             s.army[n++] = int16_t(id);
         }
         updateStackSelection(0, -1, -1);
-        EXPECT_EQ(s.moveMode, c.mode);
-        EXPECT_EQ(s.moveFlags, c.flags);
-        EXPECT_EQ(s.count, n);
-        EXPECT_NE(s.leader, 0);
+        EXPECT_EQ(int(s.moveMode), c.mode);
+        EXPECT_EQ(int(s.moveFlags), c.flags);
+        EXPECT_EQ(int(s.count), n);
+        EXPECT_NE(int(s.leader), 0);
     }
 }
 
@@ -255,24 +255,24 @@ TEST_F(Selection, TheMessagesSelectSkipHoldAndRegroup) {
     EXPECT_TRUE(g.Army[a].waiting());
     EXPECT_EQ(gStackSelection[0].leader, b);
     sendRequestHoldStack(0);
-    EXPECT_EQ(g.Army[b].group, 1);
+    EXPECT_EQ(int(g.Army[b].group), 1);
     EXPECT_FALSE(g.Army[b].active());
     EXPECT_EQ(gStackSelection[0].leader, 0) << "nothing active and not waiting is left";
 
     int c = addArmy(0, 2, 2);
     int armies[2] = {a, c}, groups[2] = {9, 9};
     sendRequestRegroupArmies(0, 2, armies, groups, c);
-    EXPECT_EQ(g.Army[a].group, 9);
-    EXPECT_EQ(g.Army[c].group, 9);
+    EXPECT_EQ(int(g.Army[a].group), 9);
+    EXPECT_EQ(int(g.Army[c].group), 9);
     EXPECT_EQ(members(0).size(), 2u);
 
     // A count beyond its list, or an army not in use, changes nothing.
     int bad[2] = {a, 999}, badGroups[2] = {4, 4};
     sendRequestRegroupArmies(0, 2, bad, badGroups, a);
-    EXPECT_EQ(g.Army[a].group, 9);
+    EXPECT_EQ(int(g.Army[a].group), 9);
     int16_t wideArmies[9] = {}, wideGroups[9] = {};
     msgRegroupArmies(0, 9, wideArmies, wideGroups, a);
-    EXPECT_EQ(g.Army[a].group, 9);
+    EXPECT_EQ(int(g.Army[a].group), 9);
 
     sendDeselectStack(0);
     EXPECT_EQ(gStackSelection[0].leader, 0);
@@ -282,7 +282,7 @@ TEST_F(Selection, TheMessagesSelectSkipHoldAndRegroup) {
     // A destination for the selection; without a path search yet, it is
     // cleared again.
     sendSetStackDestination(0, 12, 8);
-    EXPECT_EQ(g.Army[a].destX, -1);
+    EXPECT_EQ(int(g.Army[a].destX), -1);
     EXPECT_EQ(gStackSelection[0].stepCount, 0);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/net/net_session.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/state/item_lookups.h"
 #include "game/state/record_io.h"
 #include "game/state/turn_order.h"
 #include "tests/game/world_fixture.h"
@@ -54,8 +55,8 @@ TEST_F(TurnOrderTest, OneMachineOrdersByIndexUnlessRandomOrderShufflesEachTurnAp
     TurnOrder::reset();
     EXPECT_EQ(order(), (std::vector<int>{0, 1, 3, 4, 5}));
     EXPECT_EQ(nextOrder(), order());
-    EXPECT_EQ(gTurnOrder.nextSide, 0);
-    EXPECT_EQ(g.viewingSide, 0);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 0);
+    EXPECT_EQ(int(g.viewingSide), 0);
 
     g.Options.byte[3] = 0x02;
     xSetDiceState({77, false});
@@ -69,7 +70,7 @@ TEST_F(TurnOrderTest, OneMachineOrdersByIndexUnlessRandomOrderShufflesEachTurnAp
     EXPECT_NE(first, second);
     EXPECT_NE(first, (std::vector<int>{0, 1, 3, 4, 5}));
     // The viewing side is the first human side in the order.
-    EXPECT_EQ(g.viewingSide, 0);
+    EXPECT_EQ(int(g.viewingSide), 0);
 }
 
 TEST_F(TurnOrderTest, RandomOrderWithOneSideDrawsNothing) {
@@ -140,9 +141,9 @@ TEST_F(TurnOrderTest, NetworkNextSideRulesByCurrentSideAndTurn) {
         gTurnOrder.currentSide = int16_t(c.current);
         gTurnOrder.currentPosition = int16_t(c.currentPosition);
         TurnOrder::findNextSide();
-        EXPECT_EQ(gTurnOrder.nextSide, c.wantNext);
-        EXPECT_EQ(gTurnOrder.wrapped, c.wantWrapped);
-        EXPECT_EQ(gTurnOrder.locked, c.wantLocked);
+        EXPECT_EQ(int(gTurnOrder.nextSide), c.wantNext);
+        EXPECT_EQ(int(gTurnOrder.wrapped), c.wantWrapped);
+        EXPECT_EQ(int(gTurnOrder.locked), c.wantLocked);
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(TurnOrderTest, AdvancingWalksTheOrderAndChangesTheTurnOnTheWrap) {
         seen.push_back({TurnOrder::getCurrentSide(), TurnOrder::getTurn()});
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}}));
-    EXPECT_EQ(gTurnOrder.previousSide, 2);
+    EXPECT_EQ(int(gTurnOrder.previousSide), 2);
     EXPECT_EQ(currentTurn(), 3);
 }
 
@@ -165,20 +166,20 @@ TEST_F(TurnOrderTest, LimitsByLastTurnAndByTimeAcrossTheClocksWrap) {
     g.gameLimitKind = 1;
     g.gameLimitValue = 3;
     TurnOrder::reset();
-    EXPECT_EQ(gTurnOrder.endTime - gTurnOrder.checkTime, 1800000);
-    EXPECT_EQ(gTurnOrder.checkTime, 5000);
-    EXPECT_EQ(gTurnOrder.lastTurn, -1);
+    EXPECT_EQ(int(gTurnOrder.endTime) - int(gTurnOrder.checkTime), 1800000);
+    EXPECT_EQ(int(gTurnOrder.checkTime), 5000);
+    EXPECT_EQ(int(gTurnOrder.lastTurn), -1);
 
     g.gameLimitKind = 0;
     TurnOrder::reset();
-    EXPECT_EQ(gTurnOrder.lastTurn, 3);
+    EXPECT_EQ(int(gTurnOrder.lastTurn), 3);
     for (int turn : {1, 2, 3}) {
         gTurnOrder.turn = int16_t(turn);
         EXPECT_EQ(TurnOrder::checkLimit(), kNoLimitReached) << turn;
     }
     gTurnOrder.turn = 4;
     EXPECT_EQ(TurnOrder::checkLimit(), kLastTurnPassed);
-    EXPECT_EQ(g.gameOver, 0);  // a human side still plays
+    EXPECT_EQ(int(g.gameOver), 0);  // a human side still plays
 
     struct Case {
         int32_t check, end;
@@ -209,7 +210,7 @@ TEST_F(TurnOrderTest, ALimitWithNoHumanInPlayEndsTheGameAndClearsTheSelection) {
     gTurnOrder.currentSide = 1;
     gStackSelection[1].leader = 5;
     EXPECT_EQ(TurnOrder::checkLimit(), kLastTurnPassed);
-    EXPECT_EQ(g.gameOver, 1);
+    EXPECT_EQ(int(g.gameOver), 1);
     EXPECT_EQ(gStackSelection[1].leader, 0);
 }
 
@@ -251,9 +252,9 @@ TEST_F(TurnOrderTest, SurrenderSharesAndMargins) {
         g.Diplomacy[0].state[1] = uint8_t(c.diplomacy);
         g.surrenderPending = 0;
         checkSurrenderConditions();
-        EXPECT_EQ(g.surrenderPending, c.offered ? 1 : 0);
+        EXPECT_EQ(int(g.surrenderPending), c.offered ? 1 : 0);
         if (c.offered) {
-            EXPECT_EQ(g.surrenderSide, 0);
+            EXPECT_EQ(int(g.surrenderSide), 0);
         }
     }
 }
@@ -267,24 +268,24 @@ TEST_F(TurnOrderTest, SurrenderWaitsForTheListedCitiesAndSidesAndStaysOffInOther
     g.surrender.cityCount = 1;
     g.surrender.city[0] = int16_t(other);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a listed city is not the human side's";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a listed city is not the human side's";
     g.City[other].owner = 0;
     g.surrender.sideCount = 1;
     g.surrender.side[0] = 1;
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a listed side is still in play";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a listed side is still in play";
     g.Side[1].playing = 0;
     g.scenarioKind = 6;
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a capitals scenario";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a capitals scenario";
     g.scenarioKind = 0;
     network(2, 0);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 0) << "a network game";
+    EXPECT_EQ(int(g.surrenderPending), 0) << "a network game";
     network(1, 0);
     checkSurrenderConditions();
-    EXPECT_EQ(g.surrenderPending, 1);
-    EXPECT_EQ(g.surrenderSide, 0);
+    EXPECT_EQ(int(g.surrenderPending), 1);
+    EXPECT_EQ(int(g.surrenderSide), 0);
 }
 
 TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers) {
@@ -302,7 +303,7 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
         bool out = TurnOrder::eliminateSides();
         // Checked once per turn: a second change of side in the turn adds nothing.
         TurnOrder::eliminateSides();
-        EXPECT_EQ(g.goalTurns, turn) << turn;
+        EXPECT_EQ(int(g.goalTurns), turn) << turn;
         EXPECT_EQ(out, turn == 11) << turn;
         if (turn == 5) {
             rec::RecordWriter w;
@@ -318,10 +319,10 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
             ASSERT_TRUE(TurnOrder::load(r));
         }
     }
-    EXPECT_EQ(g.goalHolder, 1);
-    EXPECT_EQ(g.Side[1].playing, 1);
-    EXPECT_EQ(g.Side[0].playing, 0);
-    EXPECT_EQ(g.Side[2].playing, 0);
+    EXPECT_EQ(int(g.goalHolder), 1);
+    EXPECT_EQ(int(g.Side[1].playing), 1);
+    EXPECT_EQ(int(g.Side[0].playing), 0);
+    EXPECT_EQ(int(g.Side[2].playing), 0);
     EXPECT_EQ(order(), std::vector<int>{1});
 
     // A change of holder starts the count again; a neutral holder clears it.
@@ -329,13 +330,13 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
     g.City[goal].owner = 0;
     gTurnOrder.turn = 12;
     TurnOrder::eliminateSides();
-    EXPECT_EQ(g.goalTurns, 1);
-    EXPECT_EQ(g.goalHolder, 0);
+    EXPECT_EQ(int(g.goalTurns), 1);
+    EXPECT_EQ(int(g.goalHolder), 0);
     g.City[goal].owner = 8;
     gTurnOrder.turn = 13;
     TurnOrder::eliminateSides();
-    EXPECT_EQ(g.goalTurns, 0);
-    EXPECT_EQ(g.goalHolder, -1);
+    EXPECT_EQ(int(g.goalTurns), 0);
+    EXPECT_EQ(int(g.goalHolder), -1);
 }
 
 TEST_F(TurnOrderTest, ASideWithoutCitiesGoesOutMidTurnAndThePositionsStayOnTheirSides) {
@@ -349,18 +350,18 @@ TEST_F(TurnOrderTest, ASideWithoutCitiesGoesOutMidTurnAndThePositionsStayOnTheir
     TurnOrder::advance();  // 1
     TurnOrder::advance();  // 2
     ASSERT_EQ(TurnOrder::getCurrentSide(), 2);
-    ASSERT_EQ(gTurnOrder.nextSide, 3);
+    ASSERT_EQ(int(gTurnOrder.nextSide), 3);
     g.City[1].owner = 2;  // side 1 loses its last city
     g.ProductionReport.side = 1;
     g.ProductionReport.count = 3;
     EXPECT_TRUE(TurnOrder::eliminateSides());
     EXPECT_EQ(order(), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(nextOrder(), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(gTurnOrder.order[gTurnOrder.currentPosition], 2);
-    EXPECT_EQ(gTurnOrder.nextSide, 3);
-    EXPECT_EQ(gTurnOrder.order[gTurnOrder.nextPosition], 3);
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.currentPosition]), 2);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 3);
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.nextPosition]), 3);
     EXPECT_FALSE(g.Army[doomed].inUse());
-    EXPECT_EQ(g.ProductionReport.count, 0);
+    EXPECT_EQ(int(g.ProductionReport.count), 0);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "openSideEliminatedScreen"), calls.end());
     TurnOrder::advance();
     TurnOrder::advance();
@@ -396,15 +397,15 @@ TEST_F(TurnOrderTest, TheGameEndCheck) {
         g.gameEndDue = g.gameOver = g.surrenderShown = 0;
         resetTurnOrder();
         EXPECT_EQ(TurnOrder::checkGameEnd(), c.returns);
-        EXPECT_EQ(g.gameEndDue, c.due);
-        EXPECT_EQ(g.gameOver, c.over);
+        EXPECT_EQ(int(g.gameEndDue), c.due);
+        EXPECT_EQ(int(g.gameOver), c.over);
     }
     // Two sides at peace end it together.
     for (int o = 0; o < 9; ++o) g.Diplomacy[0].state[o] = 0;
     sides({H, C});
     g.gameEndDue = g.gameOver = 0;
     EXPECT_FALSE(TurnOrder::checkGameEnd());
-    EXPECT_EQ(g.gameEndDue, 1);
+    EXPECT_EQ(int(g.gameEndDue), 1);
 }
 
 TEST_F(TurnOrderTest, SaveWritesSixtyTwoBytesAndLoadRebasesTheClockOrRefusesABadRecord) {
@@ -431,7 +432,7 @@ TEST_F(TurnOrderTest, SaveWritesSixtyTwoBytesAndLoadRebasesTheClockOrRefusesABad
     rec::RecordReader r;
     r.attach("SAVE", w.bytes());
     ASSERT_TRUE(TurnOrder::load(r));
-    EXPECT_EQ(gTurnOrder.checkTime, 5000000);
+    EXPECT_EQ(int(gTurnOrder.checkTime), 5000000);
     EXPECT_EQ(TurnOrder::getMinutesLeft(), 19);
 
     struct Bad {
@@ -489,6 +490,96 @@ TEST_F(TurnOrderTest, ViewModes) {
         EXPECT_EQ(playerMode(), c.wantPlayer);
         EXPECT_EQ(viewMode(), c.wantView);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnOrderTest, ASideTakenOverByAHumanMovesUpOnRebuildAndThePositionsFollow) {
+    network(2, 0);
+    sides({H, C, C, C});
+    TurnOrder::reset();
+    gTurnOrder.currentSide = 2;
+    gTurnOrder.currentPosition = 2;
+    gTurnOrder.nextSide = 3;
+    gTurnOrder.nextPosition = 3;
+    g.Side[3].control = H;  // side 3 passes to a player of machine 0
+    TurnOrder::rebuild(false);
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3})) << "without adopting, this turn keeps its order";
+    EXPECT_EQ(nextOrder(), (std::vector<int>{0, 3, 1, 2}));
+    TurnOrder::rebuild(true);
+    EXPECT_EQ(order(), (std::vector<int>{0, 3, 1, 2}));
+    EXPECT_EQ(int(gTurnOrder.order[gTurnOrder.currentPosition]), 2);
+    // A computer's turn followed by a human: this machine's first human.
+    EXPECT_EQ(int(gTurnOrder.nextSide), 0);
+}
+
+TEST_F(TurnOrderTest, SettingTheCurrentSideMakesItViewedAndPreparesTheNextOrder) {
+    sides({H, C, C});
+    TurnOrder::reset();
+    TurnOrder::setCurrentSide(1);
+    EXPECT_EQ(TurnOrder::getCurrentSide(), 1);
+    EXPECT_EQ(int(g.currentSide), 1);
+    EXPECT_EQ(int(g.viewingSide), 1);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 2);
+    g.Side[2].playing = 0;
+    TurnOrder::setCurrentSide(-1);
+    EXPECT_EQ(TurnOrder::getCurrentSide(), 1) << "a negative side changes no current side";
+    EXPECT_EQ(nextOrder(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(TurnOrderTest, CapitalsAndColourArtifactsDecideWhenOneSideHoldsThemAll) {
+    sides({H, C});
+    int c0 = addCity(0, 0, 0), c1 = addCity(6, 0, 1);
+    g.Side[0].capital = int16_t(c0);
+    g.Side[1].capital = int16_t(c1);
+    g.scenarioKind = 6;
+    TurnOrder::reset();
+    EXPECT_FALSE(TurnOrder::eliminateSides()) << "each holds its own capital";
+    addCity(6, 6, 1);  // side 1 keeps a city when its capital falls
+    g.City[c1].owner = 0;
+    gTurnOrder.turn = 2;
+    EXPECT_TRUE(TurnOrder::eliminateSides());
+    EXPECT_EQ(int(g.Side[1].playing), 0);
+
+    // Colour artifacts: both carried by heroes of side 1.
+    sides({H, C});
+    g.City[c1].owner = 1;
+    g.scenarioKind = 5;
+    int a0 = addItem("artwhite"), a1 = addItem("artyello");
+    addHero(1, 6, 0, 1);
+    addHero(1, 6, 1, 2);
+    giveItem(a0, 1);
+    gTurnOrder.turn = 3;
+    EXPECT_FALSE(TurnOrder::eliminateSides()) << "one artifact is not carried";
+    giveItem(a1, 2);
+    gTurnOrder.turn = 4;
+    EXPECT_TRUE(TurnOrder::eliminateSides());
+    EXPECT_EQ(int(g.Side[0].playing), 0);
+    EXPECT_EQ(int(g.Side[1].playing), 1);
+}
+
+TEST_F(TurnOrderTest, TheSavedFieldsLieAtTheirOffsets) {
+    sides({H, C});
+    g.gameLimitValue = 9;
+    TurnOrder::reset();
+    TurnOrder::advance();
+    rec::RecordWriter w;
+    TurnOrder::save(w);
+    const std::vector<uint8_t>& b = w.bytes();
+    auto word = [&](size_t at) { return int16_t(b[at] | (b[at + 1] << 8)); };
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(word(2), 0);
+    EXPECT_EQ(word(4), 1);
+    EXPECT_EQ(word(6), -1);
+    EXPECT_EQ(word(18), 2);
+    EXPECT_EQ(word(36), 2);
+    EXPECT_EQ(word(42), 0);   // current side
+    EXPECT_EQ(word(44), 1);   // next side
+    EXPECT_EQ(word(48), 1);   // turn
+    EXPECT_EQ(word(60), 9);   // last turn
+    EXPECT_EQ(word(52), -1);  // no time limit
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(TurnSeed, OnOneMachineEveryTurnChangeMixesANewSeed) {
         TurnOrder::advance();
         if (TurnOrder::getTurn() != turn) {
             turn = TurnOrder::getTurn();
-            EXPECT_TRUE(seeds.insert(g.turnSeed).second) << turn;
+            EXPECT_TRUE(seeds.insert(int(g.turnSeed)).second) << turn;
         }
     }
     EXPECT_EQ(turn, 6);

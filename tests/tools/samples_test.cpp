@@ -105,6 +105,8 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
                                            "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP"};
     const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
+    // The one-time hints every scenario holds.
+    const std::set<std::string> hints = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
@@ -114,10 +116,13 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
         SCOPED_TRACE(f.folder);
         std::set<std::string> files = filesIn(std::string("SCENARIO/") + f.folder);
         for (const auto& m : minimum) EXPECT_TRUE(files.count(m)) << m;
+        for (const auto& h : hints) EXPECT_TRUE(files.count(h)) << h;
         if (f.allFiles) {
             for (const auto& o : optional) EXPECT_TRUE(files.count(o)) << o;
         } else if (std::string(f.folder) == "SPECK") {
-            EXPECT_EQ(files, minimum);
+            std::set<std::string> both = minimum;
+            both.insert(hints.begin(), hints.end());
+            EXPECT_EQ(files, both);
         }
         ScenarioSummary summary;
         ASSERT_TRUE(readScenarioSummary(f.folder, false, summary));

@@ -669,9 +669,40 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
     return diag.errors().size() == before;
 }
 
+namespace {
+
+// The hint files the game opens from the scenario folder.
+const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
+
+bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
+    bool ok = true;
+    for (const char* name : kHintFiles) {
+        std::string path = dir + "/" + name, text;
+        if (!readTextFile(path, text)) {
+            diag.error(Origin{path}, "missing: a hint file every scenario holds");
+            ok = false;
+            continue;
+        }
+        std::vector<std::string>& lines = out[name];
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string l = text.substr(at, end - at);
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(l);
+            at = end + 1;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     bool ok = compileTypeSet(dataDir + "/types", out.types, diag);
     ok = compileNames(dataDir + "/names", out.names, diag) && ok;
+    ok = compileHints(dataDir + "/hints", out.hints, diag) && ok;
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
@@ -683,7 +714,12 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     setDataOverride(false);
     makeGameFolders();
     if (!writeTypeFiles(types, diag)) return false;
-    for (const auto& s : scenarios) ScenarioWriter(s, types, names, palette, diag).write();
+    for (const auto& s : scenarios) {
+        ScenarioWriter(s, types, names, palette, diag).write();
+        for (const auto& [name, lines] : kit.hints)
+            if (!writeTextLines("SCENARIO\\" + s.folder + "\\" + name, lines))
+                diag.error(Origin{"SCENARIO/" + s.folder + "/" + name}, "cannot be written");
+    }
     setScenarioName("");
 
     if (!saveCombatOptions(defaultCombatOptions())) diag.error(Origin{kCombatOptionsFile}, "cannot be written");

@@ -3,6 +3,7 @@
 // writers; with DATA\COMBAT.DAT, the default world's WORLD\ header and
 // EdData\Scenario.Lst.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct SampleKit {
         RuleList cities, ruins, sites, heroesMale, heroesFemale;
     } names;
     std::vector<ScenarioSource> scenarios;
+    // The one-time hint files every scenario folder holds (data/hints):
+    // file name, then its lines.
+    std::map<std::string, std::vector<std::string>> hints;
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
