@@ -1,11 +1,12 @@
 // Drawing a whole 1024 x 768 screen with blits against a memcpy of the same
-// bytes. The figure to read is `vs_memcpy`: the blit time over the memcpy
-// time, both measured in this run.
+// bytes. The figure to read is `vs_memcpy`: the median over the iterations of
+// the blit time over the memcpy time measured right after it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
+
+#include "bench/baseline.h"
 
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/graphics.h"
@@ -36,31 +37,14 @@ struct Screen {
     }
 };
 
-double memcpyNanos() {
-    static std::vector<uint8_t> src(size_t(kW) * kH, 7), dst(size_t(kW) * kH);
-    auto t0 = std::chrono::steady_clock::now();
-    const int rounds = 50;
-    for (int i = 0; i < rounds; ++i) {
-        std::memcpy(dst.data(), src.data(), dst.size());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
-}
-
 void fullScreen(benchmark::State& state, bool keyed) {
     Screen s;
-    double blitNanos = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    bench::MemcpyBaseline baseline(size_t(kW) * kH);
+    bench::measureAgainst(state, baseline, "vs_memcpy", [&] {
         s.draw(keyed);
-        blitNanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
         benchmark::DoNotOptimize(xDisplay.xPixels());
-    }
-    state.counters["vs_memcpy"] = (blitNanos / double(frames)) / memcpyNanos();
-    state.SetBytesProcessed(frames * kW * kH);
+    });
+    state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
 }
 
 void BM_FullScreenOpaqueBlits(benchmark::State& state) { fullScreen(state, false); }
@@ -79,5 +63,5 @@ void BM_MemcpyScreen(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MemcpyScreen);
-BENCHMARK(BM_FullScreenOpaqueBlits);
-BENCHMARK(BM_FullScreenKeyedBlits);
+BENCHMARK(BM_FullScreenOpaqueBlits)->UseManualTime();
+BENCHMARK(BM_FullScreenKeyedBlits)->UseManualTime();

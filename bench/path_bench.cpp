@@ -1,7 +1,9 @@
 // Path finding on the largest sample, GRANDVEL (128 x 160), against a plain
 // breadth-first search over the same grid and the same eight directions,
-// measured in the same run. The figure to read is `vs_bfs`: the path
-// finder's time over the breadth-first search's.
+// timed right after the work in every iteration. The figure to read is
+// `vs_bfs`: the median of the per-iteration ratios of the path finder's time
+// over the breadth-first search's; the benchmark's own time is the path
+// finder's alone.
 //
 // BM_PathLargest: a fresh path between the land squares nearest two
 // opposite corners. BM_PathDistanceField: a bounded flood of the whole map
@@ -11,9 +13,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "engine/core/dice.h"
 #include "engine/platform/backend.h"
 #include "game/rules/path.h"
@@ -104,12 +108,26 @@ int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
     return tail;
 }
 
-double bfsNanos(int sx, int sy) {
+using Clock = std::chrono::steady_clock;
+
+double nanosSince(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+
+// Times `work`, then the breadth-first search from (sx, sy), every
+// iteration; the iteration's time is the work's, `vs_bfs` the median ratio.
+void measureAgainstBfs(benchmark::State& state, int sx, int sy, const std::function<void()>& work) {
     std::vector<int> dist(kMapMaxWidth * kMapMaxHeight), queue(kMapMaxWidth * kMapMaxHeight);
-    const int rounds = 50;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(plainBfs(sx, sy, dist, queue));
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        work();
+        const double workNanos = nanosSince(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(plainBfs(sx, sy, dist, queue));
+        const double bfs = nanosSince(t0);
+        state.SetIterationTime(workNanos / 1e9);
+        if (bfs > 0) ratios.push_back(workNanos / bfs);
+    }
+    state.counters["vs_bfs"] = bench::median(ratios);
 }
 
 void BM_PathLargest(benchmark::State& state) {
@@ -120,18 +138,12 @@ void BM_PathLargest(benchmark::State& state) {
     int sx = 0, sy = 0, gx = 0, gy = 0;
     nearestLand(0, 0, sx, sy);
     nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
-    double nanos = 0;
-    int64_t runs = 0;
     bool found = false;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    measureAgainstBfs(state, sx, sy, [&] {
         clearPathRecords();  // a fresh wave and fresh planes every time
         found = findPath(0, sx, sy, gx, gy, 0, 1);
-        nanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
         benchmark::DoNotOptimize(found);
-    }
-    state.counters["vs_bfs"] = (nanos / double(runs)) / bfsNanos(sx, sy);
+    });
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
 }
@@ -144,24 +156,18 @@ void BM_PathDistanceField(benchmark::State& state) {
     int sx = 0, sy = 0;
     nearestLand(gMapHeader.width / 2, gMapHeader.height / 2, sx, sy);
     clearPathRecords();
-    double nanos = 0;
-    int64_t runs = 0;
     long reached = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    measureAgainstBfs(state, sx, sy, [&] {
         searchPath(0, sx, sy, kPathLimit, 0, 1);
         reached = 0;
         for (int x = 0; x < gMapHeader.width; ++x)
             for (int y = 0; y < gMapHeader.height; ++y) reached += getPathDistance(0, x, y) != 0;
-        nanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
         benchmark::DoNotOptimize(reached);
-    }
-    state.counters["vs_bfs"] = (nanos / double(runs)) / bfsNanos(sx, sy);
+    });
     state.counters["reached"] = double(reached);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PathLargest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PathDistanceField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathLargest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathDistanceField)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -51,7 +51,7 @@ void buildWorld(Bytes& in, int defender) {
     gTerrainTable.thirdCount = 2;
     for (int t = 0; t < 4; ++t) {
         gTerrainTable.type[t].moveClass = int16_t(in.range(0, 5));
-        std::memcpy(gTerrainTable.type[t].name, t % 2 ? "FEN" : "MEADOW", 7);
+        std::strcpy(gTerrainTable.type[t].name, t % 2 ? "FEN" : "MEADOW");
     }
     std::memcpy(gTerrainTable.third[0].name, "WOODS", 6);
     for (int y = 0; y < 12; ++y)
@@ -81,7 +81,7 @@ void buildWorld(Bytes& in, int defender) {
         for (int k = 0; k <= kHeroArmyType; ++k) g.Side[s].armyTypeOrder[k] = int16_t(in.range(-3, 20));
         for (int k = 0; k < kArmyTypesPerSide; ++k) {
             ArmyTypeRecord& t = g.ArmyType[s * kArmyTypesPerSide + k];
-            std::memcpy(t.name, k % 3 ? "Foot" : "Horse", 6);
+            std::strcpy(t.name, k % 3 ? "Foot" : "Horse");
             t.strength = in.next();
             t.hits = in.next();
             t.moves = in.next();
@@ -90,7 +90,7 @@ void buildWorld(Bytes& in, int defender) {
             t.ability.operand1 = in.word();
             for (char& ch : t.bonusName) ch = char(in.range(0, 3) == 0 ? 0 : 'A' + in.range(0, 25));
             t.bonusValue = in.next();
-            std::memcpy(t.values160, in.next() % 2 ? "orc" : "elf", 4);
+            std::strcpy(reinterpret_cast<char*>(t.values160), in.next() % 2 ? "orc" : "elf");
         }
     }
     for (int h = 0; h < 8; ++h) {  // armies take heroes 0..7 in turn

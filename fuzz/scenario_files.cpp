@@ -3,7 +3,6 @@
 // read by the game's reader, whose result must leave every table inside its
 // room. The map's own target then re-chooses the tile pieces and lays the
 // diagonal roads over whatever cells were read.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/scratch_folder.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -40,36 +40,10 @@ void put(const std::string& path, const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
-char g_scratch[] = "/tmp/thn3-fuzz-XXXXXX";
-
-// The readers work in the scratch folder for one input; the fuzzer's own
-// folder is current again afterwards, since it reads its corpus and writes
-// its findings by relative paths between the inputs.
-class KeepFolder {
-public:
-    KeepFolder() : back_(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (back_ < 0) std::abort();
-    }
-    ~KeepFolder() {
-        if (fchdir(back_) != 0) std::abort();
-        close(back_);
-    }
-    KeepFolder(const KeepFolder&) = delete;
-    KeepFolder& operator=(const KeepFolder&) = delete;
-
-private:
-    int back_;
-};
-
 void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (!mkdtemp(g_scratch) || chdir(g_scratch) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_scratch, ignored);
-    });
     xSetLogOutput([](const char*) {});  // incomplete campaign lines are expected here
     for (const char* folder : {"SCENARIO/Fuzz", "TERRAIN/DATA", "ARMY", "HERO", "SPELL"})
         std::filesystem::create_directories(folder);
@@ -116,9 +90,8 @@ void checkTypes() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    KeepFolder keep;
+    fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (chdir(g_scratch) != 0) std::abort();
     if (size == 0) return 0;
     const uint8_t which = data[0] % 9;
     ++data;

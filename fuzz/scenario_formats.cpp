@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/scratch_folder.h"
 #include "engine/core/dice.h"
 #include "game/frontend/combat_options.h"
 #include "game/state/city_files.h"
@@ -52,12 +53,6 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    static char dir[] = "/tmp/thn3-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    });
     xSetLogOutput([](const char*) {});  // skipped records are logged
     for (const char* folder : {"SCENARIO/Fuzz", "ITEMS", "DATA"}) std::filesystem::create_directories(folder);
     registerGamePaths();
@@ -140,6 +135,7 @@ void checkTables() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::InScratchFolder scratch;
     setUpOnce();
     if (size == 0) return 0;
     const uint8_t which = data[0] % 10;

@@ -1,5 +1,6 @@
 #include "engine/gfx/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/gfx/anim_cursor.h"
@@ -26,6 +27,8 @@ bool xcDisplay::xOpen(int32_t w, int32_t h) {
     lockedBits = nullptr;
     dirty_ = true;
     presented_ = false;
+    writtenWhole_ = true;
+    writtenCount_ = 0;
     return true;
 }
 
@@ -39,9 +42,53 @@ uint8_t* xcDisplay::xLock(int32_t* outPitch, const xRect* rect) {
 }
 
 int32_t xcDisplay::xUnlock() {
-    if (lockedBits) dirty_ = true;
+    if (lockedBits) {
+        // Inside a screen write its rectangle says what changed.
+        if (g_writeDepth == 0) xWrittenWhole();
+        dirty_ = true;
+    }
     lockedBits = nullptr;
     return 0;
+}
+
+void xcDisplay::xWrittenWhole() {
+    writtenWhole_ = true;
+    writtenCount_ = 0;
+    dirty_ = true;
+}
+
+void xcDisplay::xWritten(int32_t x, int32_t y, int32_t w, int32_t h) {
+    dirty_ = true;
+    if (writtenWhole_ || w <= 0 || h <= 0) return;
+    // Clipped in 64 bits: a rectangle far off the screen must not wrap onto it.
+    plat::FrameRect r{int(std::clamp<int64_t>(x, 0, width)), int(std::clamp<int64_t>(y, 0, height)),
+                      int(std::clamp<int64_t>(int64_t(x) + w, 0, width)),
+                      int(std::clamp<int64_t>(int64_t(y) + h, 0, height))};
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    if (r.left == 0 && r.top == 0 && r.right == width && r.bottom == height) {
+        xWrittenWhole();
+        return;
+    }
+    auto holds = [](const plat::FrameRect& a, const plat::FrameRect& b) {
+        return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
+    };
+    for (int i = 0; i < writtenCount_; ++i)
+        if (holds(written_[i], r)) return;
+    // Rectangles the new one covers go.
+    int kept = 0;
+    for (int i = 0; i < writtenCount_; ++i)
+        if (!holds(r, written_[i])) written_[kept++] = written_[i];
+    writtenCount_ = kept;
+    if (writtenCount_ == kMaxWritten) {
+        for (int i = 0; i < writtenCount_; ++i) {
+            r.left = std::min(r.left, written_[i].left);
+            r.top = std::min(r.top, written_[i].top);
+            r.right = std::max(r.right, written_[i].right);
+            r.bottom = std::max(r.bottom, written_[i].bottom);
+        }
+        writtenCount_ = 0;
+    }
+    written_[writtenCount_++] = r;
 }
 
 void xcDisplay::xClose() {
@@ -50,6 +97,8 @@ void xcDisplay::xClose() {
     pixels_.shrink_to_fit();
     width = height = pitch = 0;
     lockedBits = nullptr;
+    writtenWhole_ = true;
+    writtenCount_ = 0;
     dirty_ = false;
 }
 
@@ -58,7 +107,9 @@ void xcDisplay::xPresent() {
     if (pixels_.empty()) return;
     plat::CursorImage cursor;
     if (xAnimCursor) cursor = xAnimCursor->xOverlay();
-    plat::presenter().present(pixels_.data(), width, height, pitch, palette, cursor);
+    plat::presenter().present(pixels_.data(), width, height, pitch, palette, cursor, xPendingChanges());
+    writtenWhole_ = false;
+    writtenCount_ = 0;
     dirty_ = false;
     presented_ = true;
     lastPresent_ = plat::clock().ms();
@@ -72,12 +123,12 @@ void xcDisplay::xPresentIfDue() {
 }
 
 xcScreenWrite::xcScreenWrite(int32_t x, int32_t y, int32_t w, int32_t h, bool changesScreen)
-    : lock_(xScreenMutex()), changes_(changesScreen) {
+    : lock_(xScreenMutex()), x_(x), y_(y), w_(w), h_(h), changes_(changesScreen) {
     if (g_writeDepth++ == 0 && xAnimCursor) xAnimCursor->xSuspend(x, y, w, h);
 }
 
 xcScreenWrite::~xcScreenWrite() {
-    if (changes_) xDisplay.xChanged();
+    if (changes_) xDisplay.xWritten(x_, y_, w_, h_);
     if (--g_writeDepth == 0) {
         if (xAnimCursor) xAnimCursor->xResume();
         xDisplay.xPresentIfDue();

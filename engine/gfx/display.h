@@ -1,7 +1,9 @@
 // The display: one 8-bit framebuffer of the logical screen size with the
 // palette it is shown through. The platform presenter puts it on the screen;
 // every write to it follows one protocol (xcScreenWrite) so the cursor thread
-// never steps in the middle of a write.
+// never steps in the middle of a write. The display keeps the rectangles
+// written since the last present and hands them to the presenter, so a
+// present costs what changed, not the whole screen.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -38,7 +40,9 @@ public:
     // the pitch; null when the display is closed or the rectangle does not lie
     // wholly on the screen.
     uint8_t* xLock(int32_t* pitch, const xRect* rect);
-    // Ends a lock; the frame is marked changed. 0, also when it was not locked.
+    // Ends a lock; the frame is marked changed (outside a screen write, all
+    // of it, as the lock does not say what was written). 0, also when it was
+    // not locked.
     int32_t xUnlock();
     void xClose();
 
@@ -52,6 +56,16 @@ public:
     // shows it.
     void xChanged() { dirty_ = true; }
     bool xDirty() const { return dirty_; }
+    // The absolute rectangle was written (clipped to the screen here): the
+    // next present sends it. Marks the frame changed.
+    void xWritten(int32_t x, int32_t y, int32_t w, int32_t h);
+    // Everything must be sent again at the next present.
+    void xWrittenWhole();
+    // What the next present will send.
+    plat::FrameChanges xPendingChanges() const { return {written_, writtenCount_, writtenWhole_}; }
+    // At most this many rectangles are kept apart; more merge into the one
+    // rectangle that holds them all.
+    static constexpr int kMaxWritten = 32;
     // Shows the frame now (with the screen mutex).
     void xPresent();
     // Shows it when it changed and the last present is at least
@@ -64,6 +78,9 @@ public:
 
 private:
     std::vector<uint8_t> pixels_;
+    plat::FrameRect written_[kMaxWritten];
+    int writtenCount_ = 0;
+    bool writtenWhole_ = true;
     bool dirty_ = false;
     bool presented_ = false;
     uint64_t lastPresent_ = 0;
@@ -73,8 +90,9 @@ extern xcDisplay xDisplay;
 
 // One write to the screen, from construction to destruction: the screen
 // mutex is held and the animated cursor is suspended over the absolute
-// rectangle written; at the end the cursor resumes and the frame is shown
-// when a present is due. Writes may nest; only the outermost suspends the
+// rectangle written; at the end the rectangle is marked written (so the
+// writer must not write outside it), the cursor resumes and the frame is
+// shown when a present is due. Writes may nest; only the outermost suspends the
 // cursor and presents. A reader of the screen (a grab) passes
 // changesScreen = false.
 class xcScreenWrite {
@@ -86,6 +104,7 @@ public:
 
 private:
     std::unique_lock<std::recursive_mutex> lock_;
+    int32_t x_, y_, w_, h_;
     bool changes_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/platform/midi_synth.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -59,10 +60,17 @@ bool MidiSynth::startSynth(std::string* error) {
     fluid_settings_setnum(settings, "synth.sample-rate", double(rate_));
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     // Samples load when a piece first asks for an instrument, not all at start.
+    // Loading selects no instrument and a piece starts without a reset, so
+    // no channel holds the default piano and drums unless the music asks for
+    // them: only what is played is ever in memory.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // 64 voices are more than a General MIDI piece asks for (24), and every
+    // voice held costs memory whether it sounds or not.
+    fluid_settings_setint(settings, "synth.polyphony", 64);
+    fluid_settings_setint(settings, "player.reset-synth", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (!synth || fluid_synth_sfload(synth, font.c_str(), 0) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         if (error) *error = "The sound font " + font + " could not be loaded.";
@@ -70,6 +78,8 @@ bool MidiSynth::startSynth(std::string* error) {
     }
     settings_ = settings;
     synth_ = synth;
+    // Reading the font's tables leaves freed scratch memory behind; hand it back.
+    malloc_trim(0);
     return true;
 }
 
@@ -87,9 +97,27 @@ bool MidiSynth::open(const std::string& nativePath, std::string* error) {
         if (error) *error = "The MIDI file could not be opened: " + nativePath;
         return false;
     }
+    fluid_player_set_playback_callback(player, &MidiSynth::onEvent, this);
     player_ = player;
     started_ = paused_ = false;
+    for (bool& chosen : programChosen_) chosen = false;
     return true;
+}
+
+int MidiSynth::onEvent(void* self, fluid_midi_event_t* event) {
+    // Runs inside mixInto, with the lock held.
+    auto* m = static_cast<MidiSynth*>(self);
+    int type = fluid_midi_event_get_type(event), channel = fluid_midi_event_get_channel(event);
+    if (channel >= 0 && channel < kChannels) {
+        if (type == 0xC0) m->programChosen_[channel] = true;
+        // A channel that plays before any program change plays the General
+        // MIDI default: program 0 of its bank (the drum kit on channel 10).
+        if (type == 0x90 && fluid_midi_event_get_velocity(event) > 0 && !m->programChosen_[channel]) {
+            fluid_synth_program_change(Y(m->synth_), channel, 0);
+            m->programChosen_[channel] = true;
+        }
+    }
+    return fluid_synth_handle_midi_event(Y(m->synth_), event);
 }
 
 bool MidiSynth::play(std::string* error) {
@@ -132,7 +160,17 @@ void MidiSynth::close() {
         delete_fluid_player(P(player_));
         player_ = nullptr;
     }
-    if (synth_) fluid_synth_system_reset(Y(synth_));
+    if (synth_) {
+        // As a reset would leave it, but with no instrument chosen (a reset
+        // chooses the piano and the drums everywhere, loading both).
+        fluid_synth_t* y = Y(synth_);
+        fluid_synth_all_sounds_off(y, -1);
+        for (int c = 0; c < kChannels; ++c) {
+            fluid_synth_cc(y, c, 121, 0);  // reset all controllers
+            fluid_synth_unset_program(y, c);
+            fluid_synth_bank_select(y, c, c == 9 ? 128 : 0);
+        }
+    }
     started_ = paused_ = false;
 }
 

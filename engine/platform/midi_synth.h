@@ -1,7 +1,8 @@
 // MIDI music through FluidSynth with a General MIDI sound font: a standard
 // MIDI file is played by FluidSynth's own player, timed by the samples the
 // mixer asks for, so the music moves exactly as fast as it is heard (and as
-// fast as a test renders it).
+// fast as a test renders it). The font's samples load when a piece first
+// plays an instrument, so only the instruments played take memory.
 #pragma once
 #include <cstddef>
 #include <mutex>
@@ -9,6 +10,9 @@
 
 #include "engine/platform/audio.h"
 #include "engine/platform/mixer.h"
+
+struct _fluid_midi_event_t;
+typedef struct _fluid_midi_event_t fluid_midi_event_t;
 
 namespace plat {
 
@@ -35,6 +39,9 @@ public:
 
 private:
     bool startSynth(std::string* error);
+    // Every event of the piece on its way to the synthesizer.
+    static int onEvent(void* self, fluid_midi_event_t* event);
+    static constexpr int kChannels = 16;
 
     std::mutex mutex_;
     int rate_;
@@ -43,6 +50,7 @@ private:
     void* player_ = nullptr;    // fluid_player_t
     bool started_ = false;
     bool paused_ = false;
+    bool programChosen_[kChannels] = {};  // since the piece was opened
     float scratch_[2 * 1024] = {};
 };
 

@@ -329,6 +329,10 @@ void setMoveRequested(int side, bool requested) {
     if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
 }
 
+void setMoveRequested(int side, bool requested) {
+    if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
+}
+
 void getBlockedSquare(int side, int& x, int& y) {
     x = y = -1;
     if (!validSide(side)) return;

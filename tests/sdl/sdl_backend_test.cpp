@@ -12,6 +12,7 @@
 
 #include "engine/message_box.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/sdl/sdl_presenter.h"
 
 namespace {
 
@@ -170,6 +171,50 @@ TEST_F(SdlBackendTest, AFrameFromAnotherThreadShowsAtTheNextPoll) {
     EXPECT_EQ(at(101, 51), 0x0A141Eu) << "the cursor's key colour shows the frame";
     EXPECT_EQ(pixel(2 * 100, 32 + 2 * 50), 0xFFFFFFu) << "a screen pixel is 2 x 2 window pixels";
     EXPECT_EQ(pixel(2 * 102, 32 + 2 * 50), 0x0A141Eu);
+}
+
+TEST_F(SdlBackendTest, OnlyWhatChangedIsSentToTheWindow) {
+    auto* presenter = dynamic_cast<plat::SdlPresenter*>(&plat::presenter());
+    ASSERT_NE(presenter, nullptr);
+    std::vector<uint8_t> frame(640 * 480, 1);
+    plat::PaletteEntry palette[256] = {};
+    palette[1] = {10, 20, 30};
+    palette[4] = {0, 200, 0};
+    auto at = [&](int lx, int ly) { return pixel(2 * lx + 1, 32 + 2 * ly + 1); };
+    presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{});
+    uint64_t sent = presenter->uploadCount();
+
+    presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{}, {nullptr, 0, false});
+    EXPECT_EQ(presenter->uploadCount(), sent) << "an unchanged frame sends nothing";
+
+    for (int y = 100; y < 110; ++y)
+        for (int x = 200; x < 300; ++x) frame[size_t(y) * 640 + size_t(x)] = 4;
+    frame[0] = 4;  // written but not reported: the window keeps the old pixel
+    plat::FrameRect written{200, 100, 300, 110};
+    presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{}, {&written, 1, false});
+    EXPECT_EQ(presenter->uploadCount(), sent + 1);
+    EXPECT_EQ(at(250, 105), 0x00C800u);
+    EXPECT_EQ(at(199, 105), 0x0A141Eu);
+    EXPECT_EQ(at(0, 0), 0x0A141Eu);
+
+    palette[1] = {255, 255, 255};  // a new palette: the whole frame again
+    presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{}, {nullptr, 0, false});
+    EXPECT_EQ(presenter->uploadCount(), sent + 2);
+    EXPECT_EQ(at(0, 0), 0x00C800u);
+    EXPECT_EQ(at(639, 479), 0xFFFFFFu);
+
+    // From another thread the change waits for the main thread's poll; what
+    // the main thread drew before stays.
+    frame[size_t(400) * 640 + 600] = 4;
+    plat::FrameRect dot{600, 400, 601, 401};
+    std::thread painter(
+        [&] { presenter->present(frame.data(), 640, 480, 640, palette, plat::CursorImage{}, {&dot, 1, false}); });
+    painter.join();
+    EXPECT_EQ(at(600, 400), 0xFFFFFFu);
+    drain();
+    EXPECT_EQ(at(600, 400), 0x00C800u);
+    EXPECT_EQ(at(250, 105), 0x00C800u);
+    EXPECT_EQ(at(601, 400), 0xFFFFFFu);
 }
 
 // Without a desktop SDL shows no box: the host says so instead of making up

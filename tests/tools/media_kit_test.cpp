@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "engine/media/flc.h"
 #include "engine/media/mci_media.h"
@@ -305,6 +308,89 @@ TEST_F(KitMedia, TheThemeSoundsThroughFluidSynth) {
     EXPECT_EQ(synth.mode(), plat::DeviceMode::Closed);
     testenv::writeFile("BAD.MID", "RIFF");
     EXPECT_FALSE(synth.open(plat::nativePath("BAD.MID"), &error));
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when unknown.
+long statusKb(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(field, 0) == 0 && line.size() > std::strlen(field) && line[std::strlen(field)] == ':')
+            return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// Two seconds of the piece; its loudest sample.
+float loudest(plat::MidiSynth& synth) {
+    std::vector<float> out(44100 * 2 * 2, 0.0f);
+    synth.mixInto(out.data(), 44100 * 2);
+    float peak = 0;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+TEST_F(KitMedia, ChannelsThatChooseNoProgramPlayTheGeneralMidiDefaults) {
+    if (plat::MidiSynth::soundFontPath().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    struct Case {
+        const char* what;
+        uint8_t channel;
+        uint8_t note;
+    } cases[] = {{"a melody on channel 1 (the piano)", 0, 60},
+                 {"a melody on channel 5 after a piece that chose its programs", 4, 67},
+                 {"channel 10 (the drum kit)", 9, 38}};
+    plat::MidiSynth synth(44100);
+    std::string error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // First a piece that chooses a program on every channel it plays, then one that chooses none.
+        ASSERT_TRUE(synth.open(plat::nativePath("MUSIC\\THEME.MID"), &error)) << error;
+        ASSERT_TRUE(synth.play(&error)) << error;
+        loudest(synth);
+        kitmedia::MidiTrack track = {{0, {uint8_t(0x90 | c.channel), c.note, 100}}, {480, {uint8_t(0x80 | c.channel), c.note, 0}}};
+        std::vector<uint8_t> file = kitmedia::smfFile(480, {track});
+        testenv::writeFile("PLAIN.MID", std::string(file.begin(), file.end()));
+        ASSERT_TRUE(synth.open(plat::nativePath("PLAIN.MID"), &error)) << error;
+        ASSERT_TRUE(synth.play(&error)) << error;
+        EXPECT_GT(loudest(synth), 0.01f) << "the note is heard";
+        synth.close();
+    }
+}
+
+// The synthesizer holds the samples of the instruments the theme plays, not
+// the whole General MIDI font (about 150 MB) nor the piano and drums every
+// channel would start with: the theme at full play stays within 28 MB over
+// the program without it (about 20 MB here; 42 MB with the piano and drums
+// loaded). The figure is printed for docs/media.md.
+TEST_F(KitMedia, TheThemeKeepsOnlyItsInstrumentsInMemory) {
+    if (plat::MidiSynth::soundFontPath().empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+    if (std::getenv("THN3_SOUNDFONT")) GTEST_SKIP() << "the bound is for the system's General MIDI font";
+    if (sanitized()) GTEST_SKIP() << "the sanitizers' own memory hides the synthesizer's";
+    // Writing 5 to clear_refs restarts the peak at the present size.
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    long before = statusKb("VmRSS");
+    if (before < 0 || statusKb("VmHWM") - before > 2048) GTEST_SKIP() << "the peak cannot be restarted here";
+    plat::MidiSynth synth(44100);
+    std::string error;
+    ASSERT_TRUE(synth.open(plat::nativePath("MUSIC\\THEME.MID"), &error)) << error;
+    ASSERT_TRUE(synth.play(&error)) << error;
+    for (int i = 0; i < 8; ++i) loudest(synth);  // the whole theme, every instrument in it
+    long peak = statusKb("VmHWM") - before;
+    std::printf("the theme through the synthesizer: peak %ld KB over the program\n", peak);
+    EXPECT_LT(peak, 28 * 1024);
 }
 
 }  // namespace

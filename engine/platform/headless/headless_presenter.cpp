@@ -1,5 +1,6 @@
 #include "engine/platform/headless/headless_presenter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/gfx/picture.h"
@@ -8,17 +9,31 @@
 namespace plat {
 
 void HeadlessPresenter::present(const uint8_t* pixels, int width, int height, int pitch,
-                                const PaletteEntry palette[256], const CursorImage& cursor) {
+                                const PaletteEntry palette[256], const CursorImage& cursor,
+                                const FrameChanges& changes) {
     ++count_;
+    taken_.clear();
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         width_ = height_ = 0;
         frame_.clear();
     } else {
-        width_ = width;
-        height_ = height;
-        frame_.resize(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            std::memcpy(frame_.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(pitch), size_t(width));
+        if (changes.whole || width != width_ || height != height_) {
+            width_ = width;
+            height_ = height;
+            frame_.resize(size_t(width) * size_t(height));
+            taken_.push_back({0, 0, width, height});
+        } else {
+            for (int i = 0; i < changes.count && changes.rects; ++i) {
+                const FrameRect& w = changes.rects[i];
+                FrameRect r{std::max(w.left, 0), std::max(w.top, 0), std::min(w.right, width),
+                            std::min(w.bottom, height)};
+                if (r.left < r.right && r.top < r.bottom) taken_.push_back(r);
+            }
+        }
+        for (const FrameRect& r : taken_)
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(frame_.data() + size_t(y) * size_t(width) + size_t(r.left),
+                            pixels + size_t(y) * size_t(pitch) + size_t(r.left), size_t(r.right - r.left));
     }
     if (palette) std::memcpy(palette_, palette, sizeof palette_);
     cursor_ = cursor;

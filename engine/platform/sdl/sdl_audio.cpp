@@ -11,15 +11,18 @@ namespace {
 constexpr int kRate = 44100;
 }
 
-SdlAudio::SdlAudio() : mixer_(kRate), midi_(kRate) { mixer_.setMusic(&midi_); }
+SdlAudio::SdlAudio(DeviceOpener opener) : mixer_(kRate), midi_(kRate), opener_(std::move(opener)) {
+    mixer_.setMusic(&midi_);
+    if (!opener_) opener_ = [this](const void* wanted, std::string& driver) { return openWithSdl(wanted, driver); };
+}
 
 SdlAudio::~SdlAudio() {
+    waitForDevice();
     if (device_) SDL_CloseAudioDevice(device_);
     mixer_.setMusic(nullptr);
-    if (sdlStarted_) {
-        if (direct_) SDL_AudioQuit();
-        else SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    // The driver was started by name, not as a subsystem, so that starting it
+    // off the main thread touches none of SDL's subsystem counts.
+    if (sdlStarted_) SDL_AudioQuit();
 }
 
 void SdlAudio::pull(void* self, uint8_t* stream, int len) {
@@ -31,37 +34,59 @@ void SdlAudio::pull(void* self, uint8_t* stream, int len) {
 
 uint64_t SdlAudio::framesPulled() const { return __atomic_load_n(&pulled_, __ATOMIC_RELAXED); }
 
-bool SdlAudio::openDevice() {
-    if (device_) return true;
-    if (!sdlStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            // No driver at all: try the silent one before giving up.
-            if (SDL_AudioInit("dummy") != 0) return false;
-            direct_ = true;
-        }
+uint32_t SdlAudio::openWithSdl(const void* wanted, std::string& driver) {
+    SDL_AudioSpec want = *static_cast<const SDL_AudioSpec*>(wanted), have{};
+    // SDL_AUDIODRIVER, else the first driver that starts.
+    uint32_t device = 0;
+    if (SDL_AudioInit(nullptr) == 0) {
         sdlStarted_ = true;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
-    SDL_AudioSpec want{}, have{};
+    if (!device) {
+        std::fprintf(stderr, "thn3: no sound output (%s); playing silently\n", SDL_GetError());
+        if (sdlStarted_) SDL_AudioQuit();
+        sdlStarted_ = false;
+        if (SDL_AudioInit("dummy") != 0) return 0;
+        sdlStarted_ = true;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device) return 0;
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "";
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+int SdlAudio::runOpening(void* self) {
+    auto* a = static_cast<SdlAudio*>(self);
+    SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = &SdlAudio::pull;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-        std::fprintf(stderr, "thn3: no sound output (%s); playing silently\n", SDL_GetError());
-        SDL_AudioQuit();
-        direct_ = true;
-        if (SDL_AudioInit("dummy") != 0) return false;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!device_) return false;
-    }
-    const char* name = SDL_GetCurrentAudioDriver();
-    driver_ = name ? name : "";
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+    want.userdata = a;
+    a->device_ = a->opener_(&want, a->driver_);
+    if (!a->device_) a->openingFailed_ = true;
+    return 0;
 }
+
+bool SdlAudio::openDevice() {
+    if (!openingBegun_.exchange(true)) {
+        opening_ = SDL_CreateThread(&SdlAudio::runOpening, "thn3 sound", this);
+        if (!opening_) runOpening(this);  // no thread to be had: open here
+    }
+    return !openingFailed_;
+}
+
+bool SdlAudio::waitForDevice() {
+    if (!openingBegun_) return false;
+    if (opening_) SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+    return device_ != 0;
+}
+
+std::string SdlAudio::driver() { return waitForDevice() ? driver_ : std::string(); }
 
 bool SdlAudio::openSound() {
     soundOn_ = openDevice();

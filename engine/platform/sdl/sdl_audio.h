@@ -2,9 +2,14 @@
 // SDL audio device. The device opens on first need (sound, music or video
 // sound) and stays open; when the machine has no usable output, SDL's silent
 // "dummy" device takes its place, so sounds still run their course in time.
+// The opening runs on a thread of its own: sound systems that are slow to
+// answer, or to say they are not there, never hold up the program; the mix
+// takes sounds at once and is heard once the device pulls.
 // CD audio: no drives on this platform.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,11 +17,19 @@
 #include "engine/platform/midi_synth.h"
 #include "engine/platform/mixer.h"
 
+struct SDL_Thread;
+
 namespace plat {
 
 class SdlAudio final : public Audio {
 public:
-    SdlAudio();
+    // Opens an output for the wanted format (an SDL audio request whose
+    // callback pulls the mix): the device id, 0 when none; the driver's name
+    // in `driver`.
+    using DeviceOpener = std::function<uint32_t(const void* wanted, std::string& driver)>;
+
+    // `opener` replaces SDL's (tests); it runs on the opening thread.
+    explicit SdlAudio(DeviceOpener opener = {});
     ~SdlAudio() override;
 
     bool openSound() override;
@@ -57,22 +70,30 @@ public:
     void queueVideoSound(const int16_t* frames, size_t count) override;
     void clearVideoSound() override { mixer_.clearStream(); }
 
-    // The SDL driver in use ("" while no device is open).
-    const std::string& driver() const { return driver_; }
+    // Waits for the opening begun by the first need; whether a device opened.
+    bool waitForDevice();
+    // The SDL driver in use ("" when no device opened); waits for the opening.
+    std::string driver();
     // Frames the device has pulled so far.
     uint64_t framesPulled() const;
 
 private:
+    // Begins the opening (once); false when it ended without a device.
     bool openDevice();
     static void pull(void* self, uint8_t* stream, int len);
+    static int runOpening(void* self);
+    uint32_t openWithSdl(const void* wanted, std::string& driver);
 
     Mixer mixer_;
     MidiSynth midi_;
-    uint32_t device_ = 0;
-    bool sdlStarted_ = false;
-    bool direct_ = false;  // the driver was started by name, not as a subsystem
+    DeviceOpener opener_;
+    SDL_Thread* opening_ = nullptr;  // an SDL thread: SDL frees its per-thread state
+    std::atomic<bool> openingBegun_{false};
+    std::atomic<bool> openingFailed_{false};
+    uint32_t device_ = 0;        // written by the opening thread, read after it is joined
+    bool sdlStarted_ = false;    // likewise
+    std::string driver_;         // likewise
     bool soundOn_ = false;
-    std::string driver_;
     uint64_t pulled_ = 0;
 };
 

@@ -102,3 +102,83 @@ TEST_F(Display, EngineOpenBringsUpTheDisplayObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the next present sends after a sequence of writes: the rectangles the
+// writes reported, clipped, with covered ones dropped and many merged.
+class DisplayChanges : public gfxtest::GfxTest {
+protected:
+    plat::HeadlessPresenter& presenter() { return plat::headless()->headlessPresenter(); }
+    static std::string str(const plat::FrameChanges& c) {
+        if (c.whole) return "whole";
+        std::string s;
+        for (int i = 0; i < c.count; ++i)
+            s += (s.empty() ? "" : " ") + std::to_string(c.rects[i].left) + "," + std::to_string(c.rects[i].top) + "-" +
+                 std::to_string(c.rects[i].right) + "," + std::to_string(c.rects[i].bottom);
+        return s;
+    }
+    void SetUp() override {
+        gfxtest::GfxTest::SetUp();
+        xDisplay.xPresent();  // from a clean slate: nothing written yet
+    }
+};
+
+TEST_F(DisplayChanges, WritesAreSentAsTheRectanglesTheyReport) {
+    struct Write {
+        int32_t x, y, w, h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+        const char* sent;
+    } cases[] = {
+        {"nothing written", {}, ""},
+        {"one write", {{2, 3, 4, 5}}, "2,3-6,8"},
+        {"two apart", {{0, 0, 2, 2}, {10, 10, 3, 1}}, "0,0-2,2 10,10-13,11"},
+        {"one inside another is dropped", {{0, 0, 10, 10}, {2, 2, 3, 3}}, "0,0-10,10"},
+        {"one over another replaces it", {{2, 2, 3, 3}, {0, 0, 10, 10}}, "0,0-10,10"},
+        {"clipped to the screen", {{-5, 40, 10, 20}}, "0,40-5,48"},
+        {"off the screen or empty: nothing", {{64, 0, 5, 5}, {0, -9, 5, 9}, {3, 3, 0, 4}}, ""},
+        {"far off the screen does not wrap onto it", {{2147483000, 0, 2000, 5}}, ""},
+        {"the whole screen", {{1, 1, 2, 2}, {-1, -1, 70, 60}}, "whole"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Write& w : c.writes) xcScreenWrite write(w.x, w.y, w.w, w.h);
+        EXPECT_EQ(str(xDisplay.xPendingChanges()), c.sent);
+        xDisplay.xPresent();
+        EXPECT_EQ(str(xDisplay.xPendingChanges()), "") << "a present starts afresh";
+    }
+}
+
+TEST_F(DisplayChanges, ManyWritesMergeIntoOneRectangleThatHoldsThemAll) {
+    for (int i = 0; i < xcDisplay::kMaxWritten; ++i) xcScreenWrite write(i % 32 * 2, i / 32 * 4 + 10, 1, 1);
+    EXPECT_EQ(xDisplay.xPendingChanges().count, xcDisplay::kMaxWritten);
+    { xcScreenWrite one_more(5, 40, 1, 1); }
+    EXPECT_EQ(str(xDisplay.xPendingChanges()), "0,10-63,41");
+}
+
+TEST_F(DisplayChanges, ThePresenterSeesExactlyWhatWasDrawnAndAStrayWriteIsSentWhole) {
+    xFillRect(4, 4, 8, 2, 7);  // through the screen-write protocol
+    xDisplay.xPresent();
+    ASSERT_EQ(presenter().lastTaken().size(), 1u);
+    const plat::FrameRect& r = presenter().lastTaken()[0];
+    EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), std::vector<int>({4, 4, 12, 6}));
+    EXPECT_EQ(presenter().frame()[size_t(5) * 64 + 11], 7);
+    // A lock outside any screen write cannot say what it wrote: all goes.
+    int32_t pitch = 0;
+    xDisplay.xLock(&pitch, nullptr)[size_t(40) * 64 + 60] = 9;
+    xDisplay.xUnlock();
+    EXPECT_TRUE(xDisplay.xPendingChanges().whole);
+    xDisplay.xPresent();
+    EXPECT_EQ(presenter().frame()[size_t(40) * 64 + 60], 9);
+    // A palette change alone sends no pixels, but the new colours.
+    uint8_t rgb[3] = {10, 20, 30};
+    xPalette.xSetEntries(100, 1, rgb);
+    xDisplay.xPresent();
+    EXPECT_TRUE(presenter().lastTaken().empty());
+    EXPECT_EQ(presenter().palette()[100].g, 80);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 // reader, and the desktop audio device pulling the mix (SDL's silent driver).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -187,25 +190,51 @@ TEST(Wav, ChunksAreWalkedAndEverySizeIsCheckedAgainstTheFile) {
 }
 
 TEST(SdlAudio, TheDeviceOpensOnItsOwnAndPullsTheMix) {
-    // SDL's silent driver pulls frames in real time without a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::SdlAudio a;
-    ASSERT_TRUE(a.openSound());
-    EXPECT_EQ(a.driver(), "dummy");
-    EXPECT_EQ(a.cdDriveCount(), 0) << "no CD drives here";
-    int id = a.createBuffer(PcmFormat{22050, 1, 16}, 22050 * 2);
+    // SDL's silent driver pulls frames in real time without a sound card; a
+    // driver that cannot start falls back to it.
+    for (const char* asked : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(asked);
+        setenv("SDL_AUDIODRIVER", asked, 1);
+        plat::SdlAudio a;
+        ASSERT_TRUE(a.openSound());
+        EXPECT_EQ(a.driver(), "dummy");
+        EXPECT_EQ(a.cdDriveCount(), 0) << "no CD drives here";
+        int id = a.createBuffer(PcmFormat{22050, 1, 16}, 22050 * 2);
+        ASSERT_GE(id, 0);
+        ASSERT_TRUE(a.playBuffer(id, true));
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (a.framesPulled() < 4410 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(a.framesPulled(), 4410u);
+        uint32_t play = 0, write = 0;
+        ASSERT_TRUE(a.bufferPosition(id, &play, &write));
+        EXPECT_GT(play + write, 0u) << "the buffer moves as the device pulls";
+        a.closeSound();
+        EXPECT_EQ(a.createBuffer(PcmFormat{22050, 1, 16}, 100), -1) << "no buffers while sound is off";
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+TEST(SdlAudio, SoundIsTakenWhileTheDeviceIsStillOpening) {
+    // A sound system that takes its time to answer (here: until released).
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> openings{0};
+    plat::SdlAudio a([&](const void*, std::string&) -> uint32_t {
+        ++openings;
+        released.wait();
+        return 0;  // and then has no output at all
+    });
+    ASSERT_TRUE(a.openSound()) << "the program does not wait for the answer";
+    int id = a.createBuffer(PcmFormat{22050, 1, 16}, 2000);
     ASSERT_GE(id, 0);
-    ASSERT_TRUE(a.playBuffer(id, true));
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (a.framesPulled() < 4410 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GE(a.framesPulled(), 4410u);
-    uint32_t play = 0, write = 0;
-    ASSERT_TRUE(a.bufferPosition(id, &play, &write));
-    EXPECT_GT(play + write, 0u) << "the buffer moves as the device pulls";
-    a.closeSound();
-    EXPECT_EQ(a.createBuffer(PcmFormat{22050, 1, 16}, 100), -1) << "no buffers while sound is off";
-    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(a.playBuffer(id, false));
+    EXPECT_TRUE(a.openSound());
+    release.set_value();
+    EXPECT_FALSE(a.waitForDevice());
+    EXPECT_EQ(a.driver(), "");
+    EXPECT_FALSE(a.openSound()) << "no output: sound is reported off";
+    EXPECT_EQ(openings, 1) << "one opening for every need";
 }
 
 }  // namespace
