@@ -325,9 +325,6 @@ void releaseSquare(int x, int y) {
 // ---- requests and the wait -------------------------------------------------------
 
 bool isMoveRequested(int side) { return validSide(side) && ms().requested[side] != 0; }
-void setMoveRequested(int side, bool requested) {
-    if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
-}
 
 void setMoveRequested(int side, bool requested) {
     if (validSide(side)) ms().requested[side] = requested ? 1 : 0;
