@@ -10,6 +10,7 @@
 #include "game/rules/army_creation.h"
 #include "game/rules/battle.h"
 #include "game/rules/battle_seams.h"
+#include "game/rules/production.h"
 #include "game/rules/effects.h"
 #include "game/rules/hero_points.h"
 #include "game/rules/machine_context.h"

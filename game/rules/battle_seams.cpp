@@ -20,7 +20,6 @@ void refreshAfterCityChange(int) { note("refreshAfterCityChange"); }
 void closeStackScreenIfChanged(int) { note("closeStackScreenIfChanged"); }
 void finishQuest(int) { note("finishQuest"); }
 void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
-void restockNeutralCity(int) { note("restockNeutralCity"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");
     sendBattleDone(side);

@@ -18,7 +18,6 @@ void refreshAfterCityChange(int city);
 void closeStackScreenIfChanged(int side);
 void finishQuest(int side);
 void markCitySurrenderTaken(int city, int side);
-void restockNeutralCity(int city);
 void openBattleScreen(int side);
 // The two status lines of a refused attack (text `number`, variants 0 and 1).
 void showAttackRefused(int number);

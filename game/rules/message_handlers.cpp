@@ -6,11 +6,13 @@
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/preferences.h"
+#include "game/rules/city_actions.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
 #include "game/rules/battle.h"
 #include "game/rules/move.h"
+#include "game/rules/production.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
@@ -44,6 +46,11 @@ void castSpell(int army, const char* name, int cost, const SpellEffects& effects
     spell.manaCost = int16_t(cost);
     std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
     msgCastSpell(army, spell);
+}
+
+// ProduceArmy carries the keep-moves flag in its low byte and no special mark.
+void produceArmy(int city, int type, int count, int keepMoves) {
+    msgProduceArmy(city, type, count, (keepMoves & 0xff) != 0, 0);
 }
 
 // RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
@@ -112,4 +119,13 @@ void registerMessageHandlers() {
     on<484, msgSetSideControl>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
+    on<369, msgVectorStackByCity>();
+    on<407, msgTransferGold>();
+    on<431, produceArmy>();
+    on<448, msgVectorStack>();
+    on<463, msgSearchSite>();
+    on<464, msgRazeCity>();
+    on<465, msgSackCity>();
+    on<466, msgPillageCity>();
+    on<491, msgMoveStackToCity>();
 }

@@ -1,4 +1,12 @@
 #include "game/screens/messages.h"
 
-void addEventMessage(int, int, int, const char*, int, int) {}
-void addStatusMessage(const char*, int) {}
+std::vector<int>* gEventKindLog = nullptr;
+std::vector<std::string>* gStatusLineLog = nullptr;
+
+void addEventMessage(int kind, int, int, const char*, int, int) {
+    if (gEventKindLog) gEventKindLog->push_back(kind);
+}
+
+void addStatusMessage(const char* text, int) {
+    if (gStatusLineLog) gStatusLineLog->push_back(text ? text : "");
+}

@@ -102,13 +102,16 @@ TEST_F(BattleApply, ALostAttackRewardsTheDefendingHeroAndRestocksANeutralCity) {
     EXPECT_EQ(g.SideTally[0][5][1], 1);
     EXPECT_EQ(g.SideTally[0][5][0], 1);
     EXPECT_EQ(g.SideTally[1][0][0], 1);  // the fallen attacker, by the defender
-    EXPECT_FALSE(logged("restockNeutralCity"));
+    g.Options.byte[6] = uint8_t(g.Options.byte[6] | 0x01);  // neutral cities restock
+    for (int c = 0; c < g.nCity; ++c) EXPECT_EQ(g.City[c].countdown, 0) << "no city was restocked";
 
-    addCity(8, 6, kNeutralSide);
+    const int neutral = addCity(8, 6, kNeutralSide);
+    g.City[neutral].listLength = 1;
+    g.City[neutral].list[0] = 0;
     unit(kNeutralSide, 9, 7, 15, 4);
     select(0, {unit(0, 7, 6, 1, 1)});
     ASSERT_EQ(fightAndApply(8, 6), 0);
-    EXPECT_TRUE(logged("restockNeutralCity"));
+    EXPECT_NE(g.City[neutral].countdown, 0) << "the neutral city starts its next garrison army";
 }
 
 TEST_F(BattleApply, LandingAndBoardingRescaleTheMovesLeft) {
