@@ -11,6 +11,7 @@
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
 #include "game/frontend/combat_options.h"
+#include "game/frontend/option_presets.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -18,6 +19,7 @@
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
 #include "game/state/placement_files.h"
+#include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/rule_lists.h"
 #include "game/state/scenario_header.h"
@@ -613,9 +615,14 @@ private:
             if (!writeTextLines("SCENARIO\\" + s_.folder + "\\INTRO.TXT", lines))
                 return fail("INTRO.TXT cannot be written");
         }
-        // The tutorial's hints are read from the game folder itself.
-        if (!s_.tutorial.empty() && !writeTextLines("TUTORIAL.TXT", s_.tutorial))
-            return fail("TUTORIAL.TXT cannot be written");
+        // The tutorial's hints are read from the game folder itself; its game
+        // options (the first preset) from its own folder.
+        if (!s_.tutorial.empty()) {
+            if (!writeTextLines("TUTORIAL.TXT", s_.tutorial)) return fail("TUTORIAL.TXT cannot be written");
+            GameOptions options{};
+            applyOptionPreset(0, options);
+            if (!rec::saveRecordFile("OPT.DAT", kFolderScenario, options)) return fail("OPT.DAT cannot be written");
+        }
         return true;
     }
 
