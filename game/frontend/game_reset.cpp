@@ -14,6 +14,9 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/progress.h"
+#include "game/screens/status_line.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -43,6 +46,9 @@ void resetGameGlobals() {
     StrategicMapView::reset();
     resetMainScreen();
     resetProgress();
+    resetStatusLine();
+    resetTurnClock();
+    resetTurnLoop();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});

@@ -1,4 +1,3 @@
 #include "game/screens/messages.h"
 
 void addEventMessage(int, int, int, const char*, int, int) {}
-void addStatusMessage(const char*, int) {}
