@@ -14,6 +14,7 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/progress.h"
+#include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
@@ -49,6 +50,7 @@ void resetGameGlobals() {
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();
+    resetStackPanel();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});
