@@ -4,23 +4,6 @@
 #include "game/state/data_dir.h"
 #include "game/state/pictures.h"
 
-namespace {
-bool gOpen = false;
-int gMode = 0;
-}  // namespace
-
-void openMainScreen(int mode) {
-    gOpen = true;
-    gMode = mode;
-    xLog(0, "main game screen opened (mode %d)\n", mode);
-}
-bool mainScreenOpen() { return gOpen; }
-int mainScreenMode() { return gMode; }
-void resetMainScreen() {
-    gOpen = false;
-    gMode = 0;
-}
-
 void loadStrategicMapBitmaps(bool large) {
     const char* shown = large ? "STRAT_L" : "STRAT_S";
     const struct {

@@ -1,15 +1,7 @@
-// The main game screen and the strategic-map pictures it shows.
+// The strategic-map pictures the main game screen shows (the screen itself
+// is game/screens/main_screen.h).
 #pragma once
-
-// Opens the main game screen once a scenario (mode 0) or a saved game is
-// loaded. The screen is not built yet: it marks the game started and logs
-// the opening.
-void openMainScreen(int mode);
-// Whether the main game screen has been opened since the last reset, and
-// with which mode.
-bool mainScreenOpen();
-int mainScreenMode();
-void resetMainScreen();
+#include "game/screens/main_screen.h"
 
 // Bitmaps of the strategic maps.
 enum StrategicBitmap : int {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/map/main_screen.h"
+#include "game/screens/main_screen.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
@@ -95,7 +95,7 @@ TEST_F(TurnClock, WithoutALimitOrForAComputerSideTheTimeOfDayShows) {
 }
 
 TEST_F(TurnClock, ThePopupCountdownRunsTwentySecondsThenEndsTheTurn) {
-    openMainScreen(1);
+    mainScreenNotify(1);  // the page has loaded
     clock().advance(89'999);
     EXPECT_FALSE(checkTurnTimeLimit());
     EXPECT_FALSE(countdownActive());
@@ -112,7 +112,7 @@ TEST_F(TurnClock, ThePopupCountdownRunsTwentySecondsThenEndsTheTurn) {
 }
 
 TEST_F(TurnClock, ACountdownIsDroppedOnAnotherSideOrTurnAndWaitsWhileLocked) {
-    openMainScreen(1);
+    mainScreenNotify(1);  // the page has loaded
     struct Case {
         const char* what;
         void (*change)();
@@ -147,7 +147,7 @@ TEST_F(TurnClock, NothingCountsDownWhileTheMainScreenIsClosedOrPlayersAreAwaited
     clock().advance(200'000);
     EXPECT_FALSE(checkTurnTimeLimit());
     EXPECT_FALSE(countdownActive());
-    openMainScreen(1);
+    mainScreenNotify(1);  // the page has loaded
     setWaitingForPlayers(true);
     EXPECT_FALSE(checkTurnTimeLimit());
     EXPECT_FALSE(countdownActive());
