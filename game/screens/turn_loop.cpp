@@ -1,6 +1,7 @@
 #include "game/screens/turn_loop.h"
 
 #include "engine/core/debug_log.h"
+#include "engine/core/text_table.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/status_line.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int kOutOfPlay = 3;
+constexpr int kTurnOverText = 326;
+constexpr int kTurnOverTenths = 20;
 
 bool gEnded[kSides] = {};
 bool gWaiting = false;
@@ -56,17 +59,19 @@ void runTurnLoop() {
     startSideTurn(side);
 }
 
-void endTurn(int timeUp) {
+void endTurn(int announce) {
     if (turnOrderLocked()) return;
     const int side = g.currentSide;
     if (side < 0 || side >= kSides) return;
     gEnded[side] = true;
-    xLog(0, "side %d ends turn %d%s\n", side, currentTurn(), timeUp ? " (time up)" : "");
+    xLog(0, "side %d ends turn %d\n", side, currentTurn());
     const int next = nextSide(side);
     if (next < 0) return;
     if (next <= side) setCurrentTurn(currentTurn() + 1);
     g.currentSide = int16_t(next);
     runTurnLoop();
+    // After the next turn's start, which empties the status line.
+    if (announce) addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), kTurnOverTenths);
 }
 
 bool ownPlayerEndedTurn() {

@@ -6,9 +6,9 @@
 // Runs the turn loop from the current side: computer sides pass; stops at
 // the first human side, whose turn starts.
 void runTurnLoop();
-// Ends the current side's turn (`timeUp` when the time limit ended it) and
-// runs the loop on. Nothing while the turn order is locked.
-void endTurn(int timeUp);
+// Ends the current side's turn and runs the loop on; `announce` puts text
+// 326 on the status line. Nothing while the turn order is locked.
+void endTurn(int announce);
 // Whether this machine's player has ended the current turn.
 bool ownPlayerEndedTurn();
 // Clears the ended-turn marks of every side.
