@@ -10,6 +10,7 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/turn_order.h"
@@ -43,7 +44,7 @@ void resetGameGlobals() {
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
     TurnOrder::reset();
-    MapView::reset();
+    mainMapView().reset();
     StrategicMapView::reset();
     resetMainScreen();
     resetProgress();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/requests.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
@@ -66,7 +67,7 @@ void exploreRect(int side, int x, int y, int w, int h) {
         applyFogBits(side, false);
         if (topScreenNumber() == kMainGameScreen) {
             StrategicMapView::redrawMode(kStrategicMapRedraw);
-            MapView::invalidate();
+            mainMapView().invalidate();
         }
     }
 }

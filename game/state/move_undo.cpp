@@ -62,8 +62,8 @@ bool undoLastMove() {
     }
     redrawStatusPanel(true);
     int leader = gStackSelection[side].leader;
-    if (leader > 0 && leader < kArmySlots) MapView::centreOn(g.Army[leader].x, g.Army[leader].y);
-    MapView::invalidate();
+    if (leader > 0 && leader < kArmySlots) mainMapView().centreOn(g.Army[leader].x, g.Army[leader].y);
+    mainMapView().invalidate();
     rebuildMapOwnership();
     clearMoveUndo();
     return true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/debug_log.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/requests.h"
 #include "game/screens/status_panel.h"
 #include "game/state/army_table.h"
@@ -245,7 +246,7 @@ void msgFocusCity(int side, int city) {
     if (!playSide(side) || city < 0 || city >= cityCount()) return;
     g.Side[side].homeCity = int16_t(city);
     if (isCurrentHumanSide(side)) {
-        MapView::centreOn(g.City[city].x, g.City[city].y);
+        mainMapView().centreOn(g.City[city].x, g.City[city].y);
         StrategicMapView::redrawMode(22);
     }
 }

@@ -1,6 +1,7 @@
 #include "game/state/view_layout.h"
 
 #include "engine/gfx/graphics.h"
+#include "game/map/strategic_map_view.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr GameViewLayout kLayouts[] = {
 ViewRect gStatusArea;
 
 // The main screen's view change callbacks come with the main screen.
-void onMapViewChange() {}
+void onMapViewChange(int, int, int) {}
 void onStrategicChange() {}
 
 }  // namespace
@@ -32,8 +33,8 @@ bool layoutGameViews() { return layoutGameViews(xScreenWidth()); }
 bool layoutGameViews(int screenWidth) {
     const GameViewLayout* l = gameViewLayoutFor(screenWidth);
     if (!l) return false;
-    if (!MapView::setup(l->map.x, l->map.y, l->map.w, l->map.h, onMapViewChange)) return false;
-    MapView::setMargins(MapView::Margins{1, 2, 1, 1});
+    if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, onMapViewChange)) return false;
+    mainMapView().setMargins(1, 2, 1, 1);
     if (!StrategicMapView::init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, true,
                                 onStrategicChange))
         return false;

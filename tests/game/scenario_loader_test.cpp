@@ -12,6 +12,7 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/host_settings.h"
 #include "game/frontend/program_hooks.h"
+#include "game/map/strategic_map_view.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
 #include "game/state/item_files.h"
@@ -22,6 +23,7 @@
 #include "game/state/start_city_moves.h"
 #include "game/state/view_layout.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/recording_canvas.h"
 #include "tests/support/recording_pictures.h"
 
 namespace {
@@ -210,6 +212,7 @@ TEST_F(LoaderSteps, ScreenSizePicturesAreReloadedForTheLaidOutWidth) {
 // ---- views -----------------------------------------------------------------------
 
 TEST_F(LoaderSteps, ViewsAreLaidOutByTheScreenWidth) {
+    testenv::RecordingCanvas canvas;  // the view bitmap loads
     struct Case {
         int width;
         bool ok;
@@ -223,14 +226,14 @@ TEST_F(LoaderSteps, ViewsAreLaidOutByTheScreenWidth) {
         {600, false, {}, {}, {}},
     };
     for (const Case& c : cases) {
-        MapView::reset();
+        mainMapView().reset();
         StrategicMapView::reset();
         EXPECT_EQ(layoutGameViews(c.width), c.ok) << c.width;
-        EXPECT_EQ(MapView::isSetUp(), c.ok);
+        EXPECT_EQ(mainMapView().isSetUp(), c.ok);
         EXPECT_EQ(StrategicMapView::isSetUp(), c.ok);
         if (!c.ok) continue;
-        EXPECT_EQ(MapView::rect(), c.map) << c.width;
-        EXPECT_EQ(MapView::margins(), (MapView::Margins{1, 2, 1, 1}));
+        EXPECT_EQ(mainMapView().rect(), c.map) << c.width;
+        EXPECT_EQ(mainMapView().margins(), (MapView::Margins{1, 2, 1, 1}));
         EXPECT_EQ(StrategicMapView::rect(), c.strategic) << c.width;
         EXPECT_EQ(statusPanelArea(), c.status) << c.width;
     }

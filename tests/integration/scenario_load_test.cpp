@@ -16,6 +16,7 @@
 #include "game/frontend/combat_options.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
 #include "game/state/scenario_loader.h"
 #include "game/state/side_sets.h"
@@ -23,6 +24,7 @@
 #include "engine/gfx/graphics.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 namespace {
 
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
                          ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL"));
 
 TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
+    testenv::RecordingCanvas canvas;  // the view bitmap loads
     prepare("TWINFEN");
     EXPECT_EQ(loadScenario(), 1) << loadErrorText();
     // The main screen was opened for a new game; its page loads only with
@@ -136,7 +139,7 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_FALSE(mainScreenOpen());
     EXPECT_FALSE(progressState().open);
     EXPECT_EQ(progressState().percent, 100);
-    EXPECT_TRUE(MapView::isSetUp());
+    EXPECT_TRUE(mainMapView().isSetUp());
     EXPECT_TRUE(plat::headless()->scriptedHost().messageBoxes().empty());
     EXPECT_GE(int(gSaveHeader.gameNumber), 1);
     EXPECT_LE(int(gSaveHeader.gameNumber), 10000);

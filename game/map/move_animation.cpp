@@ -1,0 +1,50 @@
+#include "game/map/move_animation.h"
+
+#include "engine/core/timer.h"
+#include "engine/platform/clock.h"
+#include "engine/pump.h"
+#include "game/map/map_view.h"
+#include "game/state/side_queries.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 100;
+
+// Pumps for one frame's time; false when a quit is pending.
+bool waitFrame() {
+    uint32_t start = xGetMs();
+    while (int32_t(xGetMs() - start) < int32_t(kFrameMs)) {
+        if (xQuitPending()) return false;
+        xPumpMessage(0);
+        plat::clock().waitStep();
+    }
+    return !xQuitPending();
+}
+
+}  // namespace
+
+int moveDirection(int dx, int dy) {
+    static const int8_t kDir[3][3] = {{7, 0, 1}, {6, 0, 2}, {5, 4, 3}};
+    return kDir[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
+}
+
+void animateStackMove(int side, const int16_t (*squares)[2], int count, int frames) {
+    MapView& view = mainMapView();
+    if (!view.isSetUp() || side < 0 || side >= 8 || !squares || count < 2 || frames <= 0) return;
+    MoveAnimationState& a = gMoveAnimation[side];
+    bool quit = false;
+    for (int k = 0; k + 1 < count && !quit; ++k) {
+        int cx = squares[k][0], cy = squares[k][1], nx = squares[k + 1][0], ny = squares[k + 1][1];
+        if (!showActionOnMap(side, nx, ny, true)) continue;
+        if (playedHere(side) && !view.isSquareInView(nx, ny, true)) view.centreOn(nx, ny, 0, 0);
+        a = MoveAnimationState{true, int16_t(cx), int16_t(cy), int16_t(nx), int16_t(ny), 0,
+                               int16_t(moveDirection(nx - cx, ny - cy)), 0, false};
+        for (int f = 0; f < frames && !quit; ++f) {
+            a.stepCount = int16_t(f);
+            view.render();
+            quit = !waitFrame();
+        }
+    }
+    a = MoveAnimationState{};
+    view.invalidate();
+}

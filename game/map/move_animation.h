@@ -1,0 +1,14 @@
+// The animation of a stack's move on the main map view: square by square,
+// each step in `frames` frames of 100 ms, with the view following a side
+// played on this machine. The move rules call it (through their animation
+// hook) after the steps are applied.
+#pragma once
+#include <cstdint>
+
+// `squares` holds the stack's square before the move and each square it
+// entered, `count` entries. A step the view mode does not show to this
+// machine's player is skipped; nothing is drawn when the main view is not
+// set up. Every wait ends on a pending quit.
+void animateStackMove(int side, const int16_t (*squares)[2], int count, int frames);
+// The direction byte of a step (0 north .. 7 north-west, clockwise).
+int moveDirection(int dx, int dy);

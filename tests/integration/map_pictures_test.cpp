@@ -1,0 +1,224 @@
+// Each sample's map drawn by the main map view on the real engine, opened on
+// the kit: at each layout's width the first frame fills the view with the
+// scenario's own pictures, and the picture is kept in the test output
+// (map-pictures/ beside the test program) to look at; a synthetic map with
+// one of everything the painter draws matches its golden picture (palette
+// indices; THN3_UPDATE_GOLDEN=1 writes it anew after a deliberate change).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/res_file.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/picture.h"
+#include "engine/tavr.h"
+#include "game/map/map_view.h"
+#include "game/state/data_dir.h"
+#include "game/state/stack_selection.h"
+#include "game/state/world_lookups.h"
+#include "game/state/scenario_loader.h"
+#include "tests/integration/scenario_load_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The test program's folder, taken before any test changes folder.
+const fs::path kOutDir = fs::current_path() / "map-pictures";
+
+class MapPictures : public loadtest::SampleLoad {
+protected:
+    void SetUp() override {
+        SampleLoad::SetUp();
+        pictures_.reset();  // the engine's bitmaps
+        ASSERT_TRUE(host().openWindow(640, 480, "thn3"));
+        xResFile.xSetName("DATA\\THN3.RES");
+        ASSERT_EQ(xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr), 0);
+        registerGamePaths();
+    }
+    void TearDown() override {
+        view.reset();
+        xCloseGraphics();
+        xResFile.xClose();
+        SampleLoad::TearDown();
+    }
+    MapView view;
+};
+
+TEST_F(MapPictures, EverySampleAtEveryWidth) {
+    fs::create_directories(kOutDir);
+    struct Layout {
+        int width, w, h;
+    };
+    const Layout layouts[] = {{640, 528, 480}, {800, 576, 576}, {1024, 816, 768}};
+    for (const char* sample : {"SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL"}) {
+        SCOPED_TRACE(sample);
+        prepare(sample);
+        resetForNewGame();
+        ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+        g.Options.byte[2] = 0;  // no fog, no hidden map: the whole map shows
+        g.viewingSide = 0;
+        for (const Layout& l : layouts) {
+            view.reset();
+            ASSERT_EQ(view.setup(0, 0, l.w, l.h, nullptr), 1);
+            view.setMargins(1, 2, 1, 1);
+            view.centreOn(g.City[0].x, g.City[0].y);  // a city: land, roads, a picture of its own
+            view.render();
+            xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+            ASSERT_NE(b, nullptr);
+            // The squares on the map hold more than the blank colours.
+            int32_t pitch = 0;
+            uint8_t* px = b->xLock(&pitch, nullptr);
+            ASSERT_NE(px, nullptr);
+            std::set<uint8_t> colours;
+            int mapW = std::min<int>(l.w, 48 * (gMapHeader.width - view.left) - view.pixelX);
+            int mapH = std::min<int>(l.h, 48 * (gMapHeader.height - view.top) - view.pixelY);
+            for (int y = 0; y < mapH; ++y)
+                for (int x = 0; x < mapW; ++x) colours.insert(px[(view.pixelY + y) * pitch + view.pixelX + x]);
+            b->xUnlock();
+            EXPECT_GT(colours.size(), 8u) << l.width;
+            const std::string file = (kOutDir / (std::string(sample) + "_" + std::to_string(l.width) + ".BMP")).string();
+            xRect r{view.pixelX, view.pixelY, view.pixelX + l.w, view.pixelY + l.h};
+            EXPECT_TRUE(b->xSaveBmp(file.c_str(), &r)) << file;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+MapCell& at(int x, int y) { return gMapCells[cellIndex(gMapHeader, x, y)]; }
+
+int putArmy(int x, int y, int side, int type) {
+    int a = g.nArmy++;
+    ArmyRecord& r = g.Army[a];
+    r = ArmyRecord{};
+    r.x = int16_t(x), r.y = int16_t(y);
+    r.setOwner(side);
+    r.setType(type);
+    r.setInUse(true);
+    return a;
+}
+
+void putCity(int x, int y, int owner, int state, int kind) {
+    for (int q = 0; q < 4; ++q) {
+        MapCell& c = at(x + (q & 1), y + (q >> 1));
+        c.setFeature(kFeatureCity);
+        c.data = uint16_t(q | owner << 3 | state << 8 | kind << 10);
+    }
+}
+
+// A 14 x 12 map on the sheets of TWINFEN (whose armies are of sides 0 and
+// 1: the other sides' figure sheets are blank) holding one of everything the
+// painter draws, seen from (0, 0) at 640 pixels.
+void buildSyntheticMap() {
+    std::memset(gMapCells, 0, sizeof gMapCells);
+    gMapHeader = MapHeader{};
+    gMapHeader.width = 14, gMapHeader.height = 12, gMapHeader.rowShift = 4, gMapHeader.rowLength = 16;
+    gMapHeader.cellCount = int16_t((11 << 4) + 14);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 14; ++x) {
+            at(x, y).setPiece((x * 7 + y * 3) % 32);
+            at(x, y).setVisible2(!(x < 4 && y > 8));  // unexplored in the south-west corner
+            at(x, y).setFogged(x > 8 && y < 4);       // fog in the north-east
+        }
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 0; x <= 2; ++x) at(x, y).setTerrain(1);  // water
+    for (int x = 0; x <= 9; ++x) {                             // a road, a bridge over the water
+        at(x, 5).setFeature(kFeatureRoad);
+        at(x, 5).data = uint16_t((x <= 2 ? 16 : 1) << 5);
+    }
+    at(5, 2).setWooded(true);  // woods over a stack
+    at(5, 2).overlay = uint16_t(0 | 3 << 3);
+    putArmy(5, 2, 1, 0);
+    putCity(1, 1, 0, 0, 0);
+    putCity(7, 1, 1, 1, 1);
+    putCity(4, 8, 2, 2, 2);
+    putCity(8, 8, 3, 3, 3);
+    at(11, 2).setFeature(kFeatureRuin);  // unsearched and searched ruins
+    at(11, 2).data = uint16_t(1 | 0 << 9);
+    at(11, 6).setFeature(kFeatureRuin);
+    at(11, 6).data = uint16_t(1 | 1 << 8 | 1 << 9);
+    at(4, 3).setFeature(kFeatureSite);
+    at(4, 3).data = 2;
+    g.nItem = 1;
+    g.Item[0].x = 6, g.Item[0].y = 4, g.Item[0].stateByte = uint8_t(3 | 5 << 2);
+    int hidden = putArmy(3, 4, 1, 1);  // another side's hidden stack: not drawn
+    g.Army[hidden].setFlag(kArmyHiddenBit, true);
+    int own = putArmy(4, 4, 0, 1);  // the viewing side's own hidden stack
+    g.Army[own].setFlag(kArmyHiddenBit, true);
+    putArmy(6, 3, 1, 3);  // an upper stack
+    g.ArmyType[1 * kArmyTypesPerSide + 3].moveKind = 4;
+    int marked = putArmy(8, 4, 0, 2);
+    g.Army[marked].setFlag(kArmyRingBit, true);
+    for (int k = 0; k < 3; ++k) putArmy(2, 3, 1, 1);  // a stack of three
+    // A selected stack with a path, drawn where it stands.
+    int mover = putArmy(7, 6, 0, 0);
+    g.Side[0].control = -1;
+    g.currentSide = 0;
+    StackSelection& s = gStackSelection[0];
+    s = StackSelection{};
+    s.leader = int16_t(mover);
+    s.army[0] = int16_t(mover);
+    s.count = 1;
+    const int16_t steps[][2] = {{8, 6}, {9, 7}, {9, 8}, {10, 9}};
+    for (int k = 0; k < 4; ++k) s.step[k][0] = steps[k][0], s.step[k][1] = steps[k][1];
+    s.pathLength = 4;
+    s.stepCount = 2;
+    g.Options.byte[2] = kOptionFog | kOptionHiddenMap;
+    g.viewingSide = 0;
+    gNoStepAnimation = true;
+}
+
+}  // namespace
+
+TEST_F(MapPictures, ASyntheticMapMatchesItsGoldenPicture) {
+    prepare("TWINFEN");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    buildSyntheticMap();
+    ASSERT_EQ(view.setup(0, 0, 528, 480, nullptr), 1);
+    view.setMargins(1, 2, 1, 1);
+    view.centreOn(0, 0);
+    view.render();
+    gNoStepAnimation = false;
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+    ASSERT_NE(b, nullptr);
+    xRect r{0, 0, 528, 480};
+
+    const char* src = std::getenv("THN3_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::string golden = std::string(src) + "/tests/integration/golden/map_view.bmp";
+    if (const char* update = std::getenv("THN3_UPDATE_GOLDEN"); update && *update == '1') {
+        ASSERT_TRUE(b->xSaveBmp(golden.c_str(), &r));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    std::string bytes = testenv::readFile(golden);
+    xPicture want;
+    ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), want), 0)
+        << "no golden picture at " << golden << " (THN3_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(want.width, 528);
+    ASSERT_EQ(want.height, 480);
+    int32_t pitch = 0;
+    const uint8_t* px = b->xLock(&pitch, nullptr);
+    ASSERT_NE(px, nullptr);
+    size_t differ = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 528; ++x)
+            if (px[y * pitch + x] != want.pixels[size_t(y) * 528 + size_t(x)] && differ++ == 0) firstX = x, firstY = y;
+    b->xUnlock();
+    if (differ) {
+        fs::create_directories(kOutDir);
+        const std::string actual = (kOutDir / "map_view.actual.bmp").string();
+        b->xSaveBmp(actual.c_str(), &r);
+        ADD_FAILURE() << differ << " pixels differ from " << golden << ", the first at (" << firstX << ", " << firstY
+                      << "); drawn: " << actual;
+    }
+}
