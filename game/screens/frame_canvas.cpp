@@ -32,9 +32,9 @@ FrameCanvas* gInstalled = nullptr;
 
 }  // namespace
 
-FrameCanvas& frameCanvas(xcBmap* target) {
+FrameCanvas& frameCanvas(int target) {
     if (gInstalled) return *gInstalled;
-    gEngineCanvas.target = target;
+    gEngineCanvas.target = target > 0 ? xBmapList.xFind(target) : nullptr;
     return gEngineCanvas;
 }
 

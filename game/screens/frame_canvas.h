@@ -4,8 +4,6 @@
 // records the calls.
 #pragma once
 
-class xcBmap;
-
 class FrameCanvas {
 public:
     virtual ~FrameCanvas() = default;
@@ -18,7 +16,7 @@ public:
 };
 
 // The canvas in use. Without one installed, the engine's canvas drawing into
-// `target` (null: the screen).
-FrameCanvas& frameCanvas(xcBmap* target);
+// bitmap `target` (0: the screen).
+FrameCanvas& frameCanvas(int target);
 // Installs a canvas in place of the engine's (null restores it).
 void setFrameCanvas(FrameCanvas* canvas);

@@ -23,6 +23,7 @@
 #include "game/frontend/preferences.h"
 #include "game/frontend/screen_cursor.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
@@ -144,7 +145,7 @@ void drawCommandCell(int n, bool lit) {
     const int col = n % 3, row = n / 3;
     const int x = gGridX + col * 36, y = gGridY + row * 35;
     if (lit)
-        frameCanvas(nullptr).copy(kCommandCellBitmap, col * 33 + 104, row * 64 + 32, 33, 32, x, y);
+        frameCanvas(0).copy(kCommandCellBitmap, col * 33 + 104, row * 64 + 32, 33, 32, x, y);
     else
         xScreenStack.xRestoreArea(x, y, 33, 32);
 }
@@ -169,7 +170,7 @@ void edgeScroll() {
     gScrollX = edgeScrollSpeed(gScrollX, xShell.mouseX, xScreenWidth(), fast);
     gScrollY = edgeScrollSpeed(gScrollY, xShell.mouseY, xScreenHeight(), fast);
     if (gScrollX == 0 && gScrollY == 0) return;
-    // Moving the view by pixels comes with the map view's scrolling.
+    mainMapView().scrollBy(0, 0, gScrollX, gScrollY);
     StrategicMapView::redrawMode(kStrategicMode);
 }
 
@@ -285,7 +286,7 @@ void refreshTurnPanels(bool withClock) {
     xScreenStack.xRedrawDirty();
 }
 
-void drawTurnIndicator(xcBmap* bitmap, int x, int y) {
+void drawTurnIndicator(int bitmap, int x, int y) {
     const int side = currentSide();
     if (side < 0) return;
     FrameCanvas& canvas = frameCanvas(bitmap);
@@ -306,14 +307,14 @@ void drawTurnIndicator(xcBmap* bitmap, int x, int y) {
     canvas.text(x + 14, y + 6, text, 1, light ? 15 : 10, 0, 0, 0, true);
 }
 
-void drawTurnInfo(int flags, const char* text, xcBmap* bitmap, int x, int y) {
+void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
     gInfoFlags = flags;
     std::snprintf(gInfoText, sizeof gInfoText, "%s", text ? text : clockText());
     std::string line = gInfoText;
     const int side = currentSide();
     if (turnTimeLimit() > 0 && !humanSide(side)) line.clear();
     if (gLayout == 0 && line.size() > 6) line.resize(line.size() - 3);
-    if (!bitmap && onTop()) xScreenStack.xRestoreArea(x, y, 140, 16);
+    if (bitmap <= 0 && onTop()) xScreenStack.xRestoreArea(x, y, 140, 16);
     FrameCanvas& canvas = frameCanvas(bitmap);
     canvas.text(x + 95, y + 2, line.c_str(), 1, 10, 0, 0, 0, false);
     if (side >= 0) {
@@ -325,7 +326,7 @@ void drawTurnInfo(int flags, const char* text, xcBmap* bitmap, int x, int y) {
     }
 }
 
-void drawPlayerEndMarks(xcBmap* bitmap, int x, int y) {
+void drawPlayerEndMarks(int bitmap, int x, int y) {
     if (playerCount() < 2) return;
     FrameCanvas& canvas = frameCanvas(bitmap);
     int at = x;
@@ -336,7 +337,7 @@ void drawPlayerEndMarks(xcBmap* bitmap, int x, int y) {
     }
 }
 
-void paintMainFrame(xcBmap* bitmap, int x, int y) {
+void paintMainFrame(int bitmap, int x, int y) {
     const Layout& l = layout();
     FrameCanvas& canvas = frameCanvas(bitmap);
     drawStatusMessages(bitmap, x, y, l.statusCentreX, l.statusTopY);
@@ -465,7 +466,7 @@ void mainScreenNotify(int32_t code) {
         break;
     case 7:
         StrategicMapView::redrawMode(kStrategicMode);
-        MapView::invalidate();
+        mainMapView().invalidate();
         redrawStatusPanel(true);
         highlightCommandCell(-2);
         break;
@@ -474,12 +475,12 @@ void mainScreenNotify(int32_t code) {
 }
 
 void mainScreenDraw(int32_t id, int32_t, int32_t, int32_t) {
-    if (id == kMapItem) MapView::invalidate();
+    if (id == kMapItem) mainMapView().render();
     else if (id == kStrategicItem && onTop()) StrategicMapView::redrawMode(kStrategicMode);
 }
 
 void mainScreenTimerTick() {
-    if (gMapAnimation && onTop()) MapView::invalidate();
+    if (gMapAnimation && onTop() && mainMapView().isSetUp()) mainMapView().render();
 }
 
 void askQuitProgram() {

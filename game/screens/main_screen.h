@@ -12,7 +12,6 @@
 #pragma once
 #include <cstdint>
 
-class xcBmap;
 class xcScreen;
 struct xcEvent;
 
@@ -38,17 +37,17 @@ void mainScreenTimerTick();
 
 // Paints the frame, the status lines, the turn indicator and strip, the info
 // line and the end marks into the map view's bitmap at its origin.
-void paintMainFrame(xcBmap* bitmap, int x, int y);
+void paintMainFrame(int bitmap, int x, int y);
 // The status panel, the two maps marked dirty, the info line (with the
 // clock when asked), then the dirty areas redrawn.
 void refreshTurnPanels(bool withClock);
 // -2 repaints all six cells unlit; else the lit cell goes out and n lights.
 void highlightCommandCell(int n);
 int highlightedCommandCell();
-void drawTurnIndicator(xcBmap* bitmap, int x, int y);
+void drawTurnIndicator(int bitmap, int x, int y);
 // Keeps the flags and text (null: the clock text) and draws the line.
-void drawTurnInfo(int flags, const char* text, xcBmap* bitmap, int x, int y);
-void drawPlayerEndMarks(xcBmap* bitmap, int x, int y);
+void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y);
+void drawPlayerEndMarks(int bitmap, int x, int y);
 void askQuitProgram();
 void askAbandonGame();
 

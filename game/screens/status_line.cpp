@@ -53,7 +53,7 @@ void showSelectedStackNow() {
     const int leader = gStackSelection[side].leader;
     if (leader <= 0 || leader >= kArmySlots) return;
     const ArmyRecord& a = g.Army[leader];
-    if (a.x >= 0) MapView::centreOn(a.x, a.y);
+    if (a.x >= 0) mainMapView().centreOn(a.x, a.y);
 }
 
 bool humanCurrentSide() { return g.currentSide >= 0 && g.currentSide < kSides && g.Side[g.currentSide].control == -1; }
@@ -65,7 +65,7 @@ void addStatusMessage(const char* text, int tenths) {
         if (s.text[0]) continue;
         std::snprintf(s.text, sizeof s.text, "%s", text ? text : "");
         s.expiry = xGetMs() + uint32_t(tenths) * 100u;
-        MapView::invalidate();
+        mainMapView().invalidate();
         return;
     }
 }
@@ -76,15 +76,15 @@ void clearStatusMessages() {
         used = used || s.text[0];
         s = StatusSlot{};
     }
-    if (used) MapView::invalidate();
+    if (used) mainMapView().invalidate();
 }
 
 void resetStatusMessages() {
     for (StatusSlot& s : gSlots) s = StatusSlot{};
-    MapView::invalidate();
+    mainMapView().invalidate();
 }
 
-void drawStatusMessages(xcBmap* bitmap, int x, int y, int centreX, int topY) {
+void drawStatusMessages(int bitmap, int x, int y, int centreX, int topY) {
     FrameCanvas& canvas = frameCanvas(bitmap);
     for (int i = 0; i < kStatusSlots; ++i) {
         StatusSlot& s = gSlots[i];
@@ -93,7 +93,7 @@ void drawStatusMessages(xcBmap* bitmap, int x, int y, int centreX, int topY) {
                     kStatusEdgeColour, xTEXT_OUTLINE, true);
         if (passed(s.expiry)) {
             s = StatusSlot{};
-            MapView::invalidate();
+            mainMapView().invalidate();
         }
     }
 }
@@ -116,15 +116,15 @@ void setSideStatusMessage(int side, const char* text, int tenths) {
         l.time = uint32_t(tenths) * 100u;
         l.startAtPaint = true;
     }
-    MapView::invalidate();
+    mainMapView().invalidate();
 }
 
 void resetSideStatusMessages() {
     for (SideLine& l : gSideLines) l = SideLine{};
-    MapView::invalidate();
+    mainMapView().invalidate();
 }
 
-void drawSideStatusMessages(xcBmap* bitmap, int x, int y, int left, int top) {
+void drawSideStatusMessages(int bitmap, int x, int y, int left, int top) {
     FrameCanvas& canvas = frameCanvas(bitmap);
     for (int side = 0; side < kSides; ++side) {
         SideLine& l = gSideLines[side];
@@ -137,7 +137,7 @@ void drawSideStatusMessages(xcBmap* bitmap, int x, int y, int left, int top) {
         canvas.text(x + left, y + top + 20 + 20 * side, l.text, kSideLineFont, colour, 0, 0, xTEXT_SHADOW, false);
         if (passed(l.time)) {
             l = SideLine{};
-            MapView::invalidate();
+            mainMapView().invalidate();
         }
     }
     if (g.scenarioKind == kGoalKind && g.goalHolder >= 0 && g.goalHolder < kSides) {
@@ -207,7 +207,7 @@ constexpr int kPlus = 10, kMinus = 11;
 constexpr int kBadgeW = 32, kBadgeH = 17, kGlyphH = 11;
 }  // namespace
 
-void drawNumberBadge(xcBmap* bitmap, int x, int y, int value, bool highlighted, bool isSigned, bool withDigits) {
+void drawNumberBadge(int bitmap, int x, int y, int value, bool highlighted, bool isSigned, bool withDigits) {
     FrameCanvas& canvas = frameCanvas(bitmap);
     const int row = highlighted ? 153 : 136;
     canvas.copy(kBadgeBitmap, 0, row, kBadgeW, kBadgeH, x, y);

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 
-class xcBmap;
 
 constexpr int kStatusSlots = 4;
 constexpr int kStatusTextMax = 63;
@@ -28,7 +27,7 @@ void clearStatusMessages();
 void resetStatusMessages();
 // Paints the slots, line i centred on x + centreX at y + topY + 22 i; a slot
 // past its expiry is painted this last time and emptied.
-void drawStatusMessages(xcBmap* bitmap, int x, int y, int centreX, int topY);
+void drawStatusMessages(int bitmap, int x, int y, int centreX, int topY);
 // The text of a slot ("" free), for the screen's tests and the tick.
 std::string statusMessage(int slot);
 
@@ -36,7 +35,7 @@ std::string statusMessage(int slot);
 // main screen is not on top the time starts at the first paint.
 void setSideStatusMessage(int side, const char* text, int tenths);
 void resetSideStatusMessages();
-void drawSideStatusMessages(xcBmap* bitmap, int x, int y, int left, int top);
+void drawSideStatusMessages(int bitmap, int x, int y, int left, int top);
 std::string sideStatusMessage(int side);
 
 // The lost-armies notice: kept for the next main-screen tick when the side
@@ -63,4 +62,4 @@ void resetStatusLine();
 // The number badge from bitmap 78: the background, then (withDigits, the
 // value within -99..99, and in the signed form within -9..9) the sign glyph
 // (signed form) and the digits, centred on x + 16.
-void drawNumberBadge(xcBmap* bitmap, int x, int y, int value, bool highlighted, bool isSigned, bool withDigits);
+void drawNumberBadge(int bitmap, int x, int y, int value, bool highlighted, bool isSigned, bool withDigits);

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/graphics.h"
 #include "game/map/strategic_map_view.h"
+#include "game/screens/main_screen.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr GameViewLayout kLayouts[] = {
 ViewRect gStatusArea;
 
 // The main screen's view change callbacks come with the main screen.
-void onMapViewChange(int, int, int) {}
 void onStrategicChange() {}
 
 }  // namespace
@@ -33,7 +33,7 @@ bool layoutGameViews() { return layoutGameViews(xScreenWidth()); }
 bool layoutGameViews(int screenWidth) {
     const GameViewLayout* l = gameViewLayoutFor(screenWidth);
     if (!l) return false;
-    if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, onMapViewChange)) return false;
+    if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, paintMainFrame)) return false;
     mainMapView().setMargins(1, 2, 1, 1);
     if (!StrategicMapView::init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, true,
                                 onStrategicChange))

@@ -102,7 +102,7 @@ TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
 
 TEST_F(MainScreen, TheFramePiecesOfTheNarrowLayout) {
     testenv::RecordingFrameCanvas canvas;
-    paintMainFrame(nullptr, 0, 0);
+    paintMainFrame(0, 0, 0);
     using Copy = testenv::RecordingFrameCanvas::Copy;
     const std::vector<Copy> want = {{90, 0, 0, 528, 84, 0, 0},
                                     {91, 0, 0, 36, 356, 0, 84},
@@ -115,12 +115,12 @@ TEST_F(MainScreen, TheFramePiecesOfTheNarrowLayout) {
 
 TEST_F(MainScreen, TheInfoLineCutsTheTimeOfDayAtTheNarrowLayout) {
     testenv::RecordingFrameCanvas canvas;
-    drawTurnInfo(0, "14:05:09", nullptr, 346, 16);
+    drawTurnInfo(0, "14:05:09", 0, 346, 16);
     ASSERT_FALSE(canvas.texts.empty());
     EXPECT_EQ(canvas.texts[0].text, "14:05");
     EXPECT_EQ(canvas.texts[0].x, 346 + 95);
     canvas.clear();
-    drawTurnInfo(0, "1:30", nullptr, 346, 16);
+    drawTurnInfo(0, "1:30", 0, 346, 16);
     EXPECT_EQ(canvas.texts[0].text, "1:30");
 }
 

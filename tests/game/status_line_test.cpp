@@ -21,7 +21,7 @@ protected:
     testenv::RecordingFrameCanvas canvas;
     void paint() {
         canvas.clear();
-        drawStatusMessages(nullptr, 10, 20, 264, 290);
+        drawStatusMessages(0, 10, 20, 264, 290);
     }
     Strings slots() {
         Strings out;
@@ -88,7 +88,7 @@ TEST_F(StatusLine, SideLinesNameTheSideAndStartTheirTimeAtTheFirstPaintUnderADia
     EXPECT_EQ(sideStatusMessage(2), "Lords:  hello");
     clock().advance(60'000);
     canvas.clear();
-    drawSideStatusMessages(nullptr, 5, 6, 30, 100);
+    drawSideStatusMessages(0, 5, 6, 30, 100);
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_EQ(canvas.texts[0].x, 5 + 30);
     EXPECT_EQ(canvas.texts[0].y, 6 + 100 + 20 + 20 * 2);
@@ -97,7 +97,7 @@ TEST_F(StatusLine, SideLinesNameTheSideAndStartTheirTimeAtTheFirstPaintUnderADia
 
     clock().advance(3000);
     canvas.clear();
-    drawSideStatusMessages(nullptr, 5, 6, 30, 100);
+    drawSideStatusMessages(0, 5, 6, 30, 100);
     EXPECT_EQ(canvas.texts.size(), 1u);  // drawn a last time
     EXPECT_EQ(sideStatusMessage(2), "");
 }
@@ -176,7 +176,7 @@ TEST(NumberBadge, GlyphsByValueAndForm) {
     };
     for (const Case& c : cases) {
         testenv::RecordingFrameCanvas canvas;
-        drawNumberBadge(nullptr, 100, 20, c.value, c.highlighted, c.isSigned, c.withDigits);
+        drawNumberBadge(0, 100, 20, c.value, c.highlighted, c.isSigned, c.withDigits);
         ASSERT_FALSE(canvas.copies.empty()) << c.value;
         EXPECT_EQ(canvas.copies[0], (Copy{78, 0, c.highlighted ? 153 : 136, 32, 17, 100, 20})) << c.value;
         const std::vector<Copy> glyphs(canvas.copies.begin() + 1, canvas.copies.end());
