@@ -1,6 +1,8 @@
 // The record library and the record checks on arbitrary bytes: the input as
 // a data file of counted, named records; as a map header; as edits over a
-// stored g; as a name handed to the resolver; as a text 490 format.
+// stored g; as a saved turn order, which is then played on; as a name
+// handed to the resolver; as a text 490 format.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
 #include "game/state/record_io.h"
+#include "game/state/turn_order.h"
 
 namespace {
 
@@ -63,6 +66,22 @@ void loadEditedRecord(const uint8_t* data, size_t size) {
     for (size_t at : edited) block[at] = 0;
 }
 
+// A saved turn order: a record that loads must fit, and stay fitting while
+// the sides of an empty game take their turns.
+void loadTurnOrder(const uint8_t* data, size_t size) {
+    rec::RecordReader f;
+    f.attach("SAVE", std::vector<uint8_t>(data, data + std::min<size_t>(size, sizeof(TurnOrderRecord))));
+    resetTurnOrder();
+    if (!TurnOrder::load(f)) return;
+    if (!gTurnOrder.indicesFit()) __builtin_trap();
+    for (int i = 0; i < 10; ++i) {
+        TurnOrder::advance();
+        if (!gTurnOrder.indicesFit()) __builtin_trap();
+    }
+    TurnOrder::eliminateSides();
+    if (!gTurnOrder.indicesFit()) __builtin_trap();
+}
+
 void resolveName(const uint8_t* data, size_t size) {
     // A name ends at its first zero, as the names of records do.
     std::string name(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
@@ -83,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readPlaces(data, size);
     checkMapHeader(data, size);
     loadEditedRecord(data, size);
+    loadTurnOrder(data, size);
     resolveName(data, size);
     return 0;
 }

@@ -5,20 +5,24 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/game_start.h"
 #include "game/frontend/host_settings.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/sound_cues.h"
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
-#include "game/rules/turn_order.h"
+#include "game/rules/move.h"
 #include "game/screens/progress.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
+#include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -43,9 +47,8 @@ void resetGameGlobals() {
     std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
     gComputerSideBytes = ComputerSideBytes{};
     gComputerGlobalFlag = 0;
-    TurnOrder::reset();
     mainMapView().reset();
-    StrategicMapView::reset();
+    mainStrategicMap().reset();
     resetMainScreen();
     resetProgress();
     resetStatusLine();
@@ -64,6 +67,7 @@ void resetGameGlobals() {
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
     resetTurnOrder();
+    setMoveAnimationHook(nullptr);
     resetMachineContext();
     resetDispatchLogLimits();
 
@@ -78,6 +82,9 @@ void resetGameGlobals() {
     gNoticeTimeout = 5;
     gWindowsCursors = 0;
     resetPreferenceGlobals();
+    resetSoundCues();
+    resetMainMenu();
+    closeGameSetup();
 
     gLowSpaceHere = 0;
     gNetworkGame = 0;

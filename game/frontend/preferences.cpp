@@ -1,11 +1,17 @@
 #include "game/frontend/preferences.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/file.h"
 #include "engine/core/le.h"
 #include "engine/media/media.h"
 #include "engine/net/net_session.h"
+#include "game/frontend/combat_options.h"
+#include "game/map/main_screen.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/screens/sound_cues.h"
 #include "game/state/record_io.h"
 
 Preferences gPreferences{};
@@ -92,13 +98,37 @@ void applyPreferences(const Preferences& p) {
     xMediaList.soundVolumeOffset = gMediaLevels.soundOffset;
     xMediaList.xSetCdVolume(gMediaLevels.musicVolume);
 
+    if (mainScreenOpen()) {
+        if (p.flags & kPrefMusic) playMusic(1, -1, 0);
+        else stopMusic();
+    }
+
     // A network client animates at the host's speed (message 414).
-    if (xGetOwnPlayer() == 0) {
+    if (ownPlayer() == 0) {
         gAnimationPair = animationPairForSpeed(animationSpeed(p));
         gAnimationPhase = 0;
     }
-    // On the host of a network game the speed goes to the other machines
-    // next (message 414), when network play is built.
+    sendPreferencesToPlayers();
+}
+
+void sendPreferencesToPlayers() {
+    if (ownPlayer() != 0 || playerCount() < 2) return;
+    SharedPreferenceBytes bytes{};
+    bytes.computerSpeed = gPreferences.computerSpeed;
+    std::memcpy(bytes.combatFlag, gCombatOptions.flag + 1, sizeof bytes.combatFlag);
+    sendSetPreferences(animationSpeed(gPreferences), &bytes, gCombatOptions.modeA, gCombatOptions.modeB,
+                       gCombatOptions.delay);
+}
+
+void msgSetPreferences(int speed, const SharedPreferenceBytes& bytes, int modeA, int modeB, int delay) {
+    speed &= 3;
+    gPreferences.flags = uint8_t((gPreferences.flags & ~(3u << kPrefSpeedShift)) | unsigned(speed << kPrefSpeedShift));
+    gAnimationPair = animationPairForSpeed(speed);
+    gPreferences.computerSpeed = bytes.computerSpeed;
+    std::memcpy(gCombatOptions.flag + 1, bytes.combatFlag, sizeof bytes.combatFlag);
+    gCombatOptions.modeA = int16_t(std::clamp(modeA, 0, 3));
+    gCombatOptions.modeB = int16_t(std::clamp(modeB, 0, 3));
+    gCombatOptions.delay = int16_t(std::clamp(delay, 0, 10));
 }
 
 int readVideoMode() {

@@ -80,9 +80,30 @@ void loadPreferences();
 // Writes gPreferences to DATA\PREF.DAT whole (created or replaced). False
 // when it could not be written; callers go on regardless.
 bool savePreferences();
-// Sound and music levels for the media layer; the animation pair from the
-// speed, unless this machine is a network client (the host's speed rules).
+// Sound and music levels for the media layer; while a game runs, the music
+// of play when music is on, else silence; the animation pair from the
+// speed, unless this machine is a network client (the host's speed rules);
+// then the shared part goes to the other machines (sendPreferencesToPlayers).
 void applyPreferences(const Preferences& p);
+
+// The bytes of SetPreferences after the speed: preference byte 6 and combat
+// flags 1..6.
+#pragma pack(push, 1)
+struct SharedPreferenceBytes {
+    uint8_t computerSpeed;
+    uint8_t combatFlag[6];
+};
+#pragma pack(pop)
+static_assert(sizeof(SharedPreferenceBytes) == 7);
+
+// On the host of a network game of two players or more: sends the speed,
+// preference byte 6 and the combat options (message SetPreferences), so
+// that every machine animates and shows battles alike. Elsewhere nothing.
+void sendPreferencesToPlayers();
+// Handler of SetPreferences: the speed (and the animation pair), byte 6 and
+// the combat fields from the host; every other preference of this machine
+// stays. Modes are held to 0..3 and the delay to 0..10.
+void msgSetPreferences(int speed, const SharedPreferenceBytes& bytes, int modeA, int modeB, int delay);
 
 // VIDEO.INI: the first character of its first line, '0' no videos, '1'
 // low-resolution videos ("lo_" + name), anything else or no file full ones.

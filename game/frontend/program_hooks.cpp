@@ -18,9 +18,10 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/preferences.h"
+#include "game/map/move_animation.h"
 #include "game/frontend/command_line.h"
+#include "game/frontend/main_menu.h"
 #include "game/state/data_dir.h"
-#include "game/frontend/entry_page.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/state/game_record.h"
@@ -88,6 +89,7 @@ int initProgram() {
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
     registerMessageHandlers();
+    registerMoveAnimation();
     seedLocalRandom();
     // A text's random variant is this machine's own draw, not the shared dice's.
     xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
@@ -110,7 +112,7 @@ int openProgram() {
     registerGamePaths();
     xMediaList.xFindMusicCd(acceptsMusicDisc);
     gNetworkGame = xGetNumPlayers() > 1 ? 1 : 0;
-    // The palette is loaded now and shown black; the entry page brings it up.
+    // The palette is loaded now and shown black; the main menu brings it up.
     if (xPalette.xLoad("THN3.PAL", 0) == 0)
         xPalette.xSetBlack();
     else
@@ -127,9 +129,9 @@ int openProgram() {
     std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
-    // An entry page that cannot open fails start-up with its screen status
+    // A main menu that cannot open fails start-up with its screen status
     // (36 to 39); the box names the page or control list.
-    return openEntryPage();
+    return openMainMenuScreen();
 }
 
 void exitProgram() { xTextTable.xFree(); }

@@ -10,7 +10,7 @@ void setProgramCommandLine(const char* text);
 // 1 to go on; 0 ends the program (the network set-up failed or was left).
 int initProgram();
 // 0 when the game is open; otherwise the failed step for the start-up error
-// box (an entry page that does not open reports the resource file, 7).
+// box (a main menu that does not open reports the resource file, 7).
 int openProgram();
 void exitProgram();
 

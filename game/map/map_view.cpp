@@ -429,7 +429,7 @@ bool showActionOnMap(int side, int x, int y, bool noCentre) {
     }
     if (shown && !noCentre) {
         mainMapView().centreOn(x, y, 0, 0);
-        if (topScreenNumber() == kMainGameScreen) StrategicMapView::redrawMode(-1);
+        if (topScreenNumber() == kMainGameScreen) mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
     }
     return shown;
 }

@@ -4,6 +4,7 @@
 #include "engine/platform/clock.h"
 #include "engine/pump.h"
 #include "game/map/map_view.h"
+#include "game/rules/move.h"
 #include "game/state/side_queries.h"
 
 namespace {
@@ -48,3 +49,27 @@ void animateStackMove(int side, const int16_t (*squares)[2], int count, int fram
     a = MoveAnimationState{};
     view.invalidate();
 }
+
+void animateAppliedMoveSteps(const MoveStep* steps, int count, int frames, int /*pixels*/) {
+    if (!steps || count <= 0) return;
+    // The steps of one message may belong to several sides: each side's
+    // stack walks its own squares, from where it stood.
+    for (int side = 0; side < 8; ++side) {
+        int16_t squares[9][2];
+        int n = 0;
+        int x = -1, y = -1;
+        if (!lastMoveStart(side, &x, &y)) continue;
+        squares[n][0] = int16_t(x);
+        squares[n][1] = int16_t(y);
+        ++n;
+        for (int i = 0; i < count && n < 9; ++i) {
+            if (steps[i].side != side || steps[i].kind != kStepMove) continue;
+            squares[n][0] = steps[i].x;
+            squares[n][1] = steps[i].y;
+            ++n;
+        }
+        if (n > 1) animateStackMove(side, squares, n, frames);
+    }
+}
+
+void registerMoveAnimation() { setMoveAnimationHook(animateAppliedMoveSteps); }

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+struct MoveStep;
+
 // `squares` holds the stack's square before the move and each square it
 // entered, `count` entries. A step the view mode does not show to this
 // machine's player is skipped; nothing is drawn when the main view is not
@@ -12,3 +14,9 @@
 void animateStackMove(int side, const int16_t (*squares)[2], int count, int frames);
 // The direction byte of a step (0 north .. 7 north-west, clockwise).
 int moveDirection(int dx, int dy);
+
+// The move rules' animation hook: each side's stack of the applied steps
+// walks from the square it stood on through the squares it entered.
+void animateAppliedMoveSteps(const MoveStep* steps, int count, int frames, int pixels);
+// Hands that hook to the move rules (once, at start-up).
+void registerMoveAnimation();

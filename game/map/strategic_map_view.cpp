@@ -1,26 +1,436 @@
 #include "game/map/strategic_map_view.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/primitives.h"
+#include "game/frontend/preferences.h"
+#include "game/map/sheet_geometry.h"
+#include "game/map/strategic_pictures.h"
+#include "game/map/strategic_render.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
+#include "game/state/world_lookups.h"
+
 namespace {
 
-struct ViewState {
-    bool setUp = false;
-    ViewRect rect;
-    ViewChangeFn onChange = nullptr;
+// The engine's bitmaps and screen; pictures are loaded through the picture
+// service like every other picture of the game.
+class EngineSurface final : public StrategicSurface {
+public:
+    bool load(int bitmap, const char* name, int folderKind) override {
+        return pictures().load(bitmap, name, folderKind);
+    }
+    bool hasBitmap(int bitmap) override { return xBmapList.xFind(bitmap) != nullptr; }
+    void unload(int bitmap) override { xUnloadBmap(bitmap); }
+    void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
+        pictures().copy(from, sx, sy, w, h, to, dx, dy);
+    }
+    void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
+        pictures().copyKeyed(from, sx, sy, w, h, to, dx, dy);
+    }
+    void fill(int bitmap, int x, int y, int w, int h, int colour) override {
+        if (xBmapList.xFind(bitmap)) xFillRectIn(bitmap, x, y, w, h, colour);
+    }
+    void toScreen(int bitmap, int sx, int sy, int w, int h, int dx, int dy) override {
+        xBlitScrBmap(bitmap, sx, sy, w, h, dx, dy);
+    }
+    void screenFrame(int x, int y, int w, int h, int colour) override { xDrawRect(x, y, w, h, colour); }
 };
-ViewState gStrategic;
+
+EngineSurface gEngineSurface;
+StrategicSurface* gSurface = &gEngineSurface;
+
+StrategicMapView gMainStrategicMap;
+StrategicMapWidget gReportMap;
+
+int mapW() { return std::clamp<int>(gMapHeader.width, 1, kMapMaxWidth); }
+int mapH() { return std::clamp<int>(gMapHeader.height, 1, kMapMaxHeight); }
+
+// The main map view's whole squares and its top-left square.
+void viewSquares(int& cols, int& rows) { mainMapView().getWholeSquares(cols, rows); }
+void viewCorner(int& left, int& top) {
+    int w = 0, h = 0;
+    mainMapView().getViewArea(left, top, w, h);
+}
+
+constexpr int kFrame = 126;  // the report map's frame picture, 208 x 274
 
 }  // namespace
 
-int StrategicMapView::init(int x, int y, int w, int h, bool, ViewChangeFn onChange) {
-    if (w <= 0 || h <= 0) return 0;
-    gStrategic.setUp = true;
-    gStrategic.rect = ViewRect{x, y, w, h};
-    gStrategic.onChange = onChange;
+StrategicSurface& strategicSurface() { return *gSurface; }
+void setStrategicSurface(StrategicSurface* surface) { gSurface = surface ? surface : &gEngineSurface; }
+
+StrategicMapView& mainStrategicMap() { return gMainStrategicMap; }
+StrategicMapWidget& reportMap() { return gReportMap; }
+
+int mainMarkerOffset(int w) { return w <= 24 ? 2 : w <= 37 ? 1 : w <= 49 ? 0 : w <= 159 ? -1 : -2; }
+int reportMarkerOffset(int w) {
+    return w <= 24 ? 4 : w <= 31 ? 3 : w <= 37 ? 2 : w <= 43 ? 1 : w <= 49 ? 0 : w <= 69 ? -1 : w <= 159 ? -2 : -3;
+}
+
+StrategicMapView::StrategicMapView() = default;
+
+void StrategicMapView::reset() {
+    onChange_ = nullptr;
+    setUp_ = 0;
+    redrawPending_ = 1;
+    blankRequest_ = 0;
+    mode_ = 0;
+    param_ = -1;
+    markerOffsetX_ = markerOffsetY_ = 0;
+    x_ = y_ = width_ = height_ = 0;
+    frameX_ = frameY_ = frameW_ = frameH_ = 0;
+    view_ = nullptr;
+    stackTop_ = -1;
+}
+
+int StrategicMapView::init(int x, int y, int w, int h, const MapView* view, StrategicMapChangeFn onChange) {
+    StrategicSurface& s = strategicSurface();
+    if (setUp_) {
+        s.unload(kBitmapStrategicShown);
+        s.unload(kBitmapStrategicClean);
+        setUp_ = 0;
+    }
+    onChange_ = onChange;
+    view_ = view;
+    mode_ = 0;
+    param_ = -1;
+    markerOffsetX_ = markerOffsetY_ = 0;
+    stackTop_ = -1;
+    x_ = int16_t(x);
+    y_ = int16_t(y);
+    width_ = int16_t(w);
+    height_ = int16_t(h);
+    for (int bitmap : {int(kBitmapStrategicShown), int(kBitmapStrategicClean)})
+        if (s.hasBitmap(bitmap) && !s.load(bitmap, w == kStrategicSmallWidth ? "STRAT_S" : "STRAT_L", kFolderScenario))
+            return 0;
+    int cols = 0, rows = 0;
+    viewSquares(cols, rows);
+    frameW_ = int16_t(w * cols / mapW());
+    frameH_ = int16_t(h * rows / mapH());
+    markerOffsetX_ = markerOffsetY_ = int16_t(mainMarkerOffset(mapW()));
+    redrawPending_ = 1;
+    setUp_ = 1;
     return 1;
 }
-bool StrategicMapView::isSetUp() { return gStrategic.setUp; }
-ViewRect StrategicMapView::rect() { return gStrategic.rect; }
-void StrategicMapView::reset() { gStrategic = ViewState{}; }
-void StrategicMapView::redrawMode(int) {}
-void StrategicMapView::revealArea(int, int, int) {}
-void StrategicMapView::loadPicture(bool) {}
+
+void StrategicMapView::draw(bool withFrame, int x, int y) {
+    if (!setUp_) return;
+    StrategicSurface& s = strategicSurface();
+    if (x < 0 || y < 0) {
+        x = x_;
+        y = y_;
+    }
+    if (blankRequest_) {
+        blankRequest_ = 0;
+        s.fill(kBitmapStrategicShown, 0, 0, width_, height_, kShadeColour);
+        if (onChange_) onChange_(kBitmapStrategicShown, 0, 0, -1, -1, -1, -1);
+        s.toScreen(kBitmapStrategicShown, 0, 0, width_, height_, x, y);
+        redrawPending_ = 1;
+        return;
+    }
+    int left = 0, top = 0;
+    viewCorner(left, top);
+    int fx = width_ * left / mapW(), fy = height_ * top / mapH();
+    if (fx == frameX_ && fy == frameY_ && !redrawPending_) return;
+    frameX_ = int16_t(fx);
+    frameY_ = int16_t(fy);
+    s.toScreen(kBitmapStrategicShown, 0, 0, width_, height_, x, y);
+    if (withFrame) s.screenFrame(x_ + frameX_, y_ + frameY_, frameW_, frameH_, kFrameColour);
+    redrawPending_ = 0;
+}
+
+void StrategicMapView::setMode(int mode, int param) {
+    if (mode != mode_ || param != param_ || redrawPending_) redrawMode(mode, param);
+}
+
+void StrategicMapView::redrawMode(int mode, int param) {
+    if (!setUp_) return;
+    StrategicSurface& s = strategicSurface();
+    s.copy(kBitmapStrategicClean, 0, 0, width_, height_, kBitmapStrategicShown, 0, 0);
+    mode_ = int16_t(mode);
+    param_ = int16_t(param);
+    drawOverlay(kBitmapStrategicShown);
+    if (hiddenMapOn() && mode_ != 24) {
+        s.copy(kBitmapStrategicShown, 0, 0, width_, height_, kBitmapStrategicUnshaded, 0, 0);
+        shadeUnexplored(0);
+    }
+    if (onChange_) onChange_(kBitmapStrategicShown, 0, 0, -1, -1, -1, -1);
+    redrawPending_ = 1;
+}
+
+void StrategicMapView::drawOverlay(int bitmap) {
+    if (mode_ == 22) drawMainMarkers(bitmap);
+}
+
+void StrategicMapView::markerAt(int mapX, int mapY, int shift, int w, int h, bool withOffset, int& px,
+                                int& py) const {
+    mapToPixel(mapX, mapY, &px, &py);
+    int offset = withOffset ? markerOffsetX_ : 0;
+    px = std::max(0, std::min(px + offset + shift, width_ - w));
+    py = std::max(0, std::min(py + offset + shift, height_ - h));
+}
+
+void StrategicMapView::drawGoalMark(int bitmap, int city) {
+    const CityRecord& c = g.City[city];
+    bool goal = (g.scenarioKind == 4 && g.goalCity == city);
+    if (g.scenarioKind == 6)
+        for (int s = 0; s < kSides && !goal; ++s) goal = g.Side[s].present && g.Side[s].capital == city;
+    if (!goal) return;
+    // Kept at the picture's edges by the city marker's limits, so a mark
+    // near an edge is cut by it.
+    int px = 0, py = 0;
+    mapToPixel(c.x, c.y, &px, &py);
+    px += markerOffsetX_ - 3;
+    py += markerOffsetY_ - 4;
+    if (px < 0) px = 0;
+    if (py < 0) py = 0;
+    if (px > width_ - 8) px = width_ - 14;
+    if (py > height_ - 8) py = height_ - 15;
+    sheet::Rect r = sheet::kGoalCity;
+    strategicSurface().copyKeyed(sheet::kBmpIconSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
+}
+
+void StrategicMapView::drawMainMarkers(int bitmap) {
+    StrategicSurface& s = strategicSurface();
+    int cities = std::clamp<int>(g.nCity, 0, kCities);
+    for (int i = 0; i < cities; ++i) {
+        const CityRecord& c = g.City[i];
+        bool own = c.owner == g.viewingSide;
+        if (!(own ? gPreferences.showOwnCities : gPreferences.showOtherCities)) continue;
+        drawGoalMark(bitmap, i);
+        int px = 0, py = 0;
+        markerAt(c.x, c.y, 0, 8, 8, true, px, py);
+        if (c.status == 0 || c.owner > kSides) {
+            sheet::Rect r = sheet::kRazedCity;
+            s.copyKeyed(sheet::kBmpIconSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
+        } else {
+            sheet::Rect r = sheet::sideSmallCity(c.owner);
+            s.copyKeyed(sheet::kBmpSideSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
+        }
+    }
+    if (!gPreferences.showRuins || g.viewingSide < 0 || g.viewingSide >= kSides) return;
+    int ruins = std::clamp<int>(g.nRuin, 0, kRuins);
+    for (int i = 0; i < ruins; ++i) {
+        const RuinRecord& r = g.Ruin[i];
+        const MapCell* cell = mapCellAt(r.x, r.y);
+        if (!cell || !((cell->data >> g.viewingSide) & 1)) continue;
+        int px = 0, py = 0;
+        markerAt(r.x, r.y, -1, 3, 3, false, px, py);
+        sheet::Rect dot = sheet::ruinDot(r.searched != 0);
+        s.copy(sheet::kBmpIconSheet, dot.x, dot.y, dot.w, dot.h, bitmap, px, py);
+    }
+}
+
+void StrategicMapView::pushMode() {
+    if (stackTop_ >= kStackRoom - 1) return;
+    ++stackTop_;
+    stackMode_[stackTop_] = mode_;
+    stackParam_[stackTop_] = param_;
+}
+
+void StrategicMapView::popMode() {
+    if (stackTop_ < 0) return;
+    int mode = stackMode_[stackTop_], param = stackParam_[stackTop_];
+    --stackTop_;
+    mode_ = int16_t(mode);
+    param_ = int16_t(param);
+    StrategicMapView::redrawMode(mode, param);
+}
+
+void StrategicMapView::pixelToMap(int px, int py, int* mapX, int* mapY, int* offsetX, int* offsetY) const {
+    int w = std::max<int>(1, width_), h = std::max<int>(1, height_);
+    int dx = px - x_, dy = py - y_;
+    int sx = dx * mapW() / w, sy = dy * mapH() / h;
+    int ox = ((dx * mapW()) % w) * MapView::kSquarePixels / w;
+    int oy = ((dy * mapH()) % h) * MapView::kSquarePixels / h;
+    sx += ox / MapView::kSquarePixels;
+    ox %= MapView::kSquarePixels;
+    sy += oy / MapView::kSquarePixels;
+    oy %= MapView::kSquarePixels;
+    if (mapX) *mapX = sx;
+    if (mapY) *mapY = sy;
+    if (offsetX) *offsetX = ox;
+    if (offsetY) *offsetY = oy;
+}
+
+void StrategicMapView::pixelToMapLocal(int px, int py, int* mapX, int* mapY, int* offsetX, int* offsetY) const {
+    pixelToMap(px + x_, py + y_, mapX, mapY, offsetX, offsetY);
+}
+
+void StrategicMapView::mapToPixel(int mapX, int mapY, int* px, int* py) const {
+    if (px) *px = width_ * mapX / mapW();
+    if (py) *py = height_ * mapY / mapH();
+}
+
+bool StrategicMapView::squareBlock(int x, int y, ViewRect& block) const {
+    std::vector<PixelSpan> cols = tileSquares(width_, mapW()), rows = tileSquares(height_, mapH());
+    if (x < 0 || y < 0 || x >= int(cols.size()) || y >= int(rows.size())) return false;
+    block = ViewRect{cols[size_t(x)].start, rows[size_t(y)].start, cols[size_t(x)].size, rows[size_t(y)].size};
+    return block.w > 0 && block.h > 0;
+}
+
+void StrategicMapView::shadeUnexplored(int bitmap) {
+    if (!setUp_) return;
+    if (bitmap == 0) bitmap = kBitmapStrategicShown;
+    StrategicSurface& s = strategicSurface();
+    std::vector<PixelSpan> cols = tileSquares(width_, mapW()), rows = tileSquares(height_, mapH());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size == 0) continue;
+        int runStart = -1, runEnd = -1;
+        auto paint = [&] {
+            if (runStart >= 0) s.fill(bitmap, runStart, rows[r].start, runEnd - runStart + 1, rows[r].size, kShadeColour);
+            runStart = -1;
+        };
+        for (size_t c = 0; c < cols.size(); ++c) {
+            if (cols[c].size == 0) continue;
+            const MapCell* cell = mapCellAt(int(c), int(r));
+            if (cell && !cell->visible2()) {
+                if (runStart < 0) runStart = cols[c].start;
+                runEnd = cols[c].start + cols[c].size - 1;
+            } else {
+                paint();
+            }
+        }
+        paint();
+    }
+}
+
+void StrategicMapView::revealArea(int x, int y, int radius) {
+    if (!setUp_) return;
+    StrategicSurface& s = strategicSurface();
+    radius = std::clamp(radius, 0, kMapMaxWidth + kMapMaxHeight);
+    int left = 1000, top = 1000, right = -1, bottom = -1;
+    std::vector<PixelSpan> cols = tileSquares(width_, mapW()), rows = tileSquares(height_, mapH());
+    for (int r = 0; r < int(rows.size()); ++r) {
+        int dy = std::abs(r - y);
+        if (dy > radius + 1) {
+            if (r > y) break;
+            continue;
+        }
+        if (rows[size_t(r)].size == 0) continue;
+        for (int c = 0; c < int(cols.size()); ++c) {
+            if (cols[size_t(c)].size == 0) continue;
+            if (std::abs(c - x) + dy > radius + 1) continue;
+            if (radius == 0 && (c != x || r != y)) continue;
+            int bx = cols[size_t(c)].start, by = rows[size_t(r)].start;
+            int bw = cols[size_t(c)].size, bh = rows[size_t(r)].size;
+            s.copy(kBitmapStrategicUnshaded, bx, by, bw, bh, kBitmapStrategicShown, bx, by);
+            left = std::min(left, bx);
+            top = std::min(top, by);
+            right = std::max(right, bx + bw - 1);
+            bottom = std::max(bottom, by + bh - 1);
+        }
+    }
+    if (right >= 0 && bottom >= 0 && onChange_)
+        onChange_(kBitmapStrategicShown, 0, 0, left, top, right - left + 1, bottom - top + 1);
+}
+
+void StrategicMapView::save(tavr::ByteWriter& out) const {
+    for (int16_t v : {x_, y_, width_, height_, frameX_, frameY_, frameW_, frameH_}) out.i16(v);
+}
+
+bool StrategicMapView::load(tavr::ByteReader& in, int screenWidth) {
+    int16_t v[8];
+    for (int16_t& e : v) e = in.i16();
+    if (!in.ok()) return false;
+    x_ = v[0];
+    y_ = v[1];
+    width_ = v[2];
+    height_ = v[3];
+    frameX_ = v[4];
+    frameY_ = v[5];
+    frameW_ = v[6];
+    frameH_ = v[7];
+    // The main map's place by the screen, as the views are laid out after
+    // a load.
+    struct Place {
+        int width, x, y, w, h;
+    } constexpr kPlaces[] = {{640, 534, 4, 100, 125}, {800, 584, 20, 200, 250}, {1024, 816, 20, 200, 250}};
+    for (const Place& p : kPlaces)
+        if (p.width == screenWidth) init(p.x, p.y, p.w, p.h, view_, onChange_);
+    int left = 0, top = 0;
+    viewCorner(left, top);
+    frameX_ = int16_t(width_ * left / mapW());
+    frameY_ = int16_t(height_ * top / mapH());
+    StrategicSurface& s = strategicSurface();
+    for (int bitmap : {int(kBitmapStrategicShown), int(kBitmapStrategicClean)}) {
+        s.unload(bitmap);
+        s.load(bitmap, nullptr, kFolderScenario);
+    }
+    return true;
+}
+
+void StrategicMapView::loadPicture(bool blank) {
+    StrategicSurface& s = strategicSurface();
+    if (!s.load(kBitmapStrategicUnshaded, "STRAT_L", kFolderScenario)) return;
+    if (blank) s.fill(kBitmapStrategicUnshaded, 0, 0, kStrategicLargeWidth, kStrategicLargeHeight, kShadeColour);
+}
+
+StrategicMapWidget::StrategicMapWidget() = default;
+
+int StrategicMapWidget::create(int x, int y, int w, int h, const MapView* view, bool framed) {
+    StrategicSurface& s = strategicSurface();
+    if (setUp_) {
+        s.unload(kBitmapStrategicReport);
+        setUp_ = 0;
+    }
+    view_ = view;
+    mode_ = 0;
+    markerOffsetX_ = markerOffsetY_ = 0;
+    x_ = int16_t(x);
+    y_ = int16_t(y);
+    width_ = int16_t(w);
+    height_ = int16_t(h);
+    framed_ = framed;
+    param_ = -1;
+    stackTop_ = -1;
+    if (!s.load(kBitmapStrategicReport, nullptr, kFolderScenario)) return 0;
+    fresh_ = 1;
+    frameW_ = frameH_ = 0;
+    markerOffsetX_ = markerOffsetY_ = int16_t(reportMarkerOffset(mapW()));
+    redrawPending_ = 1;
+    setUp_ = 1;
+    return 1;
+}
+
+void StrategicMapWidget::draw(bool, int x, int y) {
+    if (!setUp_ || !redrawPending_) return;
+    StrategicSurface& s = strategicSurface();
+    if (x < 0 || y < 0) {
+        x = x_;
+        y = y_;
+    }
+    if (framed_) {
+        // The picture inside the 208 x 274 frame picture, at (4, 20).
+        s.toScreen(kFrame, 0, 0, 208, 274, x, y);
+        s.toScreen(kBitmapStrategicReport, 0, 0, width_, height_, x + 4, y + 20);
+    } else {
+        s.toScreen(kBitmapStrategicReport, 0, 0, width_, height_, x, y);
+    }
+    redrawPending_ = 0;
+}
+
+void StrategicMapWidget::setMode(int mode, int param) {
+    if (mode != mode_ || param != param_) redrawMode(mode, param);
+}
+
+void StrategicMapWidget::redrawMode(int mode, int param) {
+    if (!setUp_) return;
+    StrategicSurface& s = strategicSurface();
+    if (!fresh_) {
+        s.unload(kBitmapStrategicReport);
+        s.load(kBitmapStrategicReport, nullptr, kFolderScenario);
+    }
+    fresh_ = 0;
+    mode_ = int16_t(mode);
+    param_ = int16_t(param);
+    drawOverlay(kBitmapStrategicReport);
+    if (hiddenMapOn() && mode_ != 24) shadeUnexplored(kBitmapStrategicReport);
+    redrawPending_ = 1;
+}

@@ -8,7 +8,7 @@
 
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/stack_selection.h"

@@ -27,12 +27,20 @@ using DispatchObserver = void (*)(int id, int sender, const uint8_t* payload, in
 // Run while a client's sender waits for its relay; null runs the engine's pump.
 using RelayPump = void (*)();
 
+struct PathFinderState;
+struct MoveState;
+
 struct MachineContext {
     xcNetSession* session;
     RelayState relay;
     uint16_t localSeed;
     DispatchObserver observer;
     RelayPump pump;
+    // The path finder's planes, layers and records (game/rules/path) and
+    // the movement state (game/rules/move), made on first use; a reset drops
+    // them.
+    std::shared_ptr<PathFinderState> path = nullptr;
+    std::shared_ptr<MoveState> move = nullptr;
 };
 
 // The running machine's context.

@@ -3,12 +3,22 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/frontend/game_start.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/preferences.h"
 #include "game/rules/dispatch.h"
+#include "engine/core/le.h"
+#include "game/rules/army_losses.h"
+#include "game/rules/move.h"
+#include "game/rules/side_turn.h"
+#include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
 #include "game/state/fog.h"
+#include "game/state/game_options.h"
 #include "game/state/game_record.h"
+#include "game/state/game_rules.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/spell.h"
 #include "game/state/stack_selection.h"
@@ -25,6 +35,18 @@ void copyArmyRecord(int index, const ArmyRecord& record) {
 
 void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
 
+// RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
+// The dispatcher has checked the count and the listed armies.
+void regroupArmies(const GameMessage& m) {
+    int16_t armies[8], groups[8];
+    for (int i = 0; i < 8; ++i) {
+        armies[i] = int16_t(tavr::getU16(m.payload + 4 + 2 * i));
+        groups[i] = int16_t(tavr::getU16(m.payload + 20 + 2 * i));
+    }
+    msgRegroupArmies(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)), armies, groups,
+                     int16_t(tavr::getU16(m.payload + 36)));
+}
+
 // CastSpell: the spell as the message carries it; the dispatcher has seeded
 // the dice from the host's seed.
 void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
@@ -35,12 +57,30 @@ void castSpell(int army, const char* name, int cost, const SpellEffects& effects
     msgCastSpell(army, spell);
 }
 
+// Flush only makes the session send what waits; it changes nothing.
+void flushed() {}
+
 }  // namespace
 
 void registerMessageHandlers() {
+    on<304, flushed>();
     on<422, copyArmyRecord>();
     on<423, copyCityRecord>();
+    on<315, msgTurnStart>();
+    on<323, msgSelectNextStack>();
+    on<324, msgSkipStack>();
+    on<325, msgHoldStack>();
     on<326, msgDeselectStack>();
+    on<330, msgSetStackDestination>();
+    on<331, msgRequestStackMove>();
+    setMessageHandler(333, msgStackMove);
+    on<468, msgCancelMove>();
+    on<334, msgSideArmyUpdate>();
+    on<438, msgSideProduction>();
+    on<439, msgDeleteArmy>();
+    on<478, msgSideMark>();
+    on<489, msgSelectStack>();
+    setMessageHandler(483, regroupArmies);
     on<354, clearLoneGroupIds>();
     on<395, revealRuinToSide>();
     on<399, msgAddMana>();
@@ -52,4 +92,19 @@ void registerMessageHandlers() {
     on<476, exploreRect>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
+    on<414, msgSetPreferences>();
+    on<301, msgPlayerQuits>();
+    on<305, msgChooseScenario>();
+    on<306, msgEnterMainMenu>();
+    on<310, msgPlayerReady>();
+    on<318, msgSetGameOptions>();
+    on<319, msgApplyOptionPreset>();
+    on<362, msgSetTurnTimeLimit>();
+    on<363, msgSetGameLimit>();
+    on<364, msgSetDifficultyPreset>();
+    on<447, msgSetMenuCheck17>();
+    on<467, msgSetMenuSlider25>();
+    on<484, msgSetSideControl>();
+    on<503, msgSetMenuCheck23>();
+    on<513, msgSetMenuState>();
 }

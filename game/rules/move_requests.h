@@ -1,6 +1,6 @@
 // Each side's outstanding move request: set when the side asks the host to
 // move its selected stack, cleared when the move ends or is cancelled. Kept
-// beside g (not saved).
+// in the machine's movement state (game/rules/move.h), not saved.
 #pragma once
 
 bool isMoveRequested(int side);

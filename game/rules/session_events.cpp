@@ -1,5 +1,10 @@
 #include "game/rules/session_events.h"
 
 #include "engine/core/debug_log.h"
+#include "game/rules/move.h"
 
-void handleSessionEvent(int event, int arg) { xLog(0, "game: session event %d (%d)\n", event, arg); }
+void handleSessionEvent(int event, int arg) {
+    xLog(0, "game: session event %d (%d)\n", event, arg);
+    if (event == -5) startSimultaneousMoveTimer();  // the move timer runs on the host
+    if (event == -4) clearOwnMoveRequest(arg);
+}

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/le.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/state/map_file.h"
 
 namespace {
@@ -132,6 +132,8 @@ const Member kMembers[] = {M(Side),
                            M(cityType),
                            M(battleReportSide),
                            M(battleReport),
+                           M(turnSeed),
+                           M(eliminationTurn),
                            M(reserve),
                            M(AiSide)};
 #undef M

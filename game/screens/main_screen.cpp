@@ -27,7 +27,7 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
@@ -171,7 +171,7 @@ void edgeScroll() {
     gScrollY = edgeScrollSpeed(gScrollY, xShell.mouseY, xScreenHeight(), fast);
     if (gScrollX == 0 && gScrollY == 0) return;
     mainMapView().scrollBy(0, 0, gScrollX, gScrollY);
-    StrategicMapView::redrawMode(kStrategicMode);
+    mainStrategicMap().draw(true, -1, -1);
 }
 
 void endOfTurnTip() {
@@ -459,13 +459,13 @@ void mainScreenNotify(int32_t code) {
     case 4: gOpen = false; break;
     case 6:
         redrawStatusPanel(true);
-        StrategicMapView::redrawMode(kStrategicMode);
+        mainStrategicMap().redrawMode(kStrategicMode, -1);
         highlightCommandCell(-1);
         refreshTurnPanels(false);
         refreshAndRedraw();
         break;
     case 7:
-        StrategicMapView::redrawMode(kStrategicMode);
+        mainStrategicMap().redrawMode(kStrategicMode, -1);
         mainMapView().invalidate();
         redrawStatusPanel(true);
         highlightCommandCell(-2);
@@ -476,7 +476,7 @@ void mainScreenNotify(int32_t code) {
 
 void mainScreenDraw(int32_t id, int32_t, int32_t, int32_t) {
     if (id == kMapItem) mainMapView().render();
-    else if (id == kStrategicItem && onTop()) StrategicMapView::redrawMode(kStrategicMode);
+    else if (id == kStrategicItem && onTop()) mainStrategicMap().draw(true, -1, -1);
 }
 
 void mainScreenTimerTick() {
@@ -506,9 +506,11 @@ void openMainScreen(int resume) {
     clearClockText();
     clearEndedTurnMarks();
     gMode = resume;
+    // The game runs from here, even where the page cannot open.
+    gOpen = true;
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
     layoutMainScreen();
-    StrategicMapView::redrawMode(kStrategicMode);
+    mainStrategicMap().setMode(kStrategicMode, -1);
     const uint16_t err = xScreenStack.xOpenScreen(kMainScreenLayout, mainScreenEvent, mainScreenRefresh,
                                                   mainScreenCursor, mainScreenNotify, mainScreenDraw, -1);
     if (err) {
@@ -519,7 +521,7 @@ void openMainScreen(int resume) {
     highlightCommandCell(-2);
     refreshTurnPanels(true);
     refreshAndRedraw();
-    xLog(0, "main game screen opened (%s)\n", resume ? "resumed" : "new game");
+    xLog(0, "main game screen opened (mode %d)\n", resume);
     if (!resume) runTurnLoop();
 }
 

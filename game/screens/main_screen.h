@@ -3,8 +3,9 @@
 // and the info line; its frame painted into the map view's bitmap.
 //
 // Contract: one page for the whole game, from `openMainScreen` until the
-// front end opens another page. `mainScreenOpen` is true only while the page
-// is loaded (notify 1 to notify 4). The layout index follows the screen
+// front end opens another page. `mainScreenOpen` is true from `openMainScreen`
+// (a game runs, even if the page could not open) until the page closes
+// (notify 4) or `resetMainScreen`. The layout index follows the screen
 // width: 0 for 640, 1 for 800, 2 for 1024; at 800 and 1024 the game places
 // the controls itself. Engine timer slot 1 renders the map (`mainScreenTimerTick`);
 // the page's own tick (event 10) runs the tick sequence, which never runs

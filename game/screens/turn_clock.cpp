@@ -9,7 +9,7 @@
 #include "game/frontend/command_line.h"
 #include "game/map/main_screen.h"
 #include "game/rules/machine_context.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"

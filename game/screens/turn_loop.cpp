@@ -3,7 +3,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
 #include "game/rules/machine_context.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/game_record.h"

@@ -11,6 +11,7 @@
 #include "engine/media/media.h"
 #include "game/rules/quests.h"
 #include "game/rules/requests.h"
+#include "game/rules/turn_seed.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
@@ -66,17 +67,16 @@ void loseItem(ItemRecord& item) {
 
 // A side-colour artifact lost at sea drifts from (x, y) until it reaches a
 // square that is not water; each step is longer the longer it drifts. The
-// walk is drawn from a generator of its own, seeded from the game and the
-// item, so every machine finds the same square without touching the shared
-// dice. After kDriftAttempts steps it goes to its side's capital instead;
+// walk is drawn from the turn seed's generator for the item, so every
+// machine finds the same square without touching the shared dice. After kDriftAttempts steps it goes to its side's capital instead;
 // without one it stays lost.
 void driftArtifactAshore(int index, int x, int y) {
     static const int kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
     ItemRecord& item = g.Item[index];
-    std::minstd_rand walk(uint32_t(gSaveHeader.gameNumber) * 64u + uint32_t(index) + 1u);
+    SeededGenerator walk = deriveTurnSeed(kSeedItemDrift, index);
     int px = x, py = y;
     for (int attempt = 0; attempt < kDriftAttempts && mapCellAt(x, y); ++attempt) {
-        int dir = int(walk() % 8);
+        int dir = int(walk.next() % 8);
         int length = attempt / 100 + 1;
         px += kStep[dir][0] * length;
         py += kStep[dir][1] * length;
@@ -303,5 +303,12 @@ void msgDisbandArmy(int army) {
     const ArmyRecord& a = g.Army[army];
     if (a.isHero() && a.owner() < kSides) g.Side[a.owner()].heroDisbanded = 1;
     deleteArmy(army, true);
+    rebuildMapOwnership();
+}
+
+void msgDeleteArmy(int army) {
+    if (!armyInUse(army)) return;
+    deleteArmy(army, false);
+    // Every machine's map follows the deletion, not only the asker's.
     rebuildMapOwnership();
 }

@@ -33,6 +33,9 @@ void initArmyRecord(ArmyRecord& a);
 // where it stood, or lost at sea; a side-colour artifact lost at sea drifts
 // ashore.
 void deleteArmy(int army, bool disbanded);
+// Handler of DeleteArmy (439): the army is killed (as deleteArmy) and the
+// map's ownership bits are rebuilt, on every machine alike.
+void msgDeleteArmy(int army);
 // The leader of the armies at (x, y) (the first of the highest army-type
 // order value of the first army's side); 0 when none. `count` gets the
 // number of armies there.

@@ -11,6 +11,7 @@
 #include "game/state/move_undo.h"
 #include "game/state/side_queries.h"
 #include "game/state/world_lookups.h"
+#include "game/rules/path.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void forEachSight(int side, Fn fn) {
 }  // namespace
 
 void exploreRect(int side, int x, int y, int w, int h) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!validSide(side)) return;
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min<long>(long(x) + w, gMapHeader.width), y1 = std::min<long>(long(y) + h, gMapHeader.height);
@@ -66,7 +68,7 @@ void exploreRect(int side, int x, int y, int w, int h) {
     if (side == g.currentSide) {
         applyFogBits(side, false);
         if (topScreenNumber() == kMainGameScreen) {
-            StrategicMapView::redrawMode(kStrategicMapRedraw);
+            mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
             mainMapView().invalidate();
         }
     }
@@ -90,6 +92,7 @@ bool hasFoundEveryCity(int side) {
 }
 
 void exploreRadius(int x, int y, int r, int code) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!hiddenMapOn() || code < -3 || code > 7) return;
     bool changed = false;
     forEachInDiamond(x, y, r, [&](MapCell& c) {
@@ -103,15 +106,17 @@ void exploreRadius(int x, int y, int r, int code) {
 }
 
 void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!hiddenMapOn() || !validSide(side)) return;
     bool here = playedHere(side);
     bool both = !anyHumanSideInPlay() || isHumanSide(side) || (g.Options.byte[2] & kOptionShowAllExplored);
     if (here) exploreRadius(x, y, r, both ? -3 : -1);
     exploreRadius(x, y, r, side);
-    if (redraw && here && both) StrategicMapView::revealArea(x, y, r);
+    if (redraw && here && both) mainStrategicMap().revealArea(x, y, r);
 }
 
 void markVisibleAsExplored(int side) {
+    advancePathEpoch();  // new explored squares open new ways
     if (!validSide(side)) return;
     forEachSquare([&](MapCell& c) {
         if (c.visible1()) c.setExploredBy(side, true);
@@ -140,15 +145,16 @@ void applyFogBits(int side, bool fromFog) {
 }
 
 void initMapVisibility() {
+    advancePathEpoch();  // new explored squares open new ways
     bool hidden = hiddenMapOn();
-    StrategicMapView::loadPicture(hidden);
+    mainStrategicMap().loadPicture(hidden);
     forEachSquare([&](MapCell& c) {
         c.explored = hidden ? 0 : 0xFF;
         c.setVisible1(!hidden);
         c.setVisible2(!hidden);
     });
     if (hidden) forEachSight(kAnySide, [](int side, int x, int y, int r) { exploreRadius(x, y, r, side); });
-    StrategicMapView::redrawMode(kStrategicMapRedraw);
+    mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
 }
 
 void recomputeFog(int side) {

@@ -126,7 +126,9 @@ struct GameRecord {
     CityType cityType[kCityKinds];
     BattleReportSide battleReportSide[kSides];
     BattleReport battleReport[kBattleReports];
-    uint8_t reserve[10];
+    int32_t turnSeed;          // mixed into the draws each machine makes alike, without the dice
+    int16_t eliminationTurn;   // the last turn whose scenario goals were checked
+    uint8_t reserve[4];
 
     AiSideRecord AiSide[kSides];
 };
@@ -214,7 +216,9 @@ static_assert(offsetof(GameRecord, campaignFlag) == 172955);
 static_assert(offsetof(GameRecord, emailGameId) == 172976);
 static_assert(offsetof(GameRecord, cityType) == 173014);
 static_assert(offsetof(GameRecord, battleReport) == 173382);
-static_assert(offsetof(GameRecord, reserve) == 177082);
+static_assert(offsetof(GameRecord, turnSeed) == 177082);
+static_assert(offsetof(GameRecord, eliminationTurn) == 177086);
+static_assert(offsetof(GameRecord, reserve) == 177088);
 // The small members between them, each pinned too: two of one size that
 // traded places would move no other member, yet saved games would read
 // each into the other.

@@ -14,9 +14,10 @@
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
-#include "game/rules/paths.h"
+#include "game/rules/move.h"
+#include "game/rules/path.h"
 #include "game/rules/surrender_conditions.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/battle_reports.h"
 #include "game/screens/notice.h"
 #include "game/screens/progress.h"
@@ -214,6 +215,7 @@ int loadScenarioCore() {
     if (!readSiteFile()) return kStageSites;
     progress(kMarkStep);
     if (!markMapFeatures()) return kStageMarkMap;
+    normaliseCityTerrain();
     progress(kArmiesStep);
     if (!readArmyIni()) return kStageArmyIni;
     progress(kHeroesStep);
@@ -234,6 +236,7 @@ int loadScenarioCore() {
     loadSurrenderConditions();
     reloadScreenSizePictures(xScreenWidth());
     clearPathRecords();
+    clearMoveState();
     clearMoveUndo();
     resetComputerPlayerState(1, 1, 0);
     initComputerTurnEstimates();
@@ -242,8 +245,10 @@ int loadScenarioCore() {
     if (g.randomScenario) {
         placeLinkSites();
         markMapFeatures();
+        normaliseCityTerrain();
     }
     applySpecialMode();
+    startSimultaneousMoveTimer();
     return kLoadedOk;
 }
 

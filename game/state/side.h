@@ -47,7 +47,7 @@ struct SideRecord {
     uint8_t goldFlag;         // the flag byte that follows the gold
     uint8_t setupByte;        // set by SetSideSetup
     uint8_t bytes234[3];
-    uint8_t spare237;
+    uint8_t lossMark;         // army losses due at the side's next turn start (SideMark)
     int16_t const238;
     int16_t const240;
     int16_t homeCity;         // the first copy of the capital; follows the capital's fate
@@ -83,6 +83,7 @@ static_assert(offsetof(SideRecord, control) == 226);
 static_assert(offsetof(SideRecord, gold) == 228);
 static_assert(offsetof(SideRecord, goldFlag) == 232);
 static_assert(offsetof(SideRecord, setupByte) == 233);
+static_assert(offsetof(SideRecord, lossMark) == 237);
 static_assert(offsetof(SideRecord, const238) == 238);
 static_assert(offsetof(SideRecord, homeCity) == 242);
 static_assert(offsetof(SideRecord, capital) == 244);

@@ -247,6 +247,6 @@ void msgFocusCity(int side, int city) {
     g.Side[side].homeCity = int16_t(city);
     if (isCurrentHumanSide(side)) {
         mainMapView().centreOn(g.City[city].x, g.City[city].y);
-        StrategicMapView::redrawMode(22);
+        mainStrategicMap().redrawMode(22, -1);
     }
 }

@@ -14,8 +14,8 @@ constexpr GameViewLayout kLayouts[] = {
 
 ViewRect gStatusArea;
 
-// The main screen's view change callbacks come with the main screen.
-void onStrategicChange() {}
+// The main screen's strategic-map callback draws nothing yet.
+void onStrategicChange(int, int, int, int, int, int, int) {}
 
 }  // namespace
 
@@ -35,9 +35,10 @@ bool layoutGameViews(int screenWidth) {
     if (!l) return false;
     if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, paintMainFrame)) return false;
     mainMapView().setMargins(1, 2, 1, 1);
-    if (!StrategicMapView::init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, true,
-                                onStrategicChange))
-        return false;
+    // A strategic map without pictures stays not set up and draws nothing;
+    // the game goes on without it.
+    mainStrategicMap().init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, nullptr,
+                            onStrategicChange);
     gStatusArea = l->status;
     return true;
 }

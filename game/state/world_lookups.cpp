@@ -11,8 +11,10 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/rules/path.h"
 
 void rebuildMapOwnership() {
+    advancePathEpoch();  // owners decide which cities a search may enter
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)
             if (MapCell* c = mapCellAt(x, y)) {

@@ -3,7 +3,7 @@
 # after the click, so an ending by the host's close would come far later.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(WRITE ${WORK}/quit.txt "wait 500\nclick 320 414\nwait 60000\nmove 1 1\n")
+file(WRITE ${WORK}/quit.txt "wait 500\nclick 74 374\nwait 60000\nmove 1 1\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/quit.txt)

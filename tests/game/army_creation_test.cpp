@@ -2,7 +2,7 @@
 
 #include "game/rules/army_creation.h"
 #include "game/rules/hero_hire.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
 

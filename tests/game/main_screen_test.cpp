@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/turn_loop.h"

@@ -237,7 +237,9 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         if (row.flags & msgcat::kOwnSender) continue;
         ++tried;
         g_sent.clear();
-        // 399 and 461 and the other handlers change g; the army stays valid.
+        // 399 and 461 and the other handlers change g; the army stays valid
+        // (a deleting handler, 439 or 458, has it put back).
+        if (!g.Army[army1].inUse()) g.Army[army1] = g_army;
         t.call(army1);
         ASSERT_FALSE(g_sent.empty()) << t.id;
         const Sent& s = g_sent[0];
@@ -564,10 +566,10 @@ TEST_F(MessageCore, AChecksumRequestIsAnsweredWithKindTwo) {
 TEST_F(MessageCore, AMessageWithoutAHandlerChangesNothing) {
     auto before = takeStateSnapshot();
     long dropped = droppedMessageCount();
-    deliver(334, 0, words({1}));  // SideArmyUpdate: checked, applied by no one yet
+    deliver(482, 0, words({1, 1}));  // SideFlag: checked, applied by no one yet
     EXPECT_EQ(describeStateDifference(*before, *takeStateSnapshot()), "");
     EXPECT_EQ(droppedMessageCount(), dropped);
-    EXPECT_EQ(g_applied, std::vector<int>{334});
+    EXPECT_EQ(g_applied, std::vector<int>{482});
 }
 
 int g_pumps = 0;

@@ -4,13 +4,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/le.h"
 #include "engine/media/media.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/net/net_session.h"
+#include "game/frontend/combat_options.h"
 #include "game/frontend/preferences.h"
+#include "game/map/main_screen.h"
+#include "game/rules/dispatch.h"
+#include "game/screens/sound_cues.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -188,3 +194,122 @@ TEST_F(Prefs, VideoIniChoosesTheVideoMode) {
 }
 
 }  // namespace
+
+// The host's shared part: what SetPreferences carries from the host and
+// what a client takes of it; a client's copy of the message is dropped.
+class SharedPrefs : public Prefs {
+protected:
+    void SetUp() override {
+        Prefs::SetUp();
+        registerMessageHandlers();
+        gCombatOptions = defaultCombatOptions();
+    }
+    void TearDown() override {
+        xNetSession.ownIndex = 0;
+        xNetSession.playerCount = 1;
+        xNetSession.receive = nullptr;
+        gCombatOptions = defaultCombatOptions();
+        Prefs::TearDown();
+    }
+    static void deliver(int sender, const std::vector<uint8_t>& payload) {
+        MsgRecord m{};
+        m.id = 414;
+        m.sender = int16_t(sender);
+        std::memcpy(m.payload, payload.data(), payload.size());
+        dispatchGameMessage(m, int(payload.size()));
+    }
+};
+
+const std::vector<uint8_t> kShared{3, 0, 0, 1, 0, 1, 0, 1, 3, 0, 0, 0, 9, 0};
+
+TEST_F(SharedPrefs, AClientTakesOnlyTheSpeedByteSixAndTheCombatFields) {
+    gPreferences = defaultPreferences();  // speed 2, music on
+    gPreferences.musicVolume = 11;
+    xNetSession.ownIndex = 1;
+    xNetSession.playerCount = 2;
+    deliver(0, kShared);
+    EXPECT_EQ(animationSpeed(gPreferences), 3);
+    EXPECT_EQ(gAnimationPair.stepPixels, 6);
+    EXPECT_EQ(gPreferences.flags & 0x3F, 0x3F) << "the switches stay";
+    EXPECT_EQ(gPreferences.musicVolume, 11);
+    EXPECT_EQ(gPreferences.computerSpeed, 0);
+    const uint8_t flags[7] = {1, 0, 1, 0, 1, 0, 1};
+    EXPECT_EQ(std::memcmp(gCombatOptions.flag, flags, 7), 0) << "flag 0 is the client's own";
+    EXPECT_EQ(int(gCombatOptions.modeA), 3);
+    EXPECT_EQ(int(gCombatOptions.modeB), 0);
+    EXPECT_EQ(int(gCombatOptions.delay), 9);
+
+    // From another client: dropped whole.
+    const Preferences before = gPreferences;
+    std::vector<uint8_t> other = kShared;
+    other[0] = 0;
+    deliver(1, other);
+    EXPECT_EQ(bytesOf(gPreferences), bytesOf(before));
+
+    // A host's delay or mode out of range is held to the record's range.
+    std::vector<uint8_t> wide = kShared;
+    wide[8] = 0xFF;
+    wide[9] = 0x7F;
+    wide[12] = 0xFF;
+    wide[13] = 0xFF;
+    deliver(0, wide);
+    EXPECT_EQ(int(gCombatOptions.modeA), 3);
+    EXPECT_EQ(int(gCombatOptions.delay), 0);
+}
+
+std::vector<std::vector<uint8_t>> g_sentShared;
+int captureShared(MsgRecord* m) {
+    if (m->id == 414) g_sentShared.emplace_back(m->payload, m->payload + 14);
+    return 1;
+}
+
+TEST_F(SharedPrefs, OnlyTheHostOfANetworkGameSendsItsShare) {
+    g_sentShared.clear();
+    xNetSession.receive = captureShared;
+    gPreferences = defaultPreferences();
+    gPreferences.computerSpeed = 0;
+    gCombatOptions.modeA = 3;
+    gCombatOptions.delay = 9;
+    gCombatOptions.flag[1] = 0;
+    applyPreferences(gPreferences);
+    EXPECT_TRUE(g_sentShared.empty()) << "one machine";
+    xNetSession.playerCount = 2;
+    xNetSession.ownIndex = 1;
+    sendPreferencesToPlayers();
+    EXPECT_TRUE(g_sentShared.empty()) << "a client";
+    xNetSession.ownIndex = 0;
+    applyPreferences(gPreferences);
+    ASSERT_EQ(g_sentShared.size(), 1u);
+    EXPECT_EQ(g_sentShared[0], (std::vector<uint8_t>{2, 0, 0, 1, 1, 1, 1, 0, 3, 0, 1, 0, 9, 0}));
+}
+
+TEST_F(SharedPrefs, InGameTheMusicFollowsTheMusicSwitch) {
+    struct Recorder final : MediaOutput {
+        std::vector<int32_t> started, stopped;
+        std::map<int32_t, bool> on;
+        int kindOf(int32_t) override { return 0; }
+        bool isPlaying(int32_t id) override { return on[id]; }
+        void play(int32_t id) override { started.push_back(id), on[id] = true; }
+        void playSound(int32_t, int32_t, int32_t) override {}
+        void stop(int32_t id) override { stopped.push_back(id), on[id] = false; }
+    } media;
+    setMediaOutput(&media);
+    resetSoundCues();
+    Preferences& p = gPreferences;
+    p = defaultPreferences();
+    applyPreferences(p);
+    EXPECT_TRUE(media.started.empty()) << "no game runs";
+    openMainScreen(0);
+    applyPreferences(p);
+    ASSERT_EQ(media.started.size(), 1u);
+    EXPECT_EQ(currentMusicSituation(), 1);
+    applyPreferences(p);
+    EXPECT_EQ(media.started.size(), 1u) << "the music of play goes on";
+    p.flags = uint8_t(p.flags & ~kPrefMusic);
+    applyPreferences(p);
+    EXPECT_EQ(media.stopped, media.started);
+    EXPECT_EQ(currentMusicId(), 0);
+    resetMainScreen();
+    setMediaOutput(nullptr);
+    resetSoundCues();
+}

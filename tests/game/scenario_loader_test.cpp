@@ -227,14 +227,14 @@ TEST_F(LoaderSteps, ViewsAreLaidOutByTheScreenWidth) {
     };
     for (const Case& c : cases) {
         mainMapView().reset();
-        StrategicMapView::reset();
+        mainStrategicMap().reset();
         EXPECT_EQ(layoutGameViews(c.width), c.ok) << c.width;
         EXPECT_EQ(mainMapView().isSetUp(), c.ok);
-        EXPECT_EQ(StrategicMapView::isSetUp(), c.ok);
+        EXPECT_EQ(mainStrategicMap().isSetUp(), c.ok);
         if (!c.ok) continue;
         EXPECT_EQ(mainMapView().rect(), c.map) << c.width;
         EXPECT_EQ(mainMapView().margins(), (MapView::Margins{1, 2, 1, 1}));
-        EXPECT_EQ(StrategicMapView::rect(), c.strategic) << c.width;
+        EXPECT_EQ(mainStrategicMap().rect(), c.strategic) << c.width;
         EXPECT_EQ(statusPanelArea(), c.status) << c.width;
     }
 }

@@ -9,7 +9,7 @@
 #include "engine/net/net_session.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/turn_order.h"
+#include "game/state/turn_order.h"
 #include "game/state/army_table.h"
 #include "game/state/move_undo.h"
 #include "game/state/ruin_setup.h"

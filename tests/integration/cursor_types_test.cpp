@@ -19,7 +19,7 @@
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/command_line.h"
-#include "game/frontend/entry_page.h"
+#include "game/frontend/main_menu.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 
@@ -184,24 +184,24 @@ TEST_F(CursorTypes, TheScreensCursorFollowsTheControlsUnderIt) {
         int32_t type, systemCursor;
         plat::SystemCursor shape;
     } cases[] = {
-        {320, 414, 0, kCursorOverControl, 151, plat::SystemCursor::Hand},   // on Quit
+        {74, 374, 0, kCursorOverControl, 151, plat::SystemCursor::Hand},   // on Quit
         {10, 10, 0, kCursorPointer, 114, plat::SystemCursor::Arrow},        // on nothing
-        {320, 414, 3, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit highlighted
-        {320, 414, 1, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit held down
-        {320, 414, 2, kCursorPointer, 114, plat::SystemCursor::Arrow},      // Quit disabled
+        {74, 374, 3, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit highlighted
+        {74, 374, 1, kCursorOverControl, 151, plat::SystemCursor::Hand},   // Quit held down
+        {74, 374, 2, kCursorPointer, 114, plat::SystemCursor::Arrow},      // Quit disabled
     };
     for (int windows = 0; windows < 2; ++windows) {
         SCOPED_TRACE(windows ? "wincurs" : "animated cursor");
         gWindowsCursors = uint8_t(windows);
         ASSERT_EQ(createAnimCursorTypes(), 0);
-        ASSERT_EQ(openEntryPage(), 0);
+        ASSERT_EQ(openMainMenuScreen(), 0);
         if (windows) {
             EXPECT_EQ(xGetSystemCursor(), 114) << "the arrow from the start";
             EXPECT_TRUE(host().systemCursorShown());
         }
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.quitState);
-            xSetCtrlState(20, c.quitState);
+            xSetCtrlState(7, c.quitState);
             xScreenStack.xCursor(c.x, c.y, 0);
             if (windows) {
                 EXPECT_EQ(xGetSystemCursor(), c.systemCursor);

@@ -68,7 +68,8 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
     // seed): they are not dumped, and the second build takes them as they are.
     std::set<std::string> resourceSources;
     for (const auto& name : filesUnder("data"))
-        if (name.rfind("types/", 0) != 0 && name.rfind("names/", 0) != 0 && name.rfind("scenarios/", 0) != 0)
+        if (name.rfind("types/", 0) != 0 && name.rfind("names/", 0) != 0 && name.rfind("scenarios/", 0) != 0 &&
+            name.rfind("hints/", 0) != 0)
             resourceSources.insert(name);
     EXPECT_EQ(resourceSources, filesUnder("dump"));
     for (const auto& name : resourceSources) {
@@ -76,7 +77,7 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
         EXPECT_EQ(significant(testenv::readFile("dump/" + name)), significant(testenv::readFile("data/" + name)));
     }
 
-    for (const char* oneWay : {"types", "names", "scenarios"})
+    for (const char* oneWay : {"types", "names", "scenarios", "hints"})
         fs::copy(std::string("data/") + oneWay, std::string("dump/") + oneWay, fs::copy_options::recursive);
     ASSERT_TRUE(kit::buildKit("dump", "game2", diag)) << diag.text();
     EXPECT_EQ(filesUnder("game"), filesUnder("game2"));
@@ -170,9 +171,9 @@ TEST_F(KitFixture, TheEngineReadsTheBuiltKit) {
         ASSERT_TRUE(r.bytes(rec.data(), rec.size()));
         xTextButtonRecord button;
         if (code == xCTRL_TEXT_BUTTON && tavr::loadRecord(button, rec.data(), rec.size()))
-            quit = quit || tavr::fieldText(button.caption, sizeof button.caption) == "Quit";
+            quit = quit || (button.id == 7 && tavr::fieldText(button.helpTitle, sizeof button.helpTitle) == "Quit");
     }
-    EXPECT_TRUE(quit) << "page 1 has its Quit button";
+    EXPECT_TRUE(quit) << "page 1 has its Quit button (7)";
 
     // Popup 901 holds one control of every class.
     xPopupLayoutRecord popup;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <set>
 
+#include "engine/core/dice.h"
+#include "game/map/strategic_pictures.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -102,9 +104,12 @@ struct SampleFacts {
 
 TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
     const std::set<std::string> minimum = {"SCENARIO.DAT", "SIDES.DAT", "TERRAIN.DAT", "MISC.DAT", "MAP.DAT",
-                                           "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP"};
+                                           "CITY.DAT",     "CITY.INI",  "AREA.DAT",    "STRAT_S.BMP", "STRAT_L.BMP",
+                                           "TERRCOL.DAT"};
     const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
+    // The one-time hints every scenario holds.
+    const std::set<std::string> hints = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
@@ -114,10 +119,13 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
         SCOPED_TRACE(f.folder);
         std::set<std::string> files = filesIn(std::string("SCENARIO/") + f.folder);
         for (const auto& m : minimum) EXPECT_TRUE(files.count(m)) << m;
+        for (const auto& h : hints) EXPECT_TRUE(files.count(h)) << h;
         if (f.allFiles) {
             for (const auto& o : optional) EXPECT_TRUE(files.count(o)) << o;
         } else if (std::string(f.folder) == "SPECK") {
-            EXPECT_EQ(files, minimum);
+            std::set<std::string> both = minimum;
+            both.insert(hints.begin(), hints.end());
+            EXPECT_EQ(files, both);
         }
         ScenarioSummary summary;
         ASSERT_TRUE(readScenarioSummary(f.folder, false, summary));
@@ -218,6 +226,34 @@ TEST_F(Samples, QuadmereShowsEveryTerrainTypeOverlayAndFeature) {
     EXPECT_EQ(overlays, (std::set<int>{0, 1}));
     for (int f = 1; f <= 4; ++f) EXPECT_TRUE(features.count(f)) << "feature " << f;
     EXPECT_FALSE(features.count(5));
+}
+
+// The kit's picture is the one the game renders from the loaded scenario,
+// the same on every render, and rendering leaves the shared dice alone.
+TEST_F(Samples, TwinFenStrategicPictureIsItsGoldenOnEveryRender) {
+    open("TWINFEN");
+    ASSERT_EQ(readCityFile(0), 1);
+    TerrainColourFile colours;
+    ASSERT_TRUE(loadTerrainColours(kTerrainColourFile, kFolderScenario, colours));
+    StrategicPicture built;
+    ASSERT_TRUE(readStrategicPicture("SCENARIO\\TWINFEN\\STRAT_L.BMP", built));
+    auto digest = [](const std::vector<uint8_t>& px) {
+        uint32_t d = 2166136261u;
+        for (uint8_t b : px) d = (d ^ b) * 16777619u;
+        return d;
+    };
+    xSetSeed(777);
+    DiceState dice = xGetDiceState();
+    for (int render = 0; render < 2; ++render) {
+        SCOPED_TRACE(render);
+        StrategicPicture small, large;
+        ASSERT_TRUE(readStrategicPicture("RANDOM\\GRASS\\STRAT_S.BMP", small));
+        ASSERT_TRUE(readStrategicPicture("RANDOM\\GRASS\\STRAT_L.BMP", large));
+        renderStrategicPicturePair(colours, small, large);
+        EXPECT_EQ(large.pixels, built.pixels);
+        EXPECT_EQ(digest(large.pixels), 3699059061u);
+    }
+    EXPECT_EQ(xGetDiceState().seed, dice.seed);
 }
 
 TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/dice.h"
 #include "engine/gfx/picture.h"
@@ -12,6 +13,7 @@
 #include "game/frontend/combat_options.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
+#include "game/state/game_record.h"
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
@@ -236,18 +238,40 @@ uint8_t entryOf(const xPaletteFile& palette, const uint8_t (&rgb)[3]) {
     return xNearestColour(palette.rgb, six(rgb[0]), six(rgb[1]), six(rgb[2]), 0, 12, 245);
 }
 
-bool writeStrategicPictures(const ScenarioSource& s, const TypeSet& types, const xPaletteFile& palette) {
-    uint8_t table[256][3];
-    for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) table[i][c] = uint8_t(palette.rgb[i][c] * 4);
-    struct Size {
-        const char* name;
-        int w, h;
-    };
-    for (Size z : {Size{"STRAT_S.BMP", kStratSmallW, kStratSmallH}, Size{"STRAT_L.BMP", kStratLargeW, kStratLargeH}}) {
-        std::vector<uint8_t> px = drawStrategicPicture(types, palette, z.w, z.h);
-        std::vector<uint8_t> bmp = xEncodeBmp8(px.data(), z.w, z.h, z.w, table);
-        if (!plat::writeFileAtomic("SCENARIO\\" + s.folder + "\\" + z.name, bmp.data(), bmp.size())) return false;
+bool writeStrategicPictures(const ScenarioSource& s, const TypeSet& types, const xPaletteFile& palette,
+                            const MadeMap& made) {
+    TerrainColourFile colours = terrainColoursOf(types, palette);
+    if (!saveTerrainColours(kTerrainColourFile, kFolderScenario, colours)) return false;
+    // The city marks find their cities in g, as the game's renderer does.
+    int16_t keep = g.nCity;
+    g.nCity = int16_t(std::min<size_t>(made.cities.size(), kCities));
+    for (int i = 0; i < g.nCity; ++i) {
+        g.City[i].x = int16_t(made.cities[size_t(i)].x);
+        g.City[i].y = int16_t(made.cities[size_t(i)].y);
+    }
+    StrategicPicture small = strategicTemplate(types, palette, kStratSmallW, kStratSmallH);
+    StrategicPicture large = strategicTemplate(types, palette, kStratLargeW, kStratLargeH);
+    renderStrategicPicturePair(colours, small, large);
+    g.nCity = keep;
+    for (auto [name, p] : {std::pair{"STRAT_S.BMP", &small}, std::pair{"STRAT_L.BMP", &large}}) {
+        std::vector<uint8_t> bmp = encodeStrategicPicture(*p);
+        if (!plat::writeFileAtomic("SCENARIO\\" + s.folder + "\\" + name, bmp.data(), bmp.size())) return false;
+    }
+    return true;
+}
+
+// RANDOM\GRASS\: the colours and the two template pictures every scenario
+// without pictures of its own is rendered with.
+bool writeStrategicTemplates(const TypeSet& types, const xPaletteFile& palette) {
+    std::error_code ec;
+    fs::create_directories("RANDOM/GRASS", ec);
+    TerrainColourFile colours = terrainColoursOf(types, palette);
+    std::string folder = kStrategicTemplateFolder;
+    if (!plat::writeFileAtomic(folder + kTerrainColourFile, &colours, sizeof colours)) return false;
+    for (auto [name, w, h] : {std::tuple{"STRAT_S.BMP", kStratSmallW, kStratSmallH},
+                              std::tuple{"STRAT_L.BMP", kStratLargeW, kStratLargeH}}) {
+        std::vector<uint8_t> bmp = encodeStrategicPicture(strategicTemplate(types, palette, w, h));
+        if (!plat::writeFileAtomic(folder + name, bmp.data(), bmp.size())) return false;
     }
     return true;
 }
@@ -285,7 +309,7 @@ public:
         capitals_ = spreadCapitals(made_.cities, int(s_.sides.size()));
         return cities() && ruins() && sites() && heroes() && armies() && relations() && items() && sidesFile() &&
                misc() && header() && extras() && (writeMapFile() || fail("MAP.DAT cannot be written")) &&
-               (writeStrategicPictures(s_, types_, palette_) || fail("the strategic pictures cannot be written"));
+               (writeStrategicPictures(s_, types_, palette_, made_) || fail("the strategic pictures cannot be written"));
     }
 
 private:
@@ -608,24 +632,63 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> drawStrategicPicture(const TypeSet& types, const xPaletteFile& palette, int w, int h) {
-    uint8_t terrain[kTerrainTypes], road = entryOf(palette, types.road[0].colour);
-    for (int t = 0; t < kTerrainTypes; ++t) terrain[t] = entryOf(palette, types.terrain[t].colour);
-    std::vector<uint8_t> overlay;
-    for (const auto& o : types.overlay) overlay.push_back(entryOf(palette, o.colour));
-    std::vector<uint8_t> px(size_t(w) * size_t(h), terrain[0]);
-    int mw = std::max<int>(1, gMapHeader.width), mh = std::max<int>(1, gMapHeader.height);
-    // The whole picture shows the whole map, each pixel the square under it.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const MapCell* c = mapCellAt(x * mw / w, y * mh / h);
-            if (!c) continue;
-            uint8_t e = terrain[c->terrain()];
-            if (c->wooded() && size_t(c->overlayKind()) < overlay.size()) e = overlay[c->overlayKind()];
-            if (c->feature() == kFeatureRoad) e = road;
-            px[size_t(y) * size_t(w) + size_t(x)] = e;
+namespace {
+
+// The palette entry of a colour scaled by percent.
+int16_t shadeOf(const xPaletteFile& palette, const uint8_t (&rgb)[3], int percent) {
+    uint8_t c[3];
+    for (int i = 0; i < 3; ++i) c[i] = uint8_t(std::min(255, rgb[i] * percent / 100));
+    return entryOf(palette, c);
+}
+
+// A scattered pattern: slot 1 at about one pixel in `every`, slot 0 elsewhere.
+void speckle(TerrainColourRecord& r, int every) {
+    for (int i = 0; i < 64; ++i) r.pattern[i] = uint8_t((i * 5 + (i / 8) * 3) % every == 0 ? 1 : 0);
+}
+
+}  // namespace
+
+TerrainColourFile terrainColoursOf(const TypeSet& types, const xPaletteFile& palette) {
+    TerrainColourFile f{};
+    f.featureColour = entryOf(palette, types.road[0].colour);
+    f.cityColour = entryOf(palette, {240, 236, 224});
+    for (int t = 0; t < kTerrainTypes && t < kTerrainColourTypes; ++t) {
+        const TerrainType& type = types.terrain[t];
+        TerrainColourRecord& r = f.terrain[t];
+        if (type.moveClass == 4 || type.moveClass == 5) {
+            // Relief: slot 3 is level ground, lower slots face away from the
+            // light, higher ones towards it.
+            static constexpr int kShade[kTerrainColourSlots] = {60, 70, 80, 92, 104, 116, 128};
+            for (int k = 0; k < kTerrainColourSlots; ++k) r.slot[k] = shadeOf(palette, type.colour, kShade[k]);
+            r.drawingKind = 2;
+            r.heightThreshold = int16_t(type.moveClass == 4 ? 30 : 60);
+            r.heightRoughness = int16_t(type.moveClass == 4 ? 0 : 2);
+            continue;
         }
-    return px;
+        r.drawingKind = 1;
+        r.slot[0] = entryOf(palette, type.colour);
+        r.slot[1] = shadeOf(palette, type.colour, type.moveClass == 1 ? 115 : 88);
+        speckle(r, type.moveClass == 1 ? 11 : 7);
+    }
+    if (!types.overlay.empty()) {
+        const uint8_t(&wood)[3] = types.overlay[0].colour;
+        TerrainColourRecord& r = f.overlay;
+        r.drawingKind = 6;
+        r.slot[0] = entryOf(palette, types.terrain[0].colour);
+        static constexpr int kShade[4] = {75, 85, 95, 108};
+        for (int k = 0; k < 4; ++k) r.slot[k + 1] = shadeOf(palette, wood, kShade[k]);
+    }
+    return f;
+}
+
+StrategicPicture strategicTemplate(const TypeSet& types, const xPaletteFile& palette, int w, int h) {
+    StrategicPicture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(size_t(w) * size_t(h), entryOf(palette, types.terrain[0].colour));
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) p.rgb[i][c] = uint8_t(palette.rgb[i][c] * 4);
+    return p;
 }
 
 bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& types,
@@ -669,9 +732,40 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
     return diag.errors().size() == before;
 }
 
+namespace {
+
+// The hint files the game opens from the scenario folder.
+const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
+
+bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
+    bool ok = true;
+    for (const char* name : kHintFiles) {
+        std::string path = dir + "/" + name, text;
+        if (!readTextFile(path, text)) {
+            diag.error(Origin{path}, "missing: a hint file every scenario holds");
+            ok = false;
+            continue;
+        }
+        std::vector<std::string>& lines = out[name];
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string l = text.substr(at, end - at);
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(l);
+            at = end + 1;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     bool ok = compileTypeSet(dataDir + "/types", out.types, diag);
     ok = compileNames(dataDir + "/names", out.names, diag) && ok;
+    ok = compileHints(dataDir + "/hints", out.hints, diag) && ok;
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
@@ -683,7 +777,13 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     setDataOverride(false);
     makeGameFolders();
     if (!writeTypeFiles(types, diag)) return false;
-    for (const auto& s : scenarios) ScenarioWriter(s, types, names, palette, diag).write();
+    if (!writeStrategicTemplates(types, palette)) diag.error(Origin{"RANDOM/GRASS"}, "cannot be written");
+    for (const auto& s : scenarios) {
+        ScenarioWriter(s, types, names, palette, diag).write();
+        for (const auto& [name, lines] : kit.hints)
+            if (!writeTextLines("SCENARIO\\" + s.folder + "\\" + name, lines))
+                diag.error(Origin{"SCENARIO/" + s.folder + "/" + name}, "cannot be written");
+    }
     setScenarioName("");
 
     if (!saveCombatOptions(defaultCombatOptions())) diag.error(Origin{kCombatOptionsFile}, "cannot be written");

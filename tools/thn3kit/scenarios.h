@@ -3,11 +3,13 @@
 // writers; with DATA\COMBAT.DAT, the default world's WORLD\ header and
 // EdData\Scenario.Lst.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/palette_file.h"
+#include "game/map/strategic_pictures.h"
 #include "game/state/rule_lists.h"
 #include "tools/thn3kit/diag.h"
 #include "tools/thn3kit/map_maker.h"
@@ -47,6 +49,9 @@ struct SampleKit {
         RuleList cities, ruins, sites, heroesMale, heroesFemale;
     } names;
     std::vector<ScenarioSource> scenarios;
+    // The one-time hint files every scenario folder holds (data/hints):
+    // file name, then its lines.
+    std::map<std::string, std::vector<std::string>> hints;
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
@@ -59,8 +64,12 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
 // source is wrong.
 bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag);
 
-// The strategic pictures of the map in gMapCells: w x h pixels, each the
-// colour of its square's terrain (wood, road), as palette entries.
-std::vector<uint8_t> drawStrategicPicture(const TypeSet& types, const xPaletteFile& palette, int w, int h);
+// The colours the strategic pictures are rendered in, from the types'
+// colours: relief by shades for hills and mountains, speckled plains, wood
+// in mottled shades, roads and city marks on top.
+TerrainColourFile terrainColoursOf(const TypeSet& types, const xPaletteFile& palette);
+// A template picture for the renderer: w x h in the first terrain's colour,
+// with the kit palette's colour table.
+StrategicPicture strategicTemplate(const TypeSet& types, const xPaletteFile& palette, int w, int h);
 
 }  // namespace kit

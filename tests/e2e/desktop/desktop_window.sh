@@ -11,7 +11,7 @@
 #    Controls button opens the popup, Pause saves the engine's screenshot, and
 #    the window's X picture must show that frame scaled 2:1 with bars above
 #    and below. A terminate signal takes the close road and the demo ends.
-# 3. thn3 on its entry page in the same window: its own cursor follows the
+# 3. thn3 on its main menu in the same window: its own cursor follows the
 #    X pointer, and a click on Quit ends the game cleanly.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -199,7 +199,7 @@ wait_end
 [ "$game_rc" -eq 0 ] || fail "the demo ended with $game_rc after the close request"
 echo "2. a click opened the popup; the window shows the screenshot's frame; the close request ended the demo"
 
-# --- 3. thn3's entry page: the engine's cursor on the picture, then Quit.
+# --- 3. thn3's main menu: the engine's cursor on the picture, then Quit.
 start "$THN3" game
 win=$(find_window "Thanegar III") || fail "no game window"
 stretch "$win"
@@ -217,12 +217,12 @@ for _ in $(seq 60); do
   fi
   mv "$WORK/a2.xwd" "$WORK/a.xwd"
 done
-[ -n "$steady" ] || fail "the entry page never stood still"
+[ -n "$steady" ] || fail "the main menu never stood still"
 point 500 300
 sleep 0.5
 x xwd -id "$win" -silent >"$WORK/b.xwd" || fail "xwd could not read the window"
 "$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300 || fail "the cursor did not follow the pointer"
-click 320 414  # Quit
+click 74 374  # Quit
 wait_end
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after Quit"
 grep -q "closed on request" "$log" || fail "thn3 did not end through its quit"

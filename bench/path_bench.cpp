@@ -1,0 +1,173 @@
+// Path finding on the largest sample, GRANDVEL (128 x 160), against a plain
+// breadth-first search over the same grid and the same eight directions,
+// timed right after the work in every iteration. The figure to read is
+// `vs_bfs`: the median of the per-iteration ratios of the path finder's time
+// over the breadth-first search's; the benchmark's own time is the path
+// finder's alone.
+//
+// BM_PathLargest: a fresh path between the land squares nearest two
+// opposite corners. BM_PathDistanceField: a bounded flood of the whole map
+// from one square, read back square by square as the computer player does.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/baseline.h"
+#include "engine/core/dice.h"
+#include "engine/platform/backend.h"
+#include "game/rules/path.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
+#include "game/state/scenario_header.h"
+#include "game/state/scenario_loader.h"
+#include "game/state/terrain_data.h"
+
+namespace {
+
+class NoPictures final : public PictureService {
+public:
+    bool load(int, const char*, int) override { return true; }
+    void copy(int, int, int, int, int, int, int, int) override {}
+    void empty(int) override {}
+};
+
+bool loadLargest() {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    if (state) return state > 0;
+    state = -1;
+    std::string error;
+    if (!plat::initBackend("headless", &error)) return false;
+    std::filesystem::current_path(THN3_GAME_DIR);
+    registerGamePaths();
+    static NoPictures pictures;
+    setPictureService(&pictures);
+    if (!setScenarioName("GRANDVEL")) return false;
+    clearGameRecord();
+    gMapHeader = MapHeader{};
+    std::memset(gMapCells, 0, sizeof gMapCells);
+    gTerrainTable = TerrainTable{};
+    if (!readScenarioSides()) return false;
+    xSetSeed(4711);
+    resetForNewGame();
+    if (loadScenarioCore() != kLoadedOk) return false;
+    state = 1;
+    return true;
+}
+
+bool isLand(int x, int y) {
+    const MapCell* c = mapCellAt(x, y);
+    if (!c || c->terrain() >= kTerrainTypes) return false;
+    const int k = gTerrainTable.type[c->terrain()].moveClass;
+    return k != 1 && k != 4 && k != 5;
+}
+
+// The land square nearest (cx, cy) by squared distance.
+void nearestLand(int cx, int cy, int& ox, int& oy) {
+    long best = -1;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) {
+            if (!isLand(x, y)) continue;
+            const long d = long(x - cx) * (x - cx) + long(y - cy) * (y - cy);
+            if (best < 0 || d < best) {
+                best = d;
+                ox = x;
+                oy = y;
+            }
+        }
+}
+
+// A plain breadth-first search over the land squares with the path finder's
+// eight directions; returns the number of squares reached.
+int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
+    static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int w = gMapHeader.width, h = gMapHeader.height;
+    std::fill(dist.begin(), dist.end(), -1);
+    int head = 0, tail = 0;
+    dist[sx * h + sy] = 0;
+    queue[tail++] = sx * h + sy;
+    while (head < tail) {
+        const int i = queue[head++];
+        const int x = i / h, y = i % h;
+        for (int d = 0; d < 8; ++d) {
+            const int nx = x + kDx[d], ny = y + kDy[d];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const int n = nx * h + ny;
+            if (dist[n] >= 0 || !isLand(nx, ny)) continue;
+            dist[n] = dist[i] + 1;
+            queue[tail++] = n;
+        }
+    }
+    return tail;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double nanosSince(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+
+// Times `work`, then the breadth-first search from (sx, sy), every
+// iteration; the iteration's time is the work's, `vs_bfs` the median ratio.
+void measureAgainstBfs(benchmark::State& state, int sx, int sy, const std::function<void()>& work) {
+    std::vector<int> dist(kMapMaxWidth * kMapMaxHeight), queue(kMapMaxWidth * kMapMaxHeight);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        work();
+        const double workNanos = nanosSince(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(plainBfs(sx, sy, dist, queue));
+        const double bfs = nanosSince(t0);
+        state.SetIterationTime(workNanos / 1e9);
+        if (bfs > 0) ratios.push_back(workNanos / bfs);
+    }
+    state.counters["vs_bfs"] = bench::median(ratios);
+}
+
+void BM_PathLargest(benchmark::State& state) {
+    if (!loadLargest()) {
+        state.SkipWithError("no headless backend or GRANDVEL does not load");
+        return;
+    }
+    int sx = 0, sy = 0, gx = 0, gy = 0;
+    nearestLand(0, 0, sx, sy);
+    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    bool found = false;
+    measureAgainstBfs(state, sx, sy, [&] {
+        clearPathRecords();  // a fresh wave and fresh planes every time
+        found = findPath(0, sx, sy, gx, gy, 0, 1);
+        benchmark::DoNotOptimize(found);
+    });
+    state.counters["found"] = found ? 1 : 0;
+    state.counters["distance"] = getPathDistance(0, gx, gy);
+}
+
+void BM_PathDistanceField(benchmark::State& state) {
+    if (!loadLargest()) {
+        state.SkipWithError("no headless backend or GRANDVEL does not load");
+        return;
+    }
+    int sx = 0, sy = 0;
+    nearestLand(gMapHeader.width / 2, gMapHeader.height / 2, sx, sy);
+    clearPathRecords();
+    long reached = 0;
+    measureAgainstBfs(state, sx, sy, [&] {
+        searchPath(0, sx, sy, kPathLimit, 0, 1);
+        reached = 0;
+        for (int x = 0; x < gMapHeader.width; ++x)
+            for (int y = 0; y < gMapHeader.height; ++y) reached += getPathDistance(0, x, y) != 0;
+        benchmark::DoNotOptimize(reached);
+    });
+    state.counters["reached"] = double(reached);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PathLargest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathDistanceField)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,3 +1,0 @@
-#include "game/rules/paths.h"
-
-void clearPathRecords() {}

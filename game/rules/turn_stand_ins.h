@@ -1,0 +1,68 @@
+// What the start of a side's turn, the turn order and the stack selection
+// call in subsystems that are not built yet, under their own names. Each
+// does the least its callers need: the screens and offers open nothing and
+// report nothing, the bookkeeping of later subsystems does nothing.
+//
+// Tests record the calls and choose the answers through `gTurnStandIns`: a
+// stand-in that reports (an offer found, a text present) answers yes only
+// when its name is in `yes`.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+struct TurnStandIns {
+    std::vector<std::string>* log = nullptr;  // names of the calls, in order
+    std::set<std::string> yes;
+};
+extern TurnStandIns gTurnStandIns;
+
+// Screens and offers.
+// The one-time hint box: opens nothing yet; sets the hint's shown bit
+// (byte 1 or 2 of g.hintFlags).
+void openHintScreen(int titleVariant, const char* file, int flagByte, int bit);
+bool hasIntroText();
+void openIntroTextScreen(int mode);
+void openSurrenderOfferScreen();
+bool checkHeroOffer(int side);
+void openHireHeroScreen();
+bool recheckQuestTarget(int side);
+bool checkMercenaryOffer(int side);
+void openMercenaryOfferScreen();
+bool findNextHeroLevelUp(int side);
+void openHeroLevelScreen();
+bool rollItemOffer(int side);
+void openItemOfferScreen();
+void openHandOverScreen();
+bool payPendingGoldTransfers(int side);
+void openGoldReceivedScreen();
+void openArmyLossScreen();
+bool offerTurnTimeLimitChange();
+void openCityScreen(int x, int y, int mode);
+void openWaitForPlayersScreen();
+void startTurnTimer(int limit);
+void openSideEliminatedScreen(int side);
+// The game-end check and dialog: sets game over and calls `onGameEnd`.
+void checkGameEnd();
+void onGameEnd();
+// The end of this machine's turn (the turn loop's).
+void endTurn();
+
+// Bookkeeping of later subsystems: nothing yet.
+void beginHeroLevelScan(int side);
+bool isQuestDue(int side);
+void resolveDiplomacyProposals(int side);
+bool sideHasHeroWithAbility(int side);
+void appendTurnHistory();
+void countDownNeutralProduction();
+void pickUpItemsAtSquare(int army, int x, int y);
+void abortMoveAll();
+void clearSideNotices();
+void clearTimedStatusMessages();
+void playMusicCue(int cue, int variant, int flag);
+void showActionOnMap(int side);
+void refreshScreen();
+
+// Movement: no army is stranded.
+bool isStrandedOnWater(int army);
+

@@ -1,0 +1,39 @@
+# thn3 -a -s"TWINFEN" starts headless with seeded dice and goes from the main
+# menu straight into the game: the menu's automatic start chooses the
+# scenario (ChooseScenario), the new game's sides and options are set and
+# PlayerReady loads it. A name the game refuses starts nothing and the game
+# stays on the menu.
+function(run_thn3 dir out_var rc_var)
+  set(ENV{THN3_PLATFORM} headless)
+  set(ENV{THN3_SEED} 7)
+  execute_process(COMMAND ${THN3} ${ARGN} WORKING_DIRECTORY ${dir}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  message("${out}${err}")
+  set(${out_var} "${out}${err}" PARENT_SCOPE)
+  set(${rc_var} ${rc} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/good)
+run_thn3(${WORK}/good out rc -a "-sTWINFEN")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}")
+endif()
+if(NOT out MATCHES "game start: scenario TWINFEN chosen\n(.*\n)?main game screen opened \\(mode 0\\)")
+  message(FATAL_ERROR "thn3 -a -s\"TWINFEN\" did not load the game through its choice")
+endif()
+if(NOT out MATCHES "dice seeded from THN3_SEED")
+  message(FATAL_ERROR "the dice were not seeded from THN3_SEED")
+endif()
+
+file(COPY ${GAME}/ DESTINATION ${WORK}/bad)
+run_thn3(${WORK}/bad out rc -a "-sTWINFENTWINF")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 with a refused name exited with ${rc}")
+endif()
+if(out MATCHES "scenario .* chosen" OR out MATCHES "main game screen opened")
+  message(FATAL_ERROR "a name of twelve characters started a game")
+endif()
+if(NOT out MATCHES "the command line's scenario name is refused")
+  message(FATAL_ERROR "the refused name was not reported")
+endif()

@@ -1,0 +1,662 @@
+// Stack movement on one machine (the host): the step each situation gives,
+// the host's timer over several sides, the reservation table, applying a
+// step (facing, marks, exploring, boarding and landing, square effects),
+// the mover's wait on the virtual clock and the animation hook.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/timer.h"
+#include "engine/net/net_session.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/move.h"
+#include "game/rules/path.h"
+#include "game/rules/session_events.h"
+#include "game/rules/turn_stand_ins.h"
+#include "game/state/army_updates.h"
+#include "game/state/extra_options.h"
+#include "game/state/fog.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+using testenv::World;
+
+struct HookCall {
+    int count, frames, pixels;
+};
+std::vector<HookCall> gHookCalls;
+void recordHook(const MoveStep*, int count, int frames, int pixels) { gHookCalls.push_back({count, frames, pixels}); }
+
+class Move : public World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        gTerrainTable.type[testenv::kLand].moveValue = 2;
+        gTerrainTable.type[testenv::kWater].moveValue = 2;
+        gExtraOptions = ExtraOptions{};
+        gameSession().xStartSolo();
+        gameSession().receive = dispatchGameMessage;
+        registerMessageHandlers();
+        gMachine.move.reset();
+        clearPathRecords();
+        for (int a = 0; a < kSides; ++a)
+            for (int b = 0; b < kSidesWithNeutral; ++b) g.Diplomacy[a].state[b] = 2;
+        gHookCalls.clear();
+        setMoveAnimationHook(recordHook);
+        setMoveAnimationSpeed(0);
+        gTurnStandIns.log = &log;
+    }
+    void TearDown() override {
+        gTurnStandIns.log = nullptr;
+        setMoveAnimationHook(nullptr);
+        setMoveAnimationSpeed(-1);
+        xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
+        gMachine.move.reset();
+        gMachine.pump = nullptr;
+        resetMachineContext();
+        gameSession().xStartSolo();
+        World::TearDown();
+    }
+
+public:
+    using World::addArmy;
+    using World::addCity;
+    using World::addHero;
+    using World::addRuin;
+    using World::clock;
+
+    // A stack of `n` armies of `side` at (x, y) with `moves` points, selected
+    // and sent towards (dx, dy) (no destination when dx < 0).
+    int stack(int side, int x, int y, int dx, int dy, int n = 1, int moves = 12) {
+        int first = 0;
+        for (int i = 0; i < n; ++i) {
+            int id = addArmy(side, x, y);
+            g.Army[id].setMovesLeft(moves);
+            if (!first) first = id;
+        }
+        rebuildMapOwnership();
+        msgSelectStack(side, first);
+        if (dx >= 0) setStackDestination(side, dx, dy);
+        return first;
+    }
+    static void clearArmies() {
+        std::memset(g.Army, 0, sizeof g.Army);
+        g.nArmy = 0;
+    }
+    static void peace(int a, int b) { g.Diplomacy[a].state[b] = g.Diplomacy[b].state[a] = 0; }
+
+protected:
+    std::vector<std::string> log;
+};
+
+TEST_F(Move, StepKindsTable) {
+    struct Case {
+        const char* name;
+        void (*setUp)(Move&);
+        int kind, x, y, consumed, points;
+    };
+    const Case cases[] = {
+        {"a free square", [](Move& m) { m.stack(0, 0, 0, 3, 0); }, kStepMove, 1, 0, 1, 2},
+        {"no stack", [](Move&) {}, kStepNoStack, -1, -1, 1, 0},
+        {"on the destination",
+         [](Move& m) {
+             int id = m.stack(0, 0, 0, 3, 0);
+             g.Army[id].x = 3;
+         },
+         kStepArrived, -1, -1, 1, 255},
+        {"an army at war ahead",
+         [](Move& m) {
+             m.addArmy(1, 1, 0);
+             m.stack(0, 0, 0, 3, 0);
+         },
+         kStepBlocked, 1, 0, 1, 0},
+        {"another side's city ahead",
+         [](Move& m) {
+             m.addCity(1, 0, 1);
+             m.stack(0, 0, 0, 1, 0);
+         },
+         kStepCity, 1, 0, 1, 0},
+        {"a full own stack is passed over",
+         [](Move& m) {
+             for (int i = 0; i < 8; ++i) m.addArmy(0, 1, 0);
+             m.stack(0, 0, 0, 3, 0);
+         },
+         kStepMove, 2, 0, 2, 4},
+        {"only full own stacks ahead",
+         [](Move& m) {
+             for (int i = 0; i < 8; ++i) m.addArmy(0, 1, 0);
+             m.stack(0, 0, 0, 1, 0);
+         },
+         kStepFull, -1, -1, 1, 0},
+        {"too few points", [](Move& m) { m.stack(0, 0, 0, 3, 0, 1, 1); }, kStepNoPoints, -1, -1, 1, 0},
+        {"a side at peace is passed over",
+         [](Move& m) {
+             peace(0, 1);
+             m.addArmy(1, 1, 0);
+             m.stack(0, 0, 0, 3, 0);
+         },
+         kStepMove, 2, 0, 2, 4},
+        {"only sides at peace ahead",
+         [](Move& m) {
+             peace(0, 1);
+             m.addArmy(1, 1, 0);
+             m.stack(0, 0, 0, 1, 0);
+         },
+         kStepPeaceful, -1, -1, 1, 0},
+        {"a reserved square",
+         [](Move& m) {
+             m.stack(0, 0, 0, 3, 0);
+             reserveSquare(1, 0, 1);
+         },
+         kStepWait, -1, -1, 1, 0},
+        {"the own square reserved",
+         [](Move& m) {
+             m.stack(0, 0, 0, 3, 0);
+             reserveSquare(0, 0, 2);
+         },
+         kStepWait, -1, -1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(8, 3);
+        clearArmies();
+        g.nCity = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        for (int a = 0; a < kSides; ++a)
+            for (int b = 0; b < kSidesWithNeutral; ++b) g.Diplomacy[a].state[b] = 2;
+        clearSquareReservations();
+        clearPathRecords();
+        c.setUp(*this);
+        const MoveStep st = computeMoveStep(0);
+        EXPECT_EQ(st.kind, c.kind);
+        if (c.x >= 0) {
+            EXPECT_EQ(st.x, c.x);
+            EXPECT_EQ(st.y, c.y);
+        }
+        if (c.kind == kStepMove || c.kind == kStepFull || c.kind == kStepPeaceful) {
+            EXPECT_EQ(st.consumed, c.consumed);
+        }
+        if (c.kind == kStepMove || c.kind == kStepArrived) {
+            EXPECT_EQ(st.points, c.points);
+        }
+    }
+}
+
+TEST_F(Move, TimerMovesSidesInOrderAndTheHigherWaitsForASquare) {
+    makeMap(6, 4);
+    peace(0, 1);
+    // Side 0 crosses (2,1) eastwards, side 1 southwards.
+    const int a = stack(0, 1, 1, 3, 1);
+    const int b = stack(1, 2, 0, 2, 2);
+    msgRequestStackMove(0);
+    msgRequestStackMove(1);
+    moveTimerTick();
+    EXPECT_EQ(g.Army[a].x, 2);
+    EXPECT_EQ(g.Army[b].y, 0) << "side 1 waits a tick";
+    EXPECT_FALSE(isStackMoveInFlight());
+    moveTimerTick();
+    EXPECT_EQ(g.Army[a].x, 3);
+    EXPECT_EQ(g.Army[b].y, 2) << "the next tick it passes its peaceful neighbour";
+    moveTimerTick();  // both arrive: their requests end
+    EXPECT_FALSE(isMoveRequested(0));
+    EXPECT_FALSE(isMoveRequested(1));
+    EXPECT_EQ(g.Army[a].destX, -1);
+    ASSERT_EQ(gHookCalls.size(), 3u);
+    EXPECT_EQ(gHookCalls[0].count, 1);
+    EXPECT_EQ(gHookCalls[1].count, 2);
+    moveTimerTick();
+    EXPECT_EQ(gHookCalls.size(), 3u) << "nothing requested, nothing sent";
+}
+
+TEST_F(Move, TheAnimationStartsWhereEachStackStoodBeforeItsSteps) {
+    makeMap(6, 4);
+    peace(0, 1);
+    stack(0, 1, 1, 3, 1);
+    stack(1, 2, 0, 2, 2);
+    msgRequestStackMove(0);
+    msgRequestStackMove(1);
+    int x = 0, y = 0;
+    moveTimerTick();
+    ASSERT_TRUE(lastMoveStart(0, &x, &y));
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    moveTimerTick();
+    ASSERT_TRUE(lastMoveStart(0, &x, &y));
+    EXPECT_EQ(x, 2) << "the second tick starts from the square the first reached";
+    ASSERT_TRUE(lastMoveStart(1, &x, &y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 0);
+    EXPECT_FALSE(lastMoveStart(5, &x, &y)) << "a side that never moved";
+    EXPECT_FALSE(lastMoveStart(8, &x, &y));
+}
+
+TEST_F(Move, EndingStepsReleaseTheMoverWithTheirValues) {
+    struct Case {
+        const char* name;
+        int kind, value;
+        bool deselected;
+    };
+    const Case cases[] = {
+        {"arrived", kStepArrived, 1, false},   {"no stack", kStepNoStack, 1, false},
+        {"blocked", kStepBlocked, 2, false},   {"city", kStepCity, 5, false},
+        {"full", kStepFull, 5, false},         {"peace", kStepPeaceful, 5, false},
+        {"no points", kStepNoPoints, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(6, 3);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        const int id = stack(0, 0, 0, 4, 0);
+        msgRequestStackMove(0);
+        MoveStep st{};
+        st.kind = int16_t(c.kind);
+        st.side = 0;
+        st.x = 3;
+        st.y = 1;
+        st.consumed = 1;
+        int answer = -99;
+        gMachine.pump = nullptr;
+        // The wait runs while the step comes in through the pump.
+        static MoveStep pending;
+        pending = st;
+        gMachine.pump = [] { sendStackMove(1, &pending); };
+        answer = executeStackMove(0);
+        EXPECT_EQ(answer, c.value);
+        EXPECT_FALSE(isMoveRequested(0));
+        EXPECT_EQ(gStackSelection[0].leader == 0, c.deselected);
+        if (c.deselected) {
+            EXPECT_TRUE(g.Army[id].waiting());
+        }
+        if (c.kind == kStepBlocked) {
+            int x = 0, y = 0;
+            getBlockedSquare(0, x, y);
+            EXPECT_EQ(x, 3);
+            EXPECT_EQ(y, 1);
+        }
+    }
+}
+
+TEST_F(Move, ExecuteWalksToTheDestinationThroughTheTimer) {
+    makeMap(8, 3);
+    const int id = stack(0, 0, 0, 5, 2);
+    startSimultaneousMoveTimer();
+    static Move* self;
+    self = this;
+    gMachine.pump = [] {
+        xTimer.xTick();
+        self->clock().advance(100);
+    };
+    EXPECT_EQ(executeStackMove(0), 1);
+    EXPECT_EQ(g.Army[id].x, 5);
+    EXPECT_EQ(g.Army[id].y, 2);
+    EXPECT_EQ(g.Army[id].movesLeft(), 12 - 10);
+    EXPECT_TRUE(cell(5, 2).occupied());
+    EXPECT_FALSE(cell(0, 0).occupied());
+    EXPECT_EQ(executeStackMove(0), -1) << "no destination any more";
+    EXPECT_EQ(executeStackMove(9), -1);
+}
+
+TEST_F(Move, ClientWaitOpensTheWaitSeamThenGivesUp) {
+    makeMap(8, 3);
+    stack(0, 0, 0, 5, 0);
+    gameSession().playerCount = 2;
+    gameSession().ownIndex = 1;
+    const uint64_t start = clock().ms();
+    static Move* self;
+    self = this;
+    // The client's pump: the host relays the request back at once and then
+    // never answers; 100 ms pass a pump.
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+        self->clock().advance(100);
+    };
+    EXPECT_EQ(executeStackMove(0), 0);
+    const uint64_t waited = clock().ms() - start;
+    EXPECT_GE(waited, 125000u);
+    EXPECT_LE(waited, 125200u);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(std::find(log.begin(), log.end(), "openMoveWaitScreen"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "abortMoveAll"), log.end());
+    const xcNetSession& s = gameSession();
+    EXPECT_EQ(s.sendRing[(s.sendIndex + 15) % 16].id, 332) << "RequestCancelMove went out last";
+}
+
+TEST_F(Move, TheHostLeavingReleasesTheMoverWithMinusOne) {
+    makeMap(8, 3);
+    stack(0, 0, 0, 5, 0);
+    gameSession().playerCount = 2;
+    gameSession().ownIndex = 1;
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;  // the host relayed the request
+        else handleSessionEvent(-4, 0);
+    };
+    EXPECT_EQ(executeStackMove(0), -1);
+    EXPECT_FALSE(isMoveRequested(0));
+    // Another player leaving does not end the wait.
+    static int pumps;
+    pumps = 0;
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+        handleSessionEvent(-4, 1);
+        if (++pumps == 3) msgCancelMove(0, 5);
+    };
+    EXPECT_EQ(executeStackMove(0), 5);
+}
+
+TEST_F(Move, ANewHostRegistersTheTimerOnce) {
+    xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
+    handleSessionEvent(-5, 0);
+    EXPECT_EQ(xTimer.callback[kMoveTimerSlot], &moveTimerTick);
+    EXPECT_EQ(xTimer.period[kMoveTimerSlot], kMoveTimerTicks);
+    handleSessionEvent(-5, 0);
+    int registered = 0;
+    for (auto* cb : xTimer.callback) registered += cb == &moveTimerTick;
+    EXPECT_EQ(registered, 1);
+}
+
+TEST_F(Move, CancelMoveEndsTheWaitWithItsValue) {
+    makeMap(8, 3);
+    stack(0, 0, 0, 5, 0);
+    gMachine.pump = [] { msgCancelMove(0, 7); };
+    EXPECT_EQ(executeStackMove(0), 7);
+}
+
+TEST_F(Move, ReservationTable) {
+    int16_t list[3][2] = {{1, 1}, {2, 2}, {3, 3}};
+    EXPECT_EQ(reserveSquares(list, 3, 2), 1);
+    EXPECT_EQ(squareReservation(2, 2), 2);
+    int16_t overlap[2][2] = {{5, 5}, {3, 3}};
+    EXPECT_EQ(reserveSquares(overlap, 2, 1), 0);
+    EXPECT_EQ(squareReservation(5, 5), 0) << "all or none";
+    EXPECT_EQ(reserveSquare(6, 6, 1), 1);
+    releaseTickReservations();
+    EXPECT_EQ(squareReservation(6, 6), 0);
+    EXPECT_EQ(squareReservation(1, 1), 2) << "held until released";
+    releaseSquares(list, 2);
+    EXPECT_EQ(squareReservation(1, 1), 0);
+    EXPECT_EQ(squareReservation(3, 3), 2);
+    releaseSquare(3, 3);
+    // A full table leaves the rest unreserved.
+    for (int i = 0; i < kReservations; ++i) EXPECT_EQ(reserveSquare(i, 0, 2), 1);
+    EXPECT_EQ(reserveSquare(0, 9, 2), 1);
+    EXPECT_EQ(squareReservation(0, 9), 0);
+    clearSquareReservations();
+    EXPECT_EQ(squareReservation(0, 0), 0);
+}
+
+TEST_F(Move, ApplyingAStepFacesMarksAndExplores) {
+    struct {
+        int dx, dy, facing;
+    } const table[] = {{0, -1, 0}, {1, -1, 1}, {1, 0, 2}, {1, 1, 3}, {0, 1, 4}, {-1, 1, 5}, {-1, 0, 6}, {-1, -1, 7}};
+    for (const auto& t : table) {
+        makeMap(9, 9);
+        clearArmies();
+        g.nCity = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        addCity(3, 3, 0);  // the stack starts in its own city
+        g.Options.byte[2] |= kOptionHiddenMap;
+        stack(0, 4, 4, 4 + t.dx, 4 + t.dy);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) cell(x, y).explored = 0;
+        msgRequestStackMove(0);
+        moveTimerTick();
+        EXPECT_EQ(stackFacing(0), t.facing) << t.dx << "," << t.dy;
+        EXPECT_TRUE(cell(4 + t.dx, 4 + t.dy).occupied());
+        EXPECT_EQ(cell(4 + t.dx, 4 + t.dy).owner(), 0);
+        EXPECT_TRUE(cell(4 + 2 * t.dx, 4 + 2 * t.dy).exploredBy(0)) << "seen from the new square";
+    }
+}
+
+TEST_F(Move, TheSquareLeftKeepsWhatStillStandsThere) {
+    makeMap(8, 3);
+    addCity(0, 0, 0);
+    const int a = stack(0, 1, 1, 4, 1);
+    msgRequestStackMove(0);
+    moveTimerTick();
+    EXPECT_EQ(g.Army[a].x, 2);
+    EXPECT_FALSE(cell(1, 1).occupied());
+    EXPECT_EQ(cell(1, 1).owner(), 0) << "a city square keeps its owner";
+    // Outside a city a square left empty loses its owner; one still held by
+    // another army keeps it.
+    makeMap(8, 3);
+    clearArmies();
+    g.nCity = 0;
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    const int b = stack(0, 1, 1, 4, 1);
+    msgRequestStackMove(0);
+    moveTimerTick();
+    EXPECT_EQ(g.Army[b].x, 2);
+    EXPECT_EQ(cell(1, 1).owner(), kNoSide);
+}
+
+TEST_F(Move, BoardingAndLandingRescaleThePoints) {
+    struct Case {
+        const char* name;
+        int deduction, baseMoves, water, startPoints, wantAfterLanding;
+    };
+    // Water to land: points x W / S, at most 99, less the deduction.
+    const Case cases[] = {
+        {"plain", 0, 12, 24, 10, (10 - 2) * 24 / 12},
+        {"capped at 99", 0, 2, 50, 10, 99},
+        {"less the deduction", 3, 12, 24, 10, (10 - 2) * 24 / 12 - 3},
+        {"a zero divisor is skipped", 0, 0, 24, 10, 10 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(6, 1);
+        paint(0, 0, 1, 0, testenv::kWater);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        g.ArmyType[15].moves = uint8_t(c.water);
+        // A path over water onto land: set by hand, as the boat's path.
+        const int id = stack(0, 1, 0, -1, -1, 1, c.startPoints);
+        StackSelection& s = gStackSelection[0];
+        s.lowestBaseMoves = int16_t(c.baseMoves);
+        s.moveMode = 1;
+        g.Army[id].destX = 2;
+        g.Army[id].destY = 0;
+        s.step[0][0] = 2;
+        s.step[0][1] = 0;
+        s.stepValue[0] = int16_t(c.startPoints - 2);
+        s.stepCount = 1;
+        s.nextStep = 0;
+        msgRequestStackMove(0);
+        moveTimerTick();
+        EXPECT_EQ(g.Army[id].x, 2);
+        EXPECT_TRUE(g.Army[id].flag(3)) << "landed armies carry the mark";
+        EXPECT_EQ(g.Army[id].movesLeft(), c.wantAfterLanding);
+    }
+}
+
+TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
+    struct Case {
+        const char* name;
+        bool marked;
+        int deduction, want;
+    };
+    // Land to water: a marked army's points x S / W (S 12, W 24).
+    const Case cases[] = {
+        {"marked", true, 0, (20 - 2) * 12 / 24},
+        {"less the deduction", true, 2, (20 - 2) * 12 / 24 - 2},
+        {"unmarked armies keep their points", false, 0, 20 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(6, 1);
+        paint(2, 0, 5, 0, testenv::kWater);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        g.ArmyType[15].moves = 24;
+        const int id = stack(0, 1, 0, -1, -1, 1, 20);
+        g.Army[id].setFlag(3, c.marked);
+        StackSelection& s = gStackSelection[0];
+        s.lowestBaseMoves = 12;
+        s.moveMode = 1;
+        g.Army[id].destX = 2;
+        g.Army[id].destY = 0;
+        s.step[0][0] = 2;
+        s.step[0][1] = 0;
+        s.stepValue[0] = 18;
+        s.stepCount = 1;
+        s.nextStep = 0;
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(g.Army[id].x, 2);
+        EXPECT_FALSE(g.Army[id].flag(3));
+        EXPECT_EQ(g.Army[id].movesLeft(), c.want);
+    }
+}
+
+TEST_F(Move, SquareEffectsTable) {
+    struct Case {
+        int opcode;
+        unsigned flagBit;  // the flag the effect leaves
+        bool set;
+    };
+    const Case cases[] = {{25, 13, true}, {26, 11, true}, {27, 12, true}, {40, 15, true}};
+    // Opcode 33 takes a blessing back: see below.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opcode);
+        makeMap(6, 1);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        cell(1, 0).setFeature(kFeatureSite);
+        cell(1, 0).setSiteKind(2);
+        g.siteType[2].effect.opcode = int16_t(c.opcode);
+        const int id = stack(0, 0, 0, 3, 0);
+        g.Army[id].setStrength(5);
+        g.Army[id].setHits(3);
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(g.Army[id].x, 1);
+        EXPECT_EQ(g.Army[id].flag(c.flagBit), c.set);
+    }
+    // Opcode 33 takes a blessing back and passes the unblessed by.
+    makeMap(6, 1);
+    clearArmies();
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    cell(1, 0).setFeature(kFeatureSite);
+    cell(1, 0).setSiteKind(3);
+    g.siteType[3].effect.opcode = 33;
+    const int blessed = stack(0, 0, 0, 3, 0, 2);
+    promoteArmy(blessed);
+    ASSERT_TRUE(g.Army[blessed].flag(13));
+    msgRequestStackMove(0);
+    moveTimerTick();
+    ASSERT_EQ(g.Army[blessed].x, 1);
+    EXPECT_FALSE(g.Army[blessed].flag(13));
+    // The used mark turns the square off.
+    makeMap(6, 1);
+    clearArmies();
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    cell(1, 0).setFeature(kFeatureSite);
+    cell(1, 0).setSiteKind(2);
+    cell(1, 0).setSiteState(true);
+    g.siteType[2].effect.opcode = 26;
+    const int id = stack(0, 0, 0, 3, 0);
+    msgRequestStackMove(0);
+    moveTimerTick();
+    EXPECT_FALSE(g.Army[id].flag(11));
+}
+
+TEST_F(Move, TheHookSeesTheFramesOfEachSpeed) {
+    const int frames[] = {1, 2, 4, 8};
+    for (int speed = 0; speed < 4; ++speed) {
+        makeMap(6, 1);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gHookCalls.clear();
+        setMoveAnimationSpeed(speed);
+        stack(0, 0, 0, 3, 0);
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(gHookCalls.size(), 1u);
+        EXPECT_EQ(gHookCalls[0].frames, frames[speed]);
+        EXPECT_EQ(gHookCalls[0].frames * gHookCalls[0].pixels, 48);
+    }
+}
+
+TEST_F(Move, ABadStackMoveChangesNothing) {
+    makeMap(6, 1);
+    const int id = stack(0, 0, 0, 3, 0);
+    MoveStep steps[2] = {};
+    steps[0].kind = kStepMove;
+    steps[0].side = 0;
+    steps[0].x = 1;
+    steps[0].consumed = 1;
+    steps[1].kind = 9;  // no such kind
+    sendStackMove(2, steps);
+    EXPECT_EQ(g.Army[id].x, 0);
+    steps[1] = steps[0];
+    steps[1].x = 40;  // off the map
+    sendStackMove(2, steps);
+    EXPECT_EQ(g.Army[id].x, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Move, HintsAfterAMoveShowOnce) {
+    struct Case {
+        const char* name;
+        bool hintsOn, human, ruin, enemyCity;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {"a hero on an unsearched ruin", true, true, true, false, {"T_SEARCH.TXT"}},
+        {"a city of another side on a diagonal", true, true, false, true, {"T_FIGHT.TXT"}},
+        {"both", true, true, true, true, {"T_SEARCH.TXT", "T_FIGHT.TXT"}},
+        {"hints off", false, true, true, true, {}},
+        {"a computer side", true, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(8, 6);
+        clearArmies();
+        g.nCity = g.nRuin = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        g.hintFlags[0] = c.hintsOn;
+        g.hintFlags[1] = g.hintFlags[2] = 0;
+        g.Side[0].control = int16_t(c.human ? kControlHuman : 0);
+        if (c.ruin) addRuin(2, 2, "Ruin");
+        if (c.enemyCity) addCity(3, 3, 1);
+        const int hero = addHero(0, 0, 2, 0);
+        g.Army[hero].setMovesLeft(12);
+        rebuildMapOwnership();
+        msgSelectStack(0, hero);
+        setStackDestination(0, 2, 2);
+        static Move* self;
+        self = this;
+        gMachine.pump = [] {
+            xTimer.xTick();
+            self->clock().advance(100);
+        };
+        startSimultaneousMoveTimer();
+        log.clear();
+        EXPECT_EQ(executeStackMove(0), 1);
+        std::vector<std::string> hints;
+        for (const std::string& e : log)
+            if (e.rfind("T_", 0) == 0) hints.push_back(e);
+        EXPECT_EQ(hints, c.want);
+        // Shown once: the bits are set.
+        if (!c.want.empty()) {
+            log.clear();
+            setStackDestination(0, 2, 2);
+            g.Army[hero].x = 1;
+            executeStackMove(0);
+            for (const std::string& e : log) EXPECT_NE(e.rfind("T_", 0), 0u) << e;
+        }
+    }
+}
+
+}  // namespace

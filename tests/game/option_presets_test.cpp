@@ -1,0 +1,71 @@
+// The option presets written into the game options: every row's fields in
+// their bits, the bits beside them untouched, and what a network game
+// clears.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/net/net_session.h"
+#include "game/frontend/option_presets.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class OptionPresets : public testenv::Headless {};
+
+TEST_F(OptionPresets, EachRowSetsItsBitsAndLeavesTheOthers) {
+    struct Case {
+        int preset;
+        uint8_t b2, b3, b4, b5, b6, b7, b8;
+    } cases[] = {
+        // byte 4 keeps bits 1-2 (set below); byte 3 only loses bit 1.
+        {0, 0x06, 0xFD, 0xA6, 0x00, 0x00, 0x8A, 0x00},
+        {1, 0x06, 0xFD, 0xA6, 0x00, 0x01, 0xFA, 0x03},
+        {2, 0x04, 0xFD, 0xA7, 0x00, 0x02, 0xFA, 0x03},
+        {3, 0x30, 0xFD, 0xA6, 0x00, 0x02, 0xFA, 0x03},
+        {4, 0x00, 0xFD, 0xA7, 0x00, 0x03, 0xFC, 0x03},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        GameOptions o;
+        std::memset(&o, 0xFF, sizeof o);
+        o.byte[2] = 0x08;  // an unused bit of byte 2 stays
+        o.byte[4] = 0x06;
+        o.byte[5] = 0x40;  // choose start cities: cleared
+        ASSERT_TRUE(applyOptionPreset(c.preset, o));
+        EXPECT_EQ(o.byte[0], c.preset);
+        EXPECT_EQ(o.byte[2], c.b2 | 0x08);
+        EXPECT_EQ(o.byte[3], c.b3);
+        EXPECT_EQ(o.byte[4], c.b4);
+        EXPECT_EQ(o.byte[5], c.b5);
+        EXPECT_EQ(o.byte[6] & 0x07, c.b6);
+        EXPECT_EQ(o.byte[7] & 0xFE, c.b7 & 0xFE);
+        EXPECT_EQ(o.byte[8] & 0x03, c.b8);
+        for (int s = 0; s < 8; ++s) {
+            EXPECT_EQ(o.byte[9 + s], 1);
+            EXPECT_EQ(o.byte[17 + s], 0);
+            EXPECT_EQ(o.startBudget[s], 500);
+        }
+        EXPECT_EQ(o.byte[25], 0xFF) << "the unused byte";
+    }
+}
+
+TEST_F(OptionPresets, ANetworkGameClearsTheOneMachineSwitchesAndABadPresetChangesNothing) {
+    GameOptions o;
+    std::memset(&o, 0xFF, sizeof o);
+    xNetSession.playerCount = 2;
+    ASSERT_TRUE(applyOptionPreset(1, o));
+    EXPECT_EQ(o.byte[3] & 0x02, 0);
+    EXPECT_EQ(o.byte[2] & 0x01, 0);
+    xNetSession.playerCount = 1;
+
+    GameOptions before;
+    std::memset(&before, 0x5A, sizeof before);
+    GameOptions after = before;
+    for (int bad : {-1, 5, 255}) {
+        EXPECT_FALSE(applyOptionPreset(bad, after));
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << bad;
+    }
+}
+
+}  // namespace
