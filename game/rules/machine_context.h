@@ -29,6 +29,7 @@ using RelayPump = void (*)();
 
 struct PathFinderState;
 struct MoveState;
+struct BattleState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -37,10 +38,11 @@ struct MachineContext {
     DispatchObserver observer;
     RelayPump pump;
     // The path finder's planes, layers and records (game/rules/path) and
-    // the movement state (game/rules/move), made on first use; a reset drops
-    // them.
+    // the movement state (game/rules/move) and the battles (game/rules/battle),
+    // made on first use; a reset drops them.
     std::shared_ptr<PathFinderState> path = nullptr;
     std::shared_ptr<MoveState> move = nullptr;
+    std::shared_ptr<BattleState> battle = nullptr;
 };
 
 // The running machine's context.

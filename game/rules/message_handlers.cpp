@@ -6,10 +6,13 @@
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/preferences.h"
+#include "game/rules/city_actions.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/battle.h"
 #include "game/rules/move.h"
+#include "game/rules/production.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_seed.h"
 #include "game/state/army_table.h"
@@ -35,6 +38,21 @@ void copyArmyRecord(int index, const ArmyRecord& record) {
 
 void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }
 
+// CastSpell: the spell as the message carries it; the dispatcher has seeded
+// the dice from the host's seed.
+void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
+    SpellRecord spell{};
+    std::memcpy(spell.name, name, sizeof spell.name);
+    spell.manaCost = int16_t(cost);
+    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
+    msgCastSpell(army, spell);
+}
+
+// ProduceArmy carries the keep-moves flag in its low byte and no special mark.
+void produceArmy(int city, int type, int count, int keepMoves) {
+    msgProduceArmy(city, type, count, (keepMoves & 0xff) != 0, 0);
+}
+
 // RegroupArmies: side, count, 8 army ids, 8 group ids, the army to select.
 // The dispatcher has checked the count and the listed armies.
 void regroupArmies(const GameMessage& m) {
@@ -47,16 +65,6 @@ void regroupArmies(const GameMessage& m) {
                      int16_t(tavr::getU16(m.payload + 36)));
 }
 
-// CastSpell: the spell as the message carries it; the dispatcher has seeded
-// the dice from the host's seed.
-void castSpell(int army, const char* name, int cost, const SpellEffects& effects) {
-    SpellRecord spell{};
-    std::memcpy(spell.name, name, sizeof spell.name);
-    spell.manaCost = int16_t(cost);
-    std::memcpy(spell.effect, effects.effect, sizeof spell.effect);
-    msgCastSpell(army, spell);
-}
-
 // Flush only makes the session send what waits; it changes nothing.
 void flushed() {}
 
@@ -65,6 +73,10 @@ void flushed() {}
 void registerMessageHandlers() {
     on<304, flushed>();
     on<422, copyArmyRecord>();
+    on<335, msgAttackOrder>();
+    on<336, msgBattleDone>();
+    on<340, msgSetCityProduction>();
+    on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
     on<323, msgSelectNextStack>();
@@ -107,4 +119,13 @@ void registerMessageHandlers() {
     on<484, msgSetSideControl>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
+    on<369, msgVectorStackByCity>();
+    on<407, msgTransferGold>();
+    on<431, produceArmy>();
+    on<448, msgVectorStack>();
+    on<463, msgSearchSite>();
+    on<464, msgRazeCity>();
+    on<465, msgSackCity>();
+    on<466, msgPillageCity>();
+    on<491, msgMoveStackToCity>();
 }

@@ -10,6 +10,7 @@
 #include "engine/pump.h"
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/rules/battle.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -501,7 +502,7 @@ void startSimultaneousMoveTimer() {
     s.inFlight = false;
     if (ownPlayer() != 0) return;
     xTimer.xSetCallback(kMoveTimerSlot, moveTimerTick, kMoveTimerTicks);
-    s.pendingBattle = MoveStep{};
+    clearMoveStep();
 }
 
 void msgStackMove(const GameMessage& m) {
@@ -553,10 +554,10 @@ void msgStackMove(const GameMessage& m) {
                 for (int16_t id : sel.army)
                     if (usableArmy(id)) g.Army[id].setMovesLeft(std::max(0, g.Army[id].movesLeft() - st.points));
                 sel.lowestMovesLeft = int16_t(std::max(0, sel.lowestMovesLeft - st.points));
-                fightPendingBattle(side, st.x, st.y);
+                fightPendingBattle(side, st.x, st.y, uint16_t(st.spare));
                 break;
             }
-            case kStepBattleNoSquare: fightPendingBattle(side, -1, -1); break;
+            case kStepBattleNoSquare: fightPendingBattle(side, -1, -1, 0); break;
             default: break;
         }
     }
@@ -605,8 +606,6 @@ bool lastMoveStart(int side, int* x, int* y) {
 }
 void setMoveAnimationSpeed(int speed) { gSpeedOverride = speed < 0 ? -1 : std::min(speed, 3); }
 
-bool takePendingBattleStep(int, MoveStep&) { return false; }
-void fightPendingBattle(int, int, int) {}
 void openMoveWaitScreen() {
     if (gTurnStandIns.log) gTurnStandIns.log->push_back("openMoveWaitScreen");
 }

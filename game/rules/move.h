@@ -107,11 +107,11 @@ bool lastMoveStart(int side, int* x, int* y);
 // speed unless set).
 void setMoveAnimationSpeed(int speed);
 
-// Seams of the battle rules: a side without a move request may get a battle
-// step of kind 6 or 8; a battle step fights the pending battle. Until the
-// battles exist there is none and nothing is fought.
+// The battle rules (battle_orders.cpp): a side without a move request may
+// get a battle step of kind 6 or 8; a battle step fights the pending battle
+// on every machine with the dice seeded from the step's seed (bytes 8-9).
 bool takePendingBattleStep(int side, MoveStep& out);
-void fightPendingBattle(int side, int x, int y);
+void fightPendingBattle(int side, int x, int y, uint16_t seed);
 // The screen shown while a client waits for the host: nothing yet.
 void openMoveWaitScreen();
 void closeMoveWaitScreen();

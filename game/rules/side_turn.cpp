@@ -10,6 +10,7 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
+#include "game/rules/production.h"
 #include "game/rules/quests.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/status_panel.h"
@@ -37,8 +38,6 @@ constexpr int kQuestEventTurnStart = 0;
 // The music cue chosen by this turn start (not saved).
 bool gMusicChosen = false;
 // SideProduction has run for the side waited on.
-int gProductionWaitSide = -1;
-bool gProductionDone = false;
 
 bool human(int s) { return s >= 0 && s < kSides && g.Side[s].control == kControlHuman; }
 bool network() { return playerCount() > 1; }
@@ -122,16 +121,11 @@ void requestSideArmyUpdate(int side) {
     plat::clock().sleep(100);
 }
 
-void msgSideProduction(int side) {
-    if (side == gProductionWaitSide) gProductionDone = true;
-}
-
 void waitForSideProduction(int side) {
-    gProductionWaitSide = side;
-    gProductionDone = false;
+    setProductionWait();
     sendRequestSideProduction(side);
-    for (int i = 0; i < kProductionPumps && !gProductionDone && !xQuitPending(); ++i) xPumpMessage(0);
-    gProductionWaitSide = -1;
+    for (int i = 0; i < kProductionPumps && productionWaitPending() && !xQuitPending(); ++i) xPumpMessage(0);
+    clearProductionWait(false);
 }
 
 void recordStartingHeroes(int side) {

@@ -21,12 +21,10 @@ void requestSideArmyUpdate(int side);
 // items, spells and abilities add; nothing above 99.
 void msgSideArmyUpdate(int side);
 
-// Sends RequestSideProduction (341) and pumps, boundedly and ending on a
-// quit, until SideProduction (438) for the side has run.
+// Sets the production wait, sends RequestSideProduction (341) and pumps,
+// boundedly and ending on a quit, until SideProduction (438) for the side
+// has run and cleared the wait (game/rules/production.h).
 void waitForSideProduction(int side);
-// Handler of SideProduction: ends the wait (the production itself comes
-// with the city rules).
-void msgSideProduction(int side);
 
 // In turn 1, the side's heroes as they start: name, identity and square,
 // at most five.

@@ -58,7 +58,6 @@ bool isQuestDue(int) { return answer("isQuestDue"); }
 void resolveDiplomacyProposals(int) { note("resolveDiplomacyProposals"); }
 bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
 void appendTurnHistory() { note("appendTurnHistory"); }
-void countDownNeutralProduction() {}
 void pickUpItemsAtSquare(int, int, int) { note("pickUpItemsAtSquare"); }
 void abortMoveAll() { note("abortMoveAll"); }
 void clearSideNotices() {}
@@ -66,6 +65,5 @@ void clearTimedStatusMessages() {}
 void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
 void refreshScreen() {}
-
 bool isStrandedOnWater(int) { return false; }
 

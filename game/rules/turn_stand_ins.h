@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/effects.h"  // getArmyEffect13Level
+
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
@@ -54,7 +56,6 @@ bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 bool sideHasHeroWithAbility(int side);
 void appendTurnHistory();
-void countDownNeutralProduction();
 void pickUpItemsAtSquare(int army, int x, int y);
 void abortMoveAll();
 void clearSideNotices();
@@ -63,6 +64,9 @@ void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
 
-// Movement: no army is stranded.
+// The selection's stranded-army check: no army is stranded yet. The rule
+// itself is `isStrandedOnWater(side, army)` (game/rules/production.h), which
+// the start of a side's production applies; the selection takes it once the
+// movement's landing mark and the embarked flag agree.
 bool isStrandedOnWater(int army);
 

@@ -1,3 +1,8 @@
 #include "game/screens/messages.h"
 
-void addEventMessage(int, int, int, const char*, int, int) {}
+std::vector<int>* gEventKindLog = nullptr;
+std::vector<std::string>* gStatusLineLog = nullptr;
+
+void addEventMessage(int kind, int, int, const char*, int, int) {
+    if (gEventKindLog) gEventKindLog->push_back(kind);
+}

@@ -148,7 +148,10 @@ int armySoundNumber(int army) {
     return t ? t->soundEvent[0] : 0;
 }
 
+std::vector<int>* gSoundCueLog = nullptr;
+
 void playSoundCue(int cue, int argument) {
+    if (gSoundCueLog) gSoundCueLog->push_back(cue);
     if (cue < 0 || cue >= int(std::size(kCues))) return;
     const Cue& c = kCues[cue];
     if (cue == 11) gArmySound = 0;

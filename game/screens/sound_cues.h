@@ -7,6 +7,7 @@
 // list, or a test's recorder.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // Where music and sounds go.
 struct MediaOutput {
@@ -45,3 +46,6 @@ int armySoundNumber(int army);
 
 // Current music and army sound forgotten (tests, game reset).
 void resetSoundCues();
+
+// Tests: every cue asked for is noted here when it points somewhere.
+extern std::vector<int>* gSoundCueLog;

@@ -14,6 +14,7 @@
 #include "game/frontend/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/main_screen.h"
+#include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/surrender_conditions.h"
@@ -238,6 +239,7 @@ int loadScenarioCore() {
     clearPathRecords();
     clearMoveState();
     clearMoveUndo();
+    clearBattleState();
     resetComputerPlayerState(1, 1, 0);
     initComputerTurnEstimates();
 

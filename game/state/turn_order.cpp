@@ -12,6 +12,7 @@
 #include "engine/platform/clock.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/production.h"
 #include "game/rules/turn_seed.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"

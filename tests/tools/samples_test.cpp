@@ -300,6 +300,8 @@ TEST_F(KitFixture, BadTypeAndScenarioSourcesAreRefused) {
     Refusal cases[] = {
         {"army out of range", [&] { replaceIn(types + "armies.kit", "strength=2 moves=12", "strength=12 moves=12"); },
          types + "armies.kit:5", "strength 12 is outside 1..9"},
+        {"a terrain word without its text", [&] { replaceIn(types + "armies.kit", "bonus=\"FELLS\"", "bonus=\"CRAGS\""); },
+         types + "armies.kit", "no bonus_text for the terrain word CRAGS"},
         {"unknown field", [&] { replaceIn(types + "cities.kit", "level3=\"Walled burg\"", "level4=\"x\""); },
          types + "cities.kit:3", "unknown field level4"},
         {"side names a missing army", [&] { replaceIn(types + "sides.kit", "regular=\"spear", "regular=\"spire"); },

@@ -2,18 +2,20 @@
 
 #include <filesystem>
 
+#include "game/state/data_dir.h"
 #include "game/state/item_files.h"
 #include "game/state/misc_file.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/side_sets.h"
 #include "game/state/spell.h"
+#include "game/state/terrain_bonus_file.h"
 #include "game/state/terrain_data.h"
 
 namespace kit {
 
 void makeGameFolders() {
-    for (const char* folder : {"ARMY", "HERO", "CITY", "RUINS", "SITES", "ITEMS", "SPELL", "TERRAIN/DATA", "DATA",
+    for (const char* folder : {"ARMY", "HERO", "CITY", "RUINS", "SITES", "ITEMS", "SPELL", "TERRAIN/DATA", "TERRAIN/SUBTYPE", "DATA",
                                "WORLD", "EdData", "SCENARIO"}) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
@@ -51,6 +53,8 @@ bool writeTypeFiles(const TypeSet& types, Diag& diag) {
     for (const auto& t : types.terrain) terrain(t);
     for (const auto& t : types.road) terrain(t);
     for (const auto& t : types.overlay) terrain(t);
+    for (const auto& b : types.bonusTexts)
+        if (!writeTerrainBonusFile(b.name, b, kFolderTerrainSubtype)) failed(std::string("TERRAIN/SUBTYPE/") + b.name + ".STT");
     for (const auto& a : types.armies)
         if (!writeArmyType(a.shortName, a)) failed(std::string("ARMY/") + a.shortName + ".ARM");
     for (const auto& [name, h] : types.heroes)

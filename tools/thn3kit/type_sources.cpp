@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/state/record_io.h"
+#include "game/state/world_lookups.h"
 
 namespace kit {
 
@@ -177,6 +178,16 @@ void compileTerrain(const std::vector<Record>& records, TypeSet& ts, Diag& diag)
             if (size_t(i) != ts.overlay.size()) diag.error(at(r), "overlays are numbered from 0 in order");
             ts.overlay.emplace_back();
             terrainRecord(f, r, ts.overlay.back(), diag);
+        } else if (r.kind == "bonus_text") {
+            f.only({"name", "penalty", "bonus"});
+            if (idOf(r, 63, diag) < 0) continue;
+            TerrainBonusFile b{};
+            const std::string name = f.text("name", "", 8);
+            if (!isTerrainBonusWord(name.c_str())) diag.error(at(r), "a bonus text needs a plain name");
+            rec::setName(b.name, name.c_str());
+            rec::setName(b.negative, f.text("penalty", "", 15).c_str());
+            rec::setName(b.positive, f.text("bonus", "", 15).c_str());
+            ts.bonusTexts.push_back(b);
         } else if (r.kind == "special" || r.kind == "bonus_picture") {
             f.only({"name"});
             int i = idOf(r, 2, diag);
@@ -205,8 +216,11 @@ void compileTerrain(const std::vector<Record>& records, TypeSet& ts, Diag& diag)
 
 void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
     FieldReader f{r, diag};
-    f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains"});
+    f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains", "bonus",
+            "bonus_value"});
     ArmyTypeRecord a{};
+    setChecked(a.bonusName, f.text("bonus", "", 8), r, "bonus", diag);
+    a.bonusValue = uint8_t(int8_t(f.num("bonus_value", 0, -5, 5)));
     setChecked(a.name, f.text("name", "", 15), r, "name", diag);
     setChecked(a.description, f.text("text", "", 127), r, "text", diag);
     std::string shortName = f.text("short", "", 8);
@@ -417,6 +431,15 @@ bool compileTypeSet(const std::string& typesDir, TypeSet& out, Diag& diag) {
             else
                 diag.error(at(r), "unknown record kind " + r.kind);
         }
+    }
+
+    // Every terrain word of an army type but CITY and FIELD has its STT text.
+    for (const ArmyTypeRecord& a : out.armies) {
+        const std::string word = rec::nameOf(a.bonusName);
+        if (word.empty() || sameNameIgnoringCase(word, "CITY") || sameNameIgnoringCase(word, "FIELD")) continue;
+        bool found = false;
+        for (const TerrainBonusFile& b : out.bonusTexts) found |= sameNameIgnoringCase(word, b.name);
+        if (!found) diag.error(Origin{typesDir + "/armies.kit"}, "no bonus_text for the terrain word " + word);
     }
 
     if (parseFileInto(typesDir + "/cities.kit", records, diag))

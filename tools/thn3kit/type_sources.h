@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/terrain_bonus_file.h"
+
 #include "game/state/army_type.h"
 #include "game/state/city.h"
 #include "game/state/hero_set.h"
@@ -48,6 +50,9 @@ struct TypeSet {
     char pictureName[3][9] = {};
     uint8_t woodsA = 0, woodsB = 0;
 
+    // The texts naming where a terrain bonus comes from, one "%s.STT" per
+    // terrain word of the army types besides CITY and FIELD.
+    std::vector<TerrainBonusFile> bonusTexts;
     std::vector<ArmyTypeRecord> armies;
     std::vector<std::pair<std::string, HeroSetRecord>> heroes;  // file name, set
     std::vector<std::pair<std::string, CityType>> cities;  // kind name, type (four)

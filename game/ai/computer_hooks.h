@@ -1,0 +1,25 @@
+// What the city rules tell the computer player and ask of it. The computer
+// player is not built yet: its diplomacy counters and debug view keep
+// nothing, and no city has links to other cities, so every link answers
+// "none". Tests read the debug lines through `gAiDebugLines`.
+#pragma once
+#include <string>
+#include <vector>
+
+constexpr int kCityLinks = 12;
+constexpr int kNoLinkedCity = 80;
+
+// Adds to the computer player's diplomacy counters of a kind for a side.
+// Nothing yet.
+void addDiplomacyCounter(int side, int kind);
+// A line of the computer player's debug view; kept in `gAiDebugLines` when
+// it points somewhere.
+void setAiDebugLine(const char* line);
+// Holds the debug view for some milliseconds. Nothing yet.
+void pauseAiDebug(int ms);
+extern std::vector<std::string>* gAiDebugLines;
+
+// The city linked by a city's link 0..11; 80 (none) until the links exist.
+int cityLinkTarget(int city, int link);
+// Whether a city's link may be used now; false until the links exist.
+bool isCityLinkUsable(int city, int link);

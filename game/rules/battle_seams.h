@@ -1,0 +1,23 @@
+// What applying a battle calls in subsystems that are not built yet, under
+// their own names. Each does nothing but note its call for the tests
+// (`gBattleSeamLog`), except the battle screen, which ends the attacker's
+// wait at once by sending BattleDone.
+#pragma once
+#include <string>
+#include <vector>
+
+struct BattleRecord;
+struct BattleResult;
+
+extern std::vector<std::string>* gBattleSeamLog;
+
+void addBattleReport(const BattleRecord& record, const BattleResult& result);
+void awardMedalAfterBattle(const BattleRecord& record);
+void refreshAfterSquareChange(int x, int y, int winner);
+void refreshAfterCityChange(int city);
+void closeStackScreenIfChanged(int side);
+void finishQuest(int side);
+void markCitySurrenderTaken(int city, int side);
+void openBattleScreen(int side);
+// The two status lines of a refused attack (text `number`, variants 0 and 1).
+void showAttackRefused(int number);
