@@ -208,12 +208,15 @@ void applyMove(const MoveStep& st) {
             for (int16_t id : sel.army) {
                 if (!usableArmy(id)) continue;
                 ArmyRecord& a = g.Army[id];
-                if (landing == 1 && !a.flag(3)) {
-                    a.setFlag(3, true);
-                    a.setMovesLeft(rescaleMoves(a.movesLeft(), W, S));
-                } else if (landing == 2 && a.flag(3)) {
+                // Bit 3 is the embarked mark, as the battle, the turn start
+                // and the stranded check read it: set on boarding, cleared
+                // on landing, with the points turned between the two scales.
+                if (landing == 1 && a.flag(3)) {
                     a.setFlag(3, false);
                     a.setMovesLeft(rescaleMoves(a.movesLeft(), S, W));
+                } else if (landing == 2 && !a.flag(3)) {
+                    a.setFlag(3, true);
+                    a.setMovesLeft(rescaleMoves(a.movesLeft(), W, S));
                 }
                 lowest = std::min(lowest, a.movesLeft());
             }

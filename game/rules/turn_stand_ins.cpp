@@ -65,5 +65,4 @@ void clearTimedStatusMessages() {}
 void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
 void refreshScreen() {}
-bool isStrandedOnWater(int) { return false; }
 

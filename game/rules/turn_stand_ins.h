@@ -64,9 +64,4 @@ void playMusicCue(int cue, int variant, int flag);
 void showActionOnMap(int side);
 void refreshScreen();
 
-// The selection's stranded-army check: no army is stranded yet. The rule
-// itself is `isStrandedOnWater(side, army)` (game/rules/production.h), which
-// the start of a side's production applies; the selection takes it once the
-// movement's landing mark and the embarked flag agree.
-bool isStrandedOnWater(int army);
 

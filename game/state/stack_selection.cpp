@@ -9,6 +9,7 @@
 #include "game/rules/effects.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
+#include "game/rules/production.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
@@ -306,7 +307,7 @@ void selectStack(int side, int armyId, bool show, bool /*scroll*/, bool pickUp, 
 
     int stranded = 0;
     for (int16_t id : there)
-        if (usable(id) && army(id).owner() == side && isStrandedOnWater(id)) {
+        if (usable(id) && isStrandedOnWater(side, id)) {
             deleteArmy(id, false);
             ++stranded;
         }

@@ -436,17 +436,21 @@ TEST_F(Move, TheSquareLeftKeepsWhatStillStandsThere) {
     EXPECT_EQ(cell(1, 1).owner(), kNoSide);
 }
 
-TEST_F(Move, BoardingAndLandingRescaleThePoints) {
+// Bit 3 is the embarked mark the battle, the turn start and the stranded
+// check read: boarding sets it, landing clears it.
+TEST_F(Move, LandingClearsTheEmbarkedMarkAndRescalesThePoints) {
     struct Case {
         const char* name;
+        bool embarked;
         int deduction, baseMoves, water, startPoints, wantAfterLanding;
     };
-    // Water to land: points x W / S, at most 99, less the deduction.
+    // Water to land: an embarked army's points x S / W, at most 99, less the
+    // deduction.
     const Case cases[] = {
-        {"plain", 0, 12, 24, 10, (10 - 2) * 24 / 12},
-        {"capped at 99", 0, 2, 50, 10, 99},
-        {"less the deduction", 3, 12, 24, 10, (10 - 2) * 24 / 12 - 3},
-        {"a zero divisor is skipped", 0, 0, 24, 10, 10 - 2},
+        {"plain", true, 0, 12, 24, 10, (10 - 2) * 12 / 24},
+        {"capped at 99", true, 0, 50, 2, 10, 99},
+        {"less the deduction", true, 1, 12, 24, 10, (10 - 2) * 12 / 24 - 1},
+        {"a zero divisor is skipped", true, 0, 12, 0, 10, 10 - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,8 +460,13 @@ TEST_F(Move, BoardingAndLandingRescaleThePoints) {
         std::memset(gStackSelection, 0, sizeof gStackSelection);
         gExtraOptions.bytes[0] = uint8_t(c.deduction);
         g.ArmyType[15].moves = uint8_t(c.water);
-        // A path over water onto land: set by hand, as the boat's path.
-        const int id = stack(0, 1, 0, -1, -1, 1, c.startPoints);
+        // An embarked army on water (one without the mark would be stranded
+        // there), and a path onto land set by hand, as the boat's path.
+        const int id = addArmy(0, 1, 0);
+        g.Army[id].setMovesLeft(c.startPoints);
+        g.Army[id].setFlag(3, c.embarked);
+        rebuildMapOwnership();
+        msgSelectStack(0, id);
         StackSelection& s = gStackSelection[0];
         s.lowestBaseMoves = int16_t(c.baseMoves);
         s.moveMode = 1;
@@ -471,22 +480,22 @@ TEST_F(Move, BoardingAndLandingRescaleThePoints) {
         msgRequestStackMove(0);
         moveTimerTick();
         EXPECT_EQ(g.Army[id].x, 2);
-        EXPECT_TRUE(g.Army[id].flag(3)) << "landed armies carry the mark";
+        EXPECT_FALSE(g.Army[id].flag(3)) << "armies on land carry no embarked mark";
         EXPECT_EQ(g.Army[id].movesLeft(), c.wantAfterLanding);
     }
 }
 
-TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
+TEST_F(Move, BoardingSetsTheEmbarkedMarkAndRescalesThePoints) {
     struct Case {
         const char* name;
-        bool marked;
+        bool embarked;
         int deduction, want;
     };
-    // Land to water: a marked army's points x S / W (S 12, W 24).
+    // Land to water: an army not yet embarked gets points x W / S (S 12, W 24).
     const Case cases[] = {
-        {"marked", true, 0, (20 - 2) * 12 / 24},
-        {"less the deduction", true, 2, (20 - 2) * 12 / 24 - 2},
-        {"unmarked armies keep their points", false, 0, 20 - 2},
+        {"boarding", false, 0, (20 - 2) * 24 / 12},
+        {"less the deduction", false, 2, (20 - 2) * 24 / 12 - 2},
+        {"already embarked armies keep their points", true, 0, 20 - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,7 +506,7 @@ TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
         gExtraOptions.bytes[0] = uint8_t(c.deduction);
         g.ArmyType[15].moves = 24;
         const int id = stack(0, 1, 0, -1, -1, 1, 20);
-        g.Army[id].setFlag(3, c.marked);
+        g.Army[id].setFlag(3, c.embarked);
         StackSelection& s = gStackSelection[0];
         s.lowestBaseMoves = 12;
         s.moveMode = 1;
@@ -511,7 +520,7 @@ TEST_F(Move, BoardingRescalesBackAndClearsTheMark) {
         msgRequestStackMove(0);
         moveTimerTick();
         ASSERT_EQ(g.Army[id].x, 2);
-        EXPECT_FALSE(g.Army[id].flag(3));
+        EXPECT_TRUE(g.Army[id].flag(3));
         EXPECT_EQ(g.Army[id].movesLeft(), c.want);
     }
 }
