@@ -20,6 +20,7 @@
 #include "engine/core/res_file.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
+#include "engine/ui/screen_stack.h"
 
 xcTavr xTavr;
 
@@ -58,6 +59,7 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     icon = iconHandle;
     if (!plat::host().hasWindow()) return 2;
     window = 1;
+    plat::host().setScreenProbe([] { return int(xScreenStack.xGetScreenId()); });
 
     // Step 3: the window's drawing context.
     dc = 1;

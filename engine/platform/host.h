@@ -79,6 +79,9 @@ public:
     virtual void pointerPosition(int32_t& x, int32_t& y) = 0;
     // Non-blocking: false when nothing is waiting.
     virtual bool pollEvent(HostEvent& out) = 0;
+    // The engine tells the host how to ask for the number of the screen on
+    // top (0 none); a scripted host waits on it. Others ignore it.
+    virtual void setScreenProbe(int (*probe)()) { (void)probe; }
 };
 
 }  // namespace plat

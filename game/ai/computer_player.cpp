@@ -29,3 +29,5 @@ void initComputerTurnEstimates() {
 void clearComputerSideBytes() { gComputerSideBytes = ComputerSideBytes{}; }
 
 void placeLinkSites() {}
+
+int stepComputerTurnProgress() { return 0; }

@@ -26,3 +26,6 @@ void clearComputerSideBytes();
 // Random scenarios: sites between cities that land cannot connect. The
 // generator is not built, so it adds none.
 void placeLinkSites();
+// The computer turn's progress (0..100) for the main screen's turn
+// indicator. The computer player does not report it yet: 0.
+int stepComputerTurnProgress();

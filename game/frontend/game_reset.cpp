@@ -18,6 +18,10 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/progress.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/status_line.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
@@ -47,6 +51,10 @@ void resetGameGlobals() {
     mainStrategicMap().reset();
     resetMainScreen();
     resetProgress();
+    resetStatusLine();
+    resetTurnClock();
+    resetTurnLoop();
+    resetStackPanel();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});

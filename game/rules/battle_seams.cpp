@@ -27,6 +27,7 @@ void openBattleScreen(int side) {
 
 void showAttackRefused(int number) {
     note(("status " + std::to_string(number)).c_str());
-    addStatusMessage(xTextTable.xGetText(number, 0), 2);
-    addStatusMessage(xTextTable.xGetText(number, 1), 3);
+    // Durations in tenths of a second.
+    addStatusMessage(xTextTable.xGetText(number, 0), 25);
+    addStatusMessage(xTextTable.xGetText(number, 1), 30);
 }

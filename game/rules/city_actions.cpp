@@ -43,13 +43,13 @@ std::string text(int number) { return xTextTable.xGetText(number, 0); }
 
 // The status line of the machine whose current, human side acted.
 void tellCurrentSide(int side, int number) {
-    if (isCurrentHumanSide(side) && playedHere(side)) addStatusMessage(text(number).c_str(), kActionSeconds);
+    if (isCurrentHumanSide(side) && playedHere(side)) addStatusMessage(text(number).c_str(), kActionTenths);
 }
 
 void tellRazed(int side, const char* name) {
     if (!isCurrentHumanSide(side) || !playedHere(side)) return;
-    addStatusMessage(text(kRazedText).c_str(), kActionSeconds);
-    addStatusMessage(formatTextName(text(kRazedNameText).c_str(), name).c_str(), kActionSeconds);
+    addStatusMessage(text(kRazedText).c_str(), kActionTenths);
+    addStatusMessage(formatTextName(text(kRazedNameText).c_str(), name).c_str(), kActionTenths);
 }
 
 int32_t heldPrice(int price) { return std::clamp(price, 0, int(kMaxGold)); }

@@ -12,7 +12,8 @@ constexpr int kNotYourCityText = 36;
 constexpr int kRazedText = 140;
 constexpr int kRazedNameText = 141;
 constexpr int kCityInRuinsText = 142;
-constexpr int kActionSeconds = 3;
+// How long the status lines of city actions stay, in tenths of a second.
+constexpr int kActionTenths = 30;
 
 constexpr int kEventCityRazed = 19;
 constexpr int kEventSiteSearched = 20;

@@ -147,7 +147,7 @@ void applySquareEffect(int side, const StackSelection& sel, MapCell& cell) {
     for (const auto& t : kTexts)
         if (t[0] == opcode) {
             const char* format = xTextTable.xIsLoaded() ? xTextTable.xGetText(t[1], 0) : "";
-            addStatusMessage(formatTextNumber(format, count).c_str(), 3);
+            addStatusMessage(formatTextNumber(format, count).c_str(), 30);
         }
     playSoundCue(opcode == 25 ? 8 : 19, 0);
 }

@@ -48,10 +48,10 @@ const int16_t kAllyGrant[6][16][kAllyKinds] = {
 
 namespace {
 
-constexpr int kCasterSeconds = 5;
-constexpr int kLossSeconds = 4;
-constexpr int kItemSeconds = 2;
-constexpr int kAlliesSeconds = 20;
+constexpr int kCasterTenths = 50;
+constexpr int kLossTenths = 40;
+constexpr int kItemTenths = 20;
+constexpr int kAlliesTenths = 200;
 
 // Opcodes that act when cast.
 enum : int {
@@ -102,13 +102,13 @@ std::string text(int number, int variant) { return xTextTable.xGetText(number, v
 void tellAreaResult(int casterSide, int done, const int (&lost)[kSides], int textNumber, int cue) {
     bool shown = false;
     if (viewing(casterSide)) {
-        addStatusMessage(formatTextNumber(text(textNumber, done == 1 ? 0 : 1).c_str(), done).c_str(), kCasterSeconds);
+        addStatusMessage(formatTextNumber(text(textNumber, done == 1 ? 0 : 1).c_str(), done).c_str(), kCasterTenths);
         shown = true;
     }
     int seen = g.viewingSide;
     if (seen >= 0 && seen < kSides && lost[seen] > 0) {
         addStatusMessage(formatTextNumber(text(textNumber, lost[seen] == 1 ? 2 : 3).c_str(), lost[seen]).c_str(),
-                         kLossSeconds);
+                         kLossTenths);
         shown = true;
     }
     if (shown) playSoundCue(cue, 0);
@@ -159,7 +159,7 @@ void giveRandomItem(int army, int power) {
     for (int i = 0; i < itemCount(); ++i)
         if (g.Item[i].valueClass <= power && g.Item[i].state() != kItemCarried) candidate[n++] = i;
     if (n == 0) {
-        if (viewing(side)) addStatusMessage(text(kNoItemText, 0).c_str(), kItemSeconds);
+        if (viewing(side)) addStatusMessage(text(kNoItemText, 0).c_str(), kItemTenths);
         return;
     }
     int counter = (int(g.itemCounter) + 1) % n;
@@ -173,7 +173,7 @@ void giveRandomItem(int army, int power) {
     item.x = item.y = -1;
     if (viewing(side))
         addStatusMessage(formatTextName(text(kItemFoundText, 0).c_str(), rec::nameOf(item.name).c_str()).c_str(),
-                         kItemSeconds);
+                         kItemTenths);
 }
 
 ActiveSpellRecord* freeSpellSlot() {
@@ -481,6 +481,6 @@ void announceAlliesJoined() {
     gPendingAllies = PendingAllies{};
     if (side < 0 || side >= kSides || total < 1) return;
     addStatusMessage(formatTextNumber(text(kAlliesJoinedText, total == 1 ? 0 : 1).c_str(), total).c_str(),
-                     kAlliesSeconds);
+                     kAlliesTenths);
     if (int leader = gStackSelection[side].leader) selectStack(side, leader, true, false, false, false);
 }

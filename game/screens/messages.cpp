@@ -6,7 +6,3 @@ std::vector<std::string>* gStatusLineLog = nullptr;
 void addEventMessage(int kind, int, int, const char*, int, int) {
     if (gEventKindLog) gEventKindLog->push_back(kind);
 }
-
-void addStatusMessage(const char* text, int) {
-    if (gStatusLineLog) gStatusLineLog->push_back(text ? text : "");
-}

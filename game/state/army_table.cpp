@@ -37,7 +37,7 @@ constexpr int kEventHeroDisbanded = 24;
 constexpr int kEventHeroDied = 15;
 constexpr int kArmySoundMedia = 30;
 constexpr int16_t kArmySoundMediaKind = 1;  // a digital sound
-constexpr int kStatusSeconds = 2;
+constexpr int kStatusTenths = 20;
 
 int armyTop() { return std::clamp<int>(g.nArmy, 0, kArmySlots); }
 
@@ -295,7 +295,7 @@ void disbandStackAnswer(int yes) {
         }
     if (count == 0) return;
     addStatusMessage(formatTextNumber(xTextTable.xGetText(kDisbandedText, count == 1 ? 0 : 1), count).c_str(),
-                     kStatusSeconds);
+                     kStatusTenths);
 }
 
 void msgDisbandArmy(int army) {

@@ -26,7 +26,7 @@ ItemSetupMarks gItemSetup;
 namespace {
 
 constexpr uint8_t kOptionRuinDefaults = 0x80;  // g.Options byte 7
-constexpr int kStatusSeconds = 2;
+constexpr int kStatusTenths = 20;
 
 int ruinCount() { return std::clamp<int>(g.nRuin, 0, kRuins); }
 int itemCount() { return std::clamp<int>(g.nItem, 0, kItems); }
@@ -183,7 +183,7 @@ void revealRuinToSide(int side, int ruin, int mode, const char* text) {
     if (changed) rebuildMapOwnership();
     if (side != g.viewingSide || mode == 0) return;
     if (mode == 2)
-        addStatusMessage(text ? text : "", kStatusSeconds);
+        addStatusMessage(text ? text : "", kStatusTenths);
     else if (isHumanSide(side))
         openRuinNoticeScreen(text ? text : "");
 }

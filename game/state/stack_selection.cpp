@@ -317,7 +317,7 @@ void selectStack(int side, int armyId, bool show, bool /*scroll*/, bool pickUp, 
             return;
         }
         if (side == g.currentSide || side == g.viewingSide) {
-            addStatusMessage(formatTextNumber(xTextTable.xGetText(kStrandedText, stranded == 1 ? 0 : 1), stranded).c_str(), 2);
+            addStatusMessage(formatTextNumber(xTextTable.xGetText(kStrandedText, stranded == 1 ? 0 : 1), stranded).c_str(), 20);
             playSoundCue(kStrandedCue, 0);
         }
         addEventMessage(kStrandedEvent, side, stranded, "", x, y);

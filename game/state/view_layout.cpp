@@ -2,6 +2,7 @@
 
 #include "engine/gfx/graphics.h"
 #include "game/map/strategic_map_view.h"
+#include "game/screens/main_screen.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ constexpr GameViewLayout kLayouts[] = {
 
 ViewRect gStatusArea;
 
-// The main screen's view change callbacks come with the main screen; its
-// strategic-map callback draws nothing.
-void onMapViewChange(int, int, int) {}
+// The main screen's strategic-map callback draws nothing yet.
 void onStrategicChange(int, int, int, int, int, int, int) {}
 
 }  // namespace
@@ -34,7 +33,7 @@ bool layoutGameViews() { return layoutGameViews(xScreenWidth()); }
 bool layoutGameViews(int screenWidth) {
     const GameViewLayout* l = gameViewLayoutFor(screenWidth);
     if (!l) return false;
-    if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, onMapViewChange)) return false;
+    if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, paintMainFrame)) return false;
     mainMapView().setMargins(1, 2, 1, 1);
     // A strategic map without pictures stays not set up and draws nothing;
     // the game goes on without it.

@@ -122,4 +122,46 @@ TEST_F(Pump, HeadlessScriptDrivesTheHost) {
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
+int g_topScreen = 0;
+
+TEST_F(Pump, AScreenLineHoldsTheLaterEventsUntilThatScreenIsOnTop) {
+    g_topScreen = 0;
+    host().setScreenProbe([] { return g_topScreen; });
+    std::string error;
+    ASSERT_TRUE(host().loadScript("move 1 1\nscreen 10 5000\nwait 100\nmove 2 2\n", &error)) << error;
+    plat::HostEvent ev;
+    ASSERT_TRUE(host().pollEvent(ev));
+    EXPECT_EQ(ev.x, 1);
+    EXPECT_FALSE(host().pollEvent(ev));
+    clock().advance(1000);
+    EXPECT_FALSE(host().pollEvent(ev));  // screen 10 is not on top yet
+    g_topScreen = 10;
+    EXPECT_FALSE(host().pollEvent(ev));  // the gate opens; the wait counts from now
+    clock().advance(99);
+    EXPECT_FALSE(host().pollEvent(ev));
+    clock().advance(1);
+    ASSERT_TRUE(host().pollEvent(ev));
+    EXPECT_EQ(ev.x, 2);
+
+    EXPECT_FALSE(host().loadScript("screen 10\n", &error));
+    EXPECT_FALSE(host().loadScript("screen 0 100\n", &error));
+    host().setScreenProbe(nullptr);
+}
+
+TEST_F(Pump, AScreenThatNeverComesFailsTheRunAtItsLimit) {
+    EXPECT_EXIT(
+        {
+            g_topScreen = 3;
+            host().setScreenProbe([] { return g_topScreen; });
+            std::string error;
+            host().loadScript("screen 10 2000\nmove 2 2\n", &error);
+            plat::HostEvent ev;
+            while (true) {
+                host().pollEvent(ev);
+                clock().advance(100);
+            }
+        },
+        ::testing::ExitedWithCode(3), "screen 10 not on top after 2000 ms");
+}
+
 }  // namespace

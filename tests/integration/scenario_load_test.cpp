@@ -133,8 +133,10 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     testenv::RecordingCanvas canvas;  // the view bitmap loads
     prepare("TWINFEN");
     EXPECT_EQ(loadScenario(), 1) << loadErrorText();
-    EXPECT_TRUE(mainScreenOpen());
+    // The main screen was opened for a new game (its page loads only with
+    // the engine's resource file open, which this fixture does not open).
     EXPECT_EQ(mainScreenMode(), 0);
+    EXPECT_TRUE(mainScreenOpen());
     EXPECT_FALSE(progressState().open);
     EXPECT_EQ(progressState().percent, 100);
     EXPECT_TRUE(mainMapView().isSetUp());

@@ -46,7 +46,36 @@ void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
     queue_.push_back({due, ev});
 }
 
+bool ScriptedHost::passGate(uint64_t now) {
+    Timed& gate = queue_.front();
+    if (!gate_waiting_) {
+        gate_waiting_ = true;
+        gate_started_ = now;
+    }
+    if (!screen_probe_ || screen_probe_() != gate.gateScreen) {
+        if (now - gate_started_ < gate.gateLimit) return false;
+        std::fprintf(stderr, "THN3_SCRIPT: screen %d not on top after %llu ms\n", gate.gateScreen,
+                     static_cast<unsigned long long>(gate.gateLimit));
+        std::fflush(stderr);
+        std::exit(3);
+    }
+    gate_waiting_ = false;
+    queue_.pop_front();
+    // The events up to the next gate count from now.
+    for (Timed& t : queue_) {
+        if (t.relative) {
+            t.due += now;
+            t.relative = false;
+        }
+        if (t.gateScreen) break;
+    }
+    return true;
+}
+
 bool ScriptedHost::pollEvent(HostEvent& out) {
+    while (!queue_.empty() && queue_.front().gateScreen && queue_.front().due <= clock_.ms())
+        if (!passGate(clock_.ms())) return false;
+    if (!queue_.empty() && queue_.front().gateScreen) return false;
     if (queue_.empty()) {
         if (close_at_end_ && !end_close_sent_ && clock_.ms() >= script_end_ + 1000) {
             end_close_sent_ = true;
@@ -56,7 +85,7 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
         }
         return false;
     }
-    if (queue_.front().due > clock_.ms()) return false;
+    if (queue_.front().relative || queue_.front().due > clock_.ms()) return false;
     out = queue_.front().ev;
     queue_.pop_front();
     if (out.type == HostEventType::PointerMove || out.type == HostEventType::ButtonDown ||
@@ -87,7 +116,12 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
     uint64_t at = clock_.ms();
     if (!queue_.empty() && queue_.back().due > at) at = queue_.back().due;
     std::deque<Timed> parsed;
-    auto add = [&](HostEvent ev) { parsed.push_back({at, ev}); };
+    bool afterGate = false;
+    auto add = [&](HostEvent ev) {
+        Timed t{at, ev};
+        t.relative = afterGate;
+        parsed.push_back(t);
+    };
     auto fail = [&](const std::string& why) {
         if (error) *error = "line " + std::to_string(number) + ": " + why;
         return false;
@@ -165,6 +199,16 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
         } else if (verb == "expose") {
             ev.type = HostEventType::Expose;
             add(ev);
+        } else if (verb == "screen") {
+            long long screen, limit;
+            if (!(words >> screen >> limit) || screen < 1 || limit < 0) return fail("screen needs N and milliseconds");
+            Timed gate{at, HostEvent{}};
+            gate.relative = afterGate;
+            gate.gateScreen = int(screen);
+            gate.gateLimit = uint64_t(limit);
+            parsed.push_back(gate);
+            afterGate = true;
+            at = 0;
         } else if (verb == "boxfails") {
             failBoxes(true);
         } else if (verb == "answer") {

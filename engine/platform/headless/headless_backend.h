@@ -33,6 +33,7 @@ public:
     SystemCursor systemCursorShape() const { return cursor_shape_; }
     void pointerPosition(int32_t& x, int32_t& y) override { x = px_; y = py_; }
     bool pollEvent(HostEvent& out) override;
+    void setScreenProbe(int (*probe)()) override { screen_probe_ = probe; }
 
     // Tests: queue an event due now (or after `delayMs` of virtual time).
     void push(const HostEvent& ev, uint64_t delayMs = 0);
@@ -62,10 +63,20 @@ public:
     void setCloseWhenScriptEnds(bool on) { close_at_end_ = on; }
 
 private:
+    // A gate (`screen N MS`) holds the events after it until screen N is on
+    // top; their times count from its opening (`relative`). Past its limit
+    // the run fails.
     struct Timed {
         uint64_t due;
         HostEvent ev;
+        int gateScreen = 0;
+        uint64_t gateLimit = 0;
+        bool relative = false;
     };
+    bool passGate(uint64_t now);
+    int (*screen_probe_)() = nullptr;
+    uint64_t gate_started_ = 0;
+    bool gate_waiting_ = false;
     Clock& clock_;
     std::deque<Timed> queue_;
     std::deque<int> answers_;

@@ -1,0 +1,547 @@
+#include "game/screens/main_screen.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/event.h"
+#include "engine/core/text_table.h"
+#include "engine/core/timer.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/graphics.h"
+#include "engine/message_box.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/host.h"
+#include "engine/pump.h"
+#include "engine/shell.h"
+#include "engine/tavr.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_placement.h"
+#include "engine/ui/screen_stack.h"
+#include "game/ai/computer_player.h"
+#include "game/frontend/preferences.h"
+#include "game/frontend/screen_cursor.h"
+#include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/spells.h"
+#include "game/state/turn_order.h"
+#include "game/screens/frame_canvas.h"
+#include "game/screens/messages.h"
+#include "game/screens/sound_cues.h"
+#include "game/screens/stack_commands.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/status_panel.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/game_record.h"
+#include "game/state/text_format.h"
+
+namespace {
+
+// Control ids of list 10.
+enum : int {
+    kMapItem = 1, kStrategicItem = 2, kStrategicArea = 3, kMapArea = 4, kFirstSlot = 5, kLastSlot = 12,
+    kCommandGrid = 13, kNextStack = 14, kHoldStack = 15, kMoveStack = 16, kSkipStack = 17, kDeselect = 18,
+    kWholeStack = 19, kEndTurn = 20, kGoldSummary = 21, kTurnSummary = 22, kStackStrength = 23,
+};
+enum : int { kStateNormal = 0, kStateDisabled = 2, kStateHidden = -1 };
+
+constexpr int kMainTimerSlot = 1;
+constexpr int kStrategicMode = 22;
+constexpr int kCommandCellBitmap = 59;
+constexpr int kTurnIndicatorBitmap = 135;
+constexpr int kDiplomacyBitmap = 136;
+constexpr int kSideSheetBitmap = 7;
+constexpr int kLostArmiesText = 322;
+constexpr int kTipTitleText = 325;
+constexpr int kQuitText = 327;
+constexpr int kAbandonText = 328;
+constexpr int kNotHostText = 329;
+constexpr int kLostArmiesEvent = 25;
+constexpr int kLostArmiesCue = 13;
+constexpr int kDeferredCue = 8;
+constexpr int kStatusTenths = 20;
+
+struct Layout {
+    int width;
+    int backdrop;
+    int gridX, gridY;
+    int statusCentreX, statusTopY;
+    int frameTop, frameLeft, frameRight, frameBottom;
+    int frameW, sideH, rightX, bottomY;
+    int indicatorX, stripX, stripY, infoX, infoY, endMarksY;
+    int diplomacyX, diplomacyY;
+};
+constexpr Layout kLayouts[3] = {
+    {640, 10, 531, 173, 264, 290, 90, 91, 92, 93, 528, 356, 492, 440, 249, 54, 17, 346, 16, 466, 256, 449},
+    {800, 146, 635, 314, 288, 350, 148, 150, 151, 149, 576, 452, 540, 536, 274, 62, 17, 371, 16, 562, 281, 559},
+    {1024, 147, 867, 315, 408, 420, 152, 154, 155, 153, 816, 644, 780, 728, 393, 110, 16, 542, 16, 754, 400, 737},
+};
+
+// The 23 placements at 800 and 1024 wide (the 640 layout's own rectangles
+// stand at 640).
+constexpr xCtrlPlacement kPlace800[23] = {
+    {1, 1, 0, 0, 576, 576},     {4, 1, 0, 0, 576, 576},     {2, 1, 584, 20, 200, 250},  {3, 1, 584, 20, 200, 250},
+    {14, 1, 634, 274, 26, 19},  {17, 1, 661, 274, 26, 19},  {15, 1, 688, 274, 26, 19},  {18, 1, 634, 294, 26, 19},
+    {16, 1, 661, 294, 26, 19},  {19, 1, 688, 294, 26, 19},  {20, 1, 715, 274, 26, 39},  {13, 1, 635, 314, 108, 68},
+    {21, 1, 626, 383, 55, 12},  {22, 1, 700, 383, 55, 12},  {5, 1, 585, 398, 48, 48},   {6, 1, 637, 398, 48, 48},
+    {7, 1, 689, 398, 48, 48},   {8, 1, 741, 398, 48, 48},   {9, 1, 585, 451, 48, 48},   {10, 1, 637, 451, 48, 48},
+    {11, 1, 689, 451, 48, 48},  {12, 1, 741, 451, 48, 48},  {23, 1, 636, 501, 107, 14},
+};
+constexpr xCtrlPlacement kPlace1024[23] = {
+    {1, 1, 0, 0, 816, 768},     {4, 1, 0, 0, 816, 768},     {2, 1, 816, 20, 200, 250},  {3, 1, 816, 20, 200, 250},
+    {14, 1, 866, 274, 26, 19},  {17, 1, 893, 274, 26, 19},  {15, 1, 921, 274, 26, 19},  {18, 1, 866, 294, 26, 19},
+    {16, 1, 893, 294, 26, 19},  {19, 1, 920, 294, 26, 19},  {20, 1, 947, 274, 26, 39},  {13, 1, 867, 315, 108, 68},
+    {21, 1, 858, 384, 55, 12},  {22, 1, 933, 384, 55, 12},  {5, 1, 817, 398, 48, 48},   {6, 1, 869, 398, 48, 48},
+    {7, 1, 921, 398, 48, 48},   {8, 1, 973, 398, 48, 48},   {9, 1, 817, 451, 48, 48},   {10, 1, 869, 451, 48, 48},
+    {11, 1, 921, 451, 48, 48},  {12, 1, 973, 451, 48, 48},  {23, 1, 866, 502, 107, 14},
+};
+
+bool gOpen = false;
+int gMode = 0;
+int gLayout = 0;
+int gGridX = 531, gGridY = 173;
+int gLitCell = -1;
+bool gMapDrag = false, gDestDrag = false;
+int gScrollX = 0, gScrollY = 0;
+bool gTurnLoopPending = false;
+bool gInTick = false;
+uint32_t gLastOutsidePress = 0;
+bool gHadOutsidePress = false;
+int gIndicatorFrame = 0;
+int gLastProgress = 0;
+int gInfoFlags = 0;
+char gInfoText[36] = {};
+bool gMapAnimation = true;
+
+const Layout& layout() { return kLayouts[gLayout]; }
+
+int currentSide() { return g.currentSide >= 0 && g.currentSide < kSides ? g.currentSide : -1; }
+bool humanSide(int side) { return side >= 0 && side < kSides && g.Side[side].control == -1; }
+bool onTop() { return topScreenNumber() == kMainScreenNumber; }
+
+void refreshAndRedraw() {
+    if (!onTop()) return;
+    xScreenStack.xRefresh();
+    xScreenStack.xRedrawDirty();
+}
+
+void layoutMainScreen() {
+    gLayout = mainLayoutIndex(xScreenWidth());
+    const Layout& l = layout();
+    gGridX = l.gridX;
+    gGridY = l.gridY;
+    gLitCell = -1;
+    if (gLayout == 0) return;
+    xSetCtrlPlacement(23, gLayout == 1 ? kPlace800 : kPlace1024);
+    xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
+}
+
+void drawCommandCell(int n, bool lit) {
+    if (n < 0 || n > 5 || !onTop()) return;
+    const int col = n % 3, row = n / 3;
+    const int x = gGridX + col * 36, y = gGridY + row * 35;
+    if (lit)
+        frameCanvas(0).copy(kCommandCellBitmap, col * 33 + 104, row * 64 + 32, 33, 32, x, y);
+    else
+        xScreenStack.xRestoreArea(x, y, 33, 32);
+}
+
+void showLostArmies(const DeferredNotices& due) {
+    if (due.side == g.currentSide || due.side == g.viewingSide) {
+        const std::string text =
+            formatTextNumber(xTextTable.xGetText(kLostArmiesText, due.count == 1 ? 0 : 1), due.count);
+        addStatusMessage(text.c_str(), kStatusTenths);
+        playSoundCue(kLostArmiesCue, 0);
+    }
+    addEventMessage(kLostArmiesEvent, due.side, due.count, "", due.x, due.y);
+}
+
+void edgeScroll() {
+    const bool on = gPreferences.mainScreen7 != 0;
+    if (!on || gMapDrag || gDestDrag) {
+        gScrollX = gScrollY = 0;
+        return;
+    }
+    const bool fast = gPreferences.mainScreen14 != 0;
+    gScrollX = edgeScrollSpeed(gScrollX, xShell.mouseX, xScreenWidth(), fast);
+    gScrollY = edgeScrollSpeed(gScrollY, xShell.mouseY, xScreenHeight(), fast);
+    if (gScrollX == 0 && gScrollY == 0) return;
+    mainMapView().scrollBy(0, 0, gScrollX, gScrollY);
+    mainStrategicMap().draw(true, -1, -1);
+}
+
+void endOfTurnTip() {
+    uint8_t* h = g.hintFlags;
+    if (!h[0] || !(h[2] & 0x01) || !(h[1] & 0x20) || (h[2] & 0x04) || turnOrderLocked()) return;
+    h[2] |= 0x04;
+    // The tip box opens with the tips; until then the bit is only spent.
+    xLog(0, "tip: %s (T_ENDTRN.TXT)\n", xTextTable.xGetText(kTipTitleText, 0));
+}
+
+void setState(MainControlStates& s, int id, int state) { s.state[id] = int8_t(state); }
+
+}  // namespace
+
+int mainLayoutIndex(int screenWidth) { return screenWidth >= 1024 ? 2 : screenWidth >= 800 ? 1 : 0; }
+
+int commandCellAt(int x, int y, int gridX, int gridY) {
+    if (x < gridX || y < gridY) return -1;
+    const int col = (x - gridX) / 36, row = (y - gridY) / 35;
+    if (col > 2 || row > 1) return -1;
+    return row * 3 + col;
+}
+
+int edgeScrollSpeed(int speed, int pointer, int size, bool fast) {
+    int dir = 0;
+    if (pointer < 2) dir = -1;
+    else if (pointer >= size - 8) dir = 1;
+    if (dir == 0) return 0;
+    if (fast) return dir * 48;
+    if (dir < 0) {
+        if (speed >= 0) return -1;
+        speed -= 3;
+        return speed < -44 ? -48 : speed;
+    }
+    if (speed <= 0) return 1;
+    speed += 3;
+    return speed >= 45 ? 48 : speed;
+}
+
+MainControlStates mainControlStates() {
+    MainControlStates s{};
+    const bool locked = turnOrderLocked();
+    const int side = currentSide();
+    const bool human = humanSide(side);
+    auto disableAll = [&] {
+        for (int id : {kStrategicArea, kMapArea}) setState(s, id, kStateDisabled);
+        for (int id = kCommandGrid; id <= kStackStrength; ++id) setState(s, id, kStateDisabled);
+        for (int id = kFirstSlot; id <= kLastSlot; ++id) setState(s, id, kStateHidden);
+    };
+    disableAll();
+    if (!human && ownPlayer() != 0) return s;
+    setState(s, kGoldSummary, kStateNormal);
+    setState(s, kTurnSummary, kStateNormal);
+    setState(s, kStrategicArea, kStateNormal);
+    if (human) {
+        const StackCommandStates c = getStackCommandStates();
+        auto onlyIf = [&](int id, bool on) { setState(s, id, on && !locked ? kStateNormal : kStateDisabled); };
+        setState(s, kMapArea, kStateNormal);
+        setState(s, kCommandGrid, kStateNormal);
+        onlyIf(kStackStrength, true);
+        onlyIf(kEndTurn, true);
+        onlyIf(kNextStack, c.next);
+        onlyIf(kHoldStack, c.hold);
+        onlyIf(kSkipStack, c.skip);
+        onlyIf(kDeselect, c.deselect);
+        onlyIf(kWholeStack, c.join || c.split);
+        onlyIf(kMoveStack, c.move);
+        if (gShownStack.count > 0 && !locked)
+            for (int i = 0; i < 8; ++i) setState(s, kFirstSlot + i, i < gShownStack.count ? kStateNormal : kStateDisabled);
+    } else if (waitingForPlayers()) {
+        setState(s, kMapArea, kStateNormal);
+        setState(s, kCommandGrid, kStateNormal);
+    }
+    // The command menus and the summaries open nothing yet.
+    for (int id : {kCommandGrid, kGoldSummary, kTurnSummary, kStackStrength}) setState(s, id, kStateDisabled);
+    return s;
+}
+
+void mainScreenRefresh(xcScreen*) {
+    fillShownStack(currentSide());
+    const MainControlStates s = mainControlStates();
+    for (int id = kStrategicArea; id <= kStackStrength; ++id) {
+        if (s.state[id] == kStateHidden) {
+            xHideCtrl(id);
+        } else {
+            if (id >= kFirstSlot && id <= kLastSlot) xShowCtrl(id);
+            xSetCtrlState(int32_t(id), int16_t(s.state[id]));
+        }
+    }
+}
+
+void highlightCommandCell(int n) {
+    if (n == -2) {
+        for (int i = 0; i < 6; ++i) drawCommandCell(i, false);
+        gLitCell = -1;
+        return;
+    }
+    if (n == gLitCell) return;
+    drawCommandCell(gLitCell, false);
+    gLitCell = n >= 0 && n <= 5 ? n : -1;
+    drawCommandCell(gLitCell, true);
+}
+
+int highlightedCommandCell() { return gLitCell; }
+
+void refreshTurnPanels(bool withClock) {
+    redrawStatusPanel(false);
+    if (!onTop()) return;
+    xMarkCtrlDirty(kMapItem);
+    xMarkCtrlDirty(kStrategicItem);
+    if (withClock) updateClockText(false);
+    xScreenStack.xRedrawDirty();
+}
+
+void drawTurnIndicator(int bitmap, int x, int y) {
+    const int side = currentSide();
+    if (side < 0) return;
+    FrameCanvas& canvas = frameCanvas(bitmap);
+    const int row = side * 27;
+    if (humanSide(side)) {
+        canvas.copy(kTurnIndicatorBitmap, 0, row, 27, 27, x, y);
+        return;
+    }
+    int p = gLastProgress * 27 / 100;
+    if (p < 0) p = 0;
+    if (p > 27) p = 27;
+    if (27 - p > 0) canvas.copy(kTurnIndicatorBitmap, 108, row, 27, 27 - p, x, y);
+    if (p > 0) canvas.copy(kTurnIndicatorBitmap, 0, row + 27 - p, 27, p, x, y + 27 - p);
+    gLastProgress = stepComputerTurnProgress();
+    char text[8];
+    std::snprintf(text, sizeof text, "%d%%", gLastProgress);
+    const bool light = side == 3 || side == 5 || side == 7;
+    canvas.text(x + 14, y + 6, text, 1, light ? 15 : 10, 0, 0, 0, true);
+}
+
+void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
+    gInfoFlags = flags;
+    std::snprintf(gInfoText, sizeof gInfoText, "%s", text ? text : clockText());
+    std::string line = gInfoText;
+    const int side = currentSide();
+    if (turnTimeLimit() > 0 && !humanSide(side)) line.clear();
+    if (gLayout == 0 && line.size() > 6) line.resize(line.size() - 3);
+    if (bitmap <= 0 && onTop()) xScreenStack.xRestoreArea(x, y, 140, 16);
+    FrameCanvas& canvas = frameCanvas(bitmap);
+    canvas.text(x + 95, y + 2, line.c_str(), 1, 10, 0, 0, 0, false);
+    if (side >= 0) {
+        char name[33] = {};
+        std::memcpy(name, g.Side[side].name, sizeof g.Side[side].name);
+        int colour = g.Side[side].const238;
+        if (colour == 0 || colour == 10) colour = 103;
+        canvas.text(x + 2, y + 1, name, 1, colour, 0, 0, 0, false);
+    }
+}
+
+void drawPlayerEndMarks(int bitmap, int x, int y) {
+    if (playerCount() < 2) return;
+    FrameCanvas& canvas = frameCanvas(bitmap);
+    int at = x;
+    for (int side = 0; side < kSides; ++side) {
+        if (!g.Side[side].playing || !humanSide(side)) continue;
+        canvas.copy(kSideSheetBitmap, side % 3 * 53 + 33, side / 3 * 37 + 1, 11, 14, at, y);
+        at += 12;
+    }
+}
+
+void paintMainFrame(int bitmap, int x, int y) {
+    const Layout& l = layout();
+    FrameCanvas& canvas = frameCanvas(bitmap);
+    drawStatusMessages(bitmap, x, y, l.statusCentreX, l.statusTopY);
+    drawSideStatusMessages(bitmap, x, y, 30, 100);
+    canvas.copy(l.frameTop, 0, 0, l.frameW, 84, x, y);
+    canvas.copy(l.frameLeft, 0, 0, 36, l.sideH, x, y + 84);
+    canvas.copy(l.frameRight, 0, 0, 36, l.sideH, x + l.rightX, y + 84);
+    canvas.copy(l.frameBottom, 0, 0, l.frameW, 40, x, y + l.bottomY);
+    (void)kDiplomacyBitmap;  // the diplomacy mark comes with diplomacy
+    drawTurnIndicator(bitmap, x + l.indicatorX, y + 23);
+    drawTurnInfo(gInfoFlags, nullptr, bitmap, x + l.infoX, y + l.infoY);
+    drawPlayerEndMarks(bitmap, x + 45, y + l.endMarksY);
+    gIndicatorFrame = (gIndicatorFrame + 1) % 4;
+}
+
+void requestTurnLoopRun() { gTurnLoopPending = true; }
+
+void runMainScreenTick() {
+    if (gInTick) return;
+    gInTick = true;
+    struct Leave {
+        ~Leave() { gInTick = false; }
+    } leave;
+    if (gTurnLoopPending) {
+        gTurnLoopPending = false;
+        xPumpMessage(0);
+        while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
+        runTurnLoop();
+        return;
+    }
+    const DeferredNotices due = takeDeferredNotices();
+    if (due.armiesLost) showLostArmies(due);
+    if (due.sound) playSoundCue(kDeferredCue, 0);
+    if (due.showStack) showSelectedStack();
+    announceAlliesJoined();
+    edgeScroll();
+    endOfTurnTip();
+    updateClockText(true);
+}
+
+uint16_t mainScreenEvent(xcEvent* ev) {
+    const bool locked = turnOrderLocked();
+    const int side = currentSide();
+    switch (ev->type) {
+    case 1:
+        highlightCommandCell(xGetCtrlAt(ev->localX, ev->localY, 2) == kCommandGrid
+                                 ? commandCellAt(ev->localX, ev->localY, gGridX, gGridY)
+                                 : -1);
+        break;
+    case 3:
+        if (locked || side < 0) break;
+        if (ev->id >= kFirstSlot && ev->id <= kLastSlot) {
+            // The press's place inside the button decides.
+            const int n = ev->id - kFirstSlot;
+            int bx = 0, by = 0;
+            if (gLayout == 0) {
+                bx = 534 + (n % 2) * 50;
+                by = 258 + (n / 2) * 50;
+            } else {
+                const xCtrlPlacement* p = (gLayout == 1 ? kPlace800 : kPlace1024) + 14 + n;
+                bx = p->x;
+                by = p->y;
+            }
+            if (slotClickSelects(ev->localX - bx, ev->localY - by))
+                selectStackArmy(n);
+            else
+                toggleStackMember(n);
+            break;
+        }
+        switch (ev->id) {
+        case kNextStack: sendRequestSelectNextStack(side); break;
+        case kHoldStack: sendRequestHoldStack(side); break;
+        case kSkipStack: sendRequestSkipStack(side); break;
+        case kDeselect: sendDeselectStack(side); break;
+        case kMoveStack: sendRequestStackMove(side); break;
+        case kWholeStack: selectWholeStack(false, false); break;
+        case kEndTurn: endTurn(0); break;
+        default: break;
+        }
+        break;
+    case 4:
+        clearStatusMessages();
+        break;
+    case 10:
+        runMainScreenTick();
+        break;
+    case 11:
+        if (ev->id == kMapArea) clearStatusMessages();
+        break;
+    case 12:
+        if (ev->id != kMapArea) break;
+        if (gMapDrag) {
+            gMapDrag = false;
+        } else if (gDestDrag) {
+            gDestDrag = false;
+            if (!(ev->value & 2) && side >= 0) sendRequestStackMove(side);
+        }
+        break;
+    case 19:
+    case 20:
+        if (ev->value == 0) {
+            gMapDrag = false;
+        } else if (!gMapDrag && !gDestDrag) {
+            gHadOutsidePress = true;
+            gLastOutsidePress = xGetMs();
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) { screenCursor(x, y, modifiers); }
+
+void mainScreenNotify(int32_t code) {
+    switch (code) {
+    case 1: gOpen = true; break;
+    case 4: gOpen = false; break;
+    case 6:
+        redrawStatusPanel(true);
+        mainStrategicMap().redrawMode(kStrategicMode, -1);
+        highlightCommandCell(-1);
+        refreshTurnPanels(false);
+        refreshAndRedraw();
+        break;
+    case 7:
+        mainStrategicMap().redrawMode(kStrategicMode, -1);
+        mainMapView().invalidate();
+        redrawStatusPanel(true);
+        highlightCommandCell(-2);
+        break;
+    default: break;
+    }
+}
+
+void mainScreenDraw(int32_t id, int32_t, int32_t, int32_t) {
+    if (id == kMapItem) mainMapView().render();
+    else if (id == kStrategicItem && onTop()) mainStrategicMap().draw(true, -1, -1);
+}
+
+void mainScreenTimerTick() {
+    if (gMapAnimation && onTop() && mainMapView().isSetUp()) mainMapView().render();
+}
+
+void askQuitProgram() {
+    std::string question;
+    for (int line = 1; line <= 3; ++line) question += std::string(xTextTable.xGetText(kQuitText, line)) + "\n";
+    if (xMessageBox(xTextTable.xGetText(kQuitText, 0), question, plat::kMbYesNo) != plat::kIdYes) return;
+    gameSession().xLeave();
+    xTavr.xQuit(0);
+}
+
+void askAbandonGame() {
+    if (playerCount() > 1 && ownPlayer() != 0) {
+        addStatusMessage(xTextTable.xGetText(kNotHostText, 0), kStatusTenths);
+        return;
+    }
+    std::string question;
+    for (int line = 1; line <= 3; ++line) question += std::string(xTextTable.xGetText(kAbandonText, line)) + "\n";
+    if (xMessageBox(xTextTable.xGetText(kAbandonText, 0), question, plat::kMbYesNo) != plat::kIdYes) return;
+    sendEnterMainMenu();
+}
+
+void openMainScreen(int resume) {
+    clearClockText();
+    clearEndedTurnMarks();
+    gMode = resume;
+    // The game runs from here, even where the page cannot open.
+    gOpen = true;
+    xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
+    layoutMainScreen();
+    mainStrategicMap().setMode(kStrategicMode, -1);
+    const uint16_t err = xScreenStack.xOpenScreen(kMainScreenLayout, mainScreenEvent, mainScreenRefresh,
+                                                  mainScreenCursor, mainScreenNotify, mainScreenDraw, -1);
+    if (err) {
+        xEndPlacement();
+        xLog(1, "main game screen: page %d does not open (%u)\n", kMainScreenLayout, unsigned(err));
+    }
+    if (resume) redrawStatusPanel(true);
+    highlightCommandCell(-2);
+    refreshTurnPanels(true);
+    refreshAndRedraw();
+    xLog(0, "main game screen opened (mode %d)\n", resume);
+    if (!resume) runTurnLoop();
+}
+
+bool mainScreenOpen() { return gOpen; }
+int mainScreenMode() { return gMode; }
+
+void resetMainScreen() {
+    gOpen = false;
+    gMode = 0;
+    gLayout = 0;
+    gLitCell = -1;
+    gMapDrag = gDestDrag = false;
+    gScrollX = gScrollY = 0;
+    gTurnLoopPending = false;
+    gInTick = false;
+    gHadOutsidePress = false;
+    gLastOutsidePress = 0;
+    gIndicatorFrame = 0;
+    gLastProgress = 0;
+    gInfoFlags = 0;
+    gInfoText[0] = 0;
+    gMapAnimation = true;
+}

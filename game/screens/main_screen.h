@@ -1,0 +1,75 @@
+// The main game screen: page 3 (screen 10) with the map view, the strategic
+// map, the stack panel, the stack and end-of-turn buttons, the command grid
+// and the info line; its frame painted into the map view's bitmap.
+//
+// Contract: one page for the whole game, from `openMainScreen` until the
+// front end opens another page. `mainScreenOpen` is true from `openMainScreen`
+// (a game runs, even if the page could not open) until the page closes
+// (notify 4) or `resetMainScreen`. The layout index follows the screen
+// width: 0 for 640, 1 for 800, 2 for 1024; at 800 and 1024 the game places
+// the controls itself. Engine timer slot 1 renders the map (`mainScreenTimerTick`);
+// the page's own tick (event 10) runs the tick sequence, which never runs
+// inside itself.
+#pragma once
+#include <cstdint>
+
+class xcScreen;
+struct xcEvent;
+
+constexpr int kMainScreenLayout = 3;
+constexpr int kMainScreenNumber = 10;
+
+// Opens the page: `resume` false for a new game (then the turn loop runs),
+// true for a loaded game. A new game whose start mode asks for the army
+// purchase opens that instead.
+void openMainScreen(int resume);
+bool mainScreenOpen();
+// Whether the page was opened for a loaded game (1) or a new one (0).
+int mainScreenMode();
+void resetMainScreen();
+
+uint16_t mainScreenEvent(xcEvent* ev);
+void mainScreenRefresh(xcScreen* screen);
+void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers);
+void mainScreenNotify(int32_t code);
+void mainScreenDraw(int32_t id, int32_t x, int32_t y, int32_t extra);
+// Engine timer slot 1: renders the map view while screen 10 is on top.
+void mainScreenTimerTick();
+
+// Paints the frame, the status lines, the turn indicator and strip, the info
+// line and the end marks into the map view's bitmap at its origin.
+void paintMainFrame(int bitmap, int x, int y);
+// The status panel, the two maps marked dirty, the info line (with the
+// clock when asked), then the dirty areas redrawn.
+void refreshTurnPanels(bool withClock);
+// -2 repaints all six cells unlit; else the lit cell goes out and n lights.
+void highlightCommandCell(int n);
+int highlightedCommandCell();
+void drawTurnIndicator(int bitmap, int x, int y);
+// Keeps the flags and text (null: the clock text) and draws the line.
+void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y);
+void drawPlayerEndMarks(int bitmap, int x, int y);
+void askQuitProgram();
+void askAbandonGame();
+
+// The command cell (0..5) under a point of the grid at (gridX, gridY);
+// -1 outside.
+int commandCellAt(int x, int y, int gridX, int gridY);
+// One tick of edge scrolling along an axis: the new speed from the old one,
+// the pointer's position and the screen's size.
+int edgeScrollSpeed(int speed, int pointer, int size, bool fast);
+// The layout index for a screen width (0, 1, 2).
+int mainLayoutIndex(int screenWidth);
+
+// The states the refresh gives the controls, by id (0 normal, 2 disabled,
+// -1 hidden); ids 0..23.
+struct MainControlStates {
+    int8_t state[24];
+};
+MainControlStates mainControlStates();
+
+// A tick of the page (event 10): the deferred notices, the allies' news,
+// edge scrolling, the tip and the clock. Nothing while a tick runs.
+void runMainScreenTick();
+// Asks the next tick to run the turn loop.
+void requestTurnLoopRun();

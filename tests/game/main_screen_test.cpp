@@ -1,0 +1,127 @@
+// The main game screen's pieces that need no page: the command grid's
+// cells, edge-scroll acceleration, the controls' states by who plays and
+// whether the order is locked, and the frame and info line painted at 640.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/state/turn_order.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/game_record.h"
+#include "tests/game/frame_canvas_recorder.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+TEST(CommandGrid, CellUnderThePoint) {
+    struct Case {
+        int x, y, cell;
+    } const cases[] = {{531, 173, 0}, {566, 207, 0}, {567, 173, 1}, {603, 173, 2}, {638, 207, 2},
+                       {531, 208, 3}, {603, 240, 5}, {530, 180, -1}, {531, 172, -1}, {639, 180, -1},
+                       {540, 243, -1}};
+    for (const Case& c : cases) EXPECT_EQ(commandCellAt(c.x, c.y, 531, 173), c.cell) << c.x << "," << c.y;
+}
+
+TEST(EdgeScroll, AcceleratesByThreeUpToFortyEight) {
+    // Pointer at the left edge, tick after tick.
+    std::vector<int> left;
+    int speed = 0;
+    for (int i = 0; i < 18; ++i) left.push_back(speed = edgeScrollSpeed(speed, 0, 640, false));
+    EXPECT_EQ(left, (std::vector<int>{-1, -4, -7, -10, -13, -16, -19, -22, -25, -28, -31, -34, -37, -40, -43, -48, -48, -48}));
+    std::vector<int> right;
+    speed = 0;
+    for (int i = 0; i < 17; ++i) right.push_back(speed = edgeScrollSpeed(speed, 632, 640, false));
+    EXPECT_EQ(right, (std::vector<int>{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40, 43, 48, 48}));
+
+    struct Case {
+        int speed, pointer;
+        bool fast;
+        int next;
+    } const cases[] = {
+        {0, 1, false, -1},    {0, 2, false, 0},     {0, 631, false, 0},  {0, 632, false, 1},
+        {20, 0, false, -1},   {-20, 639, false, 1}, {-20, 300, false, 0}, {0, 0, true, -48},
+        {5, 639, true, 48},   {-44, 0, false, -48}, {-41, 0, false, -44}, {42, 639, false, 48},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(edgeScrollSpeed(c.speed, c.pointer, 640, c.fast), c.next) << c.speed << " at " << c.pointer;
+}
+
+TEST(MainLayout, IndexByWidth) {
+    EXPECT_EQ(mainLayoutIndex(640), 0);
+    EXPECT_EQ(mainLayoutIndex(799), 0);
+    EXPECT_EQ(mainLayoutIndex(800), 1);
+    EXPECT_EQ(mainLayoutIndex(1024), 2);
+}
+
+class MainScreen : public testenv::Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        for (int s = 0; s < 2; ++s) g.Side[s].playing = g.Side[s].present = 1;
+        g.Side[0].control = -1;
+        g.Side[1].control = 0;
+        for (int s = 2; s < kSides; ++s) g.Side[s].control = 3;
+        g.currentSide = 0;
+    }
+};
+
+TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
+    // Ids: 3 strategic map, 4 main map, 5-12 slots, 14-20 buttons.
+    struct Case {
+        const char* what;
+        int side;
+        bool locked, waiting;
+        int map, strategic, endTurn, slot0, slot1;
+    } const cases[] = {
+        {"human, free", 0, false, false, 0, 0, 0, 0, 2},
+        {"human, locked", 0, true, false, 0, 0, 2, -1, -1},
+        {"computer on the host", 1, false, false, 2, 0, 2, -1, -1},
+        {"computer on the host, waiting", 1, false, true, 0, 0, 2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        g.currentSide = int16_t(c.side);
+        gTurnOrder.locked = c.locked;
+        setWaitingForPlayers(c.waiting);
+        gShownStack = ShownStack{};
+        if (c.side == 0) {
+            gShownStack.count = 1;
+            gShownStack.army[0] = 1;
+        }
+        const MainControlStates s = mainControlStates();
+        EXPECT_EQ(s.state[4], c.map) << c.what;
+        EXPECT_EQ(s.state[3], c.strategic) << c.what;
+        EXPECT_EQ(s.state[20], c.endTurn) << c.what;
+        EXPECT_EQ(s.state[5], c.slot0) << c.what;
+        EXPECT_EQ(s.state[6], c.slot1) << c.what;
+        EXPECT_EQ(s.state[14], 2) << c.what;  // no stack can move
+        EXPECT_EQ(s.state[13], 2) << c.what;  // the menus open nothing yet
+    }
+}
+
+TEST_F(MainScreen, TheFramePiecesOfTheNarrowLayout) {
+    testenv::RecordingFrameCanvas canvas;
+    paintMainFrame(0, 0, 0);
+    using Copy = testenv::RecordingFrameCanvas::Copy;
+    const std::vector<Copy> want = {{90, 0, 0, 528, 84, 0, 0},
+                                    {91, 0, 0, 36, 356, 0, 84},
+                                    {92, 0, 0, 36, 356, 492, 84},
+                                    {93, 0, 0, 528, 40, 0, 440},
+                                    {135, 0, 0, 27, 27, 249, 23}};
+    ASSERT_GE(canvas.copies.size(), want.size());
+    EXPECT_EQ(std::vector<Copy>(canvas.copies.begin(), canvas.copies.begin() + 5), want);
+}
+
+TEST_F(MainScreen, TheInfoLineCutsTheTimeOfDayAtTheNarrowLayout) {
+    testenv::RecordingFrameCanvas canvas;
+    drawTurnInfo(0, "14:05:09", 0, 346, 16);
+    ASSERT_FALSE(canvas.texts.empty());
+    EXPECT_EQ(canvas.texts[0].text, "14:05");
+    EXPECT_EQ(canvas.texts[0].x, 346 + 95);
+    canvas.clear();
+    drawTurnInfo(0, "1:30", 0, 346, 16);
+    EXPECT_EQ(canvas.texts[0].text, "1:30");
+}
+
+}  // namespace
