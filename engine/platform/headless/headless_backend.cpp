@@ -57,7 +57,11 @@ bool ScriptedHost::passGate(uint64_t now) {
         std::fprintf(stderr, "THN3_SCRIPT: screen %d not on top after %llu ms\n", gate.gateScreen,
                      static_cast<unsigned long long>(gate.gateLimit));
         std::fflush(stderr);
-        std::exit(3);
+        std::fflush(stdout);
+        // The run is over the moment its script fails: no exit handler runs,
+        // so nothing left waiting (a log writer blocked on its output) can
+        // hold the exit up or change its status.
+        std::_Exit(3);
     }
     gate_waiting_ = false;
     queue_.pop_front();
