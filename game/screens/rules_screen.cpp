@@ -93,14 +93,22 @@ int16_t wordAt(const GameRules& r, size_t offset) {
     return v;
 }
 
+// The name of a switch or a level by its number; a number no name belongs
+// to (a record from another machine may hold one) is written as a number,
+// and never asks the text table for variant -1, which draws the dice.
+std::string namedValue(int text, int value, int names) {
+    if (value >= 0 && value < names) return xTextTable.xGetText(text, value);
+    return formatTextNumber(xTextTable.xGetText(kNumberText, 0), value);
+}
+
 std::string valueText(const GameRules& r, const RulesKey& k) {
     const size_t at = k.offset;
     switch (k.type) {
         case kRulesNumber: return formatTextNumber(xTextTable.xGetText(kNumberText, 0), wordAt(r, at));
-        case kRulesSwitch: return xTextTable.xGetText(kSwitchText, reinterpret_cast<const uint8_t*>(&r)[at]);
+        case kRulesSwitch: return namedValue(kSwitchText, reinterpret_cast<const uint8_t*>(&r)[at], 2);
         case kRulesPair:
             return formatTextNumbers(xTextTable.xGetText(kPairText, 0), {wordAt(r, at), wordAt(r, at + 2)});
-        case kRulesLevel: return xTextTable.xGetText(kLevelText, wordAt(r, at));
+        case kRulesLevel: return namedValue(kLevelText, wordAt(r, at), 5);
         case kRulesDice:
             return formatTextNumbers(xTextTable.xGetText(kDiceText, 0),
                                      {wordAt(r, at), wordAt(r, at + 2), wordAt(r, at + 4)});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/dice.h"
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/font_list.h"
@@ -174,6 +175,26 @@ TEST_F(RulesScreen, ValuesFromARulesFileBesideTheirDefaults) {
     int changed = 0;
     for (int line = 0; line < kRulesScreenRows; ++line) changed += rulesRowText(line, gGameRules, defaults_).colour == 70;
     EXPECT_EQ(changed, 6) << "the rest stand at their defaults";
+}
+
+TEST_F(RulesScreen, AValueNoNameBelongsToIsWrittenAsANumberAndDrawsNoDice) {
+    // As a record from the host may hold them: the screen must not ask the
+    // text table for variant -1, which draws from the dice every machine shares.
+    GameRules odd = defaults_;
+    odd.QuestDifficulty = -1;
+    odd.BaseMercPrice = 5;
+    odd.MedalsForMercs = 2;
+    xSetSeed(4711);
+    struct Case {
+        const char* name;
+        const char* value;
+    } const cases[] = {{"QuestDifficulty", "-1"}, {"BaseMercPrice", "5"}, {"MedalsForMercs", "2"}};
+    for (const Case& c : cases) {
+        const RulesRowText t = rulesRowText(lineOf(c.name), odd, defaults_);
+        EXPECT_EQ(t.value, c.value) << c.name;
+        EXPECT_EQ(t.colour, 70) << c.name;
+    }
+    EXPECT_EQ(xGetSeed(), 4711u);
 }
 
 TEST_F(RulesScreen, TheKitsPopupListsEveryRowInItsColour) {
