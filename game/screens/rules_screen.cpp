@@ -1,6 +1,8 @@
 #include "game/screens/rules_screen.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
@@ -37,7 +39,7 @@ constexpr int kDefaultX = 310;
 constexpr int kColumnGap = 6;
 
 // The sections in the record's order.
-constexpr const char* kSections[8] = {"HEROES", "ALLIES",    "QUESTS",   "BUILDING",
+constexpr const char* kSections[8] = {"HEROES",   "ALLIES", "QUESTS",    "BUILDING",
                                       "ARMYSETS", "COMBAT", "SEARCHING", "MERCENARIES"};
 
 GameRules gShown{};
