@@ -187,7 +187,9 @@ void StrategicMapView::popMode() {
     --stackTop_;
     mode_ = int16_t(mode);
     param_ = int16_t(param);
-    StrategicMapView::redrawMode(mode, param);
+    // Through this view's own redraw: the report map reloads its picture
+    // and never touches the main map's bitmaps.
+    redrawMode(mode, param);
 }
 
 void StrategicMapView::pixelToMap(int px, int py, int* mapX, int* mapY, int* offsetX, int* offsetY) const {

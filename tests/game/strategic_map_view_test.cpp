@@ -221,6 +221,19 @@ TEST_F(StrategicViews, ModeStackHoldsEightAndPopsWhatWasPushed) {
     EXPECT_EQ(v.stackDepth(), 0);
     v.popMode();
     EXPECT_EQ(v.getMode(), 1);
+
+    // The report map pops into its own picture, never the main map's.
+    StrategicMapWidget& w = reportMap();
+    ASSERT_EQ(w.create(0, 0, 200, 250, nullptr, true), 1);
+    w.setMode(16, -1);
+    w.pushMode();
+    w.setMode(2, 4);
+    surface.ops.clear();
+    w.popMode();
+    EXPECT_EQ(w.getMode(), 16);
+    EXPECT_EQ(w.getModeParam(), -1);
+    EXPECT_EQ(surface.count("copy 45"), 0);
+    EXPECT_EQ(surface.count("load"), 1);  // the clean picture into bitmap 106
 }
 
 TEST_F(StrategicViews, DrawBlitsOnlyWhatChangedAndBlanksOnRequest) {
