@@ -15,6 +15,7 @@
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/picture.h"
 #include "engine/gfx/primitives.h"
+#include "engine/platform/fonts.h"
 #include "engine/tavr.h"
 #include "game/frontend/preferences.h"
 #include "game/map/map_view.h"
@@ -37,6 +38,8 @@ protected:
     void SetUp() override {
         SampleLoad::SetUp();
         pictures_.reset();  // the engine's bitmaps
+        // One font file, so that mode 6's delay digits never drift.
+        plat::setFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         ASSERT_TRUE(host().openWindow(800, 600, "thn3"));
         xResFile.xSetName("DATA\\THN3.RES");
         ASSERT_EQ(xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr), 0);
