@@ -362,7 +362,7 @@ void StrategicMapView::drawHistoryOwners(int bitmap) {
 void StrategicMapView::drawHeroRoute(int bitmap) {
     const HistoryMapState& h = historyMapState();
     int side = currentSide();
-    if (!h.history || !h.events || h.eventCount <= 0 || side < 0) {
+    if (!h.history || !h.events || side < 0) {
         drawCityMarkers(bitmap);
         return;
     }
@@ -388,6 +388,12 @@ void StrategicMapView::drawHeroRoute(int bitmap) {
         }
     }
     if (!name) return;
+    // A recorded hero of that name and key starts the route where it stood.
+    for (const StartingHero& s : g.startingHero[side])
+        if (s.inUse && startX < 0 && sameHero(s.name, s.identity, name, key)) {
+            startX = s.x;
+            startY = s.y;
+        }
     bool started = false;
     int lastX = -1, lastY = -1;
     if (mapCellAt(startX, startY)) {

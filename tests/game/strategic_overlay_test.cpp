@@ -96,11 +96,12 @@ void loadHistory() {
 }
 
 // Aria (key 7) started at (2, 2); turn 1's events end at the one without a
-// position, turn 2's route ends where she fell.
+// position, turn 2's route ends where she fell. Brom (key 9) was hired at
+// turn 2: the second entry of side 0's list.
 const HistoryRouteEvent kRoute[] = {
     {1, 3, 0, 4, 4, "Aria", 7},  {1, 3, 0, -1, -1, "", 0},    {1, 3, 0, 9, 9, "Aria", 7},
     {2, 3, 0, 6, 6, "aria", 7},  {2, 3, 0, 7, 7, "Aria", 8},  {2, 15, 0, 8, 8, "Aria", 7},
-    {3, 3, 0, 9, 9, "Aria", 7},
+    {2, 14, 0, 15, 15, "Brom", 9}, {3, 3, 0, 9, 9, "Aria", 7},  {3, 3, 0, 16, 16, "Brom", 9},
 };
 
 void loadRoute() {
@@ -227,7 +228,8 @@ TEST_F(StrategicOverlay, EachModeDrawsItsMarkersAndChecksEveryIndex) {
          loadRoute,
          {"keyed 56 13,32 @9,9", "line 15 @11,11 21,21", "line 15 @21,21 31,31", "line 15 @31,31 41,41",
           "keyed 56 26,32 @34,34"}},
-        {"a route entry beyond the list", 18, 1, loadRoute, {}},
+        {"a hired hero's route", 18, 1, loadRoute, {"keyed 56 13,32 @74,74", "line 15 @76,76 81,81"}},
+        {"a route entry beyond the list", 18, 2, loadRoute, {}},
         {"the side's heroes, the first on top",
          19,
          0,
