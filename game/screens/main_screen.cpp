@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/message_box.h"
@@ -420,6 +421,9 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 4:
         clearStatusMessages();
+        break;
+    case 5:
+        if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();
