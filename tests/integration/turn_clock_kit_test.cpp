@@ -6,6 +6,7 @@
 // asks the turn clock, its cursor is the popups' standard cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -242,6 +243,34 @@ TEST_F(TurnClockOnTheMainScreen, WhileTheTurnOrderIsLockedTheRunOutCountdownEnds
     EXPECT_EQ(locked->turn, 1);
     EXPECT_EQ(locked->popups, 1);
     EXPECT_EQ(g_probe.samples.back().turn, 2);
+}
+
+TEST_F(TurnClockOnTheMainScreen, AChangeOfSideDropsTheCountdownUnderTheBox) {
+    g_probe.openBoxAt = 80'000;
+    // At 95 s, with the countdown half run, another human side is current:
+    // its own last 20 s begin, as its deadline has passed too.
+    g_probe.whileBoxWaits = [](uint32_t at) {
+        if (at < 95'000 || g.currentSide == 1) return;
+        g.Side[1].control = -1;
+        g.currentSide = 1;
+    };
+    play("-a -s\"TWINFEN\" -l03", 120'000);
+    ASSERT_TRUE(g_probe.boxEnded);
+    EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
+    EXPECT_GE(g_probe.boxEndedAt, 114'900u) << "the first side's countdown ran on";
+    EXPECT_LE(g_probe.boxEndedAt, 115'400u);
+    std::vector<int> types;
+    for (const Sample& s : g_probe.samples)
+        if (s.popups == 1 && s.cursor >= 17 && s.cursor <= 36 && (types.empty() || types.back() != s.cursor))
+            types.push_back(s.cursor);
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types.front(), 36);
+    const auto restart = std::find(types.begin() + 1, types.end(), 36);
+    ASSERT_NE(restart, types.end()) << "no second countdown";
+    EXPECT_GE(*(restart - 1), 30) << "the first countdown stopped at 95 s, about 15 s left";
+    std::vector<int> tail(restart, types.end()), want;
+    for (int type = 36; type >= 17; --type) want.push_back(type);
+    EXPECT_EQ(tail, want);
 }
 
 }  // namespace
