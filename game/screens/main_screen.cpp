@@ -21,14 +21,15 @@
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_player.h"
 #include "game/frontend/preferences.h"
-#include "game/frontend/screen_cursor.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
+#include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
@@ -105,7 +106,6 @@ int gMode = 0;
 int gLayout = 0;
 int gGridX = 531, gGridY = 173;
 int gLitCell = -1;
-bool gMapDrag = false, gDestDrag = false;
 int gScrollX = 0, gScrollY = 0;
 bool gTurnLoopPending = false;
 bool gInTick = false;
@@ -162,7 +162,7 @@ void showLostArmies(const DeferredNotices& due) {
 
 void edgeScroll() {
     const bool on = gPreferences.mainScreen7 != 0;
-    if (!on || gMapDrag || gDestDrag) {
+    if (!on || mapDragActive() || destinationDragActive()) {
         gScrollX = gScrollY = 0;
         return;
     }
@@ -183,6 +183,17 @@ void endOfTurnTip() {
 }
 
 void setState(MainControlStates& s, int id, int state) { s.state[id] = int8_t(state); }
+
+// A press on one of the maps (11) or a move while it is held (4): the
+// pointer's action, carried out when there is one.
+void pointerOnMaps(const xcEvent& ev, bool press) {
+    MapTarget target;
+    const int button = ev.value & kPointerRight;
+    int code = kMapNothing;
+    if (ev.id == kStrategicArea) code = getStrategicMapAction(ev.x, ev.y, button, &target, false, ev.value);
+    else if (ev.id == kMapArea) code = getMapPointerAction(ev.x, ev.y, button, &target, false, ev.value, press);
+    if (code != kMapNothing) doMapAction(code, ev.x, ev.y, target);
+}
 
 }  // namespace
 
@@ -412,7 +423,7 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         case kHoldStack: sendRequestHoldStack(side); break;
         case kSkipStack: sendRequestSkipStack(side); break;
         case kDeselect: sendDeselectStack(side); break;
-        case kMoveStack: sendRequestStackMove(side); break;
+        case kMoveStack: executeStackMove(side); break;
         case kWholeStack: selectWholeStack(false, false); break;
         case kEndTurn: endTurn(0); break;
         default: break;
@@ -420,27 +431,29 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 4:
         clearStatusMessages();
+        pointerOnMaps(*ev, false);
         break;
     case 10:
         runMainScreenTick();
         break;
     case 11:
         if (ev->id == kMapArea) clearStatusMessages();
+        pointerOnMaps(*ev, true);
         break;
     case 12:
         if (ev->id != kMapArea) break;
-        if (gMapDrag) {
-            gMapDrag = false;
-        } else if (gDestDrag) {
-            gDestDrag = false;
-            if (!(ev->value & 2) && side >= 0) sendRequestStackMove(side);
+        if (mapDragActive()) {
+            endMapDrag();
+        } else if (destinationDragActive()) {
+            endDestinationDrag();
+            if (!(ev->value & kPointerCtrl) && side >= 0) executeStackMove(side);
         }
         break;
     case 19:
     case 20:
         if (ev->value == 0) {
-            gMapDrag = false;
-        } else if (!gMapDrag && !gDestDrag) {
+            endMapDrag();
+        } else if (!mapDragActive() && !destinationDragActive()) {
             gHadOutsidePress = true;
             gLastOutsidePress = xGetMs();
         }
@@ -450,8 +463,6 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     }
     return 0;
 }
-
-void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) { screenCursor(x, y, modifiers); }
 
 void mainScreenNotify(int32_t code) {
     switch (code) {
@@ -533,7 +544,7 @@ void resetMainScreen() {
     gMode = 0;
     gLayout = 0;
     gLitCell = -1;
-    gMapDrag = gDestDrag = false;
+    resetMapPointer();
     gScrollX = gScrollY = 0;
     gTurnLoopPending = false;
     gInTick = false;
