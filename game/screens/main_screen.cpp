@@ -423,9 +423,15 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         case kHoldStack: sendRequestHoldStack(side); break;
         case kSkipStack: sendRequestSkipStack(side); break;
         case kDeselect: sendDeselectStack(side); break;
-        case kMoveStack: executeStackMove(side); break;
+        case kMoveStack:
+            executeStackMove(side);
+            refreshAndRedraw();
+            break;
         case kWholeStack: selectWholeStack(false, false); break;
-        case kEndTurn: endTurn(0); break;
+        case kEndTurn:
+            endTurn(0);
+            refreshAndRedraw();
+            break;
         default: break;
         }
         break;
@@ -446,7 +452,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
             endMapDrag();
         } else if (destinationDragActive()) {
             endDestinationDrag();
-            if (!(ev->value & kPointerCtrl) && side >= 0) executeStackMove(side);
+            if (!(ev->value & kPointerCtrl) && side >= 0) {
+                executeStackMove(side);
+                refreshAndRedraw();
+            }
         }
         break;
     case 19:
@@ -533,7 +542,10 @@ void openMainScreen(int resume) {
     refreshTurnPanels(true);
     refreshAndRedraw();
     xLog(0, "main game screen opened (mode %d)\n", resume);
-    if (!resume) runTurnLoop();
+    if (!resume) {
+        runTurnLoop();
+        refreshAndRedraw();  // the controls of the side whose turn it now is
+    }
 }
 
 bool mainScreenOpen() { return gOpen; }

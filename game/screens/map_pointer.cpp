@@ -7,6 +7,7 @@
 #include "engine/gfx/anim_cursor.h"
 #include "engine/system_cursor.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/command_line.h"
 #include "game/map/map_view.h"
@@ -15,6 +16,7 @@
 #include "game/rules/message_senders.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
+#include "game/screens/status_panel.h"
 #include "game/screens/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
@@ -182,6 +184,14 @@ int leftOnSquare(int sx, int sy, const SquareFacts& f, MapTarget* out, bool quer
 
 void redrawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
 
+// A request a game on one machine has applied by now: the main screen shows
+// its outcome (the stack panel's slots, the buttons).
+void refreshMainScreen() {
+    if (topScreenNumber() != kMainScreenNumber) return;
+    xScreenStack.xRefresh();
+    xScreenStack.xRedrawDirty();
+}
+
 }  // namespace
 
 int getMapPointerAction(int x, int y, int button, MapTarget* out, bool query, int modifiers, bool press) {
@@ -255,6 +265,7 @@ void doMapAction(int code, int, int, const MapTarget& out) {
     case kMapSelect:
         clearMoveUndo();
         if (toSide >= 0) sendRequestSelectStack(toSide, out.army);
+        refreshMainScreen();
         break;
     case kMapDrag:
         if (gMapDragOn) {
@@ -273,10 +284,12 @@ void doMapAction(int code, int, int, const MapTarget& out) {
     case kMapSetDestination:
         clearMoveUndo();
         if (toSide >= 0) sendSetStackDestination(toSide, out.x, out.y);
+        refreshMainScreen();
         break;
     case kMapAttackAtWar:
         clearMoveUndo();
         if (currentSide() >= 0) requestAttack(currentSide(), out.x, out.y);
+        refreshMainScreen();
         break;
     default:
         // 0, 8 and 13 do nothing; the screens the other codes open are
