@@ -140,6 +140,16 @@ void layoutMainScreen() {
     xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
 }
 
+// A new game opens on the viewing side's home city.
+void centreOnHomeCity() {
+    const int side = g.viewingSide;
+    if (side < 0 || side >= kSides) return;
+    const int city = g.Side[side].homeCity;
+    if (city < 0 || city >= g.nCity) return;
+    computeViewMode();
+    mainMapView().centreOn(g.City[city].x, g.City[city].y);
+}
+
 void drawCommandCell(int n, bool lit) {
     if (n < 0 || n > 5 || !onTop()) return;
     const int col = n % 3, row = n / 3;
@@ -447,16 +457,7 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         pointerOnMaps(*ev, true);
         break;
     case 12:
-        if (ev->id != kMapArea) break;
-        if (mapDragActive()) {
-            endMapDrag();
-        } else if (destinationDragActive()) {
-            endDestinationDrag();
-            if (!(ev->value & kPointerCtrl) && side >= 0) {
-                executeStackMove(side);
-                refreshAndRedraw();
-            }
-        }
+        if (ev->id == kMapArea && releaseMapPointer(ev->value)) refreshAndRedraw();
         break;
     case 19:
     case 20:
@@ -530,6 +531,7 @@ void openMainScreen(int resume) {
     gOpen = true;
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
     layoutMainScreen();
+    if (!resume) centreOnHomeCity();
     mainStrategicMap().setMode(kStrategicMode, -1);
     const uint16_t err = xScreenStack.xOpenScreen(kMainScreenLayout, mainScreenEvent, mainScreenRefresh,
                                                   mainScreenCursor, mainScreenNotify, mainScreenDraw, -1);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/anim_cursor.h"
@@ -14,6 +15,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
@@ -147,7 +149,7 @@ int leftOnSquare(int sx, int sy, const SquareFacts& f, MapTarget* out, bool quer
         return kMapSearchRuin;
     if (f.occupied && ownedByTurnSide && (!leader || onLeader || ctrl) && !waiting) {
         const int stackLeader = findStackLeader(sx, sy, nullptr);
-        if (out) out->army = stackLeader;
+        if (out) out->army = stackLeader, out->x = sx, out->y = sy;
         if (!query) {
             const uint32_t now = xGetMs();
             const bool again = gHadSelect && leader && g.Army[leader].x == gSelectX && g.Army[leader].y == gSelectY &&
@@ -257,6 +259,9 @@ int getStrategicMapAction(int x, int y, int button, MapTarget* out, bool, int) {
 
 void doMapAction(int code, int, int, const MapTarget& out) {
     const int toSide = turnOrderSide();
+    if (code == kMapCentre || code == kMapSelect || code == kMapJoinStack || code == kMapSetDestination ||
+        code == kMapAttackAtWar || (code == kMapDrag && !gMapDragOn))
+        xLog(0, "map action %d at %d,%d\n", code, out.x, out.y);
     switch (code) {
     case kMapCentre:
         mainMapView().centreOn(out.x, out.y, out.offsetX, out.offsetY);
@@ -342,6 +347,21 @@ void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) {
         return;
     }
     if (xAnimCursor && xAnimCursor->xGetType() != c.type) xAnimCursor->xSetType(c.type);
+}
+
+bool releaseMapPointer(int value) {
+    if (gMapDragOn) {
+        gMapDragOn = false;
+        return false;
+    }
+    if (!gDestDragOn) return false;
+    gDestDragOn = false;
+    const int side = currentSide();
+    if ((value & kPointerCtrl) || side < 0) return false;
+    const int result = executeStackMove(side);
+    const int leader = selectedLeader();
+    if (leader) xLog(0, "map: side %d's stack stands at %d,%d (move %d)\n", side, g.Army[leader].x, g.Army[leader].y, result);
+    return true;
 }
 
 bool mapDragActive() { return gMapDragOn; }

@@ -76,7 +76,13 @@ MapCursor mapActionCursor(int code);
 // differs from the one shown last.
 void setWindowsCursor(int id);
 
-// The drags the pointer started; the main screen's release and its button
+// The release of the held main map (value: the event's modifier bits): a
+// map drag ends; a destination drag ends and, unless Ctrl was held, the
+// current side's stack moves (the call returns when the move has ended).
+// True when a move ran.
+bool releaseMapPointer(int value);
+
+// The drags the pointer started; the release and the main screen's button
 // up outside controls end them.
 bool mapDragActive();
 bool destinationDragActive();

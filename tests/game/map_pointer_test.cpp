@@ -11,6 +11,8 @@
 #include "engine/net/net_session.h"
 #include "game/map/map_view.h"
 #include "game/rules/battle.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/turn_loop.h"
@@ -302,6 +304,43 @@ TEST(MapCursor, EachCodeShowsWhatAClickWouldDo) {
         {kMapOpenCity, {1, 151}}, {kMapAttackAtPeace, {1, 151}}, {kMapBattleReportsButton, {1, 151}},
     };
     for (const Case& c : cases) EXPECT_EQ(mapActionCursor(c.code), c.cursor) << c.code;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapPointer, TheReleaseMovesUnlessCtrlIsHeld) {
+    select(a0);
+    gMachine.pump = [] { msgCancelMove(0, 1); };  // the host's last step of the move
+    struct Case {
+        int modifiers;
+        bool moves;
+    } const cases[] = {{kPointerCtrl, false}, {kPointerCtrl | kPointerShift, false}, {0, true}, {kPointerShift, true}};
+    for (const Case& c : cases) {
+        MapTarget t;
+        const int code = getMapPointerAction(kPx(7), kPx(7), 0, &t, false, 0, true);
+        ASSERT_EQ(code, kMapSetDestination);
+        doMapAction(code, kPx(7), kPx(7), t);
+        g_sent.clear();
+        EXPECT_EQ(releaseMapPointer(c.modifiers), c.moves) << c.modifiers;
+        EXPECT_FALSE(destinationDragActive());
+        EXPECT_EQ(g_sent.size(), c.moves ? 1u : 0u) << c.modifiers;
+        if (c.moves) {
+            EXPECT_EQ(g_sent[0], (Sent{331, {0}}));
+        }
+        EXPECT_EQ(g.Army[a0].destX, 7) << "the destination stays set";
+    }
+    // The end of a map drag moves nothing.
+    gStackSelection[0] = StackSelection{};
+    MapTarget t;
+    ASSERT_EQ(getMapPointerAction(kPx(7), kPx(7), 0, &t, false, 0, true), kMapDrag);
+    doMapAction(kMapDrag, kPx(7), kPx(7), t);
+    g_sent.clear();
+    EXPECT_FALSE(releaseMapPointer(0));
+    EXPECT_FALSE(mapDragActive());
+    EXPECT_TRUE(g_sent.empty());
+    gMachine.pump = nullptr;
 }
 
 }  // namespace
