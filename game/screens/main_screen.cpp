@@ -411,18 +411,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 3:
         if (locked || side < 0) break;
         if (ev->id >= kFirstSlot && ev->id <= kLastSlot) {
-            // The press's place inside the button decides.
+            // The press's place inside the button decides (the event's
+            // local point is inside the control).
             const int n = ev->id - kFirstSlot;
-            int bx = 0, by = 0;
-            if (gLayout == 0) {
-                bx = 534 + (n % 2) * 50;
-                by = 258 + (n / 2) * 50;
-            } else {
-                const xCtrlPlacement* p = (gLayout == 1 ? kPlace800 : kPlace1024) + 14 + n;
-                bx = p->x;
-                by = p->y;
-            }
-            if (slotClickSelects(ev->localX - bx, ev->localY - by))
+            if (slotClickSelects(ev->localX, ev->localY))
                 selectStackArmy(n);
             else
                 toggleStackMember(n);

@@ -266,4 +266,60 @@ TEST_F(MousePlay, AClickOnTheStrategicMapCentresTheMainMapThere) {
     EXPECT_LE(std::abs(midY - my), 1) << "top " << v.top << ", bottom " << v.bottom;
 }
 
+TEST_F(MousePlay, ASlotClickedLowLeftOrRightSelectsItsArmyElsewhereTogglesIt) {
+    start("-a -s\"TWINFEN\"");
+    const int side = g.currentSide;
+    // The stack of three in the home city.
+    const int home = g.Side[side].homeCity;
+    ASSERT_GE(home, 0);
+    const int sx = g.City[home].x, sy = g.City[home].y;
+    ASSERT_EQ(findArmiesAt(sx, sy, nullptr), 3);
+    int px = 0, py = 0;
+    ASSERT_TRUE(squarePixel(sx, sy, px, py));
+    click(px, py);
+    const StackSelection& sel = gStackSelection[side];
+    ASSERT_EQ(gShownStack.count, 3);
+    if (sel.count > 1) {
+        // Moving together: the whole-stack button splits them.
+        auto* whole = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(19));
+        ASSERT_NE(whole, nullptr);
+        click(whole->xLeft() + 6, whole->xTop() + 6);
+    }
+    ASSERT_EQ(sel.count, 1);
+    runFor(700);
+
+    auto slotAt = [](int n, int dx, int dy, int& x, int& y) {
+        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(5 + n));
+        ASSERT_NE(c, nullptr);
+        x = c->xLeft() + dx;
+        y = c->xTop() + dy;
+    };
+    auto otherSlot = [&](int notArmy) {
+        for (int i = 0; i < gShownStack.count; ++i)
+            if (gShownStack.army[i] != sel.leader && gShownStack.army[i] != notArmy) return i;
+        return -1;
+    };
+    // High in the button: the army joins the selected one's group.
+    const int joined = otherSlot(0);
+    ASSERT_GE(joined, 0);
+    const int joinedArmy = gShownStack.army[joined];
+    int x = 0, y = 0;
+    slotAt(joined, 25, 10, x, y);
+    click(x, y);
+    EXPECT_EQ(sel.count, 2) << "the group holds two";
+    EXPECT_GE(g.Army[joinedArmy].group, 2);
+    EXPECT_EQ(g.Army[joinedArmy].group, g.Army[sel.leader].group);
+    runFor(700);
+
+    // Low, left of the middle: the last army alone is selected.
+    const int picked = otherSlot(joinedArmy);
+    ASSERT_GE(picked, 0);
+    const int pickedArmy = gShownStack.army[picked];
+    slotAt(picked, 10, 40, x, y);
+    click(x, y);
+    EXPECT_EQ(sel.leader, pickedArmy);
+    EXPECT_EQ(sel.count, 1);
+    EXPECT_EQ(gShownStack.count, 3) << "the panel still shows the square";
+}
+
 }  // namespace
