@@ -322,4 +322,46 @@ TEST_F(MousePlay, ASlotClickedLowLeftOrRightSelectsItsArmyElsewhereTogglesIt) {
     EXPECT_EQ(gShownStack.count, 3) << "the panel still shows the square";
 }
 
+TEST_F(MousePlay, AClickNextToAnEnemyAtWarFightsTheBattle) {
+    start("-a -s\"TWINFEN\"");
+    const int side = g.currentSide;
+    const int home = g.Side[side].homeCity;
+    ASSERT_GE(home, 0);
+    const int sx = g.City[home].x, sy = g.City[home].y;
+    const int mine = findArmiesAt(sx, sy, nullptr);
+    // A lone enemy army steps next to the stack, outside the city.
+    int enemy = 0;
+    for (int a = 1; a < g.nArmy && !enemy; ++a)
+        if (armyInUse(a) && g.Army[a].owner() != side && g.Army[a].owner() < kSides && g.Army[a].x >= 0) enemy = a;
+    ASSERT_NE(enemy, 0);
+    int ex = -1, ey = -1;
+    for (int dy = -1; dy <= 1 && ex < 0; ++dy)
+        for (int dx = -1; dx <= 1 && ex < 0; ++dx)
+            if (mapCellAt(sx + dx, sy + dy) && findCityAt(sx + dx, sy + dy) < 0 && findArmiesAt(sx + dx, sy + dy, nullptr) == 0)
+                ex = sx + dx, ey = sy + dy;
+    ASSERT_GE(ex, 0);
+    const int enemySide = g.Army[enemy].owner();
+    g.Diplomacy[side].state[enemySide] = 2;  // at war
+    g.Army[enemy].x = int16_t(ex);
+    g.Army[enemy].y = int16_t(ey);
+    rebuildMapOwnership();
+    runFor(300);
+
+    int px = 0, py = 0, qx = 0, qy = 0;
+    ASSERT_TRUE(squarePixel(sx, sy, px, py));
+    click(px, py);
+    ASSERT_NE(gStackSelection[side].leader, 0);
+    ASSERT_TRUE(squarePixel(ex, ey, qx, qy));
+    pointTo(qx, qy);
+    runFor(200);
+    EXPECT_EQ(xAnimCursor->xGetType(), kCursorAttack);
+    click(qx, qy);
+    // One of the two lost: the enemy army, or the attackers.
+    const bool enemyLost = !armyInUse(enemy) || g.Army[enemy].x != ex;
+    const bool attackersLost = findArmiesAt(sx, sy, nullptr) + findArmiesAt(ex, ey, nullptr) < mine ||
+                               gStackSelection[side].count == 0;
+    EXPECT_TRUE(enemyLost || attackersLost) << "no battle was fought";
+    EXPECT_EQ(topScreenNumber(), kMainScreenNumber);
+}
+
 }  // namespace
