@@ -344,3 +344,34 @@ TEST_F(MapPointer, TheReleaseMovesUnlessCtrlIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapPointer, OnTheSelectedStacksSquareTheCityAndRuinRulesComeFirst) {
+    // The stack of two stands in its own city at (10, 6), a hero among
+    // them, on a ruin the side knows (the city's lower right square, (11, 7)).
+    const int hero = addHero(0, 11, 7, 0);
+    g.Army[a0].x = g.Army[a1].x = 11;
+    g.Army[a0].y = g.Army[a1].y = 7;
+    const int ruin = addRuin(11, 7, "Barrow");
+    g.Ruin[ruin].knownBy = 0x01;
+    rebuildMapOwnership();
+    g.Army[a0].group = g.Army[a1].group = g.Army[hero].group = 4;
+    select(hero);
+    ASSERT_NE(gStackSelection[0].hero, 0);
+    struct Case {
+        const char* what;
+        int modifiers, code;
+    } const cases[] = {
+        {"a plain click searches the ruin", 0, kMapSearchRuin},
+        {"Shift opens the city first", kPointerShift, kMapOpenCity},
+    };
+    for (const Case& c : cases) EXPECT_EQ(query(11, 7, c.modifiers), c.code) << c.what;
+    g.Ruin[ruin].searched = 1;
+    EXPECT_EQ(query(11, 7), kMapJoinStack) << "a searched ruin: the whole stack joins";
+    g.Ruin[ruin].searched = 0;
+    g.Ruin[ruin].knownBy = 0x02;
+    EXPECT_EQ(query(11, 7), kMapJoinStack) << "a ruin the side does not know is not there";
+}
+
+}  // namespace
