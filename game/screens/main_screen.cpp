@@ -31,6 +31,7 @@
 #include "game/screens/frame_canvas.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
@@ -440,6 +441,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 4:
         clearStatusMessages();
         pointerOnMaps(*ev, false);
+        break;
+    case 5:
+        // Keys the screen keeps for itself: Ctrl+R shows the rules.
+        if (ev->id == 18) openRulesScreen();
         break;
     case 10:
         runMainScreenTick();
