@@ -486,11 +486,38 @@ struct MainLayout {
     Size mapView;
     Size topPiece, sidePiece, bottomPiece;
     int rightX, bottomY;        // offsets of the right and bottom pieces
+    // What the main screen draws over the pieces, from the view's origin:
+    // the turn indicator (x; at kTurnIndicatorY), the turn-order strip, the
+    // info line, the end marks' row (from kEndMarksX) and the diplomacy mark.
+    int indicatorX;
+    int stripX, stripY;
+    int infoX, infoY;
+    int endMarksY;
+    int diplomacyX, diplomacyY;
 };
 inline constexpr MainLayout kMainLayouts[3] = {
-    {640, 480, kBmpBackdrop640, 90, 91, 92, 93, {528, 480}, {528, 84}, {36, 356}, {528, 40}, 492, 440},
-    {800, 600, kBmpBackdrop800, 148, 150, 151, 149, {576, 576}, {576, 84}, {36, 452}, {576, 40}, 540, 536},
-    {1024, 768, kBmpBackdrop1024, 152, 154, 155, 153, {816, 768}, {816, 84}, {36, 644}, {816, 40}, 780, 728},
+    {640, 480, kBmpBackdrop640, 90, 91, 92, 93, {528, 480}, {528, 84}, {36, 356}, {528, 40}, 492, 440,
+     249, 54, 17, 346, 16, 466, 256, 449},
+    {800, 600, kBmpBackdrop800, 148, 150, 151, 149, {576, 576}, {576, 84}, {36, 452}, {576, 40}, 540, 536,
+     274, 62, 17, 371, 16, 562, 281, 559},
+    {1024, 768, kBmpBackdrop1024, 152, 154, 155, 153, {816, 768}, {816, 84}, {36, 644}, {816, 40}, 780, 728,
+     393, 110, 16, 542, 16, 754, 400, 737},
 };
+
+// The turn indicator's icon (27 x 27 cells of kTurnIndicatorSheet) stands at
+// this height on the top piece.
+inline constexpr int kTurnIndicatorY = 23;
+// The turn-order strip: eight 13 x 16 slots, then the turn number
+// right-aligned at strip x + 128.
+inline constexpr Size kStripSlot = {13, 16};
+inline constexpr int kStripSlots = 8, kStripNumberRight = 128;
+// The info line: the side's name at +2 and the clock at +95, both in font 1;
+// the clock is drawn in colour 10 (black), the name in the side's colour.
+// The screen restores the 140 x 16 under it from the top piece.
+inline constexpr Size kInfoLine = {140, 16};
+inline constexpr int kInfoClockX = 95;
+// The end marks: 11 x 14, 12 pixels apart, one per human side.
+inline constexpr int kEndMarksX = 45, kEndMarkStep = 12;
+inline constexpr Size kEndMark = {11, 14};
 
 }  // namespace sheet

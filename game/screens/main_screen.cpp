@@ -23,6 +23,7 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/preferences.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
@@ -83,6 +84,22 @@ constexpr Layout kLayouts[3] = {
     {800, 146, 635, 314, 288, 350, 148, 150, 151, 149, 576, 452, 540, 536, 274, 62, 17, 371, 16, 562, 281, 559},
     {1024, 147, 867, 315, 408, 420, 152, 154, 155, 153, 816, 644, 780, 728, 393, 110, 16, 542, 16, 754, 400, 737},
 };
+
+// The frame art is drawn for these places: the table must agree with it.
+constexpr bool agreesWithFrameArt() {
+    for (int i = 0; i < 3; ++i) {
+        const Layout& l = kLayouts[i];
+        const sheet::MainLayout& a = sheet::kMainLayouts[i];
+        if (l.width != a.width || l.frameTop != a.top || l.frameLeft != a.left || l.frameRight != a.right ||
+            l.frameBottom != a.bottom || l.frameW != a.topPiece.w || l.sideH != a.sidePiece.h ||
+            l.rightX != a.rightX || l.bottomY != a.bottomY || l.indicatorX != a.indicatorX || l.stripX != a.stripX ||
+            l.stripY != a.stripY || l.infoX != a.infoX || l.infoY != a.infoY || l.endMarksY != a.endMarksY ||
+            l.diplomacyX != a.diplomacyX || l.diplomacyY != a.diplomacyY)
+            return false;
+    }
+    return true;
+}
+static_assert(agreesWithFrameArt());
 
 // The 23 placements at 800 and 1024 wide (the 640 layout's own rectangles
 // stand at 640).
@@ -371,6 +388,7 @@ void paintMainFrame(int bitmap, int x, int y) {
     canvas.copy(l.frameBottom, 0, 0, l.frameW, 40, x, y + l.bottomY);
     (void)kDiplomacyBitmap;  // the diplomacy mark comes with diplomacy
     drawTurnIndicator(bitmap, x + l.indicatorX, y + 23);
+    TurnOrder::draw(x + l.stripX, y + l.stripY, bitmap);
     drawTurnInfo(gInfoFlags, nullptr, bitmap, x + l.infoX, y + l.infoY);
     drawPlayerEndMarks(bitmap, x + 45, y + l.endMarksY);
     gIndicatorFrame = (gIndicatorFrame + 1) % 4;

@@ -17,6 +17,7 @@ public:
     void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
         xTransBmapToBmap(from, sx, sy, w, h, to, dx, dy);
     }
+    void unload(int id) override { xUnloadBmap(id); }
     void empty(int id) override {
         xcBmap* b = xBmapList.xFind(id);
         if (!b) return;

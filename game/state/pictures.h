@@ -41,6 +41,9 @@ public:
     }
     // Clears a bitmap to an empty picture.
     virtual void empty(int id) = 0;
+    // Drops a bitmap's pixels, so that the next load reads its picture file
+    // again. A service that keeps no pictures may leave it.
+    virtual void unload(int) {}
 };
 
 // A service that draws nothing and loads every picture: for programs that

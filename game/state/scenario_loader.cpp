@@ -174,8 +174,10 @@ void reloadScreenSizePictures(int screenWidth) {
     if (!l) return;
     static const int k640[] = {90, 91, 92, 93}, k800[] = {148, 150, 151, 149}, k1024[] = {152, 154, 155, 153};
     const int* ids = l->width == 640 ? k640 : l->width == 800 ? k800 : k1024;
+    // The frame pieces are pictures of their own: read again from their
+    // files (emptying them would paint the frame black).
     for (int i = 0; i < 4; ++i) {
-        pictures().empty(ids[i]);
+        pictures().unload(ids[i]);
         if (!pictures().load(ids[i], nullptr, 0)) xLog(1, "screen picture %d missing\n", ids[i]);
     }
 }

@@ -199,7 +199,8 @@ TEST_F(LoaderSteps, ScreenSizePicturesAreReloadedForTheLaidOutWidth) {
     for (const Case& c : cases) {
         testenv::RecordingPictures pics;
         reloadScreenSizePictures(c.width);
-        EXPECT_EQ(pics.emptied, c.ids) << c.width;
+        EXPECT_EQ(pics.unloaded, c.ids) << c.width;
+        EXPECT_TRUE(pics.emptied.empty()) << c.width;  // the pieces keep their pictures
         std::vector<int> loaded;
         for (const auto& l : pics.loads) {
             EXPECT_EQ(l.name, "");

@@ -31,6 +31,7 @@ public:
     void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
     void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
     void empty(int id) override { emptied.push_back(id); }
+    void unload(int id) override { unloaded.push_back(id); }
 
     // The copies into one bitmap, in order.
     std::vector<Copy> copiesTo(int id) const;
@@ -39,6 +40,7 @@ public:
     std::vector<Load> loads;
     std::vector<Copy> copies;
     std::vector<int> emptied;
+    std::vector<int> unloaded;
 
 private:
     std::string loaded_[256];

@@ -29,6 +29,12 @@ void commandSymbol(Canvas& c, int x, int y, int n, uint8_t ink) {
     }
 }
 
+// A sunken plate: a face with its edge lit from below and right.
+void plate(Canvas& c, int x, int y, int w, int h, uint8_t face) {
+    c.fill(x, y, w, h, face);
+    c.bevel(x - 1, y - 1, w + 2, h + 2, kStoneDark, kStoneLight);
+}
+
 }  // namespace
 
 Canvas backdrop(int layout) {
@@ -56,19 +62,44 @@ Canvas framePiece(int layout, int piece) {
     sheet::Size s = piece == 0 ? L.topPiece : piece == 3 ? L.bottomPiece : L.sidePiece;
     Canvas c(s.w, s.h, kKey);
     switch (piece) {
-        case 0:  // top: the info line's bar and a plate for the turn indicator
-            c.fill(0, 0, s.w, 20, kStone);
-            c.bevel(0, 0, s.w, 20, kStoneLight, kStoneDark, 2);
-            c.fill(2, 2, 140, 16, kStonePressed);
-            for (int x = 0; x < s.w; x += 24) c.polygon({{x, 20}, {x + 12, 28}, {x + 24, 20}}, kStoneDark);
-            c.disc(s.w / 2, 36, 17, kStoneDark);
-            c.disc(s.w / 2, 36, 15, kStone);
+        case 0: {  // top: a bar holding the turn-order strip, the turn indicator and the info line
+            const int bar = 36;
+            c.fill(0, 0, s.w, bar, kStone);
+            c.bevel(0, 0, s.w, bar, kStoneLight, kStoneDark, 2);
+            for (int x = 0; x < s.w; x += 24) c.polygon({{x, bar}, {x + 12, bar + 8}, {x + 24, bar}}, kStoneDark);
+            // The strip: its slots on a dark face (the current side's frame
+            // is near-white), the turn number (black) on parchment.
+            const int slots = sheet::kStripSlots * sheet::kStripSlot.w;
+            plate(c, L.stripX - 1, L.stripY - 1, slots + 2, sheet::kStripSlot.h + 2, kStonePressed);
+            plate(c, L.stripX + slots + 3, L.stripY - 1, sheet::kStripNumberRight - slots - 1,
+                  sheet::kStripSlot.h + 2, kParchment);
+            // The turn indicator's seat.
+            const int cx = L.indicatorX + 13, cy = sheet::kTurnIndicatorY + 13;
+            c.disc(cx, cy, 18, kStoneDark);
+            c.disc(cx, cy, 16, kStone);
+            // The info line: the side's name (drawn in its light colours)
+            // on a dark face, the clock (black) on parchment, which runs on
+            // past the restored 140 pixels so the time of day with seconds
+            // fits at the wider layouts.
+            const int clockW = sheet::kInfoLine.w - sheet::kInfoClockX + 20;
+            plate(c, L.infoX, L.infoY, sheet::kInfoClockX - 1, sheet::kInfoLine.h, kShade);
+            c.fill(L.infoX + sheet::kInfoClockX - 1, L.infoY, clockW + 1, sheet::kInfoLine.h, kParchment);
+            c.bevel(L.infoX - 1, L.infoY - 1, sheet::kInfoClockX + clockW + 2, sheet::kInfoLine.h + 2, kStoneDark,
+                    kStoneLight);
             break;
-        case 3:  // bottom: a bar with a plate for the diplomacy button
+        }
+        case 3: {  // bottom: a bar with the end marks' row and a seat for the diplomacy mark
             c.fill(0, s.h - 12, s.w, 12, kStone);
             c.bevel(0, s.h - 12, s.w, 12, kStoneLight, kStoneDark, 2);
             for (int x = 0; x < s.w; x += 24) c.polygon({{x, s.h - 12}, {x + 12, s.h - 20}, {x + 24, s.h - 12}}, kStoneDark);
+            const int marksY = L.endMarksY - L.bottomY;
+            plate(c, sheet::kEndMarksX - 1, marksY - 1, 8 * sheet::kEndMarkStep + 1, sheet::kEndMark.h + 2,
+                  kStonePressed);
+            const int cx = L.diplomacyX + 8, cy = L.diplomacyY - L.bottomY + 8;
+            c.disc(cx, cy, 11, kStoneDark);
+            c.disc(cx, cy, 9, kStone);
             break;
+        }
         default: {  // the sides: a narrow column with studs
             int x0 = piece == 1 ? 0 : s.w - 8;
             c.fill(x0, 0, 8, s.h, kStone);
