@@ -485,13 +485,33 @@ TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {
             EXPECT_EQ(c.width(), want.w);
             EXPECT_EQ(c.height(), want.h);
         }
-        // The pieces frame the map view exactly, and the info line's
-        // backdrop (140 x 16 at the top piece's origin) is painted.
+        // The pieces frame the map view exactly.
         EXPECT_EQ(L.topPiece.w, L.mapView.w);
         EXPECT_EQ(L.rightX + L.sidePiece.w, L.mapView.w);
         EXPECT_EQ(L.topPiece.h + L.sidePiece.h, L.bottomY);
         EXPECT_EQ(L.bottomY + L.bottomPiece.h, L.mapView.h);
-        EXPECT_FALSE(hasKey(kitart::framePiece(l, 0), {0, 0, 140, 16}));
+        // Whatever the screen draws over the pieces lies wholly on painted
+        // art, in the layout's own places: the turn-order strip with its
+        // number and the info line (both restored from the top piece), the
+        // turn indicator, the end marks and the diplomacy mark.
+        const Canvas top = kitart::framePiece(l, 0), bottom = kitart::framePiece(l, 3);
+        const Rect onTop[] = {{L.stripX, L.stripY, sheet::kStripNumberRight, sheet::kStripSlot.h},
+                              {L.indicatorX, sheet::kTurnIndicatorY, 27, 27},
+                              {L.infoX, L.infoY, sheet::kInfoLine.w, sheet::kInfoLine.h}};
+        for (const Rect& r : onTop) {
+            EXPECT_ON(r, top);
+            EXPECT_FALSE(hasKey(top, r)) << str(r);
+        }
+        const Rect onBottom[] = {
+            {sheet::kEndMarksX, L.endMarksY - L.bottomY, sheet::kStripSlots * sheet::kEndMarkStep, sheet::kEndMark.h},
+            {L.diplomacyX, L.diplomacyY - L.bottomY, 17, 17}};
+        for (const Rect& r : onBottom) {
+            EXPECT_ON(r, bottom);
+            EXPECT_FALSE(hasKey(bottom, r)) << str(r);
+        }
+        // The per-side status lines start at (30, 100) of the view, on the
+        // map beside the left piece's column.
+        EXPECT_FALSE(showsSomething(kitart::framePiece(l, 1), {30, 100 - L.topPiece.h, 6, 13}));
     }
 }
 

@@ -75,14 +75,15 @@ Canvas framePiece(int layout, int piece) {
                   sheet::kStripSlot.h + 2, kParchment);
             // The turn indicator's seat.
             const int cx = L.indicatorX + 13, cy = sheet::kTurnIndicatorY + 13;
-            c.disc(cx, cy, 18, kStoneDark);
-            c.disc(cx, cy, 16, kStone);
-            // The info line: the side's name (drawn in its light colours)
-            // on a dark face, the clock (black) on parchment, which runs on
-            // past the restored 140 pixels so the time of day with seconds
-            // fits at the wider layouts.
+            c.disc(cx, cy, 20, kStoneDark);
+            c.disc(cx, cy, 18, kStone);
+            // The info line: the side's name on black (the sides' text
+            // colours run from a dark brown to near-white, all of them
+            // lighter than black), the clock (black) on parchment, which
+            // runs on past the restored 140 pixels so the time of day with
+            // seconds fits at the wider layouts.
             const int clockW = sheet::kInfoLine.w - sheet::kInfoClockX + 20;
-            plate(c, L.infoX, L.infoY, sheet::kInfoClockX - 1, sheet::kInfoLine.h, kShade);
+            plate(c, L.infoX, L.infoY, sheet::kInfoClockX - 1, sheet::kInfoLine.h, kBlack);
             c.fill(L.infoX + sheet::kInfoClockX - 1, L.infoY, clockW + 1, sheet::kInfoLine.h, kParchment);
             c.bevel(L.infoX - 1, L.infoY - 1, sheet::kInfoClockX + clockW + 2, sheet::kInfoLine.h + 2, kStoneDark,
                     kStoneLight);
@@ -96,8 +97,8 @@ Canvas framePiece(int layout, int piece) {
             plate(c, sheet::kEndMarksX - 1, marksY - 1, 8 * sheet::kEndMarkStep + 1, sheet::kEndMark.h + 2,
                   kStonePressed);
             const int cx = L.diplomacyX + 8, cy = L.diplomacyY - L.bottomY + 8;
-            c.disc(cx, cy, 11, kStoneDark);
-            c.disc(cx, cy, 9, kStone);
+            c.disc(cx, cy, 12, kStoneDark);
+            c.disc(cx, cy, 10, kStone);
             break;
         }
         default: {  // the sides: a narrow column with studs
