@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/message_box.h"
@@ -29,6 +30,8 @@
 #include "game/rules/spells.h"
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
+#include "game/screens/key_bindings.h"
+#include "game/screens/map_commands.h"
 #include "game/screens/messages.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
@@ -135,6 +138,7 @@ void layoutMainScreen() {
     gGridX = l.gridX;
     gGridY = l.gridY;
     gLitCell = -1;
+    readKeyBindings();
     if (gLayout == 0) return;
     xSetCtrlPlacement(23, gLayout == 1 ? kPlace800 : kPlace1024);
     xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
@@ -420,6 +424,12 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 4:
         clearStatusMessages();
+        break;
+    case 5:
+        if (handleMapCommandKey(ev->id)) break;
+        // Ctrl+R (18) and Ctrl+Backspace (127) open the rules and network
+        // status screens once those exist.
+        if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();
