@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cstring>
 
 #include "engine/core/file.h"
 
@@ -59,6 +58,14 @@ int parseKeyName(std::string_view word) {
     return -1;
 }
 
+int keyLineBinding(std::string_view line) {
+    // A NUL ends the line as it would end the text.
+    const size_t nul = line.find('\0');
+    if (nul != std::string_view::npos) line = line.substr(0, nul);
+    const std::string_view word = firstWord(line);
+    return word.empty() ? -1 : parseKeyName(word);
+}
+
 void resetKeyBindings() { gBinding = unbound(); }
 
 void readKeyBindings() {
@@ -71,9 +78,7 @@ void readKeyBindings() {
     for (int command = 0; command < kMapCommands; ++command) {
         const int16_t length = file.xReadLine(line, kKeyFileLineLength);
         if (length < 0) return;
-        // A NUL ends the line as it would end the text.
-        const size_t text = strnlen(line, size_t(length));
-        gBinding[command] = int16_t(parseKeyName(firstWord(std::string_view(line, text))));
+        gBinding[command] = int16_t(keyLineBinding(std::string_view(line, size_t(length))));
     }
 }
 

@@ -25,6 +25,9 @@ void readKeyBindings();
 // control code, 1 for a or A), any other single character as its code.
 // "CTRL+" followed by anything but a letter names nothing.
 int parseKeyName(std::string_view word);
+// The key a binding line of KEYS.T3 names: its first whitespace-separated
+// word, up to a NUL; -1 for a line without a word.
+int keyLineBinding(std::string_view line);
 // The key bound to a command, -1 unbound or out of range.
 int keyBinding(int command);
 void setKeyBinding(int command, int key);
