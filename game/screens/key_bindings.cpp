@@ -71,7 +71,7 @@ void resetKeyBindings() { gBinding = unbound(); }
 void readKeyBindings() {
     resetKeyBindings();
     xcLineFile file(kKeyFileName, xFILE_READ, 0, kKeyFileLineLength + 1);
-    if (!file.xIsOpen()) return;
+    if (!file.xOpen(kKeyFileName, xFILE_READ, 0)) return;
     char line[kKeyFileLineLength + 1];
     for (int skipped = 0; skipped < kKeyFileSkippedLines; ++skipped)
         if (file.xReadLine(line, kKeyFileLineLength) < 0) return;
