@@ -139,7 +139,7 @@ void runCommand(int n, int s) {
         if (canUndoMove()) undoLastMove();
         break;
     case kCmdArrangeCityArmies:
-        if (unlocked) sendArrangeCityArmies(g.currentSide);
+        if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
         break;
     default:
         // The command's screen is still to come: the key is spent.
