@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/screens/key_bindings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder here;
-    FILE* f = std::fopen(kKeyFileName, "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    fuzzsupport::put(kKeyFileName, data, size);
     readKeyBindings();
     std::remove(kKeyFileName);
     for (int n = 0; n < kMapCommands; ++n) {
