@@ -167,8 +167,8 @@ int handleStackShortcutKey(int key) {
     const int slot = shortcutRecallSlot(key);
     if (slot < 0) return 0;
     if (!validSide(s)) return 1;
-    int16_t& remembered = g.StackShortcut[s][slot];
-    const int army = remembered;
+    // g is packed: the slot is read and written in place, never by reference.
+    const int army = g.StackShortcut[s][slot];
     if (army == 0) return 1;
     // Only a stack of the side that still stands on the map comes back; any
     // other index (changed hands, gone, off the map, or never valid) is
@@ -176,7 +176,7 @@ int handleStackShortcutKey(int key) {
     const bool usable = army >= 1 && army < g.nArmy && armyInUse(army) && g.Army[army].x >= 0 &&
                         g.Army[army].y >= 0 && g.Army[army].owner() == s;
     if (!usable) {
-        remembered = 0;
+        g.StackShortcut[s][slot] = 0;
         return 1;
     }
     if (selectedLeader(s)) sendDeselectStack(s);

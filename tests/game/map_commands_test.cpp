@@ -219,10 +219,10 @@ TEST_F(MapCommands, ShiftedDigitsStoreTheSelectedStack) {
     EXPECT_EQ(shortcutRecallSlot('0'), -1);
 
     EXPECT_EQ(handleMapCommandKey('%'), 1);
-    EXPECT_EQ(g.StackShortcut[0][4], a);
+    EXPECT_EQ(int(g.StackShortcut[0][4]), a);
     gStackSelection[0] = {};
     EXPECT_EQ(handleMapCommandKey('%'), 1) << "taken without a selection too";
-    EXPECT_EQ(g.StackShortcut[0][4], a) << "and the slot is kept";
+    EXPECT_EQ(int(g.StackShortcut[0][4]), a) << "and the slot is kept";
     EXPECT_TRUE(g_sent.empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(MapCommands, ShortcutsComeBeforeTheBindings) {
     EXPECT_EQ(handleMapCommandKey('%'), 1);
     EXPECT_EQ(handleMapCommandKey('5'), 1);
     EXPECT_EQ(g_sent, (std::vector<Sent>{{326, {0}}, {327, {0, a}}})) << "the recall, not the bound command";
-    EXPECT_EQ(g.StackShortcut[0][4], a);
+    EXPECT_EQ(int(g.StackShortcut[0][4]), a);
 }
 
 TEST_F(MapCommands, ANetworkGameSwallowsKeysWhileAnotherMachinesSidePlays) {
@@ -309,7 +309,7 @@ TEST_F(MapCommands, ANetworkGameSwallowsKeysWhileAnotherMachinesSidePlays) {
         g.Side[0].control = int16_t(c.control);
         g.Side[0].netPlayer = uint8_t(c.netPlayer);
         EXPECT_EQ(handleMapCommandKey('!'), 1);
-        EXPECT_EQ(g.StackShortcut[0][0], c.runs ? a : 0);
+        EXPECT_EQ(int(g.StackShortcut[0][0]), c.runs ? a : 0);
         EXPECT_EQ(handleMapCommandKey('z'), c.runs ? 0 : 1) << "an unbound key";
         if (c.players == 1) {
             EXPECT_EQ(handleMapCommandKey(kKey), 1);
@@ -325,7 +325,7 @@ TEST_F(MapCommands, TheMainScreenOffersItsKeysToTheCommands) {
     ev.type = 5;
     ev.id = '#';
     mainScreenEvent(&ev);
-    EXPECT_EQ(g.StackShortcut[0][2], a);
+    EXPECT_EQ(int(g.StackShortcut[0][2]), a);
     setKeyBinding(kCmdHoldStack, 'h');
     ev.id = 'h';
     mainScreenEvent(&ev);
