@@ -19,6 +19,7 @@
 #include "game/rules/move.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/progress.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
@@ -52,6 +53,7 @@ void resetGameGlobals() {
     mainStrategicMap().reset();
     resetMainScreen();
     resetProgress();
+    resetRulesScreen();
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();

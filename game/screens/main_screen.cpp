@@ -33,6 +33,7 @@
 #include "game/screens/key_bindings.h"
 #include "game/screens/map_commands.h"
 #include "game/screens/messages.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
@@ -427,9 +428,11 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 5:
         if (handleMapCommandKey(ev->id)) break;
-        // Ctrl+R (18) and Ctrl+Backspace (127) open the rules and network
-        // status screens once those exist.
-        if (ev->id == 19) xSaveScreenShot();
+        // Keys the screen keeps for itself: Ctrl+R shows the rules, Pause (or
+        // Ctrl+S) saves a screenshot; Ctrl+Backspace (127) opens the network
+        // status screen once it exists.
+        if (ev->id == 18) openRulesScreen();
+        else if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();
