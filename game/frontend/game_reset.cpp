@@ -14,6 +14,7 @@
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
+#include "game/map/strategic_overlay_inputs.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
@@ -51,6 +52,8 @@ void resetGameGlobals() {
     gComputerGlobalFlag = 0;
     mainMapView().reset();
     mainStrategicMap().reset();
+    reportMap().reset();
+    resetStrategicOverlayInputs();
     resetMainScreen();
     resetProgress();
     resetRulesScreen();

@@ -8,6 +8,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/rules/city_bytes.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/screens/status_panel.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/army.h"
@@ -53,7 +54,9 @@ void sendGroups(int side, const int* groups, int leader) {
 
 bool validSlot(int n) { return n >= 0 && n < gShownStack.count && gShownStack.army[n] > 0; }
 
-void moveSelectedStack(int side) { sendRequestStackMove(side); }
+// The move runs to its end before move-all selects the next stack: the
+// host steps whichever stack the side has selected.
+void moveSelectedStack(int side) { executeStackMove(side); }
 
 bool armyUsable(int army, int side) {
     return army > 0 && army < g.nArmy && g.Army[army].inUse() && g.Army[army].owner() == side;
@@ -71,14 +74,17 @@ void resetStackPanel() {
 
 void fillShownStack(int side) {
     gShownStack = ShownStack{};
-    if (side < 0 || side >= kSides) return;
-    const StackSelection& sel = gStackSelection[side];
-    if (sel.leader <= 0) return;
+    if (side < 0 || side >= kSides || side != g.currentSide) return;
+    const int leader = gStackSelection[side].leader;
+    if (leader <= 0) return;
+    // Every army on the leader's square, the moving group among them.
+    StackPanelList list;
+    listSelectedStack(list);
     int n = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int army = sel.army[i];
+    for (int i = 0; i < list.count && i < 8; ++i) {
+        const int army = list.army[i];
         if (army <= 0 || army >= kArmySlots) continue;
-        if (army == sel.leader) gShownStack.selected = int16_t(n);
+        if (army == leader) gShownStack.selected = int16_t(n);
         gShownStack.army[n] = int16_t(army);
         gShownStack.group[n] = g.Army[army].group;
         ++n;

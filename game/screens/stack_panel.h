@@ -16,8 +16,9 @@ struct ShownStack {
 };
 extern ShownStack gShownStack;
 
-// Shows the side's selected stack: its armies in selection order, the
-// leader's slot selected. Empty without a selection.
+// Shows the current side's selected stack: every army on its leader's
+// square in the status panel's order, the leader's slot selected. Empty
+// without a selection or for another side.
 void fillShownStack(int side);
 
 // Whether a click at (x, y) inside a slot button selects its army (the
