@@ -131,7 +131,8 @@ TEST_F(MapCommands, EachActingCommandSendsItsRequestWhenItsConditionHolds) {
         g_sent.clear();
         TurnOrder::setLocked(0);
         gExtraOptions = ExtraOptions{};
-        g.Army[a].setInUse(true);
+        // Armies an earlier case added leave the table.
+        for (int id = 1; id < g.nArmy; ++id) g.Army[id].setInUse(id == a || id == b);
         g.Army[a].destX = g.Army[a].destY = -1;
         g.Army[a].group = 0;
         select(0, {a});
