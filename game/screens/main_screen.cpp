@@ -31,6 +31,8 @@
 #include "game/rules/spells.h"
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
+#include "game/screens/key_bindings.h"
+#include "game/screens/map_commands.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/rules_screen.h"
@@ -154,6 +156,7 @@ void layoutMainScreen() {
     gGridX = l.gridX;
     gGridY = l.gridY;
     gLitCell = -1;
+    readKeyBindings();
     if (gLayout == 0) return;
     xSetCtrlPlacement(23, gLayout == 1 ? kPlace800 : kPlace1024);
     xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
@@ -462,9 +465,12 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         pointerOnMaps(*ev, false);
         break;
     case 5:
-        // Keys the screen keeps for itself: Ctrl+R shows the rules.
+        if (handleMapCommandKey(ev->id)) break;
+        // Keys the screen keeps for itself: Ctrl+R shows the rules, Pause (or
+        // Ctrl+S) saves a screenshot; Ctrl+Backspace (127) opens the network
+        // status screen once it exists.
         if (ev->id == 18) openRulesScreen();
-        if (ev->id == 19) xSaveScreenShot();
+        else if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();

@@ -6,6 +6,7 @@
 #include "engine/pump.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/rules/city_bytes.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/screens/status_panel.h"
@@ -14,6 +15,7 @@
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/stack_selection.h"
+#include "game/state/world_lookups.h"
 
 ShownStack gShownStack = {};
 
@@ -161,6 +163,17 @@ void hideStackSlots() {
 void abortMoveAll(int keep) {
     if (keep || gOwnSelection) return;
     gAbort = true;
+}
+
+void vectorStackToCity() {
+    const int side = panelSide();
+    if (side < 0) return;
+    const int leader = gStackSelection[side].leader;
+    if (!armyInUse(leader)) return;
+    const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
+    if (city < 0 || city >= g.nCity) return;
+    if (g.City[city].extra218[kCityVectoringByte] & kCityVectorBlocked) return;
+    sendVectorStackByCity(side);
 }
 
 void moveAllStacks() {

@@ -40,6 +40,10 @@ void hideStackSlots();
 void moveAllStacks();
 // Stops move-all unless `keep`; move-all's own selections never stop it.
 void abortMoveAll(int keep);
+// Sends the current side's selected stack to the vectoring target of the
+// city it stands in (VectorStackByCity), unless that city's vectoring is
+// blocked.
+void vectorStackToCity();
 
 // Forgets the shown stack and move-all's state (a new game, tests).
 void resetStackPanel();
