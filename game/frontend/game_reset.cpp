@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/computer_player.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/game_start.h"
@@ -50,6 +51,8 @@ void resetGameGlobals() {
     mainMapView().reset();
     mainStrategicMap().reset();
     resetMainScreen();
+    resetAutoplay();
+    setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetStatusLine();
     resetTurnClock();

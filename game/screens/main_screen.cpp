@@ -116,6 +116,7 @@ int gLastProgress = 0;
 int gInfoFlags = 0;
 char gInfoText[36] = {};
 bool gMapAnimation = true;
+MainScreenOpenedHook gOpenedHook = nullptr;
 
 const Layout& layout() { return kLayouts[gLayout]; }
 
@@ -522,8 +523,13 @@ void openMainScreen(int resume) {
     refreshTurnPanels(true);
     refreshAndRedraw();
     xLog(0, "main game screen opened (mode %d)\n", resume);
+    if (gOpenedHook) gOpenedHook(resume);
     if (!resume) runTurnLoop();
 }
+
+void setMainScreenOpenedHook(MainScreenOpenedHook hook) { gOpenedHook = hook; }
+void setMapAnimation(bool on) { gMapAnimation = on; }
+bool mapAnimation() { return gMapAnimation; }
 
 bool mainScreenOpen() { return gOpen; }
 int mainScreenMode() { return gMode; }
