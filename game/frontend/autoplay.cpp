@@ -115,6 +115,10 @@ void applyAutoplaySettings(int) {
     if (!h.active) return;
     h.started = true;
     h.lastChange = xGetMs();
+    setAutoplayFastSettings();
+}
+
+void setAutoplayFastSettings() {
     g.hintFlags[0] = 0;
     setMapAnimation(false);
     setMoveAnimationHook(nullptr);

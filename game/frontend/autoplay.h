@@ -59,6 +59,10 @@ void sendAutoplaySetup();
 // The fast settings of a game under the harness; the main game screen calls
 // it (through its opened hook) before the turn loop first runs.
 void applyAutoplaySettings(int resume);
+// Those settings, whether or not the harness runs (the benchmark of a
+// round of play sets them too): no hints, no map or stack-move animation,
+// no battle shown.
+void setAutoplayFastSettings();
 
 // A start that failed: ends the run with kAutoplayNoStart and the reason.
 // Nothing when the harness is off or the run has already ended.
