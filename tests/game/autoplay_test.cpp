@@ -251,6 +251,7 @@ TEST_F(Autoplay, ARunThatNeverStartsEndsWithItsReason) {
 }
 
 TEST_F(Autoplay, TheFirstReasonStandsAndOneLineReachesStandardError) {
+    xSetLogOutput([](const char*) {});  // standard output is the harness's alone
     failAutoplayStart("not under the harness");
     EXPECT_FALSE(autoplayOutcome().ended);
     start(2);
@@ -259,7 +260,6 @@ TEST_F(Autoplay, TheFirstReasonStandsAndOneLineReachesStandardError) {
     const AutoplayOutcome& out = autoplayOutcome();
     EXPECT_EQ(out.status, kAutoplayNoStart);
     EXPECT_EQ(out.reason, "scenario X did not load: line one; line two");
-    xSetLogOutput([](const char*) {});
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_EQ(reportAutoplayOutcome(), kAutoplayNoStart);
