@@ -39,6 +39,9 @@ namespace {
 std::string g_commandLine;
 
 const xStringResource kStrings[] = {
+    {1, "Error!"},
+    {15, "That game has already started"},
+    {16, "The host has removed you from the game"},
     {22, "Warning"},
     {23, "You are low on disk space.  This may affect gameplay."},
     {24, "Thanegar III"},

@@ -1,5 +1,10 @@
 #include "game/rules/turn_stand_ins.h"
 
+#include <cstdio>
+
+#include "engine/core/debug_log.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"
 
 TurnStandIns gTurnStandIns;
@@ -41,7 +46,11 @@ void openArmyLossScreen() { note("openArmyLossScreen"); }
 bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
 void openCityScreen(int, int, int) { note("openCityScreen"); }
 void openWaitForPlayersScreen() { note("openWaitForPlayersScreen"); }
-void startTurnTimer(int) { note("startTurnTimer"); }
+// The turn clock runs from here; the limit is the clock's own reading.
+void startTurnTimer(int) {
+    note("startTurnTimer");
+    startTurnTimer();
+}
 void openSideEliminatedScreen(int) { note("openSideEliminatedScreen"); }
 
 void checkGameEnd() {
@@ -50,8 +59,28 @@ void checkGameEnd() {
     g.gameOver = 1;
     onGameEnd();
 }
-void onGameEnd() {}
-void endTurn() { note("endTurn"); }
+
+std::string makeTurnFileName(int side, int turn) {
+    char name[32];
+    std::snprintf(name, sizeof name, "EMAIL\\T%dS%d.SAV", turn, side);
+    return name;
+}
+void msgSaveGame(const char* name) {
+    note("msgSaveGame");
+    xLog(0, "e-mail turn: the game would be saved as %s\n", name);
+}
+void writeEmailTurn() {
+    note("writeEmailTurn");
+    xLog(0, "e-mail turn: the turn file would be written\n");
+}
+void updateResultsFile(const EmailGameRecord&, int side, int flag) {
+    note("updateResultsFile");
+    xLog(0, "e-mail tally: side %d, flag %d\n", side, flag);
+}
+void openCampaignPage(int result) {
+    note("openCampaignPage");
+    xLog(0, "campaign page: result %d\n", result);
+}
 
 void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
 bool isQuestDue(int) { return answer("isQuestDue"); }

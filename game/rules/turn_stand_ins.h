@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/email_game.h"
+
 #include "game/rules/effects.h"  // getArmyEffect13Level
 
 struct TurnStandIns {
@@ -44,11 +46,19 @@ void openCityScreen(int x, int y, int mode);
 void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
-// The game-end check and dialog: sets game over and calls `onGameEnd`.
+// The game-end check and dialog: sets game over and calls `onGameEnd`
+// (the turn loop's).
 void checkGameEnd();
-void onGameEnd();
-// The end of this machine's turn (the turn loop's).
-void endTurn();
+
+// The turn loop's hand-overs and pages: each logs and returns.
+// The e-mail turn file of a side and turn, and the game saved under it.
+std::string makeTurnFileName(int side, int turn);
+void msgSaveGame(const char* name);
+void writeEmailTurn();
+// The e-mail game tally, when the human sides changed during the turn.
+void updateResultsFile(const EmailGameRecord& block, int side, int flag);
+// The campaign page with a result (6: no human side left).
+void openCampaignPage(int result);
 
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);

@@ -107,7 +107,6 @@ int gGridX = 531, gGridY = 173;
 int gLitCell = -1;
 bool gMapDrag = false, gDestDrag = false;
 int gScrollX = 0, gScrollY = 0;
-bool gTurnLoopPending = false;
 bool gInTick = false;
 uint32_t gLastOutsidePress = 0;
 bool gHadOutsidePress = false;
@@ -354,16 +353,13 @@ void paintMainFrame(int bitmap, int x, int y) {
     gIndicatorFrame = (gIndicatorFrame + 1) % 4;
 }
 
-void requestTurnLoopRun() { gTurnLoopPending = true; }
-
 void runMainScreenTick() {
     if (gInTick) return;
     gInTick = true;
     struct Leave {
         ~Leave() { gInTick = false; }
     } leave;
-    if (gTurnLoopPending) {
-        gTurnLoopPending = false;
+    if (takeTurnLoopRun()) {
         xPumpMessage(0);
         while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
         runTurnLoop();
@@ -532,6 +528,12 @@ void setMapAnimation(bool on) { gMapAnimation = on; }
 bool mapAnimation() { return gMapAnimation; }
 
 bool mainScreenOpen() { return gOpen; }
+
+bool endDestinationDrag() {
+    const bool was = gDestDrag;
+    gDestDrag = false;
+    return was;
+}
 int mainScreenMode() { return gMode; }
 
 void resetMainScreen() {
@@ -541,7 +543,6 @@ void resetMainScreen() {
     gLitCell = -1;
     gMapDrag = gDestDrag = false;
     gScrollX = gScrollY = 0;
-    gTurnLoopPending = false;
     gInTick = false;
     gHadOutsidePress = false;
     gLastOutsidePress = 0;

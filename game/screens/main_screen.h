@@ -78,8 +78,9 @@ struct MainControlStates {
 };
 MainControlStates mainControlStates();
 
-// A tick of the page (event 10): the deferred notices, the allies' news,
+// A tick of the page (event 10): a turn-loop run the loop asked for
+// (`requestTurnLoopRun`), else the deferred notices, the allies' news,
 // edge scrolling, the tip and the clock. Nothing while a tick runs.
 void runMainScreenTick();
-// Asks the next tick to run the turn loop.
-void requestTurnLoopRun();
+// Ends a drag of the stack's destination; whether one was in progress.
+bool endDestinationDrag();

@@ -326,7 +326,7 @@ TEST_F(SideTurn, TurnOneRecordsTheStartingHeroes) {
 
 namespace {
 
-TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn) {
+TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndAsksToEndTheTurn) {
     xNetSession.playerCount = 2;
     xNetSession.ownIndex = 1;
     gMachine.relay.enabled = false;
@@ -340,7 +340,9 @@ TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn)
     startSideTurn(0);
     EXPECT_EQ(int(g.currentSide), 2);
     EXPECT_EQ(int(g.viewingSide), 2);
-    EXPECT_EQ(calls, std::vector<std::string>{"endTurn"});
+    // The turn ends at once: the host is asked to mark this player.
+    EXPECT_TRUE(sent(365));
+    EXPECT_EQ(int(gTurnOrder.locked), 1);
 }
 
 TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {

@@ -1,0 +1,10 @@
+#include "game/screens/turn_banner.h"
+
+#include "game/rules/side_turn.h"
+#include "game/state/game_log.h"
+#include "game/state/turn_order.h"
+
+void openTurnBannerScreen() {
+    gGameLog.writeTurn(int16_t(currentTurn()));
+    startSideTurn(0);
+}
