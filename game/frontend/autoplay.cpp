@@ -148,12 +148,13 @@ void autoplayTick() {
         if (elapsed(h.endedAt, kWindDownMs)) std::_Exit(reportAutoplayOutcome());
         return;
     }
-    if (!gCommandLine.autoStart || !gCommandLine.scenarioGiven) {
-        end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");
-        return;
-    }
     if (h.started && (g.gameOver || currentTurn() > h.lastTurn)) {
         finishGame();
+        return;
+    }
+    // (The menu forgets the automatic start once a game has been entered.)
+    if (!h.started && (!gCommandLine.autoStart || !gCommandLine.scenarioGiven)) {
+        end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");
         return;
     }
     const int side = h.started ? g.currentSide : -2;

@@ -201,6 +201,7 @@ TEST_F(Autoplay, TheRunEndsWithTheGameAndNamesTheSideLeft) {
     playing(2);
     g.Side[3].playing = 0;
     g.gameOver = 1;
+    gCommandLine.autoStart = 0;  // as the menu leaves it when the game goes back to it
     tickAfter(100);
     const AutoplayOutcome& out = autoplayOutcome();
     ASSERT_TRUE(out.ended);
