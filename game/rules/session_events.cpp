@@ -43,7 +43,9 @@ void dropHostWaits(int player) {
 }
 
 std::vector<PlayerLeftHook>& hooks() {
-    static std::vector<PlayerLeftHook> list = {dropEndedPlayer, dropPlayerFromChecksum, clearOwnMoveRequest,
+    // The checksums first: the turn-start wait's re-check may start a new
+    // check, whose reports must not be shifted.
+    static std::vector<PlayerLeftHook> list = {dropPlayerFromChecksum, dropEndedPlayer, clearOwnMoveRequest,
                                                dropHostWaits};
     return list;
 }

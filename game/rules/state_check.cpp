@@ -109,6 +109,24 @@ void dropPlayerFromChecksum(int player) {
     if (any) msgStateChecksum(-1, 0, -1);
 }
 
+void beginTurnStartCheck() {
+    StateCheckState& s = st();
+    s.kind = 1;
+    s.set[1] = CheckSet{};
+}
+
+bool turnStartCheckUnderWay() {
+    StateCheckState& s = st();
+    if (s.kind != 1) return false;
+    for (bool r : s.set[1].reported)
+        if (r) return true;
+    return false;
+}
+
+bool turnStartCheckAwaits(int player) {
+    return turnStartCheckUnderWay() && player >= 0 && player < kPlayers && !st().set[1].reported[player];
+}
+
 bool checksumReported(int player) { return player >= 0 && player < kPlayers && current().reported[player]; }
 
 void resetStateCheck() { st() = StateCheckState{}; }

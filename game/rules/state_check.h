@@ -19,6 +19,15 @@ void msgTransferProgress();
 // A network player left: the marks and values of the players above it move
 // down, and the host compares again.
 void dropPlayerFromChecksum(int player);
+// A turn start's check begins (TurnStart on every machine): its set is
+// emptied, so marks of an earlier round never complete this one.
+void beginTurnStartCheck();
+// Whether a turn start's check is under way (some player has reported and
+// it has not ended) without `player`'s checksum: that player missed the
+// turn start.
+bool turnStartCheckAwaits(int player);
+// Whether a turn start's check is under way.
+bool turnStartCheckUnderWay();
 // Whether `player` has reported in the current kind's set (tests, screens).
 bool checksumReported(int player);
 // Back to no marks (a new game, tests).

@@ -45,7 +45,10 @@ void openGoldReceivedScreen() { note("openGoldReceivedScreen"); }
 void openArmyLossScreen() { note("openArmyLossScreen"); }
 bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
 void openCityScreen(int, int, int) { note("openCityScreen"); }
-void openWaitForPlayersScreen() { note("openWaitForPlayersScreen"); }
+void openWaitForPlayersScreen() {
+    note("openWaitForPlayersScreen");
+    xLog(0, "waiting for the other players\n");
+}
 // The turn clock runs from here; the limit is the clock's own reading.
 void startTurnTimer(int) {
     note("startTurnTimer");

@@ -365,6 +365,7 @@ void runMainScreenTick() {
         runTurnLoop();
         return;
     }
+    turnLoopTick();
     const DeferredNotices due = takeDeferredNotices();
     if (due.armiesLost) showLostArmies(due);
     if (due.sound) playSoundCue(kDeferredCue, 0);

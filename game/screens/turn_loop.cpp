@@ -5,6 +5,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
+#include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_turn.h"
@@ -14,6 +15,7 @@
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_seed.h"
 #include "game/rules/turn_stand_ins.h"
@@ -37,6 +39,11 @@ struct TurnLoopState {
     bool waiting = false;
     bool runPending = false;
     bool running = false;  // the loop runs: a request waits for it to stop
+    // This machine asked the host to end its turn and no turn has started
+    // since; the request is sent again now and then (a host that left, or
+    // one that took over, may not have had it).
+    bool endRequested = false;
+    uint32_t lastRequestMs = 0;
 };
 
 namespace {
@@ -46,6 +53,7 @@ constexpr int kTurnOverText = 326;
 constexpr int kTurnStartCue = 14;
 constexpr int kStrategicRedraw = 22;
 constexpr int kMarks = kSides;
+constexpr uint32_t kRequestAgainMs = 3000;
 
 TurnLoopState& st() {
     if (!gMachine.turnLoop) gMachine.turnLoop = std::make_shared<TurnLoopState>();
@@ -182,7 +190,11 @@ void endTurn(int announce) {
     TurnOrder::setLocked(1);
     const int side = g.currentSide;
     if (playerCount() > 1) {
-        if (valid(side)) sendRequestEndTurn(side);
+        if (valid(side)) {
+            st().endRequested = true;
+            st().lastRequestMs = xGetMs();
+            sendRequestEndTurn(side);
+        }
         redrawStatusPanel(true);
         refreshTurnPanels(false);
         return;
@@ -204,6 +216,12 @@ void finishEndTurn() {
 
 void msgPlayerEndsTurn(int player) {
     TurnLoopState& state = st();
+    if (player >= 0 && turnStartCheckUnderWay()) {
+        // A request sent again after the turn started: its player missed
+        // TurnStart (a host change dropped it), so the host sends it again.
+        if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStart();
+        return;
+    }
     if (player >= 0) {
         const int side = firstHumanSideOf(player);
         if (side >= 0) {
@@ -243,7 +261,9 @@ void msgTurnStart(int32_t value) {
     addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 20);
     clearEndedTurnMarks();
     st().waiting = false;
+    st().endRequested = false;
     closeEveryPopup();
+    beginTurnStartCheck();
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
 }
 
@@ -263,6 +283,19 @@ void dropEndedPlayer(int player) {
     for (int p = player; p + 1 < kMarks; ++p) ended[p] = ended[p + 1];
     ended[kMarks - 1] = false;
     msgPlayerEndsTurn(-1);
+}
+
+void repeatEndTurnRequest(int) {
+    TurnLoopState& state = st();
+    if (!state.endRequested || playerCount() < 2 || !valid(g.currentSide)) return;
+    state.lastRequestMs = xGetMs();
+    sendRequestEndTurn(g.currentSide);
+}
+
+void turnLoopTick() {
+    const TurnLoopState& state = st();
+    if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
+        repeatEndTurnRequest(-1);
 }
 
 bool checkNoHumanLeft() {

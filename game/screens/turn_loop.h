@@ -40,6 +40,13 @@ void requestTurnLoopRun(int flag);
 bool takeTurnLoopRun();
 // A network player left: the marks of the players above it move down.
 void dropEndedPlayer(int player);
+// While this machine waits for the turn to start after asking to end it:
+// the request again, at once (a player left) or every 3 seconds (the main
+// screen's tick). A request the host had is only marked again; one from a
+// player who missed TurnStart while the machines checked makes the host
+// send TurnStart again.
+void repeatEndTurnRequest(int player);
+void turnLoopTick();
 // After a computer turn with no human side left in play, on the host: true
 // when it gave way to the game-over roster (or a quit is pending), which
 // ends the loop.

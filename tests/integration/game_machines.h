@@ -42,6 +42,7 @@ public:
             machines_.push_back(std::make_unique<Machine>());
             machines_.back()->service = hub_->createEndpoint();
         }
+        live_.assign(size_t(count), true);
         current = this;
     }
     ~GameMachines() {
@@ -86,58 +87,35 @@ public:
         return out;
     }
 
-    // One step of the whole network.
+    // One step of the whole network (of the machines still in it).
     void step() {
         for (int k = 0; k < size(); ++k)
-            runAs(k, [this, k] {
-                if (poll) poll(k);
-                else gameSession().xPoll();
-            });
+            if (live_[size_t(k)])
+                runAs(k, [this, k] {
+                    if (poll) poll(k);
+                    else gameSession().xPoll();
+                });
         clock_.advance(5);
     }
     static void stepCurrent() {
         if (current) current->step();
     }
 
-    // The first machine hosts `game`, the others join it; then each
-    // machine's session is connected with the game's dispatcher, the
+    // The first machine hosts `game`, the next (players - 1) join it; then
+    // each of them has its session connected with the game's dispatcher, the
     // harness's step as its relay pump, and `setUp(k)` run with its state in;
-    // the host hands out its player table, and each machine k ends as player k.
-    void meet(const char* game, const std::function<void(int k)>& setUp) {
-        static const char* const kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
+    // the host hands out its player table, and each machine k ends as player
+    // k. Machines past `players` stay out (a late joiner, `joinLate`).
+    void meet(const char* game, const std::function<void(int k)>& setUp, int players = -1) {
+        if (players < 0 || players > size()) players = size();
         ASSERT_TRUE(machines_[0]->service->host(game, kNames[0], 8));
-        for (int k = 1; k < size(); ++k) {
-            plat::Transport& t = *machines_[size_t(k)]->service;
-            plat::Transport& host = *machines_[0]->service;
-            t.startList({host.address()});
-            for (int i = 0; i < 400 && t.listed().empty(); ++i) {
-                t.pump();
-                host.pump();
-                clock_.advance(5);
-            }
-            ASSERT_FALSE(t.listed().empty()) << k;
-            ASSERT_TRUE(t.startJoin(t.listed()[0], kNames[k]));
-            for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
-                t.pump();
-                host.pump();
-                clock_.advance(5);
-            }
-            ASSERT_EQ(t.joinState(), plat::JoinState::Joined) << k;
+        for (int k = size() - 1; k >= players; --k) live_[size_t(k)] = false;
+        for (int k = 1; k < players; ++k) {
+            join(k);
+            if (::testing::Test::HasFatalFailure()) return;
         }
-        for (int k = 0; k < size(); ++k)
-            runAs(k, [&, k] {
-                Machine& x = *machines_[size_t(k)];
-                xcNetSession& s = gameSession();
-                s.xAttachLink(&x.link);
-                s.xStartSolo();
-                s.solo = 0;
-                s.receive = dispatchGameMessage;
-                s.eventCallback = onEvent;
-                s.xConnect(x.service.get());
-                gMachine.pump = stepCurrent;
-                if (setUp) setUp(k);
-            });
-        const size_t others = size_t(size() - 1);
+        for (int k = 0; k < players; ++k) connect(k, setUp);
+        const size_t others = size_t(players - 1);
         for (int i = 0; i < 400 && machines_[0]->joinedIds.size() < others; ++i) step();
         ASSERT_EQ(machines_[0]->joinedIds.size(), others);
         std::vector<uint8_t> table(64, 0xFF);
@@ -147,23 +125,40 @@ public:
             gameSession().xSend(-2, table.data(), 64, 1);
             gameSession().gameInProgress = 1;
         });
-        auto allHaveTable = [this] {
-            for (auto& m : machines_)
-                if (!m->state.session().tableReceived) return false;
+        auto allHaveTable = [this, players] {
+            for (int k = 0; k < players; ++k)
+                if (!machines_[size_t(k)]->state.session().tableReceived) return false;
             return true;
         };
         for (int i = 0; i < 400 && !allHaveTable(); ++i) step();
-        for (int k = 0; k < size(); ++k) {
+        for (int k = 0; k < players; ++k) {
             ASSERT_TRUE((*this)[k].state.session().tableReceived) << k;
-            ASSERT_EQ((*this)[k].state.session().playerCount, size()) << k;
+            ASSERT_EQ((*this)[k].state.session().playerCount, players) << k;
             ASSERT_EQ((*this)[k].state.session().ownIndex, k) << k;
         }
     }
 
-    // Whether no link has anything in flight.
+    // Machine k, left out of the meeting, joins the game under way.
+    void joinLate(int k, const std::function<void(int k)>& setUp) {
+        join(k);
+        if (::testing::Test::HasFatalFailure()) return;
+        connect(k, setUp);
+        live_[size_t(k)] = true;
+    }
+
+    // Machine k leaves the game (its service says so) and takes no more steps.
+    void leave(int k) {
+        machines_[size_t(k)]->service->destroyPlayer();
+        live_[size_t(k)] = false;
+    }
+    // Machine k takes no more steps (a test then runs it by hand).
+    void stopStepping(int k) { live_[size_t(k)] = false; }
+    bool isLive(int k) const { return live_[size_t(k)]; }
+
+    // Whether no link of a machine in the game has anything in flight.
     bool quiet() {
-        for (auto& m : machines_)
-            if (m->link.xFreeWindowEntries() != kLinkWindow) return false;
+        for (int k = 0; k < size(); ++k)
+            if (live_[size_t(k)] && machines_[size_t(k)]->link.xFreeWindowEntries() != kLinkWindow) return false;
         return true;
     }
 
@@ -187,6 +182,43 @@ public:
     }
 
 private:
+    static constexpr const char* kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
+
+    // Machine k's service finds the host's game and joins it.
+    void join(int k) {
+        plat::Transport& t = *machines_[size_t(k)]->service;
+        plat::Transport& host = *machines_[0]->service;
+        t.startList({host.address()});
+        for (int i = 0; i < 400 && t.listed().empty(); ++i) {
+            t.pump();
+            host.pump();
+            clock_.advance(5);
+        }
+        ASSERT_FALSE(t.listed().empty()) << k;
+        ASSERT_TRUE(t.startJoin(t.listed()[0], kNames[k % 8]));
+        for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
+            t.pump();
+            host.pump();
+            clock_.advance(5);
+        }
+        ASSERT_EQ(t.joinState(), plat::JoinState::Joined) << k;
+    }
+
+    void connect(int k, const std::function<void(int k)>& setUp) {
+        runAs(k, [&, k] {
+            Machine& x = *machines_[size_t(k)];
+            xcNetSession& s = gameSession();
+            s.xAttachLink(&x.link);
+            s.xStartSolo();
+            s.solo = 0;
+            s.receive = dispatchGameMessage;
+            s.eventCallback = onEvent;
+            s.xConnect(x.service.get());
+            gMachine.pump = stepCurrent;
+            if (setUp) setUp(k);
+        });
+    }
+
     static void onEvent(int code, int, const char*, int value) {
         if (code == 0 && current && current->in_ >= 0) (*current)[current->in_].joinedIds.push_back(value);
     }
@@ -194,6 +226,7 @@ private:
     plat::VirtualClock& clock_;
     std::unique_ptr<plat::LoopbackHub> hub_;
     std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<bool> live_;
     int in_ = -1;
 };
 
