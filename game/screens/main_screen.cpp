@@ -30,6 +30,7 @@
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
 #include "game/screens/messages.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
@@ -418,6 +419,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 4:
         clearStatusMessages();
+        break;
+    case 5:
+        // Keys the screen keeps for itself: Ctrl+R shows the rules.
+        if (ev->id == 18) openRulesScreen();
         break;
     case 10:
         runMainScreenTick();
