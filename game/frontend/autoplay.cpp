@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
