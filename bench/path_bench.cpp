@@ -31,13 +31,6 @@
 
 namespace {
 
-class NoPictures final : public PictureService {
-public:
-    bool load(int, const char*, int) override { return true; }
-    void copy(int, int, int, int, int, int, int, int) override {}
-    void empty(int) override {}
-};
-
 bool loadLargest() {
     static int state = 0;  // 0 not tried, 1 loaded, -1 failed
     if (state) return state > 0;

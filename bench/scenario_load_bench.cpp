@@ -29,14 +29,6 @@ namespace {
 
 constexpr const char* kLargest = "GRANDVEL";
 
-// Names the pictures and draws nothing: the figure is the readers'.
-class NoPictures final : public PictureService {
-public:
-    bool load(int, const char*, int) override { return true; }
-    void copy(int, int, int, int, int, int, int, int) override {}
-    void empty(int) override {}
-};
-
 // Every file the load opens through a folder kind, as the engine opens it.
 std::set<std::string> gOpened;
 const char* noteOpened(int kind, const char* name) {

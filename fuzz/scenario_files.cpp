@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -27,18 +28,7 @@
 
 namespace {
 
-// No pictures: the readers' picture steps succeed without drawing.
-class NoPictures final : public PictureService {
-public:
-    bool load(int, const char*, int) override { return true; }
-    void copy(int, int, int, int, int, int, int, int) override {}
-    void empty(int) override {}
-};
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
+using fuzzsupport::put;
 
 void setUpOnce() {
     static bool done = false;

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "engine/core/dice.h"
 #include "game/frontend/combat_options.h"
@@ -32,22 +32,8 @@
 
 namespace {
 
-class NoPictures final : public PictureService {
-public:
-    bool load(int, const char*, int) override { return true; }
-    void copy(int, int, int, int, int, int, int, int) override {}
-    void empty(int) override {}
-};
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
-
-template <class T>
-void putRecord(const std::string& path, const T& r) {
-    put(path, reinterpret_cast<const uint8_t*>(&r), sizeof r);
-}
+using fuzzsupport::put;
+using fuzzsupport::putRecord;
 
 void setUpOnce() {
     static bool done = false;

@@ -14,10 +14,12 @@
 #include "game/map/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
+#include "game/map/strategic_overlay_inputs.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/progress.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
@@ -49,8 +51,11 @@ void resetGameGlobals() {
     gComputerGlobalFlag = 0;
     mainMapView().reset();
     mainStrategicMap().reset();
+    reportMap().reset();
+    resetStrategicOverlayInputs();
     resetMainScreen();
     resetProgress();
+    resetRulesScreen();
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();

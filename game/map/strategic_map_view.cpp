@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/gfx/bmap.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/primitives.h"
 #include "game/frontend/preferences.h"
 #include "game/map/sheet_geometry.h"
@@ -40,6 +41,15 @@ public:
         xBlitScrBmap(bitmap, sx, sy, w, h, dx, dy);
     }
     void screenFrame(int x, int y, int w, int h, int colour) override { xDrawRect(x, y, w, h, colour); }
+    void pixel(int bitmap, int x, int y, int colour) override { xPutPixelIn(bitmap, x, y, colour); }
+    void line(int bitmap, int x1, int y1, int x2, int y2, int colour) override {
+        xDrawLineIn(bitmap, x1, y1, x2, y2, colour);
+    }
+    void rect(int bitmap, int x, int y, int w, int h, int colour) override { xDrawRectIn(bitmap, x, y, w, h, colour); }
+    void text(int bitmap, int x, int y, const char* s, int font, int colour, int colour2, int style) override {
+        xSetFont(font, int16_t(colour), int16_t(colour2), 0, int16_t(style));
+        xDrawTextCentredInBmap(bitmap, x, y, s);
+    }
 };
 
 EngineSurface gEngineSurface;
@@ -164,69 +174,6 @@ void StrategicMapView::redrawMode(int mode, int param) {
     redrawPending_ = 1;
 }
 
-void StrategicMapView::drawOverlay(int bitmap) {
-    if (mode_ == 22) drawMainMarkers(bitmap);
-}
-
-void StrategicMapView::markerAt(int mapX, int mapY, int shift, int w, int h, bool withOffset, int& px,
-                                int& py) const {
-    mapToPixel(mapX, mapY, &px, &py);
-    int offset = withOffset ? markerOffsetX_ : 0;
-    px = std::max(0, std::min(px + offset + shift, width_ - w));
-    py = std::max(0, std::min(py + offset + shift, height_ - h));
-}
-
-void StrategicMapView::drawGoalMark(int bitmap, int city) {
-    const CityRecord& c = g.City[city];
-    bool goal = (g.scenarioKind == 4 && g.goalCity == city);
-    if (g.scenarioKind == 6)
-        for (int s = 0; s < kSides && !goal; ++s) goal = g.Side[s].present && g.Side[s].capital == city;
-    if (!goal) return;
-    // Kept at the picture's edges by the city marker's limits, so a mark
-    // near an edge is cut by it.
-    int px = 0, py = 0;
-    mapToPixel(c.x, c.y, &px, &py);
-    px += markerOffsetX_ - 3;
-    py += markerOffsetY_ - 4;
-    if (px < 0) px = 0;
-    if (py < 0) py = 0;
-    if (px > width_ - 8) px = width_ - 14;
-    if (py > height_ - 8) py = height_ - 15;
-    sheet::Rect r = sheet::kGoalCity;
-    strategicSurface().copyKeyed(sheet::kBmpIconSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
-}
-
-void StrategicMapView::drawMainMarkers(int bitmap) {
-    StrategicSurface& s = strategicSurface();
-    int cities = std::clamp<int>(g.nCity, 0, kCities);
-    for (int i = 0; i < cities; ++i) {
-        const CityRecord& c = g.City[i];
-        bool own = c.owner == g.viewingSide;
-        if (!(own ? gPreferences.showOwnCities : gPreferences.showOtherCities)) continue;
-        drawGoalMark(bitmap, i);
-        int px = 0, py = 0;
-        markerAt(c.x, c.y, 0, 8, 8, true, px, py);
-        if (c.status == 0 || c.owner > kSides) {
-            sheet::Rect r = sheet::kRazedCity;
-            s.copyKeyed(sheet::kBmpIconSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
-        } else {
-            sheet::Rect r = sheet::sideSmallCity(c.owner);
-            s.copyKeyed(sheet::kBmpSideSheet, r.x, r.y, r.w, r.h, bitmap, px, py);
-        }
-    }
-    if (!gPreferences.showRuins || g.viewingSide < 0 || g.viewingSide >= kSides) return;
-    int ruins = std::clamp<int>(g.nRuin, 0, kRuins);
-    for (int i = 0; i < ruins; ++i) {
-        const RuinRecord& r = g.Ruin[i];
-        const MapCell* cell = mapCellAt(r.x, r.y);
-        if (!cell || !((cell->data >> g.viewingSide) & 1)) continue;
-        int px = 0, py = 0;
-        markerAt(r.x, r.y, -1, 3, 3, false, px, py);
-        sheet::Rect dot = sheet::ruinDot(r.searched != 0);
-        s.copy(sheet::kBmpIconSheet, dot.x, dot.y, dot.w, dot.h, bitmap, px, py);
-    }
-}
-
 void StrategicMapView::pushMode() {
     if (stackTop_ >= kStackRoom - 1) return;
     ++stackTop_;
@@ -240,7 +187,9 @@ void StrategicMapView::popMode() {
     --stackTop_;
     mode_ = int16_t(mode);
     param_ = int16_t(param);
-    StrategicMapView::redrawMode(mode, param);
+    // Through this view's own redraw: the report map reloads its picture
+    // and never touches the main map's bitmaps.
+    redrawMode(mode, param);
 }
 
 void StrategicMapView::pixelToMap(int px, int py, int* mapX, int* mapY, int* offsetX, int* offsetY) const {

@@ -38,6 +38,13 @@ public:
     virtual void toScreen(int bitmap, int sx, int sy, int w, int h, int dx, int dy) = 0;
     // A one-pixel rectangle on the screen.
     virtual void screenFrame(int x, int y, int w, int h, int colour) = 0;
+    // Into a bitmap, cut at its edges: a pixel, a line, a one-pixel
+    // rectangle, and a text centred on x in a font with its two colours and
+    // style.
+    virtual void pixel(int bitmap, int x, int y, int colour) = 0;
+    virtual void line(int bitmap, int x1, int y1, int x2, int y2, int colour) = 0;
+    virtual void rect(int bitmap, int x, int y, int w, int h, int colour) = 0;
+    virtual void text(int bitmap, int x, int y, const char* text, int font, int colour, int colour2, int style) = 0;
 };
 StrategicSurface& strategicSurface();
 // Puts a surface in place (null: the game's again).
@@ -65,8 +72,10 @@ public:
     // Clean terrain, overlay, shading when the map is hidden; the screen is
     // left to the next draw.
     virtual void redrawMode(int mode, int param);
-    // The overlay markers of the current mode into a bitmap. Mode 22 (the
-    // main game screen's) is drawn; the report modes draw nothing yet.
+    // The overlay markers of the current mode (1-24; any other draws
+    // nothing) into a bitmap, cut from the side sheet (7) and the icon sheet
+    // (56). Every index a mode reads, its parameter included, is checked
+    // against its table; what lies outside is not drawn.
     virtual void drawOverlay(int bitmap);
     virtual void popMode();
     virtual void pushMode();
@@ -106,12 +115,59 @@ public:
     // Back to the state after construction (a new game).
     void reset();
 
+    // The markers the overlay draws, for the editor too. Squares are map
+    // squares; each marker is placed at its square's pixel plus the marker
+    // offset and its own shift, and kept inside the picture.
+    // A hero (highlighted or not), with the in-city mark beside it.
+    void drawHeroMarker(int bitmap, int mapX, int mapY, bool highlighted, bool inCity);
+    // Ruin i's icon: searched, unsearched or with its content byte set.
+    void drawRuinIcon(int bitmap, int ruin, bool highlighted);
+    // Site i's icon in the colour of its kind's effect.
+    void drawSiteIcon(int bitmap, int site, bool highlighted);
+    // A side's army marker: at shift (-1, -1), or without the marker offset
+    // at the square's own pixel.
+    void drawArmyMarker(int bitmap, int mapX, int mapY, int side, bool withOffset);
+    // A line between two squares' pixels (with the marker offset); nothing
+    // when both are the same point.
+    void drawLineBetween(int bitmap, int x1, int y1, int x2, int y2, int colour);
+    // A mana box of colour kind 0-2 and size 0-3 beside the city pixel
+    // (px, py), joined to it by a line; nothing when no side of the city
+    // has room for it.
+    void drawCityMarker(int bitmap, int px, int py, int colourKind, int size);
+    // Every city's small marker (razed marker for a city that is gone),
+    // after the scenario's goal marks.
+    void drawCityMarkers(int bitmap);
+
 protected:
     // The pixel block of a square; false when it has no pixel.
     bool squareBlock(int x, int y, ViewRect& block) const;
     // A marker's place: the square's pixel plus the marker offset (unless
     // left out) and the marker's shift, kept inside the picture.
-    void markerAt(int mapX, int mapY, int shift, int w, int h, bool withOffset, int& px, int& py) const;
+    void markerAt(int mapX, int mapY, int shiftX, int shiftY, int w, int h, bool withOffset, int& px,
+                  int& py) const;
+    // A w x h source rectangle of a sheet, keyed, at a marker's place.
+    void putMarker(int bitmap, int sheetId, int sx, int sy, int w, int h, int mapX, int mapY, int shiftX,
+                   int shiftY, bool withOffset);
+    // One city's small or razed marker, from an owner (negative or beyond
+    // the neutral side: razed).
+    void drawSmallCity(int bitmap, int city, int owner);
+    // The place marker (ruins, sites, a route's end) on a square.
+    void drawPlaceMarker(int bitmap, int mapX, int mapY);
+    // A list-entry marker centred on a square.
+    void drawListEntry(int bitmap, int mapX, int mapY, bool highlighted, bool battleRow);
+    // The modes that draw more than one kind of marker.
+    void drawOwnCities(int bitmap, bool vectors);
+    void drawQuest(int bitmap);
+    void drawPlacementStipple(int bitmap);
+    void drawManaCities(int bitmap);
+    void drawHistoryOwners(int bitmap);
+    void drawHeroRoute(int bitmap);
+    void drawSites(int bitmap);
+    void drawArmies(int bitmap);
+    void drawSideHeroes(int bitmap);
+    void drawBattleEntries(int bitmap);
+    void drawPickOwnCity(int bitmap);
+    void drawStartPositions(int bitmap);
     // The main game screen's markers: goal marks, cities by the display
     // preferences, known ruins.
     void drawMainMarkers(int bitmap);

@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/message_box.h"
@@ -30,6 +31,7 @@
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
 #include "game/screens/messages.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
@@ -417,6 +419,11 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 4:
         clearStatusMessages();
+        break;
+    case 5:
+        // Keys the screen keeps for itself: Ctrl+R shows the rules.
+        if (ev->id == 18) openRulesScreen();
+        if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();

@@ -43,6 +43,15 @@ public:
     virtual void empty(int id) = 0;
 };
 
+// A service that draws nothing and loads every picture: for programs that
+// read scenarios without a display (the fuzz targets, the benchmarks).
+class NoPictures final : public PictureService {
+public:
+    bool load(int, const char*, int) override { return true; }
+    void copy(int, int, int, int, int, int, int, int) override {}
+    void empty(int) override {}
+};
+
 // The service in use: the engine's unless a test put another in place.
 PictureService& pictures();
 // Puts a service in place (null: the engine's again).

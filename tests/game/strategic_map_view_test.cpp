@@ -12,51 +12,15 @@
 #include "game/map/strategic_pictures.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/scenario_test_env.h"
+#include "tests/game/strategic_surface_recorder.h"
 #include "tests/support/recording_pictures.h"
 
 namespace {
 
 using testenv::ScenarioFiles;
 
-struct Op {
-    std::string what;
-    int bitmap, x, y, w, h;
-    bool operator==(const Op&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Op& op) {
-    return o << op.what << " " << op.bitmap << " (" << op.x << "," << op.y << " " << op.w << "x" << op.h << ")";
-}
-
-class RecordingSurface final : public StrategicSurface {
-public:
-    RecordingSurface() { setStrategicSurface(this); }
-    ~RecordingSurface() override { setStrategicSurface(nullptr); }
-    bool load(int bitmap, const char*, int) override {
-        ops.push_back({"load", bitmap, 0, 0, 0, 0});
-        return !missing.count(bitmap);
-    }
-    bool hasBitmap(int) override { return true; }
-    void unload(int bitmap) override { ops.push_back({"unload", bitmap, 0, 0, 0, 0}); }
-    void copy(int from, int, int, int w, int h, int to, int dx, int dy) override {
-        ops.push_back({"copy " + std::to_string(from), to, dx, dy, w, h});
-    }
-    void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override {
-        ops.push_back({"keyed " + std::to_string(from) + " " + std::to_string(sx) + "," + std::to_string(sy), to, dx,
-                       dy, w, h});
-    }
-    void fill(int bitmap, int x, int y, int w, int h, int) override { ops.push_back({"fill", bitmap, x, y, w, h}); }
-    void toScreen(int bitmap, int, int, int w, int h, int dx, int dy) override {
-        ops.push_back({"screen", bitmap, dx, dy, w, h});
-    }
-    void screenFrame(int x, int y, int w, int h, int) override { ops.push_back({"frame", 0, x, y, w, h}); }
-    int count(const std::string& what) const {
-        int n = 0;
-        for (const Op& o : ops) n += o.what == what;
-        return n;
-    }
-    std::vector<Op> ops;
-    std::set<int> missing;
-};
+using testenv::RecordingSurface;
+using Op = testenv::SurfaceOp;
 
 struct Change {
     int bitmap, rx, ry, rw, rh;
@@ -184,15 +148,18 @@ TEST_F(StrategicViews, HiddenMapShadesEveryModeButStartPositions) {
     StrategicMapView& v = mainStrategicMap();
     ASSERT_EQ(v.init(584, 20, 200, 250, nullptr, nullptr), 1);
     ASSERT_EQ(reportMap().create(0, 0, 200, 250, nullptr, true), 1);
+    // Mode 24 blanks its whole picture itself on a hidden map (one fill),
+    // but is never shaded and keeps no unshaded copy.
     struct Case {
         int mode;
         int fills;
-    } cases[] = {{22, 40}, {24, 0}, {1, 40}};
+        bool shaded;
+    } cases[] = {{22, 40, true}, {24, 1, false}, {1, 40, true}};
     for (const auto& c : cases) {
         surface.ops.clear();
         v.redrawMode(c.mode, -1);
         EXPECT_EQ(surface.count("fill"), c.fills) << c.mode;
-        EXPECT_EQ(surface.count("copy 40"), c.fills ? 1 : 0) << c.mode;  // the unshaded copy
+        EXPECT_EQ(surface.count("copy 40"), c.shaded ? 1 : 0) << c.mode;  // the unshaded copy
         surface.ops.clear();
         reportMap().redrawMode(c.mode, -1);
         EXPECT_EQ(surface.count("fill"), c.fills) << c.mode;
@@ -254,6 +221,19 @@ TEST_F(StrategicViews, ModeStackHoldsEightAndPopsWhatWasPushed) {
     EXPECT_EQ(v.stackDepth(), 0);
     v.popMode();
     EXPECT_EQ(v.getMode(), 1);
+
+    // The report map pops into its own picture, never the main map's.
+    StrategicMapWidget& w = reportMap();
+    ASSERT_EQ(w.create(0, 0, 200, 250, nullptr, true), 1);
+    w.setMode(16, -1);
+    w.pushMode();
+    w.setMode(2, 4);
+    surface.ops.clear();
+    w.popMode();
+    EXPECT_EQ(w.getMode(), 16);
+    EXPECT_EQ(w.getModeParam(), -1);
+    EXPECT_EQ(surface.count("copy 45"), 0);
+    EXPECT_EQ(surface.count("load"), 1);  // the clean picture into bitmap 106
 }
 
 TEST_F(StrategicViews, DrawBlitsOnlyWhatChangedAndBlanksOnRequest) {
