@@ -8,9 +8,14 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/tavr.h"
+#include "engine/ui/screen_stack.h"
 
 uint16_t xcTavr::xMessageLoop() {
+    // The popup this wait serves, when one is on top; its callback's own
+    // result comes first, so a popup that closes itself and answers is heard.
+    const uint32_t popup = xScreenStack.xTopPopupToken();
     for (;;) {
+        if (popup && !xScreenStack.xPopupOpen(popup)) return xMODAL_CLOSED;
         xShellMsg m;
         if (xShellPeek(m)) {
             if (m.msg == xMSG_QUIT) return 0;

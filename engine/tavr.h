@@ -16,6 +16,10 @@
 
 using xQuitQueryFn = int (*)();
 
+// A modal screen's results as a uint16_t: accept (-2) and cancel (-3).
+constexpr uint16_t xMODAL_ACCEPT = uint16_t(-2);
+constexpr uint16_t xMODAL_CLOSED = uint16_t(-3);
+
 class xcTavr {
 public:
     xcTavr();
@@ -28,6 +32,11 @@ public:
     uint16_t xOpenDefault();
     // Non-zero posts the quit; with `ask` the registered quit query decides.
     uint8_t xQuit(int ask);
+    // The modal wait: pumps until the top screen's Event callback returns
+    // non-zero, and returns that. A quit ends it with 0. When a popup was on
+    // top as it began and that popup is closed by anyone else (the turn
+    // clock closing every popup, a page opened, a popup closed under it),
+    // the wait ends with xMODAL_CLOSED, the result of a cancel.
     uint16_t xMessageLoop();
     // `icon` is an icon resource of the program (xLoadIcon), or null.
     void xSetIcon(const void* icon, int big);

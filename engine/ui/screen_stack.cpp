@@ -183,6 +183,8 @@ uint16_t xcScreenStack::xOpenPopup(int32_t layoutId, xScreenEventFn eventFn, xSc
         save.bitmap.xUnload();
         return r;
     }
+    if (++lastPopupToken == 0) lastPopupToken = 1;
+    popupTokens[&level - popups] = lastPopupToken;
     return 0;
 }
 
@@ -196,8 +198,18 @@ void xcScreenStack::xClosePopup() {
     save.bitmap.xUnload();
     originX = save.originX;
     originY = save.originY;
+    popupTokens[depth] = 0;
     popups[depth].xClose();
     xNotify(xNOTIFY_UNCOVERED);
+}
+
+uint32_t xcScreenStack::xTopPopupToken() const { return depth > 0 ? popupTokens[depth - 1] : 0; }
+
+bool xcScreenStack::xPopupOpen(uint32_t token) const {
+    if (token == 0) return false;
+    for (int level = 0; level < depth; ++level)
+        if (popupTokens[level] == token) return true;
+    return false;
 }
 
 void xcScreenStack::xCloseAll() {

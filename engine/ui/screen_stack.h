@@ -33,6 +33,12 @@ public:
 
     // The top popup's screen number, else the page's when loaded, else 0.
     int32_t xGetScreenId() const;
+    // A token naming the top popup (0 without one); each popup opened gets
+    // a new one, so a popup closed and another opened in its place do not
+    // share it.
+    uint32_t xTopPopupToken() const;
+    // Whether the popup of a token is still open at any level.
+    bool xPopupOpen(uint32_t token) const;
     // The top popup, else the page when loaded; null without a page.
     xcScreen* xCurrentScreen();
     xcScreenElement* xFindCtrl(int32_t id);
@@ -80,6 +86,9 @@ public:
     SaveRecord saves[kMaxPopups];
     int32_t baseLoaded = 0;
     int16_t fullSaveWidth = 640;
+    // The tokens of the open popups, by level, and the last one given.
+    uint32_t popupTokens[kMaxPopups] = {};
+    uint32_t lastPopupToken = 0;
 
 private:
     void installHooks();

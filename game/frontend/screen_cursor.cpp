@@ -5,6 +5,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "game/frontend/anim_cursor_table.h"
 #include "game/frontend/command_line.h"
+#include "game/screens/turn_clock.h"
 
 void screenCursor(int32_t x, int32_t y, int32_t) {
     // Mode 2: a control in the normal, pressed or highlighted state.
@@ -16,4 +17,9 @@ void screenCursor(int32_t x, int32_t y, int32_t) {
     if (!xAnimCursor) return;
     int32_t type = overControl ? kCursorOverControl : kCursorPointer;
     if (xAnimCursor->xGetType() != type) xAnimCursor->xSetType(type);
+}
+
+void standardScreenCursor(int32_t x, int32_t y, int32_t modifiers) {
+    if (setTurnTimerCursor()) return;
+    screenCursor(x, y, modifiers);
 }

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "engine/core/debug_log.h"
+#include "game/rules/side_turn.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"
+#include "game/state/turn_order.h"
 
 TurnStandIns gTurnStandIns;
 
@@ -20,6 +22,18 @@ bool answer(const char* name) {
     return gTurnStandIns.yes.count(name) != 0;
 }
 
+// A dialog of the start of a side's turn that opens nothing yet is closed
+// at once: the start goes on with the stage after it, as closing it would.
+// The start stops at such a dialog only for a human side (and at the
+// surrender offer for any side); for a computer side it goes on by itself.
+// Tests of the stages hold there instead.
+void closedAtOnce(const char* name, int stage, bool anySide = false) {
+    note(name);
+    const int side = gTurnOrder.currentSide;
+    const bool human = side >= 0 && side < kSides && g.Side[side].control == -1;
+    if (!gTurnStandIns.holdScreens && (anySide || human)) startSideTurn(stage);
+}
+
 }  // namespace
 
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
@@ -28,23 +42,23 @@ void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
     if (flagByte == 1 || flagByte == 2) g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);
 }
 bool hasIntroText() { return answer("hasIntroText"); }
-void openIntroTextScreen(int) { note("openIntroTextScreen"); }
-void openSurrenderOfferScreen() { note("openSurrenderOfferScreen"); }
+void openIntroTextScreen(int) { closedAtOnce("openIntroTextScreen", 5); }
+void openSurrenderOfferScreen() { closedAtOnce("openSurrenderOfferScreen", 10, true); }
 bool checkHeroOffer(int) { return answer("checkHeroOffer"); }
-void openHireHeroScreen() { note("openHireHeroScreen"); }
+void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", 30); }
 bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
-void openMercenaryOfferScreen() { note("openMercenaryOfferScreen"); }
+void openMercenaryOfferScreen() { closedAtOnce("openMercenaryOfferScreen", 45); }
 bool findNextHeroLevelUp(int) { return answer("findNextHeroLevelUp"); }
-void openHeroLevelScreen() { note("openHeroLevelScreen"); }
+void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", 60); }
 bool rollItemOffer(int) { return answer("rollItemOffer"); }
-void openItemOfferScreen() { note("openItemOfferScreen"); }
-void openHandOverScreen() { note("openHandOverScreen"); }
+void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", 80); }
+void openHandOverScreen() { closedAtOnce("openHandOverScreen", 100); }
 bool payPendingGoldTransfers(int) { return answer("payPendingGoldTransfers"); }
-void openGoldReceivedScreen() { note("openGoldReceivedScreen"); }
-void openArmyLossScreen() { note("openArmyLossScreen"); }
+void openGoldReceivedScreen() { closedAtOnce("openGoldReceivedScreen", 150); }
+void openArmyLossScreen() { closedAtOnce("openArmyLossScreen", 200); }
 bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
-void openCityScreen(int, int, int) { note("openCityScreen"); }
+void openCityScreen(int, int, int) { closedAtOnce("openCityScreen", 1000); }
 void openWaitForPlayersScreen() {
     note("openWaitForPlayersScreen");
     xLog(0, "waiting for the other players\n");
@@ -56,11 +70,16 @@ void startTurnTimer(int) {
 }
 void openSideEliminatedScreen(int) { note("openSideEliminatedScreen"); }
 
-void checkGameEnd() {
+void checkGameEndAtChangeOfSide() {
     note("checkGameEnd");
     g.surrenderAccepted = 0;
     g.gameOver = 1;
     onGameEnd();
+}
+void checkGameEnd() {
+    checkGameEndAtChangeOfSide();
+    // The dialog closed at once: the player plays on.
+    if (!gTurnStandIns.holdScreens) startSideTurn(20);
 }
 
 std::string makeTurnFileName(int side, int turn) {

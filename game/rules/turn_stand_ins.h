@@ -18,6 +18,9 @@
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
+    // The dialogs of a turn's start close at once and the start goes on;
+    // tests of its stages hold at the dialog instead.
+    bool holdScreens = false;
 };
 extern TurnStandIns gTurnStandIns;
 
@@ -47,8 +50,11 @@ void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
 // The game-end check and dialog: sets game over and calls `onGameEnd`
-// (the turn loop's).
+// (the turn loop's). Called by the start of a side's turn, the dialog closes
+// at once and the start goes on at stage 20 (the player plays on); at the
+// turn loop's change of side the loop stops instead.
 void checkGameEnd();
+void checkGameEndAtChangeOfSide();
 
 // The turn loop's hand-overs and pages: each logs and returns.
 // The e-mail turn file of a side and turn, and the game saved under it.

@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/message_box.h"
@@ -423,6 +424,7 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 5:
         // Keys the screen keeps for itself: Ctrl+R shows the rules.
         if (ev->id == 18) openRulesScreen();
+        if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();

@@ -43,6 +43,12 @@ void closeEveryPopup() {
     while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
 }
 
+// A new deadline shows at once (a whole 1:30 for a fresh turn of limit 3),
+// not the text of the turn before until the next tick.
+void showNewDeadline() {
+    if (turnTimeLimit() > 0 && currentSideHuman()) updateTurnClock(false);
+}
+
 void timeUp() {
     if (playerCount() == 1) playSoundCue(kTimeUpCue, 0);
     endTurn(1);
@@ -62,6 +68,7 @@ std::string turnTimeLimitText() {
 void startTurnTimer() {
     gCountdown = false;
     gTurnDeadline = xGetMs() + uint32_t(turnTimeLimit()) * kTurnLimitUnitMs;
+    showNewDeadline();
 }
 
 void suspendTurnTimer() { setTurnDeadlineIn(kSuspendedTurnMs); }
@@ -69,6 +76,7 @@ void suspendTurnTimer() { setTurnDeadlineIn(kSuspendedTurnMs); }
 void setTurnDeadlineIn(uint32_t ms) {
     gCountdown = false;
     gTurnDeadline = xGetMs() + ms;
+    showNewDeadline();
 }
 
 uint32_t getTurnDeadline() { return gTurnDeadline; }
@@ -122,6 +130,9 @@ bool checkTurnTimeLimit() {
     gCountdownSide = g.currentSide;
     gCountdownTurn = currentTurn();
     gLastSecond = 20;
+    // The 20 shows at once: the next cursor callback comes a tick later,
+    // when less than 20 whole seconds are left.
+    setTurnTimerCursor();
     return false;
 }
 

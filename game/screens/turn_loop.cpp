@@ -161,7 +161,7 @@ int runTurnLoop() {
         if (TurnOrder::checkGameEnd()) {
             bool anyPlaying = false;
             for (int k = 0; k < kSides; ++k) anyPlaying = anyPlaying || playing(k);
-            if (anyPlaying) checkGameEnd();
+            if (anyPlaying) checkGameEndAtChangeOfSide();
             return 0;
         }
         checkSurrenderConditions();
@@ -189,6 +189,7 @@ int runTurnLoop() {
 void endTurn(int announce) {
     TurnOrder::setLocked(1);
     const int side = g.currentSide;
+    xLog(0, "side %d ends turn %d\n", side, currentTurn());
     if (playerCount() > 1) {
         if (valid(side)) {
             st().endRequested = true;

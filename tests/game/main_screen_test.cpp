@@ -5,6 +5,13 @@
 
 #include <vector>
 
+#include "engine/core/event.h"
+#include "engine/core/shell_queue.h"
+#include "engine/net/net_session.h"
+#include "game/rules/machine_context.h"
+#include "game/screens/sound_cues.h"
+#include "game/screens/status_line.h"
+#include "game/screens/turn_clock.h"
 #include "game/state/turn_order.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
@@ -68,22 +75,31 @@ protected:
 };
 
 TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
-    // Ids: 3 strategic map, 4 main map, 5-12 slots, 14-20 buttons.
+    // Ids: 3 strategic map, 4 main map, 5-12 slots, 14-20 buttons. Player 0
+    // is the host (every game on one machine is its own); player 1 is
+    // another machine of a network game of two.
     struct Case {
         const char* what;
-        int side;
+        int side, player;
         bool locked, waiting;
         int map, strategic, endTurn, slot0, slot1;
     } const cases[] = {
-        {"human, free", 0, false, false, 0, 0, 0, 0, 2},
-        {"human, locked", 0, true, false, 0, 0, 2, -1, -1},
-        {"computer on the host", 1, false, false, 2, 0, 2, -1, -1},
-        {"computer on the host, waiting", 1, false, true, 0, 0, 2, -1, -1},
+        {"human, free", 0, 0, false, false, 0, 0, 0, 0, 2},
+        {"human, locked", 0, 0, true, false, 0, 0, 2, -1, -1},
+        {"computer on the host", 1, 0, false, false, 2, 0, 2, -1, -1},
+        {"computer on the host, waiting", 1, 0, false, true, 0, 0, 2, -1, -1},
+        {"computer on the host, locked", 1, 0, true, false, 2, 0, 2, -1, -1},
+        {"human, on another machine", 0, 1, false, false, 0, 0, 0, 0, 2},
+        {"human, on another machine, locked", 0, 1, true, false, 0, 0, 2, -1, -1},
+        {"computer, on another machine", 1, 1, false, false, 2, 2, 2, -1, -1},
+        {"computer, on another machine, waiting", 1, 1, false, true, 2, 2, 2, -1, -1},
     };
     for (const Case& c : cases) {
         g.currentSide = int16_t(c.side);
         gTurnOrder.locked = c.locked;
         setWaitingForPlayers(c.waiting);
+        gameSession().ownIndex = int16_t(c.player);
+        gameSession().playerCount = int16_t(c.player + 1);
         gShownStack = ShownStack{};
         if (c.side == 0) {
             gShownStack.count = 1;
@@ -95,9 +111,62 @@ TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
         EXPECT_EQ(s.state[20], c.endTurn) << c.what;
         EXPECT_EQ(s.state[5], c.slot0) << c.what;
         EXPECT_EQ(s.state[6], c.slot1) << c.what;
+        for (int id = 7; id <= 12; ++id) EXPECT_EQ(s.state[id], c.slot1) << c.what << ", slot " << id - 5;
         EXPECT_EQ(s.state[14], 2) << c.what;  // no stack can move
         EXPECT_EQ(s.state[13], 2) << c.what;  // the menus open nothing yet
+        for (int id : {15, 16, 17, 18, 19, 21, 22, 23}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
     }
+}
+
+TEST_F(MainScreen, ATickInsideTheTickSequencesNestedPumpRunsNothing) {
+    // Due at the next tick: the turn loop's run, a deferred cue, and the
+    // clock's 0:00 of a limited turn. The run pumps messages; a tick that
+    // comes in there (as computer turns and moves pump from inside it) must
+    // neither take the cue nor end the turn by the clock.
+    std::vector<int> cues;
+    gSoundCueLog = &cues;
+    g.Options.byte[3] = 3 << 3;
+    // Sides 0 and 1 each hold a city and are at war: the game goes on.
+    g.nCity = 2;
+    for (int s = 0; s < 2; ++s) {
+        g.City[s].status = 1;
+        g.City[s].owner = uint8_t(s);
+        g.City[s].x = int16_t(4 * s);
+        g.Diplomacy[s].state[1 - s] = 2;
+    }
+    TurnOrder::reset();
+    runTurnLoop();  // side 0's turn starts
+    cues.clear();
+    startTurnTimer();
+    clock().advance(90'000);
+    deferSoundCue();
+    requestTurnLoopRun(1);
+    static int nested;
+    nested = 0;
+    xShellSetWindowProc([](const xShellMsg& m) {
+        if (m.msg != xMSG_USER) return;
+        ++nested;
+        xcEvent tick;
+        tick.xSet(xEV_TICK, 0, 0, 0, 0, -1, -1);
+        mainScreenEvent(&tick);
+    });
+    xShellMsg m;
+    m.msg = xMSG_USER;
+    xShellPost(m);
+    xcEvent tick;
+    tick.xSet(xEV_TICK, 0, 0, 0, 0, -1, -1);
+    mainScreenEvent(&tick);
+    EXPECT_EQ(nested, 1) << "the run pumped";
+    EXPECT_TRUE(cues.empty()) << "the nested tick took the deferred cue";
+    // The run played side 1 and came back to side 0 in turn 2; a nested
+    // tick that ended the turn by the clock would have gone on to turn 3.
+    EXPECT_EQ(currentTurn(), 2) << "the nested tick ended the turn";
+    EXPECT_EQ(g.currentSide, 0);
+    // The next tick runs whole: the cue plays; the run restarted the clock.
+    mainScreenEvent(&tick);
+    EXPECT_EQ(cues, std::vector<int>{8});
+    EXPECT_EQ(currentTurn(), 2);
+    gSoundCueLog = nullptr;
 }
 
 TEST_F(MainScreen, TheFramePiecesOfTheNarrowLayout) {

@@ -46,6 +46,7 @@ protected:
         TurnOrder::advance();  // side 0, turn 1
         calls.clear();
         gTurnStandIns.log = &calls;
+        gTurnStandIns.holdScreens = true;
         g_sentIds.clear();
         xNetSession.receive = recordAndDispatch;
     }

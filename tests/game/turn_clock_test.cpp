@@ -169,4 +169,31 @@ TEST_F(TurnClock, TheDeadlineCanBeSetAndSuspended) {
     EXPECT_EQ(currentTurn(), 1);
 }
 
+TEST_F(TurnClock, ANewDeadlineShowsOnTheClockAtOnce) {
+    // The clock text of the turn before (or the time of day) must not stand
+    // until the next tick.
+    struct Case {
+        const char* what;
+        int limitByte, control;
+        void (*set)();
+        const char* clock;
+    } const cases[] = {
+        {"a fresh turn", 3 << 3, -1, [] { startTurnTimer(); }, "1:30"},
+        {"a loaded game's time left", 3 << 3, -1, [] { setTurnDeadlineIn(45'500); }, "0:45"},
+        {"the banner's suspension, capped", 3 << 3, -1, [] { suspendTurnTimer(); }, "1:30"},
+        {"no limit", 0, -1, [] { startTurnTimer(); }, "old"},
+        {"a computer side", 3 << 3, 0, [] { startTurnTimer(); }, "old"},
+    };
+    for (const Case& c : cases) {
+        g.Options.byte[3] = uint8_t(c.limitByte);
+        g.Side[0].control = int16_t(c.control);
+        clock().advance(100'000);
+        updateClockText(false);  // 0:00 or the time of day
+        const std::string before = clockText();
+        c.set();
+        EXPECT_EQ(clockText(), std::string(c.clock) == "old" ? before : c.clock) << c.what;
+        EXPECT_EQ(currentTurn(), 1) << c.what;
+    }
+}
+
 }  // namespace

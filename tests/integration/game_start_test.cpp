@@ -131,7 +131,7 @@ TEST_F(GameStart, TheTutorialStartsWithItsHintsAndItsOptions) {
     EXPECT_EQ(std::string(scenarioName()), "TUTORIAL");
     EXPECT_TRUE(mainScreenOpen()) << loadErrorText();
     EXPECT_EQ(g.hintFlags[0], 1);
-    EXPECT_EQ(g.hintFlags[1], 0x01) << "the first turn's hint, shown as the first side's turn starts";
+    EXPECT_EQ(g.hintFlags[1], 0x09) << "the first turn's hints (the turn, selecting), shown as its turn starts";
     EXPECT_EQ(g.hintFlags[2], 0x80);
     EXPECT_EQ(g.Options.byte[25], 0x3C) << "OPT.DAT read";
 }

@@ -1,0 +1,63 @@
+# thn3 -a -s"TWINFEN" headless with seeded dice at 640, 800 and 1024 wide:
+# the automatic start, ChooseScenario and the loader bring up the main game
+# screen (screen 10) within a few virtual seconds, with no real-time wait;
+# the scripted key 19 (Ctrl+S) there saves one screenshot of the display's
+# size. The screenshots are kept in the test output as
+# main_screen_WIDTH.bmp.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+file(MAKE_DIRECTORY ${SHOTS})
+file(WRITE ${WORK}/shot.txt "screen 10 20000\nwait 200\nchar 19\n")
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+set(ENV{THN3_SCRIPT} ${WORK}/shot.txt)
+
+# The 32-bit little-endian number at `offset` of a file.
+function(read_le32 file offset out_var)
+  file(READ ${file} hex OFFSET ${offset} LIMIT 4 HEX)
+  string(SUBSTRING ${hex} 0 2 b0)
+  string(SUBSTRING ${hex} 2 2 b1)
+  string(SUBSTRING ${hex} 4 2 b2)
+  string(SUBSTRING ${hex} 6 2 b3)
+  math(EXPR value "0x${b3}${b2}${b1}${b0}")
+  set(${out_var} ${value} PARENT_SCOPE)
+endfunction()
+
+foreach(size "640 480" "800 600" "1024 768")
+  separate_arguments(wh UNIX_COMMAND ${size})
+  list(GET wh 0 width)
+  list(GET wh 1 height)
+  file(WRITE ${WORK}/game/SCREEN.INI "${width} ${height} 8\n")
+  file(GLOB old ${WORK}/game/SCR_*.BMP)
+  if(old)
+    file(REMOVE ${old})
+  endif()
+  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  message("${width} x ${height}:\n${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}")
+  endif()
+  if(NOT out MATCHES "game start: scenario TWINFEN chosen\n(.*\n)?main game screen opened \\(mode 0\\)")
+    message(FATAL_ERROR "thn3 at ${width} wide did not come to the main game screen through the choice")
+  endif()
+  if(NOT out MATCHES "display ${width}x${height}x8")
+    message(FATAL_ERROR "thn3 did not open a display of ${width} x ${height}")
+  endif()
+  # The gate, the key and the close a second after it; the road to screen 10
+  # itself takes the rest.
+  if(NOT out MATCHES "ended after ([0-9]+) ms" OR CMAKE_MATCH_1 GREATER 5000)
+    message(FATAL_ERROR "thn3 at ${width} wide took ${CMAKE_MATCH_1} virtual ms to the main game screen and its key")
+  endif()
+  file(GLOB shots ${WORK}/game/SCR_*.BMP)
+  list(LENGTH shots count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "key 19 at ${width} wide saved ${count} screenshots, not one")
+  endif()
+  read_le32(${shots} 18 shotWidth)
+  read_le32(${shots} 22 shotHeight)
+  if(NOT shotWidth EQUAL width OR NOT shotHeight EQUAL height)
+    message(FATAL_ERROR "the screenshot at ${width} wide is ${shotWidth} x ${shotHeight}")
+  endif()
+  file(COPY_FILE ${shots} ${SHOTS}/main_screen_${width}.bmp)
+endforeach()

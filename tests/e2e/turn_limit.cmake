@@ -1,0 +1,39 @@
+# thn3 -a -s"TWINFEN" headless with the turn time limit 3 (-l03, 1:30): the
+# human side's first turn runs on the virtual clock and ends by itself 90 s
+# after the main game screen came up, not before; without a limit nothing
+# ends it.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+
+# Runs thn3 with the arguments, idle for `ms` virtual milliseconds after
+# screen 10 is on top; the output in out_var.
+function(run_for ms out_var)
+  file(WRITE ${WORK}/idle.txt "screen 10 20000\nwait ${ms}\nmove 300 200\n")
+  set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)
+  execute_process(COMMAND ${THN3} -a "-sTWINFEN" ${ARGN} WORKING_DIRECTORY ${WORK}/game
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  message("${ARGN} for ${ms} ms:\n${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "thn3 ${ARGN} exited with ${rc}")
+  endif()
+  if(NOT out MATCHES "turn 1: side 0 starts")
+    message(FATAL_ERROR "thn3 ${ARGN} did not start the human side's turn")
+  endif()
+  set(${out_var} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# The script closes the program a second after its last event.
+run_for(88000 out -l03)
+if(out MATCHES "side 0 ends turn 1")
+  message(FATAL_ERROR "the turn ended before its 1:30 had run")
+endif()
+run_for(91000 out -l03)
+if(NOT out MATCHES "side 0 ends turn 1\n(.*\n)?turn 2: side 0 starts")
+  message(FATAL_ERROR "the turn did not end at 0:00")
+endif()
+run_for(200000 out)
+if(out MATCHES "ends turn")
+  message(FATAL_ERROR "a turn without a limit ended by itself")
+endif()
