@@ -18,6 +18,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
+#include "game/screens/key_bindings.h"
 #include "game/screens/progress.h"
 #include "game/screens/rules_screen.h"
 #include "game/screens/stack_panel.h"
@@ -60,6 +61,7 @@ void resetGameGlobals() {
     resetTurnClock();
     resetTurnLoop();
     resetStackPanel();
+    resetKeyBindings();
     gGameLog.reset();
     gMapHeader = MapHeader{};
     std::fill(std::begin(gMapCells), std::end(gMapCells), MapCell{});

@@ -10,3 +10,4 @@ constexpr int kCityArrangeByte = 1;
 constexpr int kCityNoMoveByte = 2;
 constexpr int kCityHumanOwnerByte = 3;
 constexpr uint8_t kCityVectorEnabled = 0x01;
+constexpr uint8_t kCityVectorBlocked = 0x02;

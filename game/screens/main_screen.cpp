@@ -22,14 +22,17 @@
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_player.h"
 #include "game/frontend/preferences.h"
-#include "game/frontend/screen_cursor.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
+#include "game/screens/key_bindings.h"
+#include "game/screens/map_commands.h"
+#include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
@@ -107,7 +110,6 @@ int gMode = 0;
 int gLayout = 0;
 int gGridX = 531, gGridY = 173;
 int gLitCell = -1;
-bool gMapDrag = false, gDestDrag = false;
 int gScrollX = 0, gScrollY = 0;
 bool gInTick = false;
 uint32_t gLastOutsidePress = 0;
@@ -136,9 +138,20 @@ void layoutMainScreen() {
     gGridX = l.gridX;
     gGridY = l.gridY;
     gLitCell = -1;
+    readKeyBindings();
     if (gLayout == 0) return;
     xSetCtrlPlacement(23, gLayout == 1 ? kPlace800 : kPlace1024);
     xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
+}
+
+// A new game opens on the viewing side's home city.
+void centreOnHomeCity() {
+    const int side = g.viewingSide;
+    if (side < 0 || side >= kSides) return;
+    const int city = g.Side[side].homeCity;
+    if (city < 0 || city >= g.nCity) return;
+    computeViewMode();
+    mainMapView().centreOn(g.City[city].x, g.City[city].y);
 }
 
 void drawCommandCell(int n, bool lit) {
@@ -163,7 +176,7 @@ void showLostArmies(const DeferredNotices& due) {
 
 void edgeScroll() {
     const bool on = gPreferences.mainScreen7 != 0;
-    if (!on || gMapDrag || gDestDrag) {
+    if (!on || mapDragActive() || destinationDragActive()) {
         gScrollX = gScrollY = 0;
         return;
     }
@@ -184,6 +197,17 @@ void endOfTurnTip() {
 }
 
 void setState(MainControlStates& s, int id, int state) { s.state[id] = int8_t(state); }
+
+// A press on one of the maps (11) or a move while it is held (4): the
+// pointer's action, carried out when there is one.
+void pointerOnMaps(const xcEvent& ev, bool press) {
+    MapTarget target;
+    const int button = ev.value & kPointerRight;
+    int code = kMapNothing;
+    if (ev.id == kStrategicArea) code = getStrategicMapAction(ev.x, ev.y, button, &target, false, ev.value);
+    else if (ev.id == kMapArea) code = getMapPointerAction(ev.x, ev.y, button, &target, false, ev.value, press);
+    if (code != kMapNothing) doMapAction(code, ev.x, ev.y, target);
+}
 
 }  // namespace
 
@@ -389,18 +413,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 3:
         if (locked || side < 0) break;
         if (ev->id >= kFirstSlot && ev->id <= kLastSlot) {
-            // The press's place inside the button decides.
+            // The press's place inside the button decides (the event's
+            // local point is inside the control).
             const int n = ev->id - kFirstSlot;
-            int bx = 0, by = 0;
-            if (gLayout == 0) {
-                bx = 534 + (n % 2) * 50;
-                by = 258 + (n / 2) * 50;
-            } else {
-                const xCtrlPlacement* p = (gLayout == 1 ? kPlace800 : kPlace1024) + 14 + n;
-                bx = p->x;
-                by = p->y;
-            }
-            if (slotClickSelects(ev->localX - bx, ev->localY - by))
+            if (slotClickSelects(ev->localX, ev->localY))
                 selectStackArmy(n);
             else
                 toggleStackMember(n);
@@ -411,40 +427,45 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         case kHoldStack: sendRequestHoldStack(side); break;
         case kSkipStack: sendRequestSkipStack(side); break;
         case kDeselect: sendDeselectStack(side); break;
-        case kMoveStack: sendRequestStackMove(side); break;
+        case kMoveStack:
+            executeStackMove(side);
+            refreshAndRedraw();
+            break;
         case kWholeStack: selectWholeStack(false, false); break;
-        case kEndTurn: endTurn(0); break;
+        case kEndTurn:
+            endTurn(0);
+            refreshAndRedraw();
+            break;
         default: break;
         }
         break;
     case 4:
         clearStatusMessages();
+        pointerOnMaps(*ev, false);
         break;
     case 5:
-        // Keys the screen keeps for itself: Ctrl+R shows the rules.
+        if (handleMapCommandKey(ev->id)) break;
+        // Keys the screen keeps for itself: Ctrl+R shows the rules, Pause (or
+        // Ctrl+S) saves a screenshot; Ctrl+Backspace (127) opens the network
+        // status screen once it exists.
         if (ev->id == 18) openRulesScreen();
-        if (ev->id == 19) xSaveScreenShot();
+        else if (ev->id == 19) xSaveScreenShot();
         break;
     case 10:
         runMainScreenTick();
         break;
     case 11:
         if (ev->id == kMapArea) clearStatusMessages();
+        pointerOnMaps(*ev, true);
         break;
     case 12:
-        if (ev->id != kMapArea) break;
-        if (gMapDrag) {
-            gMapDrag = false;
-        } else if (gDestDrag) {
-            gDestDrag = false;
-            if (!(ev->value & 2) && side >= 0) sendRequestStackMove(side);
-        }
+        if (ev->id == kMapArea && releaseMapPointer(ev->value)) refreshAndRedraw();
         break;
     case 19:
     case 20:
         if (ev->value == 0) {
-            gMapDrag = false;
-        } else if (!gMapDrag && !gDestDrag) {
+            endMapDrag();
+        } else if (!mapDragActive() && !destinationDragActive()) {
             gHadOutsidePress = true;
             gLastOutsidePress = xGetMs();
         }
@@ -454,8 +475,6 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     }
     return 0;
 }
-
-void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) { screenCursor(x, y, modifiers); }
 
 void mainScreenNotify(int32_t code) {
     switch (code) {
@@ -514,6 +533,7 @@ void openMainScreen(int resume) {
     gOpen = true;
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
     layoutMainScreen();
+    if (!resume) centreOnHomeCity();
     mainStrategicMap().setMode(kStrategicMode, -1);
     const uint16_t err = xScreenStack.xOpenScreen(kMainScreenLayout, mainScreenEvent, mainScreenRefresh,
                                                   mainScreenCursor, mainScreenNotify, mainScreenDraw, -1);
@@ -526,7 +546,10 @@ void openMainScreen(int resume) {
     refreshTurnPanels(true);
     refreshAndRedraw();
     xLog(0, "main game screen opened (mode %d)\n", resume);
-    if (!resume) runTurnLoop();
+    if (!resume) {
+        runTurnLoop();
+        refreshAndRedraw();  // the controls of the side whose turn it now is
+    }
 }
 
 bool mainScreenOpen() { return gOpen; }
@@ -543,7 +566,7 @@ void resetMainScreen() {
     gMode = 0;
     gLayout = 0;
     gLitCell = -1;
-    gMapDrag = gDestDrag = false;
+    resetMapPointer();
     gScrollX = gScrollY = 0;
     gInTick = false;
     gHadOutsidePress = false;

@@ -14,6 +14,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/screen_cursor.h"
+#include "game/screens/turn_clock.h"
 #include "game/state/text_format.h"
 
 namespace {
@@ -143,6 +144,10 @@ uint16_t rulesEvent(xcEvent* ev) {
         case xEV_HELP:
             showControlHelp(ev->id);
             break;
+        case xEV_TICK:
+            // The turn's time runs on while the rules are read.
+            checkTurnTimeLimit();
+            break;
         default: break;
     }
     return 0;
@@ -206,7 +211,7 @@ int openRulesScreen() {
     gShown = gGameRules;
     setDefaultRules(&gDefaults);
     const uint16_t r =
-        xScreenStack.xOpenPopup(kRulesScreen, rulesEvent, rulesRefresh, screenCursor, rulesNotify, rulesDraw, -1, -1, -1, 0);
+        xScreenStack.xOpenPopup(kRulesScreen, rulesEvent, rulesRefresh, standardScreenCursor, rulesNotify, rulesDraw, -1, -1, -1, 0);
     if (r != 0) return r;
     for (int i = 0; i < kRulesScreenRows; ++i) xAddListLine(kList, "");
     rulesRefresh(nullptr);

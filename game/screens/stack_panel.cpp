@@ -6,13 +6,16 @@
 #include "engine/pump.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/rules/city_bytes.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/screens/status_panel.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/army.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/stack_selection.h"
+#include "game/state/world_lookups.h"
 
 ShownStack gShownStack = {};
 
@@ -51,7 +54,9 @@ void sendGroups(int side, const int* groups, int leader) {
 
 bool validSlot(int n) { return n >= 0 && n < gShownStack.count && gShownStack.army[n] > 0; }
 
-void moveSelectedStack(int side) { sendRequestStackMove(side); }
+// The move runs to its end before move-all selects the next stack: the
+// host steps whichever stack the side has selected.
+void moveSelectedStack(int side) { executeStackMove(side); }
 
 bool armyUsable(int army, int side) {
     return army > 0 && army < g.nArmy && g.Army[army].inUse() && g.Army[army].owner() == side;
@@ -69,14 +74,17 @@ void resetStackPanel() {
 
 void fillShownStack(int side) {
     gShownStack = ShownStack{};
-    if (side < 0 || side >= kSides) return;
-    const StackSelection& sel = gStackSelection[side];
-    if (sel.leader <= 0) return;
+    if (side < 0 || side >= kSides || side != g.currentSide) return;
+    const int leader = gStackSelection[side].leader;
+    if (leader <= 0) return;
+    // Every army on the leader's square, the moving group among them.
+    StackPanelList list;
+    listSelectedStack(list);
     int n = 0;
-    for (int i = 0; i < 8; ++i) {
-        const int army = sel.army[i];
+    for (int i = 0; i < list.count && i < 8; ++i) {
+        const int army = list.army[i];
         if (army <= 0 || army >= kArmySlots) continue;
-        if (army == sel.leader) gShownStack.selected = int16_t(n);
+        if (army == leader) gShownStack.selected = int16_t(n);
         gShownStack.army[n] = int16_t(army);
         gShownStack.group[n] = g.Army[army].group;
         ++n;
@@ -155,6 +163,17 @@ void hideStackSlots() {
 void abortMoveAll(int keep) {
     if (keep || gOwnSelection) return;
     gAbort = true;
+}
+
+void vectorStackToCity() {
+    const int side = panelSide();
+    if (side < 0) return;
+    const int leader = gStackSelection[side].leader;
+    if (!armyInUse(leader)) return;
+    const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
+    if (city < 0 || city >= g.nCity) return;
+    if (g.City[city].extra218[kCityVectoringByte] & kCityVectorBlocked) return;
+    sendVectorStackByCity(side);
 }
 
 void moveAllStacks() {

@@ -16,8 +16,9 @@ struct ShownStack {
 };
 extern ShownStack gShownStack;
 
-// Shows the side's selected stack: its armies in selection order, the
-// leader's slot selected. Empty without a selection.
+// Shows the current side's selected stack: every army on its leader's
+// square in the status panel's order, the leader's slot selected. Empty
+// without a selection or for another side.
 void fillShownStack(int side);
 
 // Whether a click at (x, y) inside a slot button selects its army (the
@@ -39,6 +40,10 @@ void hideStackSlots();
 void moveAllStacks();
 // Stops move-all unless `keep`; move-all's own selections never stop it.
 void abortMoveAll(int keep);
+// Sends the current side's selected stack to the vectoring target of the
+// city it stands in (VectorStackByCity), unless that city's vectoring is
+// blocked.
+void vectorStackToCity();
 
 // Forgets the shown stack and move-all's state (a new game, tests).
 void resetStackPanel();

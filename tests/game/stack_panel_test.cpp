@@ -3,10 +3,13 @@
 // move-all's order, skips, waits and aborts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/move.h"
 #include "game/screens/stack_panel.h"
 #include "tests/game/world_fixture.h"
 
@@ -164,8 +167,10 @@ protected:
             g.Army[a[i]].setMovesLeft(12);
         }
     }
-    // The host selects the army's stack when asked (SelectStack applied).
+    // The host selects the army's stack when asked (SelectStack applied),
+    // and ends a requested move at once (its last step releases the mover).
     static void hostSelects(const Sent& s) {
+        if (s.id == 331) msgCancelMove(s.words[0], 1);
         if (s.id != 327) return;
         gStackSelection[0] = StackSelection{};
         gStackSelection[0].leader = int16_t(s.words[1]);
@@ -236,6 +241,65 @@ TEST_F(MoveAll, ASelectionNeverAppliedEndsItsWaitAndTheSequenceGoesOn) {
     g.Army[a[0]].destX = g.Army[a[1]].destX = -1;
     moveAllStacks();  // no host answers: every wait ends at its bound
     EXPECT_EQ(requests(), (std::vector<Sent>{{327, {0, a[3]}}, {327, {0, a[2]}}}));
+}
+
+}  // namespace
+
+namespace {
+
+bool g_moving = false;
+int g_movesEnded = 0;
+
+TEST_F(MoveAll, EachStackWalksToTheEndOfItsMoveBeforeTheNextIsSelected) {
+    // The host steps whichever stack the side has selected: a selection
+    // sent while a move runs would take the rest of that move over.
+    g.Army[a[0]].destX = g.Army[a[1]].destX = -1;
+    g_moving = false;
+    g_movesEnded = 0;
+    g_onSend = [](const Sent& s) {
+        if (s.id == 331) {
+            g_moving = true;  // the steps come at the host's next ticks
+            return;
+        }
+        EXPECT_FALSE(g_moving) << "a selection sent while a move runs";
+        hostSelects(s);
+    };
+    gMachine.pump = [] {
+        if (!g_moving) return;
+        g_moving = false;
+        ++g_movesEnded;
+        msgCancelMove(0, 1);
+    };
+    moveAllStacks();
+    gMachine.pump = nullptr;
+    EXPECT_EQ(requests(), (std::vector<Sent>{{327, {0, a[3]}}, {331, {0}}, {327, {0, a[2]}}, {331, {0}}}));
+    EXPECT_EQ(g_movesEnded, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StackPanel, TheShownStackIsEveryArmyOnTheLeadersSquare) {
+    // Two of the four armies on (3, 3) move together and are selected; the
+    // panel shows all four, so the other two can be clicked into the group.
+    g.currentSide = 0;
+    g.Army[a[0]].group = g.Army[a[1]].group = 5;
+    selectStack(0, a[1], false, false, false, false);
+    ASSERT_EQ(gStackSelection[0].count, 2);
+    fillShownStack(0);
+    ASSERT_EQ(gShownStack.count, 4);
+    EXPECT_EQ(gShownStack.army[gShownStack.selected], gStackSelection[0].leader);
+    std::vector<int> shown(gShownStack.army, gShownStack.army + 4);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<int>{a[0], a[1], a[2], a[3]}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(gShownStack.group[i], g.Army[gShownStack.army[i]].group);
+
+    fillShownStack(1);
+    EXPECT_EQ(gShownStack.count, 0) << "only the current side's stack is shown";
+    gStackSelection[0] = StackSelection{};
+    fillShownStack(0);
+    EXPECT_EQ(gShownStack.count, 0) << "nothing selected";
 }
 
 }  // namespace

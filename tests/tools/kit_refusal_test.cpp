@@ -134,6 +134,8 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
          "data/palette.kit:1", "colour 200 is missing"},
         {"start-up error format",
          [&] { replaceIn("data/initerrs.txt", "%s: %s", "%s"); }, "data/initerrs.txt:2", "line 2 is the format"},
+        {"key bindings missing", [&] { fs::remove("data/keys.t3"); }, "data/keys.t3",
+         "missing: the default key bindings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +198,12 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
         {"start-up lines without CR",
          [] { testenv::writeFile("game/DATA/initerrs.txt", "Caption\n%s %s\n"); }, "data\\initerrs.txt",
          "does not end in CR LF"},
+        {"key bindings cut short",
+         [] {
+             const std::string keys = testenv::readFile("game/KEYS.T3");
+             testenv::writeFile("game/KEYS.T3", keys.substr(0, keys.rfind("\r\n", keys.size() - 3) + 2));
+         },
+         "KEYS.T3:78", "the file needs 78 lines"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "tools/thn3kit/media_kit.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
+#include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/res_io.h"
 #include "tools/thn3kit/scenarios.h"
 #include "tools/thn3kit/texts.h"
@@ -82,6 +83,12 @@ bool compileKit(const std::string& dataDir, Kit& out, Diag& diag) {
         compileInitErrors(path, initErrors, out.initErrors, diag);
     else
         diag.error(Origin{path}, "missing: the start-up error lines");
+    std::string keys;
+    path = dataDir + "/" + kKeyFileSource;
+    if (readTextFile(path, keys))
+        compileKeyFile(path, keys, out.keyLines, diag);
+    else
+        diag.error(Origin{path}, "missing: the default key bindings KEYS.T3");
     return diag.ok();
 }
 
@@ -98,6 +105,8 @@ std::map<std::string, std::vector<uint8_t>> kitFiles(const Kit& kit) {
     files[kPaletteName] = xWritePaletteFile(kit.palette);
     // The engine finds "data\initerrs.txt" in DATA whatever the case.
     files["DATA/initerrs.txt"] = writeInitErrors(kit.initErrors);
+    // The game reads KEYS.T3 from its working folder, the game folder.
+    files[kKeyFileName] = writeKeyFile(kit.keyLines);
     // The drawn art, in the palette just compiled.
     files.merge(kitart::engineArtBmps(kit.palette));
     // The map's, figures' and main screen's pictures and the shield files.

@@ -12,7 +12,8 @@
 namespace kit {
 
 // Compiles data/<program>/{fonts,bitmaps,media,frames,texts}.kit,
-// data/<program>/screens/*.kit, data/palette.kit and data/initerrs.txt.
+// data/<program>/screens/*.kit, data/palette.kit, data/initerrs.txt and
+// data/keys.t3.
 bool compileKit(const std::string& dataDir, Kit& out, Diag& diag);
 // The built files by their path in the game folder ("DATA/THN3.RES"), the
 // drawn art ("PICTS/BTN96.BMP") among them.

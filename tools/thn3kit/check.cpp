@@ -8,6 +8,7 @@
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/check_scenarios.h"
 #include "tools/thn3kit/compile.h"
+#include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/read_kit.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +66,7 @@ bool checkKit(Diag& diag) {
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);
     if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
+    if (kit.haveKeyFile) validateKeyFile(kit.keyLines, kKeyFileName, diag);
     checkScenarios(diag);
     return diag.ok();
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/files.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/initerrs.h"
+#include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/palette.h"
 #include "tools/thn3kit/read_kit.h"
 #include "tools/thn3kit/texts.h"
@@ -62,6 +63,7 @@ std::map<std::string, std::string> dumpFiles(const Kit& kit) {
     }
     files["palette.kit"] = printPalette(kit.palette);
     files["initerrs.txt"] = printInitErrors(kit.initErrors);
+    files[kKeyFileSource] = printKeyFile(kit.keyLines);
     return files;
 }
 

@@ -73,7 +73,8 @@ struct Kit {
     std::vector<ProgramKit> programs;
     xPaletteFile palette{};
     std::vector<std::string> initErrors;  // cp1252 lines
-    bool havePalette = false, haveInitErrors = false;
+    std::vector<std::string> keyLines;    // KEYS.T3
+    bool havePalette = false, haveInitErrors = false, haveKeyFile = false;
 };
 
 }  // namespace kit

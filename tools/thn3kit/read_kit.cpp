@@ -2,6 +2,7 @@
 
 #include "engine/core/file.h"
 #include "tools/thn3kit/initerrs.h"
+#include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/res_io.h"
 #include "tools/thn3kit/texts.h"
 
@@ -43,7 +44,8 @@ bool readKit(Kit& out, Diag& diag) {
     }
     out.havePalette = readPalette(out.palette, diag);
     out.haveInitErrors = readInitErrors(kInitErrorsName, out.initErrors, diag);
-    return ok && out.havePalette && out.haveInitErrors;
+    out.haveKeyFile = readKeyFile(out.keyLines, diag);
+    return ok && out.havePalette && out.haveInitErrors && out.haveKeyFile;
 }
 
 }  // namespace kit

@@ -1,0 +1,195 @@
+#include "game/screens/map_commands.h"
+
+#include "engine/core/debug_log.h"
+#include "engine/tavr.h"
+#include "game/frontend/preferences_dialog.h"
+#include "game/frontend/program_hooks.h"
+#include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/move.h"
+#include "game/screens/key_bindings.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/stack_commands.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/army_table.h"
+#include "game/state/extra_options.h"
+#include "game/state/game_record.h"
+#include "game/state/move_undo.h"
+#include "game/state/stack_selection.h"
+#include "game/state/turn_order.h"
+#include "game/state/world_lookups.h"
+
+namespace {
+
+constexpr int kShortcutSlots = 9;
+// The shifted digits 1-9 of a US keyboard: ! @ # $ % ^ & * (
+constexpr int kStoreKeys[kShortcutSlots] = {33, 64, 35, 36, 37, 94, 38, 42, 40};
+constexpr int kExtraNoVectorTarget = 18;  // ExtraOptions byte: humans pick no vector target here
+
+bool validSide(int side) { return side >= 0 && side < kSides; }
+
+// The army that leads the side's selected stack, or 0.
+int selectedLeader(int side) {
+    if (!validSide(side)) return 0;
+    const int leader = gStackSelection[side].leader;
+    return leader > 0 && armyInUse(leader) ? leader : 0;
+}
+
+bool leaderHasDestination(int side) {
+    const int leader = selectedLeader(side);
+    return leader && g.Army[leader].destX >= 0 && g.Army[leader].destY >= 0;
+}
+
+// This machine plays the side with a human player.
+bool humanHere(int side) {
+    return validSide(side) && g.Side[side].control == kControlHuman &&
+           (playerCount() <= 1 || g.Side[side].netPlayer == ownPlayer());
+}
+
+// Commands 23 and 69: the selected stack stands in a standing city, and a
+// human side may pick a target unless the extra options forbid it.
+bool mayVectorFromHere(int side) {
+    const int leader = selectedLeader(side);
+    if (!leader) return false;
+    const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
+    if (city < 0 || city >= g.nCity || g.City[city].status == 0) return false;
+    return !(g.Side[side].control == kControlHuman && gExtraOptions.bytes[kExtraNoVectorTarget]);
+}
+
+void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
+
+void scrollMap(int dx, int dy) {
+    mainMapView().scrollBy(dx, dy, 0, 0);
+    drawStrategicMap();
+}
+
+void centreMap(int x, int y) {
+    mainMapView().centreOn(x, y, 0, 0);
+    drawStrategicMap();
+}
+
+void runCommand(int n, int s) {
+    const bool unlocked = !TurnOrder::isLocked();
+    const bool selected = selectedLeader(s) != 0;
+    switch (n) {
+    case kCmdNextStack:
+        if (unlocked && selected) sendRequestSelectNextStack(s);
+        break;
+    case kCmdSkipStack:
+        if (unlocked && selected) sendRequestSkipStack(s);
+        break;
+    case kCmdHoldStack:
+        if (unlocked && selected) sendRequestHoldStack(s);
+        break;
+    case kCmdMove:
+        if (unlocked && leaderHasDestination(s)) executeStackMove(s);
+        break;
+    case kCmdMoveAll:
+        if (unlocked) moveAllStacks();
+        break;
+    case kCmdDeselect:
+        if (unlocked && selected) sendDeselectStack(s);
+        break;
+    case kCmdGroupWholeStack:
+        if (unlocked && selected && getStackCommandStates().join) selectWholeStack(true, false);
+        break;
+    case kCmdEndTurn:
+        if (unlocked) endTurn(0);
+        break;
+    case kCmdCentreOnStack:
+        if (unlocked && selected) centreMap(g.Army[selectedLeader(s)].x, g.Army[selectedLeader(s)].y);
+        break;
+    case kCmdCentreOnCapital:
+        if (validSide(s)) {
+            const int capital = g.Side[s].capital;
+            if (capital >= 0 && capital < g.nCity && capital < kCities) centreMap(g.City[capital].x, g.City[capital].y);
+        }
+        break;
+    case kCmdScrollLeft: scrollMap(-1, 0); break;
+    case kCmdScrollRight: scrollMap(1, 0); break;
+    case kCmdScrollUp: scrollMap(0, -1); break;
+    case kCmdScrollDown: scrollMap(0, 1); break;
+    case kCmdScrollLeft5: scrollMap(-5, 0); break;
+    case kCmdScrollRight5: scrollMap(5, 0); break;
+    case kCmdScrollUp5: scrollMap(0, -5); break;
+    case kCmdScrollDown5: scrollMap(0, 5); break;
+    case kCmdDisbandStack:
+        if (unlocked && selected) askDisbandStack();
+        break;
+    case kCmdClearDestination:
+        if (unlocked && leaderHasDestination(s)) sendSetStackDestination(s, -1, -1);
+        break;
+    case kCmdPreferences:
+        if (unlocked) openPreferencesScreen();
+        break;
+    case kCmdAbandonGame:
+        if (!gNetworkGame || (ownPlayer() == 0 && unlocked)) askAbandonGame();
+        break;
+    case kCmdQuitProgram: askQuitProgram(); break;
+    case kCmdVectorStackToCity:
+        if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
+        break;
+    case kCmdMinimise:
+        if (unlocked && playerCount() == 1) xTavr.xMinimize();
+        break;
+    case kCmdUndoMove:
+        if (canUndoMove()) undoLastMove();
+        break;
+    case kCmdArrangeCityArmies:
+        if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
+        break;
+    default:
+        // The command's screen is still to come: the key is spent.
+        xLog(0, "map command %d: nothing to open yet\n", n);
+        break;
+    }
+}
+
+}  // namespace
+
+int shortcutStoreSlot(int key) {
+    for (int slot = 0; slot < kShortcutSlots; ++slot)
+        if (kStoreKeys[slot] == key) return slot;
+    return -1;
+}
+
+int shortcutRecallSlot(int key) { return key >= '1' && key <= '9' ? key - '1' : -1; }
+
+int handleStackShortcutKey(int key) {
+    const int s = g.currentSide;
+    if (const int slot = shortcutStoreSlot(key); slot >= 0) {
+        if (const int leader = selectedLeader(s)) g.StackShortcut[s][slot] = int16_t(leader);
+        return 1;
+    }
+    const int slot = shortcutRecallSlot(key);
+    if (slot < 0) return 0;
+    if (!validSide(s)) return 1;
+    // g is packed: the slot is read and written in place, never by reference.
+    const int army = g.StackShortcut[s][slot];
+    if (army == 0) return 1;
+    // Only a stack of the side that still stands on the map comes back; any
+    // other index (changed hands, gone, off the map, or never valid) is
+    // forgotten.
+    const bool usable = army >= 1 && army < g.nArmy && armyInUse(army) && g.Army[army].x >= 0 &&
+                        g.Army[army].y >= 0 && g.Army[army].owner() == s;
+    if (!usable) {
+        g.StackShortcut[s][slot] = 0;
+        return 1;
+    }
+    if (selectedLeader(s)) sendDeselectStack(s);
+    sendRequestSelectStack(s, army);
+    return 1;
+}
+
+int handleMapCommandKey(int key) {
+    const int s = TurnOrder::getCurrentSide();
+    if (playerCount() > 1 && !humanHere(g.currentSide)) return 1;
+    if (handleStackShortcutKey(key)) return 1;
+    const int n = commandForKey(key);
+    if (n < 0) return 0;
+    runCommand(n, s);
+    return 1;
+}

@@ -1,0 +1,39 @@
+# thn3 -a -s"TWINFEN" headless with the delivered KEYS.T3: once the main game
+# screen is on top, typed 't' (chat) and F2 (hero report) reach their map
+# commands, whose screens are still to come, and '!' (a stack shortcut) runs
+# none. Without KEYS.T3 no key runs a command.
+function(run_keys dir out_var)
+  file(WRITE ${dir}/keys.script "screen 10 20000\nwait 300\nchar 116\nkey 113\nchar 33\nwait 300\n")
+  set(ENV{THN3_PLATFORM} headless)
+  set(ENV{THN3_SEED} 7)
+  set(ENV{THN3_SCRIPT} keys.script)
+  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${dir}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  message("${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "thn3 exited with ${rc}")
+  endif()
+  set(${out_var} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/bound)
+run_keys(${WORK}/bound out)
+if(NOT out MATCHES "map command 52: nothing to open yet\nmap command 28: nothing to open yet\n")
+  message(FATAL_ERROR "the delivered KEYS.T3 did not bind 't' to command 52 and F2 to command 28")
+endif()
+string(REGEX MATCHALL "map command [0-9]+" commands "${out}")
+list(LENGTH commands count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "the shortcut key ran a map command: ${commands}")
+endif()
+
+file(COPY ${GAME}/ DESTINATION ${WORK}/unbound)
+file(REMOVE ${WORK}/unbound/KEYS.T3)
+run_keys(${WORK}/unbound out)
+if(out MATCHES "map command")
+  message(FATAL_ERROR "a key ran a map command without KEYS.T3")
+endif()
+if(NOT out MATCHES "main game screen opened")
+  message(FATAL_ERROR "the game did not reach its main screen")
+endif()
