@@ -553,12 +553,6 @@ void openMainScreen(int resume) {
 }
 
 bool mainScreenOpen() { return gOpen; }
-
-bool endDestinationDrag() {
-    const bool was = gDestDrag;
-    gDestDrag = false;
-    return was;
-}
 int mainScreenMode() { return gMode; }
 
 void resetMainScreen() {

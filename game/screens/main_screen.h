@@ -72,5 +72,3 @@ MainControlStates mainControlStates();
 // (`requestTurnLoopRun`), else the deferred notices, the allies' news,
 // edge scrolling, the tip and the clock. Nothing while a tick runs.
 void runMainScreenTick();
-// Ends a drag of the stack's destination; whether one was in progress.
-bool endDestinationDrag();

@@ -21,6 +21,7 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/battle_reports.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/map_pointer.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/status_line.h"
 #include "game/screens/status_panel.h"
@@ -253,7 +254,10 @@ void msgTurnStart(int32_t value) {
     setTurnSeed(value);
     playSoundCue(kTurnStartCue, 0);
     const int side = g.currentSide;
-    if (endDestinationDrag() && valid(side)) setStackDestination(side, -1, -1);
+    if (destinationDragActive()) {
+        endDestinationDrag();
+        if (valid(side)) setStackDestination(side, -1, -1);
+    }
     if (valid(side)) {
         msgDeselectStack(side);
         markVisibleAsExplored(side);
