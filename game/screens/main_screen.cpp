@@ -559,7 +559,6 @@ void setMapAnimation(bool on) { gMapAnimation = on; }
 bool mapAnimation() { return gMapAnimation; }
 
 bool mainScreenOpen() { return gOpen; }
-
 int mainScreenMode() { return gMode; }
 
 void resetMainScreen() {
