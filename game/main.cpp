@@ -9,6 +9,7 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/core/timer.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/program_hooks.h"
 
@@ -18,8 +19,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "thn3: %s\n", error.c_str());
         return 1;
     }
-    if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(true);
+    // The play harness (THN3_AUTOPLAY, docs/testing.md): a headless run that
+    // ends by itself when the game or its last turn does.
+    if (const char* turns = std::getenv("THN3_AUTOPLAY"); turns && *turns) {
+        std::string why;
+        int lastTurn = parseAutoplayTurns(turns, &why);
+        if (!lastTurn || !plat::headless()) {
+            if (lastTurn) why = "THN3_AUTOPLAY needs THN3_PLATFORM=headless";
+            std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+            return kAutoplayBadUsage;
+        }
+        startAutoplay(lastTurn);
+    }
+    if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(!autoplayActive());
     if (const char* lvl = std::getenv("THN3_LOG_LEVEL")) xSetLogLevel(std::atoi(lvl));
+    else if (autoplayActive()) xSetLogLevel(-1);  // standard output is the harness's line
     bool seeded = xSeedFromEnvironment();
 
     setProgramCommandLine(joinCommandLine(argc, argv).c_str());
@@ -29,6 +43,12 @@ int main(int argc, char** argv) {
     hooks.exitProgram = exitProgram;
     xShellApp.xRun("thn3", hooks);
 
+    if (autoplayActive()) {
+        if (xShellApp.initFailed) failAutoplayStart("the game's start-up failed");
+        if (xShellView.openFailure)
+            failAutoplayStart("the game failed to open (" + std::to_string(xShellView.openFailure) + ")");
+        return reportAutoplayOutcome();
+    }
     if (xShellApp.initFailed) return 1;
     if (xShellView.openFailure) {
         std::fprintf(stderr, "thn3: the game failed to open (%d)\n", xShellView.openFailure);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ai/computer_player.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/game_start.h"
@@ -55,6 +56,8 @@ void resetGameGlobals() {
     reportMap().reset();
     resetStrategicOverlayInputs();
     resetMainScreen();
+    resetAutoplay();
+    setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetRulesScreen();
     resetStatusLine();

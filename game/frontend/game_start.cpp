@@ -1,10 +1,12 @@
 #include "game/frontend/game_start.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/le.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/machine_context.h"
@@ -12,6 +14,7 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
+#include "game/state/read_error.h"
 #include "game/state/scenario_header.h"
 #include "game/state/scenario_loader.h"
 
@@ -40,6 +43,7 @@ void clearOneMachineSwitches(GameOptions& o) {
 bool readSides() {
     if (readScenarioSides()) return true;
     xLog(0, "game start: the sides of %s could not be read\n", scenarioName());
+    failAutoplayStart(std::string("scenario ") + scenarioName() + ": its sides (SIDES.DAT) could not be read");
     return false;
 }
 
@@ -91,6 +95,10 @@ void applyCommandLineOptions(GameOptions& o) {
 void openGameSetupScreen() {
     if (!readSides()) return;
     loadGameOptions();
+    if (autoplayActive()) {
+        sendAutoplaySetup();
+        return;
+    }
     const CommandLineOptions& c = gCommandLine;
     if (c.given && ownPlayer() == 0) {
         sendSetDifficultyPreset(c.difficultyPreset);
@@ -123,7 +131,8 @@ void msgPlayerReady(int) {
         return;
     }
     gSetupOpen = false;
-    loadScenario();
+    if (!loadScenario())
+        failAutoplayStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
 }
 
 void msgSetDifficultyPreset(int preset) { g.difficultyPreset = int16_t(preset); }

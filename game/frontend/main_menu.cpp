@@ -14,6 +14,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/combat_options.h"
 #include "game/frontend/command_line.h"
 #include "game/frontend/game_start.h"
@@ -307,6 +308,8 @@ void autoStartFromCommandLine() {
     } else if (gCommandLine.scenarioGiven) {
         if (!scenarioNameAcceptable(gCommandLine.scenario)) {
             xLog(0, "main menu: the command line's scenario name is refused\n");
+            failAutoplayStart("the scenario name \"" + std::string(gCommandLine.scenario) +
+                              "\" is refused: at most 11 characters, a plain folder name");
             return;
         }
         sendChooseScenario(0, gCommandLine.scenario);

@@ -17,6 +17,7 @@
 #include "engine/tavr.h"
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/preferences.h"
 #include "game/map/move_animation.h"
 #include "game/frontend/command_line.h"
@@ -38,6 +39,9 @@ namespace {
 std::string g_commandLine;
 
 const xStringResource kStrings[] = {
+    {1, "Error!"},
+    {15, "That game has already started"},
+    {16, "The host has removed you from the game"},
     {22, "Warning"},
     {23, "You are low on disk space.  This may affect gameplay."},
     {24, "Thanegar III"},
@@ -126,7 +130,9 @@ int openProgram() {
     xInput.captionOffsetY = -3;
     loadPreferences();
     for (const char* dir : {"SAVES", "NETSAVES", "EMAIL", "RANDSCEN"}) xMakeDir(dir);
-    std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
+    // Under the play harness standard output carries its one line.
+    if (!autoplayActive())
+        std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,
                 xTavr.width, xTavr.height, xTavr.depth, xNetSession.solo ? "one-machine" : "network",
                 xGetNumPlayers());
     // A main menu that cannot open fails start-up with its screen status

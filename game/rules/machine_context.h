@@ -30,6 +30,8 @@ using RelayPump = void (*)();
 struct PathFinderState;
 struct MoveState;
 struct BattleState;
+struct TurnLoopState;
+struct StateCheckState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -43,6 +45,12 @@ struct MachineContext {
     std::shared_ptr<PathFinderState> path = nullptr;
     std::shared_ptr<MoveState> move = nullptr;
     std::shared_ptr<BattleState> battle = nullptr;
+    // The turn loop's marks and flags (game/screens/turn_loop) and the
+    // checksum comparison's (game/rules/state_check).
+    std::shared_ptr<TurnLoopState> turnLoop = nullptr;
+    std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // This machine has taken over as host (text 331, the move timer): once.
+    bool becameHost = false;
 };
 
 // The running machine's context.

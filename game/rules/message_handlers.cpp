@@ -14,7 +14,8 @@
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/side_turn.h"
-#include "game/rules/turn_seed.h"
+#include "game/rules/state_check.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -65,6 +66,10 @@ void regroupArmies(const GameMessage& m) {
                      int16_t(tavr::getU16(m.payload + 36)));
 }
 
+// PlayerEndsTurn names the side the player asked for; the marks are the
+// player's.
+void playerEndsTurn(int, int player) { msgPlayerEndsTurn(player); }
+
 // Flush only makes the session send what waits; it changes nothing.
 void flushed() {}
 
@@ -79,6 +84,9 @@ void registerMessageHandlers() {
     on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
+    on<488, playerEndsTurn>();
+    on<469, msgStateChecksum>();
+    on<470, msgTransferProgress>();
     on<323, msgSelectNextStack>();
     on<324, msgSkipStack>();
     on<325, msgHoldStack>();

@@ -1,13 +1,122 @@
 #include "game/rules/session_events.h"
 
-#include "engine/core/debug_log.h"
-#include "game/rules/battle.h"
-#include "game/rules/move.h"
+#include <algorithm>
+#include <memory>
+#include <vector>
 
-void handleSessionEvent(int event, int arg) {
-    xLog(0, "game: session event %d (%d)\n", event, arg);
-    if (event == -5) startSimultaneousMoveTimer();  // the move timer runs on the host
-    if (event == -4) clearOwnMoveRequest(arg);
-    // The host left: no battle of this machine's will be fought any more.
-    if (event == -4 && arg == 0) clearBattlePending(false);
+#include "engine/core/debug_log.h"
+#include "engine/core/string_resources.h"
+#include "engine/core/text_table.h"
+#include "engine/message_box.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/host.h"
+#include "engine/tavr.h"
+#include "game/frontend/program_hooks.h"
+#include "game/rules/battle.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/move.h"
+#include "game/rules/production.h"
+#include "game/rules/state_check.h"
+#include "game/screens/notice.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/status_line.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/game_record.h"
+#include "game/state/save_header.h"
+#include "game/state/text_format.h"
+#include "game/state/turn_order.h"
+
+namespace {
+
+constexpr int kPlayerLeftText = 330;
+constexpr int kNowHostText = 331;
+constexpr int kStatusTenths = 50;
+constexpr int kComputer = 2;
+constexpr int kHuman = -1;
+
+// The host left: what waited for it stops waiting.
+void dropHostWaits(int player) {
+    if (player != 0) return;
+    clearProductionWait(false);
+    clearBattlePending(false);
+    abortMoveAll(0);
+}
+
+std::vector<PlayerLeftHook>& hooks() {
+    // The checksums first: the turn-start wait's re-check may start a new
+    // check, whose reports must not be shifted.
+    static std::vector<PlayerLeftHook> list = {dropPlayerFromChecksum, dropEndedPlayer, clearOwnMoveRequest,
+                                               dropHostWaits};
+    return list;
+}
+
+// This machine became the host: said once, the move timer started once.
+void becomeHost() {
+    if (gMachine.becameHost) return;
+    gMachine.becameHost = true;
+    addStatusMessage(xTextTable.xGetText(kNowHostText, 0), kStatusTenths);
+    startSimultaneousMoveTimer();
+}
+
+void playerLeft(int player) {
+    const std::string text = formatTextNumber(xTextTable.xGetText(kPlayerLeftText, 0), player + 1);
+    addStatusMessage(text.c_str(), kStatusTenths);
+    if (player == 0 && ownPlayer() == 0) becomeHost();
+
+    // The leaver's first human side in play goes to the computer; one out of
+    // play goes too and belongs to nobody.
+    for (int s = 0; s < kSides; ++s) {
+        SideRecord& side = g.Side[s];
+        if (!side.present || side.control != kHuman || side.netPlayer != player) continue;
+        side.control = kComputer;
+        if (!side.playing) side.netPlayer = 255;
+        break;
+    }
+    for (int s = 0; s < kSidesWithNeutral; ++s) {
+        uint8_t& p = g.Side[s].netPlayer;
+        if (p != 255 && p > player) --p;
+    }
+    gNetworkGame = playerCount() > 1 ? 1 : 0;
+    if (playerCount() <= 1) gSaveHeader.gameType = kGameLocal;
+    TurnOrder::rebuild(false);
+    for (PlayerLeftHook hook : hooks()) hook(player);
+}
+
+void removedFromGame() {
+    gameSession().xLeave();
+    if (!gStartupFinished)
+        xMessageBox(xLoadString(kErrorCaptionString), xLoadString(kGameStartedString),
+                    plat::kMbOk | plat::kMbIconWarning);
+    else
+        openNoticeScreen("", xLoadString(kRemovedByHostString));
+    xTavr.xQuit(0);
+}
+
+// The session is gone: every other player has left this machine's game,
+// the highest index first so that the indices below stay put.
+void sessionLost() {
+    xcNetSession& s = gameSession();
+    for (int p = s.playerCount - 1; p >= 0; --p) {
+        if (p == s.ownIndex) continue;
+        s.xRemovePlayer(int16_t(p));
+        playerLeft(p);
+    }
+}
+
+}  // namespace
+
+void addPlayerLeftHook(PlayerLeftHook hook) {
+    auto& list = hooks();
+    if (hook && std::find(list.begin(), list.end(), hook) == list.end()) list.push_back(hook);
+}
+
+void handleSessionEvent(int event, int value) {
+    xLog(0, "game: session event %d (%d)\n", event, value);
+    switch (event) {
+        case -7: removedFromGame(); break;
+        case -6: sessionLost(); break;
+        case -5: becomeHost(); break;
+        case -4: playerLeft(value); break;
+        default: break;
+    }
 }

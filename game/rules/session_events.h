@@ -1,8 +1,27 @@
-// The main game screen's handling of the session's events (-8..-4). Until
-// the turn loop exists it logs them; a new host starts its move timer and a
-// player leaving releases a mover waiting for the host.
+// The session's events as the game takes them (-8..-4), handed on by the
+// receive dispatcher.
+//
+// -7: the host turned this machine away (it joined a game already under
+// way): the session is left, the player is told, and the program ends with
+// code 0. The session believes -7 only from the host.
+// -6: the session is lost: every other player is taken as having left, so
+// the game goes on on this machine alone and no wait hangs.
+// -5: this machine became the host; -4 (value: the player's index): a
+// player left. Both come when the host leaves; the new host's step (text 331
+// and the move timer) runs once, whichever comes first.
+// -8: nothing.
 #pragma once
 
-// -8 (arg: the player), -7 rejected by the host, -6 session lost, -5 this
-// machine became the host, -4 a player left (arg: its index).
-void handleSessionEvent(int event, int arg);
+void handleSessionEvent(int event, int value);
+
+// What must forget a player who left, called after the sides and the turn
+// order have been updated for it: the ended-turn marks, the turn-start
+// check, the production wait, the own move request, the pending battle and
+// move-all are built in; later parts add theirs (once each).
+using PlayerLeftHook = void (*)(int player);
+void addPlayerLeftHook(PlayerLeftHook hook);
+
+// The string resources the removal's messages use.
+constexpr int kErrorCaptionString = 1;
+constexpr int kGameStartedString = 15;
+constexpr int kRemovedByHostString = 16;

@@ -14,6 +14,7 @@
 #include "game/rules/quests.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/status_panel.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -165,7 +166,7 @@ void startSideTurn(int stage) {
         clearPathRecords();
         resetStackSelections();
         redrawStatusPanel(true);
-        endTurn();
+        endTurn(0);
         return;
     }
     const bool isHuman = human(s);

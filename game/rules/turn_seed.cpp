@@ -34,8 +34,6 @@ void resetTurnSeed() {
 
 void setTurnSeed(int32_t value) { g.turnSeed = value; }
 
-void msgTurnStart(int32_t value) { setTurnSeed(value); }
-
 void mixTurnSeedWithTurn(int turn) { g.turnSeed = int32_t(mix(uint32_t(g.turnSeed) ^ (uint32_t(turn) * 0x9e3779b9u))); }
 
 SeededGenerator deriveTurnSeed(int kind, int index) {

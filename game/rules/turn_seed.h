@@ -34,10 +34,8 @@ private:
 
 // From the shared dice (the turn order's reset).
 void resetTurnSeed();
-// TurnStart's first step.
+// TurnStart's first step (its handler is the turn loop's `msgTurnStart`).
 void setTurnSeed(int32_t value);
-// Handler of TurnStart (315).
-void msgTurnStart(int32_t value);
 // One machine's turn change.
 void mixTurnSeedWithTurn(int turn);
 // The generator of one draw: the turn seed mixed with the kind and index.

@@ -1,6 +1,13 @@
 #include "game/rules/turn_stand_ins.h"
 
+#include <cstdio>
+
+#include "engine/core/debug_log.h"
+#include "game/rules/side_turn.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"
+#include "game/state/turn_order.h"
 
 TurnStandIns gTurnStandIns;
 
@@ -15,6 +22,18 @@ bool answer(const char* name) {
     return gTurnStandIns.yes.count(name) != 0;
 }
 
+// A dialog of the start of a side's turn that opens nothing yet is closed
+// at once: the start goes on with the stage after it, as closing it would.
+// The start stops at such a dialog only for a human side (and at the
+// surrender offer for any side); for a computer side it goes on by itself.
+// Tests of the stages hold there instead.
+void closedAtOnce(const char* name, int stage, bool anySide = false) {
+    note(name);
+    const int side = gTurnOrder.currentSide;
+    const bool human = side >= 0 && side < kSides && g.Side[side].control == -1;
+    if (!gTurnStandIns.holdScreens && (anySide || human)) startSideTurn(stage);
+}
+
 }  // namespace
 
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
@@ -23,35 +42,67 @@ void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
     if (flagByte == 1 || flagByte == 2) g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);
 }
 bool hasIntroText() { return answer("hasIntroText"); }
-void openIntroTextScreen(int) { note("openIntroTextScreen"); }
-void openSurrenderOfferScreen() { note("openSurrenderOfferScreen"); }
+void openIntroTextScreen(int) { closedAtOnce("openIntroTextScreen", 5); }
+void openSurrenderOfferScreen() { closedAtOnce("openSurrenderOfferScreen", 10, true); }
 bool checkHeroOffer(int) { return answer("checkHeroOffer"); }
-void openHireHeroScreen() { note("openHireHeroScreen"); }
+void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", 30); }
 bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
-void openMercenaryOfferScreen() { note("openMercenaryOfferScreen"); }
+void openMercenaryOfferScreen() { closedAtOnce("openMercenaryOfferScreen", 45); }
 bool findNextHeroLevelUp(int) { return answer("findNextHeroLevelUp"); }
-void openHeroLevelScreen() { note("openHeroLevelScreen"); }
+void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", 60); }
 bool rollItemOffer(int) { return answer("rollItemOffer"); }
-void openItemOfferScreen() { note("openItemOfferScreen"); }
-void openHandOverScreen() { note("openHandOverScreen"); }
+void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", 80); }
+void openHandOverScreen() { closedAtOnce("openHandOverScreen", 100); }
 bool payPendingGoldTransfers(int) { return answer("payPendingGoldTransfers"); }
-void openGoldReceivedScreen() { note("openGoldReceivedScreen"); }
-void openArmyLossScreen() { note("openArmyLossScreen"); }
+void openGoldReceivedScreen() { closedAtOnce("openGoldReceivedScreen", 150); }
+void openArmyLossScreen() { closedAtOnce("openArmyLossScreen", 200); }
 bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
-void openCityScreen(int, int, int) { note("openCityScreen"); }
-void openWaitForPlayersScreen() { note("openWaitForPlayersScreen"); }
-void startTurnTimer(int) { note("startTurnTimer"); }
+void openCityScreen(int, int, int) { closedAtOnce("openCityScreen", 1000); }
+void openWaitForPlayersScreen() {
+    note("openWaitForPlayersScreen");
+    xLog(0, "waiting for the other players\n");
+}
+// The turn clock runs from here; the limit is the clock's own reading.
+void startTurnTimer(int) {
+    note("startTurnTimer");
+    startTurnTimer();
+}
 void openSideEliminatedScreen(int) { note("openSideEliminatedScreen"); }
 
-void checkGameEnd() {
+void checkGameEndAtChangeOfSide() {
     note("checkGameEnd");
     g.surrenderAccepted = 0;
     g.gameOver = 1;
     onGameEnd();
 }
-void onGameEnd() {}
-void endTurn() { note("endTurn"); }
+void checkGameEnd() {
+    checkGameEndAtChangeOfSide();
+    // The dialog closed at once: the player plays on.
+    if (!gTurnStandIns.holdScreens) startSideTurn(20);
+}
+
+std::string makeTurnFileName(int side, int turn) {
+    char name[32];
+    std::snprintf(name, sizeof name, "EMAIL\\T%dS%d.SAV", turn, side);
+    return name;
+}
+void msgSaveGame(const char* name) {
+    note("msgSaveGame");
+    xLog(0, "e-mail turn: the game would be saved as %s\n", name);
+}
+void writeEmailTurn() {
+    note("writeEmailTurn");
+    xLog(0, "e-mail turn: the turn file would be written\n");
+}
+void updateResultsFile(const EmailGameRecord&, int side, int flag) {
+    note("updateResultsFile");
+    xLog(0, "e-mail tally: side %d, flag %d\n", side, flag);
+}
+void openCampaignPage(int result) {
+    note("openCampaignPage");
+    xLog(0, "campaign page: result %d\n", result);
+}
 
 void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
 bool isQuestDue(int) { return answer("isQuestDue"); }

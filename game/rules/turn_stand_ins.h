@@ -11,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "game/state/email_game.h"
+
 #include "game/rules/effects.h"  // getArmyEffect13Level
 
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
+    // The dialogs of a turn's start close at once and the start goes on;
+    // tests of its stages hold at the dialog instead.
+    bool holdScreens = false;
 };
 extern TurnStandIns gTurnStandIns;
 
@@ -44,11 +49,22 @@ void openCityScreen(int x, int y, int mode);
 void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
-// The game-end check and dialog: sets game over and calls `onGameEnd`.
+// The game-end check and dialog: sets game over and calls `onGameEnd`
+// (the turn loop's). Called by the start of a side's turn, the dialog closes
+// at once and the start goes on at stage 20 (the player plays on); at the
+// turn loop's change of side the loop stops instead.
 void checkGameEnd();
-void onGameEnd();
-// The end of this machine's turn (the turn loop's).
-void endTurn();
+void checkGameEndAtChangeOfSide();
+
+// The turn loop's hand-overs and pages: each logs and returns.
+// The e-mail turn file of a side and turn, and the game saved under it.
+std::string makeTurnFileName(int side, int turn);
+void msgSaveGame(const char* name);
+void writeEmailTurn();
+// The e-mail game tally, when the human sides changed during the turn.
+void updateResultsFile(const EmailGameRecord& block, int side, int flag);
+// The campaign page with a result (6: no human side left).
+void openCampaignPage(int result);
 
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);

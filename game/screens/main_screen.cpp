@@ -128,7 +128,6 @@ int gLayout = 0;
 int gGridX = 531, gGridY = 173;
 int gLitCell = -1;
 int gScrollX = 0, gScrollY = 0;
-bool gTurnLoopPending = false;
 bool gInTick = false;
 uint32_t gLastOutsidePress = 0;
 bool gHadOutsidePress = false;
@@ -137,6 +136,7 @@ int gLastProgress = 0;
 int gInfoFlags = 0;
 char gInfoText[36] = {};
 bool gMapAnimation = true;
+MainScreenOpenedHook gOpenedHook = nullptr;
 
 const Layout& layout() { return kLayouts[gLayout]; }
 
@@ -397,21 +397,19 @@ void paintMainFrame(int bitmap, int x, int y) {
     gIndicatorFrame = (gIndicatorFrame + 1) % 4;
 }
 
-void requestTurnLoopRun() { gTurnLoopPending = true; }
-
 void runMainScreenTick() {
     if (gInTick) return;
     gInTick = true;
     struct Leave {
         ~Leave() { gInTick = false; }
     } leave;
-    if (gTurnLoopPending) {
-        gTurnLoopPending = false;
+    if (takeTurnLoopRun()) {
         xPumpMessage(0);
         while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
         runTurnLoop();
         return;
     }
+    turnLoopTick();
     const DeferredNotices due = takeDeferredNotices();
     if (due.armiesLost) showLostArmies(due);
     if (due.sound) playSoundCue(kDeferredCue, 0);
@@ -567,11 +565,16 @@ void openMainScreen(int resume) {
     refreshTurnPanels(true);
     refreshAndRedraw();
     xLog(0, "main game screen opened (mode %d)\n", resume);
+    if (gOpenedHook) gOpenedHook(resume);
     if (!resume) {
         runTurnLoop();
         refreshAndRedraw();  // the controls of the side whose turn it now is
     }
 }
+
+void setMainScreenOpenedHook(MainScreenOpenedHook hook) { gOpenedHook = hook; }
+void setMapAnimation(bool on) { gMapAnimation = on; }
+bool mapAnimation() { return gMapAnimation; }
 
 bool mainScreenOpen() { return gOpen; }
 int mainScreenMode() { return gMode; }
@@ -583,7 +586,6 @@ void resetMainScreen() {
     gLitCell = -1;
     resetMapPointer();
     gScrollX = gScrollY = 0;
-    gTurnLoopPending = false;
     gInTick = false;
     gHadOutsidePress = false;
     gLastOutsidePress = 0;

@@ -23,6 +23,16 @@ constexpr int kMainScreenNumber = 10;
 // true for a loaded game. A new game whose start mode asks for the army
 // purchase opens that instead.
 void openMainScreen(int resume);
+// Called by `openMainScreen` once the page is up, before a new game's turn
+// loop first runs, with its `resume`; null for none. Set once a run (the
+// play harness sets its fast settings there); not cleared by
+// `resetMainScreen`.
+using MainScreenOpenedHook = void (*)(int resume);
+void setMainScreenOpenedHook(MainScreenOpenedHook hook);
+// The map-animation flag: while it is clear the timer callback renders
+// nothing. Set at start and by `resetMainScreen`.
+void setMapAnimation(bool on);
+bool mapAnimation();
 bool mainScreenOpen();
 // Whether the page was opened for a loaded game (1) or a new one (0).
 int mainScreenMode();
@@ -68,8 +78,7 @@ struct MainControlStates {
 };
 MainControlStates mainControlStates();
 
-// A tick of the page (event 10): the deferred notices, the allies' news,
+// A tick of the page (event 10): a turn-loop run the loop asked for
+// (`requestTurnLoopRun`), else the deferred notices, the allies' news,
 // edge scrolling, the tip and the clock. Nothing while a tick runs.
 void runMainScreenTick();
-// Asks the next tick to run the turn loop.
-void requestTurnLoopRun();

@@ -1,21 +1,71 @@
-// The turn loop's hooks the main screen calls, in their least form until the
-// turn loop is built: on one machine computer sides pass, and the loop stops
-// at the next human side and starts its turn; no banner opens.
+// The turn loop of the main game screen: it advances the turn order side by
+// side, plays every computer side in place (`doComputerTurn`) and stops at
+// this machine's next human side with the turn banner. Ending a turn runs
+// the loop again at once on one machine; in a network game it asks the host
+// (RequestEndTurn, 365), which marks each player that ended (PlayerEndsTurn,
+// 488) and, once every player with a human side in play has ended, starts
+// the next turn on every machine (TurnStart, 315). After TurnStart the
+// machines compare their checksums (469, 470); when the check is over the
+// loop runs again at the main screen's next tick.
+//
+// Contract: the state here (the ended marks of the network players, the
+// waiting-for-players flag, the pending run) is one machine's and lives in
+// its machine context, so machines swapped in one process keep their own.
+// Only the host sends 488 and 315; the catalogue refuses them from anyone
+// else. Every loop here pumps between computer turns and ends on a pending
+// quit.
 #pragma once
+#include <cstdint>
 
-// Runs the turn loop from the current side: computer sides pass; stops at
-// the first human side, whose turn starts.
-void runTurnLoop();
-// Ends the current side's turn and runs the loop on; `announce` puts text
-// 326 on the status line. Nothing while the turn order is locked.
+// Runs the loop from the current side until it stops: 1 when it stopped at
+// a human side (or handed an e-mail turn over, or the computer sides gave
+// way to the game-over roster), 0 when it stopped without one (waiting for
+// the other machines, the game's end, a campaign's end, a pending quit).
+int runTurnLoop();
+// Ends the current side's turn; `announce` puts text 326 on the status line
+// in a game on one machine.
 void endTurn(int announce);
+// Deselects the turn order's side's stack and runs the loop.
+void finishEndTurn();
+// Handler of PlayerEndsTurn (488): `player` has ended its turn; -1 only
+// re-checks (a player left).
+void msgPlayerEndsTurn(int player);
+// Handler of TurnStart (315) on every machine: takes the host's turn seed,
+// closes the turn and sends this machine's checksum.
+void msgTurnStart(int32_t value);
+// Asks the main screen's next tick to run the loop (the checksum exchange
+// after TurnStart is over); 0 withdraws the request.
+void requestTurnLoopRun(int flag);
+// The main screen's tick takes the request: true once per request.
+bool takeTurnLoopRun();
+// A network player left: the marks of the players above it move down.
+void dropEndedPlayer(int player);
+// While this machine waits for the turn to start after asking to end it:
+// the request again, at once (a player left) or every 3 seconds (the main
+// screen's tick). A request the host had is only marked again; one from a
+// player who missed TurnStart while the machines checked makes the host
+// send TurnStart again.
+void repeatEndTurnRequest(int player);
+void turnLoopTick();
+// After a computer turn with no human side left in play, on the host: true
+// when it gave way to the game-over roster (or a quit is pending), which
+// ends the loop.
+bool checkNoHumanLeft();
+// The game-end code of the rules calls it when a game ends; the loop itself
+// has nothing to do then (the game-over flag stops it).
+void onGameEnd();
+
+// Whether network player `player` has ended the current turn.
+bool playerEndedTurn(int player);
 // Whether this machine's player has ended the current turn.
 bool ownPlayerEndedTurn();
-// Clears the ended-turn marks of every side.
+// Clears the ended marks of every player.
 void clearEndedTurnMarks();
-// Whether the turn order is locked (a move or battle is being applied).
+// Whether the turn order is locked (a turn is ending, or this machine
+// waits for the others).
 bool turnOrderLocked();
-// Whether the game waits for other players to join or answer.
+// The waiting-for-players flag: set when this machine's human side waits
+// for the other machines, cleared when the next turn starts.
 bool waitingForPlayers();
 void setWaitingForPlayers(bool waiting);
 // Forgets the loop's state (a new game, tests).

@@ -126,11 +126,21 @@ TEST_F(MainScreen, ATickInsideTheTickSequencesNestedPumpRunsNothing) {
     std::vector<int> cues;
     gSoundCueLog = &cues;
     g.Options.byte[3] = 3 << 3;
-    setCurrentTurn(1);
+    // Sides 0 and 1 each hold a city and are at war: the game goes on.
+    g.nCity = 2;
+    for (int s = 0; s < 2; ++s) {
+        g.City[s].status = 1;
+        g.City[s].owner = uint8_t(s);
+        g.City[s].x = int16_t(4 * s);
+        g.Diplomacy[s].state[1 - s] = 2;
+    }
+    TurnOrder::reset();
+    runTurnLoop();  // side 0's turn starts
+    cues.clear();
     startTurnTimer();
     clock().advance(90'000);
     deferSoundCue();
-    requestTurnLoopRun();
+    requestTurnLoopRun(1);
     static int nested;
     nested = 0;
     xShellSetWindowProc([](const xShellMsg& m) {
@@ -148,12 +158,14 @@ TEST_F(MainScreen, ATickInsideTheTickSequencesNestedPumpRunsNothing) {
     mainScreenEvent(&tick);
     EXPECT_EQ(nested, 1) << "the run pumped";
     EXPECT_TRUE(cues.empty()) << "the nested tick took the deferred cue";
-    EXPECT_EQ(currentTurn(), 1) << "the nested tick ended the turn";
+    // The run played side 1 and came back to side 0 in turn 2; a nested
+    // tick that ended the turn by the clock would have gone on to turn 3.
+    EXPECT_EQ(currentTurn(), 2) << "the nested tick ended the turn";
     EXPECT_EQ(g.currentSide, 0);
     // The next tick runs whole: the cue plays; the run restarted the clock.
     mainScreenEvent(&tick);
     EXPECT_EQ(cues, std::vector<int>{8});
-    EXPECT_EQ(currentTurn(), 1);
+    EXPECT_EQ(currentTurn(), 2);
     gSoundCueLog = nullptr;
 }
 

@@ -555,7 +555,9 @@ TEST_F(MessageCore, PlayerReadySeedsOnlyFromPlayerZeroAndTurnStartAlways) {
 
 TEST_F(MessageCore, AChecksumRequestIsAnsweredWithKindTwo) {
     deliver(474, 0, {});
-    ASSERT_EQ(g_sent.size(), 1u);
+    // On one machine the host's own answer completes the check: 470 follows.
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[1].id, 470);
     EXPECT_EQ(g_sent[0].id, 469);
     ASSERT_EQ(g_sent[0].payload.size(), 12u);
     EXPECT_EQ(tavr::getU32(g_sent[0].payload.data()), 0u);

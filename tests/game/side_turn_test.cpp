@@ -46,6 +46,7 @@ protected:
         TurnOrder::advance();  // side 0, turn 1
         calls.clear();
         gTurnStandIns.log = &calls;
+        gTurnStandIns.holdScreens = true;
         g_sentIds.clear();
         xNetSession.receive = recordAndDispatch;
     }
@@ -326,7 +327,7 @@ TEST_F(SideTurn, TurnOneRecordsTheStartingHeroes) {
 
 namespace {
 
-TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn) {
+TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndAsksToEndTheTurn) {
     xNetSession.playerCount = 2;
     xNetSession.ownIndex = 1;
     gMachine.relay.enabled = false;
@@ -340,7 +341,9 @@ TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndEndsTheTurn)
     startSideTurn(0);
     EXPECT_EQ(int(g.currentSide), 2);
     EXPECT_EQ(int(g.viewingSide), 2);
-    EXPECT_EQ(calls, std::vector<std::string>{"endTurn"});
+    // The turn ends at once: the host is asked to mark this player.
+    EXPECT_TRUE(sent(365));
+    EXPECT_EQ(int(gTurnOrder.locked), 1);
 }
 
 TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {

@@ -11,23 +11,28 @@
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"
+#include "tests/game/world_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class TurnClock : public testenv::Headless {
+class TurnClock : public testenv::World {
 protected:
     void SetUp() override {
-        Headless::SetUp();
-        // Side 0 human, side 1 computer, both in play; limit 3 (1:30).
+        World::SetUp();
+        // Side 0 human, side 1 computer, each with a city and at war; limit
+        // 3 (1:30).
+        for (int s = 0; s < kSidesWithNeutral; ++s) g.Side[s].present = g.Side[s].playing = 0;
         for (int s = 0; s < 2; ++s) {
             g.Side[s].present = g.Side[s].playing = 1;
             g.Side[s].control = s == 0 ? -1 : 0;
+            addCity(2 + 6 * s, 2, s);
+            g.Diplomacy[s].state[1 - s] = 2;
         }
         for (int s = 2; s < kSides; ++s) g.Side[s].control = 3;
         g.Options.byte[3] = 3 << 3;
-        g.currentSide = 0;
-        setCurrentTurn(1);
+        TurnOrder::reset();
+        runTurnLoop();  // stops at side 0, whose turn starts
         startTurnTimer();
     }
 };

@@ -12,10 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/le.h"
-#include "engine/net/net_link.h"
-#include "engine/net/net_session.h"
-#include "engine/platform/loopback_hub.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -23,47 +19,13 @@
 #include "game/rules/state_digest.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
+#include "tests/integration/game_machines.h"
 
 namespace {
 
 constexpr int kMachines = 2;
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
-
-struct Node {
-    std::unique_ptr<plat::Transport> service;
-    MachineState state;
-    xcNetLink link;
-    std::vector<int32_t> joinedIds;
-};
-
-Node* g_nodes[kMachines];
-int g_in = -1;
-plat::VirtualClock* g_clock = nullptr;
-
-void runAs(int k, const std::function<void()>& f) {
-    if (g_in == k) {
-        f();
-        return;
-    }
-    int outer = g_in;
-    if (outer >= 0) g_nodes[outer]->state.swap();
-    g_nodes[k]->state.swap();
-    g_in = k;
-    f();
-    g_nodes[k]->state.swap();
-    if (outer >= 0) g_nodes[outer]->state.swap();
-    g_in = outer;
-}
-
-void stepAll() {
-    for (int k = 0; k < kMachines; ++k) runAs(k, [] { gameSession().xPoll(); });
-    g_clock->advance(5);
-}
-
-void onEvent(int code, int, const char*, int value) {
-    if (code == 0) g_nodes[g_in]->joinedIds.push_back(value);
-}
 
 SpellRecord raiseSpell() {
     SpellRecord s{};
@@ -82,8 +44,6 @@ class CastSpellMachines : public testenv::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        g_clock = &clock();
-        g_in = -1;
         gSummonables = SummonableTable{};
         rec::setName(gSummonables.name[0], "skeleton");
         ArmyTypeRecord& t = gSummonables.type[0];
@@ -97,7 +57,7 @@ protected:
         registerMessageHandlers();
     }
     void TearDown() override {
-        for (auto& x : n) x.reset();
+        net.reset();
         gSummonables = SummonableTable{};
         World::TearDown();
     }
@@ -126,69 +86,13 @@ protected:
 
     // A fresh hub and two machines that have met, each with the world built.
     void meet() {
-        for (auto& x : n) x.reset();
-        hub = std::make_unique<plat::LoopbackHub>(2026, plat::HubFaults{20, 10, 25, 0, 40});
-        for (int k = 0; k < kMachines; ++k) {
-            n[k] = std::make_unique<Node>();
-            g_nodes[k] = n[k].get();
-            n[k]->service = hub->createEndpoint();
-        }
-        ASSERT_TRUE(n[0]->service->host("Spells", "Ann", 8));
-        plat::Transport& t = *n[1]->service;
-        t.startList({n[0]->service->address()});
-        for (int i = 0; i < 400 && t.listed().empty(); ++i) {
-            t.pump();
-            n[0]->service->pump();
-            clock().advance(5);
-        }
-        ASSERT_FALSE(t.listed().empty());
-        ASSERT_TRUE(t.startJoin(t.listed()[0], "Bob"));
-        for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
-            t.pump();
-            n[0]->service->pump();
-            clock().advance(5);
-        }
-        ASSERT_EQ(t.joinState(), plat::JoinState::Joined);
-        for (int k = 0; k < kMachines; ++k)
-            runAs(k, [&, k] {
-                Node& x = *g_nodes[k];
-                xcNetSession& s = gameSession();
-                s.xAttachLink(&x.link);
-                s.xStartSolo();
-                s.solo = 0;
-                s.receive = dispatchGameMessage;
-                s.eventCallback = onEvent;
-                s.xConnect(x.service.get());
-                gMachine.pump = stepAll;
-                buildWorld();
-            });
-        for (int i = 0; i < 400 && n[0]->joinedIds.empty(); ++i) stepAll();
-        ASSERT_EQ(n[0]->joinedIds.size(), 1u);
-        std::vector<uint8_t> table(64, 0xFF);
-        tavr::putU32(table.data(), n[0]->service->ownId());
-        tavr::putU32(table.data() + 4, uint32_t(n[0]->joinedIds[0]));
-        runAs(0, [&] {
-            gameSession().xSend(-2, table.data(), 64, 1);
-            gameSession().gameInProgress = 1;
-        });
-        for (int i = 0; i < 400 && !(n[0]->state.session().tableReceived && n[1]->state.session().tableReceived); ++i)
-            stepAll();
-        for (int k = 0; k < kMachines; ++k) {
-            ASSERT_TRUE(n[k]->state.session().tableReceived) << k;
-            ASSERT_EQ(n[k]->state.session().ownIndex, k) << k;
-        }
+        net.reset();
+        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 2026);
+        net->meet("Spells", [this](int) { buildWorld(); });
     }
-
+    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
     // Steps until both links have nothing in flight, then a little longer.
-    void settle() {
-        for (int i = 0; i < 200000; ++i) {
-            bool quiet = true;
-            for (auto& x : n) quiet = quiet && x->link.xFreeWindowEntries() == kLinkWindow;
-            if (quiet) break;
-            stepAll();
-        }
-        for (int i = 0; i < 2000; ++i) stepAll();
-    }
+    void settle() { net->settle(); }
 
     uint64_t digestOf(int k) {
         uint64_t d = 0;
@@ -221,8 +125,7 @@ protected:
         return d;
     }
 
-    std::unique_ptr<plat::LoopbackHub> hub;
-    std::unique_ptr<Node> n[kMachines];
+    std::unique_ptr<testnet::GameMachines> net;
     int hostHero = 0, clientHero = 0;
 };
 

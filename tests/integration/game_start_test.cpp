@@ -3,6 +3,7 @@
 // options, refused names, and PlayerReady when no game waits for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,12 +54,17 @@ protected:
         std::strncpy(reinterpret_cast<char*>(m.payload + 2), name, 16);
         dispatchGameMessage(m, 18);
     }
+    // What the set-up sent, up to the first side's turn start (its
+    // production request, 341).
     static std::vector<int> sentSetUp() {
         std::vector<int> out;
-        for (int id : g_ids)
+        for (int id : g_ids) {
+            if (id == 341) break;
             if (id != 304) out.push_back(id);
+        }
         return out;
     }
+    static bool aTurnStarted() { return std::find(g_ids.begin(), g_ids.end(), 341) != g_ids.end(); }
 };
 
 TEST_F(GameStart, AChosenScenarioTakesTheCommandLinesValuesIntoTheGame) {
@@ -73,6 +79,7 @@ TEST_F(GameStart, AChosenScenarioTakesTheCommandLinesValuesIntoTheGame) {
     EXPECT_EQ(sentSetUp(), (std::vector<int>{364, 362, 363, 319, 307, 484, 310}));
     EXPECT_EQ(std::string(scenarioName()), "TWINFEN");
     EXPECT_TRUE(mainScreenOpen()) << loadErrorText();
+    EXPECT_TRUE(aTurnStarted()) << "the turn loop starts the first human side's turn";
     EXPECT_EQ(g.difficultyPreset, 4);
     EXPECT_EQ(g.gameLimitValue, 50);
     EXPECT_EQ(g.Options.byte[0], 2) << "option preset 2";
@@ -124,7 +131,7 @@ TEST_F(GameStart, TheTutorialStartsWithItsHintsAndItsOptions) {
     EXPECT_EQ(std::string(scenarioName()), "TUTORIAL");
     EXPECT_TRUE(mainScreenOpen()) << loadErrorText();
     EXPECT_EQ(g.hintFlags[0], 1);
-    EXPECT_EQ(g.hintFlags[1], 0);
+    EXPECT_EQ(g.hintFlags[1], 0x09) << "the first turn's hints (the turn, selecting), shown as its turn starts";
     EXPECT_EQ(g.hintFlags[2], 0x80);
     EXPECT_EQ(g.Options.byte[25], 0x3C) << "OPT.DAT read";
 }

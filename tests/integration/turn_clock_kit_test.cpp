@@ -237,7 +237,9 @@ TEST_F(TurnClockOnTheMainScreen, WhileTheTurnOrderIsLockedTheRunOutCountdownEnds
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
     EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box stayed while the order was locked";
-    EXPECT_LE(g_probe.boxEndedAt, 120'300u);
+    // The box's wait returns once the ended turn has run on: the computer
+    // side's turn start waits its 100 ms steps.
+    EXPECT_LE(g_probe.boxEndedAt, 120'500u);
     const Sample* locked = sampleAt(119'000);
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locked->turn, 1);

@@ -13,10 +13,6 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/le.h"
-#include "engine/net/net_link.h"
-#include "engine/net/net_session.h"
-#include "engine/platform/loopback_hub.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -25,46 +21,12 @@
 #include "game/rules/turn_seed.h"
 #include "game/state/turn_order.h"
 #include "tests/game/world_fixture.h"
+#include "tests/integration/game_machines.h"
 
 namespace {
 
 constexpr int kMachines = 2;
 constexpr int kComputerSide = 2;
-
-struct Node {
-    std::unique_ptr<plat::Transport> service;
-    MachineState state;
-    xcNetLink link;
-    std::vector<int32_t> joinedIds;
-};
-
-Node* g_nodes[kMachines];
-int g_in = -1;
-plat::VirtualClock* g_clock = nullptr;
-
-void runAs(int k, const std::function<void()>& f) {
-    if (g_in == k) {
-        f();
-        return;
-    }
-    int outer = g_in;
-    if (outer >= 0) g_nodes[outer]->state.swap();
-    g_nodes[k]->state.swap();
-    g_in = k;
-    f();
-    g_nodes[k]->state.swap();
-    if (outer >= 0) g_nodes[outer]->state.swap();
-    g_in = outer;
-}
-
-void stepAll() {
-    for (int k = 0; k < kMachines; ++k) runAs(k, [] { gameSession().xPoll(); });
-    g_clock->advance(5);
-}
-
-void onEvent(int code, int, const char*, int value) {
-    if (code == 0) g_nodes[g_in]->joinedIds.push_back(value);
-}
 
 std::vector<uint16_t> draws(SeededGenerator gen) {
     std::vector<uint16_t> v;
@@ -76,12 +38,10 @@ class TurnMachines : public testenv::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        g_clock = &clock();
-        g_in = -1;
         registerMessageHandlers();
     }
     void TearDown() override {
-        for (auto& x : n) x.reset();
+        net.reset();
         World::TearDown();
     }
 
@@ -115,88 +75,23 @@ protected:
     }
 
     void meet() {
-        hub = std::make_unique<plat::LoopbackHub>(2024, plat::HubFaults{20, 10, 25, 0, 40});
-        for (int k = 0; k < kMachines; ++k) {
-            n[k] = std::make_unique<Node>();
-            g_nodes[k] = n[k].get();
-            n[k]->service = hub->createEndpoint();
-        }
-        ASSERT_TRUE(n[0]->service->host("Turns", "Ann", 8));
-        plat::Transport& t = *n[1]->service;
-        t.startList({n[0]->service->address()});
-        for (int i = 0; i < 400 && t.listed().empty(); ++i) {
-            t.pump();
-            n[0]->service->pump();
-            clock().advance(5);
-        }
-        ASSERT_FALSE(t.listed().empty());
-        ASSERT_TRUE(t.startJoin(t.listed()[0], "Bob"));
-        for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
-            t.pump();
-            n[0]->service->pump();
-            clock().advance(5);
-        }
-        ASSERT_EQ(t.joinState(), plat::JoinState::Joined);
-        for (int k = 0; k < kMachines; ++k)
-            runAs(k, [&, k] {
-                Node& x = *g_nodes[k];
-                xcNetSession& s = gameSession();
-                s.xAttachLink(&x.link);
-                s.xStartSolo();
-                s.solo = 0;
-                s.receive = dispatchGameMessage;
-                s.eventCallback = onEvent;
-                s.xConnect(x.service.get());
-                gMachine.pump = stepAll;
-                setLocalSeed(uint16_t(100 + k));  // the machines' local draws differ
-                buildWorld();
-            });
-        for (int i = 0; i < 400 && n[0]->joinedIds.empty(); ++i) stepAll();
-        ASSERT_EQ(n[0]->joinedIds.size(), 1u);
-        std::vector<uint8_t> table(64, 0xFF);
-        tavr::putU32(table.data(), n[0]->service->ownId());
-        tavr::putU32(table.data() + 4, uint32_t(n[0]->joinedIds[0]));
-        runAs(0, [&] {
-            gameSession().xSend(-2, table.data(), 64, 1);
-            gameSession().gameInProgress = 1;
+        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 2024);
+        net->meet("Turns", [this](int k) {
+            setLocalSeed(uint16_t(100 + k));  // the machines' local draws differ
+            buildWorld();
         });
-        for (int i = 0; i < 400 && !(n[0]->state.session().tableReceived && n[1]->state.session().tableReceived); ++i)
-            stepAll();
-        for (int k = 0; k < kMachines; ++k) {
-            ASSERT_TRUE(n[k]->state.session().tableReceived) << k;
-            ASSERT_EQ(n[k]->state.session().ownIndex, k) << k;
-        }
     }
-
-    void settle() {
-        for (int i = 0; i < 200000; ++i) {
-            bool quiet = true;
-            for (auto& x : n) quiet = quiet && x->link.xFreeWindowEntries() == kLinkWindow;
-            if (quiet) break;
-            stepAll();
-        }
-        for (int i = 0; i < 2000; ++i) stepAll();
-    }
+    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
+    void settle() { net->settle(); }
 
     template <class T, class F>
     std::vector<T> onEach(F f) {
-        std::vector<T> out;
-        for (int k = 0; k < kMachines; ++k) runAs(k, [&] { out.push_back(f()); });
-        return out;
+        return net->template onEach<T>(f);
     }
+    void expectAlike() { net->expectAlike(); }
 
-    // Both machines hold one state; the first member they differ in is named.
-    void expectAlike() {
-        std::unique_ptr<StateSnapshot> a, b;
-        runAs(0, [&] { a = takeStateSnapshot(); });
-        runAs(1, [&] { b = takeStateSnapshot(); });
-        EXPECT_EQ(describeStateDifference(*a, *b), "");
-    }
-
-    std::unique_ptr<plat::LoopbackHub> hub;
-    std::unique_ptr<Node> n[kMachines];
+    std::unique_ptr<testnet::GameMachines> net;
 };
-
 TEST_F(TurnMachines, SeedsAgreeAfterTheResetAndAfterTurnStartAndDerivedSeedsAgree) {
     meet();
     if (HasFatalFailure()) return;

@@ -200,6 +200,17 @@ TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {
         EXPECT_EQ(g.Side[1].control, c.side1);
         EXPECT_FALSE(g.Side[2].present);
     }
+    // The watch copy's two sides are at war (allies alone in play would end
+    // its game at once), and nothing else of it differs from TWINFEN.
+    auto relations = readTable<DiplomIniRecord>("DIPLOM.INI");
+    ASSERT_EQ(relations.size(), 1u);
+    EXPECT_EQ(relations[0].kind, 0);
+    EXPECT_EQ(relations[0].value, 3);
+    EXPECT_EQ(relations[0].percent, 100);
+    for (const char* file : {"MAP.DAT", "CITY.DAT", "RUIN.DAT", "HERO.INI", "ARMY.INI", "ITEM.INI"})
+        EXPECT_EQ(testenv::readFile(std::string("SCENARIO/TWINFEN/") + file),
+                  testenv::readFile(std::string("SCENARIO/TWINFENA/") + file))
+            << file;
 }
 
 TEST_F(Samples, QuadmereShowsEveryTerrainTypeOverlayAndFeature) {

@@ -95,7 +95,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     if (s.plan.ruins < int(s.hiddenRuin) + int(s.allyRuin)) diag.error(r.at, "too few ruins for the special ones");
     s.heroes = f.num("heroes", 0, 0, 1);
     s.neutralStacks = f.num("neutral_stacks", 0, 0, 1);
-    s.relations = f.num("relations", 0, 0, 1);
+    s.relations = int(f.num("relations", 0, 0, 2));
     s.items = f.names("items");
     s.chanceItems = f.names("chance_items");
     s.chance = int(f.num("chance", 100, 0, 100));
@@ -518,6 +518,9 @@ private:
         return false;
     }
 
+    // DIPLOM.INI's value for two sides at war.
+    static constexpr int kRelationWar = 3;
+
     bool relations() {
         if (!has("DIPLOM")) return true;
         std::vector<DiplomIniRecord> list;
@@ -528,7 +531,10 @@ private:
                 d.sideA = int16_t(s_.sides[a]);
                 d.sideB = int16_t(s_.sides[b]);
                 d.kind = 0;
-                d.value = int16_t(s_.relations ? rng_.below(4) : 0);
+                // At war is drawn too, so that the rest of the scenario is
+                // the same whichever relation it names.
+                const int drawn = s_.relations ? int(rng_.below(4)) : 0;
+                d.value = int16_t(s_.relations == 2 ? kRelationWar : drawn);
                 list.push_back(d);
             }
         return writeDiplomIni(list) || fail("DIPLOM.INI cannot be written");

@@ -28,7 +28,9 @@ struct ScenarioSource {
     int gold = 0;
     std::vector<int> cityKinds{0}, siteKinds{0};
     bool hiddenRuin = false, allyRuin = false;
-    bool heroes = false, neutralStacks = false, relations = false, special = false;
+    bool heroes = false, neutralStacks = false, special = false;
+    // DIPLOM.INI's relation of every pair: 0 allied, 1 drawn, 2 at war.
+    int relations = 0;
     std::vector<std::string> items, chanceItems;
     int chance = 100;
     std::vector<std::string> placeSquare, placeRuin, placeHero;

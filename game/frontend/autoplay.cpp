@@ -1,0 +1,224 @@
+#include "game/frontend/autoplay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/timer.h"
+#include "engine/platform/log_writer.h"
+#include "engine/tavr.h"
+#include "game/frontend/combat_options.h"
+#include "game/frontend/command_line.h"
+#include "game/frontend/game_start.h"
+#include "game/frontend/option_presets.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/move.h"
+#include "game/rules/state_digest.h"
+#include "game/screens/main_screen.h"
+#include "game/state/game_options.h"
+#include "game/state/game_record.h"
+#include "game/state/side.h"
+#include "game/state/turn_order.h"
+
+namespace {
+
+constexpr int kMaxTurns = 32767;
+constexpr int kComputer = 0;
+constexpr int kLastTurnLimit = 0;  // SetGameLimit's kind for a last turn
+constexpr int kHarnessPreset = 1;
+// How long a run that was told to end may take to wind down before it is
+// ended at once.
+constexpr uint32_t kWindDownMs = 1000;
+
+struct Harness {
+    bool active = false;
+    int lastTurn = 0;
+    bool started = false;  // the main game screen opened for the game
+    int side = -2, turn = -2;
+    uint32_t lastChange = 0;
+    uint32_t endedAt = 0;
+    bool reported = false;
+    AutoplayOutcome outcome;
+};
+Harness gHarness;
+
+void end(int status, std::string line, std::string reason) {
+    Harness& h = gHarness;
+    if (h.outcome.ended) return;
+    h.outcome.ended = true;
+    h.outcome.status = status;
+    h.outcome.line = std::move(line);
+    h.outcome.reason = std::move(reason);
+    h.endedAt = xGetMs();
+    xLog(0, "autoplay: the run ends (%d)\n", status);
+    xTavr.xQuit(0);
+}
+
+bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= int32_t(ms); }
+
+void finishGame() {
+    const int turns = autoplayTurnsPlayed();
+    end(kAutoplayDone, autoplayLine(gCommandLine.scenario, turns, autoplayWinner(), computeStateDigest()), "");
+}
+
+}  // namespace
+
+int parseAutoplayTurns(const char* text, std::string* error) {
+    long value = 0;
+    bool digits = text && *text;
+    for (const char* p = text; digits && *p; ++p) {
+        if (*p < '0' || *p > '9') digits = false;
+        else if (value <= kMaxTurns) value = value * 10 + (*p - '0');
+    }
+    if (digits && value >= 1 && value <= kMaxTurns) return int(value);
+    if (error)
+        *error = "THN3_AUTOPLAY must be a number of turns from 1 to 32767, not \"" + std::string(text ? text : "") +
+                 "\"";
+    return 0;
+}
+
+void startAutoplay(int lastTurn) {
+    resetAutoplay();
+    gHarness.active = true;
+    gHarness.lastTurn = lastTurn;
+    gHarness.lastChange = xGetMs();
+    setMainScreenOpenedHook(applyAutoplaySettings);
+    xTimer.xSetCallback(kAutoplayTimerSlot, autoplayTick, 1);
+}
+
+bool autoplayActive() { return gHarness.active; }
+int autoplayLastTurn() { return gHarness.lastTurn; }
+
+void resetAutoplay() {
+    if (gHarness.active) {
+        setMainScreenOpenedHook(nullptr);
+        xTimer.xSetCallback(kAutoplayTimerSlot, nullptr, 0);
+    }
+    gHarness = Harness{};
+}
+
+void sendAutoplaySetup() {
+    GameOptions options = g.Options;
+    applyOptionPreset(kHarnessPreset, options);
+    options.byte[3] = uint8_t(options.byte[3] & 0x07);  // no turn time limit
+    sendSetGameOptions(&options);
+    for (int s = 0; s < kSides; ++s)
+        if (g.Side[s].present) sendRequestSideControl(s, kComputer);
+    // A side the command line claims is played here (and waits for a player).
+    if (gCommandLine.side >= 0 && gCommandLine.side < kSides) sendRequestSideControl(gCommandLine.side, kControlHuman);
+    sendSetGameLimit(kLastTurnLimit, gHarness.lastTurn);
+    sendReadyForGame();
+}
+
+void applyAutoplaySettings(int) {
+    Harness& h = gHarness;
+    if (!h.active) return;
+    h.started = true;
+    h.lastChange = xGetMs();
+    setAutoplayFastSettings();
+}
+
+void setAutoplayFastSettings() {
+    g.hintFlags[0] = 0;
+    setMapAnimation(false);
+    setMoveAnimationHook(nullptr);
+    for (int i = 1; i <= 6; ++i) gCombatOptions.flag[i] = 0;
+}
+
+void failAutoplayStart(const std::string& reason) {
+    if (!gHarness.active) return;
+    // One line on standard error, however many the reason held.
+    std::string line;
+    for (char c : reason) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+    end(kAutoplayNoStart, "", line);
+}
+
+void autoplayTick() {
+    Harness& h = gHarness;
+    if (!h.active) return;
+    if (h.outcome.ended) {
+        // Told to end and still running: a wait that does not end on a quit.
+        if (elapsed(h.endedAt, kWindDownMs)) std::_Exit(reportAutoplayOutcome());
+        return;
+    }
+    if (h.started && (g.gameOver || currentTurn() > h.lastTurn)) {
+        finishGame();
+        return;
+    }
+    // (The menu forgets the automatic start once a game has been entered.)
+    if (!h.started && (!gCommandLine.autoStart || !gCommandLine.scenarioGiven)) {
+        end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");
+        return;
+    }
+    const int side = h.started ? g.currentSide : -2;
+    const int turn = h.started ? currentTurn() : -2;
+    if (side != h.side || turn != h.turn) {
+        h.side = side;
+        h.turn = turn;
+        h.lastChange = xGetMs();
+        return;
+    }
+    if (!elapsed(h.lastChange, kAutoplayStallMs)) return;
+    char why[160];
+    if (!h.started)
+        std::snprintf(why, sizeof why, "stalled: no game started in %u ms", unsigned(kAutoplayStallMs));
+    else
+        std::snprintf(why, sizeof why, "stalled: side %d has held turn %d for %u ms", side, turn,
+                      unsigned(kAutoplayStallMs));
+    end(kAutoplayStalled, "", why);
+}
+
+std::string autoplayLine(const char* scenario, int turns, int winner, uint64_t digest) {
+    return "autoplay: scenario=" + std::string(scenario ? scenario : "") + " turns=" + std::to_string(turns) +
+           " winner=" + std::to_string(winner) + " checksum=" + formatStateDigest(digest);
+}
+
+int autoplayWinner() {
+    int winner = -1, left = 0;
+    for (int s = 0; s < kSides; ++s) {
+        const SideRecord& side = g.Side[s];
+        if (!side.present || !side.playing || side.control == kControlOut) continue;
+        winner = s;
+        ++left;
+    }
+    return left == 1 ? winner : -1;
+}
+
+int autoplayTurnsPlayed() {
+    const int turn = currentTurn();
+    if (gHarness.lastTurn > 0 && turn > gHarness.lastTurn) return gHarness.lastTurn;
+    return turn < 0 ? 0 : turn;
+}
+
+const AutoplayOutcome& autoplayOutcome() { return gHarness.outcome; }
+
+int reportAutoplayOutcome() {
+    Harness& h = gHarness;
+    if (!h.outcome.ended) {
+        h.outcome.ended = true;
+        h.outcome.status = kAutoplayNoStart;
+        h.outcome.reason = "the program ended before the game did";
+    }
+    if (!h.reported) {
+        h.reported = true;
+        // Whatever the debug log still holds goes out before the line.
+        plat::flushStdoutLog(1000);
+        if (h.outcome.status == kAutoplayDone) {
+            std::fprintf(stdout, "%s\n", h.outcome.line.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "autoplay: %s\n", h.outcome.reason.c_str());
+            std::fflush(stderr);
+        }
+    }
+    return h.outcome.status;
+}

@@ -1,0 +1,97 @@
+// The headless play harness: with THN3_AUTOPLAY=N, `thn3 -a -s"NAME"` plays
+// the scenario NAME with every side on the computer until turn N ends or the
+// game does, prints one line
+//
+//     autoplay: scenario=NAME turns=T winner=W checksum=XXXXXXXX
+//
+// on standard output and ends with status 0. It is test infrastructure, not
+// a game option: the road for end-to-end games and the computer player's
+// benchmark.
+//
+// Contract: the game starts the ordinary way, through the main menu's
+// automatic start and the new-game set-up, which under the harness sends
+// what the set-up page will send: SetGameOptions (318) with option preset 1
+// (turn time limit off), RequestSideControl (307) handing every present side
+// to the computer (then the command line's side=, when given, to this
+// machine's player), SetGameLimit (363) with the last turn N, and PlayerReady
+// (310). Once the main game screen is up, hints, the map animation, the
+// stack-move animation and the battle display are off. A check on every tick
+// of the 100 ms timer (engine timer slot 3) ends the run when the game is
+// over or turn N has ended, and ends a run whose side and turn have not
+// changed for `kAutoplayStallMs` of virtual time (status 4, the reason on
+// standard error). A game that cannot start ends the run with status 1 and
+// its reason. T is the number of turns played, W the one side left in play
+// (else -1), the checksum the low 32 bits of `computeStateDigest`.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Exit statuses of a run under the harness.
+enum AutoplayStatus : int {
+    kAutoplayDone = 0,
+    kAutoplayNoStart = 1,   // the scenario could not be started
+    kAutoplayBadUsage = 2,  // THN3_AUTOPLAY or the platform is wrong
+    kAutoplayStalled = 4,   // the watchdog ended the run
+};
+
+// Virtual time a run may spend without a change of side or turn.
+constexpr uint32_t kAutoplayStallMs = 300000;
+// The engine timer slot of the harness's check.
+constexpr int kAutoplayTimerSlot = 3;
+
+// THN3_AUTOPLAY's value: the last turn, 1..32767; 0 with `error` set when
+// the text is not such a number.
+int parseAutoplayTurns(const char* text, std::string* error);
+
+// Turns the harness on for this run with the last turn N (1..32767) and
+// installs its check on the engine timer. The program's main calls it
+// before the shell runs.
+void startAutoplay(int lastTurn);
+bool autoplayActive();
+int autoplayLastTurn();
+// Off, with nothing recorded (tests, the reset of the game's globals).
+void resetAutoplay();
+
+// The new-game set-up under the harness (the set-up stand-in calls it in
+// place of the command line's values): the options, side and limit
+// messages, then PlayerReady.
+void sendAutoplaySetup();
+// The fast settings of a game under the harness; the main game screen calls
+// it (through its opened hook) before the turn loop first runs.
+void applyAutoplaySettings(int resume);
+// Those settings, whether or not the harness runs (the benchmark of a
+// round of play sets them too): no hints, no map or stack-move animation,
+// no battle shown.
+void setAutoplayFastSettings();
+
+// A start that failed: ends the run with kAutoplayNoStart and the reason.
+// Nothing when the harness is off or the run has already ended.
+void failAutoplayStart(const std::string& reason);
+
+// The check run on every tick: the end of the game or of turn N, a game
+// that never started, the watchdog.
+void autoplayTick();
+
+// The result line (without its line feed) for a scenario, the turns
+// played, the winner and the state digest.
+std::string autoplayLine(const char* scenario, int turns, int winner, uint64_t digest);
+// The one side 0..7 left in play, else -1.
+int autoplayWinner();
+// Turns played when the game is looked at: turn N when the limit has
+// passed, else the turn in progress.
+int autoplayTurnsPlayed();
+
+// The outcome, once the run has ended: its status, the line for standard
+// output (empty on a failure) and the reason for standard error (empty on
+// success).
+struct AutoplayOutcome {
+    bool ended = false;
+    int status = kAutoplayDone;
+    std::string line;
+    std::string reason;
+};
+const AutoplayOutcome& autoplayOutcome();
+// Writes the outcome to its stream once (the line, or "autoplay: " and the
+// reason) and answers its status. The program's main calls it after the
+// shell's run; a run that never ended answers kAutoplayNoStart.
+int reportAutoplayOutcome();

@@ -1,0 +1,132 @@
+#include "game/rules/state_check.h"
+
+#include <memory>
+
+#include "engine/core/debug_log.h"
+#include "engine/ui/screen_stack.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/turn_stand_ins.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/game_record.h"
+
+namespace {
+
+constexpr int kPlayers = kSides;
+
+struct CheckSet {
+    bool reported[kPlayers] = {};
+    int32_t value[kPlayers] = {};
+};
+
+}  // namespace
+
+// One machine's checks: kinds 0 and 2 share the first set, every other kind
+// the second.
+struct StateCheckState {
+    CheckSet set[2];
+    int kind = 1;
+};
+
+namespace {
+
+StateCheckState& st() {
+    if (!gMachine.stateCheck) gMachine.stateCheck = std::make_shared<StateCheckState>();
+    return *gMachine.stateCheck;
+}
+
+CheckSet& current() {
+    StateCheckState& s = st();
+    return s.set[s.kind == 0 || s.kind == 2 ? 0 : 1];
+}
+
+// A player (1 and up) whose human side is out of play cannot report.
+bool outOfPlay(int player) {
+    for (int s = 0; s < kSides; ++s)
+        if (g.Side[s].present && g.Side[s].control == -1 && g.Side[s].netPlayer == player)
+            return !g.Side[s].playing;
+    return false;
+}
+
+void compareOnHost() {
+    if (ownPlayer() != 0) return;
+    CheckSet& c = current();
+    const int players = playerCount() < kPlayers ? playerCount() : kPlayers;
+    for (int p = 1; p < players; ++p)
+        if (!c.reported[p] && outOfPlay(p)) {
+            c.reported[p] = true;
+            c.value[p] = c.value[0];
+        }
+    for (int p = 0; p < players; ++p)
+        if (!c.reported[p]) return;
+    for (int p = 1; p < players; ++p)
+        if (c.value[p] != c.value[0])
+            xLog(0, "state check %d: player %d has %08X, the host %08X\n", st().kind, p, unsigned(c.value[p]),
+                 unsigned(c.value[0]));
+    // Marked done before the send: 470 is applied inside it.
+    for (bool& r : c.reported) r = false;
+    sendTransferProgress();
+}
+
+}  // namespace
+
+void msgStateChecksum(int player, int32_t checksum, int kind) {
+    StateCheckState& s = st();
+    if (kind != -1) s.kind = kind;
+    CheckSet& c = current();
+    if (player >= 0 && player < kPlayers) {
+        c.reported[player] = true;
+        c.value[player] = checksum;
+    }
+    compareOnHost();
+}
+
+void msgTransferProgress() {
+    while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
+    StateCheckState& s = st();
+    current() = CheckSet{};
+    if (s.kind == 0) {
+        xLog(0, "state check: the per-turn save waits for the network saves\n");
+        startTurnTimer(0);
+    } else if (s.kind == 1) {
+        requestTurnLoopRun(1);
+    }
+}
+
+void dropPlayerFromChecksum(int player) {
+    if (player < 0 || player >= kPlayers) return;
+    for (CheckSet& c : st().set) {
+        for (int p = player; p + 1 < kPlayers; ++p) {
+            c.reported[p] = c.reported[p + 1];
+            c.value[p] = c.value[p + 1];
+        }
+        c.reported[kPlayers - 1] = false;
+        c.value[kPlayers - 1] = 0;
+    }
+    // Only a check under way is compared again.
+    bool any = false;
+    for (bool r : current().reported) any = any || r;
+    if (any) msgStateChecksum(-1, 0, -1);
+}
+
+void beginTurnStartCheck() {
+    StateCheckState& s = st();
+    s.kind = 1;
+    s.set[1] = CheckSet{};
+}
+
+bool turnStartCheckUnderWay() {
+    StateCheckState& s = st();
+    if (s.kind != 1) return false;
+    for (bool r : s.set[1].reported)
+        if (r) return true;
+    return false;
+}
+
+bool turnStartCheckAwaits(int player) {
+    return turnStartCheckUnderWay() && player >= 0 && player < kPlayers && !st().set[1].reported[player];
+}
+
+bool checksumReported(int player) { return player >= 0 && player < kPlayers && current().reported[player]; }
+
+void resetStateCheck() { st() = StateCheckState{}; }

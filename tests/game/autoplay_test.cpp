@@ -1,0 +1,272 @@
+// The play harness in one process: its argument, its line, the winner, what
+// its set-up sends, the fast settings, and the check that ends a run (the
+// game's end, turn N's end, a run that stalls, a start that cannot happen).
+// tests/e2e/autoplay.cmake runs the real program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/le.h"
+#include "engine/core/shell_queue.h"
+#include "game/frontend/autoplay.h"
+#include "game/frontend/combat_options.h"
+#include "game/frontend/command_line.h"
+#include "game/frontend/option_presets.h"
+#include "game/frontend/program_hooks.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/state_digest.h"
+#include "game/screens/main_screen.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/turn_order.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Autoplay : public testenv::Headless {
+protected:
+    // A run of the harness with the last turn `turns`, as `thn3 -a -s"TWIN"`
+    // starts it.
+    void start(int turns) {
+        startAutoplay(turns);
+        gCommandLine.autoStart = 1;
+        gCommandLine.scenarioGiven = 1;
+        std::strcpy(gCommandLine.scenario, "TWIN");
+    }
+    // Two sides in play, side 0 current in turn `turn`, the game's screen up.
+    void playing(int turn) {
+        for (int s : {0, 3}) {
+            g.Side[s].present = g.Side[s].playing = 1;
+            g.Side[s].control = 0;
+        }
+        g.currentSide = 0;
+        setCurrentTurn(turn);
+        applyAutoplaySettings(0);
+    }
+    void tickAfter(uint32_t ms) {
+        clock().advance(ms);
+        autoplayTick();
+    }
+};
+
+TEST_F(Autoplay, TheNumberOfTurnsIsAWholeNumberFromOneTo32767) {
+    struct Case {
+        const char* text;
+        int turns;
+    } cases[] = {{"1", 1}, {"5", 5}, {"32767", 32767}, {"007", 7}, {"0", 0}, {"-1", 0}, {"", 0}, {"abc", 0},
+                 {"5x", 0}, {" 5", 0}, {"32768", 0}, {"99999999999999999999", 0}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(parseAutoplayTurns(c.text, &error), c.turns) << (c.text ? c.text : "(null)");
+        if (c.turns) EXPECT_EQ(error, "");
+        else EXPECT_NE(error.find("from 1 to 32767"), std::string::npos) << error;
+    }
+}
+
+TEST_F(Autoplay, TheLineNamesScenarioTurnsWinnerAndTheDigestsLow32Bits) {
+    EXPECT_EQ(autoplayLine("TWINFENA", 5, -1, 0x123456789ABCDEF0ull),
+              "autoplay: scenario=TWINFENA turns=5 winner=-1 checksum=9ABCDEF0");
+    EXPECT_EQ(autoplayLine("GRANDVEL", 3, 6, 0x0000000Aull), "autoplay: scenario=GRANDVEL turns=3 winner=6 checksum=0000000A");
+}
+
+TEST_F(Autoplay, TheWinnerIsTheOneSideLeftInPlay) {
+    struct Side {
+        uint8_t present, playing;
+        int16_t control;
+    };
+    struct Case {
+        std::vector<std::pair<int, Side>> sides;
+        int winner;
+    } cases[] = {
+        {{}, -1},
+        {{{5, {1, 1, 0}}}, 5},
+        {{{5, {1, 1, -1}}}, 5},                       // a human side wins as well
+        {{{1, {1, 1, 0}}, {5, {1, 1, 0}}}, -1},       // two left
+        {{{1, {1, 0, 0}}, {5, {1, 1, 0}}}, 5},        // 1 is out
+        {{{1, {1, 1, 3}}, {5, {1, 1, 0}}}, 5},        // 1 takes no part
+        {{{1, {0, 1, 0}}, {7, {1, 1, 2}}}, 7},        // 1 is not in the scenario
+    };
+    for (const Case& c : cases) {
+        clearGameRecord();
+        g.Side[8].present = g.Side[8].playing = 1;  // the neutral side never wins
+        for (const auto& [s, side] : c.sides) {
+            g.Side[s].present = side.present;
+            g.Side[s].playing = side.playing;
+            g.Side[s].control = side.control;
+        }
+        EXPECT_EQ(autoplayWinner(), c.winner) << c.sides.size();
+    }
+}
+
+struct Sent {
+    int id;
+    std::vector<uint8_t> payload;
+};
+std::vector<Sent> gSent;
+void noteSent(int id, int, const uint8_t* payload, int length) { gSent.push_back({id, {payload, payload + length}}); }
+
+TEST_F(Autoplay, TheSetUpSendsPresetOneEverySideToTheComputerTheLastTurnAndReady) {
+    ASSERT_EQ(initProgram(), 1);
+    start(4);
+    for (int s : {0, 2, 5}) {
+        g.Side[s].present = 1;
+        g.Side[s].control = -1;
+    }
+    g.Options.byte[3] = 0xFF;  // a turn time limit in the loaded options
+    GameOptions expected = g.Options;
+    ASSERT_TRUE(applyOptionPreset(1, expected));
+    expected.byte[3] = uint8_t(expected.byte[3] & 0x07);
+    gSent.clear();
+    gMachine.observer = noteSent;
+    sendAutoplaySetup();
+    gMachine.observer = nullptr;
+
+    std::vector<int> ids;
+    for (const Sent& m : gSent) ids.push_back(m.id);
+    ASSERT_EQ(ids, (std::vector<int>{318, 484, 484, 484, 363, 310}));
+    ASSERT_EQ(gSent[0].payload.size(), sizeof(GameOptions));
+    EXPECT_EQ(std::memcmp(gSent[0].payload.data(), &expected, sizeof expected), 0)
+        << "option preset 1 over the loaded options, without a turn time limit";
+    EXPECT_EQ(gSent[0].payload[3] & 0xF8, 0);
+    const int sides[] = {0, 2, 5};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(int16_t(tavr::getU16(gSent[1 + i].payload.data() + 2)), sides[i]);
+        EXPECT_EQ(int16_t(tavr::getU16(gSent[1 + i].payload.data() + 4)), 0) << "the computer plays it";
+        EXPECT_EQ(g.Side[sides[i]].control, 0);
+    }
+    EXPECT_EQ(tavr::getU16(gSent[4].payload.data()), 0) << "a last turn";
+    EXPECT_EQ(tavr::getU16(gSent[4].payload.data() + 2), 4);
+    EXPECT_EQ(g.gameLimitKind, 0);
+    EXPECT_EQ(g.gameLimitValue, 4);
+    // PlayerReady loads the scenario; there is none here, so the run ends
+    // with the load's reason.
+    const AutoplayOutcome& out = autoplayOutcome();
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(out.status, kAutoplayNoStart);
+    EXPECT_NE(out.reason.find("did not load"), std::string::npos) << out.reason;
+    EXPECT_EQ(out.reason.find('\n'), std::string::npos) << "one line";
+}
+
+TEST_F(Autoplay, ASideTheCommandLineClaimsIsHandedToThisMachinesPlayerAfterTheOthers) {
+    ASSERT_EQ(initProgram(), 1);
+    start(2);
+    g.Side[0].present = g.Side[1].present = 1;
+    gCommandLine.side = 1;
+    gSent.clear();
+    gMachine.observer = noteSent;
+    sendAutoplaySetup();
+    gMachine.observer = nullptr;
+    ASSERT_GE(gSent.size(), 4u);
+    EXPECT_EQ(gSent[3].id, 484);
+    EXPECT_EQ(int16_t(tavr::getU16(gSent[3].payload.data() + 4)), -1);
+    EXPECT_EQ(g.Side[0].control, 0);
+    EXPECT_EQ(g.Side[1].control, -1);
+}
+
+TEST_F(Autoplay, TheOpenedGameRunsFastOnlyUnderTheHarness) {
+    gCombatOptions = defaultCombatOptions();
+    g.hintFlags[0] = 1;
+    applyAutoplaySettings(0);
+    EXPECT_TRUE(mapAnimation()) << "the harness is off: nothing changes";
+    EXPECT_EQ(g.hintFlags[0], 1);
+
+    start(3);
+    applyAutoplaySettings(0);
+    EXPECT_FALSE(mapAnimation());
+    EXPECT_EQ(g.hintFlags[0], 0);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(gCombatOptions.flag[i], 0) << "battles are not shown " << i;
+    resetAutoplay();
+}
+
+TEST_F(Autoplay, TheRunEndsWhenTurnNHasEndedWithTheDigestOfThatMoment) {
+    start(3);
+    playing(3);
+    tickAfter(100);
+    EXPECT_FALSE(autoplayOutcome().ended) << "turn 3 is still played";
+    setCurrentTurn(4);
+    const std::string digest = formatStateDigest(computeStateDigest());
+    tickAfter(100);
+    const AutoplayOutcome& out = autoplayOutcome();
+    ASSERT_TRUE(out.ended);
+    EXPECT_EQ(out.status, kAutoplayDone);
+    EXPECT_EQ(out.line, "autoplay: scenario=TWIN turns=3 winner=-1 checksum=" + digest);
+    EXPECT_TRUE(xShellQuitPending()) << "the program is asked to end";
+}
+
+TEST_F(Autoplay, TheRunEndsWithTheGameAndNamesTheSideLeft) {
+    start(10);
+    playing(2);
+    g.Side[3].playing = 0;
+    g.gameOver = 1;
+    gCommandLine.autoStart = 0;  // as the menu leaves it when the game goes back to it
+    tickAfter(100);
+    const AutoplayOutcome& out = autoplayOutcome();
+    ASSERT_TRUE(out.ended);
+    EXPECT_EQ(out.status, kAutoplayDone);
+    EXPECT_EQ(out.line.find("autoplay: scenario=TWIN turns=2 winner=0 checksum="), 0u) << out.line;
+}
+
+TEST_F(Autoplay, TheWatchdogEndsARunWhoseSideAndTurnStopChanging) {
+    start(5);
+    playing(1);
+    tickAfter(100);
+    // Changes of side or of turn keep it going, however long the whole run.
+    for (int step = 0; step < 6; ++step) {
+        tickAfter(kAutoplayStallMs - 100);
+        ASSERT_FALSE(autoplayOutcome().ended) << step;
+        if (step % 2) g.currentSide = int16_t(g.currentSide == 0 ? 3 : 0);
+        else setCurrentTurn(currentTurn() + 1);
+        tickAfter(100);
+    }
+    tickAfter(kAutoplayStallMs - 100);
+    EXPECT_FALSE(autoplayOutcome().ended);
+    tickAfter(100);
+    const AutoplayOutcome& out = autoplayOutcome();
+    ASSERT_TRUE(out.ended);
+    EXPECT_EQ(out.status, kAutoplayStalled);
+    EXPECT_EQ(out.line, "");
+    EXPECT_NE(out.reason.find("stalled: side 3 has held turn 4 for 300000 ms"), std::string::npos) << out.reason;
+}
+
+TEST_F(Autoplay, ARunThatNeverStartsEndsWithItsReason) {
+    struct Case {
+        bool named;
+        int status;
+        const char* reason;
+    } cases[] = {{false, kAutoplayNoStart, "no scenario was named"},
+                 {true, kAutoplayStalled, "stalled: no game started"}};
+    for (const Case& c : cases) {
+        start(2);
+        gCommandLine.scenarioGiven = c.named ? 1 : 0;
+        tickAfter(kAutoplayStallMs);
+        tickAfter(100);
+        const AutoplayOutcome& out = autoplayOutcome();
+        ASSERT_TRUE(out.ended) << c.reason;
+        EXPECT_EQ(out.status, c.status);
+        EXPECT_NE(out.reason.find(c.reason), std::string::npos) << out.reason;
+        resetAutoplay();
+    }
+}
+
+TEST_F(Autoplay, TheFirstReasonStandsAndOneLineReachesStandardError) {
+    xSetLogOutput([](const char*) {});  // standard output is the harness's alone
+    failAutoplayStart("not under the harness");
+    EXPECT_FALSE(autoplayOutcome().ended);
+    start(2);
+    failAutoplayStart("scenario X did not load: line one\nline two\n");
+    failAutoplayStart("a later reason");
+    const AutoplayOutcome& out = autoplayOutcome();
+    EXPECT_EQ(out.status, kAutoplayNoStart);
+    EXPECT_EQ(out.reason, "scenario X did not load: line one; line two");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reportAutoplayOutcome(), kAutoplayNoStart);
+    EXPECT_EQ(reportAutoplayOutcome(), kAutoplayNoStart) << "reported once";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "autoplay: scenario X did not load: line one; line two\n");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The checksum comparison on the host of a three-player game: TransferProgress
+// (470) once every player has reported in the current kind's set, a player
+// whose human side is out of play counted with the host's value, kinds 0 and
+// 2 sharing a set, -1 standing for the last kind, and a player leaving
+// mid-check. The end of a turn start's check asks for the turn loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/net/net_session.h"
+#include "game/rules/state_check.h"
+#include "game/screens/turn_loop.h"
+#include "tests/game/turn_world.h"
+
+namespace {
+
+using testenv::kHumanControl;
+
+std::vector<int> g_ids;
+
+int recordAndDispatch(MsgRecord* m) {
+    g_ids.push_back(m->id);
+    return dispatchGameMessage(m);
+}
+
+class StateCheck : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        g_ids.clear();
+        xNetSession.receive = recordAndDispatch;
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        gMachine.relay.enabled = false;
+    }
+    void TearDown() override {
+        gMachine.relay = RelayState{};
+        xNetSession.xStartSolo();
+        TurnWorld::TearDown();
+    }
+    int ends() const { return int(std::count(g_ids.begin(), g_ids.end(), 470)); }
+};
+
+TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
+    struct Report {
+        int player, kind;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Report> reports;
+        int ends;
+        bool loopRuns;
+    } const cases[] = {
+        {"two of three", {{0, 1}, {2, 1}}, 0, false},
+        {"all three after a turn start", {{0, 1}, {2, 1}, {1, 1}}, 1, true},
+        {"kinds 0 and 2 share a set", {{0, 0}, {1, 0}, {2, 2}}, 1, false},
+        {"kind 1 has a set of its own", {{0, 0}, {1, 0}, {2, 1}}, 0, false},
+        {"-1 is the last kind", {{0, 1}, {1, -1}, {2, -1}}, 1, true},
+    };
+    for (const Case& c : cases) {
+        resetStateCheck();
+        requestTurnLoopRun(0);
+        g_ids.clear();
+        for (const Report& r : c.reports) msgStateChecksum(r.player, 0x1234, r.kind);
+        EXPECT_EQ(ends(), c.ends) << c.what;
+        EXPECT_EQ(takeTurnLoopRun(), c.loopRuns) << c.what;
+    }
+}
+
+TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndADifferenceOnlyLogs) {
+    g.Side[1].playing = 0;
+    msgStateChecksum(0, 0x1111, 1);
+    msgStateChecksum(2, 0x2222, 1);  // differs from the host's
+    EXPECT_EQ(ends(), 1);
+    EXPECT_TRUE(takeTurnLoopRun());
+    EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
+}
+
+TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {
+    msgStateChecksum(0, 7, 1);
+    msgStateChecksum(2, 7, 1);
+    EXPECT_EQ(ends(), 0);
+    xNetSession.playerCount = 2;  // player 1 left; player 2 is now 1
+    dropPlayerFromChecksum(1);
+    EXPECT_EQ(ends(), 1);
+    EXPECT_TRUE(takeTurnLoopRun());
+}
+
+}  // namespace

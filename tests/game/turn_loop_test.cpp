@@ -1,0 +1,259 @@
+// The turn loop on one machine: hot-seat play between two human sides with
+// computer sides between them, computer sides alone to the last turn, the
+// loop's end on a quit, the e-mail hand-over, the battle reports a turn's
+// end clears, and the session events a machine takes alone (a player
+// leaving, the new host's notice, the removal by the host).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/shell_queue.h"
+#include "engine/core/string_resources.h"
+#include "engine/net/net_session.h"
+#include "game/frontend/program_hooks.h"
+#include "game/rules/session_events.h"
+#include "game/rules/turn_stand_ins.h"
+#include "game/screens/battle_reports.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/save_header.h"
+#include "game/state/turn_order.h"
+#include "tests/game/turn_world.h"
+
+namespace {
+
+using testenv::kComputerControl;
+using testenv::kHumanControl;
+
+constexpr int kSideProduction = 438;  // sent as each side's turn starts
+
+std::vector<int>* g_started = nullptr;
+
+void observe(int id, int, const uint8_t* payload, int) {
+    if (id == kSideProduction && g_started) g_started->push_back(int16_t(tavr::getU16(payload)));
+}
+
+class TurnLoop : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        g_started = &started;
+        gMachine.observer = observe;
+        gTurnStandIns.log = &calls;
+    }
+    void TearDown() override {
+        g_started = nullptr;
+        gTurnStandIns.log = nullptr;
+        TurnWorld::TearDown();
+    }
+    bool called(const char* name) const {
+        for (const std::string& c : calls)
+            if (c == name) return true;
+        return false;
+    }
+
+    std::vector<int> started;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TurnLoop, HotSeatEndOfTurnPlaysTheComputerSidesBetweenAndStopsAtTheNextHuman) {
+    buildSides({{kHumanControl}, {kComputerControl}, {kComputerControl}, {kHumanControl}});
+    TurnOrder::reset();
+    EXPECT_EQ(runTurnLoop(), 1);
+    EXPECT_EQ(started, std::vector<int>{0});
+    EXPECT_EQ(g.currentSide, 0);
+
+    started.clear();
+    endTurn(1);
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3})) << "the computer sides in place, then the second human";
+    EXPECT_EQ(g.currentSide, 3);
+    EXPECT_EQ(currentTurn(), 1);
+    EXPECT_FALSE(turnOrderLocked());
+    EXPECT_EQ(shown("The turn is over."), 1);
+
+    started.clear();
+    endTurn(0);
+    EXPECT_EQ(started, std::vector<int>{0});
+    EXPECT_EQ(currentTurn(), 2);
+    EXPECT_EQ(shown("The turn is over."), 1) << "not announced";
+}
+
+TEST_F(TurnLoop, ComputerSidesAlonePlayToTheLastTurnAndTheLoopEndsWithTheGame) {
+    buildSides({{kComputerControl}, {kComputerControl}});
+    g.gameLimitKind = 0;
+    g.gameLimitValue = 3;
+    TurnOrder::reset();
+    EXPECT_EQ(runTurnLoop(), 0);
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(g.gameOver, 1);
+}
+
+TEST_F(TurnLoop, APendingQuitEndsTheComputerSidesPlay) {
+    buildSides({{kComputerControl}, {kComputerControl}, {kComputerControl}});
+    TurnOrder::reset();
+    struct QuitAfter {
+        static void observe(int id, int sender, const uint8_t* payload, int length) {
+            ::observe(id, sender, payload, length);
+            if (g_started && g_started->size() == 5) xShellPostQuit(0);
+        }
+    };
+    gMachine.observer = QuitAfter::observe;
+    runTurnLoop();
+    EXPECT_EQ(started.size(), 5u) << "no side starts after the quit";
+    EXPECT_EQ(g.gameOver, 0);
+}
+
+TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt) {
+    struct Case {
+        int seen, viewing;
+        bool handsOver;
+    } const cases[] = {{0, 0, true}, {1, 1, true}, {1, 0, false}};
+    for (const Case& c : cases) {
+        buildSides({{kHumanControl}, {kHumanControl}});
+        g.Options.byte[3] = 0x01;
+        TurnOrder::reset();
+        gTurnOrder.humanHasStarted = uint8_t(c.seen);
+        g.viewingSide = int16_t(c.viewing);
+        started.clear();
+        calls.clear();
+        EXPECT_EQ(runTurnLoop(), 1);
+        EXPECT_EQ(called("writeEmailTurn"), c.handsOver) << c.seen << " " << c.viewing;
+        EXPECT_EQ(called("msgSaveGame"), c.handsOver);
+        EXPECT_EQ(started.empty(), c.handsOver) << "a hand-over starts no turn";
+    }
+}
+
+TEST_F(TurnLoop, AnEmailTurnEndUpdatesTheTallyWhenTheHumanSidesChanged) {
+    buildSides({{kHumanControl}, {kHumanControl}});
+    g.Options.byte[3] = 0x01;
+    TurnOrder::reset();
+    gTurnOrder.humanHasStarted = 1;
+    g.viewingSide = 0;
+    runTurnLoop();
+    for (int recorded : {2, 3}) {
+        g.emailHumanSides = int16_t(recorded);
+        calls.clear();
+        gTurnOrder.currentSide = g.currentSide = 0;
+        endTurn(0);
+        EXPECT_EQ(called("updateResultsFile"), recorded != 2) << recorded;
+    }
+}
+
+TEST_F(TurnLoop, AnEndedTurnClearsTheBattleReportsItShould) {
+    // Reports of: side 0 (ending), side 1 (human, in play), side 2
+    // (computer), side 3 (out of play).
+    struct Case {
+        int players;
+        std::vector<int> kept;
+    } const cases[] = {{1, {1}}, {2, {}}};
+    for (const Case& c : cases) {
+        buildSides({{kHumanControl}, {kHumanControl}, {kComputerControl}, {kHumanControl}});
+        g.Side[3].playing = 0;
+        clearBattleReports();
+        for (int s = 0; s < 4; ++s) {
+            g.battleReport[s].inUse = 1;
+            g.battleReport[s].defender = uint8_t(s);
+            g.battleReportSide[s] = BattleReportSide{3, 1, 1, int16_t(s)};
+        }
+        xNetSession.playerCount = int16_t(c.players);
+        clearSideBattleReports(0);
+        std::vector<int> kept;
+        for (int s = 0; s < 4; ++s)
+            if (g.battleReport[s].inUse) kept.push_back(s);
+        EXPECT_EQ(kept, c.kept) << c.players << " player(s)";
+        EXPECT_EQ(g.battleReportSide[0].count, 0);
+        EXPECT_EQ(g.battleReportSide[0].unseen, 0);
+        EXPECT_EQ(g.battleReportSide[1].count, c.players > 1 ? 0 : 1);
+        EXPECT_EQ(g.battleReportSide[1].filter, 3) << "filters are kept";
+    }
+    xNetSession.playerCount = 1;
+}
+
+class SessionEvents : public TurnLoop {};
+
+TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveMoveDown) {
+    struct Case {
+        const char* what;
+        bool firstPlaying;
+        int control1, player1, control2, player2;
+    } const cases[] = {
+        {"its side in play", true, 2, 1, kHumanControl, 1},
+        {"its side out of play", false, 2, 255, kHumanControl, 1},
+    };
+    for (const Case& c : cases) {
+        // Players 0, 1, 2 with sides 0, 1 and 2, 3; player 1 leaves.
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 1}, {kHumanControl, 2}});
+        g.Side[1].playing = uint8_t(c.firstPlaying);
+        TurnOrder::reset();
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 2;  // the session has taken the player off
+        xNetSession.ownIndex = 0;
+        handleSessionEvent(-4, 1);
+        EXPECT_EQ(g.Side[1].control, c.control1) << c.what;
+        EXPECT_EQ(int(g.Side[1].netPlayer), c.player1) << c.what;
+        EXPECT_EQ(g.Side[2].control, kHumanControl) << c.what << ": only the first side";
+        EXPECT_EQ(int(g.Side[2].netPlayer), 1) << c.what;
+        EXPECT_EQ(int(g.Side[3].netPlayer), 1) << c.what << ": player 2 is now 1";
+        EXPECT_EQ(int(g.Side[0].netPlayer), 0) << c.what;
+        EXPECT_EQ(gNetworkGame, 1) << c.what;
+    }
+    EXPECT_EQ(shown("Player 2 has left the game."), 2);
+    EXPECT_EQ(shown("You are now the host of this game."), 0);
+
+    // The last other player goes: a game on one machine.
+    gSaveHeader.gameType = kGameNetwork;
+    xNetSession.playerCount = 1;
+    handleSessionEvent(-4, 1);
+    EXPECT_EQ(gNetworkGame, 0);
+    EXPECT_EQ(gSaveHeader.gameType, kGameLocal);
+    xNetSession.xStartSolo();
+}
+
+TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
+    for (bool hostLeftFirst : {true, false}) {
+        resetMachineContext();
+        status.clear();
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 2;
+        xNetSession.ownIndex = 0;  // was 1: the host left
+        if (hostLeftFirst) {
+            handleSessionEvent(-4, 0);
+            handleSessionEvent(-5, 0);
+        } else {
+            handleSessionEvent(-5, 0);
+            handleSessionEvent(-4, 0);
+        }
+        EXPECT_EQ(shown("You are now the host of this game."), 1) << hostLeftFirst;
+        EXPECT_EQ(shown("Player 1 has left the game."), 1) << hostLeftFirst;
+        EXPECT_EQ(g.Side[0].control, 2) << "the old host's side goes to the computer";
+    }
+    xNetSession.xStartSolo();
+}
+
+TEST_F(SessionEvents, RemovalByTheHostTellsThePlayerAndQuitsWithZero) {
+    setProgramCommandLine("");
+    ASSERT_EQ(initProgram(), 1);  // the string resources
+    struct Case {
+        uint8_t startupFinished;
+        const char* caption;
+        const char* text;
+    } const cases[] = {
+        {0, "Error!", "That game has already started"},
+        {1, "", "The host has removed you from the game"},
+    };
+    for (const Case& c : cases) {
+        xShellReset();
+        gStartupFinished = c.startupFinished;
+        const size_t before = host().messageBoxes().size();
+        handleSessionEvent(-7, 0);
+        ASSERT_EQ(host().messageBoxes().size(), before + 1) << int(c.startupFinished);
+        EXPECT_EQ(host().messageBoxes().back().caption, c.caption);
+        EXPECT_EQ(host().messageBoxes().back().text, c.text);
+        EXPECT_TRUE(xShellQuitPending());
+        EXPECT_EQ(xShellExitCode(), 0);
+    }
+    xShellReset();
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// A world for the turn loop's tests: sides 0..n-1 present and playing, each
+// with its control (-1 human, 0 computer) and network player, each holding a
+// city, every pair at war (so no side goes out and the game does not end
+// at peace); the texts the loop and the session events show; a log of the
+// status lines and of the messages applied.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/text_table.h"
+#include "game/rules/machine_context.h"
+#include "game/screens/messages.h"
+#include "tests/game/world_fixture.h"
+#include "tests/support/text_table_file.h"
+
+namespace testenv {
+
+constexpr int kHumanControl = -1;
+constexpr int kComputerControl = 0;
+
+struct SideSpec {
+    int control;
+    int player = 0;
+};
+
+class TurnWorld : public World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        std::vector<std::vector<std::string>> t(332);
+        t[326] = {"The turn is over.", "Waiting for the other players..."};
+        t[330] = {"Player %d has left the game."};
+        t[331] = {"You are now the host of this game."};
+        writeFile("TAVRTEXT.TEX", tableFile(t));
+        ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+        gStatusLineLog = &status;
+    }
+    void TearDown() override {
+        gStatusLineLog = nullptr;
+        xTextTable.xFree();
+        World::TearDown();
+    }
+
+    static void buildSides(const std::vector<SideSpec>& sides) {
+        makeMap(32, 12);
+        for (int s = 0; s < kSidesWithNeutral; ++s) {
+            g.Side[s].present = g.Side[s].playing = 0;
+            g.Side[s].control = 3;
+            g.Side[s].homeCity = g.Side[s].capital = -1;
+        }
+        g.nCity = 0;
+        for (int s = 0; s < int(sides.size()); ++s) {
+            g.Side[s].present = g.Side[s].playing = 1;
+            g.Side[s].control = int16_t(sides[size_t(s)].control);
+            g.Side[s].netPlayer = uint8_t(sides[size_t(s)].player);
+            addCity(1 + 3 * s, 2, s);
+            for (int o = 0; o < int(sides.size()); ++o)
+                if (o != s) g.Diplomacy[s].state[o] = 2;
+        }
+        g.gameLimitValue = 0;
+        rebuildMapOwnership();
+    }
+
+    // How many status lines showed `text`.
+    int shown(const char* text) const {
+        int n = 0;
+        for (const std::string& s : status) n += s == text;
+        return n;
+    }
+
+    std::vector<std::string> status;
+};
+
+}  // namespace testenv

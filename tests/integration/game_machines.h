@@ -1,0 +1,233 @@
+// Several machines of one network game in one process: each its own session,
+// reliable link, session service, g, map, dice and machine context, on a
+// loopback hub that loses, repeats and delays datagrams. A machine's code
+// runs with its state swapped into the globals (`runAs`); `step` lets every
+// machine read what arrived and then lets 5 ms pass on the virtual clock.
+//
+// One harness runs at a time (`GameMachines::current`): its step is also the
+// pump a client's sender runs while it waits for its relay.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/loopback_hub.h"
+#include "engine/platform/clock.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/machine_context.h"
+#include "game/rules/state_digest.h"
+
+namespace testnet {
+
+struct Machine {
+    std::unique_ptr<plat::Transport> service;
+    MachineState state;
+    xcNetLink link;
+    std::vector<int32_t> joinedIds;  // the host: players met in the waiting room
+};
+
+// The faults of the usual lossy hub: a fifth lost, some repeated and delayed.
+inline plat::HubFaults lossyHub() { return plat::HubFaults{20, 10, 25, 0, 40}; }
+
+class GameMachines {
+public:
+    GameMachines(int count, plat::VirtualClock& clock, uint32_t hubSeed, const plat::HubFaults& faults = lossyHub())
+        : clock_(clock), hub_(std::make_unique<plat::LoopbackHub>(hubSeed, faults)) {
+        for (int k = 0; k < count; ++k) {
+            machines_.push_back(std::make_unique<Machine>());
+            machines_.back()->service = hub_->createEndpoint();
+        }
+        live_.assign(size_t(count), true);
+        current = this;
+    }
+    ~GameMachines() {
+        if (current == this) current = nullptr;
+    }
+    GameMachines(const GameMachines&) = delete;
+    GameMachines& operator=(const GameMachines&) = delete;
+
+    inline static GameMachines* current = nullptr;
+
+    int size() const { return int(machines_.size()); }
+    Machine& operator[](int k) { return *machines_[size_t(k)]; }
+    plat::LoopbackHub& hub() { return *hub_; }
+    // The machine whose state is in the globals, or -1.
+    int running() const { return in_; }
+
+    // What a machine does at each step, with its state in (default: the
+    // session's poll, which reads and applies what arrived).
+    std::function<void(int k)> poll;
+
+    // Runs `f` with machine k's state in the globals.
+    void runAs(int k, const std::function<void()>& f) {
+        if (in_ == k) {
+            f();
+            return;
+        }
+        const int outer = in_;
+        if (outer >= 0) machines_[size_t(outer)]->state.swap();
+        machines_[size_t(k)]->state.swap();
+        in_ = k;
+        f();
+        machines_[size_t(k)]->state.swap();
+        if (outer >= 0) machines_[size_t(outer)]->state.swap();
+        in_ = outer;
+    }
+
+    // f's result on every machine, in order.
+    template <class T, class F>
+    std::vector<T> onEach(F f) {
+        std::vector<T> out;
+        for (int k = 0; k < size(); ++k) runAs(k, [&] { out.push_back(f()); });
+        return out;
+    }
+
+    // One step of the whole network (of the machines still in it).
+    void step() {
+        for (int k = 0; k < size(); ++k)
+            if (live_[size_t(k)])
+                runAs(k, [this, k] {
+                    if (poll) poll(k);
+                    else gameSession().xPoll();
+                });
+        clock_.advance(5);
+    }
+    static void stepCurrent() {
+        if (current) current->step();
+    }
+
+    // The first machine hosts `game`, the next (players - 1) join it; then
+    // each of them has its session connected with the game's dispatcher, the
+    // harness's step as its relay pump, and `setUp(k)` run with its state in;
+    // the host hands out its player table, and each machine k ends as player
+    // k. Machines past `players` stay out (a late joiner, `joinLate`).
+    void meet(const char* game, const std::function<void(int k)>& setUp, int players = -1) {
+        if (players < 0 || players > size()) players = size();
+        ASSERT_TRUE(machines_[0]->service->host(game, kNames[0], 8));
+        for (int k = size() - 1; k >= players; --k) live_[size_t(k)] = false;
+        for (int k = 1; k < players; ++k) {
+            join(k);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        for (int k = 0; k < players; ++k) connect(k, setUp);
+        const size_t others = size_t(players - 1);
+        for (int i = 0; i < 400 && machines_[0]->joinedIds.size() < others; ++i) step();
+        ASSERT_EQ(machines_[0]->joinedIds.size(), others);
+        std::vector<uint8_t> table(64, 0xFF);
+        tavr::putU32(table.data(), machines_[0]->service->ownId());
+        for (size_t k = 1; k <= others; ++k) tavr::putU32(table.data() + 4 * k, uint32_t(machines_[0]->joinedIds[k - 1]));
+        runAs(0, [&] {
+            gameSession().xSend(-2, table.data(), 64, 1);
+            gameSession().gameInProgress = 1;
+        });
+        auto allHaveTable = [this, players] {
+            for (int k = 0; k < players; ++k)
+                if (!machines_[size_t(k)]->state.session().tableReceived) return false;
+            return true;
+        };
+        for (int i = 0; i < 400 && !allHaveTable(); ++i) step();
+        for (int k = 0; k < players; ++k) {
+            ASSERT_TRUE((*this)[k].state.session().tableReceived) << k;
+            ASSERT_EQ((*this)[k].state.session().playerCount, players) << k;
+            ASSERT_EQ((*this)[k].state.session().ownIndex, k) << k;
+        }
+    }
+
+    // Machine k, left out of the meeting, joins the game under way.
+    void joinLate(int k, const std::function<void(int k)>& setUp) {
+        join(k);
+        if (::testing::Test::HasFatalFailure()) return;
+        connect(k, setUp);
+        live_[size_t(k)] = true;
+    }
+
+    // Machine k leaves the game (its service says so) and takes no more steps.
+    void leave(int k) {
+        machines_[size_t(k)]->service->destroyPlayer();
+        live_[size_t(k)] = false;
+    }
+    // Machine k takes no more steps (a test then runs it by hand).
+    void stopStepping(int k) { live_[size_t(k)] = false; }
+    bool isLive(int k) const { return live_[size_t(k)]; }
+
+    // Whether no link of a machine in the game has anything in flight.
+    bool quiet() {
+        for (int k = 0; k < size(); ++k)
+            if (live_[size_t(k)] && machines_[size_t(k)]->link.xFreeWindowEntries() != kLinkWindow) return false;
+        return true;
+    }
+
+    // Steps until no link has anything in flight, then a little longer for
+    // the last deliveries.
+    void settle() {
+        for (int i = 0; i < 200000 && !quiet(); ++i) step();
+        for (int i = 0; i < 2000; ++i) step();
+    }
+
+    // Every machine holds machine 0's state; the first member one differs
+    // in is named.
+    void expectAlike() {
+        std::unique_ptr<StateSnapshot> first;
+        runAs(0, [&] { first = takeStateSnapshot(); });
+        for (int k = 1; k < size(); ++k) {
+            std::unique_ptr<StateSnapshot> other;
+            runAs(k, [&] { other = takeStateSnapshot(); });
+            EXPECT_EQ(describeStateDifference(*first, *other), "") << "machine " << k;
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
+
+    // Machine k's service finds the host's game and joins it.
+    void join(int k) {
+        plat::Transport& t = *machines_[size_t(k)]->service;
+        plat::Transport& host = *machines_[0]->service;
+        t.startList({host.address()});
+        for (int i = 0; i < 400 && t.listed().empty(); ++i) {
+            t.pump();
+            host.pump();
+            clock_.advance(5);
+        }
+        ASSERT_FALSE(t.listed().empty()) << k;
+        ASSERT_TRUE(t.startJoin(t.listed()[0], kNames[k % 8]));
+        for (int i = 0; i < 1100 && t.joinState() == plat::JoinState::Pending; ++i) {
+            t.pump();
+            host.pump();
+            clock_.advance(5);
+        }
+        ASSERT_EQ(t.joinState(), plat::JoinState::Joined) << k;
+    }
+
+    void connect(int k, const std::function<void(int k)>& setUp) {
+        runAs(k, [&, k] {
+            Machine& x = *machines_[size_t(k)];
+            xcNetSession& s = gameSession();
+            s.xAttachLink(&x.link);
+            s.xStartSolo();
+            s.solo = 0;
+            s.receive = dispatchGameMessage;
+            s.eventCallback = onEvent;
+            s.xConnect(x.service.get());
+            gMachine.pump = stepCurrent;
+            if (setUp) setUp(k);
+        });
+    }
+
+    static void onEvent(int code, int, const char*, int value) {
+        if (code == 0 && current && current->in_ >= 0) (*current)[current->in_].joinedIds.push_back(value);
+    }
+
+    plat::VirtualClock& clock_;
+    std::unique_ptr<plat::LoopbackHub> hub_;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    std::vector<bool> live_;
+    int in_ = -1;
+};
+
+}  // namespace testnet

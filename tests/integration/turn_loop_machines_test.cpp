@@ -1,0 +1,226 @@
+// The turn loop on three machines of one network game (sides 0, 1 and 2
+// human, one on each machine, side 3 a computer side) on a hub that loses,
+// repeats and delays datagrams. TurnStart comes only once every player with
+// a human side in play has ended; a player who leaves, or the host leaving,
+// releases the wait; the new host is told once; a machine that loses the
+// session plays on alone; a late joiner is turned away and its program
+// ends with 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/shell_queue.h"
+#include "engine/platform/transport.h"
+#include "game/frontend/program_hooks.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/state_digest.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/turn_loop.h"
+#include "game/state/turn_order.h"
+#include "tests/game/turn_world.h"
+#include "tests/integration/game_machines.h"
+
+namespace {
+
+using testenv::kComputerControl;
+using testenv::kHumanControl;
+
+constexpr int kMachines = 3;
+constexpr int kTurnStart = 315;
+
+std::vector<int> g_applied[kMachines + 1];
+
+void observe(int id, int, const uint8_t*, int) {
+    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
+    if (k >= 0 && k <= kMachines) g_applied[k].push_back(id);
+}
+
+class TurnLoopMachines : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        for (auto& a : g_applied) a.clear();
+        registerMessageHandlers();
+        mainScreenNotify(1);  // the main screen is up on every machine
+    }
+    void TearDown() override {
+        net.reset();
+        TurnWorld::TearDown();
+    }
+
+    static void buildWorld() {
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
+        gMachine.observer = observe;
+    }
+
+    // Three machines meet, take the host's seed, and each stops at its own
+    // human side; `machines` may leave one out to join late.
+    void start(int machines = kMachines) {
+        net = std::make_unique<testnet::GameMachines>(machines, clock(), 2032);
+        net->meet(
+            "Turns", [](int k) {
+                setLocalSeed(uint16_t(300 + k));
+                buildWorld();
+            },
+            kMachines);
+        if (HasFatalFailure()) return;
+        net->runAs(0, [] { sendPlayerReady(); });
+        net->settle();
+        for (int k = 0; k < kMachines; ++k)
+            net->runAs(k, [] {
+                TurnOrder::reset();
+                runTurnLoop();
+            });
+        net->settle();
+        for (int k = 0; k < kMachines; ++k) net->runAs(k, [k] { ASSERT_EQ(g.currentSide, k); });
+    }
+
+    void endTurnOn(int k) {
+        net->runAs(k, [] { endTurn(0); });
+        net->settle();
+    }
+
+    // The main screen's tick on each machine in the game: runs the loop when
+    // the checksum exchange asked for it, else repeats a request to end the
+    // turn that has had no answer.
+    std::vector<bool> tick() {
+        std::vector<bool> ran;
+        for (int k = 0; k < net->size(); ++k) {
+            if (!net->isLive(k)) continue;
+            net->runAs(k, [&] {
+                const bool due = takeTurnLoopRun();
+                ran.push_back(due);
+                if (due) runTurnLoop();
+                else turnLoopTick();
+            });
+        }
+        net->settle();
+        return ran;
+    }
+
+    int turnStarts(int k) const { return int(std::count(g_applied[k].begin(), g_applied[k].end(), kTurnStart)); }
+
+    // Steps until the machines listed see `players` players.
+    void awaitPlayers(std::vector<int> machines, int players) {
+        for (int i = 0; i < 20000; ++i) {
+            bool all = true;
+            for (int k : machines) all = all && (*net)[k].state.session().playerCount == players;
+            if (all) break;
+            net->step();
+        }
+        for (int k : machines) ASSERT_EQ((*net)[k].state.session().playerCount, players) << k;
+        net->settle();
+    }
+
+    std::unique_ptr<testnet::GameMachines> net;
+};
+
+TEST_F(TurnLoopMachines, TurnStartComesOnlyOnceEveryPlayerHasEndedAndTheNextTurnFollows) {
+    start();
+    if (HasFatalFailure()) return;
+    for (int k : {0, 2}) {
+        endTurnOn(k);
+        for (int m = 0; m < kMachines; ++m) EXPECT_EQ(turnStarts(m), 0) << "after " << k << ", on " << m;
+    }
+    auto marks = net->onEach<std::vector<bool>>(
+        [] { return std::vector<bool>{playerEndedTurn(0), playerEndedTurn(1), playerEndedTurn(2)}; });
+    for (int m = 0; m < kMachines; ++m) EXPECT_EQ(marks[size_t(m)], (std::vector<bool>{true, false, true})) << m;
+    EXPECT_EQ(tick(), (std::vector<bool>{false, false, false})) << "no loop runs before the turn starts";
+
+    endTurnOn(1);
+    for (int m = 0; m < kMachines; ++m) EXPECT_EQ(turnStarts(m), 1) << m;
+    EXPECT_EQ(tick(), (std::vector<bool>{true, true, true})) << "the checksums agreed: every loop runs";
+    auto where = net->onEach<std::vector<int>>([] { return std::vector<int>{currentTurn(), g.currentSide}; });
+    for (int m = 0; m < kMachines; ++m) EXPECT_EQ(where[size_t(m)], (std::vector<int>{2, m})) << m;
+    auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
+    EXPECT_EQ(sums[1], sums[0]);
+    EXPECT_EQ(sums[2], sums[0]);
+}
+
+TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
+    start();
+    if (HasFatalFailure()) return;
+    endTurnOn(0);
+    endTurnOn(1);
+    EXPECT_EQ(turnStarts(0), 0);
+    net->leave(2);
+    awaitPlayers({0, 1}, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(turnStarts(0), 1);
+    EXPECT_EQ(turnStarts(1), 1);
+    net->runAs(0, [] { EXPECT_EQ(g.Side[2].control, 2) << "the leaver's side goes to the computer"; });
+    EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
+    auto turns = net->onEach<int>([] { return currentTurn(); });
+    EXPECT_EQ(turns[0], 2);
+    EXPECT_EQ(turns[1], 2);
+    EXPECT_EQ(shown("Player 3 has left the game."), 2);
+    EXPECT_EQ(shown("You are now the host of this game."), 0);
+}
+
+TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
+    start();
+    if (HasFatalFailure()) return;
+    endTurnOn(1);
+    endTurnOn(2);
+    net->leave(0);
+    awaitPlayers({1, 2}, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(shown("You are now the host of this game."), 1);
+    EXPECT_EQ(shown("Player 1 has left the game."), 2);
+    net->runAs(1, [] { EXPECT_EQ(ownPlayer(), 0); });
+    // The new host starts the turn; a machine that heard of the host's
+    // leaving after the new host's TurnStart dropped it, and has it again
+    // when it repeats its request.
+    for (int i = 0; i < 3 && turnStarts(2) == 0; ++i) tick();
+    EXPECT_GE(turnStarts(1), 1);
+    EXPECT_GE(turnStarts(2), 1);
+    // The checksums agree: both loops run, the old host's side plays as a
+    // computer side, and each machine comes back to its own side.
+    EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
+    auto sides = net->onEach<int>([] { return int(g.currentSide); });
+    EXPECT_EQ(sides[1], 1);
+    EXPECT_EQ(sides[2], 2);
+    auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
+    EXPECT_EQ(sums[1], sums[2]);
+}
+
+TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
+    start();
+    if (HasFatalFailure()) return;
+    endTurnOn(0);
+    net->stopStepping(2);
+    net->runAs(2, [] {
+        plat::TransportNotice lost{};
+        lost.type = plat::NoticeType::SessionLost;
+        gameSession().xHandleNotice(lost);
+        EXPECT_EQ(playerCount(), 1);
+        EXPECT_EQ(ownPlayer(), 0);
+        EXPECT_EQ(g.Side[0].control, 2);
+        EXPECT_EQ(g.Side[1].control, 2);
+        // Its turn ends on this machine alone: the other sides play here
+        // and the loop comes back to it.
+        endTurn(0);
+        EXPECT_EQ(currentTurn(), 2);
+        EXPECT_EQ(g.currentSide, 2);
+    });
+    EXPECT_EQ(shown("You are now the host of this game."), 1);
+}
+
+TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
+    setProgramCommandLine("");
+    ASSERT_EQ(initProgram(), 1);  // its string resources; start-up is over
+    start(kMachines + 1);
+    if (HasFatalFailure()) return;
+    net->joinLate(kMachines, [](int) { buildWorld(); });
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 20000 && !xShellQuitPending(); ++i) net->step();
+    EXPECT_TRUE(xShellQuitPending());
+    EXPECT_EQ(xShellExitCode(), 0);
+    ASSERT_FALSE(host().messageBoxes().empty());
+    EXPECT_EQ(host().messageBoxes().back().text, "The host has removed you from the game");
+    net->runAs(0, [] { EXPECT_EQ(playerCount(), kMachines) << "the game goes on without it"; });
+}
+
+}  // namespace
