@@ -18,7 +18,10 @@ void awardMedalAfterBattle(const BattleRecord&) { note("awardMedalAfterBattle");
 void refreshAfterSquareChange(int, int, int) { note("refreshAfterSquareChange"); }
 void refreshAfterCityChange(int) { note("refreshAfterCityChange"); }
 void closeStackScreenIfChanged(int) { note("closeStackScreenIfChanged"); }
-void finishQuest(int) { note("finishQuest"); }
+bool finishQuest(int) {
+    note("finishQuest");
+    return false;
+}
 void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");

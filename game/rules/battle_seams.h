@@ -16,7 +16,8 @@ void awardMedalAfterBattle(const BattleRecord& record);
 void refreshAfterSquareChange(int x, int y, int winner);
 void refreshAfterCityChange(int city);
 void closeStackScreenIfChanged(int side);
-void finishQuest(int side);
+// Acts on the side's quest result; true when it opened a screen (none yet).
+bool finishQuest(int side);
 void markCitySurrenderTaken(int city, int side);
 void openBattleScreen(int side);
 // The two status lines of a refused attack (text `number`, variants 0 and 1).

@@ -70,6 +70,12 @@ void startTurnTimer(int) {
 }
 void openSideEliminatedScreen(int) { note("openSideEliminatedScreen"); }
 
+bool showPendingMedal() { return answer("showPendingMedal"); }
+void startArmyPurchase(int) {
+    note("startArmyPurchase");
+    g.startArmiesPlaced = 1;
+}
+
 void checkGameEndAtChangeOfSide() {
     note("checkGameEnd");
     g.surrenderAccepted = 0;

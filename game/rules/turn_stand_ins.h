@@ -66,6 +66,13 @@ void updateResultsFile(const EmailGameRecord& block, int side, int flag);
 // The campaign page with a result (6: no human side left).
 void openCampaignPage(int result);
 
+// The medal notice a won battle leaves for the side's player: none is kept
+// yet, so it opens nothing and answers false.
+bool showPendingMedal();
+// The start-of-game army purchase: until its screens exist the purchase is
+// over at once, and the armies count as placed.
+void startArmyPurchase(int fromSide);
+
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);
 bool isQuestDue(int side);

@@ -27,8 +27,10 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/move.h"
+#include "game/rules/battle_seams.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
+#include "game/rules/turn_stand_ins.h"
 #include "game/state/turn_order.h"
 #include "game/screens/frame_canvas.h"
 #include "game/screens/key_bindings.h"
@@ -416,6 +418,8 @@ void runMainScreenTick() {
     if (due.showStack) showSelectedStack();
     announceAlliesJoined();
     edgeScroll();
+    // A quest's result or a medal notice opening its screen takes the tick.
+    if (finishQuest(currentSide()) || showPendingMedal()) return;
     endOfTurnTip();
     updateClockText(true);
 }
@@ -551,6 +555,11 @@ void openMainScreen(int resume) {
     // The game runs from here, even where the page cannot open.
     gOpen = true;
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
+    // A new game that starts with the armies' purchase runs it first.
+    if (!resume && (g.Options.byte[5] & 7) == 3 && !g.startArmiesPlaced) {
+        startArmyPurchase(0);
+        if (!g.startArmiesPlaced) return;
+    }
     layoutMainScreen();
     if (!resume) centreOnHomeCity();
     mainStrategicMap().setMode(kStrategicMode, -1);

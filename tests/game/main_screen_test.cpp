@@ -3,12 +3,15 @@
 // whether the order is locked, and the frame and info line painted at 640.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
 #include "engine/net/net_session.h"
 #include "game/rules/machine_context.h"
+#include "game/rules/turn_stand_ins.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
@@ -167,6 +170,53 @@ TEST_F(MainScreen, ATickInsideTheTickSequencesNestedPumpRunsNothing) {
     EXPECT_EQ(cues, std::vector<int>{8});
     EXPECT_EQ(currentTurn(), 2);
     gSoundCueLog = nullptr;
+}
+
+TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
+    // Start mode 3 (the low bits of option byte 5) buys the armies first;
+    // a resumed game, or one whose armies are placed, does not.
+    struct Case {
+        const char* what;
+        int resume, mode, placed;
+        bool buys;
+    } const cases[] = {
+        {"new game, purchase", 0, 3, 0, true},
+        {"new game, purchase, upper bits set", 0, 0xF3, 0, true},
+        {"new game, armies placed", 0, 3, 1, false},
+        {"new game, another start", 0, 2, 0, false},
+        {"resumed game", 1, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        gTurnStandIns.log = &log;
+        g.Options.byte[5] = uint8_t(c.mode);
+        g.startArmiesPlaced = uint8_t(c.placed);
+        openMainScreen(c.resume);
+        const bool bought = std::find(log.begin(), log.end(), "startArmyPurchase") != log.end();
+        EXPECT_EQ(bought, c.buys) << c.what;
+        EXPECT_TRUE(mainScreenOpen()) << c.what;
+        if (c.buys) {
+            EXPECT_EQ(g.startArmiesPlaced, 1) << c.what;
+        }
+        gTurnStandIns.log = nullptr;
+        resetMainScreen();
+        resetTurnLoop();
+    }
+}
+
+TEST_F(MainScreen, AMedalNoticeOpeningItsScreenTakesTheTickBeforeTheTip) {
+    // The end-of-turn tip waits while a medal notice has opened.
+    g.hintFlags[0] = 1;
+    g.hintFlags[1] = 0x20;
+    g.hintFlags[2] = 0x01;
+    gTurnStandIns.yes = {"showPendingMedal"};
+    xcEvent tick;
+    tick.xSet(xEV_TICK, 0, 0, 0, 0, -1, -1);
+    mainScreenEvent(&tick);
+    EXPECT_FALSE(g.hintFlags[2] & 0x04) << "the tip was taken under the notice";
+    gTurnStandIns.yes.clear();
+    mainScreenEvent(&tick);
+    EXPECT_TRUE(g.hintFlags[2] & 0x04);
 }
 
 TEST_F(MainScreen, TheFramePiecesOfTheNarrowLayout) {
