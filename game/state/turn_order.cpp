@@ -385,10 +385,28 @@ void TurnOrder::findNextSide() {
             if (!computerLater) none();
             t.locked = 1;
         }
-    } else if (human(t.nextSide)) {
-        int i = scan(list, n, humanHere);
-        if (i >= 0) take(list, i);
-        else none();
+    } else {
+        // The human sides play together at the start of a network turn, so a
+        // human side behind a computer side in this turn's list has played
+        // already: it stands there because its control changed in the middle
+        // of the turn (a player left, or took over a side). This turn goes on
+        // with the computer sides still behind it, then the next turn starts.
+        if (!t.wrapped && human(t.nextSide)) {
+            int i = pos;
+            while (i < t.count && i < 8 && !computer(t.order[i])) ++i;
+            if (i < t.count && i < 8) {
+                take(t.order, i);
+            } else {
+                list = t.nextOrder;
+                t.wrapped = 1;
+                take(list, 0);
+            }
+        }
+        if (human(t.nextSide)) {
+            int i = scan(list, n, humanHere);
+            if (i >= 0) take(list, i);
+            else none();
+        }
     }
 }
 
@@ -415,6 +433,9 @@ void TurnOrder::setCurrentSide(int side) {
 
 void TurnOrder::rebuild(bool adopt) {
     TurnOrderRecord& t = gTurnOrder;
+    // A machine that has ended its turn stays locked until the next side
+    // becomes current: a change of control does not give its turn back.
+    const bool wasLocked = t.locked != 0;
     orderSidesInPlay();
     if (adopt) {
         std::memcpy(t.order, t.nextOrder, sizeof t.order);
@@ -425,6 +446,7 @@ void TurnOrder::rebuild(bool adopt) {
         }
     }
     findNextSide();
+    if (wasLocked) t.locked = 1;
 }
 
 void TurnOrder::advance() {

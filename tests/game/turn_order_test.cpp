@@ -583,3 +583,67 @@ TEST_F(TurnOrderTest, TheSavedFieldsLieAtTheirOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side changes hands while this turn is under way: the machine keeps this
+// turn's list, and the sides still to play this turn are the computer sides
+// that have not played; then the next turn starts with this machine's human
+// side. Every machine that plays on walks the same computer sides.
+TEST_F(TurnOrderTest, ASideChangingHandsMidTurnPlaysNoSideTwiceAndTheNextTurnFollows) {
+    struct Case {
+        const char* what;
+        int own;                 // this machine's player index before the change
+        bool computerPhase;      // the change comes while side 3 (a computer) plays
+        int changed;             // the side that changes hands
+        int newControl;          // its new control
+        int leaver;              // the player who left (-1 none)
+        std::vector<std::pair<int, int>> want;  // (side, turn) up to this machine's next human side
+    } cases[] = {
+        {"the host's side goes to the computer, seen by player 1", 1, false, 0, C, 0, {{0, 1}, {3, 1}, {4, 1}, {1, 2}}},
+        {"the host's side goes to the computer, seen by player 2", 2, false, 0, C, 0, {{0, 1}, {3, 1}, {4, 1}, {2, 2}}},
+        {"a middle client's side goes to the computer, seen by the host", 0, false, 1, C, 1, {{1, 1}, {3, 1}, {4, 1}, {0, 2}}},
+        {"a middle client's side goes to the computer, seen by player 2", 2, false, 1, C, 1, {{1, 1}, {3, 1}, {4, 1}, {2, 2}}},
+        {"the last client's side goes to the computer", 1, false, 2, C, 2, {{2, 1}, {3, 1}, {4, 1}, {1, 2}}},
+        {"a computer side passes to the host while it plays", 1, true, 4, H, -1, {{1, 2}}},
+        {"the host's side goes to the computer while side 3 plays", 1, true, 0, C, 0, {{4, 1}, {1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 0; s < kSides; ++s) g.Side[s].playing = 0;
+        sides({H, H, H, C, C}, {0, 1, 2});
+        network(3, c.own);
+        TurnOrder::reset();
+        TurnOrder::advance();
+        ASSERT_EQ(TurnOrder::getCurrentSide(), c.own);
+        if (c.computerPhase) {
+            TurnOrder::advance();
+            ASSERT_EQ(TurnOrder::getCurrentSide(), 3);
+        } else {
+            TurnOrder::setLocked(1);  // this machine ended its turn and waits
+        }
+        g.Side[c.changed].control = int16_t(c.newControl);
+        int own = c.own;
+        if (c.leaver >= 0) {
+            for (int s = 0; s < kSides; ++s)
+                if (g.Side[s].netPlayer > c.leaver) --g.Side[s].netPlayer;
+            if (own > c.leaver) --own;
+            network(2, own);
+        }
+        TurnOrder::rebuild(false);
+        if (!c.computerPhase) {
+            EXPECT_TRUE(TurnOrder::isLocked()) << "a machine that ended its turn stays locked";
+        }
+
+        std::vector<std::pair<int, int>> seen;
+        for (int i = 0; i < 8; ++i) {
+            TurnOrder::advance();
+            const int s = TurnOrder::getCurrentSide();
+            seen.push_back({s, TurnOrder::getTurn()});
+            if (s < 0 || g.Side[s].control == H) break;
+        }
+        EXPECT_EQ(seen, c.want);
+    }
+}
+
+}  // namespace
