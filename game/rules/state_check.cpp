@@ -6,6 +6,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/rules/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/state_digest.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/turn_loop.h"
 #include "game/state/game_record.h"
@@ -26,6 +27,11 @@ struct CheckSet {
 struct StateCheckState {
     CheckSet set[2];
     int kind = 1;
+    // This client reported for the turn start's check, which has not ended.
+    bool ownOpen = false;
+    // A player below this client left while the check was open: the host
+    // may have dropped the report, which names the index the client had.
+    bool resendDue = false;
 };
 
 namespace {
@@ -72,6 +78,13 @@ void compareOnHost() {
 
 void msgStateChecksum(int player, int32_t checksum, int kind) {
     StateCheckState& s = st();
+    // The host reports first in a turn start's check (TurnStart is its own);
+    // a client's report without it belongs to a check that has ended: a
+    // report sent again under a new index after the first one counted.
+    if (kind == 1 && player > 0 && ownPlayer() == 0 && !s.set[1].reported[0]) {
+        xLog(0, "state check: a late report of player %d ignored\n", player);
+        return;
+    }
     if (kind != -1) s.kind = kind;
     CheckSet& c = current();
     if (player >= 0 && player < kPlayers) {
@@ -85,6 +98,7 @@ void msgTransferProgress() {
     while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
     StateCheckState& s = st();
     current() = CheckSet{};
+    if (s.kind == 1) s.ownOpen = s.resendDue = false;
     if (s.kind == 0) {
         xLog(0, "state check: the per-turn save waits for the network saves\n");
         startTurnTimer(0);
@@ -103,10 +117,31 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
+    // This client's index moved down with the others above the leaver.
+    StateCheckState& s = st();
+    if (s.ownOpen && ownPlayer() != 0 && player <= ownPlayer()) s.resendDue = true;
     // Only a check under way is compared again.
     bool any = false;
     for (bool r : current().reported) any = any || r;
     if (any) msgStateChecksum(-1, 0, -1);
+}
+
+void reportTurnStartChecksum() {
+    StateCheckState& s = st();
+    s.ownOpen = ownPlayer() != 0;
+    s.resendDue = false;
+    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
+}
+
+void resendTurnStartChecksum() {
+    StateCheckState& s = st();
+    if (!s.resendDue) return;
+    s.resendDue = false;
+    if (!s.ownOpen || ownPlayer() == 0 || playerCount() < 2) return;
+    // Computed again: the leave changed the sides here after the turn
+    // started, where the host had it before.
+    xLog(0, "state check: the turn start's checksum again as player %d\n", ownPlayer());
+    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
 }
 
 void beginTurnStartCheck() {

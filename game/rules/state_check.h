@@ -22,6 +22,15 @@ void dropPlayerFromChecksum(int player);
 // A turn start's check begins (TurnStart on every machine): its set is
 // emptied, so marks of an earlier round never complete this one.
 void beginTurnStartCheck();
+// This machine's report for the turn start's check (StateChecksum, kind 1,
+// with its state checksum). When a player below a client leaves before the
+// check ends, the client's index moves down and the host may have refused
+// the report under the old one: `resendTurnStartChecksum` (the main
+// screen's tick) reports again under the new index, with the checksum of
+// the state the leave changed. The host takes a report that comes after
+// its check has ended for a late one and ignores it.
+void reportTurnStartChecksum();
+void resendTurnStartChecksum();
 // Whether a turn start's check is under way (some player has reported and
 // it has not ended) without `player`'s checksum: that player missed the
 // turn start.

@@ -16,7 +16,6 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_check.h"
-#include "game/rules/state_digest.h"
 #include "game/rules/turn_seed.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/battle_reports.h"
@@ -269,7 +268,7 @@ void msgTurnStart(int32_t value) {
     st().endRequested = false;
     closeEveryPopup();
     beginTurnStartCheck();
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
+    reportTurnStartChecksum();
 }
 
 void requestTurnLoopRun(int flag) { st().runPending = flag != 0; }
@@ -298,6 +297,7 @@ void repeatEndTurnRequest(int) {
 }
 
 void turnLoopTick() {
+    resendTurnStartChecksum();
     const TurnLoopState& state = st();
     if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
         repeatEndTurnRequest(-1);

@@ -2,14 +2,19 @@
 // human, one on each machine, side 3 a computer side) on a hub that loses,
 // repeats and delays datagrams. TurnStart comes only once every player with
 // a human side in play has ended; a player who leaves, or the host leaving,
-// releases the wait; the new host is told once; a machine that loses the
-// session plays on alone; a late joiner is turned away and its program
-// ends with 0.
+// releases the wait, the leaver's side plays out the turn as a computer side
+// and every machine goes on to the next turn in step; the new host is told
+// once; a machine that loses the session plays on alone; a late joiner is
+// turned away and its program ends with 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "engine/core/debug_log.h"
 
 #include "engine/core/shell_queue.h"
 #include "engine/platform/transport.h"
@@ -32,9 +37,25 @@ constexpr int kTurnStart = 315;
 
 std::vector<int> g_applied[kMachines + 1];
 
+// The sides each machine played, as (side, turn): a computer side when the
+// computer player takes it, a human side when its turn banner opens.
+using Played = std::vector<std::pair<int, int>>;
+Played g_played[kMachines + 1];
+
+int runningMachine() { return testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1; }
+
 void observe(int id, int, const uint8_t*, int) {
-    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
+    const int k = runningMachine();
     if (k >= 0 && k <= kMachines) g_applied[k].push_back(id);
+}
+
+void notePlayed(const char* line) {
+    const int k = runningMachine();
+    if (k < 0 || k > kMachines) return;
+    int turn = 0, side = 0;
+    if (std::sscanf(line, "doComputerTurn: *** TURN %d PLAYER %d ***", &turn, &side) == 2 ||
+        std::sscanf(line, "turn %d: side %d starts", &turn, &side) == 2)
+        g_played[k].push_back({side, turn});
 }
 
 class TurnLoopMachines : public testenv::TurnWorld {
@@ -42,10 +63,15 @@ protected:
     void SetUp() override {
         TurnWorld::SetUp();
         for (auto& a : g_applied) a.clear();
+        for (auto& p : g_played) p.clear();
         registerMessageHandlers();
         mainScreenNotify(1);  // the main screen is up on every machine
+        xSetLogLevel(9);
+        xSetLogOutput(notePlayed);
     }
     void TearDown() override {
+        xSetLogOutput(nullptr);
+        xSetLogLevel(0);
         net.reset();
         TurnWorld::TearDown();
     }
@@ -75,6 +101,7 @@ protected:
             });
         net->settle();
         for (int k = 0; k < kMachines; ++k) net->runAs(k, [k] { ASSERT_EQ(g.currentSide, k); });
+        for (auto& p : g_played) p.clear();
     }
 
     void endTurnOn(int k) {
@@ -140,23 +167,45 @@ TEST_F(TurnLoopMachines, TurnStartComesOnlyOnceEveryPlayerHasEndedAndTheNextTurn
 }
 
 TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
-    start();
-    if (HasFatalFailure()) return;
-    endTurnOn(0);
-    endTurnOn(1);
-    EXPECT_EQ(turnStarts(0), 0);
-    net->leave(2);
-    awaitPlayers({0, 1}, 2);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(turnStarts(0), 1);
-    EXPECT_EQ(turnStarts(1), 1);
-    net->runAs(0, [] { EXPECT_EQ(g.Side[2].control, 2) << "the leaver's side goes to the computer"; });
-    EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
-    auto turns = net->onEach<int>([] { return currentTurn(); });
-    EXPECT_EQ(turns[0], 2);
-    EXPECT_EQ(turns[1], 2);
-    EXPECT_EQ(shown("Player 3 has left the game."), 2);
-    EXPECT_EQ(shown("You are now the host of this game."), 0);
+    // The last client, then the one in the middle, whose side stands among
+    // the human sides of this turn's order.
+    for (int leaver : {2, 1}) {
+        SCOPED_TRACE(leaver);
+        net.reset();
+        status.clear();
+        for (auto& a : g_applied) a.clear();
+        start();
+        if (HasFatalFailure()) return;
+        std::vector<int> stay;
+        for (int k = 0; k < kMachines; ++k)
+            if (k != leaver) stay.push_back(k);
+        endTurnOn(stay[0]);
+        endTurnOn(stay[1]);
+        EXPECT_EQ(turnStarts(0), 0);
+        net->leave(leaver);
+        awaitPlayers(stay, 2);
+        if (HasFatalFailure()) return;
+        for (int k : stay) EXPECT_EQ(turnStarts(k), 1) << k;
+        net->runAs(0, [leaver] { EXPECT_EQ(g.Side[leaver].control, 2) << "the leaver's side goes to the computer"; });
+        // A client whose index moved down while the machines checked their
+        // state reports again at its next tick; then both loops run at once.
+        std::vector<bool> ran;
+        for (int i = 0; i < 3 && ran != std::vector<bool>{true, true}; ++i) ran = tick();
+        EXPECT_EQ(ran, (std::vector<bool>{true, true}));
+        for (int k : stay) {
+            EXPECT_EQ(g_played[k], (Played{{leaver, 1}, {3, 1}, {k, 2}})) << "on " << k;
+            net->runAs(k, [k] {
+                EXPECT_EQ(currentTurn(), 2) << k;
+                EXPECT_EQ(g.currentSide, k);
+                EXPECT_FALSE(TurnOrder::isLocked()) << k;
+            });
+        }
+        auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
+        EXPECT_EQ(sums[size_t(stay[1])], sums[size_t(stay[0])]);
+        const std::string left = "Player " + std::to_string(leaver + 1) + " has left the game.";
+        EXPECT_EQ(shown(left.c_str()), 2);
+        EXPECT_EQ(shown("You are now the host of this game."), 0);
+    }
 }
 
 TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
@@ -176,12 +225,17 @@ TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
     for (int i = 0; i < 3 && turnStarts(2) == 0; ++i) tick();
     EXPECT_GE(turnStarts(1), 1);
     EXPECT_GE(turnStarts(2), 1);
-    // The checksums agree: both loops run, the old host's side plays as a
-    // computer side, and each machine comes back to its own side.
+    // The checksums agree: both loops run, the old host's side plays out
+    // this turn as a computer side, then side 3, and each machine comes to
+    // its own side in turn 2.
     EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
-    auto sides = net->onEach<int>([] { return int(g.currentSide); });
-    EXPECT_EQ(sides[1], 1);
-    EXPECT_EQ(sides[2], 2);
+    for (int k : {1, 2}) {
+        EXPECT_EQ(g_played[k], (Played{{0, 1}, {3, 1}, {k, 2}})) << "on " << k;
+        net->runAs(k, [k] {
+            EXPECT_EQ(currentTurn(), 2) << k;
+            EXPECT_EQ(g.currentSide, k);
+        });
+    }
     auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
     EXPECT_EQ(sums[1], sums[2]);
 }
