@@ -2,7 +2,9 @@
 // (470) once every player has reported in the current kind's set, a player
 // whose human side is out of play counted with the host's value, kinds 0 and
 // 2 sharing a set, -1 standing for the last kind, and a player leaving
-// mid-check. The end of a turn start's check asks for the turn loop.
+// mid-check. The end of a turn start's check asks for the turn loop. A
+// client whose index moves down mid-check reports again once; the host
+// ignores a report that comes after its check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +89,58 @@ TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {
     dropPlayerFromChecksum(1);
     EXPECT_EQ(ends(), 1);
     EXPECT_TRUE(takeTurnLoopRun());
+}
+
+TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
+    auto reports = [] { return int(std::count(g_ids.begin(), g_ids.end(), 469)); };
+    struct Case {
+        const char* what;
+        int leaver;
+        bool ended;  // the check ended before the leave
+        int again;
+    } const cases[] = {
+        {"a player below it left", 1, false, 1},
+        {"the player above it left", 2, false, 0},
+        {"a player below it left after the check", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStateCheck();
+        g_ids.clear();
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = int16_t(c.leaver == 2 ? 1 : 2);
+        beginTurnStartCheck();
+        reportTurnStartChecksum();
+        ASSERT_EQ(reports(), 1);
+        g_ids.clear();
+        if (c.ended) msgTransferProgress();
+        xNetSession.playerCount = 2;
+        if (xNetSession.ownIndex > c.leaver) --xNetSession.ownIndex;
+        dropPlayerFromChecksum(c.leaver);
+        EXPECT_EQ(reports(), 0) << "not from inside the leave";
+        resendTurnStartChecksum();
+        resendTurnStartChecksum();
+        EXPECT_EQ(reports(), c.again);
+        if (c.again) {
+            EXPECT_TRUE(checksumReported(xNetSession.ownIndex)) << "under the new index";
+        }
+    }
+}
+
+TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
+    msgStateChecksum(0, 7, 1);
+    msgStateChecksum(1, 7, 1);
+    msgStateChecksum(2, 7, 1);
+    ASSERT_EQ(ends(), 1);
+    // The same client's report again, under the index it has now.
+    msgStateChecksum(1, 7, 1);
+    EXPECT_FALSE(checksumReported(1));
+    EXPECT_FALSE(turnStartCheckUnderWay()) << "a request to end the next turn is not taken for a missed turn start";
+    // The next turn's check still counts every report.
+    msgStateChecksum(0, 8, 1);
+    msgStateChecksum(1, 8, 1);
+    msgStateChecksum(2, 8, 1);
+    EXPECT_EQ(ends(), 2);
 }
 
 }  // namespace
