@@ -27,10 +27,12 @@ struct CheckSet {
 struct StateCheckState {
     CheckSet set[2];
     int kind = 1;
-    // This client reported for the turn start's check, which has not ended.
-    bool ownOpen = false;
-    // A player below this client left while the check was open: the host
-    // may have dropped the report, which names the index the client had.
+    // A turn start's check is open on this machine: from TurnStart to its
+    // end (470).
+    bool turnCheckOpen = false;
+    // A player below this machine left while the check was open: the host
+    // may have refused its report, which names the index it had, or the
+    // report went to a host that left.
     bool resendDue = false;
 };
 
@@ -78,10 +80,11 @@ void compareOnHost() {
 
 void msgStateChecksum(int player, int32_t checksum, int kind) {
     StateCheckState& s = st();
-    // The host reports first in a turn start's check (TurnStart is its own);
-    // a client's report without it belongs to a check that has ended: a
-    // report sent again under a new index after the first one counted.
-    if (kind == 1 && player > 0 && ownPlayer() == 0 && !s.set[1].reported[0]) {
+    // A turn start's report with no check open on the host belongs to one
+    // that has ended (a report sent again under a new index after the first
+    // one counted) or to a TurnStart this host never had: marked, it would
+    // be taken for a check under way at the next turn's end.
+    if (kind == 1 && player > 0 && ownPlayer() == 0 && !s.turnCheckOpen) {
         xLog(0, "state check: a late report of player %d ignored\n", player);
         return;
     }
@@ -98,7 +101,7 @@ void msgTransferProgress() {
     while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
     StateCheckState& s = st();
     current() = CheckSet{};
-    if (s.kind == 1) s.ownOpen = s.resendDue = false;
+    if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
     if (s.kind == 0) {
         xLog(0, "state check: the per-turn save waits for the network saves\n");
         startTurnTimer(0);
@@ -117,9 +120,9 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
-    // This client's index moved down with the others above the leaver.
+    // This machine's index moved down with the others above the leaver.
     StateCheckState& s = st();
-    if (s.ownOpen && ownPlayer() != 0 && player <= ownPlayer()) s.resendDue = true;
+    if (s.turnCheckOpen && player <= ownPlayer()) s.resendDue = true;
     // Only a check under way is compared again.
     bool any = false;
     for (bool r : current().reported) any = any || r;
@@ -127,9 +130,7 @@ void dropPlayerFromChecksum(int player) {
 }
 
 void reportTurnStartChecksum() {
-    StateCheckState& s = st();
-    s.ownOpen = ownPlayer() != 0;
-    s.resendDue = false;
+    st().resendDue = false;
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
 }
 
@@ -137,7 +138,7 @@ void resendTurnStartChecksum() {
     StateCheckState& s = st();
     if (!s.resendDue) return;
     s.resendDue = false;
-    if (!s.ownOpen || ownPlayer() == 0 || playerCount() < 2) return;
+    if (!s.turnCheckOpen) return;
     // Computed again: the leave changed the sides here after the turn
     // started, where the host had it before.
     xLog(0, "state check: the turn start's checksum again as player %d\n", ownPlayer());
@@ -147,6 +148,7 @@ void resendTurnStartChecksum() {
 void beginTurnStartCheck() {
     StateCheckState& s = st();
     s.kind = 1;
+    s.turnCheckOpen = true;
     s.set[1] = CheckSet{};
 }
 

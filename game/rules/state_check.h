@@ -23,12 +23,12 @@ void dropPlayerFromChecksum(int player);
 // emptied, so marks of an earlier round never complete this one.
 void beginTurnStartCheck();
 // This machine's report for the turn start's check (StateChecksum, kind 1,
-// with its state checksum). When a player below a client leaves before the
-// check ends, the client's index moves down and the host may have refused
-// the report under the old one: `resendTurnStartChecksum` (the main
-// screen's tick) reports again under the new index, with the checksum of
-// the state the leave changed. The host takes a report that comes after
-// its check has ended for a late one and ignores it.
+// with its state checksum). When a player below this machine leaves before
+// the check ends, its index moves down and the host may have refused the
+// report under the old one (or the host itself left with it):
+// `resendTurnStartChecksum` (the main screen's tick) reports again under
+// the new index, with the checksum of the state the leave changed. The host
+// ignores a turn start's report while no such check is open on it.
 void reportTurnStartChecksum();
 void resendTurnStartChecksum();
 // Whether a turn start's check is under way (some player has reported and

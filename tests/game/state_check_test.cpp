@@ -37,6 +37,7 @@ protected:
         xNetSession.playerCount = 3;
         xNetSession.ownIndex = 0;
         gMachine.relay.enabled = false;
+        beginTurnStartCheck();  // the host's TurnStart
     }
     void TearDown() override {
         gMachine.relay = RelayState{};
@@ -64,6 +65,7 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     };
     for (const Case& c : cases) {
         resetStateCheck();
+        beginTurnStartCheck();
         requestTurnLoopRun(0);
         g_ids.clear();
         for (const Report& r : c.reports) msgStateChecksum(r.player, 0x1234, r.kind);
@@ -102,13 +104,14 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
         {"a player below it left", 1, false, 1},
         {"the player above it left", 2, false, 0},
         {"a player below it left after the check", 1, true, 0},
+        {"the host left: the new host's own report went with it", 0, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetStateCheck();
         g_ids.clear();
         xNetSession.playerCount = 3;
-        xNetSession.ownIndex = int16_t(c.leaver == 2 ? 1 : 2);
+        xNetSession.ownIndex = int16_t(c.leaver == 1 ? 2 : 1);
         beginTurnStartCheck();
         reportTurnStartChecksum();
         ASSERT_EQ(reports(), 1);
@@ -137,6 +140,7 @@ TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
     EXPECT_FALSE(checksumReported(1));
     EXPECT_FALSE(turnStartCheckUnderWay()) << "a request to end the next turn is not taken for a missed turn start";
     // The next turn's check still counts every report.
+    beginTurnStartCheck();
     msgStateChecksum(0, 8, 1);
     msgStateChecksum(1, 8, 1);
     msgStateChecksum(2, 8, 1);
