@@ -79,15 +79,11 @@ class MainFrameOnScreen : public loadtest::SampleLoad, public ::testing::WithPar
 protected:
     void SetUp() override {
         testenv::Headless::SetUp();
-        const std::string& kit = kitDir();
-        ASSERT_FALSE(kit.empty());
-        for (const auto& e : std::filesystem::directory_iterator(kit))
-            std::filesystem::create_directory_symlink(e.path(), e.path().filename());
+        ASSERT_FALSE(kitDir().empty());
+        linkWholeKit();
         g_shot = Shot{};
         host().setCloseWhenScriptEnds(true);
-        const std::tm t = plat::localTime(clock().unixSeconds());
-        const int64_t now = t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec, want = 14 * 3600 + 5 * 60;
-        clock().advance(uint64_t((want - now + 86'400) % 86'400) * 1000);
+        advanceToTimeOfDay(14, 5);
     }
 
     void play(int width, int height) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
+#include "engine/platform/clock.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -94,6 +96,21 @@ protected:
         pictures_.reset();
         xTextTable.xFree();
         Headless::TearDown();
+    }
+
+    // The whole kit game folder, scenarios and all, linked into the scratch
+    // folder the program runs in (for fixtures that run the program itself
+    // rather than the loader's steps).
+    static void linkWholeKit() {
+        for (const auto& e : fs::directory_iterator(kitDir()))
+            fs::create_directory_symlink(e.path(), e.path().filename());
+    }
+
+    // Moves the virtual clock on to the next hour:minute:00 of local time.
+    void advanceToTimeOfDay(int hour, int minute) {
+        const std::tm t = plat::localTime(clock().unixSeconds());
+        const int64_t now = t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec, want = hour * 3600 + minute * 60;
+        clock().advance(uint64_t((want - now + 86'400) % 86'400) * 1000);
     }
 
     // A real copy of a sample under another folder name, to break.

@@ -106,10 +106,8 @@ class TurnClockOnTheMainScreen : public loadtest::SampleLoad {
 protected:
     void SetUp() override {
         testenv::Headless::SetUp();
-        const std::string& kit = kitDir();
-        ASSERT_FALSE(kit.empty());
-        for (const auto& e : std::filesystem::directory_iterator(kit))
-            std::filesystem::create_directory_symlink(e.path(), e.path().filename());
+        ASSERT_FALSE(kitDir().empty());
+        linkWholeKit();
         g_probe = Probe{};
         gSoundCueLog = &g_probe.cues;
         host().setCloseWhenScriptEnds(true);
@@ -178,9 +176,7 @@ TEST_F(TurnClockOnTheMainScreen, ALimitedTurnShowsOneThirtyCountsDownAndEndsAtZe
 
 TEST_F(TurnClockOnTheMainScreen, WithoutALimitTheInfoLineShowsTheTimeOfDayInHoursAndMinutes) {
     // Start the virtual clock at 14:05:00 local time.
-    const std::tm t = plat::localTime(clock().unixSeconds());
-    const int64_t now = t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec, want = 14 * 3600 + 5 * 60;
-    clock().advance(uint64_t((want - now + 86'400) % 86'400) * 1000);
+    advanceToTimeOfDay(14, 5);
     testenv::RecordingFrameCanvas canvas;
     play("-a -s\"TWINFEN\"", 2'000);
     EXPECT_EQ(g.Options.byte[3] >> 3, 0);

@@ -5,10 +5,10 @@
 // reads it as a line file of 80-character lines ending in CR LF.
 #include "tools/thn3kit/initerrs.h"
 
-#include "engine/core/file.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/cp1252.h"
 #include "tools/thn3kit/printf_args.h"
+#include "tools/thn3kit/whole_file.h"
 
 namespace kit {
 
@@ -60,16 +60,8 @@ std::vector<uint8_t> writeInitErrors(const std::vector<std::string>& lines) {
 
 bool readInitErrors(const char* name, std::vector<std::string>& lines, Diag& diag) {
     lines.clear();
-    xcFile f;
-    if (!f.xOpen(name, xFILE_READ, 0)) {
-        diag.error(Origin{name}, "the file cannot be opened");
-        return false;
-    }
-    std::string bytes(f.xGetSize(), '\0');
-    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size()) {
-        diag.error(Origin{name}, "the file cannot be read");
-        return false;
-    }
+    std::string bytes;
+    if (!readWholeFile(name, bytes, diag)) return false;
     // Read whole rather than through the line file, which would hand a long
     // line back in pieces that look like lines of their own.
     size_t start = 0;

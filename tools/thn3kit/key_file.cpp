@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "engine/core/file.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/map_commands.h"
+#include "tools/thn3kit/whole_file.h"
 
 namespace kit {
 namespace {
@@ -92,16 +92,8 @@ std::vector<uint8_t> writeKeyFile(const std::vector<std::string>& lines) {
 
 bool readKeyFile(std::vector<std::string>& lines, Diag& diag) {
     lines.clear();
-    xcFile f;
-    if (!f.xOpen(kKeyFileName, xFILE_READ, 0)) {
-        diag.error(Origin{kKeyFileName}, "the file cannot be opened");
-        return false;
-    }
-    std::string bytes(f.xGetSize(), '\0');
-    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size()) {
-        diag.error(Origin{kKeyFileName}, "the file cannot be read");
-        return false;
-    }
+    std::string bytes;
+    if (!readWholeFile(kKeyFileName, bytes, diag)) return false;
     lines = splitLines(bytes);
     return true;
 }

@@ -1,0 +1,22 @@
+#include "tools/thn3kit/whole_file.h"
+
+#include "engine/core/file.h"
+
+namespace kit {
+
+bool readWholeFile(const char* name, std::string& bytes, Diag& diag) {
+    bytes.clear();
+    xcFile f;
+    if (!f.xOpen(name, xFILE_READ, 0)) {
+        diag.error(Origin{name}, "the file cannot be opened");
+        return false;
+    }
+    bytes.assign(f.xGetSize(), '\0');
+    if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size()) {
+        diag.error(Origin{name}, "the file cannot be read");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kit
