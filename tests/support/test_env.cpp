@@ -9,6 +9,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/engine_reset.h"
+#include "engine/platform/log_writer.h"
 #include "game/frontend/game_reset.h"
 
 namespace testenv {
@@ -48,6 +49,16 @@ std::string readFile(const std::string& path) {
     return ss.str();
 }
 
+namespace {
+// The debug log reaches standard output on a thread of its own, later than
+// the xLog that wrote it. What a test logs goes out before the test ends,
+// so that it shows under the test's own name and never lands in what a later
+// test captures of standard output (a busy machine delays the thread).
+void drainStdoutLog() {
+    EXPECT_TRUE(plat::flushStdoutLog(10000)) << "the debug log's standard output is not being read";
+}
+}  // namespace
+
 void resetAll() {
     xResetEngineState();
     resetGameGlobals();
@@ -55,6 +66,7 @@ void resetAll() {
 
 void Headless::SetUp() {
     failTestsOnMisuse();
+    drainStdoutLog();  // a test that is no Headless may have logged too
     // Everything the engine holds of the old backend goes before it does.
     resetAll();
     plat::shutdownBackend();
@@ -72,6 +84,7 @@ void Headless::SetUp() {
 
 void Headless::TearDown() {
     resetAll();
+    drainStdoutLog();
     if (!oldCwd_.empty()) std::filesystem::current_path(oldCwd_);
     if (!dir_.empty()) {
         std::error_code ec;
