@@ -26,6 +26,7 @@
 #include "game/rules/dispatch.h"
 #include "game/state/game_rules.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/support/keep_screenshot.h"
 
 namespace {
 
@@ -122,17 +123,6 @@ protected:
         auto* s = dynamic_cast<xcSlider*>(xScreenStack.xFindCtrl(id));
         return s && s->enabled;
     }
-    // Keeps a picture of the screen in the build tree's test output.
-    static void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("THN3_TEST_OUTPUT");
-        if (!dir) return;
-        std::filesystem::create_directories(dir);
-        xcBmap shot;
-        shot.xCreateBlank(xDisplay.width, xDisplay.height);
-        shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
-        EXPECT_TRUE(shot.xSaveBmp((std::string(dir) + "/" + name + ".bmp").c_str(), nullptr));
-        shot.xUnload();
-    }
 };
 
 TEST_F(MainMenu, AMenuThatCannotOpenEndsStartUpWithATextTheKitHas) {
@@ -174,7 +164,7 @@ TEST_F(MainMenu, StartUpEndsOnTheMenuAtEveryWidthWithItsLabelsAndControls) {
         EXPECT_EQ(xScreenStack.xGetScreenId(), 1);
         EXPECT_EQ(xGetCtrlAt(kButtonX + c.dx, kFirstButtonY + 4 * kButtonStep + c.dy, 1), 5) << "the tutorial";
         EXPECT_EQ(xGetCtrlAt(kButtonX + c.dx, kFirstButtonY + 6 * kButtonStep + c.dy, 1), 7) << "quit";
-        keepScreenshot("main_menu_" + std::to_string(c.w));
+        testenv::keepScreenshot("main_menu_" + std::to_string(c.w));
     }
     // Choices whose screens the game does not have are disabled; the host's
     // settings are open to the host.

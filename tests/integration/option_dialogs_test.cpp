@@ -26,6 +26,7 @@
 #include "game/rules/dispatch.h"
 #include "game/screens/sound_cues.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/support/keep_screenshot.h"
 
 namespace {
 
@@ -95,16 +96,6 @@ protected:
         return c ? c->state : -9;
     }
     static xcSlider* slider(int32_t id) { return dynamic_cast<xcSlider*>(xScreenStack.xFindCtrl(id)); }
-    static void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("THN3_TEST_OUTPUT");
-        if (!dir) return;
-        std::filesystem::create_directories(dir);
-        xcBmap shot;
-        shot.xCreateBlank(xDisplay.width, xDisplay.height);
-        shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
-        EXPECT_TRUE(shot.xSaveBmp((std::string(dir) + "/" + name + ".bmp").c_str(), nullptr));
-        shot.xUnload();
-    }
     Music music;
 };
 
@@ -113,7 +104,7 @@ TEST_F(OptionDialogs, PreferencesOkAppliesAndSaves) {
     ASSERT_NE(currentMusicId(), 0);
     ASSERT_EQ(openPreferencesScreen(), 0);
     EXPECT_EQ(xScreenStack.xGetScreenId(), kPreferencesDialog);
-    keepScreenshot("dialog_78");
+    testenv::keepScreenshot("dialog_78");
     EXPECT_EQ(xGetCtrlCheck(7), 1);
     EXPECT_EQ(slider(15)->value, 6);
     EXPECT_EQ(slider(14)->value, 9);
@@ -162,7 +153,7 @@ TEST_F(OptionDialogs, AClientMayNotChangeTheHostsShare) {
 TEST_F(OptionDialogs, CombatOkSavesAndSendsTheOptionsOn) {
     xNetSession.playerCount = 2;  // the host of a network game
     ASSERT_EQ(openCombatOptionsScreen(), 0);
-    keepScreenshot("dialog_26");
+    testenv::keepScreenshot("dialog_26");
     EXPECT_EQ(slider(20)->value, 4) << "10 - delay 6";
     EXPECT_EQ(xGetCtrlCheck(19), 1);
     click(kFlagZero);

@@ -23,6 +23,7 @@
 #include "game/screens/rules_screen.h"
 #include "game/state/game_rules.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/support/keep_screenshot.h"
 
 namespace {
 
@@ -77,16 +78,6 @@ protected:
         for (int y = top; y < top + kRowH; ++y)
             for (int x = kListX + 1; x < kListX + kListW - 1; ++x) seen.insert(px[y * xDisplay.pitch + x]);
         return seen;
-    }
-    static void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("THN3_TEST_OUTPUT");
-        if (!dir) return;
-        std::filesystem::create_directories(dir);
-        xcBmap shot;
-        shot.xCreateBlank(xDisplay.width, xDisplay.height);
-        shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
-        EXPECT_TRUE(shot.xSaveBmp((std::string(dir) + "/" + name + ".bmp").c_str(), nullptr));
-        shot.xUnload();
     }
     GameRules defaults_{};
 };
@@ -201,7 +192,7 @@ TEST_F(RulesScreen, TheKitsPopupListsEveryRowInItsColour) {
     gGameRules.FirstHeroCost.base = 299;
     ASSERT_EQ(openRulesScreen(), 0);
     EXPECT_EQ(xScreenStack.xGetScreenId(), kRulesScreen);
-    keepScreenshot("rules_132");
+    testenv::keepScreenshot("rules_132");
 
     auto* list = dynamic_cast<xcRowList*>(xScreenStack.xFindCtrl(6));
     ASSERT_NE(list, nullptr) << "control 6 is a row list";

@@ -49,13 +49,7 @@ void validateInitErrors(const std::vector<std::string>& lines, const std::string
 }
 
 std::vector<uint8_t> writeInitErrors(const std::vector<std::string>& lines) {
-    std::vector<uint8_t> out;
-    for (const auto& l : lines) {
-        out.insert(out.end(), l.begin(), l.end());
-        out.push_back('\r');
-        out.push_back('\n');
-    }
-    return out;
+    return crLfLines(lines);
 }
 
 bool readInitErrors(const char* name, std::vector<std::string>& lines, Diag& diag) {

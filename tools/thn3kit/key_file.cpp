@@ -81,13 +81,7 @@ void validateKeyFile(const std::vector<std::string>& lines, const std::string& f
 }
 
 std::vector<uint8_t> writeKeyFile(const std::vector<std::string>& lines) {
-    std::vector<uint8_t> out;
-    for (const auto& l : lines) {
-        out.insert(out.end(), l.begin(), l.end());
-        out.push_back('\r');
-        out.push_back('\n');
-    }
-    return out;
+    return crLfLines(lines);
 }
 
 bool readKeyFile(std::vector<std::string>& lines, Diag& diag) {

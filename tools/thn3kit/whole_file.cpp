@@ -19,4 +19,14 @@ bool readWholeFile(const char* name, std::string& bytes, Diag& diag) {
     return true;
 }
 
+std::vector<uint8_t> crLfLines(const std::vector<std::string>& lines) {
+    std::vector<uint8_t> out;
+    for (const auto& l : lines) {
+        out.insert(out.end(), l.begin(), l.end());
+        out.push_back('\r');
+        out.push_back('\n');
+    }
+    return out;
+}
+
 }  // namespace kit
