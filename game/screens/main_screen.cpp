@@ -44,8 +44,10 @@
 #include "game/screens/status_panel.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/turn_loop.h"
+#include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/text_format.h"
+#include "game/state/world_lookups.h"
 
 namespace {
 
@@ -170,8 +172,17 @@ void centreOnHomeCity() {
     if (side < 0 || side >= kSides) return;
     const int city = g.Side[side].homeCity;
     if (city < 0 || city >= g.nCity) return;
+    const int before = viewMode();
     computeViewMode();
     mainMapView().centreOn(g.City[city].x, g.City[city].y);
+    // The side's fog as it stands at the start; both maps drawn afresh when
+    // the view changed under fog or the hidden map.
+    recomputeFog(side);
+    applyFogBits(side, fogOn());
+    if (viewMode() != before && (fogOn() || hiddenMapOn()) && !turnOrderLocked()) {
+        mainMapView().invalidate();
+        mainStrategicMap().redrawMode(kStrategicMode, -1);
+    }
 }
 
 void drawCommandCell(int n, bool lit) {
