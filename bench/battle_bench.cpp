@@ -15,6 +15,7 @@
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/stack_selection.h"
 #include "game/state/terrain_data.h"
@@ -25,12 +26,7 @@ namespace {
 void buildStacks() {
     clearGameRecord();
     std::memset(gMapCells, 0, sizeof gMapCells);
-    gMapHeader = MapHeader{};
-    gMapHeader.width = 16;
-    gMapHeader.height = 12;
-    gMapHeader.rowShift = 7;
-    gMapHeader.rowLength = 128;
-    gMapHeader.cellCount = int16_t((11 << 7) + 16);
+    gMapHeader = mapHeaderFor(16, 12, 7);
     gTerrainTable = TerrainTable{};
     gTerrainTable.typeCount = 1;
     for (int y = 0; y < 12; ++y)

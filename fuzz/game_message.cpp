@@ -19,6 +19,7 @@
 #include "game/rules/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
+#include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 
 namespace {
@@ -35,12 +36,7 @@ struct World {
 void buildWorld() {
     clearGameRecord();
     std::memset(gMapCells, 0, sizeof gMapCells);
-    gMapHeader = MapHeader{};
-    gMapHeader.width = 16;
-    gMapHeader.height = 12;
-    gMapHeader.rowShift = 7;
-    gMapHeader.rowLength = 128;
-    gMapHeader.cellCount = int16_t((11 << 7) + 16);
+    gMapHeader = mapHeaderFor(16, 12, 7);
     for (int s = 0; s < kSidesWithNeutral; ++s) {
         g.Side[s].present = 1;
         g.Side[s].playing = 1;

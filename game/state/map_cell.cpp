@@ -10,6 +10,16 @@ bool mapHeaderFits(const MapHeader& h) {
     return last <= kMapCellArea;
 }
 
+MapHeader mapHeaderFor(int w, int h, int shift) {
+    MapHeader m{};
+    m.width = int16_t(w);
+    m.height = int16_t(h);
+    m.rowShift = int16_t(shift);
+    m.rowLength = int16_t(1 << shift);
+    m.cellCount = int16_t(((h - 1) << shift) + w);
+    return m;
+}
+
 int cellIndex(const MapHeader& h, int x, int y) {
     if (!mapHeaderFits(h) || x < 0 || y < 0 || x >= h.width || y >= h.height) return -1;
     return (y << h.rowShift) + x;

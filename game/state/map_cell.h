@@ -148,5 +148,9 @@ static_assert(sizeof(MapCell) * kMapCellArea == 204800);
 // header that passes lets cellIndex address any square of width x height.
 bool mapHeaderFits(const MapHeader& h);
 
+// The header of a w x h map on rows of 1 << shift cells, counting the cells
+// up to the last square. The caller checks the result with mapHeaderFits.
+MapHeader mapHeaderFor(int w, int h, int shift);
+
 // The cell number of (x, y), or -1 off the map or outside the cell area.
 int cellIndex(const MapHeader& h, int x, int y);

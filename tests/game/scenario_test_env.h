@@ -9,6 +9,7 @@
 #include "engine/core/le.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
@@ -56,12 +57,7 @@ protected:
     }
     // A map of w x h squares on rows of 1 << shift cells, every cell stored.
     static void setMap(int w, int h, int shift) {
-        gMapHeader = MapHeader{};
-        gMapHeader.width = int16_t(w);
-        gMapHeader.height = int16_t(h);
-        gMapHeader.rowShift = int16_t(shift);
-        gMapHeader.rowLength = int16_t(1 << shift);
-        gMapHeader.cellCount = int16_t(((h - 1) << shift) + w);
+        gMapHeader = mapHeaderFor(w, h, shift);
     }
     static void writeScenarioFile(const char* name, const std::string& bytes) {
         writeFile(std::string(kScenarioDir) + name, bytes);

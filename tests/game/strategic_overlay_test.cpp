@@ -11,6 +11,7 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
+#include "game/state/map_cell.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/scenario_test_env.h"
 #include "tests/game/strategic_surface_recorder.h"
@@ -32,12 +33,7 @@ using Ops = std::vector<std::string>;
 //   ruin 0 (12, 6) unsearched; site 0 (30, 10)
 void buildWorld() {
     std::memset(gMapCells, 0, sizeof gMapCells);
-    gMapHeader = MapHeader{};
-    gMapHeader.width = 40;
-    gMapHeader.height = 50;
-    gMapHeader.rowShift = 6;
-    gMapHeader.rowLength = 64;
-    gMapHeader.cellCount = int16_t((49 << 6) + 40);
+    gMapHeader = mapHeaderFor(40, 50, 6);
     struct C {
         int x, y, owner, status, countdown, destination, manaKind, manaValue;
     } cities[] = {{2, 2, 0, 1, 0, 1, 3, 1},     {10, 4, 0, 1, 3, 255, 0, 0}, {20, 20, 0, 1, 0, 0, 0, 0},

@@ -22,6 +22,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/data_dir.h"
+#include "game/state/map_cell.h"
 #include "game/state/scenario_loader.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/scenario_load_fixture.h"
@@ -121,9 +122,7 @@ MapCell& at(int x, int y) { return gMapCells[cellIndex(gMapHeader, x, y)]; }
 // known to side 0.
 void buildWorld() {
     std::memset(gMapCells, 0, sizeof gMapCells);
-    gMapHeader = MapHeader{};
-    gMapHeader.width = 24, gMapHeader.height = 30, gMapHeader.rowShift = 5, gMapHeader.rowLength = 32;
-    gMapHeader.cellCount = int16_t((29 << 5) + 24);
+    gMapHeader = mapHeaderFor(24, 30, 5);
     struct C {
         int x, y, owner, status, countdown, destination;
     } cities[] = {{1, 1, 0, 1, 0, 1},      {8, 3, 0, 1, 2, 255},  {4, 12, 0, 1, 0, 1},  {18, 6, 1, 1, 0, 255},
