@@ -16,7 +16,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"

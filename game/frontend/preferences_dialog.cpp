@@ -5,9 +5,10 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/combat_options_dialog.h"
-#include "game/frontend/preferences.h"
+#include "game/rules/preference_messages.h"
+#include "game/state/preferences.h"
 #include "game/frontend/screen_cursor.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/screens/sound_cues.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "engine/gfx/anim_cursor.h"
 #include "engine/system_cursor.h"
 #include "engine/ui/ctrl_services.h"
-#include "game/frontend/anim_cursor_table.h"
-#include "game/frontend/command_line.h"
+#include "game/state/anim_cursor_table.h"
+#include "game/state/command_line.h"
 #include "game/screens/turn_clock.h"
 
 void screenCursor(int32_t x, int32_t y, int32_t) {

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/map_view.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 

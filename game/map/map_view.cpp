@@ -11,7 +11,7 @@
 #include "engine/pump.h"
 #include "game/map/map_canvas.h"
 #include "game/map/strategic_map_view.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

@@ -9,7 +9,7 @@
 #include "engine/core/log_limit.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"

@@ -12,7 +12,7 @@
 #include "game/screens/status_panel.h"
 #include "game/state/army.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/text_format.h"
 
 namespace {

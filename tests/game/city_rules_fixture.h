@@ -7,7 +7,7 @@
 
 #include "engine/core/text_table.h"
 #include "game/ai/computer_hooks.h"
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/city_bytes.h"
 #include "game/state/extra_options.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/dice.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
 #include "game/state/map_file.h"
 #include "tests/game/city_rules_fixture.h"

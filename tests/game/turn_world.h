@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/text_table.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/screens/messages.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/text_table_file.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/rules/state_digest.h"

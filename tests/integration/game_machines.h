@@ -19,7 +19,7 @@
 #include "engine/platform/loopback_hub.h"
 #include "engine/platform/clock.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
 
 namespace testnet {

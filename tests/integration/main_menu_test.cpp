@@ -19,7 +19,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
-#include "game/frontend/command_line.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/program_hooks.h"

@@ -26,7 +26,7 @@
 #include "game/screens/sound_cues.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/game_record.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/frame_canvas_recorder.h"
 #include "tests/integration/scenario_load_fixture.h"
 

@@ -14,9 +14,9 @@
 #include "game/frontend/option_presets.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/side_turn.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/treasury.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/integration/scenario_load_fixture.h"
 
 namespace {

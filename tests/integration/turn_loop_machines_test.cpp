@@ -22,8 +22,8 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
 #include "game/screens/main_screen.h"
-#include "game/screens/turn_loop.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
 

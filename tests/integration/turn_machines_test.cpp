@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_digest.h"
-#include "game/rules/turn_seed.h"
-#include "game/state/turn_order.h"
+#include "game/state/turn_seed.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/world_fixture.h"
 #include "tests/integration/game_machines.h"
 

@@ -19,7 +19,7 @@
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
-#include "game/state/placement_files.h"
+#include "game/rules/placement_files.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/scenario_header.h"
