@@ -22,6 +22,7 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/host.h"
 #include "engine/tavr.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/dispatch.h"
@@ -62,6 +63,7 @@ bool setUp(RoundStart& start) {
     xNetSession.xStartSolo();
     xNetSession.receive = dispatchGameMessage;
     registerMessageHandlers();
+    registerSetupHandlers();
     clearGameRecord();
     gMapHeader = MapHeader{};
     std::memset(gMapCells, 0, sizeof gMapCells);

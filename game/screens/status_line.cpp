@@ -61,7 +61,6 @@ bool humanCurrentSide() { return g.currentSide >= 0 && g.currentSide < kSides &&
 }  // namespace
 
 void addStatusMessage(const char* text, int tenths) {
-    if (gStatusLineLog) gStatusLineLog->push_back(text ? text : "");
     for (StatusSlot& s : gSlots) {
         if (s.text[0]) continue;
         std::snprintf(s.text, sizeof s.text, "%s", text ? text : "");

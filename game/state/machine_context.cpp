@@ -15,7 +15,13 @@
 
 MachineContext gMachine = {&xNetSession, RelayState{}, 1, nullptr, nullptr};
 
-void resetMachineContext() { gMachine = MachineContext{&xNetSession, RelayState{}, 1, nullptr, nullptr}; }
+void resetMachineContext() {
+    MachineContext fresh{&xNetSession, RelayState{}, 1, nullptr, nullptr};
+    // What the program installed on its machine stays.
+    fresh.presenter = gMachine.presenter;
+    fresh.computerPlayer = gMachine.computerPlayer;
+    gMachine = fresh;
+}
 
 xcNetSession& gameSession() { return *gMachine.session; }
 int16_t gameNetSend(int16_t id, const void* payload, int32_t length) {

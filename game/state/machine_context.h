@@ -67,7 +67,8 @@ struct MachineContext {
 extern MachineContext gMachine;
 
 // Back to the program's own machine: the engine's session, relay on and
-// idle, no observer, the engine's pump, local seed 1.
+// idle, no observer, the engine's pump, local seed 1; its presenter and
+// computer player stay.
 void resetMachineContext();
 
 // The running machine's session and the calls the game makes on it.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -55,6 +56,7 @@ protected:
         t.view = 1;
         gSummonables.count = 1;
         registerMessageHandlers();
+        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();

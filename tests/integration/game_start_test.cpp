@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
+#include "game/frontend/setup_messages.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/game_start.h"
@@ -38,6 +39,7 @@ protected:
         SampleLoad::SetUp();
         canvas_ = std::make_unique<testenv::RecordingCanvas>();  // the view bitmap loads
         registerMessageHandlers();
+        registerSetupHandlers();
         g_ids.clear();
         xNetSession.receive = captureAndDispatch;
     }

@@ -17,6 +17,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/slider.h"
+#include "game/frontend/setup_messages.h"
 #include "game/rules/preference_messages.h"
 #include "game/state/combat_options.h"
 #include "game/frontend/combat_options_dialog.h"
@@ -66,6 +67,7 @@ protected:
         KitScreens::SetUp();
         resetGameGlobals();
         registerMessageHandlers();
+        registerSetupHandlers();
         g_shared.clear();
         setMediaOutput(&music);
         openEngine();

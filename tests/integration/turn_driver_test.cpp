@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/net/net_session.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/side_turn.h"
@@ -79,6 +80,7 @@ TEST_F(TurnDriver, QuadmereWithSidesPassingMatchesItsGoldenLogAndStopsAtTheLastT
         xNetSession.xStartSolo();
         xNetSession.receive = dispatchGameMessage;
         registerMessageHandlers();
+        registerSetupHandlers();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
         log = playPassing();
     }

@@ -18,6 +18,7 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/platform/transport.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
@@ -65,6 +66,7 @@ protected:
         for (auto& a : g_applied) a.clear();
         for (auto& p : g_played) p.clear();
         registerMessageHandlers();
+        registerSetupHandlers();
         mainScreenNotify(1);  // the main screen is up on every machine
         xSetLogLevel(9);
         xSetLogOutput(notePlayed);

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         World::SetUp();
         registerMessageHandlers();
+        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();
