@@ -18,7 +18,7 @@
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_cursor.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
 #include "game/state/machine_context.h"

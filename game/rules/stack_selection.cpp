@@ -120,14 +120,6 @@ void resetStackSelections() {
     }
 }
 
-void clearStackSelection(int side) {
-    if (!validSide(side)) return;
-    StackSelection& s = gStackSelection[side];
-    s.leader = s.hero = s.count = 0;
-    s.rebuilt = 0;
-    std::fill(std::begin(s.army), std::end(s.army), int16_t(0));
-}
-
 void markStackMembers(int side) {
     if (!validSide(side)) return;
     StackSelection& s = gStackSelection[side];
@@ -423,11 +415,8 @@ void msgHoldStack(int side) {
 
 void msgDeselectStack(int side) {
     if (!validSide(side)) return;
-    clearStackSelection(side);
-    if (isCurrentHumanSide(side)) {
-        presenter().redrawStatusPanel(true);
-        refreshScreen();
-    }
+    deselectStack(side);
+    if (isCurrentHumanSide(side)) refreshScreen();
 }
 
 void msgSelectStack(int side, int armyId) { selectStack(side, armyId, true, true, true, false); }

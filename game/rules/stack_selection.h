@@ -61,7 +61,6 @@ void msgSelectStack(int side, int army);
 // read; a count outside 0..8 or an army not in use changes nothing.
 void msgRegroupArmies(int side, int count, const int16_t* armies, const int16_t* groups, int army);
 
-void clearStackSelection(int side);
 void markStackWaiting(int side);
 void markStackVisited(int side);
 void markStackMembers(int side);

@@ -2,7 +2,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
-#include "game/frontend/preferences_dialog.h"
+#include "game/screens/preferences_dialog.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
 #include "game/map/map_view.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/text_format.h"
 

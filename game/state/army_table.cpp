@@ -10,7 +10,7 @@
 #include "engine/core/text_table.h"
 #include "engine/media/media.h"
 #include "game/state/quests.h"
-#include "game/rules/requests.h"
+
 #include "game/state/turn_seed.h"
 #include "game/state/best_events.h"
 #include "game/state/effects.h"
@@ -20,7 +20,7 @@
 #include "game/state/record_io.h"
 #include "game/state/save_header.h"
 #include "game/state/side_sets.h"
-#include "game/rules/stack_selection.h"
+#include "game/state/stack_selection_record.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
@@ -184,7 +184,7 @@ void deleteArmy(int army, bool disbanded) {
         for (int i = 0; i < 10; ++i)
             if (g.StackShortcut[s][i] == army) g.StackShortcut[s][i] = 0;
     int owner = a.owner();
-    if (owner < kSides && selectionHolds(owner, army)) msgDeselectStack(owner);
+    if (owner < kSides && selectionHolds(owner, army)) deselectStack(owner);
     if (a.isHero() && a.heroIndex() < kHeroes) {
         HeroRecord& h = g.Hero[a.heroIndex()];
         std::string name = rec::nameOf(h.name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/rules/spells.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/treasury.h"

@@ -7,7 +7,7 @@
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
-#include "game/rules/stack_selection.h"
+#include "game/state/stack_selection_record.h"
 #include "game/state/world_lookups.h"
 #include "game/state/game_presenter.h"
 

@@ -53,3 +53,9 @@ static_assert(offsetof(StackSelection, leaderY) == 2 * 628);
 static_assert(offsetof(StackSelection, leaderBitmap) == 1260);
 
 extern StackSelection gStackSelection[8];
+
+void clearStackSelection(int side);
+// The side's stack deselected: the selection cleared and, for the current
+// human side, the status panel redrawn (DeselectStack's work on every
+// machine; a deleted army's stack takes it too).
+void deselectStack(int side);

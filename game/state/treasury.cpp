@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/debug_log.h"
-#include "game/rules/requests.h"
+
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/game_log.h"

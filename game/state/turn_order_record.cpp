@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "game/state/stack_selection_record.h"
-
 namespace {
 
 // Not in use, no sides listed, turn 1, no limit.
@@ -22,8 +20,6 @@ TurnOrderRecord freshTurnOrder() {
 }  // namespace
 
 TurnOrderRecord gTurnOrder = freshTurnOrder();
-
-StackSelection gStackSelection[8];
 
 int currentTurn() { return gTurnOrder.turn; }
 

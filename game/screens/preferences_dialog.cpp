@@ -1,13 +1,13 @@
-#include "game/frontend/preferences_dialog.h"
+#include "game/screens/preferences_dialog.h"
 
 #include "engine/gfx/bmap.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/combat_options_dialog.h"
+#include "game/screens/combat_options_dialog.h"
 #include "game/rules/preference_messages.h"
 #include "game/state/preferences.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_cursor.h"
 #include "game/state/machine_context.h"
 #include "game/screens/sound_cues.h"
 

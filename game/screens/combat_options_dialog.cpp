@@ -1,4 +1,4 @@
-#include "game/frontend/combat_options_dialog.h"
+#include "game/screens/combat_options_dialog.h"
 
 #include "engine/gfx/bmap.h"
 #include "engine/ui/ctrl_services.h"
@@ -7,7 +7,7 @@
 #include "game/rules/preference_messages.h"
 #include "game/state/combat_options.h"
 #include "game/state/preferences.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_cursor.h"
 #include "game/state/machine_context.h"
 
 namespace {

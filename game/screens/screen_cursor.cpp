@@ -1,4 +1,4 @@
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_cursor.h"
 
 #include "engine/gfx/anim_cursor.h"
 #include "engine/system_cursor.h"
