@@ -101,9 +101,16 @@ private:
 class ByteWriter {
 public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+    // Grows the vector by n and copies into the grown part: the copy's
+    // bound is the size just set, which the compiler sees. (A range insert
+    // at end() gave GCC 12 a path moving a tail that is always empty, and
+    // false -Wstringop-overflow warnings in the optimised build.) An empty
+    // range may come with a null pointer, which memcpy must not get.
     void bytes(const void* src, size_t n) {
-        const uint8_t* s = static_cast<const uint8_t*>(src);
-        out_.insert(out_.end(), s, s + n);
+        if (n == 0) return;
+        const size_t at = out_.size();
+        out_.resize(at + n);
+        std::memcpy(out_.data() + at, src, n);
     }
     void zeros(size_t n) { out_.insert(out_.end(), n, 0); }
     void u8(uint8_t v) { out_.push_back(v); }

@@ -3,11 +3,15 @@
 # scenario (ChooseScenario), the new game's sides and options are set and
 # PlayerReady loads it. A name the game refuses starts nothing and the game
 # stays on the menu.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 function(run_thn3 dir out_var rc_var)
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} 7)
+  run_limit(limit 60)
   execute_process(COMMAND ${THN3} ${ARGN} WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   message("${out}${err}")
   set(${out_var} "${out}${err}" PARENT_SCOPE)
   set(${rc_var} ${rc} PARENT_SCOPE)

@@ -11,6 +11,8 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DGOLDEN the golden file.
 
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 
@@ -19,8 +21,9 @@ function(run seed turns out_var err_var rc_var)
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} ${seed})
   set(ENV{THN3_AUTOPLAY} ${turns})
+  run_limit(limit 60)
   execute_process(COMMAND ${THN3} ${ARGN} WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   unset(ENV{THN3_AUTOPLAY})
   unset(ENV{THN3_SCRIPT})
   message("THN3_SEED=${seed} THN3_AUTOPLAY=${turns} thn3 ${ARGN}: status ${rc}\n  out: ${out}  err: ${err}")

@@ -4,6 +4,9 @@
 # the scripted key 19 (Ctrl+S) there saves one screenshot of the display's
 # size. The screenshots are kept in the test output as
 # main_screen_WIDTH.bmp.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(MAKE_DIRECTORY ${SHOTS})
@@ -32,8 +35,9 @@ foreach(size "640 480" "800 600" "1024 768")
   if(old)
     file(REMOVE ${old})
   endif()
+  run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   message("${width} x ${height}:\n${out}${err}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}")

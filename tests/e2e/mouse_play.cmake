@@ -3,6 +3,9 @@
 # the middle of the map view) selects it and a second click joins it whole;
 # a press on square 3,3, a shake and the release walk it there; the end-turn
 # button hands the turn to the computer side and back in turn 2.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(WRITE ${WORK}/play.txt
@@ -13,8 +16,9 @@ file(WRITE ${WORK}/play.txt
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/play.txt)
+run_limit(limit 90)
 execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 90)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3 exited with ${rc}")

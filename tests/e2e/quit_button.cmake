@@ -1,14 +1,18 @@
 # thn3 starts headless on page 1; a scripted click on its Quit button ends
 # the game at once, with exit code 0. The script goes on for a long time
 # after the click, so an ending by the host's close would come far later.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(WRITE ${WORK}/quit.txt "wait 500\nclick 74 374\nwait 60000\nmove 1 1\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/quit.txt)
+run_limit(limit 30)
 execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3 exited with ${rc}")

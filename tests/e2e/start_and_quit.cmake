@@ -2,11 +2,15 @@
 # the kit and ends cleanly when the host asks it to close. With the resource
 # file taken away it shows the start-up error box for step 7 and fails, also
 # when only the engine's own box can show it.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 function(run_thn3 dir out_var rc_var)
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} 7)
+  run_limit(limit 30)
   execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   message("${out}${err}")
   set(${out_var} "${out}${err}" PARENT_SCOPE)
   set(${rc_var} ${rc} PARENT_SCOPE)

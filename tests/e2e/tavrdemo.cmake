@@ -4,6 +4,9 @@
 # line is selected and activated and which Enter closes; the m key opens the
 # mark-up text of popup 903, paged with Next and Previous and closed with
 # Escape; Quit ends the run.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 # Popup 901 (440 x 360) is centred at (100, 60): its entries lie at
@@ -48,8 +51,9 @@ move 1 1
 ")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SCRIPT} ${WORK}/demo.txt)
+run_limit(limit 30)
 execute_process(COMMAND ${DEMO} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tavrdemo exited with ${rc}")

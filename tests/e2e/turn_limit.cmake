@@ -2,6 +2,9 @@
 # human side's first turn runs on the virtual clock and ends by itself 90 s
 # after the main game screen came up, not before; without a limit nothing
 # ends it.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 set(ENV{THN3_PLATFORM} headless)
@@ -12,8 +15,9 @@ set(ENV{THN3_SEED} 7)
 function(run_for ms out_var)
   file(WRITE ${WORK}/idle.txt "screen 10 20000\nwait ${ms}\nmove 300 200\n")
   set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)
+  run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" ${ARGN} WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   message("${ARGN} for ${ms} ms:\n${out}${err}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "thn3 ${ARGN} exited with ${rc}")

@@ -2,7 +2,7 @@
 // for separate machines): a host and joiners meet, exchange messages through
 // the real UDP session service and leave; a latecomer is turned away; the
 // host is killed or leaves in the middle and the others carry on. Each
-// process ends by itself; the driver gives up after 30 s.
+// process ends by itself; the driver gives up after 30 s (scaled, hangGuard).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +15,8 @@
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_env.h"
 
 extern char** environ;
 
@@ -50,7 +52,7 @@ public:
 
     // Lines until one starts with `prefix`; that line, or "" when the time ran out.
     std::string waitFor(const std::string& prefix, int ms = 15000) {
-        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
         for (;;) {
             for (; seen_ < lines_.size(); ++seen_)
                 if (lines_[seen_].rfind(prefix, 0) == 0) return lines_[seen_++];
@@ -60,7 +62,7 @@ public:
     }
     // The exit status, or -1 when it did not end in time.
     int finish(int ms = 30000) {
-        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
         while (Clock::now() < until) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -37,6 +37,13 @@ void failTestsOnMisuse() {
 MisuseTolerated::MisuseTolerated() : wasFatal_(xMisuseFatal()) { xSetMisuseFatal(false); }
 MisuseTolerated::~MisuseTolerated() { xSetMisuseFatal(wasFatal_); }
 
+std::chrono::milliseconds hangGuard(std::chrono::milliseconds base) {
+    const char* text = std::getenv("THN3_TIMEOUT_SCALE");
+    const double scale = text && *text ? std::atof(text) : 1.0;
+    if (scale <= 0) return base;
+    return std::chrono::milliseconds(std::chrono::milliseconds::rep(double(base.count()) * scale + 0.999));
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());

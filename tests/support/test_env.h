@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/platform/headless/headless_backend.h"
@@ -28,6 +29,11 @@ private:
 void failTestsOnMisuse();
 // The engine's and the game's globals as at program start.
 void resetAll();
+
+// A wait for another thread or process is a hang guard, never a speed
+// check: `base` (ten times and more what the wait takes on a busy machine)
+// times THN3_TIMEOUT_SCALE (default 1), which stretches ctest's limits too.
+std::chrono::milliseconds hangGuard(std::chrono::milliseconds base);
 
 // Writes bytes to a file under the current directory, making folders.
 void writeFile(const std::string& path, const std::string& bytes);

@@ -59,7 +59,7 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
     const std::string appended = ": bitmap record " + std::to_string(bitmapRecords + 1);
     struct Fault {
         const char* name;
-        std::function<void()> sources;  // before the build
+        std::function<void()> sources;  // before the build (none: a copy of the clean build)
         std::function<void()> built;    // after it
         std::string where, phrase;
     } cases[] = {
@@ -67,12 +67,12 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
          [] { testenv::writeFile("data/thn3/bitmaps.kit", testenv::readFile("data/thn3/bitmaps.kit") +
                                                               "bitmap 909 file=\"PICTS\\\\NOSUCH\"\n"); },
          [] {}, res + appended, "bitmap 909: picture PICTS\\NOSUCH.BMP (or .PCX) is missing"},
-        {"a drawn picture deleted", [] {}, [] { fs::remove("game/PICTS/CURSORS.BMP"); },
+        {"a drawn picture deleted", nullptr, [] { fs::remove("game/PICTS/CURSORS.BMP"); },
          res + ": bitmap record 4", "bitmap 133: picture PICTS\\CURSORS.BMP (or .PCX) is missing"},
-        {"a picture that is no picture", [] {},
+        {"a picture that is no picture", nullptr,
          [] { testenv::writeFile("game/PICTS/EMBLEM.BMP", "BM not really a picture"); }, res + ": bitmap record 2",
          "bitmap 2: picture PICTS\\EMBLEM does not read"},
-        {"a picture in another palette", [] {},
+        {"a picture in another palette", nullptr,
          [] {
              std::string bmp = testenv::readFile("game/PICTS/CHECK16.BMP");
              bmp[14 + 40 + 4 * 100 + 1] ^= 0x40;  // green of entry 100
@@ -84,18 +84,24 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
         {"the cursor sheet left out of the list",
          [] { replaceIn("data/thn3/bitmaps.kit", "bitmap 133 file=\"PICTS\\\\CURSORS\" keyed=1\n", ""); }, [] {}, res,
          "bitmap 133, the cursor sheet, is not in the bitmap list"},
-        {"a cursor sheet too small for its cells", [] {},
+        {"a cursor sheet too small for its cells", nullptr,
          [] { testenv::writeFile("game/PICTS/CURSORS.BMP", bmpOfSize(256, 150)); }, res,
          "is 256 x 150: cursor type 2 needs it to reach (256, 175)"},
     };
+    kit::Diag clean;
+    ASSERT_TRUE(kit::buildKit("data", "clean", clean)) << clean.text();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all("data");
         fs::remove_all("game");
-        fs::copy(kittest::sourceData(), "data", fs::copy_options::recursive);
-        c.sources();
-        kit::Diag built;
-        ASSERT_TRUE(kit::buildKit("data", "game", built)) << built.text();
+        if (c.sources) {
+            fs::remove_all("data");
+            fs::copy(kittest::sourceData(), "data", fs::copy_options::recursive);
+            c.sources();
+            kit::Diag built;
+            ASSERT_TRUE(kit::buildKit("data", "game", built)) << built.text();
+        } else {
+            fs::copy("clean", "game", fs::copy_options::recursive);
+        }
         c.built();
         kit::Diag diag;
         EXPECT_FALSE(kit::checkKitIn("game", diag));

@@ -205,11 +205,13 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
          },
          "KEYS.T3:78", "the file needs 78 lines"},
     };
+    // Every fault is planted in a fresh copy of one build.
+    kit::Diag built;
+    ASSERT_TRUE(kit::buildKit("data", "built", built)) << built.text();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("game");
-        kit::Diag built;
-        ASSERT_TRUE(kit::buildKit("data", "game", built)) << built.text();
+        fs::copy("built", "game", fs::copy_options::recursive);
         c.change();
         kit::Diag diag;
         EXPECT_FALSE(kit::checkKitIn("game", diag));

@@ -43,9 +43,13 @@ fail() {
   [ "$BASHPID" != "$main_pid" ] && kill -USR1 "$main_pid"
   exit 1
 }
+# The waits below are hang guards: their counts of tries, and the X tools'
+# time limit, scale with THN3_TIMEOUT_SCALE (default 1) as ctest's limits do.
+scaled() { awk -v n="$1" -v s="${THN3_TIMEOUT_SCALE:-1}" 'BEGIN { printf "%d\n", n * s + 0.999 }'; }
 # Every X tool gets a time limit: xwininfo and xdotool wait for a click on
 # a window when they are not given one.
-x() { timeout 10 "$@" </dev/null; }
+x_limit=$(scaled 10)
+x() { timeout "$x_limit" "$@" </dev/null; }
 
 # Starts a virtual X server (arguments: Xvfb's further options) on a
 # display number nobody uses, chosen by the server itself, and points
@@ -58,7 +62,7 @@ start_x() {
   rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  for _ in $(seq $(scaled 100)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
   [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -1 "$WORK/display")"
   echo "virtual X server on $DISPLAY${*:+ ($*)}"
@@ -84,9 +88,9 @@ start() {
   game_pid=$!
 }
 
-# Waits up to 30 s for the program to end; its exit code in game_rc.
+# Waits up to 30 s (scaled) for the program to end; its exit code in game_rc.
 wait_end() {
-  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq $(scaled 300)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game_pid" 2>/dev/null && fail "the program did not end"
   game_rc=0
   wait "$game_pid" || game_rc=$?
@@ -94,18 +98,18 @@ wait_end() {
   ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
 }
 
-# Waits up to 30 s for a line of the program's output.
+# Waits up to 30 s (scaled) for a line of the program's output.
 wait_line() {
-  for _ in $(seq 300); do grep -q "$1" "$log" && return 0; sleep 0.1; done
+  for _ in $(seq $(scaled 300)); do grep -q "$1" "$log" && return 0; sleep 0.1; done
   fail "the program never said \"$1\""
 }
 
-# The top-level window named exactly $1, within 30 s: its id. (xwininfo,
+# The top-level window named exactly $1, within 30 s (scaled): its id. (xwininfo,
 # because xdotool's search misses windows without a class, such as SDL's
 # message boxes.)
 find_window() {
   local id=""
-  for _ in $(seq 300); do
+  for _ in $(seq $(scaled 300)); do
     id=$(x xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }')
     [ -n "$id" ] && break
     sleep 0.1
@@ -131,7 +135,7 @@ read_geometry() {
 # Puts window $1 at the top-left and makes it 1280 x 1024.
 stretch() {
   x xdotool windowmove "$1" 0 0 windowsize "$1" 1280 1024 || fail "xdotool could not move the window"
-  for _ in $(seq 100); do
+  for _ in $(seq $(scaled 100)); do
     read_geometry "$1"
     [ "$X" = 0 ] && [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && return 0
     sleep 0.1
@@ -208,7 +212,7 @@ point 100 100
 # animate; frame_match leaves its place out).
 x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
 steady=""
-for _ in $(seq 60); do
+for _ in $(seq $(scaled 60)); do
   sleep 0.25
   x xwd -id "$win" -silent >"$WORK/a2.xwd" || fail "xwd could not read the window"
   if "$MATCH" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 >/dev/null; then

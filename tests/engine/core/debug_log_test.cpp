@@ -73,7 +73,7 @@ TEST_F(DebugLog, StandardOutputThatNobodyReadsNeverHoldsUpTheProgram) {
         for (int i = 0; i < kLines; ++i) xLog(0, "flood %05d\n", i);
         done = true;
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + testenv::hangGuard(std::chrono::seconds(5));
     while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const bool finishedUnread = done;
 

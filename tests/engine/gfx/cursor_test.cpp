@@ -7,6 +7,7 @@
 
 #include "engine/tavr.h"
 #include "tests/engine/gfx/gfx_support.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(Cursor, ThreadAndWritesShareTheScreen) {
         std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
         movePointer(60, 70);
     }
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto end = std::chrono::steady_clock::now() + testenv::hangGuard(std::chrono::seconds(3));
     int writes = 0;
     bool followed = false;
     while (!followed && std::chrono::steady_clock::now() < end) {

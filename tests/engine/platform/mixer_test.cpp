@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/media/wav.h"
 #include "tests/engine/media/media_support.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(SdlAudio, TheDeviceOpensOnItsOwnAndPullsTheMix) {
         int id = a.createBuffer(PcmFormat{22050, 1, 16}, 22050 * 2);
         ASSERT_GE(id, 0);
         ASSERT_TRUE(a.playBuffer(id, true));
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + testenv::hangGuard(std::chrono::seconds(5));
         while (a.framesPulled() < 4410 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_GE(a.framesPulled(), 4410u);
