@@ -6,7 +6,8 @@ using QuestionAnswerFn = void (*)(int yes);
 
 // A question box: a title and its lines; the answer goes to `answer`.
 // Does nothing yet.
-void openQuestionScreen(const char* title, const char* const* lines, int lineCount, QuestionAnswerFn answer);
+void openQuestionScreen(const char* title, const char* const* lines, int lineCount, QuestionAnswerFn answer,
+                        int callOnNo = 1);
 // The ruin notice (screen 53) with a text. Does nothing yet.
 void openRuinNoticeScreen(const char* text);
 // The hero-abilities screen for a hero army. Does nothing yet.

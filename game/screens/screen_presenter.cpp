@@ -82,9 +82,9 @@ struct ScreenPresenter final : GamePresenter {
     void setProgress(const char* text, int percent) override { ::setProgress(text, percent); }
     void closeProgressScreen() override { ::closeProgressScreen(); }
 
-    void openQuestionScreen(const char* title, const char* const* lines, int lineCount,
-                            QuestionAnswerFn answer) override {
-        ::openQuestionScreen(title, lines, lineCount, answer);
+    void openQuestionScreen(const char* title, const char* const* lines, int lineCount, QuestionAnswerFn answer,
+                            int callOnNo) override {
+        ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
     void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }

@@ -76,13 +76,17 @@ struct GamePresenter {
     virtual void setProgress(const char* text, int percent) { (void)text, (void)percent; }
     virtual void closeProgressScreen() {}
 
-    // Dialogs and notices. A question's answer goes to `answer` (1 yes,
-    // 0 no); without a screen nothing is asked and nothing answers.
+    // Dialogs and notices. A question's answer goes to `answer` (1 yes; 0
+    // no, only when `callOnNo`); without a screen nothing is asked and
+    // nothing answers.
     using QuestionAnswerFn = void (*)(int yes);
     virtual void openQuestionScreen(const char* title, const char* const* lines, int lineCount,
-                                    QuestionAnswerFn answer) {
-        (void)title, (void)lines, (void)lineCount, (void)answer;
+                                    QuestionAnswerFn answer, int callOnNo = 1) {
+        (void)title, (void)lines, (void)lineCount, (void)answer, (void)callOnNo;
     }
+    // This machine's player leaves the game: the session is left and the
+    // program quits, as the quit question's yes does.
+    virtual void leaveAndQuit() {}
     virtual void openNoticeScreen(const char* title, const char* text) { (void)title, (void)text; }
     virtual void openRuinNoticeScreen(const char* text) { (void)text; }
     virtual void openHeroAbilitiesScreen(int army) { (void)army; }

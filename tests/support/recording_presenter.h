@@ -85,7 +85,7 @@ public:
     }
     void playMusic(int, int, int) override { note("playMusic"); }
     void stopMusic() override { note("stopMusic"); }
-    void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn) override {
+    void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn, int) override {
         note("openQuestionScreen");
     }
     void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
