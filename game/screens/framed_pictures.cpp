@@ -34,9 +34,10 @@ void drawFramed(const FrameKind& kind, xcBmap* picture, int sx, int sy, int w, i
     if (work.xLoad() != 0) return;
     xBlit(frame, 0, 0, std::min(frame->width, kind.size.w), std::min(frame->height, kind.size.h), &work, 0, 0);
     // Bitmap blits draw nothing unless both rectangles lie wholly on their
-    // bitmaps: cut what lies past the picture or past the work bitmap.
-    w = std::min({w, picture->width - sx, kind.size.w - kind.window.x});
-    h = std::min({h, picture->height - sy, kind.size.h - kind.window.y});
+    // bitmaps: cut what lies past the picture, and what lies past the
+    // window, so that the frame's transparent outer corners never show it.
+    w = std::min({w, picture->width - sx, kind.window.w});
+    h = std::min({h, picture->height - sy, kind.window.h});
     if (w > 0 && h > 0) xBlit(picture, sx, sy, w, h, &work, kind.window.x, kind.window.y);
     xTransBlit(frame, 0, 0, std::min(frame->width, kind.size.w), std::min(frame->height, kind.size.h), &work, 0, 0);
     work.xSetColourKey(kColourKey);

@@ -4,8 +4,9 @@
 // A framed picture is composed in a work bitmap: the frame picture is laid
 // down, the picture is copied into the frame's window, and the frame is laid
 // over it again with its key left out, so the border covers the picture's
-// edges (a picture larger than the window is cut by it). The work bitmap is
-// then drawn keyed, so the frame's outer corners show what lies beneath.
+// edges; a picture larger than the window is cut at the window's edge. The
+// work bitmap is then drawn keyed, so the frame's outer corners show what
+// lies beneath.
 // Nothing is drawn when a picture, frame or bitmap is missing.
 #pragma once
 #include <cstdint>

@@ -47,6 +47,7 @@ protected:
         t[291] = {"Give up?", "Your cities go to the neutrals", "and your armies are gone."};
         t[326] = {"The turn is over.", "Waiting for the other players..."};
         testenv::writeFile("TAVRTEXT.TEX", testenv::tableFile(t));
+        xTextTable.xFree();
         ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
     }
 
