@@ -79,6 +79,15 @@ void answer(const Row& row, const GameMessage& m) {
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
         tavr::putU32(buf + 84, hostSpellSeed());
+    } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
+        if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, "a resignation for a side another player plays");
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
     } else {
         std::memcpy(buf, m.payload, ans.size.bytes);
     }

@@ -15,6 +15,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
+#include "game/rules/resign.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
@@ -124,4 +125,5 @@ void registerMessageHandlers() {
     on<465, msgSackCity>();
     on<466, msgPillageCity>();
     on<491, msgMoveStackToCity>();
+    on<440, msgResign>();
 }

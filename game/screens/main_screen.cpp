@@ -544,6 +544,10 @@ void askQuitProgram() {
     std::string question;
     for (int line = 1; line <= 3; ++line) question += std::string(xTextTable.xGetText(kQuitText, line)) + "\n";
     if (xMessageBox(xTextTable.xGetText(kQuitText, 0), question, plat::kMbYesNo) != plat::kIdYes) return;
+    leaveAndQuit();
+}
+
+void leaveAndQuit() {
     gameSession().xLeave();
     xTavr.xQuit(0);
 }

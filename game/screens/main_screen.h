@@ -60,6 +60,9 @@ void drawTurnIndicator(int bitmap, int x, int y);
 void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y);
 void drawPlayerEndMarks(int bitmap, int x, int y);
 void askQuitProgram();
+// The quit question's yes: this machine leaves the session and the program
+// quits.
+void leaveAndQuit();
 void askAbandonGame();
 
 // The command cell (0..5) under a point of the grid at (gridX, gridY);

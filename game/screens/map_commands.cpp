@@ -3,6 +3,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
 #include "game/screens/preferences_dialog.h"
+#include "game/screens/resign.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
 #include "game/map/map_view.h"
@@ -125,6 +126,9 @@ void runCommand(int n, int s) {
         break;
     case kCmdPreferences:
         if (unlocked) openPreferencesScreen();
+        break;
+    case kCmdResign:
+        if (unlocked) openResignQuestion();
         break;
     case kCmdAbandonGame:
         if (!gNetworkGame || (ownPlayer() == 0 && unlocked)) askAbandonGame();

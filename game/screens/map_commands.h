@@ -39,6 +39,7 @@ enum MapCommand : int {
     kCmdClearDestination = 20,
     kCmdVectorTarget = 23,
     kCmdPreferences = 54,
+    kCmdResign = 55,
     kCmdAbandonGame = 60,
     kCmdQuitProgram = 61,
     kCmdVectorStackToCity = 69,

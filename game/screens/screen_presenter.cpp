@@ -86,6 +86,7 @@ struct ScreenPresenter final : GamePresenter {
                             int callOnNo) override {
         ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
+    void leaveAndQuit() override { ::leaveAndQuit(); }
     void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }

@@ -88,6 +88,7 @@ public:
     void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn, int) override {
         note("openQuestionScreen");
     }
+    void leaveAndQuit() override { note("leaveAndQuit"); }
     void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }

@@ -77,6 +77,9 @@ std::vector<MapPicture> makeList() {
     add("PICTS/TURNIND.BMP", kTurnIndicatorSheet, kBmpTurnIndicator, [] { return turnIndicatorSheet(); });
     add("PICTS/DIPLOM.BMP", kDiplomacySheet, kBmpDiplomacyMarks, [] { return diplomacySheet(); });
     add("PICTS/PATHMARK.BMP", kPathSheet, kBmpPathMarkers, [] { return pathSheet(); });
+    add("PICTS/SMFRAME.BMP", kSmallFrameSize, kBmpSmallFrame, [] { return smallFrame(); });
+    add("PICTS/ICONBTN.BMP", kIconButtonSheet, kBmpIconButtons, [] { return iconButtonSheet(); });
+    add("PICTS/SLOTS.BMP", kSlotSheet, kBmpSlotSheet, [] { return slotSheet(); });
     return out;
 }
 

@@ -72,6 +72,11 @@ Canvas badgeGlyphSheet();
 Canvas reportFrame();
 Canvas turnIndicatorSheet();
 Canvas diplomacySheet();
+// The screens' small picture frame, their icon buttons and the army slot
+// backdrops with the movement-kind icons.
+Canvas smallFrame();
+Canvas iconButtonSheet();
+Canvas slotSheet();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.
