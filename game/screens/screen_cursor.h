@@ -1,14 +1,16 @@
 // The cursor callbacks the game's screens share: over a control that takes
 // clicks the hover pointer (animated type 3), elsewhere the plain pointer
 // (type 1); with the command line's wincurs the program's own cursor
-// resources instead, 114 over such a control and 151 elsewhere.
+// resources instead, the desktop's hand (151) over such a control and its
+// arrow (114) elsewhere.
 #pragma once
 #include <cstdint>
 
+#include "engine/system_cursor.h"
+
 // The program's cursor resources shown with wincurs.
-constexpr int kCursorResourceOverControl = 114;
-constexpr int kCursorResourcePointer = 151;
-constexpr int kCursorResourceTimeUp = 152;
+constexpr int kCursorResourceOverControl = xCURSOR_HAND;
+constexpr int kCursorResourcePointer = xCURSOR_ARROW;
 
 // The hover rule alone, without the turn clock: the main menu, the dialogs
 // opened before play and the tip box.

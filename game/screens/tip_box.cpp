@@ -8,6 +8,8 @@
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"
+#include "game/state/machine_context.h"
+#include "game/state/program_state.h"
 #include "game/state/side_queries.h"
 
 namespace {
@@ -47,7 +49,8 @@ bool showTip(int titleVariant, const char* file, int flagByte, int bit) {
         if (g.hintFlags[flagByte] & bit) return false;
         // The bit stays clear, so the tip comes at a later chance.
         const int side = g.currentSide;
-        if (turnOrderLocked() || !isHumanSide(side) || !playedHere(side)) return false;
+        if (turnOrderLocked() || !isHumanSide(side) || (gNetworkGame && !sidePlayedBy(side, ownPlayer())))
+            return false;
         g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);
     }
     openTipBoxScreen(titleVariant, file, flagByte == 0 ? 0 : 1);
