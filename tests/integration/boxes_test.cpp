@@ -76,6 +76,12 @@ xcEvent event(int32_t type, int32_t id = 0, int32_t x = 0, int32_t y = 0) {
     return ev;
 }
 uint16_t dispatch(xcEvent ev) { return xScreenStack.xDispatchEvent(&ev); }
+// OK of the tip box, through the queue the modal wait reads.
+void pressOk() {
+    xcEvent ok = event(xEV_ACTIVATED, 2);
+    ok.screen = xScreenStack.xGetScreenId();
+    ok.xPost();
+}
 
 class Boxes : public KitScreens {
 protected:
@@ -102,14 +108,14 @@ protected:
     static void drain() {
         for (int i = 0; i < 100; ++i) xCheckEvent();
     }
-    // Where a control of the top popup lies on the display.
+    // The centre of a control of the top popup, in the popup's own
+    // coordinates (those of the cursor callback).
     static void centreOf(int32_t id, int32_t* x, int32_t* y) {
-        xcScreen* s = xScreenStack.xCurrentScreen();
         xcScreenElement* e = xScreenStack.xFindCtrl(id);
-        ASSERT_TRUE(s && e);
+        ASSERT_TRUE(e);
         const xLocalRect r = e->xGetRect();
-        *x = s->x + (r.x1 + r.x2) / 2;
-        *y = s->y + (r.y1 + r.y2) / 2;
+        *x = (r.x1 + r.x2) / 2;
+        *y = (r.y1 + r.y2) / 2;
     }
 };
 
@@ -138,7 +144,10 @@ TEST_F(Boxes, HelpOnAControlOpensTheMessageBoxAtThePointerKeptEightPixelsInside)
     } const cases[] = {{320, 240}, {2, 2}, {638, 478}, {636, 10}, {5, 470}};
     for (const Case& c : cases) {
         ASSERT_EQ(openQuestionScreen("Q", nullptr, 0, nullptr), 0);
-        showControlHelp(event(xEV_HELP, 2, c.x, c.y));
+        // An event's point is local to the screen on top.
+        int32_t lx = c.x, ly = c.y;
+        xScreenStack.xScreenToLocal(&lx, &ly);
+        showControlHelp(event(xEV_HELP, 2, lx, ly));
         ASSERT_EQ(xScreenStack.xGetScreenId(), kMessageBoxScreen) << c.x << "," << c.y;
         EXPECT_EQ(labelText(1), "Yes");
         EXPECT_EQ(labelText(3) + markupText(2), "Agree to what the question asks.");
@@ -266,12 +275,13 @@ TEST_F(Boxes, TheDescriptionPopupHoldsItsTextInTheMarkupBoxAndClosesAsTheMessage
 TEST_F(Boxes, WithWincursTheCursorResourceIsLoadedOnlyWhenItChanges) {
     open();
     gWindowsCursors = 1;
-    resetScreenCursor();
     ASSERT_EQ(openQuestionScreen("Q", nullptr, 0, nullptr), 0);
+    // From the hover cursor, counting afresh.
+    setWindowsCursor(kCursorResourceOverControl);
+    resetScreenCursor();
     int32_t bx = 0, by = 0;
     centreOf(2, &bx, &by);
-    const xcScreen* s = xScreenStack.xCurrentScreen();
-    const int32_t ox = s->x + 10, oy = s->y + 40;  // the box's background
+    const int32_t ox = 10, oy = 40;  // the box's background
     struct Step {
         int32_t x, y;
         int cursor, loads;
@@ -311,9 +321,7 @@ TEST_F(Boxes, TheTipBoxWaitsUntilOkAndShowsTheTipFile) {
     xTimer.xSetCallback(kTimerSlot, [] {
         if (xScreenStack.xGetScreenId() != kTipBoxLayout || ++ticks < 5) return;
         shown = markupText(3);
-        xcEvent ok;
-        ok.xSet(xEV_ACTIVATED, 2, 0, 0, 0, 0, 0);
-        xScreenStack.xDispatchEvent(&ok);
+        pressOk();
     }, 1);
     EXPECT_EQ(openTipBoxScreen(6, "T_TIP.TXT", 0), xMODAL_ACCEPT);
     xTimer.xSetCallback(kTimerSlot, nullptr, 0);
@@ -366,9 +374,7 @@ TEST_F(Boxes, ScreenshotsOfTheBoxesAtThreeWidths) {
         xTimer.xSetCallback(kTimerSlot, [] {
             if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
             testenv::keepScreenshot(name);
-            xcEvent ok;
-            ok.xSet(xEV_ACTIVATED, 2, 0, 0, 0, 0, 0);
-            xScreenStack.xDispatchEvent(&ok);
+            pressOk();
         }, 1);
         EXPECT_EQ(openTipBoxScreen(0, "T_ENDTRN.TXT", 1), xMODAL_ACCEPT);
         xTimer.xSetCallback(kTimerSlot, nullptr, 0);
@@ -391,9 +397,7 @@ TEST_F(Boxes, ATipShowsOnceAndNeverAtAComputersTurnOrWhileTheOrderIsLocked) {
     xTimer.xSetCallback(kTimerSlot, [] {
         if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
         ++shown;
-        xcEvent ok;
-        ok.xSet(xEV_ACTIVATED, 2, 0, 0, 0, 0, 0);
-        xScreenStack.xDispatchEvent(&ok);
+        pressOk();
     }, 1);
     struct Case {
         const char* what;
@@ -450,6 +454,60 @@ TEST_F(Boxes, QuitAndAbandonAskInTheQuestionBox) {
     askQuitProgram();
     dispatch(event(xEV_ACTIVATED, 2));
     EXPECT_TRUE(xQuitPending());
+}
+
+// A close request from outside: at once when the screen is on top, else
+// when it is uncovered; a request for a screen that is not open does
+// nothing to what is on top.
+ScreenCloseRequest g_close{kTextPopupLayout};
+void closingNotify(int32_t code) {
+    standardScreenNotify(code);
+    if (code == xNOTIFY_UNCOVERED) g_close.closeIfRequested();
+}
+uint16_t ignoreEvent(xcEvent*) { return 0; }
+
+TEST_F(Boxes, ACloseRequestClosesAtOnceOnTopElseWhenUncovered) {
+    open();
+    auto openClosable = [] {
+        return openScreenPopup(kTextPopupLayout, ignoreEvent, nullptr, standardScreenCursor, closingNotify,
+                               emptyScreenDraw);
+    };
+    g_close.pending = false;
+    ASSERT_EQ(openClosable(), 0);
+    EXPECT_TRUE(g_close.request());
+    EXPECT_EQ(xScreenStack.depth, 0);
+
+    ASSERT_EQ(openClosable(), 0);
+    ASSERT_EQ(openMessageBoxScreen("Over", "it"), 0);
+    EXPECT_FALSE(g_close.request());
+    EXPECT_EQ(xScreenStack.depth, 2) << "covered: nothing closes yet";
+    xScreenStack.xClosePopup();
+    EXPECT_EQ(xScreenStack.depth, 0) << "closed as it was uncovered";
+    EXPECT_FALSE(g_close.pending);
+
+    // Uncovered without a request, it stays.
+    ASSERT_EQ(openClosable(), 0);
+    ASSERT_EQ(openMessageBoxScreen("Over", "it"), 0);
+    xScreenStack.xClosePopup();
+    EXPECT_EQ(xScreenStack.xGetScreenId(), kTextPopupLayout);
+}
+
+std::vector<std::string> g_hooks;
+TEST_F(Boxes, TheRefreshOfASquareOrACityRunsTheScreensHooksOnce) {
+    g_hooks.clear();
+    const SquareChangeHook square = [](int x, int y, int winner) {
+        g_hooks.push_back("square " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(winner));
+    };
+    const CityChangeHook city = [](int c) { g_hooks.push_back("city " + std::to_string(c)); };
+    addSquareChangeHook(square);
+    addSquareChangeHook(square);
+    addCityChangeHook(city);
+    presenter().refreshAfterSquareChange(4, 7, 2);
+    presenter().refreshAfterCityChange(11);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"square 4,7 2", "city 11"}));
+    resetScreenCommon();
+    presenter().refreshAfterCityChange(11);
+    EXPECT_EQ(g_hooks.size(), 2u);
 }
 
 }  // namespace
