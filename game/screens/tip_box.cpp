@@ -11,6 +11,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
 #include "game/state/side_queries.h"
+#include "game/state/turn_order_record.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool showTip(int titleVariant, const char* file, int flagByte, int bit) {
     if (flagByte == 1 || flagByte == 2) {
         if (g.hintFlags[flagByte] & bit) return false;
         // The bit stays clear, so the tip comes at a later chance.
-        const int side = g.currentSide;
+        const int side = gTurnOrder.currentSide;
         if (turnOrderLocked() || !isHumanSide(side) || (gNetworkGame && !sidePlayedBy(side, ownPlayer())))
             return false;
         g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);

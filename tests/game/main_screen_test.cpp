@@ -207,7 +207,7 @@ TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
 TEST_F(MainScreen, AMedalNoticeOpeningItsScreenTakesTheTickBeforeTheTip) {
     // The end-of-turn tip waits while a medal notice has opened. Tips come
     // at a human side's turn.
-    g.currentSide = 0;
+    g.currentSide = gTurnOrder.currentSide = 0;
     g.Side[0].control = kControlHuman;
     g.hintFlags[0] = 1;
     g.hintFlags[1] = 0x20;

@@ -364,7 +364,8 @@ TEST_F(Boxes, ScreenshotsOfTheBoxesAtThreeWidths) {
         testenv::writeFile("SCENARIO/TWINFEN/T_ENDTRN.TXT",
                            "When every army has done what you want this turn, press End Turn.\n"
                            "Armies with moves left and an order walk on by themselves next turn.\n");
-        setScenarioName("TWINFEN");
+        registerGamePaths();
+        ASSERT_TRUE(setScenarioName("TWINFEN"));
         xShellSetWindowProc([](const xShellMsg& m) {
             if (m.msg == xMSG_TIMER) xTimer.xTick();
         });
@@ -373,6 +374,7 @@ TEST_F(Boxes, ScreenshotsOfTheBoxesAtThreeWidths) {
         name = "tip_box_" + w;
         xTimer.xSetCallback(kTimerSlot, [] {
             if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
+            EXPECT_NE(markupText(3), "") << "the tip read from the scenario's folder";
             testenv::keepScreenshot(name);
             pressOk();
         }, 1);
@@ -418,7 +420,7 @@ TEST_F(Boxes, ATipShowsOnceAndNeverAtAComputersTurnOrWhileTheOrderIsLocked) {
         shown = 0;
         g.hintFlags[0] = c.tipsOn;
         g.hintFlags[1] = c.bitsBefore;
-        g.currentSide = 0;
+        g.currentSide = gTurnOrder.currentSide = 0;
         g.Side[0].control = c.control;
         gTurnOrder.locked = c.locked;
         // Asked twice: the second time never shows.

@@ -298,7 +298,7 @@ TEST_F(TurnClockOnTheMainScreen, TheTipBoxAloneHoldsTheTurnPastItsLimit) {
     playUnderTheTip(false);
     play("-a -s\"TWINFEN\" -l03", 120'000);
     ASSERT_TRUE(g_probe.boxEnded);
-    EXPECT_EQ(g_probe.boxResult, 0) << "the run's end quit the wait";
+    EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box waited to the run's end";
     const Sample* late = sampleAt(119'000);
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->turn, 1);
