@@ -23,6 +23,8 @@
 #include "game/screens/key_bindings.h"
 #include "game/screens/progress.h"
 #include "game/screens/rules_screen.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
@@ -61,6 +63,8 @@ void resetGameGlobals() {
     setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetRulesScreen();
+    resetScreenCursor();
+    resetScreenCommon();
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();

@@ -7,6 +7,7 @@
 #include "game/rules/preference_messages.h"
 #include "game/state/combat_options.h"
 #include "game/state/preferences.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/machine_context.h"
 
@@ -72,7 +73,9 @@ uint16_t combatEvent(xcEvent* ev) {
             if (ev->id == kDelay) o.delay = int16_t(kMaxDelay - xGetSliderPos(kDelay));
             return 0;
         case xEV_KEY:
-            if (ev->id == 19) xSaveScreenShot();
+        case xEV_HELP:
+            // The screenshot key; help on a control in the message box.
+            commonScreenEvent(*ev, kScreenshotStep | kHelpStep);
             return 0;
         default:
             return 0;

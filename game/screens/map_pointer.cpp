@@ -17,6 +17,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
 #include "game/rules/turn_loop.h"
@@ -318,13 +319,6 @@ MapCursor mapActionCursor(int code) {
     case kMapAttackAtWar: return {kCursorAttack, 132};
     default: return {kCursorPointer, xCURSOR_HAND};
     }
-}
-
-void setWindowsCursor(int id) {
-    if (xGetSystemCursor() == id) return;
-    // The platform knows a few shapes; an action's own cursor shows as the
-    // one for something to click.
-    if (!xSetSystemCursor(id)) xSetSystemCursor(xCURSOR_HAND);
 }
 
 void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) {

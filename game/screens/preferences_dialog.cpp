@@ -7,6 +7,7 @@
 #include "game/screens/combat_options_dialog.h"
 #include "game/rules/preference_messages.h"
 #include "game/state/preferences.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/machine_context.h"
 #include "game/screens/sound_cues.h"
@@ -116,7 +117,9 @@ uint16_t prefsEvent(xcEvent* ev) {
             applyPreferences(p);
             return 0;
         case xEV_KEY:
-            if (ev->id == 19) xSaveScreenShot();
+        case xEV_HELP:
+            // The screenshot key; help on a control in the message box.
+            commonScreenEvent(*ev, kScreenshotStep | kHelpStep);
             return 0;
         default:
             return 0;

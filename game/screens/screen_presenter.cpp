@@ -4,6 +4,7 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
+#include "game/screens/boxes.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/main_screen.h"
@@ -11,10 +12,12 @@
 #include "game/screens/messages.h"
 #include "game/screens/notice.h"
 #include "game/screens/progress.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/status_panel.h"
+#include "game/screens/tip_box.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/view_layout.h"
 #include "game/state/fog.h"
@@ -86,7 +89,7 @@ struct ScreenPresenter final : GamePresenter {
                             int callOnNo) override {
         ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
-    void leaveAndQuit() override { ::leaveAndQuit(); }
+    void leaveAndQuit() override { leaveGameAndQuit(); }
     void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
@@ -96,6 +99,16 @@ struct ScreenPresenter final : GamePresenter {
     void arrangeCityArmies(int city) override { ::arrangeCityArmies(city); }
     void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) override {
         ::openCityEventScreen(kind, city, types, prices, count);
+    }
+
+    void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
+    void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
+
+    // The tip box keeps the once-only rule itself: a tip it does not show
+    // keeps its bit clear for a later chance.
+    bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
+        showTip(titleVariant, file, flagByte, bit);
+        return true;
     }
 };
 

@@ -205,7 +205,10 @@ TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
 }
 
 TEST_F(MainScreen, AMedalNoticeOpeningItsScreenTakesTheTickBeforeTheTip) {
-    // The end-of-turn tip waits while a medal notice has opened.
+    // The end-of-turn tip waits while a medal notice has opened. Tips come
+    // at a human side's turn.
+    g.currentSide = gTurnOrder.currentSide = 0;
+    g.Side[0].control = kControlHuman;
     g.hintFlags[0] = 1;
     g.hintFlags[1] = 0x20;
     g.hintFlags[2] = 0x01;

@@ -748,7 +748,8 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
-const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
+const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT",
+                                  "T_MOVE.TXT",  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT"};
 
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
