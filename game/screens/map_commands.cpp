@@ -3,6 +3,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
 #include "game/screens/preferences_dialog.h"
+#include "game/screens/text_entry.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
 #include "game/map/map_view.h"
@@ -130,6 +131,10 @@ void runCommand(int n, int s) {
         if (!gNetworkGame || (ownPlayer() == 0 && unlocked)) askAbandonGame();
         break;
     case kCmdQuitProgram: askQuitProgram(); break;
+    case kCmdMessageLine:
+        // Typed by the player whose side it is.
+        if (validSide(g.currentSide) && g.Side[g.currentSide].control == kControlHuman) openMessageEntryScreen();
+        break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;

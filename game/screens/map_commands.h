@@ -41,6 +41,7 @@ enum MapCommand : int {
     kCmdPreferences = 54,
     kCmdAbandonGame = 60,
     kCmdQuitProgram = 61,
+    kCmdMessageLine = 68,
     kCmdVectorStackToCity = 69,
     kCmdMinimise = 70,
     kCmdUndoMove = 71,

@@ -618,7 +618,7 @@ TEST_F(MapArtFiles, TheBitmapListNamesEachDrawnSheetUnderItsId) {
         want.erase(std::remove(want.begin(), want.end(), '\\'), want.end());
         EXPECT_EQ(got, want) << "bitmap " << p.bitmap;
     }
-    EXPECT_EQ(named, 34);
+    EXPECT_EQ(named, 35);
 }
 
 TEST_F(MapArtFiles, ContactSheetHoldsEveryPicture) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/map/sheet_geometry.h"
+#include "game/screens/progress.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_palette.h"
 
@@ -77,6 +78,8 @@ std::vector<MapPicture> makeList() {
     add("PICTS/TURNIND.BMP", kTurnIndicatorSheet, kBmpTurnIndicator, [] { return turnIndicatorSheet(); });
     add("PICTS/DIPLOM.BMP", kDiplomacySheet, kBmpDiplomacyMarks, [] { return diplomacySheet(); });
     add("PICTS/PATHMARK.BMP", kPathSheet, kBmpPathMarkers, [] { return pathSheet(); });
+    add("PICTS/PROGBAR.BMP", {kProgressBarWidth, 2 * kProgressBarHeight}, kProgressBarBitmap,
+        [] { return progressBarSheet(); });
     return out;
 }
 

@@ -73,6 +73,10 @@ Canvas reportFrame();
 Canvas turnIndicatorSheet();
 Canvas diplomacySheet();
 
+// ---- art_screens.cpp ----
+// The progress screen's bar (bitmap 109): the empty bar above the full one.
+Canvas progressBarSheet();
+
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.
 Canvas contactSheet();
