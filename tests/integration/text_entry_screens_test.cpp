@@ -167,10 +167,10 @@ TEST_F(TypingScreens, TheTextEntrySetsOnlyTheTextsItIsGiven) {
                    second = labelText(4);
                },
                key(13)};
-    openTextEntryScreen(nullptr, "Name your hero.", nullptr, nullptr, 0);
-    EXPECT_EQ(title, "Name");  // the layout's own
-    EXPECT_EQ(first, "Name your hero.");
-    EXPECT_EQ(second, "");
+    openTextEntryScreen("Hero", nullptr, "Up to 64 letters.", nullptr, 0);
+    EXPECT_EQ(title, "Hero");
+    EXPECT_EQ(first, "");  // the layout's own, empty
+    EXPECT_EQ(second, "Up to 64 letters.");
 }
 
 // ---- the message line --------------------------------------------------------
