@@ -21,7 +21,9 @@ bool gCloseWhenUncovered = false;
 
 bool onStack() { return gPopup != 0 && xScreenStack.xPopupOpen(gPopup); }
 
-bool onTop() { return onStack() && xScreenStack.xTopPopupToken() == gPopup && xScreenStack.xGetScreenId() == kProgressScreen; }
+bool onTop() {
+    return onStack() && xScreenStack.xTopPopupToken() == gPopup && xScreenStack.xGetScreenId() == kProgressScreen;
+}
 
 // Whether an update may change what the screen shows: it must be on top.
 // Without a popup at all only the record follows.

@@ -143,8 +143,8 @@ uint16_t messageEntryScreenEvent(xcEvent* ev) {
 
 }  // namespace
 
-const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2,
-                                const char* defaultText, int maxLength) {
+const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
+                                int maxLength) {
     std::memset(gResult, 0, sizeof gResult);
     if (defaultText) std::strncpy(gResult, defaultText, kTextEntryMax);
     // No notify callback: the frame is drawn here, once.

@@ -22,8 +22,8 @@ inline constexpr int kMessageLineFont = 3;
 // keeps the layout's. The typed text, in a buffer the next call overwrites,
 // or null when cancelled, when the popup was closed under the wait (the
 // turn's time running out) or when the program quits meanwhile.
-const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2,
-                                const char* defaultText, int maxLength);
+const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
+                                int maxLength);
 
 // Opens the message line, empty, and returns at once.
 void openMessageEntryScreen();

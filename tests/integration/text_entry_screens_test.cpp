@@ -13,9 +13,9 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
-#include "engine/shell.h"
 #include "engine/gfx/font_list.h"
 #include "engine/net/net_session.h"
+#include "engine/shell.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_entry.h"
 #include "game/frontend/game_reset.h"
@@ -110,6 +110,7 @@ protected:
 TEST_F(TypingScreens, TheTextEntryAnswersWithWhatWasTypedOrWithNull) {
     open(640, 480);
     const std::string longDefault(80, 'd');
+    const std::string sixtyFourIs(64, 'i'), sixtyFourDs(64, 'd');
     struct Case {
         const char* what;
         const char* defaultText;
@@ -120,12 +121,10 @@ TEST_F(TypingScreens, TheTextEntryAnswersWithWhatWasTypedOrWithNull) {
     } const cases[] = {
         {"typed over the default and confirmed with Enter", "Gorm", 20,
          {key(8), key(8), key(8), key(8), typing("Ulla"), key(13)}, "Ulla", 20},
-        {"a maximum of 100 is held to 64", nullptr, 100,
-         {typing(std::string(70, 'i')), key(13)}, "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 64},
+        {"a maximum of 100 is held to 64", nullptr, 100, {typing(std::string(70, 'i')), key(13)}, sixtyFourIs.c_str(), 64},
         {"a maximum of 0 keeps the layout's", nullptr, 0, {typing("Bren"), key(13)}, "Bren", 64},
         {"a maximum of 5 takes five letters", nullptr, 5, {typing("Dunmore"), key(13)}, "Dunmo", 5},
-        {"a default longer than the buffer is cut to 64", longDefault.c_str(), 0, {key(13)},
-         "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd", 64},
+        {"a default longer than the buffer is cut to 64", longDefault.c_str(), 0, {key(13)}, sixtyFourDs.c_str(), 64},
         {"Escape ends the typing, a second one cancels despite the default", "Gorm", 0, {key(27), key(27)}, nullptr,
          64},
         {"Cancel despite a typed text", nullptr, 0,
