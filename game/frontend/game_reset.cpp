@@ -21,6 +21,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/key_bindings.h"
+#include "game/screens/chat.h"
 #include "game/screens/progress.h"
 #include "game/screens/rules_screen.h"
 #include "game/screens/screen_common.h"
@@ -62,6 +63,7 @@ void resetGameGlobals() {
     resetAutoplay();
     setMainScreenOpenedHook(nullptr);
     resetProgress();
+    resetChat();
     resetRulesScreen();
     resetScreenCursor();
     resetScreenCommon();

@@ -4,6 +4,7 @@
 #include "engine/tavr.h"
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
+#include "game/screens/text_entry.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
 #include "game/map/map_view.h"
@@ -134,6 +135,10 @@ void runCommand(int n, int s) {
         if (!gNetworkGame || (ownPlayer() == 0 && unlocked)) askAbandonGame();
         break;
     case kCmdQuitProgram: askQuitProgram(); break;
+    case kCmdMessageLine:
+        // Typed by the player whose side it is.
+        if (validSide(g.currentSide) && g.Side[g.currentSide].control == kControlHuman) openMessageEntryScreen();
+        break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;

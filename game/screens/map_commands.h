@@ -42,6 +42,7 @@ enum MapCommand : int {
     kCmdResign = 55,
     kCmdAbandonGame = 60,
     kCmdQuitProgram = 61,
+    kCmdMessageLine = 68,
     kCmdVectorStackToCity = 69,
     kCmdMinimise = 70,
     kCmdUndoMove = 71,

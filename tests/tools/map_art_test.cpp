@@ -671,7 +671,7 @@ TEST_F(MapArtFiles, TheBitmapListNamesEachDrawnSheetUnderItsId) {
         want.erase(std::remove(want.begin(), want.end(), '\\'), want.end());
         EXPECT_EQ(got, want) << "bitmap " << p.bitmap;
     }
-    EXPECT_EQ(named, 37);
+    EXPECT_EQ(named, 38);
 }
 
 TEST_F(MapArtFiles, ContactSheetHoldsEveryPicture) {

@@ -78,6 +78,10 @@ Canvas smallFrame();
 Canvas iconButtonSheet();
 Canvas slotSheet();
 
+// ---- art_screens.cpp ----
+// The progress screen's bar (bitmap 109): the empty bar above the full one.
+Canvas progressBarSheet();
+
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.
 Canvas contactSheet();
