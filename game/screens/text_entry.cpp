@@ -15,6 +15,7 @@
 #include "engine/ui/text_entry.h"
 #include "game/rules/cheat.h"
 #include "game/screens/chat.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/machine_context.h"
@@ -26,15 +27,6 @@ namespace {
 enum : int32_t { kTitle = 1, kCaption1 = 2, kEntry = 3, kCaption2 = 4, kOk = 5, kCancel = 6 };
 
 char gResult[kTextEntryMax + 1];
-
-// The help text of a control, in a box.
-void showControlHelp(int32_t id) {
-    auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
-    if (!c) return;
-    char title[16] = {}, text[64] = {};
-    c->xGetHelpText(title, text);
-    if (text[0]) xMessageBox(title, text, plat::kMbOk);
-}
 
 void textEntryScreenRefresh(xcScreen*) {
     for (int32_t id : {kEntry, kOk, kCancel}) xSetCtrlState(id, 0);
@@ -56,7 +48,7 @@ uint16_t textEntryScreenEvent(xcEvent* ev) {
                 return xMODAL_CLOSED;
             }
             return 0;
-        case xEV_HELP: showControlHelp(ev->id); return 0;
+        case xEV_HELP: showControlHelp(*ev); return 0;
         default: return 0;
     }
 }
