@@ -186,7 +186,16 @@ TEST_F(Pump, AControlLineClicksTheMiddleOfThatControl) {
     EXPECT_EQ(types, (std::vector<plat::HostEventType>{plat::HostEventType::PointerMove,
                                                         plat::HostEventType::ButtonDown,
                                                         plat::HostEventType::ButtonUp}));
-    for (const char* bad : {"control\n", "control 0\n", "control x\n"})
+    ASSERT_TRUE(host().loadScript("control 5 rdown\n", &error)) << error;
+    types.clear();
+    while (host().pollEvent(ev)) {
+        types.push_back(ev.type);
+        EXPECT_EQ(ev.button, plat::kButtonRight);
+    }
+    EXPECT_EQ(types, (std::vector<plat::HostEventType>{plat::HostEventType::PointerMove,
+                                                        plat::HostEventType::ButtonDown}))
+        << "the right press stays held";
+    for (const char* bad : {"control\n", "control 0\n", "control x\n", "control 5 up\n"})
         EXPECT_FALSE(host().loadScript(bad, &error)) << bad;
     EXPECT_EXIT(
         {
@@ -221,12 +230,13 @@ TEST_F(Pump, ASettleLineClosesThePopupsAboveItsScreen) {
         while (host().pollEvent(ev)) {
             if (ev.type == plat::HostEventType::ButtonUp) --g_popups, seen.push_back("click");
             if (ev.type == plat::HostEventType::KeyDown) seen.push_back("escape " + std::to_string(ev.key));
+            if (ev.type == plat::HostEventType::Char) seen.push_back("typed " + std::to_string(ev.ch));
             if (ev.type == plat::HostEventType::KeyUp) --g_popups;
             if (ev.type == plat::HostEventType::PointerMove && ev.x == 3) seen.push_back("after");
         }
         clock().advance(50);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"click", "escape 27", "after"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"click", "escape 27", "typed 27", "after"}));
     EXPECT_FALSE(host().loadScript("settle 10\n", &error));
 
     EXPECT_EXIT(

@@ -78,9 +78,14 @@ bool ScriptedHost::settleStep(uint64_t now) {
         ev.type = HostEventType::ButtonUp;
         steps.push_back({now, ev});
     } else if (how == kScriptCloseEscape) {
+        // As a keyboard gives it: the key, the character it types, the release.
         ev.key = 27;
         ev.type = HostEventType::KeyDown;
         steps.push_back({now, ev});
+        HostEvent typed;
+        typed.type = HostEventType::Char;
+        typed.ch = 27;
+        steps.push_back({now, typed});
         ev.type = HostEventType::KeyUp;
         steps.push_back({now, ev});
     }
@@ -129,8 +134,12 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
         HostEvent ev;
         ev.x = x;
         ev.y = y;
-        ev.button = kButtonLeft;
-        for (HostEventType type : {HostEventType::ButtonUp, HostEventType::ButtonDown, HostEventType::PointerMove}) {
+        ev.button = click.rightPress ? kButtonRight : kButtonLeft;
+        if (!click.rightPress) {
+            ev.type = HostEventType::ButtonUp;
+            queue_.push_front({click.due, ev});
+        }
+        for (HostEventType type : {HostEventType::ButtonDown, HostEventType::PointerMove}) {
             ev.type = type;
             queue_.push_front({click.due, ev});
         }
@@ -264,6 +273,11 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
             Timed click{at, HostEvent{}};
             click.relative = afterGate;
             click.controlId = int(id);
+            std::string how;
+            if (words >> how) {
+                if (how != "rdown") return fail("control N takes rdown or nothing after the id");
+                click.rightPress = true;
+            }
             parsed.push_back(click);
         } else if (verb == "screen" || verb == "settle") {
             long long screen, limit;

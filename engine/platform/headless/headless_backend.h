@@ -78,6 +78,7 @@ private:
         bool relative = false;
         bool settle = false;
         int controlId = 0;
+        bool rightPress = false;  // `control N rdown`: a right press, held
     };
     bool passGate(uint64_t now);
     bool settleStep(uint64_t now);
