@@ -59,9 +59,14 @@ TEST(ByteWriter, ManyAppendsKeepEveryEarlierByte) {
     for (int i = 0; i < 1000; ++i) {
         SmallRecord r{};
         ASSERT_TRUE(in.record(r)) << i;
-        EXPECT_EQ(r.kind, uint8_t(i));
-        EXPECT_EQ(r.amount, int16_t(-i));
-        EXPECT_EQ(r.flags, uint32_t(i * 7919));
+        // Copies: the record is packed, and a test's reference to one of
+        // its fields would not be aligned.
+        const uint8_t kind = r.kind;
+        const int16_t amount = r.amount;
+        const uint32_t flags = r.flags;
+        EXPECT_EQ(kind, uint8_t(i));
+        EXPECT_EQ(amount, int16_t(-i));
+        EXPECT_EQ(flags, uint32_t(i * 7919));
     }
     EXPECT_EQ(in.remaining(), 0u);
 }
