@@ -22,21 +22,22 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/host.h"
 #include "engine/tavr.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/dispatch.h"
 #include "game/screens/main_screen.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/scenario_header.h"
-#include "game/state/scenario_loader.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/scenario_loader.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
-#include "game/state/turn_order.h"
-#include "game/state/view_layout.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/view_layout.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool setUp(RoundStart& start) {
     xNetSession.xStartSolo();
     xNetSession.receive = dispatchGameMessage;
     registerMessageHandlers();
+    registerSetupHandlers();
     clearGameRecord();
     gMapHeader = MapHeader{};
     std::memset(gMapCells, 0, sizeof gMapCells);

@@ -11,13 +11,13 @@
 
 #include "engine/core/dice.h"
 #include "game/rules/battle.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 

@@ -26,7 +26,7 @@
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/scenario_header.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/terrain_data.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "engine/core/file.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/files.h"
-#include "game/frontend/combat_options.h"
+#include "game/state/combat_options.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/scenario_header.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/terrain_data.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "engine/core/res_file.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
+#include "engine/script_probes.h"
 #include "engine/ui/screen_stack.h"
 
 xcTavr xTavr;
@@ -60,6 +61,8 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     if (!plat::host().hasWindow()) return 2;
     window = 1;
     plat::host().setScreenProbe([] { return int(xScreenStack.xGetScreenId()); });
+    plat::host().setControlProbe(xScriptControlCentre);
+    plat::host().setCloseProbe(xScriptCloseStep);
 
     // Step 3: the window's drawing context.
     dc = 1;

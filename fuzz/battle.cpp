@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "game/rules/battle.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"

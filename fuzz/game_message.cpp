@@ -15,8 +15,9 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!base) {
         xSetLogLevel(-1);
         registerMessageHandlers();
+        registerSetupHandlers();
         buildWorld();
         base = std::make_unique<World>();
         base->g = g;

@@ -12,7 +12,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
 #include "game/state/record_io.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 
 namespace {
 

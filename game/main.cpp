@@ -10,7 +10,7 @@
 #include "engine/tavr.h"
 #include "engine/core/timer.h"
 #include "game/frontend/autoplay.h"
-#include "game/frontend/command_line.h"
+#include "game/state/command_line.h"
 #include "game/frontend/program_hooks.h"
 
 int main(int argc, char** argv) {

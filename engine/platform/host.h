@@ -82,6 +82,15 @@ public:
     // The engine tells the host how to ask for the number of the screen on
     // top (0 none); a scripted host waits on it. Others ignore it.
     virtual void setScreenProbe(int (*probe)()) { (void)probe; }
+    // Our extension for scripted runs: where the middle of control `id` of
+    // the top screen lies on the display (false: no such control shown),
+    // and how a player would close the popup on top (ScriptClose).
+    virtual void setControlProbe(bool (*probe)(int id, int32_t* x, int32_t* y)) { (void)probe; }
+    virtual void setCloseProbe(int (*probe)(int32_t* x, int32_t* y)) { (void)probe; }
 };
+
+// What the close probe answers: nothing to close (no popup), click the
+// point it gave, or press Escape.
+enum ScriptClose : int { kScriptCloseNone = 0, kScriptCloseClick = 1, kScriptCloseEscape = 2 };
 
 }  // namespace plat

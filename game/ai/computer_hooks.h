@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-constexpr int kCityLinks = 12;
-constexpr int kNoLinkedCity = 80;
+#include "game/rules/computer_player_port.h"  // kCityLinks, kNoLinkedCity
+
 
 // Adds to the computer player's diplomacy counters of a kind for a side.
 // Nothing yet.

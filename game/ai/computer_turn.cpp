@@ -2,9 +2,9 @@
 
 #include "engine/core/debug_log.h"
 #include "game/rules/side_turn.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 
-void doComputerTurn() {
+void playComputerTurn() {
     xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), TurnOrder::getCurrentSide());
     startSideTurn(0);
 }

@@ -5,4 +5,4 @@
 
 // Plays the turn order's current side as a computer side; returns when its
 // turn is over on this machine.
-void doComputerTurn();
+void playComputerTurn();

@@ -4,8 +4,8 @@
 #include "engine/platform/backend.h"
 #include "engine/system_cursor.h"
 #include "engine/gfx/picture.h"
-#include "game/frontend/anim_cursor_table.h"
-#include "game/frontend/command_line.h"
+#include "game/state/anim_cursor_table.h"
+#include "game/state/command_line.h"
 
 uint16_t createAnimCursorTypes() {
     if (gWindowsCursors) {

@@ -9,8 +9,8 @@
 #include "engine/core/timer.h"
 #include "engine/platform/log_writer.h"
 #include "engine/tavr.h"
-#include "game/frontend/combat_options.h"
-#include "game/frontend/command_line.h"
+#include "game/state/combat_options.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/message_senders.h"
@@ -20,7 +20,7 @@
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 
 namespace {
 

@@ -4,29 +4,33 @@
 
 #include "game/ai/computer_player.h"
 #include "game/frontend/autoplay.h"
-#include "game/frontend/combat_options.h"
-#include "game/frontend/command_line.h"
+#include "game/state/combat_options.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
-#include "game/frontend/host_settings.h"
+#include "game/state/host_settings.h"
 #include "game/frontend/main_menu.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/frontend/program_hooks.h"
 #include "game/screens/sound_cues.h"
-#include "game/map/main_screen.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/key_bindings.h"
+#include "game/screens/chat.h"
 #include "game/screens/progress.h"
 #include "game/screens/rules_screen.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
-#include "game/screens/turn_loop.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
@@ -34,7 +38,7 @@
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
@@ -59,7 +63,10 @@ void resetGameGlobals() {
     resetAutoplay();
     setMainScreenOpenedHook(nullptr);
     resetProgress();
+    resetChat();
     resetRulesScreen();
+    resetScreenCursor();
+    resetScreenCommon();
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();

@@ -7,16 +7,16 @@
 #include "engine/core/file.h"
 #include "engine/core/le.h"
 #include "game/frontend/autoplay.h"
-#include "game/frontend/command_line.h"
+#include "game/state/command_line.h"
 #include "game/frontend/option_presets.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
 #include "game/state/read_error.h"
 #include "game/state/scenario_header.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 
 namespace {
 

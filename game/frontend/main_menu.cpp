@@ -15,12 +15,14 @@
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/autoplay.h"
-#include "game/frontend/combat_options.h"
-#include "game/frontend/command_line.h"
+#include "game/state/combat_options.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
-#include "game/frontend/screen_cursor.h"
-#include "game/map/main_screen.h"
-#include "game/rules/machine_context.h"
+#include "game/screens/tip_box.h"
+#include "game/screens/screen_cursor.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/main_screen.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/notice.h"
 #include "game/screens/sound_cues.h"
@@ -323,7 +325,8 @@ void startTutorial() {
     g.hintFlags[2] &= 0x80;
     g.randomScenario = 0;
     setScenarioName("TUTORIAL");
-    xLog(0, "hint: TUTORIAL.TXT (%s)\n", xTextTable.xGetText(325, 6));
+    // The tutorial's own tip, from the program's folder.
+    showTip(6, "TUTORIAL.TXT", 0, 0);
     // The tutorial's own options, whole; a short file changes nothing.
     xcFile f;
     if (f.xOpen("OPT.DAT", xFILE_READ, kFolderScenario)) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 
 namespace {
 

@@ -18,21 +18,22 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/autoplay.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/move_animation.h"
-#include "game/frontend/command_line.h"
+#include "game/state/command_line.h"
 #include "game/frontend/main_menu.h"
 #include "game/state/data_dir.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/ai/game_computer_player.h"
 #include "game/frontend/program_icon.h"
+#include "game/frontend/setup_messages.h"
+#include "game/screens/screen_presenter.h"
+#include "game/rules/preference_messages.h"
 #include "game/state/save_header.h"
 
-uint8_t gLowSpaceHere = 0;
-uint8_t gNetworkGame = 0;
-uint8_t gStartupFinished = 0;
 
 namespace {
 
@@ -92,7 +93,11 @@ int initProgram() {
     clearGameRecord();
     setDefaultRules(nullptr);
     parseCommandLine(g_commandLine.c_str());
+    // What this machine shows and who plays its computer sides.
+    installScreenPresenter();
+    installComputerPlayer();
     registerMessageHandlers();
+    registerSetupHandlers();
     registerMoveAnimation();
     seedLocalRandom();
     // A text's random variant is this machine's own draw, not the shared dice's.

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/state/program_state.h"
+
 // The command line as one text (the shell rebuilds it from its arguments).
 void setProgramCommandLine(const char* text);
 
@@ -24,10 +26,7 @@ int canCloseGame();
 // The music-disc filter: the game's own disc has 19 tracks.
 int acceptsMusicDisc(int16_t tracks);
 
-// Start-up state kept outside g (none of it is saved).
-extern uint8_t gLowSpaceHere;     // the current drive has under 1,000,000 bytes free
-extern uint8_t gNetworkGame;      // the session has more than one player
-extern uint8_t gStartupFinished;  // initProgram has run to its end
+// Start-up state kept outside g: game/state/program_state.h.
 
 // Whether free space of `root` and the current drive calls for the warning.
 bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere);

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/map_view.h"
-#include "game/screens/status_panel.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 
@@ -26,7 +26,7 @@ const MapCell* mapAt(int x, int y) {
 
 bool inCache(const MapView& v, int j, int i) { return j >= 0 && i >= 0 && j < v.cols && i < v.rows; }
 
-bool purchaseOnTop() { return topScreenNumber() == kScreenPurchase; }
+bool purchaseOnTop() { return presenter().topScreenNumber() == kScreenPurchase; }
 
 // Figure of an army: its type, a hero's picture, figure 15 for the state bit.
 int armyFigure(const ArmyRecord& a) {

@@ -11,8 +11,8 @@
 #include "engine/pump.h"
 #include "game/map/map_canvas.h"
 #include "game/map/strategic_map_view.h"
-#include "game/rules/machine_context.h"
-#include "game/screens/status_panel.h"
+#include "game/state/machine_context.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 
@@ -429,7 +429,7 @@ bool showActionOnMap(int side, int x, int y, bool noCentre) {
     }
     if (shown && !noCentre) {
         mainMapView().centreOn(x, y, 0, 0);
-        if (topScreenNumber() == kMainGameScreen) mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
+        if (presenter().topScreenNumber() == kMainGameScreen) mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
     }
     return shown;
 }

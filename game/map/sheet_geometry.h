@@ -49,7 +49,11 @@ enum Bitmap : int {
     kBmpSideBadges = 95,        // + side 0-7: count badges and tags
     kBmpOverlaySheets = 115,    // + overlay kind 0-3
     kBmpFeature5Sheet = 119,    // the third road record's picture (unused by our kit)
+    kBmpSmallFrame = 125,       // frame of the screens' small framed pictures
     kBmpReportFrame = 126,      // frame around the report map
+    kBmpPortrait = 46,          // army, portrait and medal pictures, loaded by name
+    kBmpIconButtons = 128,      // the screens' 24 x 24 icon buttons
+    kBmpSlotSheet = 129,        // army slot backdrops and movement-kind icons
     kBmpTurnIndicator = 135,    // turn indicator icons, a row per side
     kBmpDiplomacyMarks = 136,   // the side's diplomacy mark
     kBmpBackdrop800 = 146,
@@ -474,6 +478,28 @@ constexpr Rect diplomacyMark(int n) { return {17 * n, 0, 17, 17}; }
 // The report map's frame (bitmap 126): the 200 x 250 picture at (4, 20).
 inline constexpr Size kReportFrameSize = {208, 274};
 inline constexpr Rect kReportFrameInner = {4, 20, 200, 250};
+
+// The screens' small frame (bitmap 125): a 128 x 160 picture at (7, 4).
+inline constexpr Size kSmallFrameSize = {142, 168};
+inline constexpr Rect kSmallFrameInner = {7, 4, 128, 160};
+// The picture a small frame shows (bitmap 46, image frame 63).
+inline constexpr Size kPortraitSize = {128, 160};
+
+// The icon buttons (bitmap 128): icon column c in row r (0 normal, 1
+// pressed, 2 disabled, 3 highlighted) is the 24 x 24 cell at (24c, 24r).
+inline constexpr int kIconButtonColumns = 25, kIconButtonRows = 4, kIconButton = 24;
+inline constexpr Size kIconButtonSheet = {kIconButtonColumns * kIconButton, kIconButtonRows * kIconButton};
+constexpr Rect iconButton(int column, int row) { return {kIconButton * column, kIconButton * row, kIconButton, kIconButton}; }
+
+// Army slot backdrops and movement kinds (bitmap 129). Backdrop n (0-17) is
+// the 48 x 48 cell in column n mod 9, row n div 9: 0-7 a side's slot, 8 an
+// empty slot, 9-16 a side's chosen slot, 17 a chosen slot of no side. The
+// movement-kind icons 1-4 are 16 x 16 cells along the bottom row.
+inline constexpr int kSlotBackdrops = 18, kSlotColumns = 9;
+inline constexpr int kKindIcons = 4, kKindIcon = 16;
+inline constexpr Size kSlotSheet = {kSlotColumns * kSquare, 2 * kSquare + kKindIcon};  // 432 x 112
+constexpr Rect slotBackdrop(int n) { return {kSquare * (n % kSlotColumns), kSquare * (n / kSlotColumns), kSquare, kSquare}; }
+constexpr Rect kindIcon(int kind) { return {kKindIcon * (kind - 1), 2 * kSquare, kKindIcon, kKindIcon}; }
 
 // The view bitmap covers the cache of the largest layout.
 inline constexpr Size kViewBitmapSize = {864, 816};

@@ -7,7 +7,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/primitives.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/sheet_geometry.h"
 #include "game/map/strategic_pictures.h"
 #include "game/map/strategic_render.h"

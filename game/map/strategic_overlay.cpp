@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/frontend/preferences.h"
-#include "game/frontend/start_city_choice.h"
+#include "game/state/preferences.h"
+#include "game/state/start_city_choice.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/map/strategic_map_view.h"

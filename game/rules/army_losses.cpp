@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/platform/clock.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/state/world_lookups.h"
 
 int gArmyLossCount = 0;

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "game/rules/move.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 
 constexpr int kBattleAttackers = 8;
 constexpr int kBattleDefenders = 32;

@@ -7,21 +7,20 @@
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/pump.h"
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
+#include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
 #include "game/rules/battle_seams.h"
 #include "game/rules/production.h"
 #include "game/rules/effects.h"
-#include "game/rules/hero_points.h"
-#include "game/rules/machine_context.h"
+#include "game/state/hero_points.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
-#include "game/rules/quests.h"
+#include "game/state/quests.h"
 #include "game/rules/spells.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/screens/messages.h"
-#include "game/screens/status_panel.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
 #include "game/state/fog.h"
@@ -29,10 +28,11 @@
 #include "game/state/game_rules.h"
 #include "game/state/map_file.h"
 #include "game/state/move_undo.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/treasury.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -249,7 +249,7 @@ void msgBattleDone(int side) {
     }
     if (side == g.currentSide) battleState().battleFlag = 0;
     showActionOnMap(side);
-    if (gStackSelection[side].leader != 0) redrawStatusPanel(false);
+    if (gStackSelection[side].leader != 0) presenter().redrawStatusPanel(false);
     refreshScreen();
 }
 
@@ -406,7 +406,7 @@ void applyBattleResult(BattleRecord& r, BattleResult& result) {
             const MapCell* cell = mapCellAt(r.targetX, r.targetY);
             recordBestEvent(1, att, cell ? cell->terrain() : 0, heroName, r.targetX, r.targetY, heroWord);
         }
-        addEventMessage(city >= 0 ? 2 : 1, att, def, heroName, r.targetX, r.targetY);
+        presenter().addEventMessage(city >= 0 ? 2 : 1, att, def, heroName, r.targetX, r.targetY);
         awardMedalAfterBattle(r);
         if (r.allyGrant != 0) grantAllies(att, r.allyGrant, nd, r.targetX, r.targetY);
         if (attHero && liveArmy(attHero)) checkQuestEvent(5, attHero, r.targetX, r.targetY, 0, 0);

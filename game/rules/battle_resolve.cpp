@@ -6,11 +6,11 @@
 
 #include "engine/core/dice.h"
 #include "game/rules/battle.h"
-#include "game/rules/machine_context.h"
-#include "game/screens/sound_cues.h"
+#include "game/state/machine_context.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/treasury.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void applyPreBattleSpecials(BattleRecord& rec, bool trial, BattleDice dice, int&
     };
     afflict(kBattleAttackers, nd, 0, true);
     afflict(0, na, 1, false);
-    if (changed && (g.currentSide == rec.attackerSide || g.currentSide == rec.defenderSide)) playSoundCue(19, 0);
+    if (changed && (g.currentSide == rec.attackerSide || g.currentSide == rec.defenderSide)) presenter().playSoundCue(19, 0);
 }
 
 bool resolveBattle(BattleRecord& rec, BattleResult& result, bool trial, BattleDice dice) {

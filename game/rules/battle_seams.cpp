@@ -3,7 +3,7 @@
 #include "engine/core/text_table.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
-#include "game/screens/messages.h"
+#include "game/state/game_presenter.h"
 
 std::vector<std::string>* gBattleSeamLog = nullptr;
 
@@ -15,9 +15,18 @@ void note(const char* name) {
 
 void addBattleReport(const BattleRecord&, const BattleResult&) { note("addBattleReport"); }
 void awardMedalAfterBattle(const BattleRecord&) { note("awardMedalAfterBattle"); }
-void refreshAfterSquareChange(int, int, int) { note("refreshAfterSquareChange"); }
-void refreshAfterCityChange(int) { note("refreshAfterCityChange"); }
-void closeStackScreenIfChanged(int) { note("closeStackScreenIfChanged"); }
+void refreshAfterSquareChange(int x, int y, int winner) {
+    note("refreshAfterSquareChange");
+    presenter().refreshAfterSquareChange(x, y, winner);
+}
+void refreshAfterCityChange(int city) {
+    note("refreshAfterCityChange");
+    presenter().refreshAfterCityChange(city);
+}
+void closeStackScreenIfChanged(int side) {
+    note("closeStackScreenIfChanged");
+    presenter().closeStackScreenIfChanged(side);
+}
 bool finishQuest(int) {
     note("finishQuest");
     return false;
@@ -25,12 +34,13 @@ bool finishQuest(int) {
 void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");
-    sendBattleDone(side);
+    // Without a battle screen the attacker's wait ends at once.
+    if (!presenter().openBattleScreen(side)) sendBattleDone(side);
 }
 
 void showAttackRefused(int number) {
     note(("status " + std::to_string(number)).c_str());
     // Durations in tenths of a second.
-    addStatusMessage(xTextTable.xGetText(number, 0), 25);
-    addStatusMessage(xTextTable.xGetText(number, 1), 30);
+    presenter().addStatusMessage(xTextTable.xGetText(number, 0), 25);
+    presenter().addStatusMessage(xTextTable.xGetText(number, 1), 30);
 }

@@ -1,7 +1,7 @@
 // What applying a battle calls in subsystems that are not built yet, under
-// their own names. Each does nothing but note its call for the tests
-// (`gBattleSeamLog`), except the battle screen, which ends the attacker's
-// wait at once by sending BattleDone.
+// their own names. Each notes its call for the tests (`gBattleSeamLog`);
+// the screens' refreshes and the battle screen go to the presenter, and
+// without a battle screen the attacker's wait ends at once (BattleDone).
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+#include "game/rules/treasury_messages.h"
 #include "game/rules/city_actions.h"
 
 #include <algorithm>
@@ -7,16 +8,11 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
-#include "game/ai/computer_hooks.h"
-#include "game/map/map_view.h"
-#include "game/map/strategic_map_view.h"
-#include "game/rules/army_creation.h"
+#include "game/rules/computer_player_port.h"
+#include "game/state/army_creation.h"
 #include "game/rules/city_bytes.h"
 #include "game/rules/path.h"
-#include "game/rules/quests.h"
-#include "game/screens/city_screens.h"
-#include "game/screens/messages.h"
-#include "game/screens/status_panel.h"
+#include "game/state/quests.h"
 #include "game/state/army_table.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -25,11 +21,12 @@
 #include "game/state/move_undo.h"
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/treasury.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -43,13 +40,13 @@ std::string text(int number) { return xTextTable.xGetText(number, 0); }
 
 // The status line of the machine whose current, human side acted.
 void tellCurrentSide(int side, int number) {
-    if (isCurrentHumanSide(side) && playedHere(side)) addStatusMessage(text(number).c_str(), kActionTenths);
+    if (isCurrentHumanSide(side) && playedHere(side)) presenter().addStatusMessage(text(number).c_str(), kActionTenths);
 }
 
 void tellRazed(int side, const char* name) {
     if (!isCurrentHumanSide(side) || !playedHere(side)) return;
-    addStatusMessage(text(kRazedText).c_str(), kActionTenths);
-    addStatusMessage(formatTextName(text(kRazedNameText).c_str(), name).c_str(), kActionTenths);
+    presenter().addStatusMessage(text(kRazedText).c_str(), kActionTenths);
+    presenter().addStatusMessage(formatTextName(text(kRazedNameText).c_str(), name).c_str(), kActionTenths);
 }
 
 int32_t heldPrice(int price) { return std::clamp(price, 0, int(kMaxGold)); }
@@ -120,10 +117,10 @@ void plunder(int city, int side, bool sack) {
     }
     markCity(c);
     rebuildMapOwnership();
-    addEventMessage(sack ? kEventCitySacked : kEventCityPillaged, side, city, "", c.x, c.y);
+    presenter().addEventMessage(sack ? kEventCitySacked : kEventCityPillaged, side, city, "", c.x, c.y);
     msgAddGold(side, s.worth);
-    refreshCityScreens(city);
-    if (isCurrentHumanSide(side) && playedHere(side)) openCityEventScreen(sack ? 2 : 1, city, s.type, s.price, s.count);
+    presenter().refreshCityScreens(city);
+    if (isCurrentHumanSide(side) && playedHere(side)) presenter().openCityEventScreen(sack ? 2 : 1, city, s.type, s.price, s.count);
 }
 
 // A square the stack may land on round a city.
@@ -163,17 +160,17 @@ void msgRazeCity(int city, int side, int) {
         tellCurrentSide(side, kNotYourCityText);
         return;
     }
-    addDiplomacyCounter(side, kDiplomacyRazed);
+    computerPlayer().addDiplomacyCounter(side, kDiplomacyRazed);
     c.status = 0;
     c.owner = kNeutralSide;
     markCity(c);
     rebuildMapOwnership();
-    addEventMessage(kEventCityRazed, side, city, "", c.x, c.y);
-    refreshCityScreens(city);
+    presenter().addEventMessage(kEventCityRazed, side, city, "", c.x, c.y);
+    presenter().refreshCityScreens(city);
     tellRazed(side, rec::nameOf(c.name).c_str());
-    if ((isCurrentHumanSide(side) && playedHere(side)) || topScreenNumber() == kMainGameScreen) {
-        mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
-        mainMapView().invalidate();
+    if ((isCurrentHumanSide(side) && playedHere(side)) || presenter().topScreenNumber() == kMainGameScreen) {
+        presenter().refreshStrategicMap();
+        presenter().invalidateMainMap();
     }
     clearPathRecords();
 }
@@ -193,10 +190,10 @@ void msgSearchSite(int site, int side) {
     s.state = 1;
     computeSideIncome();
     if (MapCell* c = mapCellAt(s.x, s.y)) c->setSiteState(true);
-    addEventMessage(kEventSiteSearched, side, site, "", s.x, s.y);
-    addDiplomacyCounter(side, kDiplomacyRazed);
+    presenter().addEventMessage(kEventSiteSearched, side, site, "", s.x, s.y);
+    computerPlayer().addDiplomacyCounter(side, kDiplomacyRazed);
     tellRazed(side, rec::nameOf(s.name).c_str());
-    if (isCurrentHumanSide(side) && playedHere(side)) mainMapView().invalidate();
+    if (isCurrentHumanSide(side) && playedHere(side)) presenter().invalidateMainMap();
     clearPathRecords();
 }
 
@@ -233,8 +230,8 @@ void msgMoveStackToCity(int side, int city) {
     selectStack(side, stack[0], false, false, false, false);
     rebuildMapOwnership();
     if (side == g.viewingSide) {
-        mainMapView().centreOn(x, y);
-        mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
+        presenter().centreMainMap(x, y);
+        presenter().refreshStrategicMap();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/core/log_limit.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
@@ -79,6 +79,15 @@ void answer(const Row& row, const GameMessage& m) {
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
         tavr::putU32(buf + 84, hostSpellSeed());
+    } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
+        if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, "a resignation for a side another player plays");
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
     } else {
         std::memcpy(buf, m.payload, ans.size.bytes);
     }

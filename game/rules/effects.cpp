@@ -1,3 +1,4 @@
+#include "game/rules/treasury_messages.h"
 #include "game/rules/effects.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
+#include "game/rules/treasury_messages.h"
 #include "game/rules/hero_hire.h"
 
 #include <algorithm>
 
-#include "game/rules/army_creation.h"
-#include "game/state/turn_order.h"
+#include "game/state/army_creation.h"
+#include "game/rules/turn_order.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

@@ -1,21 +1,24 @@
-// Every handler the game has, each against its id. A handler's parameters
+// Every handler of the rules, each against its id (the set-up and menu
+// messages are the front end's: game/frontend/setup_messages.cpp). A handler's parameters
 // are read from its message's fields (dispatch.h); a message whose id has no
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
-#include "game/frontend/game_start.h"
-#include "game/frontend/main_menu.h"
-#include "game/frontend/preferences.h"
+#include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/army_messages.h"
+#include "game/rules/spells.h"
+#include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
+#include "game/rules/resign.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_check.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -25,7 +28,7 @@
 #include "game/state/game_rules.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/spell.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/treasury.h"
 
 namespace {
@@ -113,20 +116,6 @@ void registerMessageHandlers() {
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
     on<414, msgSetPreferences>();
-    on<301, msgPlayerQuits>();
-    on<305, msgChooseScenario>();
-    on<306, msgEnterMainMenu>();
-    on<310, msgPlayerReady>();
-    on<318, msgSetGameOptions>();
-    on<319, msgApplyOptionPreset>();
-    on<362, msgSetTurnTimeLimit>();
-    on<363, msgSetGameLimit>();
-    on<364, msgSetDifficultyPreset>();
-    on<447, msgSetMenuCheck17>();
-    on<467, msgSetMenuSlider25>();
-    on<484, msgSetSideControl>();
-    on<503, msgSetMenuCheck23>();
-    on<513, msgSetMenuState>();
     on<369, msgVectorStackByCity>();
     on<407, msgTransferGold>();
     on<431, produceArmy>();
@@ -136,4 +125,5 @@ void registerMessageHandlers() {
     on<465, msgSackCity>();
     on<466, msgPillageCity>();
     on<491, msgMoveStackToCity>();
+    on<440, msgResign>();
 }

@@ -5,7 +5,7 @@
 #include "engine/core/timer.h"
 #include "engine/net/net_session.h"
 #include "engine/pump.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/relay.h"
 #include "game/state/army.h"
 #include "game/state/city.h"

@@ -8,18 +8,16 @@
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
-#include "game/frontend/preferences.h"
-#include "game/frontend/program_hooks.h"
+#include "game/state/preferences.h"
+#include "game/state/program_state.h"
 #include "game/rules/battle.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move_requests.h"
 #include "game/rules/path.h"
-#include "game/rules/quests.h"
+#include "game/state/quests.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/screens/messages.h"
-#include "game/screens/sound_cues.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/fog.h"
@@ -29,10 +27,11 @@
 #include "game/state/ruin.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/side_queries.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 struct MoveState {
     uint8_t requested[8] = {};
@@ -147,9 +146,9 @@ void applySquareEffect(int side, const StackSelection& sel, MapCell& cell) {
     for (const auto& t : kTexts)
         if (t[0] == opcode) {
             const char* format = xTextTable.xIsLoaded() ? xTextTable.xGetText(t[1], 0) : "";
-            addStatusMessage(formatTextNumber(format, count).c_str(), 30);
+            presenter().addStatusMessage(formatTextNumber(format, count).c_str(), 30);
         }
-    playSoundCue(opcode == 25 ? 8 : 19, 0);
+    presenter().playSoundCue(opcode == 25 ? 8 : 19, 0);
 }
 
 void applyMove(const MoveStep& st) {
@@ -221,7 +220,7 @@ void applyMove(const MoveStep& st) {
                 lowest = std::min(lowest, a.movesLeft());
             }
             if (lowest < 100) sel.lowestMovesLeft = int16_t(lowest);
-            if (isCurrentHumanSide(side)) playSoundCue(landing == 1 ? 12 : 11, 0);
+            if (isCurrentHumanSide(side)) presenter().playSoundCue(landing == 1 ? 12 : 11, 0);
         }
     }
     // 7: a square with an effect.

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/state/army.h"
 #include "game/state/extra_options.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 
@@ -51,6 +51,7 @@ struct PathFinderState {
     bool waveFog = false;  // the wave kept to the side's explored squares
     uint32_t waveEpoch = 0;
     uint32_t epoch = 1;
+    uint32_t waveWorldEpoch = 0;  // the world's change count (machine context) at the last wave
 
     bool passAll = false;
     bool ignoreFog = false;
@@ -414,7 +415,7 @@ bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags,
 
     int16_t* L = layerOf(s, side);
     const bool cont = s.waveValid && s.waveSide == side && s.waveStartX == startX && s.waveStartY == startY &&
-                      s.waveMode == mode && s.waveFlags == flags && s.waveEpoch == s.epoch &&
+                      s.waveMode == mode && s.waveFlags == flags && s.waveEpoch == s.epoch && s.waveWorldEpoch == gMachine.worldEpoch &&
                       s.waveFog == fogApplies(s, side) && nBorrowed == 0;
     markClosed(s, side);
     if (cont) {
@@ -435,6 +436,7 @@ bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags,
     s.waveMode = mode;
     s.waveFlags = flags;
     s.waveEpoch = s.epoch;
+    s.waveWorldEpoch = gMachine.worldEpoch;
     s.waveFog = fogApplies(s, side);
     return found;
 }

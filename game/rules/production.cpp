@@ -4,22 +4,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/rules/battle.h"
 #include "game/rules/city_bytes.h"
-#include "game/rules/turn_seed.h"
+#include "game/state/turn_seed.h"
 #include "game/state/extra_options.h"
 #include "game/rules/effects.h"
-#include "game/screens/city_screens.h"
-#include "game/screens/sound_cues.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
 #include "game/state/side_sets.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -166,7 +165,7 @@ void msgSideProduction(int side) {
             deleteArmy(id, false);
             drowned = true;
         }
-    if (drowned) playSoundCue(kDrownedCue, 0);
+    if (drowned) presenter().playSoundCue(kDrownedCue, 0);
 
     bool reporting = side == g.currentSide && playedHere(side);
     if (reporting) {
@@ -221,7 +220,7 @@ int msgProduceArmy(int city, int type, int count, bool keepMoves, int special) {
             a->group = kHeldGroup;
         }
     }
-    if (c.extra218[kCityArrangeByte]) arrangeCityArmies(city);
+    if (c.extra218[kCityArrangeByte]) presenter().arrangeCityArmies(city);
     return made;
 }
 

@@ -1,7 +1,7 @@
 #include "game/rules/relay.h"
 
 #include "engine/pump.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 
 bool relayCarries(const msgcat::Row& row) {
     return row.acts == msgcat::Acts::All && !row.hostOnly() && row.id != msgcat::kFlushId;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/ai/computer_hooks.h"
+#include "game/rules/computer_player_port.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -123,8 +123,8 @@ void exposeFlaggedCitiesToSide() {
         flags[i] = uint8_t(flags[i] & ~kCityNotFoundBit);
         std::string line = formatTextNumber("City %d '", i) + rec::nameOf(g.City[i].name) +
                            formatTextNumber("' has been exposed to player %d", side);
-        setAiDebugLine(line.c_str());
-        pauseAiDebug(kExposePauseMs);
+        computerPlayer().setAiDebugLine(line.c_str());
+        computerPlayer().pauseAiDebug(kExposePauseMs);
     }
 }
 
@@ -142,14 +142,14 @@ void reviewCityStatus(int side) {
         if (g.City[i].owner != side || ai.cityTask[i] > 5) continue;
         int hidden = 0, worth = 0;
         for (int k = 0; k < kCityLinks; ++k) {
-            int linked = cityLinkTarget(i, k);
-            if (!validCity(linked) || !isCityLinkUsable(i, k)) continue;
+            int linked = computerPlayer().cityLinkTarget(i, k);
+            if (!validCity(linked) || !computerPlayer().isCityLinkUsable(i, k)) continue;
             if (hiddenMapOn() && (ai.cityHidden[linked] & kCityNotFoundBit)) {
                 ++hidden;
             } else if (g.City[linked].owner == kNeutralSide) {
                 std::string line = formatTextNumber("City %d '", linked) + rec::nameOf(g.City[linked].name) +
                                    formatTextNumbers("' is neutral [%d, %d]", {neutral, own});
-                setAiDebugLine(line.c_str());
+                computerPlayer().setAiDebugLine(line.c_str());
                 if (own > 5 || own < neutral) ++worth;
             }
         }
@@ -159,6 +159,6 @@ void reviewCityStatus(int side) {
             ai.cityTask[i] = 3;
         std::string line = formatTextNumber("City %d '", i) + rec::nameOf(g.City[i].name) +
                            formatTextNumbers("' has staus %d hidden %d neutral %d", {ai.cityTask[i], hidden, worth});
-        setAiDebugLine(line.c_str());
+        computerPlayer().setAiDebugLine(line.c_str());
     }
 }

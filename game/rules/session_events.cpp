@@ -11,20 +11,18 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/host.h"
 #include "engine/tavr.h"
-#include "game/frontend/program_hooks.h"
+#include "game/state/program_state.h"
 #include "game/rules/battle.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/state_check.h"
-#include "game/screens/notice.h"
-#include "game/screens/stack_panel.h"
-#include "game/screens/status_line.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
 #include "game/state/save_header.h"
 #include "game/state/text_format.h"
-#include "game/state/turn_order.h"
+#include "game/state/game_presenter.h"
+#include "game/rules/turn_order.h"
 
 namespace {
 
@@ -39,7 +37,7 @@ void dropHostWaits(int player) {
     if (player != 0) return;
     clearProductionWait(false);
     clearBattlePending(false);
-    abortMoveAll(0);
+    presenter().abortMoveAll(0);
 }
 
 std::vector<PlayerLeftHook>& hooks() {
@@ -54,13 +52,13 @@ std::vector<PlayerLeftHook>& hooks() {
 void becomeHost() {
     if (gMachine.becameHost) return;
     gMachine.becameHost = true;
-    addStatusMessage(xTextTable.xGetText(kNowHostText, 0), kStatusTenths);
+    presenter().addStatusMessage(xTextTable.xGetText(kNowHostText, 0), kStatusTenths);
     startSimultaneousMoveTimer();
 }
 
 void playerLeft(int player) {
     const std::string text = formatTextNumber(xTextTable.xGetText(kPlayerLeftText, 0), player + 1);
-    addStatusMessage(text.c_str(), kStatusTenths);
+    presenter().addStatusMessage(text.c_str(), kStatusTenths);
     if (player == 0 && ownPlayer() == 0) becomeHost();
 
     // The leaver's first human side in play goes to the computer; one out of
@@ -88,7 +86,7 @@ void removedFromGame() {
         xMessageBox(xLoadString(kErrorCaptionString), xLoadString(kGameStartedString),
                     plat::kMbOk | plat::kMbIconWarning);
     else
-        openNoticeScreen("", xLoadString(kRemovedByHostString));
+        presenter().openNoticeScreen("", xLoadString(kRemovedByHostString));
     xTavr.xQuit(0);
 }
 

@@ -1,30 +1,30 @@
+#include "game/rules/treasury_messages.h"
+#include "game/rules/fog_requests.h"
 #include "game/rules/side_turn.h"
 
 #include <algorithm>
 
 #include "engine/pump.h"
 #include "engine/platform/clock.h"
-#include "game/map/map_view.h"
-#include "game/map/strategic_map_view.h"
 #include "game/rules/army_losses.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
 #include "game/rules/production.h"
-#include "game/rules/quests.h"
+#include "game/state/quests.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/screens/status_panel.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/move_undo.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/treasury.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ void startSideTurn(int stage) {
         g.currentSide = g.viewingSide = int16_t(own);
         clearPathRecords();
         resetStackSelections();
-        redrawStatusPanel(true);
+        presenter().redrawStatusPanel(true);
         endTurn(0);
         return;
     }
@@ -222,7 +222,7 @@ void startSideTurn(int stage) {
             if (!isHuman) sideHasHeroWithAbility(s);
             resolveDiplomacyProposals(s);
         }
-        redrawStatusPanel(true);
+        presenter().redrawStatusPanel(true);
         for (int k = 0; k < kSides; ++k) {
             bool counts = network() && isHuman ? human(k) : k == s;
             if (counts && g.questWait[k] > 0) --g.questWait[k];
@@ -302,8 +302,8 @@ void startSideTurn(int stage) {
     } else {
         int limit = g.Options.byte[3] >> 3;
         if (limit) startTurnTimer(limit);
-        mainMapView().invalidate();
-        mainStrategicMap().redrawMode(mainStrategicMap().getMode(), mainStrategicMap().getModeParam());
+        presenter().invalidateMainMap();
+        presenter().refreshStrategicMap();
         refreshScreen();
     }
     if (g.hintFlags[0]) {

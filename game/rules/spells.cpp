@@ -1,3 +1,4 @@
+#include "game/rules/treasury_messages.h"
 #include "game/rules/spells.h"
 
 #include <algorithm>
@@ -5,14 +6,10 @@
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/rules/effects.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move_requests.h"
-#include "game/screens/game_dialogs.h"
-#include "game/screens/messages.h"
-#include "game/screens/sound_cues.h"
-#include "game/screens/status_panel.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -22,10 +19,11 @@
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/side_sets.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/text_format.h"
 #include "game/state/treasury.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 const int16_t kAllyGrant[6][16][kAllyKinds] = {
     {},
@@ -102,16 +100,16 @@ std::string text(int number, int variant) { return xTextTable.xGetText(number, v
 void tellAreaResult(int casterSide, int done, const int (&lost)[kSides], int textNumber, int cue) {
     bool shown = false;
     if (viewing(casterSide)) {
-        addStatusMessage(formatTextNumber(text(textNumber, done == 1 ? 0 : 1).c_str(), done).c_str(), kCasterTenths);
+        presenter().addStatusMessage(formatTextNumber(text(textNumber, done == 1 ? 0 : 1).c_str(), done).c_str(), kCasterTenths);
         shown = true;
     }
     int seen = g.viewingSide;
     if (seen >= 0 && seen < kSides && lost[seen] > 0) {
-        addStatusMessage(formatTextNumber(text(textNumber, lost[seen] == 1 ? 2 : 3).c_str(), lost[seen]).c_str(),
+        presenter().addStatusMessage(formatTextNumber(text(textNumber, lost[seen] == 1 ? 2 : 3).c_str(), lost[seen]).c_str(),
                          kLossTenths);
         shown = true;
     }
-    if (shown) playSoundCue(cue, 0);
+    if (shown) presenter().playSoundCue(cue, 0);
 }
 
 void summon(int army, const EffectRecord& e, int power) {
@@ -159,7 +157,7 @@ void giveRandomItem(int army, int power) {
     for (int i = 0; i < itemCount(); ++i)
         if (g.Item[i].valueClass <= power && g.Item[i].state() != kItemCarried) candidate[n++] = i;
     if (n == 0) {
-        if (viewing(side)) addStatusMessage(text(kNoItemText, 0).c_str(), kItemTenths);
+        if (viewing(side)) presenter().addStatusMessage(text(kNoItemText, 0).c_str(), kItemTenths);
         return;
     }
     int counter = (int(g.itemCounter) + 1) % n;
@@ -172,7 +170,7 @@ void giveRandomItem(int army, int power) {
     item.holder = int16_t(g.Army[army].heroIndex());
     item.x = item.y = -1;
     if (viewing(side))
-        addStatusMessage(formatTextName(text(kItemFoundText, 0).c_str(), rec::nameOf(item.name).c_str()).c_str(),
+        presenter().addStatusMessage(formatTextName(text(kItemFoundText, 0).c_str(), rec::nameOf(item.name).c_str()).c_str(),
                          kItemTenths);
 }
 
@@ -208,7 +206,7 @@ void promoteArmiesHere(int army) {
         const ArmyRecord& a = g.Army[i];
         if (a.inUse() && a.x == x && a.y == y && !a.flag(13)) promoteArmy(i);
     }
-    redrawStatusPanel(true);
+    presenter().redrawStatusPanel(true);
 }
 
 int slayArmiesNear(int army, int reach) {
@@ -346,7 +344,7 @@ void applySpell(int army, const SpellRecord& spell) {
         }
         stored[k] = e;
     }
-    if (pickCity) openPickCityScreen();
+    if (pickCity) presenter().openPickCityScreen();
     if (lasting > 0) {
         if (ActiveSpellRecord* slot = freeSpellSlot()) {
             slot->inUse = 1;
@@ -480,7 +478,25 @@ void announceAlliesJoined() {
     int total = gPendingAllies.total;
     gPendingAllies = PendingAllies{};
     if (side < 0 || side >= kSides || total < 1) return;
-    addStatusMessage(formatTextNumber(text(kAlliesJoinedText, total == 1 ? 0 : 1).c_str(), total).c_str(),
+    presenter().addStatusMessage(formatTextNumber(text(kAlliesJoinedText, total == 1 ? 0 : 1).c_str(), total).c_str(),
                      kAlliesTenths);
     if (int leader = gStackSelection[side].leader) selectStack(side, leader, true, false, false, false);
+}
+
+void msgCancelSpellsForUpkeep(int side, int amount) {
+    if (side < 0 || side >= kSides) return;
+    long sum = 0;
+    for (int s = 0; s < kActiveSpells && sum < amount; ++s) {
+        const ActiveSpellRecord& slot = g.ActiveSpell[s];
+        if (!slot.inUse || !armyInUse(slot.caster) || g.Army[slot.caster].owner() != side) continue;
+        sum += slot.upkeep;
+        freeEffectSlot(s);
+    }
+}
+
+void msgCastSpell(int army, const SpellRecord& spell) {
+    if (!isHeroArmy(army)) return;
+    msgAddMana(g.Army[army].owner(), -spell.manaCost, false);
+    applySpell(army, spell);
+    markSpellCasters();
 }

@@ -68,3 +68,11 @@ constexpr int kArmiesSlainText = 487;
 constexpr int kSlayCue = 33;
 constexpr int kDestroyCue = 34;
 constexpr int kDispelCue = 35;
+
+// Handler of CancelSpellsForUpkeep: frees the side's slots in order until
+// their upkeep reaches `amount`.
+void msgCancelSpellsForUpkeep(int side, int amount);
+
+// Handler of CastSpell: a hero army's side pays the mana and the spell is
+// applied.
+void msgCastSpell(int army, const SpellRecord& spell);

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "engine/core/debug_log.h"
-#include "engine/ui/screen_stack.h"
-#include "game/rules/machine_context.h"
+#include "game/state/game_presenter.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -98,7 +98,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
 }
 
 void msgTransferProgress() {
-    while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
+    presenter().closeEveryPopup();
     StateCheckState& s = st();
     current() = CheckSet{};
     if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;

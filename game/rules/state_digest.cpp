@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/le.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/state/map_file.h"
 
 namespace {

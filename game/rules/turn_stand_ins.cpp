@@ -4,10 +4,10 @@
 
 #include "engine/core/debug_log.h"
 #include "game/rules/side_turn.h"
-#include "game/screens/turn_clock.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 
 TurnStandIns gTurnStandIns;
 
@@ -22,13 +22,15 @@ bool answer(const char* name) {
     return gTurnStandIns.yes.count(name) != 0;
 }
 
-// A dialog of the start of a side's turn that opens nothing yet is closed
-// at once: the start goes on with the stage after it, as closing it would.
-// The start stops at such a dialog only for a human side (and at the
+// A dialog of the start of a side's turn that the presenter did not open is
+// closed at once: the start goes on with the stage after it, as closing it
+// would. The start stops at such a dialog only for a human side (and at the
 // surrender offer for any side); for a computer side it goes on by itself.
-// Tests of the stages hold there instead.
-void closedAtOnce(const char* name, int stage, bool anySide = false) {
+// Tests of the stages hold there instead. An opened dialog goes on with the
+// start itself when it closes.
+void closedAtOnce(const char* name, bool opened, int stage, bool anySide = false) {
     note(name);
+    if (opened) return;
     const int side = gTurnOrder.currentSide;
     const bool human = side >= 0 && side < kSides && g.Side[side].control == -1;
     if (!gTurnStandIns.holdScreens && (anySide || human)) startSideTurn(stage);
@@ -37,38 +39,50 @@ void closedAtOnce(const char* name, int stage, bool anySide = false) {
 }  // namespace
 
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
-    (void)titleVariant;
     note(file);
+    if (presenter().openHintScreen(titleVariant, file, flagByte, bit)) return;
     if (flagByte == 1 || flagByte == 2) g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);
 }
 bool hasIntroText() { return answer("hasIntroText"); }
-void openIntroTextScreen(int) { closedAtOnce("openIntroTextScreen", 5); }
-void openSurrenderOfferScreen() { closedAtOnce("openSurrenderOfferScreen", 10, true); }
+void openIntroTextScreen(int mode) { closedAtOnce("openIntroTextScreen", presenter().openIntroTextScreen(mode), 5); }
+void openSurrenderOfferScreen() {
+    closedAtOnce("openSurrenderOfferScreen", presenter().openSurrenderOfferScreen(), 10, true);
+}
 bool checkHeroOffer(int) { return answer("checkHeroOffer"); }
-void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", 30); }
+void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30); }
 bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
-void openMercenaryOfferScreen() { closedAtOnce("openMercenaryOfferScreen", 45); }
+void openMercenaryOfferScreen() {
+    closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(), 45);
+}
 bool findNextHeroLevelUp(int) { return answer("findNextHeroLevelUp"); }
-void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", 60); }
+void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", presenter().openHeroLevelScreen(), 60); }
 bool rollItemOffer(int) { return answer("rollItemOffer"); }
-void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", 80); }
-void openHandOverScreen() { closedAtOnce("openHandOverScreen", 100); }
+void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", presenter().openItemOfferScreen(), 80); }
+void openHandOverScreen() { closedAtOnce("openHandOverScreen", presenter().openHandOverScreen(), 100); }
 bool payPendingGoldTransfers(int) { return answer("payPendingGoldTransfers"); }
-void openGoldReceivedScreen() { closedAtOnce("openGoldReceivedScreen", 150); }
-void openArmyLossScreen() { closedAtOnce("openArmyLossScreen", 200); }
+void openGoldReceivedScreen() {
+    closedAtOnce("openGoldReceivedScreen", presenter().openGoldReceivedScreen(), 150);
+}
+void openArmyLossScreen() { closedAtOnce("openArmyLossScreen", presenter().openArmyLossScreen(), 200); }
 bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
-void openCityScreen(int, int, int) { closedAtOnce("openCityScreen", 1000); }
+void openCityScreen(int x, int y, int mode) {
+    closedAtOnce("openCityScreen", presenter().openCityScreen(x, y, mode), 1000);
+}
 void openWaitForPlayersScreen() {
     note("openWaitForPlayersScreen");
+    if (presenter().openWaitForPlayersScreen()) return;
     xLog(0, "waiting for the other players\n");
 }
 // The turn clock runs from here; the limit is the clock's own reading.
 void startTurnTimer(int) {
     note("startTurnTimer");
-    startTurnTimer();
+    presenter().startTurnTimer();
 }
-void openSideEliminatedScreen(int) { note("openSideEliminatedScreen"); }
+void openSideEliminatedScreen(int side) {
+    note("openSideEliminatedScreen");
+    presenter().openSideEliminatedScreen(side);
+}
 
 bool showPendingMedal() { return answer("showPendingMedal"); }
 void startArmyPurchase(int) {
@@ -107,6 +121,7 @@ void updateResultsFile(const EmailGameRecord&, int side, int flag) {
 }
 void openCampaignPage(int result) {
     note("openCampaignPage");
+    if (presenter().openCampaignPage(result)) return;
     xLog(0, "campaign page: result %d\n", result);
 }
 

@@ -25,8 +25,9 @@ struct TurnStandIns {
 extern TurnStandIns gTurnStandIns;
 
 // Screens and offers.
-// The one-time hint box: opens nothing yet; sets the hint's shown bit
-// (byte 1 or 2 of g.hintFlags).
+// The one-time hint box, through the presenter, which keeps the once-only
+// rule; a presenter without tips leaves it here: the hint's shown bit
+// (byte 1 or 2 of g.hintFlags) is set.
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit);
 bool hasIntroText();
 void openIntroTextScreen(int mode);

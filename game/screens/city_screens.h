@@ -1,17 +1,6 @@
 // The screens a city's changes reach: its own screens, the event report of a
-// pillage or sack, and the arrangement of a city's armies. None is built yet;
-// each counts its calls in `gCityScreenCalls` so the rules can be checked
-// against them.
+// pillage or sack, and the arrangement of a city's armies. None is built yet.
 #pragma once
-
-struct CityScreenCalls {
-    int refreshed = 0;       // refreshCityScreens
-    int arranged = 0;        // arrangeCityArmies
-    int eventReports = 0;    // openCityEventScreen
-    int lastEventKind = -1;  // 1 pillage, 2 sack
-    int lastSoldCount = 0;
-};
-extern CityScreenCalls gCityScreenCalls;
 
 // The screens that show a city take its new state. Nothing yet.
 void refreshCityScreens(int city);

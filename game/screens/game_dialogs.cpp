@@ -1,6 +1,5 @@
 #include "game/screens/game_dialogs.h"
 
-void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn) {}
 void openRuinNoticeScreen(const char*) {}
 void openHeroAbilitiesScreen(int) {}
 void openPickCityScreen() {}

@@ -11,7 +11,6 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
-#include "engine/message_box.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/host.h"
 #include "engine/pump.h"
@@ -21,30 +20,34 @@
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_player.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/map/strategic_map_view.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/battle_seams.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/boxes.h"
 #include "game/screens/frame_canvas.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/map_commands.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/rules_screen.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
+#include "game/screens/tip_box.h"
 #include "game/screens/turn_clock.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/fog.h"
+#include "game/state/side_queries.h"
 #include "game/state/game_record.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
@@ -66,7 +69,6 @@ constexpr int kTurnIndicatorBitmap = 135;
 constexpr int kDiplomacyBitmap = 136;
 constexpr int kSideSheetBitmap = 7;
 constexpr int kLostArmiesText = 322;
-constexpr int kTipTitleText = 325;
 constexpr int kQuitText = 327;
 constexpr int kAbandonText = 328;
 constexpr int kNotHostText = 329;
@@ -221,10 +223,9 @@ void edgeScroll() {
 
 void endOfTurnTip() {
     uint8_t* h = g.hintFlags;
-    if (!h[0] || !(h[2] & 0x01) || !(h[1] & 0x20) || (h[2] & 0x04) || turnOrderLocked()) return;
-    h[2] |= 0x04;
-    // The tip box opens with the tips; until then the bit is only spent.
-    xLog(0, "tip: %s (T_ENDTRN.TXT)\n", xTextTable.xGetText(kTipTitleText, 0));
+    // After the tips of production and of ruins.
+    if (!h[0] || !(h[2] & 0x01) || !(h[1] & 0x20)) return;
+    showTip(0, "T_ENDTRN.TXT", 2, 0x04);
 }
 
 void setState(MainControlStates& s, int id, int state) { s.state[id] = int8_t(state); }
@@ -495,6 +496,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 12:
         if (ev->id == kMapArea && releaseMapPointer(ev->value)) refreshAndRedraw();
         break;
+    case 14:
+        // The slots answer a right click themselves.
+        if (isHumanSide(side) && (ev->id < kFirstSlot || ev->id > kLastSlot)) showControlHelp(*ev);
+        break;
     case 19:
     case 20:
         if (ev->value == 0) {
@@ -540,12 +545,29 @@ void mainScreenTimerTick() {
     if (gMapAnimation && onTop() && mainMapView().isSetUp()) mainMapView().render();
 }
 
-void askQuitProgram() {
-    std::string question;
-    for (int line = 1; line <= 3; ++line) question += std::string(xTextTable.xGetText(kQuitText, line)) + "\n";
-    if (xMessageBox(xTextTable.xGetText(kQuitText, 0), question, plat::kMbYesNo) != plat::kIdYes) return;
+namespace {
+
+// A question of the quit or the abandon: the title is variant 0 of the
+// text, its lines variants 1 to 3.
+void askWithText(int text, QuestionAnswerFn yes) {
+    std::string title = xTextTable.xGetText(text, 0);
+    std::string line[3];
+    for (int i = 0; i < 3; ++i) line[i] = xTextTable.xGetText(text, i + 1);
+    const char* lines[3] = {line[0].c_str(), line[1].c_str(), line[2].c_str()};
+    openQuestionScreen(title.c_str(), lines, 3, yes, 0);
+}
+
+}  // namespace
+
+void leaveGameAndQuit() {
     gameSession().xLeave();
     xTavr.xQuit(0);
+}
+
+void askQuitProgram() {
+    askWithText(kQuitText, [](int yes) {
+        if (yes) leaveGameAndQuit();
+    });
 }
 
 void askAbandonGame() {
@@ -553,10 +575,9 @@ void askAbandonGame() {
         addStatusMessage(xTextTable.xGetText(kNotHostText, 0), kStatusTenths);
         return;
     }
-    std::string question;
-    for (int line = 1; line <= 3; ++line) question += std::string(xTextTable.xGetText(kAbandonText, line)) + "\n";
-    if (xMessageBox(xTextTable.xGetText(kAbandonText, 0), question, plat::kMbYesNo) != plat::kIdYes) return;
-    sendEnterMainMenu();
+    askWithText(kAbandonText, [](int yes) {
+        if (yes) sendEnterMainMenu();
+    });
 }
 
 void openMainScreen(int resume) {

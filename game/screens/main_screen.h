@@ -59,8 +59,12 @@ void drawTurnIndicator(int bitmap, int x, int y);
 // Keeps the flags and text (null: the clock text) and draws the line.
 void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y);
 void drawPlayerEndMarks(int bitmap, int x, int y);
+// The quit and the abandon, asked in the question box; a player who does
+// not host a network game cannot abandon it (a status line says so).
 void askQuitProgram();
 void askAbandonGame();
+// The quit's yes: this machine leaves the session and the program quits.
+void leaveGameAndQuit();
 
 // The command cell (0..5) under a point of the grid at (gridX, gridY);
 // -1 outside.

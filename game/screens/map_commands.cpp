@@ -2,24 +2,27 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
-#include "game/frontend/preferences_dialog.h"
-#include "game/frontend/program_hooks.h"
+#include "game/screens/preferences_dialog.h"
+#include "game/screens/resign.h"
+#include "game/screens/text_entry.h"
+#include "game/rules/army_messages.h"
+#include "game/state/program_state.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/extra_options.h"
 #include "game/state/game_record.h"
 #include "game/state/move_undo.h"
-#include "game/state/stack_selection.h"
-#include "game/state/turn_order.h"
+#include "game/rules/stack_selection.h"
+#include "game/rules/turn_order.h"
 #include "game/state/world_lookups.h"
 
 namespace {
@@ -125,10 +128,17 @@ void runCommand(int n, int s) {
     case kCmdPreferences:
         if (unlocked) openPreferencesScreen();
         break;
+    case kCmdResign:
+        if (unlocked) openResignQuestion();
+        break;
     case kCmdAbandonGame:
         if (!gNetworkGame || (ownPlayer() == 0 && unlocked)) askAbandonGame();
         break;
     case kCmdQuitProgram: askQuitProgram(); break;
+    case kCmdMessageLine:
+        // Typed by the player whose side it is.
+        if (validSide(g.currentSide) && g.Side[g.currentSide].control == kControlHuman) openMessageEntryScreen();
+        break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;

@@ -9,23 +9,24 @@
 #include "engine/system_cursor.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/anim_cursor_table.h"
-#include "game/frontend/command_line.h"
+#include "game/state/anim_cursor_table.h"
+#include "game/state/command_line.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/move_undo.h"
-#include "game/state/stack_selection.h"
-#include "game/state/turn_order.h"
+#include "game/rules/stack_selection.h"
+#include "game/rules/turn_order.h"
 #include "game/state/world_lookups.h"
 
 namespace {
@@ -318,13 +319,6 @@ MapCursor mapActionCursor(int code) {
     case kMapAttackAtWar: return {kCursorAttack, 132};
     default: return {kCursorPointer, xCURSOR_HAND};
     }
-}
-
-void setWindowsCursor(int id) {
-    if (xGetSystemCursor() == id) return;
-    // The platform knows a few shapes; an action's own cursor shows as the
-    // one for something to click.
-    if (!xSetSystemCursor(id)) xSetSystemCursor(xCURSOR_HAND);
 }
 
 void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) {

@@ -72,9 +72,6 @@ struct MapCursor {
     bool operator==(const MapCursor&) const = default;
 };
 MapCursor mapActionCursor(int code);
-// Shows a cursor resource in place of the animated cursor, only when it
-// differs from the one shown last.
-void setWindowsCursor(int id);
 
 // The release of the held main map (value: the event's modifier bits): a
 // map drag ends; a destination drag ends and, unless Ctrl was held, the

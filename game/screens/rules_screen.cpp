@@ -7,13 +7,12 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
-#include "engine/message_box.h"
-#include "engine/platform/host.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/screen_cursor.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/text_format.h"
 
@@ -124,31 +123,16 @@ void rulesRefresh(xcScreen*) {
     xScreenStack.xRedrawDirty();
 }
 
-// The help text of a control, in a box.
-void showControlHelp(int32_t id) {
-    auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
-    if (!c) return;
-    char title[16] = {}, text[64] = {};
-    c->xGetHelpText(title, text);
-    if (text[0]) xMessageBox(title, text, plat::kMbOk);
-}
-
 uint16_t rulesEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_ACTIVATED:
             if (ev->id == kClose) xScreenStack.xClosePopup();
             break;
-        case xEV_KEY:
-            if (ev->id == 19) xSaveScreenShot();
+        default:
+            // The screenshot key; the turn's time runs on while the rules
+            // are read; help on a control.
+            commonScreenEvent(*ev);
             break;
-        case xEV_HELP:
-            showControlHelp(ev->id);
-            break;
-        case xEV_TICK:
-            // The turn's time runs on while the rules are read.
-            checkTurnTimeLimit();
-            break;
-        default: break;
     }
     return 0;
 }

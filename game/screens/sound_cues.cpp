@@ -5,11 +5,11 @@
 #include "engine/core/media_record.h"
 #include "engine/media/digi.h"
 #include "engine/media/media.h"
-#include "game/frontend/preferences.h"
-#include "game/rules/machine_context.h"
+#include "game/state/preferences.h"
+#include "game/state/machine_context.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 
 namespace {
 

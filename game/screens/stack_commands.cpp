@@ -3,7 +3,7 @@
 #include "game/screens/stack_panel.h"
 #include "game/state/army.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 
 StackCommandStates getStackCommandStates() {
     StackCommandStates s;

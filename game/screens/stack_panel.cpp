@@ -14,7 +14,7 @@
 #include "game/state/army.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/world_lookups.h"
 
 ShownStack gShownStack = {};

@@ -12,7 +12,7 @@
 #include "game/screens/status_panel.h"
 #include "game/state/army.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/text_format.h"
 
 namespace {
@@ -61,7 +61,6 @@ bool humanCurrentSide() { return g.currentSide >= 0 && g.currentSide < kSides &&
 }  // namespace
 
 void addStatusMessage(const char* text, int tenths) {
-    if (gStatusLineLog) gStatusLineLog->push_back(text ? text : "");
     for (StatusSlot& s : gSlots) {
         if (s.text[0]) continue;
         std::snprintf(s.text, sizeof s.text, "%s", text ? text : "");

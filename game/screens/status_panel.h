@@ -2,8 +2,7 @@
 // refresh of its ranking.
 #pragma once
 
-constexpr int kMainGameScreen = 10;
-constexpr int kGameOverScreen = 46;
+#include "game/state/game_presenter.h"  // kMainGameScreen, kGameOverScreen
 
 // Redraws the status panel (whole when `full`). Does nothing yet.
 void redrawStatusPanel(bool full);

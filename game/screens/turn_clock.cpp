@@ -6,12 +6,13 @@
 #include "engine/gfx/anim_cursor.h"
 #include "engine/system_cursor.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/command_line.h"
-#include "game/map/main_screen.h"
-#include "game/rules/machine_context.h"
-#include "game/state/turn_order.h"
+#include "game/state/command_line.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/main_screen.h"
+#include "game/state/machine_context.h"
+#include "game/rules/turn_order.h"
 #include "game/screens/sound_cues.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
 
 namespace {

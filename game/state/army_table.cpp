@@ -9,12 +9,9 @@
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/media/media.h"
-#include "game/rules/quests.h"
-#include "game/rules/requests.h"
-#include "game/rules/turn_seed.h"
-#include "game/screens/game_dialogs.h"
-#include "game/screens/messages.h"
-#include "game/screens/sound_cues.h"
+#include "game/state/quests.h"
+
+#include "game/state/turn_seed.h"
 #include "game/state/best_events.h"
 #include "game/state/effects.h"
 #include "game/state/game_record.h"
@@ -23,10 +20,11 @@
 #include "game/state/record_io.h"
 #include "game/state/save_header.h"
 #include "game/state/side_sets.h"
-#include "game/state/stack_selection.h"
+#include "game/state/stack_selection_record.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -105,7 +103,7 @@ void dropHeroItems(int heroIndex, int x, int y) {
             continue;
         }
         loseItem(item);
-        playSoundCue(kDrownedItemCue, 0);
+        presenter().playSoundCue(kDrownedItemCue, 0);
         if (getItemColourSide(i)) driftArtifactAshore(i, x, y);
     }
 }
@@ -186,7 +184,7 @@ void deleteArmy(int army, bool disbanded) {
         for (int i = 0; i < 10; ++i)
             if (g.StackShortcut[s][i] == army) g.StackShortcut[s][i] = 0;
     int owner = a.owner();
-    if (owner < kSides && selectionHolds(owner, army)) msgDeselectStack(owner);
+    if (owner < kSides && selectionHolds(owner, army)) deselectStack(owner);
     if (a.isHero() && a.heroIndex() < kHeroes) {
         HeroRecord& h = g.Hero[a.heroIndex()];
         std::string name = rec::nameOf(h.name);
@@ -194,7 +192,7 @@ void deleteArmy(int army, bool disbanded) {
             recordBestEvent(kBestEventHeroDisbanded, owner, h.identity, name.c_str(), a.x, a.y, 0);
         else
             recordBestEvent(kBestEventHeroDied, owner, h.identity, name.c_str(), a.x, a.y, h.female() ? 1 : 0);
-        addEventMessage(disbanded ? kEventHeroDisbanded : kEventHeroDied, owner, 0, name.c_str(), a.x, a.y);
+        presenter().addEventMessage(disbanded ? kEventHeroDisbanded : kEventHeroDied, owner, 0, name.c_str(), a.x, a.y);
         h.setInPlay(false);
         freeArmySpellSlots(army);
         dropHeroItems(a.heroIndex(), a.x, a.y);
@@ -263,52 +261,5 @@ void playArmySound(int army, int event) {
         if (found < 0) return;
         queueArmySound(found, soundName(rec::nameOf(t->shortName).c_str(), found, t->soundVariants[found]));
     }
-    playSoundCue(kArmySoundCue, found);
-}
-
-void askDisbandStack() {
-    int side = g.currentSide;
-    if (side < 0 || side >= kSides) return;
-    const StackSelection& s = gStackSelection[side];
-    if (s.leader == 0 || s.count <= 0) return;
-    std::string title = xTextTable.xGetText(kDisbandQuestionText, 0);
-    std::vector<std::string> lines{xTextTable.xGetText(kDisbandQuestionText, 1),
-                                   xTextTable.xGetText(kDisbandQuestionText, 2),
-                                   formatTextNumber(xTextTable.xGetText(kDisbandQuestionText, s.count == 1 ? 3 : 4), s.count)};
-    if (s.hero != 0) lines.push_back(xTextTable.xGetText(kDisbandQuestionText, 5));
-    std::vector<const char*> ptrs;
-    for (const auto& l : lines) ptrs.push_back(l.c_str());
-    openQuestionScreen(title.c_str(), ptrs.data(), int(ptrs.size()), disbandStackAnswer);
-}
-
-void disbandStackAnswer(int yes) {
-    int side = g.currentSide;
-    if (!yes || side < 0 || side >= kSides) return;
-    int16_t ids[8];
-    std::copy(std::begin(gStackSelection[side].army), std::end(gStackSelection[side].army), ids);
-    sendDeselectStack(side);
-    int count = 0;
-    for (int16_t id : ids)
-        if (id != 0) {
-            sendRequestDisbandArmy(id);
-            ++count;
-        }
-    if (count == 0) return;
-    addStatusMessage(formatTextNumber(xTextTable.xGetText(kDisbandedText, count == 1 ? 0 : 1), count).c_str(),
-                     kStatusTenths);
-}
-
-void msgDisbandArmy(int army) {
-    if (!armyInUse(army)) return;
-    const ArmyRecord& a = g.Army[army];
-    if (a.isHero() && a.owner() < kSides) g.Side[a.owner()].heroDisbanded = 1;
-    deleteArmy(army, true);
-    rebuildMapOwnership();
-}
-
-void msgDeleteArmy(int army) {
-    if (!armyInUse(army)) return;
-    deleteArmy(army, false);
-    // Every machine's map follows the deletion, not only the asker's.
-    rebuildMapOwnership();
+    presenter().playSoundCue(kArmySoundCue, found);
 }

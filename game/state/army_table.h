@@ -33,9 +33,6 @@ void initArmyRecord(ArmyRecord& a);
 // where it stood, or lost at sea; a side-colour artifact lost at sea drifts
 // ashore.
 void deleteArmy(int army, bool disbanded);
-// Handler of DeleteArmy (439): the army is killed (as deleteArmy) and the
-// map's ownership bits are rebuilt, on every machine alike.
-void msgDeleteArmy(int army);
 // The leader of the armies at (x, y) (the first of the highest army-type
 // order value of the first army's side); 0 when none. `count` gets the
 // number of armies there.
@@ -48,14 +45,6 @@ int findFreeGroupId(int side);
 void clearLoneGroupIds(int side);
 // Plays the army's sound for an event, when its type has one.
 void playArmySound(int army, int event);
-
-// The disband question for the current side's selected stack; nothing
-// without one.
-void askDisbandStack();
-// The answer: yes disbands every army of the stack.
-void disbandStackAnswer(int yes);
-// Handler of DisbandArmy.
-void msgDisbandArmy(int army);
 
 constexpr int kDisbandQuestionText = 251;
 constexpr int kDisbandedText = 252;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "game/rules/hero_points.h"
-#include "game/screens/game_dialogs.h"
-#include "game/screens/messages.h"
+#include "game/state/hero_points.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
 #include "game/state/effects.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -43,14 +42,6 @@ int heroArmyOf(int heroIndex) {
     return 0;
 }
 
-int16_t strengthen(int16_t operand, int oldLevel, int newLevel) {
-    long v = operand;
-    if (oldLevel < 6)
-        v *= newLevel > 8 ? 3 : 2;
-    else if (oldLevel < 8)
-        v += v / 2;
-    return int16_t(std::clamp<long>(v, INT16_MIN, INT16_MAX));
-}
 
 }  // namespace
 
@@ -137,26 +128,4 @@ void markLedArmies() {
 void clearSideTurnFlags() {
     for (auto& c : g.questTurnCounter) c = 0;
     for (auto& w : g.questWait) w = 0;
-}
-
-void msgSetHeroLevel(int army, int level, int value) {
-    ArmyRecord* a = armyAt(army);
-    if (!a || !a->isHero() || a->heroIndex() >= kHeroes || level < 0 || level > 15) return;
-    HeroRecord& h = g.Hero[a->heroIndex()];
-    int old = h.level();
-    h.setLevel(level);
-    h.levelValue = int16_t(value);
-    std::string name = rec::nameOf(h.name);
-    recordBestEvent(kBestEventLevel, a->owner(), level, name.c_str(), a->x, a->y, h.identity);
-    addEventMessage(kEventLevel, a->owner(), level, name.c_str(), a->x, a->y);
-    if ((old < 5 && level > 4) || (old < 8 && level > 7)) {
-        for (auto& slot : g.ActiveSpell) {
-            if (!slot.inUse || slot.caster != army) continue;
-            for (auto& e : slot.effect) {
-                e.operand1 = strengthen(e.operand1, old, level);
-                e.operand2 = strengthen(e.operand2, old, level);
-            }
-        }
-    }
-    if (isCurrentHumanSide(a->owner())) openHeroAbilitiesScreen(army);
 }

@@ -21,6 +21,3 @@ void lowerArmyMoves(int army);
 void markLedArmies();
 // At scenario load: clears the per-side quest turn counters and quest waits.
 void clearSideTurnFlags();
-// Handler of SetHeroLevel: the hero's level and level value; crossing
-// level 5 or level 8 strengthens its lasting spells.
-void msgSetHeroLevel(int army, int level, int value);

@@ -6,8 +6,8 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
-#include "game/frontend/start_city_choice.h"
-#include "game/randscen/area_file.h"
+#include "game/state/start_city_choice.h"
+#include "game/state/area_file.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

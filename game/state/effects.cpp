@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/rules/spells.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/treasury.h"
@@ -130,22 +129,4 @@ void freeEffectSlot(int slot) {
 void freeArmySpellSlots(int army) {
     for (int s = 0; s < kActiveSpells; ++s)
         if (g.ActiveSpell[s].inUse && g.ActiveSpell[s].caster == army) freeEffectSlot(s);
-}
-
-void msgCancelSpellsForUpkeep(int side, int amount) {
-    if (side < 0 || side >= kSides) return;
-    long sum = 0;
-    for (int s = 0; s < kActiveSpells && sum < amount; ++s) {
-        const ActiveSpellRecord& slot = g.ActiveSpell[s];
-        if (!slot.inUse || !armyInUse(slot.caster) || g.Army[slot.caster].owner() != side) continue;
-        sum += slot.upkeep;
-        freeEffectSlot(s);
-    }
-}
-
-void msgCastSpell(int army, const SpellRecord& spell) {
-    if (!isHeroArmy(army)) return;
-    msgAddMana(g.Army[army].owner(), -spell.manaCost, false);
-    applySpell(army, spell);
-    markSpellCasters();
 }

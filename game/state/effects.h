@@ -31,9 +31,3 @@ void markSpellCasters();
 void freeEffectSlot(int slot);
 // Frees every slot the army cast.
 void freeArmySpellSlots(int army);
-// Handler of CancelSpellsForUpkeep: frees the side's slots in order until
-// their upkeep reaches `amount`.
-void msgCancelSpellsForUpkeep(int side, int amount);
-// Handler of CastSpell: a hero army's side pays the mana and the spell is
-// applied.
-void msgCastSpell(int army, const SpellRecord& spell);

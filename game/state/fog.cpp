@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "game/map/map_view.h"
-#include "game/map/strategic_map_view.h"
-#include "game/rules/requests.h"
-#include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/move_undo.h"
 #include "game/state/side_queries.h"
 #include "game/state/world_lookups.h"
-#include "game/rules/path.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -57,7 +53,7 @@ void forEachSight(int side, Fn fn) {
 }  // namespace
 
 void exploreRect(int side, int x, int y, int w, int h) {
-    advancePathEpoch();  // new explored squares open new ways
+    noteWorldChange();  // new explored squares open new ways
     if (!validSide(side)) return;
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min<long>(long(x) + w, gMapHeader.width), y1 = std::min<long>(long(y) + h, gMapHeader.height);
@@ -67,14 +63,12 @@ void exploreRect(int side, int x, int y, int w, int h) {
     if (x == 0 && y == 0 && w >= gMapHeader.width && h >= gMapHeader.height) g.Side[side].knowsWholeMap = 1;
     if (side == g.currentSide) {
         applyFogBits(side, false);
-        if (topScreenNumber() == kMainGameScreen) {
-            mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
-            mainMapView().invalidate();
+        if (presenter().topScreenNumber() == kMainGameScreen) {
+            presenter().redrawStrategicMap(kStrategicMapRedraw, -1);
+            presenter().invalidateMainMap();
         }
     }
 }
-
-void revealWholeMap(int side) { sendRequestExploreRect(side, 0, 0, gMapHeader.width, gMapHeader.height); }
 
 bool hasFoundEveryCity(int side) {
     if (!validSide(side) || !hiddenMapOn() || g.Side[side].knowsWholeMap) return false;
@@ -92,7 +86,7 @@ bool hasFoundEveryCity(int side) {
 }
 
 void exploreRadius(int x, int y, int r, int code) {
-    advancePathEpoch();  // new explored squares open new ways
+    noteWorldChange();  // new explored squares open new ways
     if (!hiddenMapOn() || code < -3 || code > 7) return;
     bool changed = false;
     forEachInDiamond(x, y, r, [&](MapCell& c) {
@@ -106,17 +100,17 @@ void exploreRadius(int x, int y, int r, int code) {
 }
 
 void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
-    advancePathEpoch();  // new explored squares open new ways
+    noteWorldChange();  // new explored squares open new ways
     if (!hiddenMapOn() || !validSide(side)) return;
     bool here = playedHere(side);
     bool both = !anyHumanSideInPlay() || isHumanSide(side) || (g.Options.byte[2] & kOptionShowAllExplored);
     if (here) exploreRadius(x, y, r, both ? -3 : -1);
     exploreRadius(x, y, r, side);
-    if (redraw && here && both) mainStrategicMap().revealArea(x, y, r);
+    if (redraw && here && both) presenter().revealStrategicArea(x, y, r);
 }
 
 void markVisibleAsExplored(int side) {
-    advancePathEpoch();  // new explored squares open new ways
+    noteWorldChange();  // new explored squares open new ways
     if (!validSide(side)) return;
     forEachSquare([&](MapCell& c) {
         if (c.visible1()) c.setExploredBy(side, true);
@@ -145,16 +139,16 @@ void applyFogBits(int side, bool fromFog) {
 }
 
 void initMapVisibility() {
-    advancePathEpoch();  // new explored squares open new ways
+    noteWorldChange();  // new explored squares open new ways
     bool hidden = hiddenMapOn();
-    mainStrategicMap().loadPicture(hidden);
+    presenter().loadStrategicPicture(hidden);
     forEachSquare([&](MapCell& c) {
         c.explored = hidden ? 0 : 0xFF;
         c.setVisible1(!hidden);
         c.setVisible2(!hidden);
     });
     if (hidden) forEachSight(kAnySide, [](int side, int x, int y, int r) { exploreRadius(x, y, r, side); });
-    mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
+    presenter().redrawStrategicMap(kStrategicMapRedraw, -1);
 }
 
 void recomputeFog(int side) {

@@ -16,8 +16,6 @@ constexpr int kStrategicMapRedraw = 22;
 // side the visibility bits follow and, on the main game screen, the views
 // are redrawn. Nothing for a side outside 0..7.
 void exploreRect(int side, int x, int y, int w, int h);
-// Asks the host to let the side explore the whole map.
-void revealWholeMap(int side);
 // With the hidden map on and the whole map unknown to the side: whether
 // each city has one of its squares explored by the side. Otherwise false.
 bool hasFoundEveryCity(int side);

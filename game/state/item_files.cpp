@@ -8,7 +8,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
-#include "game/frontend/campaign_items.h"
+#include "game/state/campaign_items.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"

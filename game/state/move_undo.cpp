@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "game/frontend/program_hooks.h"
-#include "game/map/map_view.h"
-#include "game/rules/hero_points.h"
-#include "game/screens/status_panel.h"
+#include "game/state/program_state.h"
+#include "game/state/hero_points.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
-#include "game/state/stack_selection.h"
+#include "game/state/stack_selection_record.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 namespace {
 
@@ -60,10 +59,10 @@ bool undoLastMove() {
         if (now.flag(13) && !before.flag(13) && now.isHero()) addHeroPoints(id, -gGameRules.XPForBlessing);
         g.Army[id] = before;
     }
-    redrawStatusPanel(true);
+    presenter().redrawStatusPanel(true);
     int leader = gStackSelection[side].leader;
-    if (leader > 0 && leader < kArmySlots) mainMapView().centreOn(g.Army[leader].x, g.Army[leader].y);
-    mainMapView().invalidate();
+    if (leader > 0 && leader < kArmySlots) presenter().centreMainMap(g.Army[leader].x, g.Army[leader].y);
+    presenter().invalidateMainMap();
     rebuildMapOwnership();
     clearMoveUndo();
     return true;

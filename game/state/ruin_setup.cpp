@@ -8,8 +8,6 @@
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
-#include "game/screens/game_dialogs.h"
-#include "game/screens/messages.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
@@ -20,6 +18,7 @@
 #include "game/state/side_queries.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 ItemSetupMarks gItemSetup;
 
@@ -183,9 +182,9 @@ void revealRuinToSide(int side, int ruin, int mode, const char* text) {
     if (changed) rebuildMapOwnership();
     if (side != g.viewingSide || mode == 0) return;
     if (mode == 2)
-        addStatusMessage(text ? text : "", kStatusTenths);
+        presenter().addStatusMessage(text ? text : "", kStatusTenths);
     else if (isHumanSide(side))
-        openRuinNoticeScreen(text ? text : "");
+        presenter().openRuinNoticeScreen(text ? text : "");
 }
 
 bool learnNearbyRuin(int side, int x, int y, int distance) {

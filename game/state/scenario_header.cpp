@@ -7,7 +7,7 @@
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
-#include "game/frontend/program_hooks.h"
+#include "game/state/program_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"

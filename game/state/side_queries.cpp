@@ -1,6 +1,6 @@
 #include "game/state/side_queries.h"
 
-#include "game/frontend/program_hooks.h"
+#include "game/state/program_state.h"
 #include "game/state/game_record.h"
 
 bool sideInPlay(int side) { return side >= 0 && side < kSides && g.Side[side].present && g.Side[side].playing; }

@@ -9,7 +9,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"

@@ -6,10 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/debug_log.h"
-#include "game/map/map_view.h"
-#include "game/map/strategic_map_view.h"
-#include "game/rules/requests.h"
-#include "game/screens/status_panel.h"
+
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/game_log.h"
@@ -18,6 +15,7 @@
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
 #include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
 
 SideTallies gTally;
 
@@ -35,7 +33,6 @@ void add(int16_t& to, long v) { to = sat16(long(to) + v); }
 bool playSide(int s) { return s >= 0 && s < kSides; }
 int cityCount() { return std::clamp<int>(g.nCity, 0, kCities); }
 int armyTop() { return std::clamp<int>(g.nArmy, 0, kArmySlots); }
-bool presentInPlay(int side) { return g.Side[side].present && g.Side[side].playing; }
 
 int heroArmyOf(int heroIndex) {
     for (int i = 1; i < armyTop(); ++i)
@@ -43,43 +40,7 @@ int heroArmyOf(int heroIndex) {
     return 0;
 }
 
-bool cityStands(int city) { return city >= 0 && city < cityCount() && g.City[city].status != 0; }
-
 }  // namespace
-
-void msgAddGold(int side, int32_t amount) {
-    if (side < 0 || side >= kSidesWithNeutral) {
-        xLog(1, "AddGold for side %d refused", side);
-        return;
-    }
-    SideRecord& s = g.Side[side];
-    if (presentInPlay(side)) {
-        s.gold = int32_t(std::clamp<long long>((long long)s.gold + amount, 0, kMaxGold));
-        if (amount < 0)
-            gGameLog.addStat(int16_t(side), 2, int32_t(std::min<long long>(-(long long)amount, INT32_MAX)));
-        else
-            gGameLog.addStat(int16_t(side), 4, amount);
-        if (side == g.currentSide && topScreenNumber() == kMainGameScreen) redrawStatusPanel(false);
-    } else {
-        s.gold = 0;
-    }
-    if (topScreenNumber() == kGameOverScreen) refreshGameOverDialog();
-}
-
-void msgAddMana(int side, int32_t amount, bool raiseMaximum) {
-    if (side < 0 || side >= kSidesWithNeutral) {
-        xLog(1, "AddMana for side %d refused", side);
-        return;
-    }
-    SideRecord& s = g.Side[side];
-    s.mana = sat16(long(s.mana) + amount);
-    if (raiseMaximum) {
-        s.manaMax = sat16(long(s.manaMax) + amount);
-        s.manaBase = sat16(long(s.manaBase) + amount);
-    }
-    s.mana = int16_t(std::clamp<int>(s.mana, 0, std::max<int>(s.manaMax, 0)));
-    if (side == g.currentSide && topScreenNumber() == kMainGameScreen) redrawStatusPanel(false);
-}
 
 const char* formatGold(long amount) {
     static char buffer[48];
@@ -223,30 +184,5 @@ void computeSidePower() {
             if (g.Army[i].inUse() && g.Army[i].isHero() && g.Army[i].owner() == s) ++heroes;
         long power = gTally.cities[s] + counted / 100 + heroes;
         gTally.power[s] = int16_t(power > 0 ? std::min(power, 100L) : 0);
-    }
-}
-
-void updateHomeCity(int side) {
-    if (!playSide(side)) return;
-    const SideRecord& s = g.Side[side];
-    int home = s.homeCity, capital = s.capital;
-    auto ownStanding = [&](int city) { return cityStands(city) && g.City[city].owner == side; };
-    if (home != capital && ownStanding(capital)) {
-        sendRequestFocusCity(side, capital);
-        return;
-    }
-    if (ownStanding(home)) return;
-    int x = 0, y = 0;
-    if (home >= 0 && home < cityCount()) x = g.City[home].x, y = g.City[home].y;
-    int nearest = findNearestCity(x, y, side, false);
-    if (nearest >= 0) sendRequestFocusCity(side, nearest);
-}
-
-void msgFocusCity(int side, int city) {
-    if (!playSide(side) || city < 0 || city >= cityCount()) return;
-    g.Side[side].homeCity = int16_t(city);
-    if (isCurrentHumanSide(side)) {
-        mainMapView().centreOn(g.City[city].x, g.City[city].y);
-        mainStrategicMap().redrawMode(22, -1);
     }
 }

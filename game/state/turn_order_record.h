@@ -53,3 +53,15 @@ static_assert(offsetof(TurnOrderRecord, locked) == 51);
 static_assert(offsetof(TurnOrderRecord, endTime) == 52);
 static_assert(offsetof(TurnOrderRecord, checkTime) == 56);
 static_assert(offsetof(TurnOrderRecord, lastTurn) == 60);
+
+// The running machine's turn order (the machine context swaps it).
+extern TurnOrderRecord gTurnOrder;
+
+// The current turn, from 1.
+int currentTurn();
+
+void setCurrentTurn(int turn);
+
+// The record back to the state at start: not in use, no sides listed, turn
+// 1, no limit.
+void resetTurnOrder();

@@ -9,12 +9,12 @@
 #include "engine/core/text_table.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
-#include "game/rules/path.h"
 
 void rebuildMapOwnership() {
-    advancePathEpoch();  // owners decide which cities a search may enter
+    noteWorldChange();  // owners decide which cities a search may enter
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)
             if (MapCell* c = mapCellAt(x, y)) {
@@ -190,3 +190,5 @@ const int16_t* getSideArmyTypeOrder(int side) {
     if (side < 0 || side >= kSidesWithNeutral) return nullptr;
     return g.Side[side].armyTypeOrder;
 }
+
+void noteWorldChange() { ++gMachine.worldEpoch; }

@@ -75,3 +75,7 @@ bool sameNameIgnoringCase(const std::string& a, const char* b);
 int findArmyTypeByName(int side, const char* name);
 // The side's order values of army types 0..16; null for a side outside 0..8.
 const int16_t* getSideArmyTypeOrder(int side);
+
+// A change of the world that may open or close a way (explored squares,
+// city owners): the path finder starts its next wave afresh.
+void noteWorldChange();

@@ -9,7 +9,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(WRITE ${WORK}/play.txt
-  "screen 10 60000\n"
+  "settle 10 60000\n"
   "wait 300\nmove 264 168\nwait 200\nclick 264 168\nwait 200\nclick 264 168\nwait 800\n"
   "move 120 168\nwait 100\ndown left 120 168\nwait 200\nmove 123 170\nwait 200\nup left 123 170\nwait 3000\n"
   "click 617 137\nwait 2000\n")

@@ -164,4 +164,96 @@ TEST_F(Pump, AScreenThatNeverComesFailsTheRunAtItsLimit) {
         ::testing::ExitedWithCode(3), "screen 10 not on top after 2000 ms");
 }
 
+// `control N` clicks the middle of control N of the top screen when it is
+// due; a control the top screen lacks fails the run.
+TEST_F(Pump, AControlLineClicksTheMiddleOfThatControl) {
+    host().setControlProbe([](int id, int32_t* x, int32_t* y) {
+        if (id != 5) return false;
+        *x = 40, *y = 60;
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wait 50\ncontrol 5\n", &error)) << error;
+    plat::HostEvent ev;
+    EXPECT_FALSE(host().pollEvent(ev));
+    clock().advance(50);
+    std::vector<plat::HostEventType> types;
+    while (host().pollEvent(ev)) {
+        types.push_back(ev.type);
+        EXPECT_EQ(ev.x, 40);
+        EXPECT_EQ(ev.y, 60);
+    }
+    EXPECT_EQ(types, (std::vector<plat::HostEventType>{plat::HostEventType::PointerMove,
+                                                        plat::HostEventType::ButtonDown,
+                                                        plat::HostEventType::ButtonUp}));
+    ASSERT_TRUE(host().loadScript("control 5 rdown\n", &error)) << error;
+    types.clear();
+    while (host().pollEvent(ev)) {
+        types.push_back(ev.type);
+        EXPECT_EQ(ev.button, plat::kButtonRight);
+    }
+    EXPECT_EQ(types, (std::vector<plat::HostEventType>{plat::HostEventType::PointerMove,
+                                                        plat::HostEventType::ButtonDown}))
+        << "the right press stays held";
+    for (const char* bad : {"control\n", "control 0\n", "control x\n", "control 5 up\n"})
+        EXPECT_FALSE(host().loadScript(bad, &error)) << bad;
+    EXPECT_EXIT(
+        {
+            host().loadScript("control 9\n", &error);
+            plat::HostEvent e;
+            host().pollEvent(e);
+        },
+        ::testing::ExitedWithCode(3), "no control 9 on the screen on top");
+    host().setControlProbe(nullptr);
+}
+
+// `settle N MS` closes what lies above screen N, one action at a time as its
+// close probe says (a click, else Escape), and lets the later events go once
+// N is on top; never reaching it fails the run.
+int g_popups = 0;
+TEST_F(Pump, ASettleLineClosesThePopupsAboveItsScreen) {
+    g_popups = 2;
+    host().setScreenProbe([] { return g_popups > 0 ? 96 : 10; });
+    host().setCloseProbe([](int32_t* x, int32_t* y) {
+        if (g_popups == 0) return int(plat::kScriptCloseNone);
+        if (g_popups == 2) {
+            *x = 7, *y = 8;
+            return int(plat::kScriptCloseClick);
+        }
+        return int(plat::kScriptCloseEscape);
+    });
+    std::string error;
+    ASSERT_TRUE(host().loadScript("settle 10 5000\nmove 3 3\n", &error)) << error;
+    std::vector<std::string> seen;
+    plat::HostEvent ev;
+    for (int step = 0; step < 100 && seen.size() < 6; ++step) {
+        while (host().pollEvent(ev)) {
+            if (ev.type == plat::HostEventType::ButtonUp) --g_popups, seen.push_back("click");
+            if (ev.type == plat::HostEventType::KeyDown) seen.push_back("escape " + std::to_string(ev.key));
+            if (ev.type == plat::HostEventType::Char) seen.push_back("typed " + std::to_string(ev.ch));
+            if (ev.type == plat::HostEventType::KeyUp) --g_popups;
+            if (ev.type == plat::HostEventType::PointerMove && ev.x == 3) seen.push_back("after");
+        }
+        clock().advance(50);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"click", "escape 27", "typed 27", "after"}));
+    EXPECT_FALSE(host().loadScript("settle 10\n", &error));
+
+    EXPECT_EXIT(
+        {
+            g_popups = 1;
+            host().setScreenProbe([] { return 96; });
+            host().setCloseProbe([](int32_t*, int32_t*) { return int(plat::kScriptCloseEscape); });
+            host().loadScript("settle 10 1000\n", &error);
+            plat::HostEvent e;
+            while (true) {
+                host().pollEvent(e);
+                clock().advance(100);
+            }
+        },
+        ::testing::ExitedWithCode(3), "screen 10 not on top after 1000 ms");
+    host().setScreenProbe(nullptr);
+    host().setCloseProbe(nullptr);
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/rules/hero_hire.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
 

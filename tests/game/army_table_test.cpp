@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/media.h"
+#include "game/rules/army_messages.h"
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/item_lookups.h"

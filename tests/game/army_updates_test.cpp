@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/rules/army_messages.h"
 #include "game/state/army_updates.h"
 #include "tests/game/world_fixture.h"
 

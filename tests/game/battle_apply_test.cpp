@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/battle_seams.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/session_events.h"
 #include "tests/game/battle_fixture.h"

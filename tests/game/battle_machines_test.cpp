@@ -13,7 +13,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/state_digest.h"
 #include "tests/game/battle_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/dice.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "tests/game/battle_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
 #include "tests/game/effect_rules_fixture.h"
 

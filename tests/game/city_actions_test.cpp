@@ -91,7 +91,7 @@ TEST_F(CityActions, PillageAndSackSellTheirSlots) {
             EXPECT_EQ(rc.countdown, 0);
         }
         EXPECT_EQ(cell(4, 4).cityStatus(), c.levelAfter);
-        EXPECT_EQ(gCityScreenCalls.lastEventKind, c.sack ? 2 : 1);
+        EXPECT_EQ(shown.city.lastEventKind, c.sack ? 2 : 1);
         EXPECT_TRUE(status.empty());
     }
     EXPECT_EQ(events, (std::vector<int>{21, 21, 21, 22, 22, 21}));
@@ -149,7 +149,7 @@ TEST_F(CityActions, RazingLeavesANeutralRuinAndResetsThePaths) {
     EXPECT_EQ(cell(5, 5).owner(), kNeutralSide);
     EXPECT_EQ(events, std::vector<int>{kEventCityRazed});
     EXPECT_EQ(status, (std::vector<std::string>{"razed", "City0 razed"}));
-    EXPECT_EQ(gCityScreenCalls.refreshed, 1);
+    EXPECT_EQ(shown.city.refreshed, 1);
 }
 
 TEST_F(CityActions, SearchingASiteMarksItAndRecountsIncome) {

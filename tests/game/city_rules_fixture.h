@@ -7,18 +7,18 @@
 
 #include "engine/core/text_table.h"
 #include "game/ai/computer_hooks.h"
-#include "game/rules/army_creation.h"
+#include "game/state/army_creation.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/city_bytes.h"
 #include "game/state/extra_options.h"
 #include "game/rules/production.h"
-#include "game/screens/city_screens.h"
-#include "game/screens/messages.h"
-#include "game/screens/sound_cues.h"
+#include "game/ai/game_computer_player.h"
+#include "game/rules/computer_player_port.h"
 #include "game/state/city_files.h"
 #include "game/state/record_io.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/recording_presenter.h"
 #include "tests/support/text_table_file.h"
 
 namespace testenv {
@@ -40,19 +40,16 @@ protected:
                 r.strength = 3, r.moves = 12, r.hits = 2, r.buildTime = 2, r.value158 = 4, r.view = 2;
                 std::snprintf(r.shortName, sizeof r.shortName, "T%d", k);
             }
-        gStatusLineLog = &status;
-        gEventKindLog = &events;
-        gSoundCueLog = &cues;
+        shown.install();
+        installComputerPlayer();
         gAiDebugLines = &debug;
-        gCityScreenCalls = CityScreenCalls{};
         gExtraOptions = ExtraOptions{};
         g.ProductionReport = ProductionReportRecord{};
     }
     void TearDown() override {
-        gStatusLineLog = nullptr;
-        gEventKindLog = nullptr;
-        gSoundCueLog = nullptr;
         gAiDebugLines = nullptr;
+        setComputerPlayer(nullptr);
+        shown.uninstall();
         gExtraOptions = ExtraOptions{};
         clearProductionWait(false);
         xTextTable.xFree();
@@ -91,8 +88,13 @@ protected:
         return sum;
     }
 
-    std::vector<std::string> status, debug;
-    std::vector<int> events, cues;
+    // What the rules showed: status lines, event kinds, sound cues, the city
+    // screens' calls; and the computer player's debug lines.
+    RecordingPresenter shown;
+    std::vector<std::string>& status = shown.statusLines;
+    std::vector<int>& events = shown.eventKinds;
+    std::vector<int>& cues = shown.soundCues;
+    std::vector<std::string> debug;
 };
 
 }  // namespace testenv

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "engine/tavr.h"
-#include "game/frontend/command_line.h"
+#include "game/state/command_line.h"
 #include "game/state/game_log.h"
 #include "game/state/game_rules.h"
 #include "tests/support/test_env.h"

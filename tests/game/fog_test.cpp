@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "game/rules/fog_requests.h"
 #include "game/state/fog.h"
 #include "tests/game/world_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "game/state/city_files.h"
 #include "game/state/item_files.h"
-#include "game/state/placement_files.h"
+#include "game/rules/placement_files.h"
 #include "game/state/start_city_moves.h"
 #include "tests/game/world_fixture.h"
 

@@ -10,15 +10,15 @@
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
 #include "engine/net/net_session.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
 #include "tests/game/frame_canvas_recorder.h"
 #include "tests/support/test_env.h"
@@ -205,7 +205,10 @@ TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
 }
 
 TEST_F(MainScreen, AMedalNoticeOpeningItsScreenTakesTheTickBeforeTheTip) {
-    // The end-of-turn tip waits while a medal notice has opened.
+    // The end-of-turn tip waits while a medal notice has opened. Tips come
+    // at a human side's turn.
+    g.currentSide = gTurnOrder.currentSide = 0;
+    g.Side[0].control = kControlHuman;
     g.hintFlags[0] = 1;
     g.hintFlags[1] = 0x20;
     g.hintFlags[2] = 0x01;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -19,6 +20,7 @@
 #include "game/state/extra_options.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/recording_presenter.h"
 
 namespace {
 
@@ -147,6 +149,19 @@ TEST_F(MapCommands, EachActingCommandSendsItsRequestWhenItsConditionHolds) {
         }
     }
     TurnOrder::setLocked(0);
+}
+
+TEST_F(MapCommands, TheResignKeyAsksItsQuestionWhileTheOrderIsUnlocked) {
+    testenv::RecordingPresenter shows;
+    shows.install();
+    for (int locked : {1, 0}) {
+        shows.calls.clear();
+        TurnOrder::setLocked(locked);
+        EXPECT_EQ(press(kCmdResign), 1);
+        EXPECT_EQ(shows.calls, locked ? std::vector<std::string>{} : std::vector<std::string>{"openQuestionScreen"})
+            << locked;
+        EXPECT_TRUE(g_sent.empty()) << "only a yes asks the host";
+    }
 }
 
 TEST_F(MapCommands, AnUnboundKeyIsLeftToTheScreen) {

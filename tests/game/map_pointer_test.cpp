@@ -11,11 +11,11 @@
 #include "engine/net/net_session.h"
 #include "game/map/map_view.h"
 #include "game/rules/battle.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/stack_panel.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
 

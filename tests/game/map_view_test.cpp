@@ -8,7 +8,7 @@
 
 #include "engine/core/dice.h"
 #include "engine/gfx/graphics.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "engine/core/timer.h"
 #include "game/map/army_figure.h"
 #include "game/map/move_animation.h"

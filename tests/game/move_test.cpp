@@ -12,7 +12,7 @@
 #include "engine/core/timer.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/state/city_files.h"
-#include "game/state/placement_files.h"
+#include "game/rules/placement_files.h"
 #include "game/state/side_sets.h"
 #include "game/state/start_city_moves.h"
 #include "tests/game/world_fixture.h"

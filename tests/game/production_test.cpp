@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/dice.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
 #include "game/state/map_file.h"
 #include "tests/game/city_rules_fixture.h"
@@ -234,7 +234,7 @@ TEST_F(Production, ProducedArmies) {
 
     // Walkers fill the four city squares and stop there.
     EXPECT_EQ(msgProduceArmy(home, 1, 40, false, 0), 4 * kStackLimit);
-    EXPECT_EQ(gCityScreenCalls.arranged, 1);
+    EXPECT_EQ(shown.city.arranged, 1);
     int first = 1;
     EXPECT_EQ(g.Army[first].group, 1);
     EXPECT_FALSE(g.Army[first].active());

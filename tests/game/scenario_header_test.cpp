@@ -9,7 +9,7 @@
 
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
-#include "game/frontend/combat_options.h"
+#include "game/state/combat_options.h"
 #include "game/frontend/program_hooks.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_picture.h"

@@ -11,7 +11,8 @@
 #include "engine/core/file.h"
 #include "engine/net/net_session.h"
 #include "engine/tavr.h"
-#include "game/frontend/preferences.h"
+#include "game/rules/preference_messages.h"
+#include "game/state/preferences.h"
 #include "game/state/game_rules.h"
 #include "tests/support/test_env.h"
 

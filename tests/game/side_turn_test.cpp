@@ -10,10 +10,10 @@
 
 #include "engine/net/net_session.h"
 #include "game/rules/army_losses.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "engine/core/dice.h"
 #include "engine/core/media_record.h"
 #include "game/frontend/game_reset.h"
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/screens/sound_cues.h"
 #include "game/state/game_record.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/stack_panel.h"
 #include "tests/game/world_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

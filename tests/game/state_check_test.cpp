@@ -12,7 +12,7 @@
 
 #include "engine/net/net_session.h"
 #include "game/rules/state_check.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "tests/game/turn_world.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/core/dice.h"
 #include "game/rules/state_digest.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "tests/game/world_fixture.h"

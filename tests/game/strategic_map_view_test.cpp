@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/preferences.h"
+#include "game/state/preferences.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/world_lookups.h"

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "game/rules/spells.h"
+#include "game/rules/treasury_messages.h"
 #include "game/state/effects.h"
 #include "game/state/treasury.h"
 #include "tests/game/world_fixture.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/screens/main_screen.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "game/screens/turn_clock.h"
-#include "game/screens/turn_loop.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/test_env.h"

@@ -14,10 +14,10 @@
 #include "game/frontend/program_hooks.h"
 #include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/screens/battle_reports.h"
-#include "game/screens/turn_loop.h"
+#include "game/state/battle_reports.h"
+#include "game/rules/turn_loop.h"
 #include "game/state/save_header.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/turn_world.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/item_lookups.h"
 #include "game/state/record_io.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

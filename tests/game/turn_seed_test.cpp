@@ -8,9 +8,9 @@
 
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
-#include "game/rules/turn_seed.h"
-#include "game/state/turn_order.h"
+#include "game/state/machine_context.h"
+#include "game/state/turn_seed.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/text_table.h"
-#include "game/rules/machine_context.h"
-#include "game/screens/messages.h"
+#include "game/state/machine_context.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/recording_presenter.h"
 #include "tests/support/text_table_file.h"
 
 namespace testenv {
@@ -33,10 +33,10 @@ protected:
         t[331] = {"You are now the host of this game."};
         writeFile("TAVRTEXT.TEX", tableFile(t));
         ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
-        gStatusLineLog = &status;
+        presentation.install();
     }
     void TearDown() override {
-        gStatusLineLog = nullptr;
+        presentation.uninstall();
         xTextTable.xFree();
         World::TearDown();
     }
@@ -68,7 +68,9 @@ protected:
         return n;
     }
 
-    std::vector<std::string> status;
+    // What the rules showed (status lines, every call by name).
+    RecordingPresenter presentation;
+    std::vector<std::string>& status = presentation.statusLines;
 };
 
 }  // namespace testenv

@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/rules/state_digest.h"
@@ -55,6 +56,7 @@ protected:
         t.view = 1;
         gSummonables.count = 1;
         registerMessageHandlers();
+        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();

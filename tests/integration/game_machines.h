@@ -18,8 +18,10 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/loopback_hub.h"
 #include "engine/platform/clock.h"
+#include "game/rules/computer_player_port.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/game_presenter.h"
+#include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
 
 namespace testnet {
@@ -44,6 +46,16 @@ public:
         }
         live_.assign(size_t(count), true);
         current = this;
+        // Every machine shows through the test's presenter and plays its
+        // computer sides with the test's computer player; a test may install
+        // one of its own on a machine (runAs) to see that machine's calls apart.
+        GamePresenter* shows = gMachine.presenter;
+        ComputerPlayer* plays = gMachine.computerPlayer;
+        for (int k = 0; k < count; ++k)
+            runAs(k, [shows, plays] {
+                setPresenter(shows);
+                setComputerPlayer(plays);
+            });
     }
     ~GameMachines() {
         if (current == this) current = nullptr;

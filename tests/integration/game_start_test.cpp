@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
-#include "game/frontend/command_line.h"
+#include "game/frontend/setup_messages.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
-#include "game/map/main_screen.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/main_screen.h"
 #include "game/rules/dispatch.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_canvas.h"
@@ -37,6 +39,7 @@ protected:
         SampleLoad::SetUp();
         canvas_ = std::make_unique<testenv::RecordingCanvas>();  // the view bitmap loads
         registerMessageHandlers();
+        registerSetupHandlers();
         g_ids.clear();
         xNetSession.receive = captureAndDispatch;
     }

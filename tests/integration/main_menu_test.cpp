@@ -19,7 +19,8 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
-#include "game/frontend/command_line.h"
+#include "game/frontend/setup_messages.h"
+#include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/program_hooks.h"
@@ -88,6 +89,7 @@ protected:
         KitScreens::SetUp();
         resetGameGlobals();
         registerMessageHandlers();
+        registerSetupHandlers();
         g_sent.clear();
     }
     void TearDown() override {

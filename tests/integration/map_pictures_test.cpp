@@ -18,9 +18,9 @@
 #include "engine/tavr.h"
 #include "game/map/map_view.h"
 #include "game/state/data_dir.h"
-#include "game/state/stack_selection.h"
+#include "game/rules/stack_selection.h"
 #include "game/state/world_lookups.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "tests/integration/scenario_load_fixture.h"
 
 namespace {

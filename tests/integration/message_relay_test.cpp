@@ -13,8 +13,9 @@
 
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
 #include "tests/game/world_fixture.h"
@@ -72,6 +73,7 @@ protected:
             }
         };
         registerMessageHandlers();
+        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();

@@ -17,12 +17,14 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/slider.h"
-#include "game/frontend/combat_options.h"
-#include "game/frontend/combat_options_dialog.h"
+#include "game/frontend/setup_messages.h"
+#include "game/rules/preference_messages.h"
+#include "game/state/combat_options.h"
+#include "game/screens/combat_options_dialog.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
-#include "game/frontend/preferences.h"
-#include "game/frontend/preferences_dialog.h"
+#include "game/state/preferences.h"
+#include "game/screens/preferences_dialog.h"
 #include "game/rules/dispatch.h"
 #include "game/screens/sound_cues.h"
 #include "tests/integration/screen_fixture.h"
@@ -65,6 +67,7 @@ protected:
         KitScreens::SetUp();
         resetGameGlobals();
         registerMessageHandlers();
+        registerSetupHandlers();
         g_shared.clear();
         setMediaOutput(&music);
         openEngine();

@@ -16,10 +16,12 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/font_list.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/slider.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/screens/boxes.h"
 #include "game/screens/rules_screen.h"
 #include "game/state/game_rules.h"
 #include "tests/integration/screen_fixture.h"
@@ -270,13 +272,20 @@ TEST_F(RulesScreen, CloseEscapeAndTheScreenshotKey) {
 TEST_F(RulesScreen, AHelpRequestShowsTheControlsHelpText) {
     ASSERT_EQ(openRulesScreen(), 0);
     drain();
+    // The help stands in the message box while the right button is held,
+    // and goes with its release.
     xInput.xRightDown(kCloseX, kCloseY, 0);
     drain();
+    ASSERT_EQ(xScreenStack.xGetScreenId(), kMessageBoxScreen);
+    auto text = [](int32_t id) {
+        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
+        return std::string(l ? l->text : "");
+    };
+    EXPECT_EQ(text(1), "Close");
+    EXPECT_EQ(text(3), "Back to the game.");
+    EXPECT_TRUE(host().messageBoxes().empty()) << "no platform box";
     xInput.xRightUp(kCloseX, kCloseY, 0);
     drain();
-    ASSERT_EQ(host().messageBoxes().size(), 1u);
-    EXPECT_EQ(host().messageBoxes()[0].caption, "Close");
-    EXPECT_EQ(host().messageBoxes()[0].text, "Back to the game.");
     EXPECT_EQ(xScreenStack.xGetScreenId(), kRulesScreen);
 }
 

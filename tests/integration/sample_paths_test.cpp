@@ -8,7 +8,7 @@
 
 #include "game/rules/path.h"
 #include "game/state/map_file.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/terrain_data.h"
 #include "tests/integration/scenario_load_fixture.h"
 

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "engine/platform/headless/headless_backend.h"
-#include "game/frontend/combat_options.h"
-#include "game/map/main_screen.h"
+#include "game/state/combat_options.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/main_screen.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/side_sets.h"
 #include "game/state/special_modes.h"
 #include "engine/gfx/graphics.h"

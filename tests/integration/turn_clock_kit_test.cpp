@@ -19,14 +19,16 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/combat_options_dialog.h"
+#include "game/screens/combat_options_dialog.h"
 #include "game/frontend/program_hooks.h"
-#include "game/frontend/screen_cursor.h"
+#include "game/screens/boxes.h"
+#include "game/screens/screen_cursor.h"
+#include "game/screens/tip_box.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/turn_clock.h"
 #include "game/state/game_record.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/frame_canvas_recorder.h"
 #include "tests/integration/scenario_load_fixture.h"
 
@@ -53,6 +55,9 @@ struct Probe {
     uint32_t boxEndedAt = 0;
     // Run on every sample while the box waits (the lock, for one).
     void (*whileBoxWaits)(uint32_t at) = nullptr;
+    // Opens a modal screen of the game and waits for it, in place of the
+    // probe's own box.
+    uint16_t (*openModal)() = nullptr;
     std::vector<int> cues;
 };
 Probe g_probe;
@@ -86,6 +91,12 @@ void probeTick() {
     if (p.boxOpened && !p.boxEnded && p.whileBoxWaits) p.whileBoxWaits(at);
     if (p.openBoxAt < 0 || p.boxOpened || int64_t(at) < p.openBoxAt) return;
     p.boxOpened = true;
+    if (p.openModal) {
+        p.boxResult = p.openModal();
+        p.boxEnded = true;
+        p.boxEndedAt = xGetMs() - p.since;
+        return;
+    }
     ASSERT_EQ(xScreenStack.xOpenPopup(kBoxLayout, boxEvent, boxRefresh, standardScreenCursor, nullptr, nullptr, -1,
                                       -1, -1, 0),
               0);
@@ -269,6 +280,46 @@ TEST_F(TurnClockOnTheMainScreen, AChangeOfSideDropsTheCountdownUnderTheBox) {
     std::vector<int> tail(restart, types.end()), want;
     for (int type = 36; type >= 17; --type) want.push_back(type);
     EXPECT_EQ(tail, want);
+}
+
+// The tip box takes no ticks: alone over the main screen it holds the turn
+// past its limit; a box that ticks, opened over it, starts the last
+// countdown, whose end closes both and ends the tip's wait as a cancel.
+void playUnderTheTip(bool helpOver) {
+    g_probe.openBoxAt = 80'000;
+    g_probe.openModal = [] { return openTipBoxScreen(0, "T_ENDTRN.TXT", 1); };
+    if (helpOver)
+        g_probe.whileBoxWaits = [](uint32_t at) {
+            if (at >= 95'000 && xScreenStack.depth == 1) openMessageBoxScreen("Help", "Over the tip", 100, 100);
+        };
+}
+
+TEST_F(TurnClockOnTheMainScreen, TheTipBoxAloneHoldsTheTurnPastItsLimit) {
+    playUnderTheTip(false);
+    play("-a -s\"TWINFEN\" -l03", 120'000);
+    ASSERT_TRUE(g_probe.boxEnded);
+    EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box waited to the run's end";
+    const Sample* late = sampleAt(119'000);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->turn, 1);
+    EXPECT_EQ(late->popups, 1);
+    EXPECT_EQ(countOf(kSecondCue), 0) << "no countdown";
+}
+
+TEST_F(TurnClockOnTheMainScreen, ABoxOverTheTipCountsDownAndEndsTheTipsWaitAsACancel) {
+    playUnderTheTip(true);
+    play("-a -s\"TWINFEN\" -l03", 120'000);
+    ASSERT_TRUE(g_probe.boxEnded);
+    EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
+    // The help box's first tick after 95 s started the last 20 s.
+    EXPECT_GE(g_probe.boxEndedAt, 114'900u);
+    EXPECT_LE(g_probe.boxEndedAt, 115'600u);
+    const Sample* late = sampleAt(113'000);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->turn, 1);
+    EXPECT_EQ(late->popups, 2);
+    EXPECT_EQ(g_probe.samples.back().turn, 2);
+    EXPECT_EQ(g_probe.samples.back().popups, 0);
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 #include <string>
 
 #include "engine/net/net_session.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/side_turn.h"
-#include "game/state/scenario_loader.h"
+#include "game/rules/scenario_loader.h"
 #include "game/state/treasury.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_order.h"
 #include "tests/integration/scenario_load_fixture.h"
 
 namespace {
@@ -79,6 +80,7 @@ TEST_F(TurnDriver, QuadmereWithSidesPassingMatchesItsGoldenLogAndStopsAtTheLastT
         xNetSession.xStartSolo();
         xNetSession.receive = dispatchGameMessage;
         registerMessageHandlers();
+        registerSetupHandlers();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
         log = playPassing();
     }

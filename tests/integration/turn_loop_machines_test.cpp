@@ -18,12 +18,13 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/platform/transport.h"
+#include "game/frontend/setup_messages.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
 #include "game/screens/main_screen.h"
-#include "game/screens/turn_loop.h"
-#include "game/state/turn_order.h"
+#include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
 
@@ -65,6 +66,7 @@ protected:
         for (auto& a : g_applied) a.clear();
         for (auto& p : g_played) p.clear();
         registerMessageHandlers();
+        registerSetupHandlers();
         mainScreenNotify(1);  // the main screen is up on every machine
         xSetLogLevel(9);
         xSetLogOutput(notePlayed);

@@ -13,13 +13,14 @@
 #include <set>
 #include <vector>
 
+#include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
-#include "game/rules/machine_context.h"
+#include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_digest.h"
-#include "game/rules/turn_seed.h"
-#include "game/state/turn_order.h"
+#include "game/state/turn_seed.h"
+#include "game/rules/turn_order.h"
 #include "tests/game/world_fixture.h"
 #include "tests/integration/game_machines.h"
 
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         World::SetUp();
         registerMessageHandlers();
+        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();

@@ -10,7 +10,9 @@
 #include "engine/core/debug_log.h"
 #include "engine/engine_reset.h"
 #include "engine/platform/log_writer.h"
+#include "game/ai/game_computer_player.h"
 #include "game/frontend/game_reset.h"
+#include "game/screens/screen_presenter.h"
 
 namespace testenv {
 
@@ -69,6 +71,11 @@ void drainStdoutLog() {
 void resetAll() {
     xResetEngineState();
     resetGameGlobals();
+    // As the program does at start-up: the screens show what the rules ask
+    // and the game's computer player plays. A test that records what the
+    // rules show installs its own presenter over these.
+    installScreenPresenter();
+    installComputerPlayer();
 }
 
 void Headless::SetUp() {

@@ -8,7 +8,7 @@
 
 #include "engine/core/le.h"
 #include "engine/gfx/picture.h"
-#include "game/frontend/anim_cursor_table.h"
+#include "game/state/anim_cursor_table.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/art_cursors.h"
 #include "tools/thn3kit/art_engine.h"

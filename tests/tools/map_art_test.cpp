@@ -453,6 +453,59 @@ TEST(MapArtGeometry, MarksBadgesAndIconsLieOnTheirSheetsAndShowSomething) {
             }
 }
 
+// Whether two rectangles of a canvas hold different pixels.
+bool cellsDiffer(const Canvas& c, const Rect& a, const Rect& b) {
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (c.at(a.x + x, a.y + y) != c.at(b.x + x, b.y + y)) return true;
+    return false;
+}
+
+TEST(MapArtGeometry, TheScreensFrameIconButtonsAndSlotsLieOnTheirSheets) {
+    // The small frame: its window transparent but for the studs on its
+    // corners, a closed border round it.
+    Canvas frame = kitart::smallFrame();
+    EXPECT_EQ(sizeOf(frame).w, sheet::kSmallFrameSize.w);
+    EXPECT_EQ(sizeOf(frame).h, sheet::kSmallFrameSize.h);
+    const Rect in = sheet::kSmallFrameInner;
+    EXPECT_ON(in, frame);
+    const Rect clear = {in.x + 4, in.y + 4, in.w - 8, in.h - 8};
+    EXPECT_EQ(inked(frame, clear, kitart::kKey), clear.w * clear.h);
+    for (const Rect& edge : {Rect{in.x - 1, in.y - 1, in.w + 2, 1}, Rect{in.x - 1, in.y + in.h, in.w + 2, 1},
+                             Rect{in.x - 1, in.y, 1, in.h}, Rect{in.x + in.w, in.y, 1, in.h}})
+        EXPECT_FALSE(hasKey(frame, edge)) << str(edge);
+
+    // Icon buttons: every cell shows its icon, each state of a column looks
+    // its own, and no two columns share a glyph.
+    Canvas icons = kitart::iconButtonSheet();
+    EXPECT_EQ(sizeOf(icons).w, sheet::kIconButtonSheet.w);
+    for (int col = 0; col < sheet::kIconButtonColumns; ++col)
+        for (int row = 0; row < sheet::kIconButtonRows; ++row) {
+            const Rect r = sheet::iconButton(col, row);
+            EXPECT_ON(r, icons);
+            EXPECT_TRUE(showsSomething(icons, r));
+            for (int other = 0; other < row; ++other)
+                EXPECT_TRUE(cellsDiffer(icons, r, sheet::iconButton(col, other))) << col << ": " << row << " " << other;
+            for (int other = 0; other < col; ++other)
+                EXPECT_TRUE(cellsDiffer(icons, r, sheet::iconButton(other, row))) << row << ": " << col << " " << other;
+        }
+
+    // Slot backdrops are whole squares, a chosen slot unlike its plain one;
+    // the kind icons show something.
+    Canvas slots = kitart::slotSheet();
+    EXPECT_EQ(sizeOf(slots).h, sheet::kSlotSheet.h);
+    for (int n = 0; n < sheet::kSlotBackdrops; ++n) {
+        EXPECT_ON(sheet::slotBackdrop(n), slots);
+        EXPECT_FALSE(hasKey(slots, sheet::slotBackdrop(n))) << n;
+    }
+    for (int side = 0; side <= 8; ++side)
+        EXPECT_TRUE(cellsDiffer(slots, sheet::slotBackdrop(side), sheet::slotBackdrop(side + 9))) << side;
+    for (int kind = 1; kind <= sheet::kKindIcons; ++kind) {
+        EXPECT_ON(sheet::kindIcon(kind), slots);
+        EXPECT_TRUE(showsSomething(slots, sheet::kindIcon(kind))) << kind;
+    }
+}
+
 TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {
     Canvas glyphs = kitart::badgeGlyphSheet();
     for (bool hl : {false, true}) {
@@ -618,7 +671,7 @@ TEST_F(MapArtFiles, TheBitmapListNamesEachDrawnSheetUnderItsId) {
         want.erase(std::remove(want.begin(), want.end(), '\\'), want.end());
         EXPECT_EQ(got, want) << "bitmap " << p.bitmap;
     }
-    EXPECT_EQ(named, 34);
+    EXPECT_EQ(named, 38);
 }
 
 TEST_F(MapArtFiles, ContactSheetHoldsEveryPicture) {

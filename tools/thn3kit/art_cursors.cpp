@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/frontend/anim_cursor_table.h"
+#include "game/state/anim_cursor_table.h"
 
 namespace kitart {
 

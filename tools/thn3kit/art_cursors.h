@@ -1,5 +1,5 @@
 // The game's cursor sheet (bitmap 133): every cursor type's frames drawn in
-// the cells the game cuts them from (game/frontend/anim_cursor_table.h),
+// the cells the game cuts them from (game/state/anim_cursor_table.h),
 // each picture on the key colour with its hot spot on an inked pixel.
 #pragma once
 #include "tools/thn3kit/art_canvas.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/platform/files.h"
-#include "game/frontend/anim_cursor_table.h"
+#include "game/state/anim_cursor_table.h"
 #include "tools/thn3kit/art_cursors.h"
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/art_widgets.h"

@@ -186,3 +186,159 @@ Canvas diplomacySheet() {
 }
 
 }  // namespace kitart
+
+namespace kitart {
+
+namespace {
+
+// The glyph of icon column n (0-24) in a 24 x 24 cell at (x, y).
+void iconGlyph(Canvas& c, int x, int y, int n, uint8_t ink) {
+    const int cx = x + 12, cy = y + 12;
+    auto arrow = [&](int dx, int dy, int off) {  // a point towards (dx, dy)
+        const int px = cx + dx * (6 - off), py = cy + dy * (6 - off);
+        const int bx = cx - dx * (2 + off), by = cy - dy * (2 + off);
+        c.polygon({{px, py}, {bx + dy * 6, by + dx * 6}, {bx - dy * 6, by - dx * 6}}, ink);
+    };
+    switch (n) {
+        case 0: arrow(0, -1, 0); break;
+        case 1: arrow(0, 1, 0); break;
+        case 2: arrow(-1, 0, 0); break;
+        case 3: arrow(1, 0, 0); break;
+        case 4: c.fill(cx - 6, cy - 1, 13, 3, ink), c.fill(cx - 1, cy - 6, 3, 13, ink); break;
+        case 5: c.fill(cx - 6, cy - 1, 13, 3, ink); break;
+        case 6:
+            for (int d = -1; d <= 1; ++d) c.line(cx - 6 + d, cy - 6, cx + 6 + d, cy + 6, ink), c.line(cx - 6 + d, cy + 6, cx + 6 + d, cy - 6, ink);
+            break;
+        case 7:
+            for (int d = 0; d < 3; ++d) c.line(cx - 6, cy + d - 1, cx - 2, cy + d + 3, ink), c.line(cx - 2, cy + d + 3, cx + 6, cy + d - 6, ink);
+            break;
+        case 8: c.ring(cx, cy, 7, ink), c.ring(cx, cy, 6, ink); break;
+        case 9: c.disc(cx, cy, 6, ink); break;
+        case 10: c.fill(cx - 6, cy - 6, 13, 13, ink); break;
+        case 11: c.polygon({{cx, cy - 8}, {cx + 8, cy}, {cx, cy + 8}, {cx - 8, cy}}, ink); break;
+        case 12: arrow(0, -1, 2), c.fill(cx - 6, cy + 5, 13, 2, ink); break;
+        case 13: arrow(0, 1, 2), c.fill(cx - 6, cy - 6, 13, 2, ink); break;
+        case 14:  // a keep
+            c.fill(cx - 6, cy - 2, 13, 9, ink);
+            for (int k = 0; k < 4; ++k) c.fill(cx - 6 + 4 * k, cy - 5, 2, 3, ink);
+            break;
+        case 15:  // a flag
+            c.fill(cx - 5, cy - 8, 2, 16, ink);
+            c.polygon({{cx - 3, cy - 8}, {cx + 7, cy - 4}, {cx - 3, cy}}, ink);
+            break;
+        case 16:  // an eye
+            c.polygon({{cx - 8, cy}, {cx, cy - 5}, {cx + 8, cy}, {cx, cy + 5}}, ink);
+            c.disc(cx, cy, 2, kKey);
+            break;
+        case 17:  // a shield
+            c.polygon({{cx - 6, cy - 7}, {cx + 6, cy - 7}, {cx + 6, cy + 1}, {cx, cy + 8}, {cx - 6, cy + 1}}, ink);
+            break;
+        case 18:  // a sword
+            c.line(cx - 6, cy + 6, cx + 6, cy - 6, ink), c.line(cx - 5, cy + 6, cx + 6, cy - 5, ink);
+            c.line(cx - 6, cy + 1, cx - 1, cy + 6, ink);
+            break;
+        case 19:  // a star
+            c.polygon({{cx, cy - 8}, {cx + 2, cy - 2}, {cx + 8, cy - 2}, {cx + 3, cy + 2}, {cx + 5, cy + 8},
+                       {cx, cy + 4}, {cx - 5, cy + 8}, {cx - 3, cy + 2}, {cx - 8, cy - 2}, {cx - 2, cy - 2}},
+                      ink);
+            break;
+        case 20:  // bars
+            for (int k = 0; k < 3; ++k) c.fill(cx - 6 + 5 * k, cy + 6 - 4 * (k + 1), 3, 4 * (k + 1), ink);
+            break;
+        case 21: c.ring(cx, cy - 2, 5, ink), c.fill(cx - 1, cy + 5, 3, 3, ink); break;
+        case 22: c.disc(cx, cy, 7, ink), c.digits(cx - 1, cy - 2, "1", kKey); break;
+        case 23:  // a scroll
+            c.fill(cx - 6, cy - 5, 13, 11, ink);
+            for (int k = 0; k < 3; ++k) c.fill(cx - 4, cy - 3 + 3 * k, 9, 1, kKey);
+            break;
+        default:  // an hourglass
+            c.polygon({{cx - 6, cy - 7}, {cx + 6, cy - 7}, {cx, cy}}, ink);
+            c.polygon({{cx, cy}, {cx + 6, cy + 7}, {cx - 6, cy + 7}}, ink);
+            break;
+    }
+}
+
+}  // namespace
+
+Canvas smallFrame() {
+    sheet::Size s = sheet::kSmallFrameSize;
+    sheet::Rect in = sheet::kSmallFrameInner;
+    Canvas c(s.w, s.h, kStone);
+    c.bevel(0, 0, s.w, s.h, kStoneLight, kStoneDark, 2);
+    c.fill(in.x, in.y, in.w, in.h, kKey);
+    c.outline(in.x - 1, in.y - 1, in.w + 2, in.h + 2, kBlack);
+    // Gold studs on the corners of the window; the outer corners are cut.
+    for (int k = 0; k < 4; ++k) {
+        const int x = k & 1 ? in.x + in.w - 1 : in.x, y = k & 2 ? in.y + in.h - 1 : in.y;
+        c.disc(x, y, 3, kGold);
+        c.set(x, y, kGoldDark);
+        const int ox = k & 1 ? s.w - 2 : 0, oy = k & 2 ? s.h - 2 : 0;
+        c.fill(ox, oy, 2, 2, kKey);
+    }
+    return c;
+}
+
+Canvas iconButtonSheet() {
+    Canvas c(sheet::kIconButtonSheet.w, sheet::kIconButtonSheet.h, kKey);
+    for (int col = 0; col < sheet::kIconButtonColumns; ++col)
+        for (int row = 0; row < sheet::kIconButtonRows; ++row) {
+            sheet::Rect r = sheet::iconButton(col, row);
+            const bool pressed = row == 1;
+            const uint8_t face[4] = {kStone, kStonePressed, kStone, kStoneHover};
+            const uint8_t ink[4] = {kBlack, kBlack, kGreyLight, kYellow};
+            c.fill(r.x + 1, r.y + 1, r.w - 2, r.h - 2, face[row]);
+            c.bevel(r.x + 1, r.y + 1, r.w - 2, r.h - 2, pressed ? kStoneDark : kStoneLight,
+                    pressed ? kStoneLight : kStoneDark);
+            c.outline(r.x, r.y, r.w, r.h, kBlack);
+            for (int k = 0; k < 4; ++k) c.set(r.x + (k & 1) * (r.w - 1), r.y + (k >> 1) * (r.h - 1), kKey);
+            iconGlyph(c, r.x + (pressed ? 1 : 0), r.y + (pressed ? 1 : 0), col, ink[row]);
+        }
+    return c;
+}
+
+Canvas slotSheet() {
+    Canvas c(sheet::kSlotSheet.w, sheet::kSlotSheet.h, kKey);
+    for (int n = 0; n < sheet::kSlotBackdrops; ++n) {
+        sheet::Rect r = sheet::slotBackdrop(n);
+        const bool chosen = n >= 9;
+        const int side = chosen ? n - 9 : n;  // 8: no side
+        if (side == 8 && !chosen) {  // an empty slot
+            c.fill(r.x, r.y, r.w, r.h, kShade);
+            c.bevel(r.x, r.y, r.w, r.h, kStoneDark, kStoneLight);
+            continue;
+        }
+        c.fill(r.x, r.y, r.w, r.h, sideInk(side, chosen ? 2 : 1));
+        c.bevel(r.x, r.y, r.w, r.h, sideInk(side, 3), sideInk(side, 0));
+        if (chosen) {
+            c.outline(r.x, r.y, r.w, r.h, kGold);
+            c.outline(r.x + 1, r.y + 1, r.w - 2, r.h - 2, kYellow);
+        }
+    }
+    for (int kind = 1; kind <= sheet::kKindIcons; ++kind) {
+        sheet::Rect r = sheet::kindIcon(kind);
+        const int cx = r.x + 8, cy = r.y + 8;
+        switch (kind) {
+            case 1:  // on foot: a boot
+                c.fill(cx - 3, cy - 6, 5, 9, kEarth1), c.fill(cx - 3, cy + 3, 9, 3, kEarth1);
+                c.outline(cx - 3, cy - 6, 5, 12, kBlack);
+                break;
+            case 2:  // in the air: a wing
+                c.polygon({{cx - 7, cy + 4}, {cx + 7, cy - 6}, {cx + 3, cy + 6}}, kSky);
+                c.line(cx - 7, cy + 4, cx + 7, cy - 6, kSkyDark);
+                break;
+            case 3:  // on water: waves
+                for (int k = 0; k < 3; ++k)
+                    for (int i = 0; i < 14; ++i) c.set(cx - 7 + i, cy - 4 + 4 * k + ((i / 2) & 1), kSky);
+                break;
+            default:  // a hero: a crown
+                c.polygon({{cx - 7, cy + 5}, {cx - 7, cy - 5}, {cx - 3, cy}, {cx, cy - 6}, {cx + 3, cy}, {cx + 7, cy - 5},
+                           {cx + 7, cy + 5}},
+                          kGold);
+                c.fill(cx - 7, cy + 4, 15, 2, kGoldDark);
+                break;
+        }
+    }
+    return c;
+}
+
+}  // namespace kitart

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/map/sheet_geometry.h"
+#include "game/screens/progress.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_palette.h"
 
@@ -77,6 +78,11 @@ std::vector<MapPicture> makeList() {
     add("PICTS/TURNIND.BMP", kTurnIndicatorSheet, kBmpTurnIndicator, [] { return turnIndicatorSheet(); });
     add("PICTS/DIPLOM.BMP", kDiplomacySheet, kBmpDiplomacyMarks, [] { return diplomacySheet(); });
     add("PICTS/PATHMARK.BMP", kPathSheet, kBmpPathMarkers, [] { return pathSheet(); });
+    add("PICTS/SMFRAME.BMP", kSmallFrameSize, kBmpSmallFrame, [] { return smallFrame(); });
+    add("PICTS/ICONBTN.BMP", kIconButtonSheet, kBmpIconButtons, [] { return iconButtonSheet(); });
+    add("PICTS/SLOTS.BMP", kSlotSheet, kBmpSlotSheet, [] { return slotSheet(); });
+    add("PICTS/PROGBAR.BMP", {kProgressBarWidth, 2 * kProgressBarHeight}, kProgressBarBitmap,
+        [] { return progressBarSheet(); });
     return out;
 }
 

@@ -72,6 +72,15 @@ Canvas badgeGlyphSheet();
 Canvas reportFrame();
 Canvas turnIndicatorSheet();
 Canvas diplomacySheet();
+// The screens' small picture frame, their icon buttons and the army slot
+// backdrops with the movement-kind icons.
+Canvas smallFrame();
+Canvas iconButtonSheet();
+Canvas slotSheet();
+
+// ---- art_screens.cpp ----
+// The progress screen's bar (bitmap 109): the empty bar above the full one.
+Canvas progressBarSheet();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.

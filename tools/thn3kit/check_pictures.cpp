@@ -9,7 +9,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/core/file.h"
 #include "engine/core/le.h"
-#include "game/frontend/anim_cursor_table.h"
+#include "game/state/anim_cursor_table.h"
 
 namespace kit {
 namespace {

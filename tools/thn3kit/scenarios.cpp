@@ -10,7 +10,7 @@
 #include "engine/core/dice.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
-#include "game/frontend/combat_options.h"
+#include "game/state/combat_options.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -18,7 +18,7 @@
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
-#include "game/state/placement_files.h"
+#include "game/rules/placement_files.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/rule_lists.h"
@@ -748,7 +748,8 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
-const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT"};
+const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT",
+                                  "T_MOVE.TXT",  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT"};
 
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;

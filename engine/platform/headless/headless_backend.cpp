@@ -46,22 +46,66 @@ void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
     queue_.push_back({due, ev});
 }
 
+void ScriptedHost::failScript(const std::string& why) {
+    std::fprintf(stderr, "THN3_SCRIPT: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    // The run is over the moment its script fails: no exit handler runs,
+    // so nothing left waiting (a log writer blocked on its output) can
+    // hold the exit up or change its status.
+    std::_Exit(3);
+}
+
+// One step of a settling gate: while a popup lies above its screen, the
+// popup is closed as a player would close it (its Escape, cancel or close
+// control, else its first button, else Escape), one action at a time with
+// time between them for the program to act.
+bool ScriptedHost::settleStep(uint64_t now) {
+    if (now < next_settle_step_) return false;
+    next_settle_step_ = now + 200;
+    int32_t x = 0, y = 0;
+    const int how = close_probe_ ? close_probe_(&x, &y) : kScriptCloseNone;
+    HostEvent ev;
+    std::deque<Timed> steps;
+    if (how == kScriptCloseClick) {
+        ev.x = x;
+        ev.y = y;
+        ev.button = kButtonLeft;
+        ev.type = HostEventType::PointerMove;
+        steps.push_back({now, ev});
+        ev.type = HostEventType::ButtonDown;
+        steps.push_back({now, ev});
+        ev.type = HostEventType::ButtonUp;
+        steps.push_back({now, ev});
+    } else if (how == kScriptCloseEscape) {
+        // As a keyboard gives it: the key, the character it types, the release.
+        ev.key = 27;
+        ev.type = HostEventType::KeyDown;
+        steps.push_back({now, ev});
+        HostEvent typed;
+        typed.type = HostEventType::Char;
+        typed.ch = 27;
+        steps.push_back({now, typed});
+        ev.type = HostEventType::KeyUp;
+        steps.push_back({now, ev});
+    }
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) queue_.push_front(*it);
+    return !steps.empty();
+}
+
 bool ScriptedHost::passGate(uint64_t now) {
     Timed& gate = queue_.front();
     if (!gate_waiting_) {
         gate_waiting_ = true;
         gate_started_ = now;
+        next_settle_step_ = now;
     }
     if (!screen_probe_ || screen_probe_() != gate.gateScreen) {
-        if (now - gate_started_ < gate.gateLimit) return false;
-        std::fprintf(stderr, "THN3_SCRIPT: screen %d not on top after %llu ms\n", gate.gateScreen,
-                     static_cast<unsigned long long>(gate.gateLimit));
-        std::fflush(stderr);
-        std::fflush(stdout);
-        // The run is over the moment its script fails: no exit handler runs,
-        // so nothing left waiting (a log writer blocked on its output) can
-        // hold the exit up or change its status.
-        std::_Exit(3);
+        if (now - gate_started_ >= gate.gateLimit)
+            failScript("screen " + std::to_string(gate.gateScreen) + " not on top after " +
+                       std::to_string(gate.gateLimit) + " ms");
+        if (gate.settle && settleStep(now)) return true;  // its events go first
+        return false;
     }
     gate_waiting_ = false;
     queue_.pop_front();
@@ -80,6 +124,26 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
     while (!queue_.empty() && queue_.front().gateScreen && queue_.front().due <= clock_.ms())
         if (!passGate(clock_.ms())) return false;
     if (!queue_.empty() && queue_.front().gateScreen) return false;
+    if (!queue_.empty() && queue_.front().controlId && !queue_.front().relative &&
+        queue_.front().due <= clock_.ms()) {
+        const Timed click = queue_.front();
+        int32_t x = 0, y = 0;
+        if (!control_probe_ || !control_probe_(click.controlId, &x, &y))
+            failScript("no control " + std::to_string(click.controlId) + " on the screen on top");
+        queue_.pop_front();
+        HostEvent ev;
+        ev.x = x;
+        ev.y = y;
+        ev.button = click.rightPress ? kButtonRight : kButtonLeft;
+        if (!click.rightPress) {
+            ev.type = HostEventType::ButtonUp;
+            queue_.push_front({click.due, ev});
+        }
+        for (HostEventType type : {HostEventType::ButtonDown, HostEventType::PointerMove}) {
+            ev.type = type;
+            queue_.push_front({click.due, ev});
+        }
+    }
     if (queue_.empty()) {
         if (close_at_end_ && !end_close_sent_ && clock_.ms() >= script_end_ + 1000) {
             end_close_sent_ = true;
@@ -203,13 +267,26 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
         } else if (verb == "expose") {
             ev.type = HostEventType::Expose;
             add(ev);
-        } else if (verb == "screen") {
+        } else if (verb == "control") {
+            long long id;
+            if (!(words >> id) || id < 1 || id > 0x7fffffff) return fail("control needs a control id");
+            Timed click{at, HostEvent{}};
+            click.relative = afterGate;
+            click.controlId = int(id);
+            std::string how;
+            if (words >> how) {
+                if (how != "rdown") return fail("control N takes rdown or nothing after the id");
+                click.rightPress = true;
+            }
+            parsed.push_back(click);
+        } else if (verb == "screen" || verb == "settle") {
             long long screen, limit;
-            if (!(words >> screen >> limit) || screen < 1 || limit < 0) return fail("screen needs N and milliseconds");
+            if (!(words >> screen >> limit) || screen < 1 || limit < 0) return fail(verb + " needs N and milliseconds");
             Timed gate{at, HostEvent{}};
             gate.relative = afterGate;
             gate.gateScreen = int(screen);
             gate.gateLimit = uint64_t(limit);
+            gate.settle = verb == "settle";
             parsed.push_back(gate);
             afterGate = true;
             at = 0;

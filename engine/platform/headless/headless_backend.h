@@ -34,6 +34,8 @@ public:
     void pointerPosition(int32_t& x, int32_t& y) override { x = px_; y = py_; }
     bool pollEvent(HostEvent& out) override;
     void setScreenProbe(int (*probe)()) override { screen_probe_ = probe; }
+    void setControlProbe(bool (*probe)(int, int32_t*, int32_t*)) override { control_probe_ = probe; }
+    void setCloseProbe(int (*probe)(int32_t*, int32_t*)) override { close_probe_ = probe; }
 
     // Tests: queue an event due now (or after `delayMs` of virtual time).
     void push(const HostEvent& ev, uint64_t delayMs = 0);
@@ -65,16 +67,26 @@ public:
 private:
     // A gate (`screen N MS`) holds the events after it until screen N is on
     // top; their times count from its opening (`relative`). Past its limit
-    // the run fails.
+    // the run fails. A settling gate (`settle N MS`) also closes, as a
+    // player would, each popup that lies above screen N. A control click
+    // (`control N`) becomes a click on the middle of control N when it is due.
     struct Timed {
         uint64_t due;
         HostEvent ev;
         int gateScreen = 0;
         uint64_t gateLimit = 0;
         bool relative = false;
+        bool settle = false;
+        int controlId = 0;
+        bool rightPress = false;  // `control N rdown`: a right press, held
     };
     bool passGate(uint64_t now);
+    bool settleStep(uint64_t now);
+    [[noreturn]] static void failScript(const std::string& why);
     int (*screen_probe_)() = nullptr;
+    bool (*control_probe_)(int, int32_t*, int32_t*) = nullptr;
+    int (*close_probe_)(int32_t*, int32_t*) = nullptr;
+    uint64_t next_settle_step_ = 0;
     uint64_t gate_started_ = 0;
     bool gate_waiting_ = false;
     Clock& clock_;

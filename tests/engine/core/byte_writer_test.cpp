@@ -59,7 +59,8 @@ TEST(ByteWriter, ManyAppendsKeepEveryEarlierByte) {
     for (int i = 0; i < 1000; ++i) {
         SmallRecord r{};
         ASSERT_TRUE(in.record(r)) << i;
-        // Copies: a packed field is not bound to a reference.
+        // Copies: the record is packed, and a test's reference to one of
+        // its fields would not be aligned.
         const uint8_t kind = r.kind;
         const int16_t amount = r.amount;
         const uint32_t flags = r.flags;

@@ -203,13 +203,19 @@ TEST(SdlAudio, TheDeviceOpensOnItsOwnAndPullsTheMix) {
         int id = a.createBuffer(PcmFormat{22050, 1, 16}, 22050 * 2);
         ASSERT_GE(id, 0);
         ASSERT_TRUE(a.playBuffer(id, true));
+        // The looping buffer's position comes back to 0 each second, so a
+        // single reading may catch it there on a slow machine: the test
+        // watches it until it has been seen away from the start.
         auto until = std::chrono::steady_clock::now() + testenv::hangGuard(std::chrono::seconds(5));
-        while (a.framesPulled() < 4410 && std::chrono::steady_clock::now() < until)
+        bool moved = false;
+        while ((a.framesPulled() < 4410 || !moved) && std::chrono::steady_clock::now() < until) {
+            uint32_t play = 0, write = 0;
+            ASSERT_TRUE(a.bufferPosition(id, &play, &write));
+            moved = moved || play + write > 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_GE(a.framesPulled(), 4410u);
-        uint32_t play = 0, write = 0;
-        ASSERT_TRUE(a.bufferPosition(id, &play, &write));
-        EXPECT_GT(play + write, 0u) << "the buffer moves as the device pulls";
+        EXPECT_TRUE(moved) << "the buffer moves as the device pulls";
         a.closeSound();
         EXPECT_EQ(a.createBuffer(PcmFormat{22050, 1, 16}, 100), -1) << "no buffers while sound is off";
         unsetenv("SDL_AUDIODRIVER");

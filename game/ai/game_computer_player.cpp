@@ -1,0 +1,32 @@
+#include "game/ai/game_computer_player.h"
+
+#include "game/ai/computer_hooks.h"
+#include "game/ai/computer_player.h"
+#include "game/ai/computer_turn.h"
+#include "game/ai/diplomacy_hook.h"
+#include "game/rules/computer_player_port.h"
+
+namespace {
+
+struct GameComputerPlayer final : ComputerPlayer {
+    void doComputerTurn() override { playComputerTurn(); }
+    void addDiplomacyCounter(int side, int kind) override { ::addDiplomacyCounter(side, kind); }
+    void setAiDebugLine(const char* line) override { ::setAiDebugLine(line); }
+    void pauseAiDebug(int ms) override { ::pauseAiDebug(ms); }
+    int cityLinkTarget(int city, int link) override { return ::cityLinkTarget(city, link); }
+    bool isCityLinkUsable(int city, int link) override { return ::isCityLinkUsable(city, link); }
+    void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildGroups) override {
+        ::resetComputerPlayerState(clearFlags, clearGlobalFlag, rebuildGroups);
+    }
+    void initComputerTurnEstimates() override { ::initComputerTurnEstimates(); }
+    void clearComputerSideBytes() override { ::clearComputerSideBytes(); }
+    void placeLinkSites() override { ::placeLinkSites(); }
+    void onDiplomacyLoaded() override { ::onDiplomacyLoaded(); }
+};
+
+}  // namespace
+
+void installComputerPlayer() {
+    static GameComputerPlayer player;
+    setComputerPlayer(&player);
+}

@@ -1,3 +1,0 @@
-#include "game/frontend/campaign_items.h"
-
-bool giveCampaignItem(int) { return false; }

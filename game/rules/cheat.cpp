@@ -1,0 +1,6 @@
+#include "game/rules/cheat.h"
+
+bool handleCheatPhrase(char* line) {
+    (void)line;
+    return false;
+}

@@ -1,0 +1,60 @@
+// What the rules ask of the computer player: its turn, and the few counters,
+// links and flags it keeps about the game.
+//
+// Contract: the rules never call game/ai by name; every call goes through
+// the running machine's computer player (`computerPlayer()`). The base class
+// is the computer player of a machine that has none: a computer side's turn
+// starts and passes, counters and debug lines are dropped, no city has a
+// link and the set-up steps keep nothing. game/ai installs its own at
+// start-up (`installComputerPlayer`). No method draws from the shared dice
+// unless every machine makes the same draw in the same order.
+#pragma once
+
+constexpr int kCityLinks = 12;
+constexpr int kNoLinkedCity = 80;
+
+struct ComputerPlayer {
+    virtual ~ComputerPlayer() = default;
+
+    // Plays the turn order's current side as a computer side; returns when
+    // its turn is over on this machine. The base class starts the side's
+    // turn and passes.
+    virtual void doComputerTurn();
+
+    // The diplomacy counters of a kind for a side (a city razed, ...).
+    virtual void addDiplomacyCounter(int side, int kind) { (void)side, (void)kind; }
+    // A line of the debug view, and a hold of the view for some milliseconds.
+    virtual void setAiDebugLine(const char* line) { (void)line; }
+    virtual void pauseAiDebug(int ms) { (void)ms; }
+    // The city linked by a city's link 0..11 (kNoLinkedCity: none), and
+    // whether the link may be used now.
+    virtual int cityLinkTarget(int city, int link) {
+        (void)city, (void)link;
+        return kNoLinkedCity;
+    }
+    virtual bool isCityLinkUsable(int city, int link) {
+        (void)city, (void)link;
+        return false;
+    }
+
+    // A new game: the loader's steps.
+    virtual void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildGroups) {
+        (void)clearFlags, (void)clearGlobalFlag, (void)rebuildGroups;
+    }
+    virtual void initComputerTurnEstimates() {}
+    virtual void clearComputerSideBytes() {}
+    // Random scenarios: sites between cities that land cannot connect.
+    virtual void placeLinkSites() {}
+    // The relations have their starting values, before DIPLOM.INI.
+    virtual void onDiplomacyLoaded() {}
+};
+
+// The running machine's computer player: the one installed, else the base
+// class.
+ComputerPlayer& computerPlayer();
+// Installs one on the running machine (null: the base class again); the
+// caller keeps it alive while it is installed.
+void setComputerPlayer(ComputerPlayer* p);
+
+// One-line forwarders under the names the rules use.
+inline void doComputerTurn() { computerPlayer().doComputerTurn(); }

@@ -1,3 +1,0 @@
-#include "game/rules/quests.h"
-
-void checkQuestEvent(int, int, int, int, int, int) {}

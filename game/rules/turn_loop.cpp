@@ -1,0 +1,313 @@
+#include "game/rules/turn_loop.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/text_table.h"
+#include "engine/core/timer.h"
+#include "engine/pump.h"
+#include "game/rules/computer_player_port.h"
+#include "game/state/program_state.h"
+#include "game/state/machine_context.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/side_turn.h"
+#include "game/rules/state_check.h"
+#include "game/state/turn_seed.h"
+#include "game/rules/turn_stand_ins.h"
+#include "game/state/battle_reports.h"
+#include "game/state/army_table.h"
+#include "game/state/fog.h"
+#include "game/state/game_log.h"
+#include "game/state/game_record.h"
+#include "game/state/save_header.h"
+#include "game/rules/stack_selection.h"
+#include "game/rules/turn_order.h"
+#include "game/state/world_lookups.h"
+#include "game/state/game_presenter.h"
+
+// One machine's state of the loop (in its machine context).
+struct TurnLoopState {
+    bool ended[kSides] = {};  // by network player index
+    bool waiting = false;
+    bool runPending = false;
+    bool running = false;  // the loop runs: a request waits for it to stop
+    // This machine asked the host to end its turn and no turn has started
+    // since; the request is sent again now and then (a host that left, or
+    // one that took over, may not have had it).
+    bool endRequested = false;
+    uint32_t lastRequestMs = 0;
+};
+
+namespace {
+
+constexpr int kHuman = -1;
+constexpr int kTurnOverText = 326;
+constexpr int kTurnStartCue = 14;
+constexpr int kStrategicRedraw = 22;
+constexpr int kMarks = kSides;
+constexpr uint32_t kRequestAgainMs = 3000;
+
+TurnLoopState& st() {
+    if (!gMachine.turnLoop) gMachine.turnLoop = std::make_shared<TurnLoopState>();
+    return *gMachine.turnLoop;
+}
+
+bool valid(int side) { return side >= 0 && side < kSides; }
+bool present(int side) { return valid(side) && g.Side[side].present; }
+bool playing(int side) { return valid(side) && g.Side[side].playing; }
+bool human(int side) { return valid(side) && g.Side[side].control == kHuman; }
+bool emailGame() { return (g.Options.byte[3] & 0x01) != 0; }
+bool mainScreenOnTop() { return presenter().topScreenNumber() == kMainGameScreen; }
+
+int presentHumanSides() {
+    int n = 0;
+    for (int s = 0; s < kSides; ++s) n += present(s) && human(s);
+    return n;
+}
+
+// The first side (0-7) that is present, human and played by `player`.
+int firstHumanSideOf(int player) {
+    for (int s = 0; s < kSides; ++s)
+        if (present(s) && human(s) && g.Side[s].netPlayer == player) return s;
+    return -1;
+}
+
+// The view of the side about to play: its fog, the maps redrawn (afresh
+// when the view changed under fog or the hidden map).
+void showSideView(int side, bool centre) {
+    const int before = viewMode();
+    computeViewMode();
+    recomputeFog(side);
+    applyFogBits(side, fogOn());
+    if (!mainScreenOnTop()) return;
+    presenter().showSideView(side, centre, viewMode() != before && (fogOn() || hiddenMapOn()));
+}
+
+// The loop stops at human side s.
+int stopAtHumanSide(int s) {
+    if (emailGame() && (!gTurnOrder.humanHasStarted || s != g.viewingSide)) {
+        const std::string name = makeTurnFileName(s, currentTurn());
+        msgSaveGame(name.c_str());
+        writeEmailTurn();
+        return 1;
+    }
+    if (!TurnOrder::isLocked()) {
+        presenter().refreshTurnPanels(true);
+        showSideView(s, true);
+        // Until the banner has a screen it closes at once: the game log gets
+        // the turn's lines and the side's turn starts.
+        if (!presenter().openTurnBannerScreen()) {
+            gGameLog.writeTurn(int16_t(currentTurn()));
+            xLog(0, "turn %d: side %d starts\n", currentTurn(), TurnOrder::getCurrentSide());
+            startSideTurn(0);
+        }
+        return 1;
+    }
+    st().waiting = true;
+    startSideTurn(0);
+    openWaitForPlayersScreen();
+    return 1;
+}
+
+// A computer side's turn, played in place.
+void playComputerSide(int s) {
+    presenter().refreshTurnPanels(false);
+    showSideView(s, false);
+    doComputerTurn();
+}
+
+}  // namespace
+
+int runTurnLoop() {
+    TurnLoopState& state = st();
+    struct Running {
+        bool& flag;
+        bool was;
+        explicit Running(bool& f) : flag(f), was(f) { flag = true; }
+        ~Running() { flag = was; }
+    } running(state.running);
+    for (;;) {
+        // Every pass lets the machine breathe: timers tick, messages arrive,
+        // and a quit ends the loop.
+        if (xQuitPending()) return 0;
+        int s = gTurnOrder.currentSide;
+        if (state.waiting && playing(s) && (human(s) || playerCount() == 1)) return 0;
+        int humans = 0;
+        for (int k = 0; k < kSides; ++k) humans += present(k) && playing(k) && human(k);
+        if (state.waiting && humans == 0 && playerCount() > 1) return 0;
+
+        if (TurnOrder::eliminateSides()) presenter().refreshTurnPanels(false);
+        if (gSaveHeader.gameType == kGameCampaign && humans == 0) {
+            openCampaignPage(6);
+            return 0;
+        }
+        TurnOrder::advance();
+        if (TurnOrder::checkGameEnd()) {
+            bool anyPlaying = false;
+            for (int k = 0; k < kSides; ++k) anyPlaying = anyPlaying || playing(k);
+            if (anyPlaying) checkGameEndAtChangeOfSide();
+            return 0;
+        }
+        checkSurrenderConditions();
+
+        s = gTurnOrder.currentSide;
+        if (TurnOrder::isLocked()) {
+            if (!valid(s) && playerCount() > 1)
+                for (int k = 0; k < kSides && !valid(s); ++k)
+                    if (present(k) && !playing(k) && human(k) && g.Side[k].netPlayer == ownPlayer()) s = k;
+            // Locked with no side of this machine to wait at: nothing to do.
+            if (!valid(s)) return 0;
+            return stopAtHumanSide(s);
+        }
+        if (!valid(s)) return 0;
+        if (playing(s)) {
+            if (human(s)) return stopAtHumanSide(s);
+            playComputerSide(s);
+            if (checkNoHumanLeft()) return 1;
+            continue;
+        }
+        if (human(s) && playerCount() > 1) return stopAtHumanSide(s);
+    }
+}
+
+void endTurn(int announce) {
+    TurnOrder::setLocked(1);
+    const int side = g.currentSide;
+    xLog(0, "side %d ends turn %d\n", side, currentTurn());
+    if (playerCount() > 1) {
+        if (valid(side)) {
+            st().endRequested = true;
+            st().lastRequestMs = xGetMs();
+            sendRequestEndTurn(side);
+        }
+        presenter().redrawStatusPanel(true);
+        presenter().refreshTurnPanels(false);
+        return;
+    }
+    if (valid(side)) {
+        markVisibleAsExplored(side);
+        clearSideBattleReports(side);
+    }
+    if (announce) presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 20);
+    if (emailGame() && presentHumanSides() != g.emailHumanSides) updateResultsFile(g.EmailGame, side, 1);
+    finishEndTurn();
+}
+
+void finishEndTurn() {
+    const int side = gTurnOrder.currentSide;
+    if (valid(side)) msgDeselectStack(side);
+    runTurnLoop();
+}
+
+void msgPlayerEndsTurn(int player) {
+    TurnLoopState& state = st();
+    if (player >= 0 && turnStartCheckUnderWay()) {
+        // A request sent again after the turn started: its player missed
+        // TurnStart (a host change dropped it), so the host sends it again.
+        if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStart();
+        return;
+    }
+    if (player >= 0) {
+        const int side = firstHumanSideOf(player);
+        if (side >= 0) {
+            for (int a = 1; a < g.nArmy && a < kArmySlots; ++a)
+                if (g.Army[a].inUse() && g.Army[a].owner() == side) g.Army[a].setVisited(false);
+            clearLoneGroupIds(side);
+        }
+        if (player < kMarks) state.ended[player] = true;
+        if (player == ownPlayer()) {
+            presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 40);
+            presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 1), 50);
+        }
+    }
+    if (ownPlayer() != 0) return;
+    // Every player with a human side in play must have ended; a game whose
+    // players have none left in play has no turn to start here.
+    bool someone = false;
+    for (int p = 0; p < playerCount() && p < kMarks; ++p) {
+        const int side = firstHumanSideOf(p);
+        if (side < 0 || !playing(side)) continue;
+        if (!state.ended[p]) return;
+        someone = true;
+    }
+    if (someone) sendTurnStart();
+}
+
+void msgTurnStart(int32_t value) {
+    setTurnSeed(value);
+    presenter().playSoundCue(kTurnStartCue, 0);
+    const int side = g.currentSide;
+    if (presenter().endDestinationDrag() && valid(side)) setStackDestination(side, -1, -1);
+    if (valid(side)) {
+        msgDeselectStack(side);
+        markVisibleAsExplored(side);
+        clearSideBattleReports(side);
+    }
+    presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 20);
+    clearEndedTurnMarks();
+    st().waiting = false;
+    st().endRequested = false;
+    presenter().closeEveryPopup();
+    beginTurnStartCheck();
+    reportTurnStartChecksum();
+}
+
+void requestTurnLoopRun(int flag) { st().runPending = flag != 0; }
+
+bool takeTurnLoopRun() {
+    TurnLoopState& state = st();
+    if (state.running) return false;
+    const bool due = state.runPending;
+    state.runPending = false;
+    return due;
+}
+
+void dropEndedPlayer(int player) {
+    if (!presenter().mainScreenOpen() || player < 0 || player >= kMarks) return;
+    bool* ended = st().ended;
+    for (int p = player; p + 1 < kMarks; ++p) ended[p] = ended[p + 1];
+    ended[kMarks - 1] = false;
+    msgPlayerEndsTurn(-1);
+}
+
+void repeatEndTurnRequest(int) {
+    TurnLoopState& state = st();
+    if (!state.endRequested || playerCount() < 2 || !valid(g.currentSide)) return;
+    state.lastRequestMs = xGetMs();
+    sendRequestEndTurn(g.currentSide);
+}
+
+void turnLoopTick() {
+    resendTurnStartChecksum();
+    const TurnLoopState& state = st();
+    if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
+        repeatEndTurnRequest(-1);
+}
+
+bool checkNoHumanLeft() {
+    // A close request ends the computer sides' play at once.
+    xPumpMessage(0);
+    if (xQuitPending()) return true;
+    if (ownPlayer() != 0) return false;
+    for (int s = 0; s < kSides; ++s)
+        if (playing(s) && human(s)) return false;
+    // The game-over roster, opened by a key, comes with the game's end;
+    // until then the computer sides play on.
+    return false;
+}
+
+void onGameEnd() {}
+
+bool playerEndedTurn(int player) { return player >= 0 && player < kMarks && st().ended[player]; }
+bool ownPlayerEndedTurn() { return playerEndedTurn(ownPlayer()); }
+
+void clearEndedTurnMarks() {
+    for (bool& e : st().ended) e = false;
+}
+
+bool turnOrderLocked() { return gTurnOrder.locked != 0; }
+bool waitingForPlayers() { return st().waiting; }
+void setWaitingForPlayers(bool waiting) { st().waiting = waiting; }
+
+void resetTurnLoop() { st() = TurnLoopState{}; }

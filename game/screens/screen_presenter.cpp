@@ -1,0 +1,120 @@
+#include "game/screens/screen_presenter.h"
+
+#include "engine/ui/screen_stack.h"
+#include "game/map/map_view.h"
+#include "game/map/strategic_map_view.h"
+#include "game/map/strategic_pictures.h"
+#include "game/screens/boxes.h"
+#include "game/screens/city_screens.h"
+#include "game/screens/game_dialogs.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/map_pointer.h"
+#include "game/screens/messages.h"
+#include "game/screens/notice.h"
+#include "game/screens/progress.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/sound_cues.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/status_line.h"
+#include "game/screens/status_panel.h"
+#include "game/screens/tip_box.h"
+#include "game/screens/turn_clock.h"
+#include "game/screens/view_layout.h"
+#include "game/state/fog.h"
+#include "game/state/game_presenter.h"
+#include "game/state/game_record.h"
+
+namespace {
+
+struct ScreenPresenter final : GamePresenter {
+    int topScreenNumber() override { return ::topScreenNumber(); }
+    bool mainScreenOpen() override { return ::mainScreenOpen(); }
+    void closeEveryPopup() override {
+        while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
+    }
+    void startTurnTimer() override { ::startTurnTimer(); }
+
+    void redrawStatusPanel(bool full) override { ::redrawStatusPanel(full); }
+    void refreshGameOverDialog() override { ::refreshGameOverDialog(); }
+    void refreshTurnPanels(bool full) override { ::refreshTurnPanels(full); }
+
+    void invalidateMainMap() override { mainMapView().invalidate(); }
+    void centreMainMap(int x, int y) override { mainMapView().centreOn(x, y); }
+    void redrawStrategicMap(int mode, int param) override { mainStrategicMap().redrawMode(mode, param); }
+    void refreshStrategicMap() override {
+        StrategicMapView& m = mainStrategicMap();
+        m.redrawMode(m.getMode(), m.getModeParam());
+    }
+    void revealStrategicArea(int x, int y, int radius) override { mainStrategicMap().revealArea(x, y, radius); }
+    void loadStrategicPicture(bool hidden) override { mainStrategicMap().loadPicture(hidden); }
+    void showSideView(int side, bool centre, bool viewChanged) override {
+        if (viewChanged) {
+            mainMapView().invalidate();
+            mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
+        }
+        mainStrategicMap().redrawMode(kStrategicMapRedraw, -1);
+        if (side < 0 || side >= kSides) return;
+        const int home = g.Side[side].homeCity;
+        if (centre && home >= 0 && home < g.nCity && mainMapView().isSetUp()) {
+            mainMapView().centreOn(g.City[home].x, g.City[home].y);
+            mainMapView().waitForFrame();
+            mainStrategicMap().draw(true, -1, -1);
+        }
+    }
+    bool endDestinationDrag() override {
+        if (!destinationDragActive()) return false;
+        ::endDestinationDrag();
+        return true;
+    }
+    void abortMoveAll(int keep) override { ::abortMoveAll(keep); }
+
+    void addEventMessage(int kind, int side, int second, const char* text, int x, int y) override {
+        ::addEventMessage(kind, side, second, text, x, y);
+    }
+    void addStatusMessage(const char* text, int tenths) override { ::addStatusMessage(text, tenths); }
+    void playSoundCue(int cue, int argument) override { ::playSoundCue(cue, argument); }
+    void playMusic(int situation, int variant, int force) override { ::playMusic(situation, variant, force); }
+    void stopMusic() override { ::stopMusic(); }
+
+    bool layoutGameViews() override { return ::layoutGameViews(); }
+    void reloadScreenSizePictures(int screenWidth) override { ::reloadScreenSizePictures(screenWidth); }
+    void loadStrategicMapBitmaps(bool large) override { ::loadStrategicMapBitmaps(large); }
+    void openMainScreen(int resume) override { ::openMainScreen(resume); }
+
+    void beginProgress(const char* caption) override { ::beginProgress(caption); }
+    void setProgress(const char* text, int percent) override { ::setProgress(text, percent); }
+    void closeProgressScreen() override { ::closeProgressScreen(); }
+
+    void openQuestionScreen(const char* title, const char* const* lines, int lineCount, QuestionAnswerFn answer,
+                            int callOnNo) override {
+        ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
+    }
+    void leaveAndQuit() override { leaveGameAndQuit(); }
+    void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
+    void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
+    void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
+    void openPickCityScreen() override { ::openPickCityScreen(); }
+
+    void refreshCityScreens(int city) override { ::refreshCityScreens(city); }
+    void arrangeCityArmies(int city) override { ::arrangeCityArmies(city); }
+    void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) override {
+        ::openCityEventScreen(kind, city, types, prices, count);
+    }
+
+    void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
+    void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
+
+    // The tip box keeps the once-only rule itself: a tip it does not show
+    // keeps its bit clear for a later chance.
+    bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
+        showTip(titleVariant, file, flagByte, bit);
+        return true;
+    }
+};
+
+}  // namespace
+
+void installScreenPresenter() {
+    static ScreenPresenter screens;
+    setPresenter(&screens);
+}

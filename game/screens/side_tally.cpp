@@ -1,7 +1,0 @@
-#include "game/screens/side_tally.h"
-
-#include <cstring>
-
-#include "game/state/game_record.h"
-
-void clearSideTally() { std::memset(g.SideTally, 0, sizeof g.SideTally); }

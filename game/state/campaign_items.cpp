@@ -1,0 +1,3 @@
+#include "game/state/campaign_items.h"
+
+bool giveCampaignItem(int) { return false; }

@@ -1,0 +1,155 @@
+// What the rules and the world state ask of the presentation: refresh a
+// panel or a map, add a message, play a cue, open a dialog or a notice.
+//
+// Contract: the rules never call a screen by name; every call upward goes
+// through the running machine's presenter (`presenter()`), one method per
+// job. The base class is the presenter of a machine without a screen: every
+// method does nothing, and a question or a dialog answers as if nothing
+// were shown (no screen on top, no dialog opened). game/screens installs
+// the program's own presenter at start-up; tests install a recording one.
+// A dialog that the rules wait for tells them through its return value
+// whether it opened (then it carries the rules on itself when it closes,
+// through the message or callback the rules use today) or not (then the
+// rules go on at once, as if it had been closed). No method draws from the
+// shared dice.
+#pragma once
+
+// Screen numbers the rules ask about.
+constexpr int kMainGameScreen = 10;
+constexpr int kGameOverScreen = 46;
+
+struct GamePresenter {
+    virtual ~GamePresenter() = default;
+
+    // The screen stack.
+    // The number of the screen on top (0 none).
+    virtual int topScreenNumber() { return 0; }
+    // The main game screen is open (anywhere in the stack).
+    virtual bool mainScreenOpen() { return false; }
+    // Closes every popup over the page.
+    virtual void closeEveryPopup() {}
+
+    // The turn clock starts counting the turn's time limit.
+    virtual void startTurnTimer() {}
+
+    // Panels of the main screen.
+    virtual void redrawStatusPanel(bool full) { (void)full; }
+    virtual void refreshGameOverDialog() {}
+    virtual void refreshTurnPanels(bool full) { (void)full; }
+
+    // The main map and the strategic map.
+    virtual void invalidateMainMap() {}
+    virtual void centreMainMap(int x, int y) { (void)x, (void)y; }
+    // Redraws the strategic map in a mode (with its parameter), or in the
+    // mode it shows (`refreshStrategicMap`).
+    virtual void redrawStrategicMap(int mode, int param) { (void)mode, (void)param; }
+    virtual void refreshStrategicMap() {}
+    virtual void revealStrategicArea(int x, int y, int radius) { (void)x, (void)y, (void)radius; }
+    virtual void loadStrategicPicture(bool hidden) { (void)hidden; }
+    // The view of the side about to play: the maps redrawn (afresh when
+    // `viewChanged`), and centred on its home city when `centre`.
+    virtual void showSideView(int side, bool centre, bool viewChanged) { (void)side, (void)centre, (void)viewChanged; }
+    // Ends a destination drag of the map pointer; true when one was under way.
+    virtual bool endDestinationDrag() { return false; }
+    // The stack panel's move-all stops unless `keep`.
+    virtual void abortMoveAll(int keep) { (void)keep; }
+
+    // Messages and sound.
+    virtual void addEventMessage(int kind, int side, int second, const char* text, int x, int y) {
+        (void)kind, (void)side, (void)second, (void)text, (void)x, (void)y;
+    }
+    virtual void addStatusMessage(const char* text, int tenths) { (void)text, (void)tenths; }
+    virtual void playSoundCue(int cue, int argument) { (void)cue, (void)argument; }
+    virtual void playMusic(int situation, int variant, int force) { (void)situation, (void)variant, (void)force; }
+    virtual void stopMusic() {}
+
+    // A new game's views: laid out by the screen's width (false: they do not
+    // fit), the frame pieces of that width read again, the strategic map's
+    // pictures, then the main game screen (resume: a saved game).
+    virtual bool layoutGameViews() { return true; }
+    virtual void reloadScreenSizePictures(int screenWidth) { (void)screenWidth; }
+    virtual void loadStrategicMapBitmaps(bool large) { (void)large; }
+    virtual void openMainScreen(int resume) { (void)resume; }
+
+    // The progress screen of a load.
+    virtual void beginProgress(const char* caption) { (void)caption; }
+    virtual void setProgress(const char* text, int percent) { (void)text, (void)percent; }
+    virtual void closeProgressScreen() {}
+
+    // Dialogs and notices. A question's answer goes to `answer` (1 yes; 0
+    // no, only when `callOnNo`); without a screen nothing is asked and
+    // nothing answers.
+    using QuestionAnswerFn = void (*)(int yes);
+    virtual void openQuestionScreen(const char* title, const char* const* lines, int lineCount,
+                                    QuestionAnswerFn answer, int callOnNo = 1) {
+        (void)title, (void)lines, (void)lineCount, (void)answer, (void)callOnNo;
+    }
+    // This machine's player leaves the game: the session is left and the
+    // program quits, as the quit question's yes does.
+    virtual void leaveAndQuit() {}
+    virtual void openNoticeScreen(const char* title, const char* text) { (void)title, (void)text; }
+    virtual void openRuinNoticeScreen(const char* text) { (void)text; }
+    virtual void openHeroAbilitiesScreen(int army) { (void)army; }
+    virtual void openPickCityScreen() {}
+
+    // A city's screens.
+    virtual void refreshCityScreens(int city) { (void)city; }
+    virtual void arrangeCityArmies(int city) { (void)city; }
+    virtual void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) {
+        (void)kind, (void)city, (void)types, (void)prices, (void)count;
+    }
+
+    // After a battle.
+    // The battle screen for the attacker's side: true when it opened (it
+    // sends BattleDone itself when it closes); false, the rules send it.
+    virtual bool openBattleScreen(int side) {
+        (void)side;
+        return false;
+    }
+    virtual void refreshAfterSquareChange(int x, int y, int winner) { (void)x, (void)y, (void)winner; }
+    virtual void refreshAfterCityChange(int city) { (void)city; }
+    virtual void closeStackScreenIfChanged(int side) { (void)side; }
+
+    // The dialogs of a side's turn start and of the turn loop. Each returns
+    // true when it opened a screen that goes on with the turn's start when it
+    // closes; false, the caller goes on at once.
+    virtual bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
+        (void)titleVariant, (void)file, (void)flagByte, (void)bit;
+        return false;
+    }
+    // The banner naming the side about to play (it starts the side's turn
+    // when it closes).
+    virtual bool openTurnBannerScreen() { return false; }
+    virtual bool openIntroTextScreen(int mode) {
+        (void)mode;
+        return false;
+    }
+    virtual bool openSurrenderOfferScreen() { return false; }
+    virtual bool openHireHeroScreen() { return false; }
+    virtual bool openMercenaryOfferScreen() { return false; }
+    virtual bool openHeroLevelScreen() { return false; }
+    virtual bool openItemOfferScreen() { return false; }
+    virtual bool openHandOverScreen() { return false; }
+    virtual bool openGoldReceivedScreen() { return false; }
+    virtual bool openArmyLossScreen() { return false; }
+    virtual bool openCityScreen(int x, int y, int mode) {
+        (void)x, (void)y, (void)mode;
+        return false;
+    }
+    virtual bool openWaitForPlayersScreen() { return false; }
+    virtual bool openSideEliminatedScreen(int side) {
+        (void)side;
+        return false;
+    }
+    virtual bool openCampaignPage(int result) {
+        (void)result;
+        return false;
+    }
+};
+
+// The running machine's presenter: the one installed on it, else the base
+// class.
+GamePresenter& presenter();
+// Installs a presenter on the running machine (null: the base class again).
+// The caller keeps it alive while it is installed.
+void setPresenter(GamePresenter* p);

@@ -1,0 +1,16 @@
+#include "game/state/host_settings.h"
+
+#include <cstring>
+
+#include "game/state/program_state.h"
+#include "game/state/save_header.h"
+
+HostSettings gHostSettings;
+
+void applyHostSettings() {
+    if (!gNetworkGame || !gHostSettings.received) return;
+    gSaveHeader.turnsToKeep = gHostSettings.turnsToKeep;
+    static_assert(sizeof gSaveHeader.fileName == sizeof gHostSettings.saveName);
+    std::memcpy(gSaveHeader.fileName, gHostSettings.saveName, sizeof gSaveHeader.fileName);
+    gSaveHeader.fileName[sizeof gSaveHeader.fileName - 1] = 0;
+}

@@ -1,0 +1,104 @@
+// What one machine of a game holds: the network session it plays on, g, the
+// map, the turn order, the stack selections, the shared dice, its local
+// generator and the host relay's state. A program has one machine; the
+// in-process harness runs several by swapping a MachineState in before it
+// lets a machine run and out after (`swapMachine`). Everything the game
+// reaches through these globals follows the swap; later subsystems add
+// their own state here.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/dice.h"
+
+class xcNetSession;
+struct MachineStateData;
+
+// The relay of clients' messages through the host.
+struct RelayState {
+    bool enabled = true;  // off only in tests that show what the relay prevents
+    int waiting = 0;      // this client's messages sent and not yet applied
+    int dispatchDepth = 0;
+};
+
+// Called after every message this machine applies (id, sender, payload,
+// length): tests keep a log of them.
+using DispatchObserver = void (*)(int id, int sender, const uint8_t* payload, int length);
+// Run while a client's sender waits for its relay; null runs the engine's pump.
+using RelayPump = void (*)();
+
+struct GamePresenter;
+struct ComputerPlayer;
+struct PathFinderState;
+struct MoveState;
+struct BattleState;
+struct TurnLoopState;
+struct StateCheckState;
+
+struct MachineContext {
+    xcNetSession* session;
+    RelayState relay;
+    uint16_t localSeed;
+    DispatchObserver observer;
+    RelayPump pump;
+    // The path finder's planes, layers and records (game/rules/path) and
+    // the movement state (game/rules/move) and the battles (game/rules/battle),
+    // made on first use; a reset drops them.
+    std::shared_ptr<PathFinderState> path = nullptr;
+    std::shared_ptr<MoveState> move = nullptr;
+    std::shared_ptr<BattleState> battle = nullptr;
+    // The turn loop's marks and flags (game/rules/turn_loop) and the
+    // checksum comparison's (game/rules/state_check).
+    std::shared_ptr<TurnLoopState> turnLoop = nullptr;
+    std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // This machine has taken over as host (text 331, the move timer): once.
+    bool becameHost = false;
+    // What this machine shows and who plays its computer sides (null: the
+    // base presenter, the default computer player).
+    GamePresenter* presenter = nullptr;
+    ComputerPlayer* computerPlayer = nullptr;
+    // Counts changes of the world that may open or close a way (explored
+    // squares, city owners); the path finder's waves are kept only while it
+    // stands still.
+    uint32_t worldEpoch = 0;
+};
+
+// The running machine's context.
+extern MachineContext gMachine;
+
+// Back to the program's own machine: the engine's session, relay on and
+// idle, no observer, the engine's pump, local seed 1; its presenter and
+// computer player stay.
+void resetMachineContext();
+
+// The running machine's session and the calls the game makes on it.
+xcNetSession& gameSession();
+int16_t gameNetSend(int16_t id, const void* payload, int32_t length);
+int ownPlayer();    // 0 on the host and on one machine
+int playerCount();  // 1 on one machine
+
+// The local generator: the dice's generator with its own state, for draws
+// only this machine makes (a text's random variant, sounds) and for the
+// seeds a machine sends.
+void seedLocalRandom();  // THN3_SEED when set, else the clock
+void setLocalSeed(uint16_t seed);
+uint16_t localRandom();
+// count rolls of 1..sides plus base, as the dice roll them.
+int localRoll(int count, int sides, int base);
+// A 32-bit seed drawn from the local generator.
+uint32_t localSeed32();
+
+// One machine's state while another runs.
+class MachineState {
+public:
+    MachineState();  // a fresh machine: g and the map cleared, its own session
+    ~MachineState();
+    MachineState(const MachineState&) = delete;
+    MachineState& operator=(const MachineState&) = delete;
+    // Exchanges the running machine's state with this one.
+    void swap();
+    xcNetSession& session();
+
+private:
+    std::unique_ptr<MachineStateData> data_;
+};

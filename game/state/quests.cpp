@@ -1,0 +1,3 @@
+#include "game/state/quests.h"
+
+void checkQuestEvent(int, int, int, int, int, int) {}

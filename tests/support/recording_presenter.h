@@ -1,0 +1,117 @@
+// A presenter for the rules' tests: it records what the rules ask of the
+// presentation (status lines, event kinds, cues, the city screens' calls and
+// the name of every call) and shows nothing. Its questions about the screen
+// stack answer what a test set, else what the presenter it was installed
+// over answers (the screens', in the test programs), else nothing is open. Installed on the running machine by
+// `install` and taken off by `uninstall` (or when it goes), so that no test
+// leaves it behind.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/state/game_presenter.h"
+#include "game/state/machine_context.h"
+
+namespace testenv {
+
+class RecordingPresenter : public GamePresenter {
+public:
+    RecordingPresenter() = default;
+    RecordingPresenter(const RecordingPresenter&) = delete;
+    RecordingPresenter& operator=(const RecordingPresenter&) = delete;
+    ~RecordingPresenter() override { uninstall(); }
+
+    void install() {
+        if (installed_) return;
+        previous_ = gMachine.presenter;
+        setPresenter(this);
+        installed_ = true;
+    }
+    void uninstall() {
+        if (!installed_) return;
+        if (gMachine.presenter == this) setPresenter(previous_);
+        installed_ = false;
+    }
+
+    struct CityCalls {
+        int refreshed = 0;       // refreshCityScreens
+        int arranged = 0;        // arrangeCityArmies
+        int eventReports = 0;    // openCityEventScreen
+        int lastEventKind = -1;  // 1 pillage, 2 sack
+        int lastSoldCount = 0;
+    };
+
+    std::vector<std::string> calls;        // every call by name, in order
+    std::vector<std::string> statusLines;  // addStatusMessage
+    std::vector<int> eventKinds;           // addEventMessage
+    std::vector<int> soundCues;            // playSoundCue
+    CityCalls city;
+    std::optional<int> top;        // what topScreenNumber answers
+    std::optional<bool> mainOpen;  // what mainScreenOpen answers
+
+    int topScreenNumber() override {
+        if (top) return *top;
+        return previous_ ? previous_->topScreenNumber() : 0;
+    }
+    bool mainScreenOpen() override {
+        if (mainOpen) return *mainOpen;
+        return previous_ && previous_->mainScreenOpen();
+    }
+    void closeEveryPopup() override { note("closeEveryPopup"); }
+    void startTurnTimer() override { note("startTurnTimer"); }
+    void redrawStatusPanel(bool) override { note("redrawStatusPanel"); }
+    void refreshGameOverDialog() override { note("refreshGameOverDialog"); }
+    void refreshTurnPanels(bool) override { note("refreshTurnPanels"); }
+    void invalidateMainMap() override { note("invalidateMainMap"); }
+    void centreMainMap(int, int) override { note("centreMainMap"); }
+    void redrawStrategicMap(int, int) override { note("redrawStrategicMap"); }
+    void refreshStrategicMap() override { note("refreshStrategicMap"); }
+    void revealStrategicArea(int, int, int) override { note("revealStrategicArea"); }
+    void loadStrategicPicture(bool) override { note("loadStrategicPicture"); }
+    void showSideView(int, bool, bool) override { note("showSideView"); }
+    void abortMoveAll(int) override { note("abortMoveAll"); }
+    void addEventMessage(int kind, int, int, const char*, int, int) override {
+        note("addEventMessage");
+        eventKinds.push_back(kind);
+    }
+    void addStatusMessage(const char* text, int) override {
+        note("addStatusMessage");
+        statusLines.push_back(text ? text : "");
+    }
+    void playSoundCue(int cue, int) override {
+        note("playSoundCue");
+        soundCues.push_back(cue);
+    }
+    void playMusic(int, int, int) override { note("playMusic"); }
+    void stopMusic() override { note("stopMusic"); }
+    void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn, int) override {
+        note("openQuestionScreen");
+    }
+    void leaveAndQuit() override { note("leaveAndQuit"); }
+    void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
+    void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
+    void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
+    void openPickCityScreen() override { note("openPickCityScreen"); }
+    void refreshCityScreens(int) override {
+        note("refreshCityScreens");
+        ++city.refreshed;
+    }
+    void arrangeCityArmies(int) override {
+        note("arrangeCityArmies");
+        ++city.arranged;
+    }
+    void openCityEventScreen(int kind, int, const int*, const int*, int count) override {
+        note("openCityEventScreen");
+        ++city.eventReports;
+        city.lastEventKind = kind;
+        city.lastSoldCount = count;
+    }
+
+private:
+    void note(const char* name) { calls.push_back(name); }
+    GamePresenter* previous_ = nullptr;
+    bool installed_ = false;
+};
+
+}  // namespace testenv
