@@ -6,6 +6,7 @@
 # main_screen_WIDTH.bmp.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -27,14 +28,7 @@ function(read_le32 file offset out_var)
 endfunction()
 
 foreach(size "640 480" "800 600" "1024 768")
-  separate_arguments(wh UNIX_COMMAND ${size})
-  list(GET wh 0 width)
-  list(GET wh 1 height)
-  file(WRITE ${WORK}/game/SCREEN.INI "${width} ${height} 8\n")
-  file(GLOB old ${WORK}/game/SCR_*.BMP)
-  if(old)
-    file(REMOVE ${old})
-  endif()
+  screen_size_for_run("${size}")
   run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})

@@ -10,6 +10,7 @@
 # end the run with status 3.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -28,14 +29,7 @@ function(run_script name text out_rc out_text)
 endfunction()
 
 foreach(size "640 480" "800 600" "1024 768")
-  separate_arguments(wh UNIX_COMMAND ${size})
-  list(GET wh 0 width)
-  list(GET wh 1 height)
-  file(WRITE ${WORK}/game/SCREEN.INI "${width} ${height} 8\n")
-  file(GLOB old ${WORK}/game/SCR_*.BMP)
-  if(old)
-    file(REMOVE ${old})
-  endif()
+  screen_size_for_run("${size}")
   run_script(boxes
     "settle 10 20000\nwait 200\nchar 23\nscreen 96 5000\nwait 200\nchar 19\nwait 300\nsettle 10 5000\nwait 200\nchar 17\nscreen 96 5000\nwait 200\nsettle 10 5000\nwait 200\ncontrol 20 rdown\nscreen 201 5000\nwait 200\nchar 27\nscreen 10 5000\nwait 200\nchar 19\nwait 300\n"
     rc out)

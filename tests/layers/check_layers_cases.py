@@ -86,8 +86,8 @@ CASES = [
 
 def load_check(path):
     loader = importlib.machinery.SourceFileLoader("check_layers", path)
-    spec = importlib.util.spec_from_loader("check_layers", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("check_layers", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 
