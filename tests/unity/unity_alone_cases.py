@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""The unity build's clash finder on small planted files, every case in
+this one interpreter: each case writes two source files and expects the
+names the finder reads as file-local, and whether it keeps one of the two
+files out of the batches.
+
+    unity_alone_cases.py PATH/TO/scripts/unity-alone
+"""
+import importlib.machinery
+import importlib.util
+import os
+import sys
+import tempfile
+
+# first file | second file | must one be compiled alone?
+CASES = [
+    # helpers in anonymous namespaces, also nested in a named one
+    ("namespace {\nint cityCount() { return 1; }\n}\n",
+     "namespace {\nint cityCount() { return 2; }\n}\n", True),
+    ("namespace plat {\nnamespace {\nstd::string g_override;\n}\n}\n",
+     "namespace plat {\nnamespace {\nClock* g_override = nullptr;\n}\n}\n", True),
+    # a static function or variable at namespace scope
+    ("static bool onMap(int x, int y) { return x >= 0 && y >= 0; }\n",
+     "static bool onMap(const ArmyRecord& a) { return a.x >= 0; }\n", True),
+    ("static std::vector<int> g_calls;\n",
+     "namespace {\nint g_calls[2];\n}\n", True),
+    # types and aliases
+    ("namespace {\nstruct Sent { int kind; };\n}\n",
+     "namespace {\nstruct Sent {\n    int sender;\n};\n}\n", True),
+    ("namespace {\nusing Copy = std::vector<char>;\n}\n",
+     "namespace {\nstruct Copy { int a; };\n}\n", True),
+    # the enumerators of a plain enum, on one line or several
+    ("namespace {\nenum : int32_t { kTitle = 1, kOk = 2 };\n}\n",
+     "namespace {\nenum Controls : int {\n    kCancel = 1,\n    kTitle,\n};\n}\n", True),
+    # constants and templates
+    ("namespace {\nconstexpr int kSq = 8;\n}\n",
+     "namespace {\nconstexpr uint16_t kSq = 16;\n}\n", True),
+    ("namespace {\ntemplate <typename T>\nT clampTo(T v) { return v; }\n}\n",
+     "namespace {\ntemplate <typename T> T clampTo(T v) { return v; }\n}\n", True),
+    # macros
+    ("#define CELL(x) ((x) * 2)\n", "#define CELL(x) ((x) * 3)\n", True),
+    # not file-local: scoped enumerators, members, locals, named namespaces
+    ("namespace {\nenum class Mode { kTitle, kOk };\n}\n",
+     "namespace {\nenum class Kind { kTitle };\n}\n", False),
+    ("namespace {\nstruct A {\n    int count;\n    static int total;\n};\n}\n",
+     "namespace {\nstruct B {\n    int count;\n    static int total;\n};\n}\n", False),
+    ("void f() {\n    static int calls = 0;\n    int total = 1;\n}\n",
+     "void g() {\n    static int calls = 0;\n    int total = 2;\n}\n", False),
+    ("namespace plat {\nint helper() { return 1; }\n}\n",
+     "namespace game {\nint helper() { return 2; }\n}\n", False),
+    # names in comments and strings are not definitions
+    ("namespace {\n// int cityCount() { return 1; }\nconst char* k = \"int x = 1;\";\n}\n",
+     "namespace {\nint cityCount() { return 2; }\nint x = 1;\n}\n", False),
+]
+
+
+def load(path):
+    loader = importlib.machinery.SourceFileLoader("unity_alone", path)
+    module_def = importlib.util.spec_from_loader("unity_alone", loader)
+    module = importlib.util.module_from_spec(module_def)
+    loader.exec_module(module)
+    return module
+
+
+def main():
+    finder = load(sys.argv[1])
+    failures = 0
+    with tempfile.TemporaryDirectory() as root:
+        for i, (first, second, clash) in enumerate(CASES):
+            names = []
+            for n, text in (("a", first), ("b", second)):
+                path = os.path.join(root, f"case{i}_{n}.cpp")
+                with open(path, "w") as f:
+                    f.write(text)
+                names.append(os.path.relpath(path, root))
+            alone = finder.files_alone(root, names)
+            if bool(alone) != clash or len(alone) > 1:
+                failures += 1
+                print(f"case {i}: expected {'a clash' if clash else 'none'}, got {alone}")
+                print(f"  a: {sorted(finder.local_names(os.path.join(root, names[0])))}")
+                print(f"  b: {sorted(finder.local_names(os.path.join(root, names[1])))}")
+        # Three files sharing one name: two of them go alone, the same two
+        # every run.
+        paths = []
+        for n in "xyz":
+            path = os.path.join(root, f"three_{n}.cpp")
+            with open(path, "w") as f:
+                f.write("namespace {\nint armyTop() { return 0; }\n}\n")
+            paths.append(os.path.relpath(path, root))
+        alone = finder.files_alone(root, paths)
+        if alone != finder.files_alone(root, list(reversed(paths))) or len(alone) != 2:
+            failures += 1
+            print(f"three files: expected the same two alone each run, got {alone}")
+    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
