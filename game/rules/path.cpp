@@ -490,9 +490,9 @@ void runWave(PathFinderState& s, int16_t* L, int sx, int sy, int goal, int first
                     if (e & kEntryShut) return;
                     const int nd = dist + int(e & 0x0F) + ((e & (kMediumLand | kMediumWater)) != med ? penalty : 0);
                     const int old = L[n];
-                    const bool take = (nd <= limit) & (unsigned(std::abs(old) - 1) >= unsigned(nd));
-                    L[n] = int16_t(take ? -nd : old);
-                    if (take & (old >= 0)) {
+                    if (nd > limit || unsigned(std::abs(old) - 1) < unsigned(nd)) return;
+                    L[n] = int16_t(-nd);
+                    if (old >= 0) {
                         const int pn = p + kPendingStep[d];
                         bits[pn >> 6] |= uint64_t(1) << (pn & 63);
                     }
