@@ -6,8 +6,12 @@
 // finder's alone.
 //
 // BM_PathLargest: a fresh path between the land squares nearest two
-// opposite corners. BM_PathDistanceField: a bounded flood of the whole map
-// from one square, read back square by square as the computer player does.
+// opposite corners (the records reset before each: a fresh wave, the planes
+// checked against the map). BM_PathAfterMove: one army steps one square
+// (back and forth, through the stack-move handler), then the same path:
+// the planes catch up with the squares the step changed. BM_PathDistanceField:
+// a bounded flood of the whole map from one square, read back square by
+// square as the computer player does.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +24,11 @@
 #include "bench/baseline.h"
 #include "engine/core/dice.h"
 #include "engine/platform/backend.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/move.h"
 #include "game/rules/path.h"
+#include "game/rules/stack_selection.h"
+#include "game/state/army.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -133,10 +141,73 @@ void BM_PathLargest(benchmark::State& state) {
     nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
     bool found = false;
     measureAgainstBfs(state, sx, sy, [&] {
-        clearPathRecords();  // a fresh wave and fresh planes every time
+        clearPathRecords();  // a fresh wave every time; the planes are checked against the map
         found = findPath(0, sx, sy, gx, gy, 0, 1);
         benchmark::DoNotOptimize(found);
     });
+    state.counters["found"] = found ? 1 : 0;
+    state.counters["distance"] = getPathDistance(0, gx, gy);
+}
+
+// An army of side 0 on land with a free land square next to it that holds
+// nothing (no army, city, ruin or site): the army and that square.
+bool armyWithFreeStep(int& army, int& tx, int& ty) {
+    for (int i = 1; i < g.nArmy && i < kArmySlots; ++i) {
+        const ArmyRecord& a = g.Army[i];
+        if (!a.inUse() || a.owner() != 0 || !isLand(a.x, a.y)) continue;
+        for (int d = 0; d < 8; ++d) {
+            int x = a.x, y = a.y;
+            if (!stepInDirection(x, y, d) || !isLand(x, y)) continue;
+            const MapCell* c = mapCellAt(x, y);
+            if (c->occupied() || c->feature() != kFeatureNone) continue;
+            army = i;
+            tx = x;
+            ty = y;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Applies a one-square step of side 0's selected stack as every machine does.
+void stepTo(int x, int y) {
+    uint8_t payload[348] = {};
+    payload[0] = 1;
+    MoveStep st{};
+    st.kind = kStepMove;
+    st.side = 0;
+    st.x = int16_t(x);
+    st.y = int16_t(y);
+    st.consumed = 1;
+    std::memcpy(payload + 2, &st, sizeof st);
+    msgStackMove(GameMessage{333, 0, int32_t(2 + sizeof st), payload});
+}
+
+void BM_PathAfterMove(benchmark::State& state) {
+    if (!loadLargest()) {
+        state.SkipWithError("no headless backend or GRANDVEL does not load");
+        return;
+    }
+    int army = 0, tx = 0, ty = 0;
+    if (!armyWithFreeStep(army, tx, ty)) {
+        state.SkipWithError("no army of side 0 with a free step");
+        return;
+    }
+    selectStack(0, army, false, false, false, false);
+    const int homeX = g.Army[army].x, homeY = g.Army[army].y;
+    int sx = 0, sy = 0, gx = 0, gy = 0;
+    nearestLand(0, 0, sx, sy);
+    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    clearPathRecords();
+    bool found = false, away = false;
+    measureAgainstBfs(state, sx, sy, [&] {
+        away = !away;
+        if (away) stepTo(tx, ty);
+        else stepTo(homeX, homeY);
+        found = findPath(0, sx, sy, gx, gy, 0, 1);
+        benchmark::DoNotOptimize(found);
+    });
+    if (away) stepTo(homeX, homeY);
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
 }
@@ -163,4 +234,5 @@ void BM_PathDistanceField(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PathLargest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathAfterMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathDistanceField)->UseManualTime()->Unit(benchmark::kMicrosecond);

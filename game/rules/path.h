@@ -2,8 +2,12 @@
 //
 // Four byte planes describe every square once: the directions a walking and
 // a flying mover may leave it by, its entry cost and kind, and its medium
-// (water-going, land-going or both). They are built from the map and the
-// terrain table on the first search after `clearPathRecords` and never write
+// (water-going, land-going or both). They are made from the map and the
+// terrain table on first use and kept: after `clearPathRecords` or a move of
+// the path epoch or the world's change count, the map is compared with the
+// cells they were made from and only the squares that differ are made again
+// (everything, after a change of map size, terrain table or pass-all). A
+// search sees what planes built afresh would give; the planes never write
 // the map. Each side has its own 16-bit distance layer, allocated on its
 // first search and reused: 0 not reached, negative reached and still to be
 // expanded, positive expanded, the start holding 10. A wave of distances
