@@ -15,17 +15,18 @@ namespace {
 
 constexpr int kPlayers = kSides;
 
-struct CheckSet {
-    bool reported[kPlayers] = {};
-    int32_t value[kPlayers] = {};
-};
-
 }  // namespace
+
+// The reports of one set of check kinds, a slot a player.
+struct StateCheckSet {
+    bool reported[kSides] = {};
+    int32_t value[kSides] = {};
+};
 
 // One machine's checks: kinds 0 and 2 share the first set, every other kind
 // the second.
 struct StateCheckState {
-    CheckSet set[2];
+    StateCheckSet set[2];
     int kind = 1;
     // A turn start's check is open on this machine: from TurnStart to its
     // end (470).
@@ -43,7 +44,7 @@ StateCheckState& st() {
     return *gMachine.stateCheck;
 }
 
-CheckSet& current() {
+StateCheckSet& current() {
     StateCheckState& s = st();
     return s.set[s.kind == 0 || s.kind == 2 ? 0 : 1];
 }
@@ -58,7 +59,7 @@ bool outOfPlay(int player) {
 
 void compareOnHost() {
     if (ownPlayer() != 0) return;
-    CheckSet& c = current();
+    StateCheckSet& c = current();
     const int players = playerCount() < kPlayers ? playerCount() : kPlayers;
     for (int p = 1; p < players; ++p)
         if (!c.reported[p] && outOfPlay(p)) {
@@ -89,7 +90,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
         return;
     }
     if (kind != -1) s.kind = kind;
-    CheckSet& c = current();
+    StateCheckSet& c = current();
     if (player >= 0 && player < kPlayers) {
         c.reported[player] = true;
         c.value[player] = checksum;
@@ -100,7 +101,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
 void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
-    current() = CheckSet{};
+    current() = StateCheckSet{};
     if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
     if (s.kind == 0) {
         xLog(0, "state check: the per-turn save waits for the network saves\n");
@@ -112,7 +113,7 @@ void msgTransferProgress() {
 
 void dropPlayerFromChecksum(int player) {
     if (player < 0 || player >= kPlayers) return;
-    for (CheckSet& c : st().set) {
+    for (StateCheckSet& c : st().set) {
         for (int p = player; p + 1 < kPlayers; ++p) {
             c.reported[p] = c.reported[p + 1];
             c.value[p] = c.value[p + 1];
@@ -149,7 +150,7 @@ void beginTurnStartCheck() {
     StateCheckState& s = st();
     s.kind = 1;
     s.turnCheckOpen = true;
-    s.set[1] = CheckSet{};
+    s.set[1] = StateCheckSet{};
 }
 
 bool turnStartCheckUnderWay() {
