@@ -119,7 +119,7 @@ void drawShown() {
     StrategicMapView& overview = mainStrategicMap();
     if (overview.isSetUp()) {
         overview.setMode(kHeroMode, gList.current);
-        overview.draw(true, m.x, m.y);
+        overview.draw(false, m.x, m.y);
     }
 }
 

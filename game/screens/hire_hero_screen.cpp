@@ -61,9 +61,9 @@ void fillTexts() {
     const HeroSetRecord& set = g.HeroSet[gShown.side * kHeroSetsPerSide + gShown.heroClass];
     xSetCtrlText(kTitle, rec::nameOf(gShown.sex ? set.femaleName : set.maleName).c_str());
     for (int i = 0; i < kLines; ++i) setLine(i, "");
+    // A free hero's text names the city it waits in.
     if (gShown.price == 0) {
-        setLine(0, xTextTable.xGetText(kFreeHeroText, 0));
-        setLine(1, formatTextName(xTextTable.xGetText(kFreeHeroText, 1), cityName()));
+        setLine(0, formatTextName(xTextTable.xGetText(kFreeHeroText, 1), cityName()));
         return;
     }
     int line = 0;

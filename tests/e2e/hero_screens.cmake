@@ -11,8 +11,8 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(MAKE_DIRECTORY ${SHOTS})
 file(WRITE ${WORK}/heroes.txt
-  "settle 16 30000\nwait 300\nchar 19\nwait 300\nkey 13\nsettle 10 30000\nwait 300\nchar 72\nscreen 22 5000\n"
-  "wait 300\nchar 19\nwait 300\nkey 27\nwait 300\nchar 101\n")
+  "settle 16 30000\nwait 300\nchar 19\nwait 300\nchar 13\nsettle 10 30000\nwait 300\nchar 72\nscreen 22 5000\n"
+  "wait 300\nchar 19\nwait 300\nchar 27\nwait 300\nchar 101\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_AUTOPLAY} 1)
