@@ -94,9 +94,8 @@ void answer(const Row& row, const GameMessage& m) {
             int army = int16_t(tavr::getU16(m.payload)), item = int16_t(tavr::getU16(m.payload + 2));
             if (row.id == 346 && !pickUpRequestAcceptable(army, item, m.sender))
                 why = "an item not lying at the hero's feet, or a hero of another player";
-            if (row.id == 347 &&
-                !dropRequestAcceptable(army, item, int16_t(tavr::getU16(m.payload + 4)),
-                                       int16_t(tavr::getU16(m.payload + 6)), m.sender))
+            if (row.id == 347 && !dropRequestAcceptable(army, item, int16_t(tavr::getU16(m.payload + 4)),
+                                                        int16_t(tavr::getU16(m.payload + 6)), m.sender))
                 why = "an item the hero does not carry, or a hero of another player";
         }
         if (why) {

@@ -16,22 +16,18 @@
 
 namespace {
 
-constexpr int kOpcodeLeads = 16;     // the item leads the hero's stack
-constexpr unsigned kLedFlag = 14;    // army flag: led by a hero
+constexpr int kOpcodeLeads = 16;   // the item leads the hero's stack
+constexpr unsigned kLedFlag = 14;  // army flag: led by a hero
 constexpr int kWaterClass = 1;
 constexpr int kQuestEventItemTaken = 1;
 
 int itemTop() { return std::clamp<int>(g.nItem, 0, kItems); }
 int armyTop() { return std::clamp<int>(g.nArmy, 0, kArmySlots); }
 
-bool heroArmy(int army) {
-    return armyInUse(army) && g.Army[army].isHero() && g.Army[army].heroIndex() < kHeroes;
-}
+bool heroArmy(int army) { return armyInUse(army) && g.Army[army].isHero() && g.Army[army].heroIndex() < kHeroes; }
 bool validItem(int item) { return item >= 0 && item < itemTop(); }
 
-bool leads(const ItemRecord& it) {
-    return it.effect[0].opcode == kOpcodeLeads || it.effect[1].opcode == kOpcodeLeads;
-}
+bool leads(const ItemRecord& it) { return it.effect[0].opcode == kOpcodeLeads || it.effect[1].opcode == kOpcodeLeads; }
 
 // Water an item sinks in: a square of the water class that is neither a
 // bridge (a road feature) nor a site.

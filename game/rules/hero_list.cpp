@@ -52,6 +52,7 @@ void gatherShownHero(HeroList& list) {
     for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i) {
         const ItemRecord& it = g.Item[i];
         if (it.state() == kItemCarried && it.holder == hero.heroIndex()) list.carried[list.carriedCount++] = int16_t(i);
-        else if (it.state() == kItemOnMap && it.x == hero.x && it.y == hero.y) list.ground[list.groundCount++] = int16_t(i);
+        else if (it.state() == kItemOnMap && it.x == hero.x && it.y == hero.y)
+            list.ground[list.groundCount++] = int16_t(i);
     }
 }

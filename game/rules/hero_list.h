@@ -10,16 +10,16 @@
 #include "game/state/item.h"
 
 struct HeroList {
-    int current = 0;                 // the shown hero's place in the list
-    int count = 0;                   // heroes listed
-    int16_t army[kHeroes] = {};      // every hero of a side fits (at most 40 exist)
+    int current = 0;             // the shown hero's place in the list
+    int count = 0;               // heroes listed
+    int16_t army[kHeroes] = {};  // every hero of a side fits (at most 40 exist)
     int16_t x[kHeroes] = {}, y[kHeroes] = {};
     int stackCount = 0;
-    int16_t stack[8] = {};           // the shown hero's stack
+    int16_t stack[8] = {};  // the shown hero's stack
     int groundCount = 0;
-    int16_t ground[kItems] = {};     // items lying on its square
+    int16_t ground[kItems] = {};  // items lying on its square
     int carriedCount = 0;
-    int16_t carried[kItems] = {};    // items it carries
+    int16_t carried[kItems] = {};  // items it carries
 };
 
 // Lists every hero army of the side in use, from army 1 upward; a hero in

@@ -17,21 +17,17 @@
 #include "game/state/side_queries.h"
 
 const HeroAllyTables kHeroAllyTables = {
-    {95, 80, 66, 33, 10},
-    {99, 95, 90, 66, 40},
-    {99, 85, 75, 50, 25},
-    {95, 80, 66, 40, 20},
-    {99, 85, 75, 66, 50},
+    {95, 80, 66, 33, 10}, {99, 95, 90, 66, 40}, {99, 85, 75, 50, 25}, {95, 80, 66, 40, 20}, {99, 85, 75, 66, 50},
 };
 
 namespace {
 
-constexpr int kFlagFifthPrice = 9;       // side flag: heroes cost a fifth
-constexpr int kFlagThreeFifthsPrice = 8; // side flag: heroes cost three fifths
+constexpr int kFlagFifthPrice = 9;        // side flag: heroes cost a fifth
+constexpr int kFlagThreeFifthsPrice = 8;  // side flag: heroes cost three fifths
 constexpr int kHeroLimit = 40;
-constexpr int kLastEarlyTurn = 10;       // a side without a hero this early gets a weak ally
+constexpr int kLastEarlyTurn = 10;  // a side without a hero this early gets a weak ally
 constexpr int kMaxIdentity = 30000;
-constexpr int kSetNameDraws = 102;       // the dialog's draws for a name of the other sex
+constexpr int kSetNameDraws = 102;  // the dialog's draws for a name of the other sex
 
 int roll(int count, int sides, int base) { return localRoll(count, sides, base); }
 int d(int sides) { return sides > 0 ? localRoll(1, sides, 0) : 0; }

@@ -89,7 +89,8 @@ void writeHeader() {
     std::string title = rec::nameOf(set.levelTitle[h.female() ? 1 : 0][level]);
     xSetCtrlText(kLevel, (title + " (" + std::to_string(h.level() + 1) + ")").c_str());
     xSetCtrlText(kClass, rec::nameOf(h.female() ? set.femaleName : set.maleName).c_str());
-    xSetCtrlText(kCount, formatTextNumbers(xTextTable.xGetText(kCountText, 0), {gList.current + 1, gList.count}).c_str());
+    xSetCtrlText(kCount,
+                 formatTextNumbers(xTextTable.xGetText(kCountText, 0), {gList.current + 1, gList.count}).c_str());
 }
 
 void drawShown() {

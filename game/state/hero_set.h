@@ -36,7 +36,7 @@ struct HeroSetRecord {
     int16_t pointsTable[11];
     EffectRecord ability[10];   // the advances offered
     int16_t abilityCost[10];
-    HeroSetName names[10];      // drawn for a new hero without a name file
+    HeroSetName names[10];  // drawn for a new hero without a name file
     uint8_t spare1370[2];
     uint8_t soundEvent[4];
     uint8_t soundVariants[4];

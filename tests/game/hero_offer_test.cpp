@@ -90,24 +90,59 @@ TEST_F(HeroOffers, SeededOffersFollowTheRules) {
     auto first = [](uint16_t s) { return rawPrice(s, gGameRules.FirstHeroCost); };
     auto next = [](uint16_t s) { return rawPrice(s, gGameRules.NextHeroCost); };
     const Case cases[] = {
-        {"turn 1: the free hero at the capital", [] { setCurrentTurn(1); g.Side[0].initialHero = 1; }, true,
-         [](uint16_t) { return 0; }},
+        {"turn 1: the free hero at the capital",
+         [] {
+             setCurrentTurn(1);
+             g.Side[0].initialHero = 1;
+         },
+         true, [](uint16_t) { return 0; }},
         {"turn 1: no free hero due", [] { setCurrentTurn(1); }, false, nullptr},
-        {"turn 1: free heroes off", [] { setCurrentTurn(1); g.Side[0].initialHero = 1; gGameRules.InitialHeroes = 0; },
+        {"turn 1: free heroes off",
+         [] {
+             setCurrentTurn(1);
+             g.Side[0].initialHero = 1;
+             gGameRules.InitialHeroes = 0;
+         },
          false, nullptr},
-        {"later heroes off", [] { gGameRules.SubsequentHeroes = 0; gGameRules.FirstHeroChance = 100; }, false, nullptr},
-        {"forty heroes in play", [&] { heroes(1, 40); gGameRules.FirstHeroChance = 100; }, false, nullptr},
+        {"later heroes off",
+         [] {
+             gGameRules.SubsequentHeroes = 0;
+             gGameRules.FirstHeroChance = 100;
+         },
+         false, nullptr},
+        {"forty heroes in play",
+         [&] {
+             heroes(1, 40);
+             gGameRules.FirstHeroChance = 100;
+         },
+         false, nullptr},
         {"the side at its limit, under half the cities",
-         [&] { heroes(0, 5); addCity(12, 2, 1); gGameRules.NextHeroChance = 100; }, false, nullptr},
-        {"the limit + 1 with half the cities", [&] { heroes(0, 5); gGameRules.NextHeroChance = 100; }, true,
-         [&](uint16_t s) { return next(s); }},
+         [&] {
+             heroes(0, 5);
+             addCity(12, 2, 1);
+             gGameRules.NextHeroChance = 100;
+         },
+         false, nullptr},
+        {"the limit + 1 with half the cities",
+         [&] {
+             heroes(0, 5);
+             gGameRules.NextHeroChance = 100;
+         },
+         true, [&](uint16_t s) { return next(s); }},
         {"turn 5, no hero, 3,000 gold: halved", [] { gGameRules.FirstHeroChance = 100; }, true,
          [&](uint16_t s) { return first(s) / 2; }},
-        {"after turn 10 the bonus is gone", [] { setCurrentTurn(11); gGameRules.FirstHeroChance = 100; }, true,
-         [&](uint16_t s) { return first(s); }},
+        {"after turn 10 the bonus is gone",
+         [] {
+             setCurrentTurn(11);
+             gGameRules.FirstHeroChance = 100;
+         },
+         true, [&](uint16_t s) { return first(s); }},
         {"a side that disbanded a hero pays in full",
-         [] { g.Side[0].heroDisbanded = 1; gGameRules.FirstHeroChance = 100; }, true,
-         [&](uint16_t s) { return first(s); }},
+         [] {
+             g.Side[0].heroDisbanded = 1;
+             gGameRules.FirstHeroChance = 100;
+         },
+         true, [&](uint16_t s) { return first(s); }},
         {"quartered as well with several humans",
          [] {
              g.Side[0].control = g.Side[1].control = kControlHuman;
@@ -115,11 +150,26 @@ TEST_F(HeroOffers, SeededOffersFollowTheRules) {
              gGameRules.FirstHeroMultiplayerChance = 100;
          },
          true, [&](uint16_t s) { return first(s) / 2 / 4; }},
-        {"flag bit 8: three fifths", [&] { heroes(0, 1); g.Side[0].flags = 1u << 8; gGameRules.NextHeroChance = 100; }, true,
-         [&](uint16_t s) { return next(s) * 3 / 5; }},
-        {"flag bit 9: a fifth, before bit 8", [&] { heroes(0, 1); g.Side[0].flags = 3u << 8; gGameRules.NextHeroChance = 100; }, true,
-         [&](uint16_t s) { return next(s) / 5; }},
-        {"too poor", [] { g.Side[0].gold = 100; gGameRules.FirstHeroChance = 100; }, false, nullptr},
+        {"flag bit 8: three fifths",
+         [&] {
+             heroes(0, 1);
+             g.Side[0].flags = 1u << 8;
+             gGameRules.NextHeroChance = 100;
+         },
+         true, [&](uint16_t s) { return next(s) * 3 / 5; }},
+        {"flag bit 9: a fifth, before bit 8",
+         [&] {
+             heroes(0, 1);
+             g.Side[0].flags = 3u << 8;
+             gGameRules.NextHeroChance = 100;
+         },
+         true, [&](uint16_t s) { return next(s) / 5; }},
+        {"too poor",
+         [] {
+             g.Side[0].gold = 100;
+             gGameRules.FirstHeroChance = 100;
+         },
+         false, nullptr},
         {"no chance", [] { gGameRules.FirstHeroChance = 0; }, false, nullptr},
         {"no chance in a game of several humans",
          [] {
@@ -128,7 +178,12 @@ TEST_F(HeroOffers, SeededOffersFollowTheRules) {
              gGameRules.FirstHeroMultiplayerChance = 0;
          },
          false, nullptr},
-        {"no city", [] { g.City[0].owner = g.City[1].owner = 1; gGameRules.FirstHeroChance = 100; }, false, nullptr},
+        {"no city",
+         [] {
+             g.City[0].owner = g.City[1].owner = 1;
+             gGameRules.FirstHeroChance = 100;
+         },
+         false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,12 +225,12 @@ TEST_F(HeroOffers, TheAllyTablesByTheirLevels) {
         int a, b, c, numbers, quality, types;
         int count, type;
     } cases[] = {
-        {94, 0, 0, 0, 2, 4, 1, 8},  {95, 0, 0, 0, 2, 4, 2, 8},  {98, 0, 0, 0, 2, 4, 2, 8},
-        {99, 0, 0, 0, 2, 4, 3, 8},  {9, 0, 0, 4, 2, 4, 1, 8},   {10, 0, 0, 4, 2, 4, 2, 8},
-        {40, 0, 0, 4, 2, 4, 3, 8},  {1, 99, 99, 2, 0, 4, 1, 11}, {1, 99, 99, 2, 0, 3, 1, 8},
-        {1, 99, 98, 2, 0, 3, 1, 10}, {1, 99, 98, 2, 0, 2, 1, 8}, {1, 98, 94, 2, 0, 4, 1, 8},
-        {1, 98, 95, 2, 0, 4, 1, 9}, {1, 98, 95, 2, 0, 1, 1, 8}, {1, 25, 50, 2, 4, 4, 1, 11},
-        {1, 24, 19, 2, 4, 4, 1, 8}, {1, 24, 20, 2, 4, 4, 1, 9}, {66, 75, 66, 2, 2, 4, 2, 10},
+        {94, 0, 0, 0, 2, 4, 1, 8},   {95, 0, 0, 0, 2, 4, 2, 8},   {98, 0, 0, 0, 2, 4, 2, 8},
+        {99, 0, 0, 0, 2, 4, 3, 8},   {9, 0, 0, 4, 2, 4, 1, 8},    {10, 0, 0, 4, 2, 4, 2, 8},
+        {40, 0, 0, 4, 2, 4, 3, 8},   {1, 99, 99, 2, 0, 4, 1, 11}, {1, 99, 99, 2, 0, 3, 1, 8},
+        {1, 99, 98, 2, 0, 3, 1, 10}, {1, 99, 98, 2, 0, 2, 1, 8},  {1, 98, 94, 2, 0, 4, 1, 8},
+        {1, 98, 95, 2, 0, 4, 1, 9},  {1, 98, 95, 2, 0, 1, 1, 8},  {1, 25, 50, 2, 4, 4, 1, 11},
+        {1, 24, 19, 2, 4, 4, 1, 8},  {1, 24, 20, 2, 4, 4, 1, 9},  {66, 75, 66, 2, 2, 4, 2, 10},
     };
     for (const Case& c : cases) {
         HeroAllies got = pickHeroAllies(c.a, c.b, c.c, c.numbers, c.quality, c.types);

@@ -1,7 +1,7 @@
 // The hero list (popup 19, screen 22) on the kit with seven heroes: Next and
 // Previous go round the list, a battle where the shown hero stood closes it,
-// one where another listed hero stood moves it on. A picture with items in
-// both lists goes to the test output.
+// one where another listed hero stood moves it on. The picture with items in
+// both lists is compared with its golden one and kept in the test output.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -119,6 +119,7 @@ TEST_F(HeroListScreen, PagingGoesRoundAndTheFirstHeroShowsItsItems) {
     EXPECT_EQ(list.carriedCount, 2);
     EXPECT_EQ(list.groundCount, 1);
     testenv::keepScreenshot("hero_list");
+    compareGolden("hero_list");
     press(35);
     EXPECT_EQ(list.current, kHeroCount - 1) << "previous wraps to the last";
     press(36);

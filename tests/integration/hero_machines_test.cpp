@@ -123,14 +123,12 @@ TEST_F(HeroMachines, AHireAPickUpAndADropLeaveBothMachinesAlike) {
 
     runAs(1, [&] { sendRequestPickUpItem(clientHero, item); });
     net->settle();
-    for (int k = 0; k < kMachines; ++k)
-        runAs(k, [&, k] { EXPECT_EQ(g.Item[item].state(), kItemCarried) << k; });
+    for (int k = 0; k < kMachines; ++k) runAs(k, [&, k] { EXPECT_EQ(g.Item[item].state(), kItemCarried) << k; });
     expectAlike("after the pick-up");
 
     runAs(1, [&] { sendRequestDropItem(clientHero, item, 12, 9); });
     net->settle();
-    for (int k = 0; k < kMachines; ++k)
-        runAs(k, [&, k] { EXPECT_EQ(g.Item[item].state(), kItemOnMap) << k; });
+    for (int k = 0; k < kMachines; ++k) runAs(k, [&, k] { EXPECT_EQ(g.Item[item].state(), kItemOnMap) << k; });
     expectAlike("after the drop");
 }
 
@@ -149,9 +147,17 @@ TEST_F(HeroMachines, ForgedOffersAndItemRequestsChangeNothing) {
         {"a negative price", [](HeroOffer& o) { o.price = -500; }},
         {"a price below the dice", [](HeroOffer& o) { o.price = 10; }},
         {"class 5", [](HeroOffer& o) { o.heroClass = 5; }},
-        {"an effect", [](HeroOffer& o) { o.effect[0].opcode = 13; o.effect[0].operand1 = 1; }},
+        {"an effect",
+         [](HeroOffer& o) {
+             o.effect[0].opcode = 13;
+             o.effect[0].operand1 = 1;
+         }},
         {"a level", [](HeroOffer& o) { o.level = 9; }},
-        {"another side", [&](HeroOffer& o) { o.side = kHostSide; o.city = int16_t(hostCity); }},
+        {"another side",
+         [&](HeroOffer& o) {
+             o.side = kHostSide;
+             o.city = int16_t(hostCity);
+         }},
         {"ally type 12", [](HeroOffer& o) { o.allyType = 12; }},
         {"a name not ended", [](HeroOffer& o) { std::memset(o.name, 'A', sizeof o.name); }},
         {"identity 0", [](HeroOffer& o) { o.identity = 0; }},

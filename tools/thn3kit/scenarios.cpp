@@ -119,7 +119,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
     }
-    static const std::set<std::string> kOptional = {"WORLD", "RUIN",  "SITE",  "HERO",  "ARMY",
+    static const std::set<std::string> kOptional = {"WORLD", "RUIN",   "SITE",  "HERO",  "ARMY",
                                                     "ITEM",  "DIPLOM", "NAMES", "INTRO", "HEROID"};
     for (const auto& n : f.names("files")) {
         if (!kOptional.count(n)) diag.error(r.at, "files: " + n + " is no optional file of a sample");
@@ -772,8 +772,8 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
-const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
-                                  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT", "T_HERO.TXT"};
+const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
+                                  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT"};
 
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
