@@ -360,6 +360,24 @@ TEST_F(HeroOffers, WithoutAFileTheClassDiceTheNameListsAndTheSetsNames) {
     EXPECT_EQ(xGetDiceState().seed, dice.seed) << "the shared dice are untouched";
 }
 
+TEST_F(HeroOffers, ChangingTheSexDrawsANameOfThatSexOrKeepsTheName) {
+    HeroOffer o{};
+    o.heroClass = 2;
+    rec::setName(o.name, "Kept");
+    for (HeroSetName& n : g.HeroSet[2].names) {
+        rec::setName(n.name, "Brand");
+        n.female = 0;
+    }
+    DiceState dice = xGetDiceState();
+    renameHeroForSex(o, 1);  // no woman's name in 102 draws
+    EXPECT_EQ(o.sex, 1);
+    EXPECT_STREQ(o.name, "Kept");
+    renameHeroForSex(o, 0);
+    EXPECT_EQ(o.sex, 0);
+    EXPECT_STREQ(o.name, "Brand");
+    EXPECT_EQ(xGetDiceState().seed, dice.seed) << "the dialog draws on this machine only";
+}
+
 TEST_F(HeroOffers, EveryOfferMadePassesTheHostAndAComputerSideHiresAtOnce) {
     gGameRules.FirstHeroChance = 100;
     g.nGroup4Type[0] = 4;
