@@ -10,6 +10,8 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "game/state/machine_context.h"
+#include "game/rules/heroes.h"
+#include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
@@ -79,6 +81,31 @@ void answer(const Row& row, const GameMessage& m) {
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
         tavr::putU32(buf + 84, hostSpellSeed());
+    } else if (row.id == 328 || row.id == 346 || row.id == 347) {
+        // A hero for hire, an item taken or left: only for a hero (or offer)
+        // of a side the asker plays, an item where the request says it is,
+        // an offer the side's rules could make.
+        const char* why = nullptr;
+        if (row.id == 328) {
+            HeroOffer offer;
+            std::memcpy(&offer, m.payload, sizeof offer);
+            if (!hireRequestAcceptable(offer, m.sender)) why = "an offer the side's rules could not have made";
+        } else {
+            int army = int16_t(tavr::getU16(m.payload)), item = int16_t(tavr::getU16(m.payload + 2));
+            if (row.id == 346 && !pickUpRequestAcceptable(army, item, m.sender))
+                why = "an item not lying at the hero's feet, or a hero of another player";
+            if (row.id == 347 && !dropRequestAcceptable(army, item, int16_t(tavr::getU16(m.payload + 4)),
+                                                        int16_t(tavr::getU16(m.payload + 6)), m.sender))
+                why = "an item the hero does not carry, or a hero of another player";
+        }
+        if (why) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
             MsgRecord refused{};

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "game/rules/hero_items.h"
 #include "game/state/army_creation.h"
+#include "game/state/best_events.h"
+#include "game/state/game_presenter.h"
 #include "game/rules/turn_order.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
@@ -21,7 +24,40 @@ int freeHeroRecord() {
 
 int orDefault(int16_t offered, uint8_t fallback) { return offered > 0 ? offered : fallback; }
 
+constexpr int kEventHeroJoined = 14;  // best event and event message
+
+bool onMap(int x, int y) { return x >= 0 && y >= 0 && x < gMapHeader.width && y < gMapHeader.height; }
+
+// The items lying on the four squares of a city go to the hero placed there.
+void takeCityItems(int army, int city) {
+    const CityRecord& c = g.City[city];
+    for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i) {
+        const ItemRecord& it = g.Item[i];
+        if (it.state() == kItemOnMap && it.x >= c.x && it.x <= c.x + 1 && it.y >= c.y && it.y <= c.y + 1)
+            msgPickUpItem(army, i);
+    }
+}
+
 }  // namespace
+
+bool heroOfferFits(const HeroOffer& o) {
+    if (o.side < 0 || o.side >= kSides) return false;
+    if (o.city < -1 || o.city >= std::clamp<int>(g.nCity, 0, kCities)) return false;
+    if (o.city == -1 && !onMap(o.x, o.y)) return false;
+    if (!rec::nameTerminated(o.name)) return false;
+    if (o.sex < 0 || o.sex > 1 || o.heroClass < 0 || o.heroClass >= kHeroSetsPerSide) return false;
+    if (o.price < 0 || o.price > 32000) return false;
+    if (o.allyCount < 0 || o.allyCount > 3) return false;
+    if (o.allyCount > 0 && (o.allyType < 8 || o.allyType > 11)) return false;
+    if (o.level || o.experience || o.flies || o.bothTerrains) return false;
+    if (o.strength > 0 || o.moves > 0 || o.hits > 0 || o.view > 0) return false;
+    if (o.poisoned || o.diseased || o.blessed) return false;
+    for (const EffectRecord& e : o.effect)
+        if (std::any_of(reinterpret_cast<const uint8_t*>(&e), reinterpret_cast<const uint8_t*>(&e) + sizeof e,
+                        [](uint8_t b) { return b != 0; }))
+            return false;
+    return o.identity >= 1 && o.identity <= 30000;
+}
 
 int msgHireHero(const HeroOffer& offer) {
     int side = offer.side;
@@ -86,5 +122,13 @@ int msgHireHero(const HeroOffer& offer) {
 
     // Allies are of the side's ally types 8..11; any other number brings none.
     if (offer.allyCount > 0 && offer.allyType >= 8 && offer.allyType <= 11) createArmy(side, hx, hy, offer.allyType, std::min<int>(offer.allyCount, 3), true, true);
+
+    // The free hero of the first turn comes once.
+    if (offer.price == 0 && offer.city >= 0 && currentTurn() <= 1) g.Side[side].initialHero = 0;
+    if (offer.city >= 0) takeCityItems(army, offer.city);
+
+    std::string name = rec::nameOf(h.name);
+    recordBestEvent(kEventHeroJoined, side, h.identity, name.c_str(), hx, hy, h.female() ? 1 : 0);
+    presenter().addEventMessage(kEventHeroJoined, side, 0, name.c_str(), hx, hy);
     return army;
 }

@@ -45,8 +45,17 @@ static_assert(offsetof(HeroOffer, strength) == 200);
 static_assert(offsetof(HeroOffer, poisoned) == 208);
 static_assert(offsetof(HeroOffer, identity) == 212);
 
+// Whether an offer from a peer may be used: side 0..7; a city, or -1 with
+// a square on the map; the name ended in its field; sex 0-1, class 0-3,
+// price 0..32,000; 0-3 allies, of an ally type 8-11 when any; level,
+// experience, flags, the four values, effects and the three ailments 0 (a
+// hero for hire brings none of them); identity 1..30,000.
+bool heroOfferFits(const HeroOffer& offer);
+
 // Handler of HireHero: creates the hero round its city (which must still
 // be the side's) or its square, the side pays its price, and its allies
 // join it. Nothing when the side cannot pay, all 40 hero records are in
-// play or no square takes it. The new hero's army, or 0.
+// play or no square takes it. A hero placed in a city takes the items
+// lying on its squares; the hire is an event of the side's history and of
+// its messages. The new hero's army, or 0.
 int msgHireHero(const HeroOffer& offer);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/le.h"
+#include "game/rules/hero_hire.h"
 #include "game/state/army_table.h"
 #include "game/state/carried_records.h"
 #include "game/state/data_dir.h"
@@ -33,6 +34,7 @@ bool recordChecks(RecordKind k, const uint8_t* p) {
         case RecordKind::Rules: return recordFits<GameRules>(p, gameRulesFit);
         case RecordKind::Options: return recordFits<GameOptions>(p, gameOptionsFit);
         case RecordKind::SpellEffects: return recordFits<SpellEffects>(p, spellEffectsFit);
+        case RecordKind::HeroOffer: return recordFits<HeroOffer>(p, heroOfferFits);
         case RecordKind::None: break;
     }
     return false;

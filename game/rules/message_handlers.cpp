@@ -13,6 +13,8 @@
 #include "game/rules/spells.h"
 #include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
+#include "game/rules/hero_hire.h"
+#include "game/rules/hero_items.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
@@ -126,4 +128,7 @@ void registerMessageHandlers() {
     on<466, msgPillageCity>();
     on<491, msgMoveStackToCity>();
     on<440, msgResign>();
+    on<432, msgHireHero>();
+    on<459, msgPickUpItem>();
+    on<460, msgDropItem>();
 }

@@ -31,7 +31,7 @@
     X(325, HoldStack, fixed(2), kAll, 0, -1, kHostOnly, fields(side(0))) \
     X(326, DeselectStack, fixed(2), kAll, 0, -1, 0, fields(side(0))) \
     X(327, RequestSelectStack, fixed(4), kHost, 489, -1, 0, fields(side(0), army(2))) \
-    X(328, RequestHireHero, fixed(214), kHost, 432, -1, 0, fields(refused(0, 212), value(212))) \
+    X(328, RequestHireHero, fixed(214), kHost, 432, -1, 0, fields(record(0, 214, RecordKind::HeroOffer))) \
     X(329, RequestRegroupArmies, fixed(38), kHost, 483, -1, kOwnSender, \
       fields(side(0), range(2, 0, 8), array(4, 8, Check::Army, 1), array(20, 8, Check::Any, 1), value(36))) \
     X(330, SetStackDestination, fixed(6), kAll, 0, -1, 0, fields(side(0), squareXOrNone(2), squareY(4))) \
@@ -134,7 +134,7 @@
     X(429, BattleStartSync, fixed(0), kAll, 0, -1, 0, fields()) \
     X(430, BattleEndSync, fixed(0), kAll, 0, -1, 0, fields()) \
     X(431, ProduceArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(city(0), value(2), value(4), value(6))) \
-    X(432, HireHero, fixed(214), kAll, 0, -1, kHostOnly, fields(refused(0, 212), value(212))) \
+    X(432, HireHero, fixed(214), kAll, 0, -1, kHostOnly, fields(record(0, 214, RecordKind::HeroOffer))) \
     X(433, SearchRuinResult, fixed(40), kAll, 0, -1, kHostOnly, fields(refused(0, 40))) \
     X(434, PlaceStartArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(side(0), value(2), squareX(4), squareY(6))) \
     X(435, RemoveStartArmy, fixed(6), kAll, 0, -1, kHostOnly, fields(side(0), army(2), value(4))) \

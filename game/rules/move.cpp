@@ -18,6 +18,7 @@
 #include "game/rules/path.h"
 #include "game/state/quests.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/rules/hero_items.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/fog.h"

@@ -13,6 +13,7 @@
 #include "game/rules/production.h"
 #include "game/state/quests.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/rules/heroes.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"

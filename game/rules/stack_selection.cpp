@@ -10,6 +10,7 @@
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/rules/hero_items.h"
 #include "game/state/army_table.h"
 #include "game/state/effects.h"
 #include "game/state/game_record.h"

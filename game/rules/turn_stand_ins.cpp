@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/debug_log.h"
+#include "game/rules/heroes.h"
+#include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/game_presenter.h"
@@ -48,8 +50,15 @@ void openIntroTextScreen(int mode) { closedAtOnce("openIntroTextScreen", present
 void openSurrenderOfferScreen() {
     closedAtOnce("openSurrenderOfferScreen", presenter().openSurrenderOfferScreen(), 10, true);
 }
-bool checkHeroOffer(int) { return answer("checkHeroOffer"); }
-void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30); }
+void openHireHeroScreen() {
+    const int side = gTurnOrder.currentSide;
+    if (side >= 0 && side < kSides && g.Side[side].control != kControlHuman) {
+        note("openHireHeroScreen");
+        sendRequestHireHero(&pendingHeroOffer());
+        return;
+    }
+    closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30);
+}
 bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
 void openMercenaryOfferScreen() {
@@ -130,7 +139,6 @@ bool isQuestDue(int) { return answer("isQuestDue"); }
 void resolveDiplomacyProposals(int) { note("resolveDiplomacyProposals"); }
 bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
 void appendTurnHistory() { note("appendTurnHistory"); }
-void pickUpItemsAtSquare(int, int, int) { note("pickUpItemsAtSquare"); }
 void abortMoveAll() { note("abortMoveAll"); }
 void clearSideNotices() {}
 void clearTimedStatusMessages() {}

@@ -32,7 +32,9 @@ void openHintScreen(int titleVariant, const char* file, int flagByte, int bit);
 bool hasIntroText();
 void openIntroTextScreen(int mode);
 void openSurrenderOfferScreen();
-bool checkHeroOffer(int side);
+// The hire dialog of the offer `checkHeroOffer` (game/rules/heroes.h) drew:
+// a computer side asks for the hero at once (RequestHireHero), a human side
+// sees the presenter's dialog.
 void openHireHeroScreen();
 bool recheckQuestTarget(int side);
 bool checkMercenaryOffer(int side);
@@ -80,7 +82,6 @@ bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 bool sideHasHeroWithAbility(int side);
 void appendTurnHistory();
-void pickUpItemsAtSquare(int army, int x, int y);
 void abortMoveAll();
 void clearSideNotices();
 void clearTimedStatusMessages();

@@ -1,3 +1,4 @@
+#include "game/screens/hero_list_screen.h"
 #include "game/screens/map_commands.h"
 
 #include "engine/core/debug_log.h"
@@ -147,6 +148,10 @@ void runCommand(int n, int s) {
         break;
     case kCmdUndoMove:
         if (canUndoMove()) undoLastMove();
+        break;
+    case kCmdHeroList:
+        // The list opens only for a side with a hero in play.
+        if (validSide(s)) openHeroListScreen(s);
         break;
     case kCmdArrangeCityArmies:
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);

@@ -38,6 +38,7 @@ enum MapCommand : int {
     kCmdDisbandStack = 19,
     kCmdClearDestination = 20,
     kCmdVectorTarget = 23,
+    kCmdHeroList = 26,
     kCmdPreferences = 54,
     kCmdResign = 55,
     kCmdAbandonGame = 60,

@@ -7,6 +7,8 @@
 #include "game/screens/boxes.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/game_dialogs.h"
+#include "game/screens/hero_list_screen.h"
+#include "game/screens/hire_hero_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
@@ -23,8 +25,11 @@
 #include "game/state/fog.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
+#include "game/state/record_io.h"
 
 namespace {
+
+constexpr int kItemStatusTenths = 20;
 
 struct ScreenPresenter final : GamePresenter {
     int topScreenNumber() override { return ::topScreenNumber(); }
@@ -106,6 +111,11 @@ struct ScreenPresenter final : GamePresenter {
 
     // The tip box keeps the once-only rule itself: a tip it does not show
     // keeps its bit clear for a later chance.
+    bool openHireHeroScreen() override { return ::openHireHeroDialog(); }
+    void refreshHeroList(int army) override { ::refreshHeroListFor(army); }
+    void showItemPickedUp(int, int item) override {
+        if (item >= 0 && item < kItems) ::addStatusMessage(rec::nameOf(g.Item[item].name).c_str(), kItemStatusTenths);
+    }
     bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
         showTip(titleVariant, file, flagByte, bit);
         return true;

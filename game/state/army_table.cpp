@@ -63,36 +63,6 @@ void loseItem(ItemRecord& item) {
     item.x = item.y = -1;
 }
 
-// A side-colour artifact lost at sea drifts from (x, y) until it reaches a
-// square that is not water; each step is longer the longer it drifts. The
-// walk is drawn from the turn seed's generator for the item, so every
-// machine finds the same square without touching the shared dice. After kDriftAttempts steps it goes to its side's capital instead;
-// without one it stays lost.
-void driftArtifactAshore(int index, int x, int y) {
-    static const int kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-    ItemRecord& item = g.Item[index];
-    SeededGenerator walk = deriveTurnSeed(kSeedItemDrift, index);
-    int px = x, py = y;
-    for (int attempt = 0; attempt < kDriftAttempts && mapCellAt(x, y); ++attempt) {
-        int dir = int(walk.next() % 8);
-        int length = attempt / 100 + 1;
-        px += kStep[dir][0] * length;
-        py += kStep[dir][1] * length;
-        if (!mapCellAt(px, py)) {
-            px = x, py = y;
-            continue;
-        }
-        int cls = moveClassAt(px, py);
-        if (cls == 1 || cls == 4 || cls == 5) continue;
-        placeItem(item, px, py);
-        return;
-    }
-    int side = getItemColourSide(index) - 1;
-    int capital = side >= 0 ? g.Side[side].capital : -1;
-    if (capital >= 0 && capital < std::min<int>(g.nCity, kCities) && g.City[capital].status != 0)
-        placeItem(item, g.City[capital].x, g.City[capital].y);
-}
-
 void dropHeroItems(int heroIndex, int x, int y) {
     int n = std::clamp<int>(g.nItem, 0, kItems);
     for (int i = 0; i < n; ++i) {
@@ -134,6 +104,36 @@ void queueArmySound(int i, const std::string& name) {
 }
 
 }  // namespace
+
+// A side-colour artifact lost at sea drifts from (x, y) until it reaches a
+// square that is not water; each step is longer the longer it drifts. The
+// walk is drawn from the turn seed's generator for the item, so every
+// machine finds the same square without touching the shared dice. After kDriftAttempts steps it goes to its side's capital instead;
+// without one it stays lost.
+void driftArtifactAshore(int index, int x, int y) {
+    static const int kStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    ItemRecord& item = g.Item[index];
+    SeededGenerator walk = deriveTurnSeed(kSeedItemDrift, index);
+    int px = x, py = y;
+    for (int attempt = 0; attempt < kDriftAttempts && mapCellAt(x, y); ++attempt) {
+        int dir = int(walk.next() % 8);
+        int length = attempt / 100 + 1;
+        px += kStep[dir][0] * length;
+        py += kStep[dir][1] * length;
+        if (!mapCellAt(px, py)) {
+            px = x, py = y;
+            continue;
+        }
+        int cls = moveClassAt(px, py);
+        if (cls == 1 || cls == 4 || cls == 5) continue;
+        placeItem(item, px, py);
+        return;
+    }
+    int side = getItemColourSide(index) - 1;
+    int capital = side >= 0 ? g.Side[side].capital : -1;
+    if (capital >= 0 && capital < std::min<int>(g.nCity, kCities) && g.City[capital].status != 0)
+        placeItem(item, g.City[capital].x, g.City[capital].y);
+}
 
 bool armyInUse(int army) { return army >= 1 && army < armyTop() && g.Army[army].inUse(); }
 

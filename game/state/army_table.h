@@ -33,6 +33,14 @@ void initArmyRecord(ArmyRecord& a);
 // where it stood, or lost at sea; a side-colour artifact lost at sea drifts
 // ashore.
 void deleteArmy(int army, bool disbanded);
+// A side-colour artifact lost at sea at (x, y) walks ashore: a random walk
+// from (x, y), each step longer the longer it walks, drawn from the turn
+// seed's generator for the item (`deriveTurnSeed(kSeedItemDrift, item)`),
+// so every machine finds the same square without touching the shared dice;
+// the first square not of water or an impassable class takes it. After
+// kDriftAttempts steps it goes to its side's capital instead; without one
+// it stays lost.
+void driftArtifactAshore(int item, int x, int y);
 // The leader of the armies at (x, y) (the first of the highest army-type
 // order value of the first army's side); 0 when none. `count` gets the
 // number of armies there.

@@ -60,6 +60,9 @@ struct GamePresenter {
     }
     virtual void addStatusMessage(const char* text, int tenths) { (void)text, (void)tenths; }
     virtual void playSoundCue(int cue, int argument) { (void)cue, (void)argument; }
+    // A hero of the viewed side took an item where its stack stopped: the
+    // status line names it.
+    virtual void showItemPickedUp(int army, int item) { (void)army, (void)item; }
     virtual void playMusic(int situation, int variant, int force) { (void)situation, (void)variant, (void)force; }
     virtual void stopMusic() {}
 
@@ -109,6 +112,9 @@ struct GamePresenter {
     virtual void refreshAfterSquareChange(int x, int y, int winner) { (void)x, (void)y, (void)winner; }
     virtual void refreshAfterCityChange(int city) { (void)city; }
     virtual void closeStackScreenIfChanged(int side) { (void)side; }
+    // The hero list is shown again when it shows this army's hero (closed
+    // when the hero is gone).
+    virtual void refreshHeroList(int army) { (void)army; }
 
     // The dialogs of a side's turn start and of the turn loop. Each returns
     // true when it opened a screen that goes on with the turn's start when it

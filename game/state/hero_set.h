@@ -9,6 +9,12 @@
 constexpr int kHeroSetsPerSide = 4;
 
 #pragma pack(push, 1)
+// A name the set gives a new hero when the scenario names none.
+struct HeroSetName {
+    char name[16];
+    uint8_t female;
+};
+
 struct HeroSetRecord {
     char maleName[32];
     char femaleName[32];
@@ -30,7 +36,8 @@ struct HeroSetRecord {
     int16_t pointsTable[11];
     EffectRecord ability[10];   // the advances offered
     int16_t abilityCost[10];
-    uint8_t data1200[172];
+    HeroSetName names[10];  // drawn for a new hero without a name file
+    uint8_t spare1370[2];
     uint8_t soundEvent[4];
     uint8_t soundVariants[4];
 };
@@ -50,5 +57,6 @@ static_assert(offsetof(HeroSetRecord, experienceTable) == 976);
 static_assert(offsetof(HeroSetRecord, pointsTable) == 998);
 static_assert(offsetof(HeroSetRecord, ability) == 1020);
 static_assert(offsetof(HeroSetRecord, abilityCost) == 1180);
+static_assert(offsetof(HeroSetRecord, names) == 1200);
 static_assert(offsetof(HeroSetRecord, soundEvent) == 1372);
 static_assert(offsetof(HeroSetRecord, soundVariants) == 1376);

@@ -34,6 +34,7 @@ struct MoveState;
 struct BattleState;
 struct TurnLoopState;
 struct StateCheckState;
+struct HeroOffer;
 
 struct MachineContext {
     xcNetSession* session;
@@ -51,6 +52,9 @@ struct MachineContext {
     // checksum comparison's (game/rules/state_check).
     std::shared_ptr<TurnLoopState> turnLoop = nullptr;
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // The hero offer this machine drew at a side's turn start, waiting for
+    // its dialog (game/rules/heroes).
+    std::shared_ptr<HeroOffer> heroOffer = nullptr;
     // This machine has taken over as host (text 331, the move timer): once.
     bool becameHost = false;
     // What this machine shows and who plays its computer sides (null: the

@@ -14,6 +14,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/hero_hire.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/relay.h"
@@ -136,7 +137,7 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     for (int i = 1; i < msgcat::kRowCount; ++i) EXPECT_LT(kRows[i - 1].id, kRows[i].id);
     // The fields with their own offsets in the message layouts.
     const int kOffsets[][3] = {
-        {302, 1, 32}, {302, 2, 34}, {305, 1, 2},  {316, 2, 11}, {316, 3, 20}, {328, 1, 212}, {329, 2, 4},
+        {302, 1, 32}, {302, 2, 34}, {305, 1, 2},  {316, 2, 11}, {316, 3, 20}, {329, 2, 4},
         {329, 3, 20}, {329, 4, 36}, {352, 4, 84}, {352, 5, 88}, {395, 2, 4},  {395, 3, 5},   {395, 4, 68},
         {404, 1, 4},  {414, 2, 8},  {414, 4, 12}, {415, 1, 2},  {428, 2, 10}, {437, 4, 84},  {443, 1, 2},
         {443, 2, 66}, {444, 1, 4},  {473, 3, 6},  {518, 1, 4},  {518, 2, 8},  {335, 3, 8},   {335, 2, 4},
@@ -178,6 +179,7 @@ struct ArgValues {
 ArmyRecord g_army;
 CityRecord g_city;
 GameRules g_rules;
+HeroOffer g_offer;
 uint8_t g_bytes[348];
 
 const void* recordArg(const Field& f) {
@@ -185,6 +187,7 @@ const void* recordArg(const Field& f) {
         case msgcat::RecordKind::Army: return &g_army;
         case msgcat::RecordKind::City: return &g_city;
         case msgcat::RecordKind::Rules: return &g_rules;
+        case msgcat::RecordKind::HeroOffer: return &g_offer;
         default: return g_bytes;
     }
 }
@@ -230,6 +233,14 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
     g_army = g.Army[army1];
     g_city = g.City[0];
     setDefaultRules(&g_rules);
+    // The free hero side 0 is due in the first turn, at its city.
+    g.Side[0].initialHero = 1;
+    gGameRules.InitialHeroes = 1;
+    g_offer = HeroOffer{};
+    g_offer.side = 0;
+    g_offer.city = 0;
+    std::strcpy(g_offer.name, "Ab");
+    g_offer.identity = 5;
     for (size_t i = 0; i < sizeof g_bytes; ++i) g_bytes[i] = uint8_t(i * 7 + 1);
     int tried = 0;
     for (const RoundTrip& t : kRoundTrips) {
@@ -240,7 +251,22 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // 399 and 461 and the other handlers change g; the army stays valid
         // (a deleting handler, 439 or 458, has it put back).
         if (!g.Army[army1].inUse()) g.Army[army1] = g_army;
+        // The host answers an item request only for a hero with the item at
+        // its feet (346) or in its hands on its own square (347).
+        if (t.id == 346 || t.id == 347) {
+            ArmyRecord& a = g.Army[army1];
+            a.setType(kHeroArmyType);
+            a.setHeroIndex(0);
+            a.x = 15;
+            a.y = 11;
+            ItemRecord& it = g.Item[0];
+            it.setState(t.id == 346 ? kItemOnMap : kItemCarried);
+            it.holder = 0;
+            it.x = 15;
+            it.y = 11;
+        }
         t.call(army1);
+        if (t.id == 346 || t.id == 347) g.Army[army1] = g_army;
         ASSERT_FALSE(g_sent.empty()) << t.id;
         const Sent& s = g_sent[0];
         EXPECT_EQ(s.id, t.id);
@@ -452,7 +478,7 @@ TEST_F(MessageCore, HostileMessagesAreDroppedAndChangeNothing) {
         {"a die of no faces", 513, 0, rules, -1, 0},
         {"a medal die of 0", 513, 0, rules2, -1, 0},
         {"an army record of owner 12", 422, 0, armyRec, -1, 0},
-        {"a hero offer, not yet checked", 432, 0, std::vector<uint8_t>(214, 0), -1, 0},
+        {"a hero offer of identity 0", 432, 0, std::vector<uint8_t>(214, 0), -1, 0},
         {"a spell, not yet checked", 437, 0, std::vector<uint8_t>(92, 0), -1, 0},
         {"a relayed request", 300, 0, words({1, 337, 0, 100}), -1, 0},
         {"a relayed message of the host", 300, 0, words({0, 399, 0, 5, 0}), -1, 0},

@@ -14,6 +14,7 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_order.h"
+#include "game/state/game_rules.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -94,8 +95,10 @@ TEST_F(SideTurn, EachResumeStageSkipsExactlyTheEarlierSteps) {
         for (int x = 0; x < 16; ++x) cell(x, y).setExploredBy(0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        gTurnStandIns.yes = {"hasIntroText",      "checkHeroOffer", "recheckQuestTarget",       "checkMercenaryOffer",
+        gTurnStandIns.yes = {"hasIntroText",      "recheckQuestTarget",       "checkMercenaryOffer",
                              "findNextHeroLevelUp", "rollItemOffer", "payPendingGoldTransfers", "offerTurnTimeLimitChange"};
+        g.Side[0].initialHero = 1;  // the free hero of the first turn offers itself
+        gGameRules.InitialHeroes = 1;
         g.surrenderPending = 1;
         g.surrenderSide = 0;
         g.gameEndDue = 1;

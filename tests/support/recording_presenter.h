@@ -83,6 +83,8 @@ public:
         note("playSoundCue");
         soundCues.push_back(cue);
     }
+    void showItemPickedUp(int, int) override { note("showItemPickedUp"); }
+    void refreshHeroList(int) override { note("refreshHeroList"); }
     void playMusic(int, int, int) override { note("playMusic"); }
     void stopMusic() override { note("stopMusic"); }
     void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn, int) override {

@@ -10,6 +10,7 @@
 #include "engine/core/dice.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
+#include "game/rules/heroes.h"
 #include "game/state/combat_options.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/city_files.h"
@@ -118,8 +119,8 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
     }
-    static const std::set<std::string> kOptional = {"WORLD", "RUIN", "SITE", "HERO", "ARMY",
-                                                    "ITEM",  "DIPLOM", "NAMES", "INTRO"};
+    static const std::set<std::string> kOptional = {"WORLD", "RUIN",   "SITE",  "HERO",  "ARMY",
+                                                    "ITEM",  "DIPLOM", "NAMES", "INTRO", "HEROID"};
     for (const auto& n : f.names("files")) {
         if (!kOptional.count(n)) diag.error(r.at, "files: " + n + " is no optional file of a sample");
         s.files.insert(n);
@@ -606,11 +607,34 @@ private:
         return writeScenarioHeader(h) || fail("SCENARIO.DAT cannot be written");
     }
 
+    // HEROID<side>.DAT of the first side: the first names of the hero name
+    // lists, a man and a woman of each class in turn.
+    bool heroIds() {
+        std::vector<HeroIdRecord> ids;
+        for (int k = 0; k < 4; ++k) {
+            const RuleList& list = k % 2 ? names_.heroesFemale : names_.heroesMale;
+            size_t at = size_t(k / 2);
+            if (list.sections.empty() || list.sections[0].lines.size() <= at)
+                return fail("HEROID needs two names in each hero name list");
+            HeroIdRecord r{};
+            rec::setName(r.name, list.sections[0].lines[at].c_str());
+            r.sex = int16_t(k % 2);
+            r.heroClass = int16_t(k);
+            ids.push_back(r);
+        }
+        rec::RecordWriter w;
+        w.count(int16_t(ids.size()));
+        for (const HeroIdRecord& r : ids) w.record(r);
+        std::string name = "HEROID" + std::to_string(s_.sides.front()) + ".DAT";
+        return w.save(name.c_str(), kFolderScenario) || fail(name + " cannot be written");
+    }
+
     bool extras() {
         if (has("WORLD") && !writeScenarioWorld(types_.worldName.c_str())) return fail("WORLD.DAT cannot be written");
         if (has("NAMES") && (!writeRuleList("HeroNmM.DAT", kFolderScenario, names_.heroesMale) ||
                              !writeRuleList("HeroNmF.DAT", kFolderScenario, names_.heroesFemale)))
             return fail("the hero name lists cannot be written");
+        if (has("HEROID") && !heroIds()) return false;
         if (has("INTRO")) {
             // One paragraph a line, an empty line between paragraphs.
             std::vector<std::string> lines;
@@ -748,8 +772,8 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
-const char* const kHintFiles[] = {"T_TURN1.TXT", "T_TURN2.TXT", "T_SELECT.TXT", "T_GRPALL.TXT",
-                                  "T_MOVE.TXT",  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT"};
+const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
+                                  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT"};
 
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;

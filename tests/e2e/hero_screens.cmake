@@ -1,0 +1,39 @@
+# thn3 -a -s"SPECK" under the play harness with side 0 handed to this
+# machine's player: the first turn's free hero offers itself in the hire
+# dialog (popup 16), Enter hires it, 'H' opens the hero list (screen 22)
+# with the new hero, Escape closes it and 'e' ends the turn, which ends the
+# harness's one turn. Both screens' pictures are kept in the test output as
+# hire_hero.bmp and hero_list.bmp.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+file(MAKE_DIRECTORY ${SHOTS})
+file(WRITE ${WORK}/heroes.txt
+  "settle 16 30000\nwait 300\nchar 19\nwait 300\nchar 13\nsettle 10 30000\nwait 300\nchar 72\nscreen 22 5000\n"
+  "wait 300\nchar 19\nwait 300\nchar 27\nwait 300\nchar 101\n")
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+set(ENV{THN3_AUTOPLAY} 1)
+set(ENV{THN3_SCRIPT} ${WORK}/heroes.txt)
+run_limit(limit 60)
+execute_process(COMMAND ${THN3} -a "-sSPECK" -side=0 WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}")
+endif()
+if(NOT out MATCHES "autoplay: scenario=SPECK turns=1 ")
+  message(FATAL_ERROR "the harness did not end its one turn")
+endif()
+file(GLOB shots ${WORK}/game/SCR_*.BMP)
+list(SORT shots)
+list(LENGTH shots count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "key 19 saved ${count} screenshots, not two")
+endif()
+list(GET shots 0 hire)
+list(GET shots 1 heroes)
+file(COPY_FILE ${hire} ${SHOTS}/hire_hero.bmp)
+file(COPY_FILE ${heroes} ${SHOTS}/hero_list.bmp)
