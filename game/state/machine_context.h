@@ -34,6 +34,7 @@ struct MoveState;
 struct BattleState;
 struct TurnLoopState;
 struct StateCheckState;
+struct NetLoadState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -51,6 +52,8 @@ struct MachineContext {
     // checksum comparison's (game/rules/state_check).
     std::shared_ptr<TurnLoopState> turnLoop = nullptr;
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // The network load's wait for the players' answers (game/rules/saved_game).
+    std::shared_ptr<NetLoadState> netLoad = nullptr;
     // This machine has taken over as host (text 331, the move timer): once.
     bool becameHost = false;
     // What this machine shows and who plays its computer sides (null: the
