@@ -354,7 +354,9 @@ bool msgLoadGame(const char* name, int mode) {
     const bool email = gSaveHeader.gameType == kGameEmail;
     if (email) storeSidePassword();
     for (int s = 0; s < kSides; ++s) clearStackSelection(s);
-    setScenarioName(g.scenarioName);
+    // The scenario's name as g holds it, where it does (the file's name
+    // stands otherwise).
+    if (plainField(g.scenarioName, false)) setScenarioName(g.scenarioName);
     clearPathRecords();
     if (hiddenMapOn() || fogOn()) presenter().loadStrategicPicture(hiddenMapOn());
     progress(6);

@@ -211,17 +211,17 @@ void refreshHistoryReplay() {
 void drawTurnHistoryGraph(int x, int y, const int32_t* grid, int turns, int marked, int chosenTurn) {
     (void)marked;
     if (!grid || chosenTurn < 1 || chosenTurn > turns) return;
-    const int32_t* row = grid + size_t(chosenTurn - 1) * 8;
-    for (int s = 0; s < 8; ++s) {
-        const int h = row[s] < 0 ? 0 : row[s] > 100 ? 100 : int(row[s]);
-        xFillRect(x + 10 + 27 * s, y + kGraphHeight - 10 - h, 20, h, 20 + s);
-    }
+    drawSideBarGraph(x, y, grid + size_t(chosenTurn - 1) * 8);
 }
 
 void drawSideBarGraph(int x, int y, const int32_t* values) {
+    // Bars scaled to the greatest value, so small standings still show.
+    int32_t top = 1;
+    for (int s = 0; s < 8; ++s) top = values[s] > top ? values[s] : top;
+    const int room = kGraphHeight - 20;
     for (int s = 0; s < 8; ++s) {
-        const int h = values[s] < 0 ? 0 : values[s] > 100 ? 100 : int(values[s]);
-        xFillRect(x + 10 + 27 * s, y + kGraphHeight - 10 - h, 20, h, 20 + s);
+        const int h = values[s] <= 0 ? 0 : int(int64_t(values[s]) * room / top);
+        if (h > 0) xFillRect(x + 10 + 27 * s, y + kGraphHeight - 10 - h, 20, h, 20 + s);
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(LoadScreen, ListsTheFolderAndLoadsTheChosenGame) {
     EXPECT_EQ(xGetListSel(kList), 0) << "no game running: the first line";
     for (int32_t id : {kRadioLocal, kRadioEmail, kLoad, kDelete, kCancel}) EXPECT_EQ(stateOf(id), 0) << id;
     EXPECT_EQ(stateOf(kRadioNetwork), 2) << "one machine";
-    testenv::keepScreenshot("load_screen");
+    testenv::keepScreenshot("load_screen_list");
 
     xSetListSel(kList, 1);
     send(xEV_ACTIVATED, kLoad);
