@@ -46,6 +46,8 @@ struct KeptViews {
     uint8_t strategicView[kStrategicViewStateBytes]{};
 };
 KeptViews gKeptViews;
+// Whether the last SaveGame wrote its file (the quick save's status line).
+bool gLastSaveWritten = false;
 
 const char* tableText(int number, int variant) {
     if (!xTextTable.xIsLoaded()) return "";
@@ -195,6 +197,7 @@ std::vector<uint8_t> layOutSavedGame(const char* name, int kind) {
 }
 
 bool msgSaveGame(const char* name, int kind) {
+    gLastSaveWritten = false;
     const std::string path = saveFilePath(name, gSaveHeader.gameType);
     if (path.empty()) {
         xLog(0, "save: the name \"%s\" is not a file name\n", name ? name : "");
@@ -214,6 +217,7 @@ bool msgSaveGame(const char* name, int kind) {
     }
     gSaveHeader.continueCampaign = bytes[offsetof(SaveHeader, continueCampaign)];
     xLog(0, "save: %s written (%zu bytes)\n", path.c_str(), bytes.size());
+    gLastSaveWritten = true;
     return true;
 }
 
@@ -224,7 +228,7 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
         return code;
     };
     if (!in.record(out.header)) return fail(kReadFileShort, "header");
-    if (!rec::nameTerminated(out.header.saveName) || !rec::nameTerminated(out.header.fileName))
+    if (!plainField(out.header.saveName, true) || !plainField(out.header.fileName, true))
         return fail(kReadShortRecord, "header names");
     if (out.header.gameType < kGameLocal || out.header.gameType > kGameCampaign) return fail(kReadBadCount, "game type");
     if (out.header.gameType == kGameCampaign) {
@@ -418,7 +422,9 @@ void quickSave(int kind) {
         return;
     }
     if (name.find_first_not_of(' ') == std::string::npos) return;
-    if (msgSaveGame(name.c_str(), kind)) reportSave(0);
+    // One machine: the message is applied inside its send.
+    sendSaveGame(name.c_str(), kind);
+    if (gLastSaveWritten) reportSave(0);
 }
 
 void openSaveLoadChooser(int kind) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/rules/turn_order.h"
 #include "game/state/history.h"
 #include "game/state/machine_context.h"
+#include "game/state/program_state.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_presenter.h"
 
@@ -321,6 +323,71 @@ TEST_F(SavedGame, SaveAndLoadAreHostMessages) {
     EXPECT_TRUE(msgcat::kRows[msgcat::rowIndex(374)].hostOnly());
     sendSaveGame("BYMSG", 0);
     EXPECT_TRUE(plat::fileExists("SAVES\\BYMSG.SAV"));
+}
+
+TEST_F(SavedGame, QuickSaveUsesTheGamesNameOrAsksForOne) {
+    start("GRANDVEL");
+    struct Case {
+        const char* name;
+        uint8_t nameSet;
+        uint8_t network;
+        const char* file;  // null: nothing written
+        bool chooser;
+    } const cases[] = {
+        {"QUICK", 1, 0, "SAVES\\QUICK.SAV", false},
+        {"", 0, 0, nullptr, true},
+        {"   ", 1, 0, nullptr, false},  // blanks only: not saved
+        {"QUICK2", 1, 1, nullptr, false},  // never in a network game
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec::setName(gSaveHeader.saveName, c.name);
+        gSaveHeader.saveNameSet = c.nameSet;
+        gNetworkGame = c.network;
+        shows.calls.clear();
+        shows.statusLines.clear();
+        quickSave(0);
+        gNetworkGame = 0;
+        if (c.file) {
+            EXPECT_TRUE(plat::fileExists(c.file));
+            ASSERT_EQ(shows.statusLines.size(), 1u);
+            EXPECT_EQ(shows.statusLines[0], xTextTable.xGetText(kSaveStatusText, 0));
+        } else {
+            EXPECT_TRUE(shows.statusLines.empty());
+        }
+        const bool asked =
+            std::find(shows.calls.begin(), shows.calls.end(), "openFileChooserScreen") != shows.calls.end();
+        EXPECT_EQ(asked, c.chooser);
+    }
+    EXPECT_FALSE(plat::fileExists("SAVES\\QUICK2.SAV"));
+}
+
+TEST_F(SavedGame, AGeneratedWorldCarriesItsAreasAndAHugeAreaPartIsRefused) {
+    start("GRANDVEL");
+    const std::vector<uint8_t> areas = fileBytes("SCENARIO\\GRANDVEL\\AREA.DAT");
+    ASSERT_FALSE(areas.empty());
+    // A generated world keeps its AREA.DAT in the game folder.
+    putBytes("AREA.DAT", areas);
+    g.randomScenario = 1;
+    ASSERT_TRUE(msgSaveGame("AREAS", 0));
+    plat::removeFile("AREA.DAT");
+    const std::vector<uint8_t> good = fileBytes("SAVES\\AREAS.SAV");
+    const size_t at = good.size() - 24 - areas.size() - 4;
+    ASSERT_EQ(tavr::getU32(&good[at]), areas.size());
+
+    ASSERT_TRUE(msgLoadGame("AREAS", kLoadSaves));
+    EXPECT_EQ(fileBytes("AREA.DAT"), areas) << "written back in the current folder";
+
+    testenv::writeFile("AREA.DAT", "kept");
+    for (uint32_t huge : {uint32_t(kAreaPartRoom + 1), 0x7FFFFFF0u}) {
+        SCOPED_TRACE(huge);
+        std::vector<uint8_t> bad = good;
+        tavr::putU32(&bad[at], huge);
+        if (huge == uint32_t(kAreaPartRoom + 1)) bad.insert(bad.end() - 24, size_t(huge) - areas.size(), 0);
+        putBytes("SAVES\\BAD.SAV", bad);
+        EXPECT_FALSE(msgLoadGame("BAD", kLoadSaves));
+        EXPECT_EQ(testenv::readFile("AREA.DAT"), "kept");
+    }
 }
 
 }  // namespace

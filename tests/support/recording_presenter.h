@@ -95,6 +95,7 @@ public:
         notices.push_back(text ? text : "");
     }
     void closeLoadSaveScreen() override { note("closeLoadSaveScreen"); }
+    void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
     void openPickCityScreen() override { note("openPickCityScreen"); }
