@@ -30,6 +30,14 @@ int main(int argc, char** argv) {
             return kAutoplayBadUsage;
         }
         startAutoplay(lastTurn);
+        if (const char* save = std::getenv("THN3_AUTOPLAY_SAVE"); save && *save) {
+            const int saveTurn = parseAutoplaySaveTurn(save, lastTurn, &why);
+            if (!saveTurn) {
+                std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+                return kAutoplayBadUsage;
+            }
+            startAutoplaySave(saveTurn);
+        }
     }
     if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(!autoplayActive());
     if (const char* lvl = std::getenv("THN3_LOG_LEVEL")) xSetLogLevel(std::atoi(lvl));

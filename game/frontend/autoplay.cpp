@@ -15,7 +15,9 @@
 #include "game/frontend/option_presets.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "engine/platform/files.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/turn_loop.h"
 #include "game/screens/main_screen.h"
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
@@ -40,6 +42,8 @@ struct Harness {
     uint32_t lastChange = 0;
     uint32_t endedAt = 0;
     bool reported = false;
+    int saveTurn = 0;  // THN3_AUTOPLAY_SAVE, 0 none
+    bool saved = false;
     AutoplayOutcome outcome;
 };
 Harness gHarness;
@@ -64,6 +68,31 @@ void finishGame() {
 }
 
 }  // namespace
+
+int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error) {
+    std::string ignored;
+    const int turn = parseAutoplayTurns(text, &ignored);
+    if (turn >= 2 && turn <= lastTurn) return turn;
+    if (error)
+        *error = "THN3_AUTOPLAY_SAVE must be a turn from 2 to " + std::to_string(lastTurn) + ", not \"" +
+                 std::string(text ? text : "") + "\"";
+    return 0;
+}
+
+void startAutoplaySave(int turn) {
+    gHarness.saveTurn = turn;
+    setTurnChangeHook([](int now) {
+        Harness& h = gHarness;
+        if (!h.active || h.saved || now != h.saveTurn) return;
+        h.saved = true;
+        sendSaveGame(kAutoplaySaveName, 0);
+        if (!plat::fileExists(std::string("SAVES\\") + kAutoplaySaveName + ".SAV")) {
+            end(kAutoplayNoStart, "", "the game of turn " + std::to_string(now) + " could not be saved");
+            return;
+        }
+        sendLoadGame(kAutoplaySaveName, 0);
+    });
+}
 
 int parseAutoplayTurns(const char* text, std::string* error) {
     long value = 0;
@@ -92,6 +121,7 @@ bool autoplayActive() { return gHarness.active; }
 int autoplayLastTurn() { return gHarness.lastTurn; }
 
 void resetAutoplay() {
+    if (gHarness.saveTurn) setTurnChangeHook(nullptr);
     if (gHarness.active) {
         setMainScreenOpenedHook(nullptr);
         xTimer.xSetCallback(kAutoplayTimerSlot, nullptr, 0);

@@ -43,6 +43,15 @@ constexpr int kAutoplayTimerSlot = 3;
 // the text is not such a number.
 int parseAutoplayTurns(const char* text, std::string* error);
 
+// THN3_AUTOPLAY_SAVE's value: the turn T (2..last turn) at whose start the
+// game is saved as AUTOPLAY and loaded again; 0 with `error` set otherwise.
+int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error);
+// At the turn loop's change to turn T, before its first side plays:
+// SaveGame("AUTOPLAY", 0), then LoadGame("AUTOPLAY", 0). A save that leaves
+// no SAVES\AUTOPLAY.SAV ends the run with status 1.
+void startAutoplaySave(int turn);
+constexpr const char* kAutoplaySaveName = "AUTOPLAY";
+
 // Turns the harness on for this run with the last turn N (1..32767) and
 // installs its check on the engine timer. The program's main calls it
 // before the shell runs.

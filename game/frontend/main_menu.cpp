@@ -18,6 +18,7 @@
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
+#include "game/screens/load_screen.h"
 #include "game/screens/tip_box.h"
 #include "game/screens/screen_cursor.h"
 #include "game/map/strategic_pictures.h"
@@ -81,7 +82,7 @@ void refuse(int text) {
 
 // Buttons whose screens the game does not have yet.
 bool choiceAvailable(int32_t button) {
-    return button == kButtonTutorial || button == kButtonQuit;
+    return button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad;
 }
 
 void menuRefresh(xcScreen*) {
@@ -124,8 +125,11 @@ uint16_t menuEvent(xcEvent* ev) {
                     if (playerCount() >= 2) refuse(kTextNoCampaign);
                     return 0;
                 case kButtonNewGame:
+                    if (isJoiner()) refuse(kTextHostOnly);
+                    return 0;
                 case kButtonLoad:
                     if (isJoiner()) refuse(kTextHostOnly);
+                    else openLoadSaveScreen(-1);
                     return 0;
                 case kButtonRandomWorld:
                     if (isJoiner()) refuse(kTextNoRandomWorld);

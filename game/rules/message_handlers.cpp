@@ -19,6 +19,8 @@
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
 #include "game/rules/side_turn.h"
+#include "game/rules/saved_game.h"
+#include "game/rules/session_events.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
@@ -82,6 +84,11 @@ void flushed() {}
 
 void registerMessageHandlers() {
     on<304, flushed>();
+    on<373, msgSaveGame>();
+    on<374, msgLoadGame>();
+    on<416, msgQuerySaveFile>();
+    setMessageHandler(417, msgSaveFileAnswer);
+    addPlayerLeftHook(reportNetSavePlayerLeft);
     on<422, copyArmyRecord>();
     on<335, msgAttackOrder>();
     on<336, msgBattleDone>();

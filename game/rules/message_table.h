@@ -72,8 +72,8 @@
     X(370, RequestSetQuest, fixed(18), kHost, 479, -1, 0, fields(side(0), refused(2, 16))) \
     X(371, RequestClearQuest, fixed(4), kHost, 480, -1, 0, fields(side(0), value(2))) \
     X(372, RequestQuestReward, fixed(10), kHost, 436, -1, 0, fields(side(0), refused(2, 8))) \
-    X(373, SaveGame, fixed(41), kAll, 0, -1, 0, fields(fileName(0, 40), byteValue(40))) \
-    X(374, LoadGame, fixed(42), kAll, 0, -1, 0, fields(fileName(0, 40), value(40))) \
+    X(373, SaveGame, fixed(41), kAll, 0, -1, kHostOnly, fields(fileName(0, 40), byteValue(40))) \
+    X(374, LoadGame, fixed(42), kAll, 0, -1, kHostOnly, fields(fileName(0, 40), value(40))) \
     X(375, RequestRebuildCity, fixed(6), kHost, 456, -1, 0, fields(city(0), value(2), value(4))) \
     X(376, OpenRandomWorld, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(377, CloseRandomWorld, fixed(0), kAll, 0, -1, kHostOnly, fields()) \

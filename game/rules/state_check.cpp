@@ -7,6 +7,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
@@ -104,7 +105,7 @@ void msgTransferProgress() {
     current() = StateCheckSet{};
     if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
     if (s.kind == 0) {
-        xLog(0, "state check: the per-turn save waits for the network saves\n");
+        autoSaveTurn();
         startTurnTimer(0);
     } else if (s.kind == 1) {
         requestTurnLoopRun(1);

@@ -14,6 +14,7 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/state_check.h"
 #include "game/state/turn_seed.h"
+#include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/battle_reports.h"
 #include "game/state/army_table.h"
@@ -88,7 +89,7 @@ void showSideView(int side, bool centre) {
 int stopAtHumanSide(int s) {
     if (emailGame() && (!gTurnOrder.humanHasStarted || s != g.viewingSide)) {
         const std::string name = makeTurnFileName(s, currentTurn());
-        msgSaveGame(name.c_str());
+        msgSaveGame(name.c_str(), 0);
         writeEmailTurn();
         return 1;
     }
@@ -119,6 +120,12 @@ void playComputerSide(int s) {
 
 }  // namespace
 
+namespace {
+TurnChangeHook gTurnChangeHook = nullptr;
+}
+
+void setTurnChangeHook(TurnChangeHook hook) { gTurnChangeHook = hook; }
+
 int runTurnLoop() {
     TurnLoopState& state = st();
     struct Running {
@@ -142,7 +149,9 @@ int runTurnLoop() {
             openCampaignPage(6);
             return 0;
         }
+        const int turnBefore = currentTurn();
         TurnOrder::advance();
+        if (gTurnChangeHook && currentTurn() != turnBefore) gTurnChangeHook(currentTurn());
         if (TurnOrder::checkGameEnd()) {
             bool anyPlaying = false;
             for (int k = 0; k < kSides; ++k) anyPlaying = anyPlaying || playing(k);

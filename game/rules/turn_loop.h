@@ -70,3 +70,9 @@ bool waitingForPlayers();
 void setWaitingForPlayers(bool waiting);
 // Forgets the loop's state (a new game, tests).
 void resetTurnLoop();
+
+// Called when the loop has changed to a new turn, before the turn's first
+// side plays (the play harness saves and loads the game there); null for
+// none.
+using TurnChangeHook = void (*)(int turn);
+void setTurnChangeHook(TurnChangeHook hook);

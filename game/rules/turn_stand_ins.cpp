@@ -9,6 +9,7 @@
 #include "game/rules/turn_loop.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
+#include "game/state/history.h"
 #include "game/rules/turn_order.h"
 
 TurnStandIns gTurnStandIns;
@@ -113,12 +114,8 @@ void checkGameEnd() {
 
 std::string makeTurnFileName(int side, int turn) {
     char name[32];
-    std::snprintf(name, sizeof name, "EMAIL\\T%dS%d.SAV", turn, side);
+    std::snprintf(name, sizeof name, "T%dS%d", turn, side);
     return name;
-}
-void msgSaveGame(const char* name) {
-    note("msgSaveGame");
-    xLog(0, "e-mail turn: the game would be saved as %s\n", name);
 }
 void writeEmailTurn() {
     note("writeEmailTurn");
@@ -138,7 +135,10 @@ void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
 bool isQuestDue(int) { return answer("isQuestDue"); }
 void resolveDiplomacyProposals(int) { note("resolveDiplomacyProposals"); }
 bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
-void appendTurnHistory() { note("appendTurnHistory"); }
+void appendTurnHistory() {
+    note("appendTurnHistory");
+    if (!appendHistoryRecord()) xLog(0, "history: %s could not be written\n", kHistoryFile);
+}
 void abortMoveAll() { note("abortMoveAll"); }
 void clearSideNotices() {}
 void clearTimedStatusMessages() {}

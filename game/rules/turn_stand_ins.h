@@ -60,9 +60,9 @@ void checkGameEnd();
 void checkGameEndAtChangeOfSide();
 
 // The turn loop's hand-overs and pages: each logs and returns.
-// The e-mail turn file of a side and turn, and the game saved under it.
+// The name of the e-mail turn file of a side and turn; the game is saved
+// under it (msgSaveGame, saved_game.h).
 std::string makeTurnFileName(int side, int turn);
-void msgSaveGame(const char* name);
 void writeEmailTurn();
 // The e-mail game tally, when the human sides changed during the turn.
 void updateResultsFile(const EmailGameRecord& block, int side, int flag);
@@ -81,6 +81,7 @@ void beginHeroLevelScan(int side);
 bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 bool sideHasHeroWithAbility(int side);
+// The turn's history record (appendHistoryRecord, history.h).
 void appendTurnHistory();
 void abortMoveAll();
 void clearSideNotices();

@@ -3,9 +3,11 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
+#include "game/screens/history_replay.h"
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
 #include "game/screens/text_entry.h"
+#include "game/rules/saved_game.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
 #include "game/map/map_view.h"
@@ -153,6 +155,9 @@ void runCommand(int n, int s) {
         // The list opens only for a side with a hero in play.
         if (validSide(s)) openHeroListScreen(s);
         break;
+    case kCmdHistoryReplay: openHistoryReplayScreen(); break;
+    case kCmdQuickSave: quickSave(0); break;
+    case kCmdLoadGame: loadGameCommand(); break;
     case kCmdArrangeCityArmies:
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
         break;

@@ -1,5 +1,11 @@
 #include "game/screens/screen_presenter.h"
 
+#include <cstring>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/core/timer.h"
+#include "engine/gfx/graphics.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
@@ -9,6 +15,7 @@
 #include "game/screens/game_dialogs.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hire_hero_screen.h"
+#include "game/screens/load_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
@@ -85,6 +92,45 @@ struct ScreenPresenter final : GamePresenter {
     void reloadScreenSizePictures(int screenWidth) override { ::reloadScreenSizePictures(screenWidth); }
     void loadStrategicMapBitmaps(bool large) override { ::loadStrategicMapBitmaps(large); }
     void openMainScreen(int resume) override { ::openMainScreen(resume); }
+
+    bool saveViewStates(uint8_t* mainView, uint8_t* strategicView, int centreSide) override {
+        MapView& view = mainMapView();
+        uint8_t before[MapView::kStateBytes];
+        view.saveState(before);
+        const bool centre = centreSide >= 0 && centreSide < kSides && g.Side[centreSide].homeCity >= 0 &&
+                            g.Side[centreSide].homeCity < g.nCity;
+        if (centre) {
+            const CityRecord& c = g.City[g.Side[centreSide].homeCity];
+            view.centreOn(c.x, c.y);
+        }
+        view.saveState(mainView);
+        if (centre) view.loadState(before);
+        std::vector<uint8_t> bytes;
+        tavr::ByteWriter out(bytes);
+        mainStrategicMap().save(out);
+        std::memcpy(strategicView, bytes.data(), bytes.size() < 16 ? bytes.size() : 16);
+        return true;
+    }
+    void loadViewStates(const uint8_t* mainView, const uint8_t* strategicView) override {
+        mainMapView().loadState(mainView);
+        tavr::ByteReader in(strategicView, 16);
+        mainStrategicMap().load(in, xScreenWidth());
+    }
+    int32_t turnTimeLeftMs() override { return int32_t(getTurnDeadline() - xGetMs()); }
+    void restartTurnTimer(uint32_t msLeft) override {
+        if (msLeft) setTurnDeadlineIn(msLeft);
+        else ::startTurnTimer();
+    }
+    void redrawLoadedGame() override {
+        mainMapView().invalidate();
+        refreshStrategicMap();
+        ::redrawStatusPanel(true);
+    }
+
+    void openLoadSaveScreen() override { ::openLoadSaveScreen(-1); }
+    void refreshLoadSaveScreen() override { ::refreshLoadSaveScreen(); }
+    void closeLoadSaveScreen() override { ::closeLoadSaveScreen(); }
+    void openFileChooserScreen(int kind) override { ::openFileChooserScreen(kind); }
 
     void beginProgress(const char* caption) override { ::beginProgress(caption); }
     void setProgress(const char* text, int percent) override { ::setProgress(text, percent); }

@@ -13,6 +13,7 @@
 // rules go on at once, as if it had been closed). No method draws from the
 // shared dice.
 #pragma once
+#include <cstdint>
 
 // Screen numbers the rules ask about.
 constexpr int kMainGameScreen = 10;
@@ -73,6 +74,35 @@ struct GamePresenter {
     virtual void reloadScreenSizePictures(int screenWidth) { (void)screenWidth; }
     virtual void loadStrategicMapBitmaps(bool large) { (void)large; }
     virtual void openMainScreen(int resume) { (void)resume; }
+
+    // Saved games. The saved states of the two map views (44 and 16 bytes):
+    // false on a machine without them (the caller keeps the bytes it has).
+    // With `centreSide` >= 0 the main view is written centred on that
+    // side's home city and then put back.
+    virtual bool saveViewStates(uint8_t* mainView, uint8_t* strategicView, int centreSide) {
+        (void)mainView, (void)strategicView, (void)centreSide;
+        return false;
+    }
+    virtual void loadViewStates(const uint8_t* mainView, const uint8_t* strategicView) {
+        (void)mainView, (void)strategicView;
+    }
+    // Milliseconds left of the running turn's time limit (deadline - now),
+    // and the turn timer restarted with a time left.
+    virtual int32_t turnTimeLeftMs() { return 0; }
+    virtual void restartTurnTimer(uint32_t msLeft) { (void)msLeft; }
+    // The same game loaded again on one machine: the maps and the status
+    // panel redrawn, the event messages cleared.
+    virtual void redrawLoadedGame() {}
+    // A loaded network game: the players claim their sides again (the sides
+    // stay as saved); false when no screen opened.
+    virtual bool openClaimSidesScreen() { return false; }
+    // The load/save screen (popup 45): opened, refreshed (the network
+    // load's wait changed), closed.
+    virtual void openLoadSaveScreen() {}
+    virtual void refreshLoadSaveScreen() {}
+    virtual void closeLoadSaveScreen() {}
+    // The save or load file chooser (kind 0 save, 1 load).
+    virtual void openFileChooserScreen(int kind) { (void)kind; }
 
     // The progress screen of a load.
     virtual void beginProgress(const char* caption) { (void)caption; }

@@ -35,6 +35,39 @@ const char* findBadCount(const GameRecord& r) {
     return nullptr;
 }
 
+const char* findBadIndex(const GameRecord& r, int width, int height) {
+    if (findBadCount(r)) return findBadCount(r);
+    auto onMap = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+    auto city = [&](int c) { return c >= -1 && c < r.nCity; };
+    for (int a = 0; a < r.nArmy; ++a) {
+        const ArmyRecord& army = r.Army[a];
+        if (!army.inUse()) continue;
+        if (army.owner() > kNoSide) return "Army.owner";
+        if (!onMap(army.x, army.y) && !(army.x >= -2 && army.x < 0)) return "Army.square";
+        if (army.isHero() && army.heroIndex() >= kHeroes) return "Army.hero";
+    }
+    for (int c = 0; c < r.nCity; ++c) {
+        if (r.City[c].owner > kNoSide) return "City.owner";
+        if (!onMap(r.City[c].x, r.City[c].y)) return "City.square";
+    }
+    for (int i = 0; i < r.nRuin; ++i)
+        if (!onMap(r.Ruin[i].x, r.Ruin[i].y)) return "Ruin.square";
+    for (int i = 0; i < r.nSite; ++i)
+        if (!onMap(r.Site[i].x, r.Site[i].y)) return "Site.square";
+    for (int i = 0; i < r.nItem; ++i) {
+        const ItemRecord& item = r.Item[i];
+        if (item.state() == 1 && (item.holder < 0 || item.holder >= kHeroes)) return "Item.holder";
+        if (item.state() == 2 && (item.holder < 0 || item.holder >= r.nRuin)) return "Item.holder";
+        if (item.state() == 3 && !onMap(item.x, item.y)) return "Item.square";
+    }
+    for (const SideRecord& side : r.Side)
+        if (!city(side.capital) || !city(side.homeCity)) return "Side.capital";
+    for (const DiplomacyRecord& d : r.Diplomacy)
+        for (uint8_t state : d.state)
+            if (state > 2) return "Diplomacy.state";
+    return nullptr;
+}
+
 void writeGameRecord(tavr::ByteWriter& out, const GameRecord& r) { out.record(r); }
 
 bool readGameRecord(tavr::ByteReader& in, GameRecord& out) {

@@ -276,6 +276,14 @@ void clearGameRecord();
 // or null when all fit. A record from a saved game or a peer is checked
 // before any of it is used.
 const char* findBadCount(const GameRecord& r);
+// The cross-indices of a whole game, for a record that is to become the
+// running game (a saved game): the owners of the armies and cities in use
+// (0..8), their squares and those of the ruins, sites and lying items on a
+// map of `width` x `height` (an army may also be off the map, -1 or -2),
+// heroes' record indices, item holders (a hero or a ruin), the sides'
+// capitals and home cities (-1 or a city), and diplomacy states (0..2).
+// The first that does not fit, or null.
+const char* findBadIndex(const GameRecord& r, int width, int height);
 
 // g as it is stored: the 186,516 bytes, little-endian.
 void writeGameRecord(tavr::ByteWriter& out, const GameRecord& r);

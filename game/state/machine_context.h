@@ -35,6 +35,7 @@ struct BattleState;
 struct TurnLoopState;
 struct StateCheckState;
 struct HeroOffer;
+struct NetLoadState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -55,6 +56,8 @@ struct MachineContext {
     // The hero offer this machine drew at a side's turn start, waiting for
     // its dialog (game/rules/heroes).
     std::shared_ptr<HeroOffer> heroOffer = nullptr;
+    // The network load's wait for the players' answers (game/rules/saved_game).
+    std::shared_ptr<NetLoadState> netLoad = nullptr;
     // This machine has taken over as host (text 331, the move timer): once.
     bool becameHost = false;
     // What this machine shows and who plays its computer sides (null: the

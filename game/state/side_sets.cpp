@@ -175,7 +175,34 @@ int readHeroSet(int side, int type, const char* name, int flag) {
     return 1;
 }
 
+namespace {
+
+// The strips of the side sets already in g, their type files left unread.
+int loadSideSetPictures() {
+    for (int side = 0; side < kSidesWithNeutral; ++side) {
+        if (side < kSides && !g.Side[side].present) continue;
+        for (int slot = 0; slot < kArmyTypesPerSide; ++slot) {
+            const std::string picture = rec::nameOf(g.ArmyType[side * kArmyTypesPerSide + slot].shortName);
+            if (!picture.empty()) copyStripPicture(picture, kFolderArmy, kBitmapArmyStrips + side, slot);
+        }
+        if (side >= kSides) continue;
+        for (int t = 0; t < kHeroSetsPerSide; ++t) {
+            const HeroSetRecord& h = g.HeroSet[side * kHeroSetsPerSide + t];
+            const char (*names[2])[9] = {&h.malePicture, &h.femalePicture};
+            for (int i = 0; i < 2; ++i) {
+                const std::string picture = rec::nameOf(*names[i]);
+                if (!picture.empty())
+                    copyStripPicture(picture, kFolderHero, kBitmapArmyStrips + side, kHeroStripCell + 2 * t + i);
+            }
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
 int readSideSets(int flag) {
+    if (flag == kSideSetPicturesOnly) return loadSideSetPictures();
     for (int side = 0; side < kSidesWithNeutral; ++side) {
         if (side < kSides && !g.Side[side].present) continue;
         const SideArmySet& set = g.Side[side].armySet;

@@ -61,7 +61,10 @@ int readArmyType(int side, int slot, const char* name, int flag, ArmyTypeRecord*
 int readHeroSet(int side, int type, const char* name, int flag);
 
 // The whole side-set stage of the loader; flag as for readArmyType. 1, or 0
-// with the error text set.
+// with the error text set. Flag 2 (a loaded game) only copies the pictures
+// of the types already in g into the side strips; a missing picture leaves
+// its cell as it is.
+constexpr int kSideSetPicturesOnly = 2;
 int readSideSets(int flag);
 
 // The steps of readSideSets after the type files, each on its own.

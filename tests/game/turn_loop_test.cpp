@@ -11,6 +11,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/string_resources.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/files.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
@@ -111,6 +112,9 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
     for (const Case& c : cases) {
         buildSides({{kHumanControl}, {kHumanControl}});
         g.Options.byte[3] = 0x01;
+        gSaveHeader.gameType = kGameEmail;
+        plat::makeDir("EMAIL");
+        plat::removeFile("EMAIL\\T1S0.EML");
         TurnOrder::reset();
         gTurnOrder.humanHasStarted = uint8_t(c.seen);
         g.viewingSide = int16_t(c.viewing);
@@ -118,7 +122,7 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
         calls.clear();
         EXPECT_EQ(runTurnLoop(), 1);
         EXPECT_EQ(called("writeEmailTurn"), c.handsOver) << c.seen << " " << c.viewing;
-        EXPECT_EQ(called("msgSaveGame"), c.handsOver);
+        EXPECT_EQ(plat::fileExists("EMAIL\\T1S0.EML"), c.handsOver) << "the game saved under the turn file's name";
         EXPECT_EQ(started.empty(), c.handsOver) << "a hand-over starts no turn";
     }
 }

@@ -46,6 +46,7 @@ public:
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<int> soundCues;            // playSoundCue
+    std::vector<std::string> notices;      // openNoticeScreen's texts
     CityCalls city;
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
@@ -91,7 +92,12 @@ public:
         note("openQuestionScreen");
     }
     void leaveAndQuit() override { note("leaveAndQuit"); }
-    void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
+    void openNoticeScreen(const char*, const char* text) override {
+        note("openNoticeScreen");
+        notices.push_back(text ? text : "");
+    }
+    void closeLoadSaveScreen() override { note("closeLoadSaveScreen"); }
+    void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
     void openPickCityScreen() override { note("openPickCityScreen"); }

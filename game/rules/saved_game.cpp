@@ -1,0 +1,522 @@
+#include "game/rules/saved_game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/dice.h"
+#include "engine/core/text_table.h"
+#include "engine/gfx/graphics.h"
+#include "engine/platform/files.h"
+#include "game/rules/computer_player_port.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/path.h"
+#include "game/rules/preference_messages.h"
+#include "game/rules/scenario_loader.h"
+#include "game/rules/turn_order.h"
+#include "game/state/data_dir.h"
+#include "game/state/fog.h"
+#include "game/state/game_presenter.h"
+#include "game/state/machine_context.h"
+#include "game/state/map_file.h"
+#include "game/state/misc_file.h"
+#include "game/state/pictures.h"
+#include "game/state/preferences.h"
+#include "game/state/program_state.h"
+#include "game/state/read_error.h"
+#include "game/state/record_io.h"
+#include "game/state/ruin_site_files.h"
+#include "game/state/side_picture.h"
+#include "game/state/side_sets.h"
+#include "game/state/stack_selection_record.h"
+#include "game/state/terrain_data.h"
+#include "game/state/world_lookups.h"
+
+namespace {
+
+constexpr const char* kAreaFile = "AREA.DAT";
+constexpr int kPlayerSlots = 8;
+constexpr int kLoadProgressCaption = 0;
+constexpr int kProgressPercent[11] = {0, 5, 10, 20, 40, 50, 60, 70, 80, 90, 100};
+
+// The views' bytes of the last save or load, for a machine without views.
+struct KeptViews {
+    uint8_t mainView[kMainViewStateBytes]{};
+    uint8_t strategicView[kStrategicViewStateBytes]{};
+};
+KeptViews gKeptViews;
+// Whether the last SaveGame wrote its file (the quick save's status line).
+bool gLastSaveWritten = false;
+
+const char* tableText(int number, int variant) {
+    if (!xTextTable.xIsLoaded()) return "";
+    const char* t = xTextTable.xGetText(number, variant);
+    return t ? t : "";
+}
+
+void progress(int stage) {
+    presenter().setProgress(tableText(kLoadProgressText, stage), kProgressPercent[stage]);
+}
+
+bool timeLimitSet(const GameRecord& r) { return (r.Options.byte[3] & 0xF8) != 0; }
+
+// A name field of a file: terminated, and empty or a plain name.
+template <size_t N>
+bool plainField(const char (&field)[N], bool mayBeEmpty) {
+    if (!rec::nameTerminated(field)) return false;
+    if (!field[0]) return mayBeEmpty;
+    return isPlainName(field);
+}
+
+// A save name that stays in its folder and fits the header.
+bool saveNameFits(const char* name) {
+    return name && isPlainName(name) && std::strlen(name) < sizeof(SaveHeader::saveName);
+}
+
+// AREA.DAT of the scenario folder, else of the current folder.
+std::vector<uint8_t> areaFileBytes() {
+    rec::RecordReader f;
+    if (!f.openIfPresent(kAreaFile, kFolderScenario) && !f.openIfPresent(kAreaFile, 0)) return {};
+    std::vector<uint8_t> bytes(f.size());
+    if (!bytes.empty()) f.bytes(bytes.data(), bytes.size());
+    if (bytes.size() > size_t(kAreaPartRoom)) bytes.resize(kAreaPartRoom);
+    return bytes;
+}
+
+void reportSave(int variant) {
+    presenter().addStatusMessage(tableText(kSaveStatusText, variant), 20);
+}
+
+// The refusal: text 490's title with the name, the reader's text with it.
+void refuseLoad(const char* name, int code, const std::string& what) {
+    readError(code, name);
+    const std::string title = fillReadErrorFormat(tableText(kReadErrorText, 0)[0] ? tableText(kReadErrorText, 0)
+                                                                                   : "%s cannot be loaded",
+                                                  0, name);
+    xLog(0, "saved game %s refused: %s (%s)\n", name, loadErrorText(), what.c_str());
+    presenter().openNoticeScreen(title.c_str(), loadErrorText());
+}
+
+// The pictures of a game from its records: the side sets' strips, the
+// summonable types, flags, city, ruin and site kinds, side pictures, the
+// terrain and the strategic map.
+void rebuildPictures() {
+    readSideSets(2);
+    collectSummonables(0);
+    loadFlagPictures();
+    for (int k = 0; k < kCityKinds; ++k) {
+        pictures().empty(kBitmapCityKinds + k);
+        const std::string name = rec::nameOf(g.cityKindName[k]);
+        if (!name.empty()) pictures().load(kBitmapCityKinds + k, name.c_str(), kFolderCity);
+    }
+    loadRuinPictures();
+    loadSitePictures();
+    for (int s = 0; s < kSidesWithNeutral; ++s) buildSidePicture(s);
+    loadTerrainPictures();
+    presenter().reloadScreenSizePictures(xScreenWidth());
+    presenter().loadStrategicMapBitmaps(xScreenWidth() > 640);
+}
+
+}  // namespace
+
+void cleanFileName(char* name) {
+    if (!name) return;
+    for (char* p = name; *p; ++p)
+        if (std::strchr(".><*?,|\\/%;:", *p)) *p = '_';
+}
+
+std::string saveFilePath(const char* name, int gameType) {
+    if (!saveNameFits(name)) return "";
+    if (gameType == kGameEmail) return std::string("EMAIL\\") + name + ".EML";
+    if (gameType == kGameNetwork) return std::string("NETSAVES\\") + name + ".SAV";
+    return std::string("SAVES\\") + name + ".SAV";
+}
+
+std::string loadFilePath(const char* name, int mode) {
+    if (!saveNameFits(name)) return "";
+    if (mode == kLoadEmail) return std::string("EMAIL\\") + name + ".EML";
+    if (mode == kLoadNetSaves) return std::string("NETSAVES\\") + name + ".SAV";
+    if (mode == kLoadSaves) return std::string("SAVES\\") + name + ".SAV";
+    return "";
+}
+
+std::vector<uint8_t> layOutSavedGame(const char* name, int kind) {
+    const int type = gSaveHeader.gameType;
+    SaveHeader header = gSaveHeader;
+    rec::setName(header.saveName, name);
+    header.saveNameSet = 1;
+    if (type != kGameNetwork) {
+        char fileName[40];
+        std::snprintf(fileName, sizeof fileName, type == kGameEmail ? "%s.EML" : "%s.SAV", name);
+        rec::setName(header.fileName, fileName);
+    }
+    header.continueCampaign = type == kGameCampaign && kind == 1 ? 1 : 0;
+
+    std::vector<uint8_t> bytes;
+    bytes.reserve(400'000);
+    tavr::ByteWriter out(bytes);
+    out.record(header);
+    if (type == kGameCampaign) {
+        char campaign[12];
+        rec::setName(campaign, campaignName());
+        out.bytes(campaign, sizeof campaign);
+        out.record(gCampaignState);
+        out.u8(gCampaignProgress);
+    }
+    char world[9], scenario[12];
+    rec::setName(world, worldTypeName()[0] ? worldTypeName() : "Fantasy");
+    rec::setName(scenario, scenarioName());
+    out.bytes(world, sizeof world);
+    out.bytes(scenario, sizeof scenario);
+    out.record(gMapHeader);
+    out.bytes(gMapCells, sizeof gMapCells);
+    out.record(gTerrainTable);
+
+    // The file's g carries both generators; the running g keeps 0 there.
+    const size_t gAt = bytes.size();
+    writeGameRecord(out, g);
+    uint8_t* reserve = bytes.data() + gAt + offsetof(GameRecord, reserve);
+    tavr::putU16(reserve, uint16_t(xGetDiceState().seed));
+    tavr::putU16(reserve + 2, gMachine.localSeed);
+
+    out.record(gTurnOrder);
+    const int centre = type == kGameEmail ? gTurnOrder.currentSide : -1;
+    presenter().saveViewStates(gKeptViews.mainView, gKeptViews.strategicView, centre);
+    out.bytes(gKeptViews.mainView, sizeof gKeptViews.mainView);
+    out.bytes(gKeptViews.strategicView, sizeof gKeptViews.strategicView);
+    saveHistory(bytes);
+    if (timeLimitSet(g)) out.i32(presenter().turnTimeLeftMs());
+    if (g.randomScenario) {
+        const std::vector<uint8_t> area = areaFileBytes();
+        out.u32(uint32_t(area.size()));
+        out.bytes(area.data(), area.size());
+    }
+    out.record(gExtraOptions);
+    return bytes;
+}
+
+bool msgSaveGame(const char* name, int kind) {
+    gLastSaveWritten = false;
+    const std::string path = saveFilePath(name, gSaveHeader.gameType);
+    if (path.empty()) {
+        xLog(0, "save: the name \"%s\" is not a file name\n", name ? name : "");
+        reportSave(1);
+        return false;
+    }
+    const std::vector<uint8_t> bytes = layOutSavedGame(name, kind);
+    if (!plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
+        xLog(0, "save: %s could not be written\n", path.c_str());
+        reportSave(1);
+        return false;
+    }
+    // A numbered network save does not rename the game.
+    if (gSaveHeader.gameType != kGameNetwork) {
+        std::memcpy(&gSaveHeader, bytes.data(), offsetof(SaveHeader, gameType));
+        gSaveHeader.saveNameSet = 1;
+    }
+    gSaveHeader.continueCampaign = bytes[offsetof(SaveHeader, continueCampaign)];
+    xLog(0, "save: %s written (%zu bytes)\n", path.c_str(), bytes.size());
+    gLastSaveWritten = true;
+    return true;
+}
+
+int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what) {
+    tavr::ByteReader in(data, n);
+    auto fail = [&](int code, const char* item) {
+        if (what) *what = item;
+        return code;
+    };
+    if (!in.record(out.header)) return fail(kReadFileShort, "header");
+    if (!plainField(out.header.saveName, true) || !plainField(out.header.fileName, true))
+        return fail(kReadShortRecord, "header names");
+    if (out.header.gameType < kGameLocal || out.header.gameType > kGameCampaign) return fail(kReadBadCount, "game type");
+    if (out.header.gameType == kGameCampaign) {
+        if (!in.bytes(out.campaignName, sizeof out.campaignName) || !in.record(out.campaign) ||
+            !in.bytes(&out.campaignProgress, 1))
+            return fail(kReadFileShort, "campaign");
+        if (!plainField(out.campaignName, false)) return fail(kReadShortRecord, "campaign name");
+    }
+    if (!in.bytes(out.worldType, sizeof out.worldType) || !in.bytes(out.scenario, sizeof out.scenario))
+        return fail(kReadFileShort, "names");
+    if (!plainField(out.worldType, true) || !plainField(out.scenario, false)) return fail(kReadShortRecord, "names");
+    if (!in.record(out.mapHeader)) return fail(kReadFileShort, "map header");
+    if (!mapHeaderFits(out.mapHeader)) return fail(kReadBadCount, "map header");
+    out.cells.resize(kMapCellArea);
+    if (!in.bytes(out.cells.data(), sizeof(MapCell) * kMapCellArea)) return fail(kReadFileShort, "map cells");
+    if (!in.record(out.terrain)) return fail(kReadFileShort, "terrain");
+    if (!out.terrain.countsFit()) return fail(kReadBadCount, "terrain counts");
+    out.game = std::make_unique<GameRecord>();
+    if (!in.record(*out.game)) return fail(kReadFileShort, "game record");
+    if (const char* bad = findBadIndex(*out.game, out.mapHeader.width, out.mapHeader.height))
+        return fail(kReadBadCount, bad);
+    if (!in.record(out.turnOrder)) return fail(kReadFileShort, "turn order");
+    if (!out.turnOrder.indicesFit()) return fail(kReadBadCount, "turn order");
+    if (!in.bytes(out.mainView, sizeof out.mainView) || !in.bytes(out.strategicView, sizeof out.strategicView))
+        return fail(kReadFileShort, "views");
+
+    const uint32_t historyLength = in.u32();
+    if (!in.ok() || historyLength > in.remaining()) return fail(kReadFileShort, "history");
+    if (!historyBytesFit(in.here(), historyLength, out.game->nCity)) return fail(kReadShortRecord, "history");
+    out.history.assign(in.here(), in.here() + historyLength);
+    in.skip(historyLength);
+    if (!in.bytes(out.bestEvents, sizeof out.bestEvents)) return fail(kReadFileShort, "best events");
+
+    out.hasTimeLeft = timeLimitSet(*out.game);
+    if (out.hasTimeLeft) {
+        out.msLeft = in.i32();
+        if (!in.ok()) return fail(kReadFileShort, "time left");
+    }
+    out.hasArea = out.game->randomScenario != 0;
+    if (out.hasArea) {
+        const uint32_t areaLength = in.u32();
+        if (!in.ok() || areaLength > in.remaining()) return fail(kReadFileShort, "area part");
+        if (areaLength > uint32_t(kAreaPartRoom)) return fail(kReadBadCount, "area part");
+        out.area.assign(in.here(), in.here() + areaLength);
+        in.skip(areaLength);
+    }
+    // Older files end before the extra options: their first 8 bytes become 0
+    // and the rest stay as they are.
+    out.extra = gExtraOptions;
+    if (in.remaining() < sizeof out.extra) {
+        out.extraShort = true;
+        std::memset(out.extra.bytes, 0, 8);
+        return 0;
+    }
+    in.record(out.extra);
+    if (in.remaining() != 0) return fail(kReadBadCount, "trailing bytes");
+    return 0;
+}
+
+void commitSavedGame(const SavedGameImage& image) {
+    std::memcpy(&g, image.game.get(), sizeof g);
+    const uint16_t diceSeed = tavr::getU16(g.reserve);
+    const uint16_t localSeed = tavr::getU16(g.reserve + 2);
+    std::memset(g.reserve, 0, sizeof g.reserve);
+    gMapHeader = image.mapHeader;
+    std::memcpy(gMapCells, image.cells.data(), sizeof gMapCells);
+    gTerrainTable = image.terrain;
+    gSaveHeader = image.header;
+    gSaveHeader.continueCampaign = image.header.continueCampaign;
+    setScenarioName(image.scenario);
+    setWorldTypeName(std::strcmp(image.worldType, "Fantasy") == 0 ? "" : image.worldType);
+    if (image.header.gameType == kGameCampaign) {
+        setCampaignName(image.campaignName);
+        gCampaignState = image.campaign;
+        gCampaignProgress = image.campaignProgress;
+    } else {
+        setCampaignName("");
+    }
+
+    rec::RecordReader order;
+    order.attach("turn order", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&image.turnOrder),
+                                                    reinterpret_cast<const uint8_t*>(&image.turnOrder) + 62));
+    TurnOrder::load(order);
+    computerPlayer().initComputerTurnEstimates();
+
+    std::memcpy(gKeptViews.mainView, image.mainView, sizeof image.mainView);
+    std::memcpy(gKeptViews.strategicView, image.strategicView, sizeof image.strategicView);
+    presenter().loadViewStates(image.mainView, image.strategicView);
+
+    if (!loadHistory(image.history, image.bestEvents)) xLog(0, "load: %s could not be written\n", kHistoryFile);
+    plat::removeFile(kAreaFile);
+    if (image.hasArea && !image.area.empty() &&
+        !plat::writeFileAtomic(kAreaFile, image.area.data(), image.area.size()))
+        xLog(0, "load: %s could not be written\n", kAreaFile);
+    gExtraOptions = image.extra;
+
+    xSetDiceState(DiceState{diceSeed, false});
+    setLocalSeed(localSeed);
+}
+
+bool msgLoadGame(const char* name, int mode) {
+    const std::string path = loadFilePath(name, mode);
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !plat::readWholeFile(path, bytes)) {
+        xLog(0, "load: %s cannot be opened\n", path.empty() ? (name ? name : "") : path.c_str());
+        return false;
+    }
+    const int32_t gameBefore = gSaveHeader.gameNumber;
+    const bool networkRunning = gNetworkGame != 0;
+    presenter().beginProgress(tableText(kLoadProgressText, kLoadProgressCaption));
+    progress(1);
+
+    SavedGameImage image;
+    std::string what;
+    const int code = readSavedGame(bytes.data(), bytes.size(), image, &what);
+    if (code) {
+        presenter().closeProgressScreen();
+        refuseLoad(name, code, what);
+        return false;
+    }
+    progress(2);
+    commitSavedGame(image);
+    progress(4);
+
+    // The loader's own steps.
+    applyPreferences(gPreferences);
+    const bool email = gSaveHeader.gameType == kGameEmail;
+    if (email) storeSidePassword();
+    for (int s = 0; s < kSides; ++s) clearStackSelection(s);
+    // The scenario's name as g holds it, where it does (the file's name
+    // stands otherwise).
+    if (plainField(g.scenarioName, false)) setScenarioName(g.scenarioName);
+    clearPathRecords();
+    if (hiddenMapOn() || fogOn()) presenter().loadStrategicPicture(hiddenMapOn());
+    progress(6);
+    if (mode == kLoadNetSaves) {
+        char cut[sizeof gSaveHeader.saveName];
+        rec::setName(cut, name);
+        if (char* underscore = std::strrchr(cut, '_')) *underscore = 0;
+        rec::setName(gSaveHeader.saveName, cut);
+    }
+    const uint32_t timeLeft = image.hasTimeLeft && image.msLeft > 0 ? uint32_t(image.msLeft) : 0;
+    xLog(0, "load: %s loaded (turn %d, side %d)\n", path.c_str(), currentTurn(), int(g.currentSide));
+
+    if (gSaveHeader.gameType == kGameCampaign && gSaveHeader.continueCampaign) {
+        progress(10);
+        presenter().closeProgressScreen();
+        presenter().openCampaignPage(1);
+        return true;
+    }
+    if (gSaveHeader.gameNumber != gameBefore || networkRunning || email) {
+        progress(8);
+        rebuildPictures();
+        computerPlayer().resetComputerPlayerState(1, 1, 1);
+        progress(10);
+        presenter().closeProgressScreen();
+        presenter().layoutGameViews();
+        presenter().loadViewStates(image.mainView, image.strategicView);
+        if (email) {
+            const int side = gTurnOrder.currentSide;
+            if (side >= 0 && side < kSides) {
+                g.viewingSide = int16_t(side);
+                recomputeFog(side);
+                applyFogBits(side, fogOn());
+            }
+            presenter().openMainScreen(1);
+            presenter().openTurnBannerScreen();
+        } else if (networkRunning) {
+            presenter().openClaimSidesScreen();
+        } else {
+            presenter().openMainScreen(1);
+            rebuildMapOwnership();
+            presenter().restartTurnTimer(timeLeft);
+            computeViewMode();
+        }
+        return true;
+    }
+    progress(10);
+    presenter().closeProgressScreen();
+    presenter().redrawLoadedGame();
+    presenter().restartTurnTimer(timeLeft);
+    computeViewMode();
+    return true;
+}
+
+void quickSave(int kind) {
+    if (gNetworkGame) return;
+    const std::string name = rec::nameOf(gSaveHeader.saveName);
+    if (!gSaveHeader.saveNameSet || name.empty()) {
+        openSaveLoadChooser(0);
+        return;
+    }
+    if (name.find_first_not_of(' ') == std::string::npos) return;
+    // One machine: the message is applied inside its send.
+    sendSaveGame(name.c_str(), kind);
+    if (gLastSaveWritten) reportSave(0);
+}
+
+void openSaveLoadChooser(int kind) {
+    if (gNetworkGame) return;
+    presenter().openFileChooserScreen(kind);
+}
+
+void loadGameCommand() { presenter().openLoadSaveScreen(); }
+
+void autoSaveTurn() {
+    if (gSaveHeader.gameType != kGameNetwork) return;
+    const std::string base = rec::nameOf(gSaveHeader.saveName);
+    const int turn = currentTurn();
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%d", base.c_str(), turn);
+    msgSaveGame(name, 0);
+    const int keep = gSaveHeader.turnsToKeep;
+    if (keep < 0) return;
+    const int old = turn - keep - 1;
+    if (old <= 0) return;
+    std::snprintf(name, sizeof name, "%s_%d", base.c_str(), old);
+    const std::string path = saveFilePath(name, kGameNetwork);
+    if (!path.empty()) plat::removeFile(path);
+}
+
+struct NetLoadState {
+    bool waiting = false;
+    uint8_t answers[kPlayerSlots] = {};
+    char name[40] = {};
+};
+
+namespace {
+
+NetLoadState& netLoad() {
+    if (!gMachine.netLoad) gMachine.netLoad = std::make_shared<NetLoadState>();
+    return *gMachine.netLoad;
+}
+
+}  // namespace
+
+bool netLoadWaiting() { return netLoad().waiting; }
+
+void resetNetLoad() {
+    NetLoadState& s = netLoad();
+    s.waiting = false;
+    std::memset(s.answers, 0, sizeof s.answers);
+}
+
+void msgQuerySaveFile(const char* name) {
+    NetLoadState& s = netLoad();
+    rec::setName(s.name, name);
+    if (ownPlayer() == 0) {
+        s.waiting = true;
+        presenter().refreshLoadSaveScreen();
+    }
+    const std::string path = loadFilePath(name, kLoadNetSaves);
+    sendSaveFileAnswer(!path.empty() && plat::fileExists(path) ? 1 : 0);
+}
+
+void msgSaveFileAnswer(const GameMessage& m) {
+    NetLoadState& s = netLoad();
+    if (ownPlayer() != 0 || !s.waiting || m.sender < 0 || m.sender >= kPlayerSlots) return;
+    const int answer = tavr::getI16(m.payload);
+    s.answers[m.sender] = answer != 0;
+    if (answer) {
+        for (int p = 0; p < playerCount() && p < kPlayerSlots; ++p)
+            if (!s.answers[p]) return;
+        s.waiting = false;
+        sendLoadGame(s.name, kLoadNetSaves);
+        return;
+    }
+    const std::string title = tableText(kNoNetSaveText, 0), text = tableText(kNoNetSaveText, 1);
+    presenter().openNoticeScreen(title.c_str(), text.c_str());
+    resetNetLoad();
+    presenter().refreshLoadSaveScreen();
+}
+
+void reportNetSavePlayerLeft(int player) {
+    NetLoadState& s = netLoad();
+    if (ownPlayer() != 0 || !s.waiting || presenter().topScreenNumber() != kLoadScreenList) return;
+    char text[80];
+    std::snprintf(text, sizeof text, tableText(kPlayerLeftText, 0)[0] ? tableText(kPlayerLeftText, 0) : "Player %d left.",
+                  player + 1);
+    resetNetLoad();
+    presenter().openNoticeScreen("", text);
+    presenter().closeLoadSaveScreen();
+}
+
+void storeSidePassword() { xLog(1, "load: the e-mail game's passwords stay as saved\n"); }
+
+int countHumanSides() {
+    int n = 0;
+    for (int s = 0; s < kSides; ++s) n += g.Side[s].present && g.Side[s].control == kControlHuman;
+    return n;
+}

@@ -1,0 +1,169 @@
+#include "game/screens/load_screen.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "engine/core/text_table.h"
+#include "engine/platform/files.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/saved_game.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/screen_cursor.h"
+#include "game/screens/status_panel.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_options.h"
+#include "game/state/game_record.h"
+#include "game/state/program_state.h"
+#include "game/state/record_io.h"
+#include "game/state/save_header.h"
+
+namespace {
+
+enum : int32_t {
+    kRadioLocal = 1,  // 1..3: modes 0..2
+    kList = 4,
+    kLoad = 8,
+    kCancel = 9,
+    kDelete = 10,
+};
+
+int gMode = kLoadScreenLocal;
+
+const char* folderOf(int mode) { return mode == kLoadScreenNetwork ? "NETSAVES" : mode == kLoadScreenEmail ? "EMAIL" : "SAVES"; }
+const char* extensionOf(int mode) { return mode == kLoadScreenEmail ? ".EML" : ".SAV"; }
+
+bool onTop() { return topScreenNumber() == kLoadScreenList; }
+
+void fillList() {
+    xClearList(kList);
+    const std::vector<std::string> lines = savedGameLines(gMode);
+    for (const std::string& line : lines) xAddListLine(kList, line.c_str());
+    xAddListLine(kList, nullptr);
+    const std::string current = mainScreenOpen() ? rec::nameOf(gSaveHeader.saveName) : "";
+    int selected = lines.empty() ? -1 : 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!current.empty() && strcasecmp(lines[i].c_str(), current.c_str()) == 0) selected = int(i);
+    xSetListSel(kList, selected);
+    xSetRadioOn(kRadioLocal + gMode);
+}
+
+void loadRefresh(xcScreen*) {
+    const bool waiting = netLoadWaiting();
+    const bool chosen = int16_t(xGetListSel(kList)) >= 0;
+    xSetCtrlState(kLoad, chosen && !waiting ? 0 : 2);
+    xSetCtrlState(kDelete, chosen && !waiting ? 0 : 2);
+    xSetCtrlState(kCancel, waiting ? 2 : 0);
+    if (gNetworkGame) {
+        xSetCtrlState(kRadioLocal, 2);
+        xSetCtrlState(kRadioLocal + 2, 2);
+        xSetCtrlState(kRadioLocal + 1, mainScreenOpen() || waiting ? 2 : 0);
+    } else {
+        xSetCtrlState(kRadioLocal, 0);
+        xSetCtrlState(kRadioLocal + 1, 2);
+        xSetCtrlState(kRadioLocal + 2, 0);
+    }
+    xScreenStack.xRedrawDirty();
+}
+
+void loadChosen() {
+    const std::string name = xGetListText(kList, 0x8000);
+    if (name.empty()) return;
+    const int mode = gMode;
+    xScreenStack.xClosePopup();
+    if (mode == kLoadScreenLocal) sendLoadGame(name.c_str(), kLoadSaves);
+    else if (mode == kLoadScreenNetwork) sendQuerySaveFile(name.c_str());
+    else openPasswordScreen(name.c_str());
+}
+
+void deleteChosen() {
+    const std::string name = xGetListText(kList, 0x8000);
+    if (name.empty() || !isPlainName(name.c_str())) return;
+    const std::string base = std::string(folderOf(gMode)) + "\\" + name;
+    plat::removeFile(base + extensionOf(gMode));
+    if (gMode == kLoadScreenEmail) plat::removeFile(base + ".TXT");
+    xSetListSel(kList, -1);
+    fillList();
+}
+
+uint16_t loadEvent(xcEvent* ev) {
+    switch (ev->type) {
+        case xEV_ACTIVATED:
+            if (ev->id == kLoad) return loadChosen(), 0;
+            if (ev->id == kCancel) xScreenStack.xClosePopup();
+            else if (ev->id == kDelete) deleteChosen();
+            break;
+        case xEV_LINE_ACTIVATED:
+            if (ev->id == kList) return loadChosen(), 0;
+            break;
+        case xEV_RADIO_CHOSEN:
+            if (ev->id >= kRadioLocal && ev->id < kRadioLocal + 3) {
+                gMode = int(ev->id - kRadioLocal);
+                fillList();
+            }
+            break;
+        case xEV_KEY:
+        case xEV_HELP:
+            commonScreenEvent(*ev, kScreenshotStep | kHelpStep);
+            break;
+        default:
+            break;
+    }
+    if (onTop()) loadRefresh(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> savedGameLines(int mode) {
+    std::vector<std::string> lines;
+    const std::string folder = folderOf(mode);
+    for (const plat::DirEntry& e : plat::findFiles(folder + "\\*" + extensionOf(mode))) {
+        if (e.isDir) continue;
+        std::string line = e.name.substr(0, e.name.size() - 4);
+        plat::NativeFile f;
+        SaveHeader h;
+        if (f.open(folder + "\\" + e.name, plat::OpenAccess::Read) && f.read(&h, sizeof h) == sizeof h &&
+            rec::nameTerminated(h.saveName) && strcasecmp(h.saveName, line.c_str()) == 0)
+            line = h.saveName;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+uint16_t openLoadSaveScreen(int mode) {
+    if (mode < 0)
+        mode = gNetworkGame ? kLoadScreenNetwork : (g.Options.byte[3] & 0x01) ? kLoadScreenEmail : kLoadScreenLocal;
+    gMode = mode;
+    resetNetLoad();
+    const uint16_t r = openScreenPopup(kLoadScreenLayout, loadEvent, loadRefresh, standardScreenCursor, standardScreenNotify,
+                                       emptyScreenDraw);
+    if (r) return r;
+    fillList();
+    loadRefresh(nullptr);
+    return 0;
+}
+
+void refreshLoadSaveScreen() {
+    if (onTop()) loadRefresh(nullptr);
+}
+
+void closeLoadSaveScreen() {
+    if (onTop()) xScreenStack.xClosePopup();
+}
+
+void openPasswordScreen(const char* name) { sendLoadGame(name, kLoadEmail); }
+
+void openFileChooserScreen(int kind) {
+    if (kind == 1) {
+        openLoadSaveScreen(-1);
+        return;
+    }
+    char name[32];
+    rec::setName(name, scenarioName()[0] ? scenarioName() : "GAME");
+    cleanFileName(name);
+    sendSaveGame(name, 0);
+}

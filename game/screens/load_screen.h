@@ -1,0 +1,33 @@
+// The load/save screen (popup 45, control list 245): the saved games of one
+// folder, to load or delete one. A game on one machine loads at once
+// (LoadGame); an e-mail game asks for the player's password first; a network
+// game asks every machine whether it holds the save (QuerySaveFile) and
+// loads once all do (game/rules/saved_game.h).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Screen modes (the radio buttons 1, 2, 3).
+enum LoadScreenMode : int { kLoadScreenLocal = 0, kLoadScreenNetwork = 1, kLoadScreenEmail = 2 };
+constexpr int32_t kLoadScreenLayout = 45;
+
+// Opens the popup in `mode`, or with -1 in the game's own: network when a
+// network game runs, e-mail for an e-mail game, else this machine's. The
+// network wait and answers are cleared. 0, or the screen stack's status.
+uint16_t openLoadSaveScreen(int mode);
+// Refreshes the controls when the popup is on top (the network wait changed).
+void refreshLoadSaveScreen();
+void closeLoadSaveScreen();
+
+// The lines of a mode's folder as the list shows them: each file's name
+// without its extension, or the header's save name when the two differ only
+// in case; in the folder's sorted order.
+std::vector<std::string> savedGameLines(int mode);
+
+// The password question of an e-mail game's load: until the password
+// screen exists the game loads at once (LoadGame, mode 1).
+void openPasswordScreen(const char* name);
+// The save or load file chooser: until it exists, a save goes under the
+// scenario's name and a load opens this screen.
+void openFileChooserScreen(int kind);
