@@ -47,28 +47,28 @@ constexpr uint16_t kDataRazed = 0x0080;
 
 // Changed squares brought up to date one by one; beyond this the planes are
 // made again whole, which is then the cheaper.
-constexpr int kMaxChangedSquares = 2048;
+constexpr int kMaxPathChangedSquares = 2048;
 
 // Pending squares of the wave: one bit a row, three words a column.
 constexpr int kPendingWords = (kRows + 63) / 64;
-
-// What the planes take from the terrain table and the pass-all flag.
-struct TerrainInputs {
-    int16_t moveClass[kTerrainTypes];
-    int16_t moveValue[kTerrainTypes];
-    uint8_t woodsA, woodsB, passAll;
-};
 
 // The entry byte's mark of a square the search may not enter.
 constexpr uint8_t kEntryShut = 0x10;
 static_assert((kEntryShut & (kMediumLand | kMediumWater | 0x0F)) == 0);
 
-struct ChangedSquare {
+}  // namespace
+
+// What the planes take from the terrain table and the pass-all flag.
+struct PathTerrainInputs {
+    int16_t moveClass[kTerrainTypes];
+    int16_t moveValue[kTerrainTypes];
+    uint8_t woodsA, woodsB, passAll;
+};
+
+struct PathChangedSquare {
     int16_t x, y;
     bool links;  // the terrain, feature or explored bits changed: the neighbours' links too
 };
-
-}  // namespace
 
 struct PathFinderState {
     PathRecord record[kSides];
@@ -82,7 +82,7 @@ struct PathFinderState {
     int planeWidth = 0, planeHeight = 0, planeShift = -1;
     bool planeCells = false;  // the header addresses the cell area
     uint32_t seenEpoch = 0, seenWorldEpoch = 0;
-    TerrainInputs seenTerrain{};
+    PathTerrainInputs seenTerrain{};
     MapCell seen[kMapCellArea];
     uint8_t normalDirs[kSquares];
     uint8_t freeDirs[kSquares];
@@ -100,7 +100,7 @@ struct PathFinderState {
     // looked at before every search.
     std::vector<std::pair<int, int>> cities;
     bool citiesStale = true;
-    std::vector<ChangedSquare> changed;
+    std::vector<PathChangedSquare> changed;
 
     // One search's view of a square in one byte, made again when the planes,
     // the owners, the searching side's shut bits or the cost plane change:
@@ -157,8 +157,8 @@ const TerrainRecord* terrainOf(const MapCell& c) {
 
 bool standingCity(const MapCell& c) { return c.feature() == kFeatureCity && !c.cityRazed(); }
 
-TerrainInputs terrainInputs(const PathFinderState& s) {
-    TerrainInputs t;
+PathTerrainInputs terrainInputs(const PathFinderState& s) {
+    PathTerrainInputs t;
     std::memset(&t, 0, sizeof t);
     for (int k = 0; k < kTerrainTypes; ++k) {
         t.moveClass[k] = gTerrainTable.type[k].moveClass;
@@ -286,7 +286,7 @@ void refreshPlanes(PathFinderState& s) {
                          s.planeShift == gMapHeader.rowShift && s.planeCells == mapHeaderFits(gMapHeader);
     bool whole = !sameMap;
     if (!whole && s.recheck) {
-        const TerrainInputs now = terrainInputs(s);
+        const PathTerrainInputs now = terrainInputs(s);
         whole = std::memcmp(&now, &s.seenTerrain, sizeof now) != 0;
     }
     if (!whole && !s.recheck && s.seenEpoch == s.epoch && s.seenWorldEpoch == gMachine.worldEpoch) return;
@@ -313,7 +313,7 @@ void refreshPlanes(PathFinderState& s) {
             const bool owner = (a.ground ^ b.ground) & kGroundOwner;
             const bool explored = a.explored != b.explored;
             if (!terrain && !owner && !explored) continue;
-            if (int(s.changed.size()) >= kMaxChangedSquares) {
+            if (int(s.changed.size()) >= kMaxPathChangedSquares) {
                 buildPlanes(s);
                 return;
             }
@@ -323,8 +323,8 @@ void refreshPlanes(PathFinderState& s) {
         std::memcpy(was, now, sizeof(MapCell) * size_t(w));
     }
     if (!s.changed.empty()) ++s.planeVersion;
-    for (const ChangedSquare& c : s.changed) makeSquare(s, c.x, c.y, gMapCells[(c.y << s.planeShift) + c.x]);
-    for (const ChangedSquare& c : s.changed) {
+    for (const PathChangedSquare& c : s.changed) makeSquare(s, c.x, c.y, gMapCells[(c.y << s.planeShift) + c.x]);
+    for (const PathChangedSquare& c : s.changed) {
         if (!c.links) continue;
         for (int nx = std::max(c.x - 1, 0); nx <= std::min(c.x + 1, w - 1); ++nx)
             for (int ny = std::max(c.y - 1, 0); ny <= std::min(c.y + 1, h - 1); ++ny) makeLinks(s, nx, ny);

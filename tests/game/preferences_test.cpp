@@ -195,8 +195,6 @@ TEST_F(Prefs, VideoIniChoosesTheVideoMode) {
     }
 }
 
-}  // namespace
-
 // The host's shared part: what SetPreferences carries from the host and
 // what a client takes of it; a client's copy of the message is dropped.
 class SharedPrefs : public Prefs {
@@ -315,3 +313,5 @@ TEST_F(SharedPrefs, InGameTheMusicFollowsTheMusicSwitch) {
     setMediaOutput(nullptr);
     resetSoundCues();
 }
+
+}  // namespace
