@@ -122,11 +122,12 @@ std::vector<uint8_t> wholeMapPicture(MapView& view, int viewW, int viewH) {
             int32_t pitch = 0;
             const uint8_t* px = b ? b->xLock(&pitch, nullptr) : nullptr;
             if (!px) return {};
-            // The squares wholly inside the visible part of the view.
-            for (int j = 0; (j + 1) * S <= view.pixelX + viewW; ++j)
-                for (int i = 0; (i + 1) * S <= view.pixelY + viewH; ++i) {
+            // Every square of the view's cache (the bitmap holds a column
+            // and a row beyond the visible part).
+            for (int j = 0; (j + 1) * S <= b->width; ++j)
+                for (int i = 0; (i + 1) * S <= b->height; ++i) {
                     int mx = view.left + j, my = view.top + i;
-                    if (j * S < view.pixelX || i * S < view.pixelY || mx >= W || my >= H) continue;
+                    if (mx >= W || my >= H) continue;
                     for (int y = 0; y < S; ++y)
                         for (int x = 0; x < S; ++x)
                             out[size_t(my * S + y) * size_t(W * S) + size_t(mx * S + x)] =
@@ -201,19 +202,26 @@ TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
     g.viewingSide = 0;
     g.currentSide = 0;
     g.Side[0].control = -1;
-    // An army of side 0 on open ground, stepped one square east.
+    // An army of side 0 stepped out of its city onto the nearest bare
+    // square of the ground, alone there.
     int army = 0;
-    for (int a = 1; a < kArmySlots && !army; ++a) {
-        const ArmyRecord& r = g.Army[a];
-        if (!r.inUse() || r.owner() != 0 || r.x < 0) continue;
-        const MapCell* next = mapCellAt(r.x + 1, r.y);
-        if (next && next->feature() == kFeatureNone && gTerrainTable.type[next->terrain()].moveClass == 0) army = a;
-    }
+    for (int a = 1; a < kArmySlots && !army; ++a)
+        if (g.Army[a].inUse() && g.Army[a].owner() == 0 && g.Army[a].x >= 0) army = a;
     ASSERT_NE(army, 0);
-    g.Army[army].x = int16_t(g.Army[army].x + 1);
-    int sx = g.Army[army].x, sy = g.Army[army].y;
-    for (int a = 1; a < kArmySlots; ++a)  // alone on its square
-        if (a != army && g.Army[a].inUse() && g.Army[a].x == sx && g.Army[a].y == sy) g.Army[a].x = -1;
+    int sx = -1, sy = -1;
+    for (int r = 1; r < 8 && sx < 0; ++r)
+        for (int dy = -r; dy <= r && sx < 0; ++dy)
+            for (int dx = -r; dx <= r && sx < 0; ++dx) {
+                int x = g.Army[army].x + dx, y = g.Army[army].y + dy;
+                const MapCell* c = mapCellAt(x, y);
+                if (!c || x < 0 || y < 0 || c->feature() != kFeatureNone || c->terrain() != 0 || c->wooded()) continue;
+                bool taken = false;
+                for (int a = 1; a < kArmySlots; ++a) taken = taken || (g.Army[a].inUse() && g.Army[a].x == x && g.Army[a].y == y);
+                if (!taken) sx = x, sy = y;
+            }
+    ASSERT_GE(sx, 0);
+    g.Army[army].x = int16_t(sx);
+    g.Army[army].y = int16_t(sy);
     auto squarePixels = [&](std::vector<uint8_t>& out) {
         view.invalidate();
         view.render();
@@ -241,11 +249,20 @@ TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
         SCOPED_TRACE(frame);
         std::vector<uint8_t> shown;
         squarePixels(shown);
-        // Pixels changed outside the count badge's corner (17 x 17).
+        // Pixels changed outside the count badge's corner (17 x 17): a
+        // figure of several colours, keyed (the ground shows round it), not
+        // an empty cell.
         int figure = 0;
+        std::set<uint8_t> colours;
         for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x) figure += (x >= 17 || y >= 17) && shown[size_t(y * 48 + x)] != bare[size_t(y * 48 + x)];
+            for (int x = 0; x < 48; ++x)
+                if ((x >= 17 || y >= 17) && shown[size_t(y * 48 + x)] != bare[size_t(y * 48 + x)]) {
+                    ++figure;
+                    colours.insert(shown[size_t(y * 48 + x)]);
+                }
         EXPECT_GT(figure, 150) << "the selected stack's figure is missing";
+        EXPECT_LT(figure, 48 * 48 / 2) << "the figure is a filled square";
+        EXPECT_GE(colours.size(), 4u);
     }
     std::memset(gStackSelection, 0, sizeof gStackSelection);
 }
