@@ -65,6 +65,9 @@ TEST_F(MapPictures, EverySampleAtEveryWidth) {
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
         g.Options.byte[2] = 0;  // no fog, no hidden map: the whole map shows
         g.viewingSide = 0;
+        // As at a turn's start: no stack is selected (a test run before this
+        // one in the same program may have left a selection).
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
         for (const Layout& l : layouts) {
             view.reset();
             ASSERT_EQ(view.setup(0, 0, l.w, l.h, nullptr), 1);
