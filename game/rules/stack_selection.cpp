@@ -15,6 +15,7 @@
 #include "game/state/effects.h"
 #include "game/state/game_record.h"
 #include "game/state/side_queries.h"
+#include "game/state/side_sets.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
 #include "game/state/game_presenter.h"
@@ -280,6 +281,7 @@ void updateStackSelection(int side, int destX, int destY) {
     const ArmyTypeRecord* t = armyTypeOf(l);
     gLeaderMoveSound[side] = t ? t->soundEvent[0] : 0;
     s.leaderBitmap = playerCount() > 1 ? 64 + side : 64;
+    loadArmyPicture(s.leaderBitmap, l);
     s.leaderX = l.x;
     s.leaderY = l.y;
     if (l.x == destX && l.y == destY) return;

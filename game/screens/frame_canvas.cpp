@@ -24,6 +24,7 @@ public:
         else
             xTransScr(src, sx, sy, w, h, x, y);
     }
+    int textWidth(const char* s, int font) override { return xGetTextWidth(s, font); }
     xcBmap* target = nullptr;
 };
 

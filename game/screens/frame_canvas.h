@@ -13,6 +13,8 @@ public:
                       bool centred) = 0;
     // A keyed copy of a rectangle of bitmap `bitmap` to (x, y).
     virtual void copy(int bitmap, int sx, int sy, int w, int h, int x, int y) = 0;
+    // The width in pixels of a text in font `font`.
+    virtual int textWidth(const char* text, int font) = 0;
 };
 
 // The canvas in use. Without one installed, the engine's canvas drawing into

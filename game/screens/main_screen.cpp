@@ -364,6 +364,10 @@ void drawTurnIndicator(int bitmap, int x, int y) {
     canvas.text(x + 14, y + 6, text, 1, light ? 15 : 10, 0, 0, 0, true);
 }
 
+// The side name's field on the info line: from its start (+2) to a small gap
+// before the clock (+95).
+constexpr int kSideNameRoom = 95 - 2 - 4;
+
 void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
     gInfoFlags = flags;
     std::snprintf(gInfoText, sizeof gInfoText, "%s", text ? text : clockText());
@@ -379,7 +383,9 @@ void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
         std::memcpy(name, g.Side[side].name, sizeof g.Side[side].name);
         int colour = g.Side[side].const238;
         if (colour == 0 || colour == 10) colour = 103;
-        canvas.text(x + 2, y + 1, name, 1, colour, 0, 0, 0, false);
+        // The name keeps clear of the clock: a long one is cut to its field.
+        std::string shown = fitTextToWidth(name, kSideNameRoom, [&](const char* t) { return canvas.textWidth(t, 1); });
+        canvas.text(x + 2, y + 1, shown.c_str(), 1, colour, 0, 0, 0, false);
     }
 }
 

@@ -149,10 +149,7 @@ void rulesNotify(int32_t code) {
 // A name too wide for its column loses its end to "...", so that it never
 // runs into the value.
 std::string fitName(const std::string& name, int room) {
-    if (xGetTextWidth(name.c_str(), kRowFont) <= room) return name;
-    std::string cut = name;
-    while (!cut.empty() && xGetTextWidth((cut + "...").c_str(), kRowFont) > room) cut.pop_back();
-    return cut + "...";
+    return fitTextToWidth(name, room, [](const char* t) { return xGetTextWidth(t, kRowFont); });
 }
 
 void rulesDraw(int32_t id, int32_t x, int32_t y, int32_t line) {

@@ -13,6 +13,7 @@
 // screen is uncovered (its notify 6 asks `closeIfRequested`).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/event.h"
 #include "engine/ui/screen.h"
@@ -70,6 +71,17 @@ void addSquareChangeHook(SquareChangeHook hook);
 void addCityChangeHook(CityChangeHook hook);
 void runSquareChangeHooks(int x, int y, int winner);
 void runCityChangeHooks(int city);
+
+// The text as it fits `room` pixels: whole when `width` (the width of a
+// text in pixels) allows, else cut at its end and closed by "...".
+template <class Width>
+std::string fitTextToWidth(const std::string& text, int room, Width width) {
+    if (width(text.c_str()) <= room) return text;
+    std::string cut = text;
+    while (!cut.empty() && width((cut + "...").c_str()) > room) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + "...";
+}
 
 // Forgets the hooks (a new run, tests).
 void resetScreenCommon();

@@ -155,6 +155,35 @@ int readArmyType(int side, int slot, const char* name, int flag, ArmyTypeRecord*
     return 1;
 }
 
+ArmyPicture armyPicture(const ArmyRecord& a) {
+    ArmyPicture p;
+    int side = a.owner();
+    if (a.isHero()) {
+        if (side >= kSides) return p;
+        int h = a.heroIndex();
+        int picture = h < kHeroes ? (g.Hero[h].first >> 5) : 0;
+        const HeroSetRecord& set = g.HeroSet[side * kHeroSetsPerSide + (picture / 2) % kHeroSetsPerSide];
+        p.name = rec::nameOf(picture % 2 ? set.femalePicture : set.malePicture);
+        p.folderKind = kFolderHero;
+        return p;
+    }
+    const ArmyTypeRecord* t = nullptr;
+    if (a.flag(3)) {
+        if (side < kSidesWithNeutral) t = &g.ArmyType[side * kArmyTypesPerSide + 15];
+    } else if (a.special & 2) {
+        if (a.type() < gSummonables.count) t = &gSummonables.type[a.type()];
+    } else if (side < kSidesWithNeutral) {
+        t = &g.ArmyType[side * kArmyTypesPerSide + a.type() % kArmyTypesPerSide];
+    }
+    if (t) p.name = rec::nameOf(t->shortName), p.folderKind = kFolderArmy;
+    return p;
+}
+
+bool loadArmyPicture(int bitmap, const ArmyRecord& a) {
+    ArmyPicture p = armyPicture(a);
+    return !p.name.empty() && pictures().load(bitmap, p.name.c_str(), p.folderKind);
+}
+
 int readHeroSet(int side, int type, const char* name, int flag) {
     if (side < 0 || side >= kSides || type < 0 || type >= kHeroSetsPerSide) return 0;
     std::string file = std::string(name ? name : "") + ".HER";

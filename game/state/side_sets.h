@@ -7,6 +7,9 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
+#include "game/state/army.h"
 #include "game/state/army_type.h"
 #include "game/state/hero_set.h"
 #include "game/state/side.h"
@@ -74,6 +77,21 @@ void applySideBonuses();
 // One RULES%d.INI line applied to a side; false (the side left alone) for
 // "null" and for a line whose twelve positions are not all of their kind.
 bool applyCampaignLine(int side, const char* line, uint8_t adjust);
+
+// The picture file an army's figure comes from: the short name of its army
+// type (of the summonable type on the summonables' sheet) in the ARMY folder,
+// or a hero's picture of its hero set in the HERO folder. The name is empty
+// when the army has none.
+struct ArmyPicture {
+    std::string name;
+    int folderKind = 0;
+};
+ArmyPicture armyPicture(const ArmyRecord& a);
+
+// Loads the whole picture file of an army into bitmap `bitmap` (the moving
+// and waiting figures of a selected stack's leader come from it); false when
+// there is none or it does not load.
+bool loadArmyPicture(int bitmap, const ArmyRecord& a);
 
 // Writers of the type files.
 bool writeArmyType(const char* name, const ArmyTypeRecord& t);

@@ -28,6 +28,8 @@ public:
     void copy(int bitmap, int sx, int sy, int w, int h, int x, int y) override {
         copies.push_back({bitmap, sx, sy, w, h, x, y});
     }
+    // Every character 6 pixels wide.
+    int textWidth(const char* s, int) override { return 6 * int(std::string(s).size()); }
     void clear() {
         texts.clear();
         copies.clear();

@@ -3,6 +3,8 @@
 // whether the order is locked, and the frame and info line painted at 640.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -244,6 +246,34 @@ TEST_F(MainScreen, TheInfoLineCutsTheTimeOfDayAtTheNarrowLayout) {
     canvas.clear();
     drawTurnInfo(0, "1:30", 0, 346, 16);
     EXPECT_EQ(canvas.texts[0].text, "1:30");
+}
+
+TEST_F(MainScreen, TheSideNameIsCutToItsFieldBeforeTheClock) {
+    // The recording canvas measures 6 pixels a character: the field from +2
+    // to the clock at +95 holds 14 of them.
+    g.currentSide = gTurnOrder.currentSide = 0;
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"The Reds", "The Reds"},
+        {"The Ivory Cour", "The Ivory Cour"},    // exactly the field
+        {"The Ivory Court", "The Ivory C..."},   // one over
+        {"Wardens of the Long Watch", "Wardens of..."},  // no blank before the dots
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(g.Side[0].name, 0, sizeof g.Side[0].name);
+        std::strncpy(g.Side[0].name, c.name, sizeof g.Side[0].name - 1);
+        testenv::RecordingFrameCanvas canvas;
+        drawTurnInfo(0, "1:30", 0, 346, 16);
+        ASSERT_EQ(canvas.texts.size(), 2u);
+        const auto& name = canvas.texts[1];
+        EXPECT_EQ(name.text, c.shown);
+        EXPECT_EQ(name.x, 346 + 2);
+        EXPECT_LT(name.x + canvas.textWidth(name.text.c_str(), 1), canvas.texts[0].x) << "reaches the clock";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/stack_selection.h"
+#include "game/state/data_dir.h"
+#include "tests/support/recording_pictures.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -300,6 +302,39 @@ TEST_F(Selection, ResetAtTurnStartClearsMarksAndMeasuresFromTheCapital) {
     EXPECT_FALSE(g.Army[a].waiting());
     EXPECT_EQ(gLastSelectionSquare[0].x, 10);
     EXPECT_EQ(gLastSelectionSquare[0].y, 4);
+}
+
+// The painter draws a selected stack's leader, moving or waiting, from the
+// whole picture file in the stack selection's bitmap: selecting loads it.
+TEST_F(Selection, SelectingLoadsTheLeadersPictureFileForItsMovingAndWaitingFigures) {
+    using Load = testenv::RecordingPictures::Load;
+    testenv::RecordingPictures pictures;
+    std::snprintf(g.ArmyType[0 * kArmyTypesPerSide + 2].shortName, 9, "pikes");
+    std::snprintf(g.HeroSet[1 * kHeroSetsPerSide + 1].malePicture, 9, "lord");
+    std::snprintf(g.HeroSet[1 * kHeroSetsPerSide + 1].femalePicture, 9, "lady");
+    struct Case {
+        int side, type;
+        int heroFirst;  // the hero's first byte: female bit 5, hero set bits 6-7
+        Load want;
+    };
+    const Case cases[] = {
+        {0, 2, -1, {64, "pikes", kFolderArmy}},
+        {1, kHeroArmyType, 1 << 6, {64, "lord", kFolderHero}},
+        {1, kHeroArmyType, 1 << 6 | 1 << 5, {64, "lady", kFolderHero}},
+    };
+    int x = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want.name);
+        x += 2;
+        int id = c.heroFirst < 0 ? addArmy(c.side, x, 3, c.type) : addHero(c.side, x, 3, x);
+        if (c.heroFirst >= 0) g.Hero[x].first = uint8_t(c.heroFirst | 1 << 4);
+        pictures.loads.clear();
+        selectStack(c.side, id, false, false, false, false);
+        EXPECT_EQ(gStackSelection[c.side].leaderBitmap, 64);
+        ASSERT_FALSE(pictures.loads.empty());
+        EXPECT_EQ(pictures.loads.back(), c.want);
+        msgDeselectStack(c.side);
+    }
 }
 
 }  // namespace

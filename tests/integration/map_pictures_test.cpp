@@ -15,8 +15,11 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/picture.h"
+#include "engine/gfx/palette.h"
 #include "engine/tavr.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
+#include "game/state/terrain_data.h"
 #include "game/state/data_dir.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/world_lookups.h"
@@ -62,6 +65,9 @@ TEST_F(MapPictures, EverySampleAtEveryWidth) {
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
         g.Options.byte[2] = 0;  // no fog, no hidden map: the whole map shows
         g.viewingSide = 0;
+        // As at a turn's start: no stack is selected (a test run before this
+        // one in the same program may have left a selection).
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
         for (const Layout& l : layouts) {
             view.reset();
             ASSERT_EQ(view.setup(0, 0, l.w, l.h, nullptr), 1);
@@ -88,7 +94,181 @@ TEST_F(MapPictures, EverySampleAtEveryWidth) {
     }
 }
 
+// The colours of a bitmap's rectangle, the key colour left out.
+std::set<uint8_t> coloursOf(int bitmap, const sheet::Rect& r) {
+    std::set<uint8_t> out;
+    xcBmap* b = xBmapList.xFind(bitmap);
+    if (!b || b->xLoad(0) != 0) return out;
+    int32_t pitch = 0;
+    const uint8_t* px = b->xLock(&pitch, nullptr);
+    if (!px) return out;
+    for (int y = r.y; y < r.y + r.h && y < b->height; ++y)
+        for (int x = r.x; x < r.x + r.w && x < b->width; ++x)
+            if (px[y * pitch + x] != kColourKey) out.insert(px[y * pitch + x]);
+    b->xUnlock();
+    return out;
+}
+
+// The whole map as the main map view draws it, view by view.
+std::vector<uint8_t> wholeMapPicture(MapView& view, int viewW, int viewH) {
+    const int W = gMapHeader.width, H = gMapHeader.height, S = MapView::kSquarePixels;
+    std::vector<uint8_t> out(size_t(W * S) * size_t(H * S), 0);
+    std::vector<char> done(size_t(W * H), 0);
+    view.reset();
+    if (view.setup(0, 0, viewW, viewH, nullptr) != 1) return {};
+    for (int oy = 0; oy < H; oy += viewH / S - 1)
+        for (int ox = 0; ox < W; ox += viewW / S - 1) {
+            view.setOrigin(ox, oy, 0, 0);
+            view.invalidate();
+            view.render();
+            xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+            int32_t pitch = 0;
+            const uint8_t* px = b ? b->xLock(&pitch, nullptr) : nullptr;
+            if (!px) return {};
+            // Every square of the view's cache (the bitmap holds a column
+            // and a row beyond the visible part).
+            for (int j = 0; (j + 1) * S <= b->width; ++j)
+                for (int i = 0; (i + 1) * S <= b->height; ++i) {
+                    int mx = view.left + j, my = view.top + i;
+                    if (mx >= W || my >= H) continue;
+                    for (int y = 0; y < S; ++y)
+                        for (int x = 0; x < S; ++x)
+                            out[size_t(my * S + y) * size_t(W * S) + size_t(mx * S + x)] =
+                                px[(i * S + y) * pitch + j * S + x];
+                    done[size_t(my * W + mx)] = 1;
+                }
+            b->xUnlock();
+        }
+    for (char d : done)
+        if (!d) return {};
+    return out;
+}
+
 }  // namespace
+
+// TWINFEN's river, drawn at 1024 x 768, is one channel of water from the
+// map's north edge to its south edge: a flood over the water's colours (and
+// the decks of the bridges that cross it) from the top row of pixels
+// reaches the bottom row.
+TEST_F(MapPictures, TwinFenRiverIsOneChannelFromNorthToSouth) {
+    prepare("TWINFEN");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    g.Options.byte[2] = 0;
+    g.viewingSide = 0;
+    std::set<uint8_t> water;
+    for (int phase = 0; phase < sheet::kWaterPhases; ++phase)
+        for (int piece : {9, 12, 26, 27}) {
+            sheet::Rect r = sheet::pieceCell(piece);
+            r.y += phase * sheet::kPieceSheet.h;
+            for (uint8_t c : coloursOf(sheet::kBmpTerrainSheets + 1, r)) water.insert(c);
+        }
+    for (int piece : {14, 15, 28}) {
+        std::set<uint8_t> deck = coloursOf(sheet::kBmpRoadSheets, sheet::pieceCell(piece));
+        water.insert(deck.begin(), deck.end());
+    }
+    ASSERT_GT(water.size(), 3u);
+    std::vector<uint8_t> pic = wholeMapPicture(view, 816, 768);
+    ASSERT_FALSE(pic.empty());
+    const int W = gMapHeader.width * MapView::kSquarePixels, H = gMapHeader.height * MapView::kSquarePixels;
+    std::vector<char> seen(pic.size(), 0);
+    std::vector<int> todo;
+    for (int x = 0; x < W; ++x)
+        if (water.count(pic[size_t(x)])) todo.push_back(x), seen[size_t(x)] = 1;
+    ASSERT_FALSE(todo.empty()) << "no water on the north edge";
+    int lowest = 0;
+    while (!todo.empty()) {
+        int at = todo.back();
+        todo.pop_back();
+        int x = at % W, y = at / W;
+        lowest = std::max(lowest, y);
+        const int d[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (const auto& o : d) {
+            int nx = x + o[0], ny = y + o[1];
+            if (nx < 0 || ny < 0 || nx >= W || ny >= H) continue;
+            size_t n = size_t(ny) * size_t(W) + size_t(nx);
+            if (seen[n] || !water.count(pic[n])) continue;
+            seen[n] = 1;
+            todo.push_back(int(n));
+        }
+    }
+    EXPECT_EQ(lowest, H - 1) << "the water from the north edge stops at pixel row " << lowest;
+}
+
+// A selected stack that has stepped one square shows its figure in every
+// frame, both pictures of its waiting blink: not only its count badge.
+TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
+    prepare("TWINFEN");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    g.Options.byte[2] = 0;
+    g.viewingSide = 0;
+    g.currentSide = 0;
+    g.Side[0].control = -1;
+    // An army of side 0 stepped out of its city onto the nearest bare
+    // square of the ground, alone there.
+    int army = 0;
+    for (int a = 1; a < kArmySlots && !army; ++a)
+        if (g.Army[a].inUse() && g.Army[a].owner() == 0 && g.Army[a].x >= 0) army = a;
+    ASSERT_NE(army, 0);
+    int sx = -1, sy = -1;
+    for (int r = 1; r < 8 && sx < 0; ++r)
+        for (int dy = -r; dy <= r && sx < 0; ++dy)
+            for (int dx = -r; dx <= r && sx < 0; ++dx) {
+                int x = g.Army[army].x + dx, y = g.Army[army].y + dy;
+                const MapCell* c = mapCellAt(x, y);
+                if (!c || x < 0 || y < 0 || c->feature() != kFeatureNone || c->terrain() != 0 || c->wooded()) continue;
+                bool taken = false;
+                for (int a = 1; a < kArmySlots; ++a) taken = taken || (g.Army[a].inUse() && g.Army[a].x == x && g.Army[a].y == y);
+                if (!taken) sx = x, sy = y;
+            }
+    ASSERT_GE(sx, 0);
+    g.Army[army].x = int16_t(sx);
+    g.Army[army].y = int16_t(sy);
+    auto squarePixels = [&](std::vector<uint8_t>& out) {
+        view.invalidate();
+        view.render();
+        xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+        int32_t pitch = 0;
+        const uint8_t* px = b->xLock(&pitch, nullptr);
+        ASSERT_NE(px, nullptr);
+        int X = (sx - view.left) * 48, Y = (sy - view.top) * 48;
+        out.clear();
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) out.push_back(px[(Y + y) * pitch + X + x]);
+        b->xUnlock();
+    };
+    ASSERT_EQ(view.setup(0, 0, 816, 768, nullptr), 1);
+    view.centreOn(sx, sy);
+    // The square without the army, then with it selected.
+    int16_t keepX = g.Army[army].x;
+    g.Army[army].x = -1;
+    std::vector<uint8_t> bare;
+    squarePixels(bare);
+    g.Army[army].x = keepX;
+    selectStack(0, army, false, false, false, false);
+    ASSERT_EQ(gStackSelection[0].leader, army);
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<uint8_t> shown;
+        squarePixels(shown);
+        // Pixels changed outside the count badge's corner (17 x 17): a
+        // figure of several colours, keyed (the ground shows round it), not
+        // an empty cell.
+        int figure = 0;
+        std::set<uint8_t> colours;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                if ((x >= 17 || y >= 17) && shown[size_t(y * 48 + x)] != bare[size_t(y * 48 + x)]) {
+                    ++figure;
+                    colours.insert(shown[size_t(y * 48 + x)]);
+                }
+        EXPECT_GT(figure, 150) << "the selected stack's figure is missing";
+        EXPECT_LT(figure, 48 * 48 / 2) << "the figure is a filled square";
+        EXPECT_GE(colours.size(), 4u);
+    }
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+}
 
 namespace {
 

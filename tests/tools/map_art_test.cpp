@@ -568,22 +568,22 @@ TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {
     }
 }
 
-// A blending piece shows its own ground in the quadrant at each corner its
-// code names, and a transition in the others; the other types show their
-// ground whole.
+// A piece shows its own ground in the quadrant at each corner its code
+// names, and a transition in the others: the blending types by the blend
+// tables, the other types but the ground by their edge pieces 16..31; the
+// ground shows itself whole.
 TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
     const Rect quadrant[4] = {{24, 0, 24, 24}, {24, 24, 24, 24}, {0, 24, 24, 24}, {0, 0, 24, 24}};  // NE, SE, SW, NW
     for (int slot = 0; slot < 11; ++slot) {
         const auto& t = kitart::names::kTerrainTypes[slot];
         SCOPED_TRACE(t.name);
-        bool blending = t.moveClass >= 1 && t.moveClass <= 6;
         std::vector<uint8_t> own = kitart::groundInks(slot);
         std::set<uint8_t> ownSet(own.begin(), own.end());
         Canvas c = kitart::terrainSheet(slot);
         int phases = t.animated ? 4 : 1;
         for (int phase = 0; phase < phases; ++phase)
             for (int p = 0; p < 32; ++p) {
-                int code = blending ? kitart::pieceCornerCode(p) : 15;
+                int code = kitart::terrainCornerCode(slot, p);
                 Rect cell = sheet::pieceCell(p);
                 cell.y += phase * sheet::kPieceSheet.h;
                 for (int q = 0; q < 4; ++q) {
@@ -672,6 +672,49 @@ TEST_F(MapArtFiles, TheBitmapListNamesEachDrawnSheetUnderItsId) {
         EXPECT_EQ(got, want) << "bitmap " << p.bitmap;
     }
     EXPECT_EQ(named, 38);
+}
+
+// A selected stack's leader is drawn, moving and waiting, from its whole
+// picture file loaded into bitmap 64 (64 + side in a network game): the list
+// holds those bitmaps at a figure file's size, and every built army and hero
+// file has figure pixels in every cell the painter can take.
+TEST_F(MapArtFiles, LeaderBitmapsHoldWholeFigureFilesWithEveryCellDrawn) {
+    std::string list = testenv::readFile(kittest::sourceData() + "/thn3/bitmaps.kit");
+    std::regex record(R"(^bitmap (\d+) file="None" keyed=1 width=(\d+) height=(\d+)$)");
+    std::set<int> leaders;
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, record) || std::stoi(m[1]) < 64 || std::stoi(m[1]) >= 72) continue;
+        leaders.insert(std::stoi(m[1]));
+        EXPECT_EQ(std::stoi(m[2]), sheet::kFigureFile.w) << line;
+        EXPECT_EQ(std::stoi(m[3]), sheet::kFigureFile.h) << line;
+    }
+    EXPECT_EQ(leaders.size(), 8u);
+    auto files = kitart::mapArtFiles(palette);
+    const uint8_t key = uint8_t(kitart::kKeyEntry);  // the key ink's palette entry
+    int checked = 0;
+    for (const auto& [path, bytes] : files) {
+        if (path.rfind("ARMY/", 0) != 0 && path.rfind("HERO/", 0) != 0) continue;
+        SCOPED_TRACE(path);
+        ++checked;
+        xPicture pic;
+        ASSERT_EQ(xDecodeBmp(bytes.data(), bytes.size(), pic), 0);
+        auto drawn = [&](const Rect& r) {
+            int n = 0;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) n += pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)] != key;
+            return n;
+        };
+        std::vector<Rect> cells = {sheet::kStandingFigure};
+        for (int d = 0; d < sheet::kMoverDirections; ++d) {
+            for (int step = 0; step < sheet::kMoverSteps; ++step) cells.push_back(sheet::moverCell(d, step));
+            cells.push_back(sheet::blinkCell(d, false));
+            cells.push_back(sheet::blinkCell(d, true));
+        }
+        for (const Rect& r : cells) EXPECT_GT(drawn(r), 100) << str(r);
+    }
+    EXPECT_EQ(checked, int(std::size(kitart::names::kArmyPictures) + std::size(kitart::names::kHeroPictures)));
 }
 
 TEST_F(MapArtFiles, ContactSheetHoldsEveryPicture) {

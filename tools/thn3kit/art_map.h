@@ -39,6 +39,10 @@ Canvas overlaySheet(int kind);
 Canvas bonusPicture(int n);  // 0-2 the special terrain names, 3-5 the picture names
 // The corner code (NE 1, SE 2, SW 4, NW 8) a piece of a blending set shows.
 int pieceCornerCode(int piece);
+// The corner code a piece of a terrain slot shows: the blend tables' for the
+// blending types, tile_plan.h's for the other types but the ground (15, its
+// own ground whole, for every piece of the ground).
+int terrainCornerCode(int slot, int piece);
 // The inks a terrain slot's own ground is painted in.
 std::vector<uint8_t> groundInks(int slot);
 

@@ -15,6 +15,7 @@
 #include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_random.h"
+#include "tools/thn3kit/tile_plan.h"
 
 namespace kitart {
 
@@ -49,14 +50,31 @@ Ground groundOf(int slot) {
 }
 
 bool isWater(int slot) { return names::kTerrainTypes[slot].moveClass == 1; }
-bool blends(int slot) {
-    int c = names::kTerrainTypes[slot].moveClass;
-    return c >= 1 && c <= 6;
-}
 
 // Small marks of a ground, clipped to the square at (ox, oy).
 void mark(Canvas& c, int ox, int oy, int x, int y, uint8_t ink) {
     if (x >= 0 && y >= 0 && x < S && y < S) c.set(ox + x, oy + y, ink);
+}
+
+// Larger patches of light and shade inside a plain square, kept off its
+// sides so that neighbouring pieces meet in the plain tone: each piece's
+// own, so that a field of varied pieces does not read as one stamp.
+void shadePatches(Canvas& c, int ox, int oy, const Ramp& r, Random& rnd) {
+    int patches = rnd.range(1, 3);
+    for (int i = 0; i < patches; ++i) {
+        int cx = rnd.range(12, S - 13), cy = rnd.range(12, S - 13), rad = rnd.range(5, 9);
+        uint8_t ink = rnd.chance(50) ? r[1] : r[3];
+        for (int y = -rad; y <= rad; ++y)
+            for (int x = -rad; x <= rad; ++x) {
+                int dd = x * x + y * y;
+                if (dd > rad * rad) continue;
+                // Scattered at the middle, sparser toward the rim.
+                bool inner = dd * 3 < rad * rad;
+                uint32_t hash = uint32_t((ox + cx + x) * 73856093) ^ uint32_t((oy + cy + y) * 19349663);
+                if (hash % (inner ? 3u : 6u) != 0) continue;
+                if (c.at(ox + cx + x, oy + cy + y) == r[2]) c.set(ox + cx + x, oy + cy + y, ink);
+            }
+    }
 }
 
 // The whole square in its own ground; `phase` moves the waves of water.
@@ -65,8 +83,9 @@ void paintGround(Canvas& c, int ox, int oy, int slot, uint64_t seed, int phase) 
     const Ramp& r = g.ramp;
     Random rnd(seed);
     c.fill(ox, oy, S, S, r[2]);
-    // A light mottling common to every ground.
+    // A light mottling common to every ground, and patches of light and shade.
     for (int i = 0; i < 40; ++i) mark(c, ox, oy, rnd.below(S), rnd.below(S), rnd.chance(50) ? r[1] : r[3]);
+    if (g.style != Ground::kWaves) shadePatches(c, ox, oy, r, rnd);
     switch (g.style) {
         case Ground::kTufts:
             for (int i = 0; i < 9; ++i) {
@@ -157,13 +176,23 @@ void paintGround(Canvas& c, int ox, int oy, int slot, uint64_t seed, int phase) 
 
 // Open land beyond a blending ground's edge: sand then grass at water, grass
 // elsewhere.
-uint8_t landInk(bool water, int d, int edge, int x, int y) {
+uint8_t landInk(const Canvas& land, bool water, int d, int edge, int x, int y) {
     if (water && d < edge + 5) return (x + y) % 5 == 0 ? kSand3 : kSand2;
-    return (x * 7 + y * 13) % 11 == 0 ? kGrass1 : (x * 3 + y * 5) % 13 == 0 ? kGrass3 : kGrass2;
+    return land.at(x, y);
 }
 
-// Repaints the quadrants of the square that its corner code leaves out.
-void applyTransition(Canvas& c, int ox, int oy, int code, bool water) {
+// How far an edge wanders from its line at `t` pixels along it (t from the
+// square's midline, 0..23): a slow wave that is still where the edge meets
+// the square's side, so that the pieces of neighbouring squares meet.
+int edgeWander(int t, int seed) {
+    static const int wave[24] = {0, 1, 2, 2, 3, 3, 2, 1, 0, -1, -2, -2, -3, -2, -2, -1, 0, 1, 2, 2, 1, 1, 0, 0};
+    return wave[(t + seed * 5) % 24] * (24 - t) / 24;
+}
+
+// Repaints the quadrants of the square that its corner code leaves out. The
+// own ground ends in a ragged line, and a band of a few pixels mixes the two
+// grounds, so that no edge is a hard line.
+void applyTransition(Canvas& c, int ox, int oy, int code, bool water, int seed, const Canvas& land) {
     // Quadrants by corner bit: NE 1, SE 2, SW 4, NW 8.
     struct Quadrant {
         int bit, x0, y0, sx, sy, h, v;  // h: the quadrant across the vertical midline, v: across the horizontal
@@ -183,18 +212,32 @@ void applyTransition(Canvas& c, int ox, int oy, int code, bool water) {
                 int u = q.sx > 0 ? x - kHalf : kHalf - 1 - x;
                 int v = q.sy > 0 ? y - kHalf : kHalf - 1 - y;
                 int d, edge;
-                if (hOwn && vOwn) d = std::min(u, v), edge = 12;
-                else if (hOwn) d = u, edge = 12;
-                else if (vOwn) d = v, edge = 12;
-                else d = u + v, edge = 15;
-                edge += (x * 7 + y * 3) % 3 - 1;
-                if (d < edge) continue;
-                c.set(ox + x, oy + y, d < edge + 2 ? uint8_t(kGrass0) : landInk(water, d, edge, x, y));
+                if (hOwn && vOwn) d = std::min(u, v), edge = 12 + edgeWander(u < v ? v : u, seed);
+                else if (hOwn) d = u, edge = 12 + edgeWander(v, seed);
+                else if (vOwn) d = v, edge = 12 + edgeWander(u, seed);
+                else d = u + v, edge = 15 + edgeWander(std::abs(u - v), seed);
+                // The mixed band: the other ground grows denser outward.
+                int into = d - edge + 2;  // 0..3 inside the band
+                if (into < 0) continue;
+                if (into < 4) {
+                    static const int dither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+                    if (dither[y & 3][x & 3] >= (into + 1) * 4 - 1) continue;
+                }
+                // A darker line of grass just outside the own ground.
+                bool rim = into >= 3 && into < 5 && (x + y) % 2 == 0;
+                c.set(ox + x, oy + y, rim ? uint8_t(kGrass0) : landInk(land, water, d, edge, x, y));
             }
     }
 }
 
 }  // namespace
+
+int terrainCornerCode(int slot, int piece) {
+    int c = names::kTerrainTypes[slot].moveClass;
+    if (c >= 1 && c <= 6) return pieceCornerCode(piece);
+    if (slot == 0) return 15;  // the ground: every piece a plain variant
+    return kit::paintedCornerCode(piece);
+}
 
 int pieceCornerCode(int piece) {
     for (int k = 0; k < 16; ++k) {
@@ -227,10 +270,12 @@ Canvas terrainSheet(int slot) {
             sheet::Rect r = sheet::pieceCell(p);
             int oy = r.y + phase * sheet::kPieceSheet.h;
             paintGround(c, r.x, oy, slot, Random::seedOf(t.name, uint64_t(p)), phase);
-            if (blends(slot)) {
-                int code = pieceCornerCode(p);
-                if (code != 15) applyTransition(c, r.x, oy, code, isWater(slot));
-            }
+            int code = terrainCornerCode(slot, p);
+            if (code == 15) continue;
+            // Beyond the edge lies the ground as its own pieces draw it.
+            Canvas land(S, S, kBlack);
+            paintGround(land, 0, 0, 0, Random::seedOf(names::kTerrainTypes[0].name, uint64_t(p)), 0);
+            applyTransition(c, r.x, oy, code, isWater(slot), p, land);
         }
     return c;
 }
