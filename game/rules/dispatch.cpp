@@ -11,6 +11,7 @@
 #include "engine/platform/clock.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/quest_messages.h"
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
@@ -79,6 +80,15 @@ void answer(const Row& row, const GameMessage& m) {
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
         tavr::putU32(buf + 84, hostSpellSeed());
+    } else if (row.id == 370 || row.id == 371 || row.id == 410) {  // quests: only for a side the asker plays
+        if (const char* why = questRequestRefusal(row.id, m.payload, m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
             MsgRecord refused{};

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/debug_log.h"
+#include "game/rules/diplomacy.h"
+#include "game/rules/quest_messages.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/game_presenter.h"
@@ -50,7 +52,7 @@ void openSurrenderOfferScreen() {
 }
 bool checkHeroOffer(int) { return answer("checkHeroOffer"); }
 void openHireHeroScreen() { closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30); }
-bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
+bool recheckQuestTarget(int side) { return answer("recheckQuestTarget") || recheckSideQuestTarget(side); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
 void openMercenaryOfferScreen() {
     closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(), 45);
@@ -126,8 +128,11 @@ void openCampaignPage(int result) {
 }
 
 void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
-bool isQuestDue(int) { return answer("isQuestDue"); }
-void resolveDiplomacyProposals(int) { note("resolveDiplomacyProposals"); }
+bool isQuestDue(int side) { return answer("isQuestDue") || countTurnTowardQuest(side); }
+void resolveDiplomacyProposals(int side) {
+    note("resolveDiplomacyProposals");
+    resolveSideProposals(side);
+}
 bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
 void appendTurnHistory() { note("appendTurnHistory"); }
 void pickUpItemsAtSquare(int, int, int) { note("pickUpItemsAtSquare"); }

@@ -34,6 +34,8 @@ void openIntroTextScreen(int mode);
 void openSurrenderOfferScreen();
 bool checkHeroOffer(int side);
 void openHireHeroScreen();
+// The quest whose target is no longer fought (`recheckSideQuestTarget`);
+// true when its question holds the start.
 bool recheckQuestTarget(int side);
 bool checkMercenaryOffer(int side);
 void openMercenaryOfferScreen();
@@ -76,6 +78,8 @@ void startArmyPurchase(int fromSide);
 
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);
+// The count toward a quest offer (`countTurnTowardQuest`) and the side's
+// proposals turned into states (`resolveSideProposals`).
 bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 bool sideHasHeroWithAbility(int side);

@@ -47,6 +47,12 @@ public:
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<int> soundCues;            // playSoundCue
     CityCalls city;
+    struct Notice {
+        std::string title, text;
+        int timeout;
+    };
+    std::vector<Notice> notices;      // openNoticeScreen
+    bool rewardChoiceOpens = false;   // what openRewardChoiceScreen answers
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
 
@@ -89,7 +95,16 @@ public:
         note("openQuestionScreen");
     }
     void leaveAndQuit() override { note("leaveAndQuit"); }
-    void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
+    void openNoticeScreen(const char* title, const char* text, int, int, int timeout, int) override {
+        note("openNoticeScreen");
+        notices.push_back({title ? title : "", text ? text : "", timeout});
+    }
+    bool openRewardChoiceScreen(int) override {
+        note("openRewardChoiceScreen");
+        return rewardChoiceOpens;
+    }
+    void openQuestScreen() override { note("openQuestScreen"); }
+    void refreshDiplomacyScreen() override { note("refreshDiplomacyScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
     void openPickCityScreen() override { note("openPickCityScreen"); }
