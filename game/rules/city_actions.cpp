@@ -161,6 +161,9 @@ void msgRazeCity(int city, int side, int) {
         return;
     }
     computerPlayer().addDiplomacyCounter(kDiplomacyRazed, side, -1, 1);
+    // The razing stack's hero may have been sent to raze it.
+    if (side < kSides && gStackSelection[side].hero != 0)
+        checkQuestEvent(kQuestOnCityLost, gStackSelection[side].hero, 0, 0, city, 1);
     c.status = 0;
     c.owner = kNeutralSide;
     markCity(c);

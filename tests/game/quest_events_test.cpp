@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/rules/city_actions.h"
 #include "game/rules/quest_messages.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/quests.h"
@@ -86,6 +87,17 @@ TEST_F(QuestEvents, EachEventCountsOnlyForItsKinds) {
     setQuest(7, city);
     checkQuestEvent(3, addArmy(0, 3, 3), 0, 0, city, 0);
     EXPECT_EQ(g.questResult[0], 0);
+}
+
+TEST_F(QuestEvents, RazingTheTargetCityWithTheQuestHeroSucceeds) {
+    g.City[city].owner = 0;
+    rebuildMapOwnership();
+    setQuest(8, city);
+    select(0, {hero});
+    gStackSelection[0].hero = int16_t(hero);
+    msgRazeCity(city, 0, 0);
+    EXPECT_EQ(g.City[city].status, 0);
+    EXPECT_EQ(g.questResult[0], 1);
 }
 
 TEST_F(QuestEvents, RunningTotalsCountGoldAndTheSlain) {
