@@ -9,9 +9,14 @@
 #include "game/rules/computer_player_port.h"  // kCityLinks, kNoLinkedCity
 
 
-// Adds to the computer player's diplomacy counters of a kind for a side.
-// Nothing yet.
-void addDiplomacyCounter(int side, int kind);
+// Adds to the computer player's diplomacy counters of a side toward another
+// (kind 1 a diplomacy event, 2 gold given, 3 a city razed or a place
+// searched). Nothing yet: the counters come with the computer player.
+void addDiplomacyCounter(int kind, int side, int other, int amount);
+// A computer side's quest succeeded: one reward offer for its quest's hero
+// and level, asked of the host (RequestQuestReward, 372). Nothing when no
+// offer can be made.
+void grantQuestReward(int side);
 // A line of the computer player's debug view; kept in `gAiDebugLines` when
 // it points somewhere.
 void setAiDebugLine(const char* line);

@@ -10,7 +10,10 @@ namespace {
 
 struct GameComputerPlayer final : ComputerPlayer {
     void doComputerTurn() override { playComputerTurn(); }
-    void addDiplomacyCounter(int side, int kind) override { ::addDiplomacyCounter(side, kind); }
+    void addDiplomacyCounter(int kind, int side, int other, int amount) override {
+        ::addDiplomacyCounter(kind, side, other, amount);
+    }
+    void grantQuestReward(int side) override { ::grantQuestReward(side); }
     void setAiDebugLine(const char* line) override { ::setAiDebugLine(line); }
     void pauseAiDebug(int ms) override { ::pauseAiDebug(ms); }
     int cityLinkTarget(int city, int link) override { return ::cityLinkTarget(city, link); }

@@ -27,10 +27,6 @@ void closeStackScreenIfChanged(int side) {
     note("closeStackScreenIfChanged");
     presenter().closeStackScreenIfChanged(side);
 }
-bool finishQuest(int) {
-    note("finishQuest");
-    return false;
-}
 void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/quest_messages.h"  // finishQuest
+
 struct BattleRecord;
 struct BattleResult;
 
@@ -16,8 +18,6 @@ void awardMedalAfterBattle(const BattleRecord& record);
 void refreshAfterSquareChange(int x, int y, int winner);
 void refreshAfterCityChange(int city);
 void closeStackScreenIfChanged(int side);
-// Acts on the side's quest result; true when it opened a screen (none yet).
-bool finishQuest(int side);
 void markCitySurrenderTaken(int city, int side);
 void openBattleScreen(int side);
 // The two status lines of a refused attack (text `number`, variants 0 and 1).

@@ -160,7 +160,10 @@ void msgRazeCity(int city, int side, int) {
         tellCurrentSide(side, kNotYourCityText);
         return;
     }
-    computerPlayer().addDiplomacyCounter(side, kDiplomacyRazed);
+    computerPlayer().addDiplomacyCounter(kDiplomacyRazed, side, -1, 1);
+    // The razing stack's hero may have been sent to raze it.
+    if (side < kSides && gStackSelection[side].hero != 0)
+        checkQuestEvent(kQuestOnCityLost, gStackSelection[side].hero, 0, 0, city, 1);
     c.status = 0;
     c.owner = kNeutralSide;
     markCity(c);
@@ -191,7 +194,7 @@ void msgSearchSite(int site, int side) {
     computeSideIncome();
     if (MapCell* c = mapCellAt(s.x, s.y)) c->setSiteState(true);
     presenter().addEventMessage(kEventSiteSearched, side, site, "", s.x, s.y);
-    computerPlayer().addDiplomacyCounter(side, kDiplomacyRazed);
+    computerPlayer().addDiplomacyCounter(kDiplomacyRazed, side, -1, 1);
     tellRazed(side, rec::nameOf(s.name).c_str());
     if (isCurrentHumanSide(side) && playedHere(side)) presenter().invalidateMainMap();
     clearPathRecords();

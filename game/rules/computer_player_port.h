@@ -21,8 +21,14 @@ struct ComputerPlayer {
     // turn and passes.
     virtual void doComputerTurn();
 
-    // The diplomacy counters of a kind for a side (a city razed, ...).
-    virtual void addDiplomacyCounter(int side, int kind) { (void)side, (void)kind; }
+    // The diplomacy counters of a side toward another: kind 1 a diplomacy
+    // event (442), 2 gold given (amount), 3 a city razed or a place searched
+    // (other -1).
+    virtual void addDiplomacyCounter(int kind, int side, int other, int amount) {
+        (void)kind, (void)side, (void)other, (void)amount;
+    }
+    // A computer side's quest succeeded: it takes a reward.
+    virtual void grantQuestReward(int side) { (void)side; }
     // A line of the debug view, and a hold of the view for some milliseconds.
     virtual void setAiDebugLine(const char* line) { (void)line; }
     virtual void pauseAiDebug(int ms) { (void)ms; }

@@ -13,6 +13,7 @@
 #include "game/rules/heroes.h"
 #include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/quest_messages.h"
 #include "game/rules/relay.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
@@ -99,6 +100,15 @@ void answer(const Row& row, const GameMessage& m) {
                 why = "an item the hero does not carry, or a hero of another player";
         }
         if (why) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+    } else if (row.id == 370 || row.id == 371 || row.id == 410) {  // quests: only for a side the asker plays
+        if (const char* why = questRequestRefusal(row.id, m.payload, m.sender)) {
             MsgRecord refused{};
             refused.id = row.id;
             refused.sender = int16_t(m.sender);

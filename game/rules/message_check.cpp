@@ -10,7 +10,9 @@
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/map_file.h"
+#include "game/state/side_queries.h"
 #include "game/state/spell.h"
+#include "game/rules/diplomacy.h"
 
 namespace msgcat {
 
@@ -35,6 +37,7 @@ bool recordChecks(RecordKind k, const uint8_t* p) {
         case RecordKind::Options: return recordFits<GameOptions>(p, gameOptionsFit);
         case RecordKind::SpellEffects: return recordFits<SpellEffects>(p, spellEffectsFit);
         case RecordKind::HeroOffer: return recordFits<HeroOffer>(p, heroOfferFits);
+        case RecordKind::Quest: return recordFits<QuestRecord>(p, questRecordFits);
         case RecordKind::None: break;
     }
     return false;
@@ -70,6 +73,26 @@ const char* numberCheck(Check c, int32_t v, const Field& f, int sender, int play
         case Check::SenderPlayer: return v == sender ? nullptr : "a player other than the sender";
         default: return "a field of no numeric kind";
     }
+}
+
+// Relations change only at the word of a side's own player: 405 and 442 for
+// the first side, 406 for either of the pair, and only to war or to what the
+// resolution of the played side's proposals would send now. On one machine
+// every side is the sender's.
+const char* relationsCheck(const Row& row, const uint8_t* p, int sender, int players) {
+    if (row.id != 405 && row.id != 406 && row.id != 442) return nullptr;
+    const int side = int16_t(tavr::getU16(p)), other = int16_t(tavr::getU16(p + 2));
+    if (row.id != 442 && side == other) return "relations of a side toward itself";
+    const bool all = players <= 1;
+    const bool first = all || sidePlayedBy(side, sender);
+    if (row.id != 406) return first ? nullptr : "relations of a side another player plays";
+    const bool second = all || sidePlayedBy(other, sender);
+    if (!first && !second) return "relations between sides another player plays";
+    const int value = int16_t(tavr::getU16(p + 4));
+    if ((first && diplomacyProposalFits(side, other, value, side)) ||
+        (second && diplomacyProposalFits(side, other, value, other)))
+        return nullptr;
+    return "a state no proposal asks for";
 }
 
 }  // namespace
@@ -160,7 +183,7 @@ const char* checkMessage(const Row& row, const uint8_t* p, int length, int sende
         }
         if (why) return why;
     }
-    return nullptr;
+    return relationsCheck(row, p, sender, players);
 }
 
 const Row* findRow(int id) {

@@ -6,6 +6,9 @@
 
 #include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
+#include "game/rules/diplomacy.h"
+#include "game/rules/quest_messages.h"
+#include "game/state/quests.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
@@ -138,4 +141,11 @@ void registerMessageHandlers() {
     on<432, msgHireHero>();
     on<459, msgPickUpItem>();
     on<460, msgDropItem>();
+    on<405, msgDiplomacyState>();
+    on<406, msgDiplomacyProposal>();
+    on<442, msgDiplomacyEvent>();
+    on<479, msgSetQuest>();
+    on<480, msgClearQuest>();
+    on<481, msgQuestDone>();
+    setQuestFinisher(finishQuest);
 }

@@ -69,7 +69,7 @@
     X(367, AllPlayersReady, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(368, BuyCityProduction, fixed(10), kAll, 0, -1, 0, fields(city(0), side(2), value(4), range(6, 0, 3), value(8))) \
     X(369, VectorStackByCity, fixed(2), kAll, 0, -1, 0, fields(side(0))) \
-    X(370, RequestSetQuest, fixed(18), kHost, 479, -1, 0, fields(side(0), refused(2, 16))) \
+    X(370, RequestSetQuest, fixed(18), kHost, 479, -1, 0, fields(side(0), record(2, 16, RecordKind::Quest))) \
     X(371, RequestClearQuest, fixed(4), kHost, 480, -1, 0, fields(side(0), value(2))) \
     X(372, RequestQuestReward, fixed(10), kHost, 436, -1, 0, fields(side(0), refused(2, 8))) \
     X(373, SaveGame, fixed(41), kAll, 0, -1, kHostOnly, fields(fileName(0, 40), byteValue(40))) \
@@ -105,8 +105,8 @@
     X(402, SellItem, fixed(6), kAll, 0, -1, 0, fields(side(0), item(2), value(4))) \
     X(403, BuyItem, fixed(6), kAll, 0, -1, 0, fields(army(0), item(2), value(4))) \
     X(404, SetSideSetup, fixed(232), kAll, 0, -1, 0, fields(side(0), opaque(4, 228))) \
-    X(405, DiplomacyState, fixed(6), kAll, 0, -1, 0, fields(side(0), side(2), value(4))) \
-    X(406, DiplomacyProposal, fixed(8), kAll, 0, -1, 0, fields(side(0), side(2), value(4), value(6))) \
+    X(405, DiplomacyState, fixed(6), kAll, 0, -1, 0, fields(side(0), side(2), range(4, 0, 2))) \
+    X(406, DiplomacyProposal, fixed(8), kAll, 0, -1, 0, fields(side(0), side(2), range(4, 0, 2), range(6, 0, 1))) \
     X(407, TransferGold, fixed(6), kAll, 0, -1, 0, fields(side(0), side(2), value(4))) \
     X(408, AwardMedal, fixed(2), kAll, 0, -1, kHostOnly, fields(army(0))) \
     X(409, RequestDisbandArmy, fixed(2), kHost, 458, -1, 0, fields(army(0))) \
@@ -146,7 +146,7 @@
     X(439, DeleteArmy, fixed(2), kAll, 0, -1, kHostOnly, fields(army(0))) \
     X(440, Resign, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), value(2))) \
     X(441, ArmyTypeOrder, fixed(32), kAll, 0, -1, 0, fields(side(0), opaque(2, 30))) \
-    X(442, DiplomacyEvent, fixed(4), kAll, 0, -1, 0, fields(value(0), value(2))) \
+    X(442, DiplomacyEvent, fixed(4), kAll, 0, -1, 0, fields(side(0), side(2))) \
     X(443, Chat, fixed(106), kAll, 0, -1, 0, fields(value(0), name(2, 64), text(66, 40))) \
     X(444, ScenarioPresence, fixed(8), kAll, 0, -1, 0, fields(value(0), value32(4))) \
     X(445, ScenarioReady, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
@@ -184,7 +184,7 @@
       fields(side(0), squareX(2), squareY(4), range(6, 0, 128), range(8, 0, 160))) \
     X(477, FocusCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), city(2))) \
     X(478, SideMark, fixed(4), kAll, 0, -1, 0, fields(side(0), value(2))) \
-    X(479, SetQuest, fixed(18), kAll, 0, -1, kHostOnly, fields(side(0), refused(2, 16))) \
+    X(479, SetQuest, fixed(18), kAll, 0, -1, kHostOnly, fields(side(0), record(2, 16, RecordKind::Quest))) \
     X(480, ClearQuest, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), value(2))) \
     X(481, QuestDone, fixed(2), kAll, 0, -1, kHostOnly, fields(side(0))) \
     X(482, SideFlag, fixed(4), kAll, 0, -1, 0, fields(side(0), value(2))) \

@@ -5,6 +5,8 @@
 #include "engine/core/debug_log.h"
 #include "game/rules/heroes.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/diplomacy.h"
+#include "game/rules/quest_messages.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/game_presenter.h"
@@ -60,7 +62,7 @@ void openHireHeroScreen() {
     }
     closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30);
 }
-bool recheckQuestTarget(int) { return answer("recheckQuestTarget"); }
+bool recheckQuestTarget(int side) { return answer("recheckQuestTarget") || recheckSideQuestTarget(side); }
 bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
 void openMercenaryOfferScreen() {
     closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(), 45);
@@ -132,8 +134,11 @@ void openCampaignPage(int result) {
 }
 
 void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
-bool isQuestDue(int) { return answer("isQuestDue"); }
-void resolveDiplomacyProposals(int) { note("resolveDiplomacyProposals"); }
+bool isQuestDue(int side) { return answer("isQuestDue") || countTurnTowardQuest(side); }
+void resolveDiplomacyProposals(int side) {
+    note("resolveDiplomacyProposals");
+    resolveSideProposals(side);
+}
 bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
 void appendTurnHistory() {
     note("appendTurnHistory");

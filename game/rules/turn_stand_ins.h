@@ -36,6 +36,8 @@ void openSurrenderOfferScreen();
 // a computer side asks for the hero at once (RequestHireHero), a human side
 // sees the presenter's dialog.
 void openHireHeroScreen();
+// The quest whose target is no longer fought (`recheckSideQuestTarget`);
+// true when its question holds the start.
 bool recheckQuestTarget(int side);
 bool checkMercenaryOffer(int side);
 void openMercenaryOfferScreen();
@@ -78,6 +80,8 @@ void startArmyPurchase(int fromSide);
 
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);
+// The count toward a quest offer (`countTurnTowardQuest`) and the side's
+// proposals turned into states (`resolveSideProposals`).
 bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 bool sideHasHeroWithAbility(int side);

@@ -4,6 +4,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
 #include "game/screens/history_replay.h"
+#include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
 #include "game/screens/text_entry.h"
@@ -22,6 +23,7 @@
 #include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
 #include "game/state/extra_options.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/move_undo.h"
 #include "game/rules/stack_selection.h"
@@ -63,6 +65,21 @@ bool mayVectorFromHere(int side) {
     const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
     if (city < 0 || city >= g.nCity || g.City[city].status == 0) return false;
     return !(g.Side[side].control == kControlHuman && gExtraOptions.bytes[kExtraNoVectorTarget]);
+}
+
+// Option byte 7: quests, diplomacy.
+constexpr uint8_t kOptionQuests = 0x40;
+constexpr uint8_t kOptionDiplomacy = 0x08;
+
+// A hero of the side, selected, in a standing city, may ask for a quest when
+// the side has none and has waited out the last one.
+bool mayAskForQuest(int side) {
+    if (!validSide(side) || !(g.Options.byte[7] & kOptionQuests) || g.Quest[side].active) return false;
+    if (g.questWait[side] > 0) return false;
+    const int hero = gStackSelection[side].hero;
+    if (hero < 1 || hero >= g.nArmy || hero >= kArmySlots || !g.Army[hero].inUse()) return false;
+    const int city = findCityAt(g.Army[hero].x, g.Army[hero].y);
+    return city >= 0 && city < g.nCity && g.City[city].status != 0;
 }
 
 void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
@@ -158,6 +175,15 @@ void runCommand(int n, int s) {
     case kCmdHistoryReplay: openHistoryReplayScreen(); break;
     case kCmdQuickSave: quickSave(0); break;
     case kCmdLoadGame: loadGameCommand(); break;
+    case kCmdAskForQuest:
+        if (unlocked && mayAskForQuest(s)) presenter().openQuestRequestScreen(gStackSelection[s].hero);
+        break;
+    case kCmdQuest:
+        if (validSide(s) && g.Quest[s].active) presenter().openQuestScreen();
+        break;
+    case kCmdDiplomacy:
+        if (g.Options.byte[7] & kOptionDiplomacy) openDiplomacyMatrixScreen();
+        break;
     case kCmdArrangeCityArmies:
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
         break;

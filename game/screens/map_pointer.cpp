@@ -16,6 +16,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
@@ -296,6 +297,9 @@ void doMapAction(int code, int, int, const MapTarget& out) {
         clearMoveUndo();
         if (currentSide() >= 0) requestAttack(currentSide(), out.x, out.y);
         refreshMainScreen();
+        break;
+    case kMapDiplomacyButton:
+        openDiplomacyScreen();
         break;
     default:
         // 0, 8 and 13 do nothing; the screens the other codes open are

@@ -1,3 +1,4 @@
+#include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/screen_presenter.h"
 
 #include <cstring>
@@ -141,8 +142,12 @@ struct ScreenPresenter final : GamePresenter {
         ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
     void leaveAndQuit() override { leaveGameAndQuit(); }
-    void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
+    // The notice box has no time-out yet: a timed notice waits for its click.
+    void openNoticeScreen(const char* title, const char* text, int, int, int, int) override {
+        ::openNoticeScreen(title, text);
+    }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
+    void refreshDiplomacyScreen() override { refreshDiplomacyDialogs(); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
     void openPickCityScreen() override { ::openPickCityScreen(); }
 

@@ -1,5 +1,6 @@
 #include "game/state/carried_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -8,6 +9,7 @@
 #include "game/state/game_options.h"
 #include "game/state/game_rules.h"
 #include "game/state/hero.h"
+#include "game/state/game_record.h"
 #include "game/state/map_cell.h"
 
 namespace {
@@ -47,3 +49,29 @@ bool gameRulesFit(const GameRules& r) {
 }
 
 bool gameOptionsFit(const GameOptions&) { return true; }
+
+bool questRecordFits(const QuestRecord& q) {
+    if (q.active != 1 || q.done != 0 || q.count != 0 || q.level < 0 || q.level > 5) return false;
+    if (q.kind < 1 || q.kind > 12 || q.targetSide < 0 || q.targetSide >= kSidesWithNeutral) return false;
+    const int nArmy = std::min<int>(g.nArmy, kArmySlots);
+    auto heroArmy = [nArmy](int a) {
+        return a >= 1 && a < nArmy && g.Army[a].inUse() && g.Army[a].isHero() && g.Army[a].heroIndex() < kHeroes;
+    };
+    if (!heroArmy(q.heroArmy)) return false;
+    const int t = q.target;
+    switch (q.kind) {
+        case 1:
+        case 2:
+        case 7:
+        case 8: return t >= 0 && t < std::min<int>(g.nCity, kCities);
+        case 3:
+        case 5: return t == 0;
+        case 4: return t >= 0 && t < std::min<int>(g.nRuin, kRuins);
+        case 6:
+        case 10: return t >= 0 && t < std::min<int>(g.nSite, kSites);
+        case 9: return t >= 0 && t < std::min<int>(g.nItem, kItems);
+        case 11: return heroArmy(t);
+        case 12: return t >= 0 && t < kArmyTypesPerSide;
+    }
+    return false;
+}

@@ -7,6 +7,7 @@ struct ArmyRecord;
 struct CityRecord;
 struct GameRules;
 struct GameOptions;
+struct QuestRecord;
 
 // Squares on the map or off it (-1, and -2 while vectoring), owner 0..8,
 // hero index 0..39.
@@ -20,3 +21,8 @@ bool cityRecordFits(const CityRecord& c);
 bool gameRulesFit(const GameRules& r);
 // No byte of the options is a count, an index or a divisor: every record fits.
 bool gameOptionsFit(const GameOptions& o);
+// A quest as it is set: active, not done, no count yet, level 0..5, kind
+// 1..12, a hero army in use, the target in its kind's table (a city, ruin,
+// site, item, hero army or army type; 0 for gold and for armies slain) and
+// a target side 0..8.
+bool questRecordFits(const QuestRecord& q);

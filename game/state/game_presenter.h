@@ -120,10 +120,27 @@ struct GamePresenter {
     // This machine's player leaves the game: the session is left and the
     // program quits, as the quit question's yes does.
     virtual void leaveAndQuit() {}
-    virtual void openNoticeScreen(const char* title, const char* text) { (void)title, (void)text; }
+    // A notice; `timeout` (seconds, 0 none) closes it by itself.
+    virtual void openNoticeScreen(const char* title, const char* text, int showTime = 0, int idleFlag = 0,
+                                  int timeout = 0, int stayOpen = 0) {
+        (void)title, (void)text, (void)showTime, (void)idleFlag, (void)timeout, (void)stayOpen;
+    }
     virtual void openRuinNoticeScreen(const char* text) { (void)text; }
     virtual void openHeroAbilitiesScreen(int army) { (void)army; }
     virtual void openPickCityScreen() {}
+
+    // Quests and relations. The reward choice of a human side whose quest
+    // succeeded: true when it opened (it clears the quest after the choice).
+    virtual bool openRewardChoiceScreen(int side) {
+        (void)side;
+        return false;
+    }
+    // The side's quest (after SetQuest, and command 31); a hero asks for one
+    // (command 25).
+    virtual void openQuestScreen() {}
+    virtual void openQuestRequestScreen(int heroArmy) { (void)heroArmy; }
+    // The diplomacy dialog, when open, shows the table again.
+    virtual void refreshDiplomacyScreen() {}
 
     // A city's screens.
     virtual void refreshCityScreens(int city) { (void)city; }

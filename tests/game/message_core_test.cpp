@@ -292,7 +292,10 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         }
         bool refused = false;
         for (int k = 0; k < row.fields.count; ++k) refused |= row.fields.field[k].check == Check::Refused;
-        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused) {
+        // The quests' requests are answered only within the quests' rules
+        // (tests/game/quest_rewards_test.cpp): not for these values.
+        const bool questRule = t.id == 370 || t.id == 371 || t.id == 410;
+        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;

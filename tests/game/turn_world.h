@@ -54,8 +54,10 @@ protected:
             g.Side[s].control = int16_t(sides[size_t(s)].control);
             g.Side[s].netPlayer = uint8_t(sides[size_t(s)].player);
             addCity(1 + 3 * s, 2, s);
+            // At war, each side wanting war as the scenario loader leaves it
+            // (a state above both proposals would fall at the turn's start).
             for (int o = 0; o < int(sides.size()); ++o)
-                if (o != s) g.Diplomacy[s].state[o] = 2;
+                if (o != s) g.Diplomacy[s].state[o] = g.Diplomacy[s].proposal[o] = 2;
         }
         g.gameLimitValue = 0;
         rebuildMapOwnership();

@@ -130,7 +130,7 @@ TEST_F(NetLoadMachines, AMachineWithoutTheSaveStopsTheLoadWithTheNotice) {
             EXPECT_EQ(describeStateDifference(*before[k], *takeStateSnapshot()), "") << k;
         });
     ASSERT_FALSE(shows[0].notices.empty());
-    EXPECT_EQ(shows[0].notices.back(), xTextTable.xGetText(kNoNetSaveText, 1));
+    EXPECT_EQ(shows[0].notices.back().text, xTextTable.xGetText(kNoNetSaveText, 1));
     EXPECT_TRUE(shows[1].notices.empty()) << "the others keep their screen";
     runAs(0, [] { EXPECT_FALSE(netLoadWaiting()); });
 }
@@ -147,7 +147,7 @@ TEST_F(NetLoadMachines, APlayerLeavingWhileTheHostWaitsClosesTheScreen) {
         EXPECT_FALSE(netLoadWaiting());
     });
     ASSERT_FALSE(shows[0].notices.empty());
-    EXPECT_NE(shows[0].notices.back().find('2'), std::string::npos) << "player index 1 is player 2";
+    EXPECT_NE(shows[0].notices.back().text.find('2'), std::string::npos) << "player index 1 is player 2";
     EXPECT_NE(std::find(shows[0].calls.begin(), shows[0].calls.end(), "closeLoadSaveScreen"), shows[0].calls.end());
 }
 

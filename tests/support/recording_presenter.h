@@ -46,8 +46,13 @@ public:
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<int> soundCues;            // playSoundCue
-    std::vector<std::string> notices;      // openNoticeScreen's texts
     CityCalls city;
+    struct Notice {
+        std::string title, text;
+        int timeout;
+    };
+    std::vector<Notice> notices;      // openNoticeScreen
+    bool rewardChoiceOpens = false;   // what openRewardChoiceScreen answers
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
 
@@ -92,10 +97,16 @@ public:
         note("openQuestionScreen");
     }
     void leaveAndQuit() override { note("leaveAndQuit"); }
-    void openNoticeScreen(const char*, const char* text) override {
+    void openNoticeScreen(const char* title, const char* text, int, int, int timeout, int) override {
         note("openNoticeScreen");
-        notices.push_back(text ? text : "");
+        notices.push_back({title ? title : "", text ? text : "", timeout});
     }
+    bool openRewardChoiceScreen(int) override {
+        note("openRewardChoiceScreen");
+        return rewardChoiceOpens;
+    }
+    void openQuestScreen() override { note("openQuestScreen"); }
+    void refreshDiplomacyScreen() override { note("refreshDiplomacyScreen"); }
     void closeLoadSaveScreen() override { note("closeLoadSaveScreen"); }
     void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }

@@ -1,0 +1,42 @@
+# The diplomacy dialogs in the real program: THN3_AUTOPLAY=1 thn3 -a
+# -s"TWINFENA" -side=0 headless at 640 x 480, side 0 played by this machine.
+# Once side 0's turn has started (three virtual seconds after the main
+# screen), a click on the diplomacy icon opens dialog 85,
+# where Ctrl+S saves a screenshot and Escape closes it; the key d (command
+# 34) opens dialog 83, shot and closed the same way; e ends the turn, and
+# the harness ends the game after turn 1 with status 0. The screenshots are
+# kept in the test output as diplomacy_85.bmp and diplomacy_83.bmp.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+file(MAKE_DIRECTORY ${SHOTS})
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+set(ENV{THN3_AUTOPLAY} 1)
+screen_size_for_run("640 480")
+file(WRITE ${WORK}/script.txt
+  "settle 10 20000\nwait 3000\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
+set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
+run_limit(limit 60)
+execute_process(COMMAND ${THN3} -a "-sTWINFENA" -side=0 WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}: a dialog did not open or close as scripted, or the turn did not end")
+endif()
+if(NOT out MATCHES "autoplay: scenario=TWINFENA turns=1 ")
+  message(FATAL_ERROR "the harness did not end the game after turn 1")
+endif()
+file(GLOB shots ${WORK}/game/SCR_*.BMP)
+list(SORT shots)
+list(LENGTH shots count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "${count} screenshots were saved, not two (dialogs 85 and 83)")
+endif()
+list(GET shots 0 relations)
+list(GET shots 1 matrix)
+file(COPY_FILE ${relations} ${SHOTS}/diplomacy_85.bmp)
+file(COPY_FILE ${matrix} ${SHOTS}/diplomacy_83.bmp)
