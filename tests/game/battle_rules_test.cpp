@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/machine_context.h"
 #include "tests/game/battle_fixture.h"
 #include "tests/support/scripted_dice.h"
 
@@ -360,6 +361,15 @@ TEST_F(BattleRules, EachExchangeTable) {
         }
         EXPECT_EQ(thrown, row.dice);
     }
+}
+
+TEST_F(BattleRules, TheScriptedDieAlsoServesTheLocalGenerator) {
+    // Trial battles (the odds) draw from this machine's generator.
+    setLocalSeed(55);
+    ScriptedDice dice({4, 2});
+    EXPECT_EQ(localRoll(2, 6, 1), 7);
+    EXPECT_EQ(dice.asked(), "d6 d6");
+    EXPECT_EQ(localRandom(), uint16_t(55 * 25173 + 13849));  // the generator did not move
 }
 
 TEST_F(BattleRules, UnitsEnterInOrderAndTheEmptySidesEndAtOnce) {

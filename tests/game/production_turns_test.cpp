@@ -54,8 +54,9 @@ protected:
 TEST_F(ProductionTurns, EachCityCountsDownOnceATurnAndBuildsOnItsThirdTurn) {
     buildSides({{kHumanControl}, {kHumanControl}});  // city 0 of side 0, city 1 of side 1
     const int neutral = addCity(20, 2, kNeutralSide);
-    const int idle = addCity(26, 2, 0);  // side 0's, nothing in production
-    for (int city : {0, 1, neutral}) build(city);
+    const int idle = addCity(26, 2, 0);  // side 0's, with a list but nothing in production
+    for (int city : {0, 1, neutral, idle}) build(city);
+    g.City[idle].countdown = 0;
     rebuildMapOwnership();
     ASSERT_EQ(cities({0, 1, neutral, idle}), "3/0 3/0 3/0 0/0");
 
