@@ -4,6 +4,7 @@
 // battle_resolution_test.cpp show whole battles; these pin each rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -283,6 +284,13 @@ TEST_F(BattleRules, EachExchangeTable) {
         {"paired first strikes are spent, then a plain exchange",
          [](BattleRecord& r) { A(r).firstStrikes = D(r).firstStrikes = 1; }, {6, 6, 5, 6}, "d20 d20 d20 d20",
          "2 3 0 5 6", 1},
+        {"paired first strikes in an entering exchange: acid again",
+         [](BattleRecord& r) {
+             A(r).firstStrikes = D(r).firstStrikes = 1;
+             A(r).acid = 1;
+             D(r).strength = 1;
+         },
+         {50, 6, 6, 10}, "d100 d20 d20 d100", "2 3 13 5 6", 1},
         {"two charges against one: the second is a first strike",
          [](BattleRecord& r) {
              A(r).firstStrikes = 2;
@@ -656,6 +664,83 @@ TEST_F(BattleRules, StackBonusesAreKeptWithinTheirLimits) {
         computeStackBonuses(1, armies, 6, 6, b);
         EXPECT_EQ(b.v[kSbFortify], c.second) << "city of side " << c.first;
     }
+}
+
+TEST_F(BattleRules, ImmunitiesAtTheirThresholds) {
+    // Poison-proof below strength 2, disease-proof below hits 2,
+    // paralysis-proof below base moves 9; the blessing adds all three.
+    const struct {
+        int strength, hits, baseMoves;
+        bool blessed;
+        const char* proof;
+        const char* unblessed;
+    } rows[] = {
+        {1, 2, 9, false, "poison", "poison"},
+        {2, 2, 9, false, "", ""},
+        {2, 1, 9, false, "disease", "disease"},
+        {2, 2, 8, false, "paralysis", "paralysis"},
+        {1, 1, 8, false, "poison disease paralysis", "poison disease paralysis"},
+        {5, 3, 20, true, "poison disease paralysis", ""},
+    };
+    auto names = [](bool p, bool d, bool z) {
+        std::string s;
+        for (auto [on, name] : {std::pair{p, "poison"}, std::pair{d, "disease"}, std::pair{z, "paralysis"}})
+            if (on) s += (s.empty() ? "" : " ") + std::string(name);
+        return s;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.strength) + " " + std::to_string(row.hits) + " " +
+                     std::to_string(row.baseMoves));
+        const int a = unit(0, 2, 2, row.strength, row.hits);
+        g.Army[a].setBaseMoves(row.baseMoves);
+        g.Army[a].setFlag(13, row.blessed);
+        BattleUnit u;
+        fillBattleUnit(a, 3, 2, u, false);
+        EXPECT_EQ(names(u.poisonProof, u.diseaseProof, u.paralysisProof), row.proof);
+        EXPECT_EQ(names(u.poisonProofUnblessed, u.diseaseProofUnblessed, u.paralysisProofUnblessed), row.unblessed);
+        g.Army[a].setInUse(false);
+    }
+}
+
+TEST_F(BattleRules, UnitValuesFromTheArmyAndItsStack) {
+    // An embarked army fights at most as its side's ship (type 15).
+    g.ArmyType[15].strength = 4;
+    g.ArmyType[15].hits = 3;
+    for (const auto& c : {std::pair{9, 4}, std::pair{3, 3}}) {
+        const int a = unit(0, 2, 2, c.first, 4);
+        g.Army[a].setFlag(3, true);
+        BattleUnit u;
+        fillBattleUnit(a, 3, 2, u, false);
+        EXPECT_EQ(u.strength, c.second) << "strength " << c.first;
+        EXPECT_EQ(u.hits, 3);
+        g.Army[a].setInUse(false);
+    }
+    // Opcode 37: +1 for each other army of the same type in the stack, up
+    // to the amount.
+    for (const auto& c : {std::pair{1, 4}, std::pair{2, 5}, std::pair{5, 5}}) {
+        TearDown();
+        SetUp();
+        ability(0, 1, 37, c.first);
+        std::snprintf(g.ArmyType[0].name, sizeof g.ArmyType[0].name, "Pikemen");
+        std::snprintf(g.ArmyType[1].name, sizeof g.ArmyType[1].name, "Wolves");
+        const int a = unit(0, 2, 2, 3, 2, 1);
+        unit(0, 2, 2, 3, 2, 1);
+        unit(0, 2, 2, 3, 2, 1);
+        unit(0, 2, 2, 3, 2, 0);  // another type
+        BattleUnit u;
+        fillBattleUnit(a, 2, 2, u, false);
+        EXPECT_EQ(u.strength, c.second) << "amount " << c.first;
+    }
+    // Of two armies of one type, the one with fewer medals fights first.
+    TearDown();
+    SetUp();
+    const int veteran = unit(0, 2, 2, 3, 2);
+    g.Army[veteran].setBonus(2);
+    const int recruit = unit(0, 2, 2, 3, 2);
+    int16_t list[] = {int16_t(veteran), int16_t(recruit)};
+    orderBattleUnits(2, list, 2, 2);
+    EXPECT_EQ(list[0], recruit);
+    EXPECT_EQ(list[1], veteran);
 }
 
 }  // namespace
