@@ -6,6 +6,8 @@
 namespace {
 uint32_t g_seed = 0;
 bool g_firstRoll = true;
+DiceFaceSource g_faceSource = nullptr;
+void* g_faceContext = nullptr;
 }  // namespace
 
 uint16_t xNextRandom() {
@@ -18,7 +20,23 @@ uint32_t xGetSeed() { return g_seed; }
 
 int32_t xGetTime() { return int32_t(plat::clock().unixSeconds()); }
 
+void xSetDiceFaceSource(DiceFaceSource source, void* context) {
+    g_faceSource = source;
+    g_faceContext = source ? context : nullptr;
+}
+
+bool xScriptedFace(int sides, int& face) {
+    if (!g_faceSource) return false;
+    face = g_faceSource(g_faceContext, sides);
+    return true;
+}
+
 uint16_t xRollDice(int16_t count, int16_t sides, int16_t base) {
+    if (g_faceSource) {
+        int sum = 0;
+        for (int16_t i = 0; i < count; ++i) sum += g_faceSource(g_faceContext, sides);
+        return uint16_t(base + sum);
+    }
     if (g_firstRoll) {
         g_seed = uint32_t(xGetTime());
         g_firstRoll = false;
@@ -50,6 +68,8 @@ bool xSeedFromEnvironment() {
 void xResetDice() {
     g_seed = 0;
     g_firstRoll = true;
+    g_faceSource = nullptr;
+    g_faceContext = nullptr;
 }
 
 DiceState xGetDiceState() { return {g_seed, g_firstRoll}; }

@@ -25,5 +25,15 @@ struct DiceState {
 };
 DiceState xGetDiceState();
 void xSetDiceState(const DiceState& s);
-// Tests: back to the state at start (first roll seeds from the clock).
+// Tests: back to the state at start (first roll seeds from the clock), and
+// no face source.
 void xResetDice();
+
+// Tests only: while a face source is set, every roll of 1..sides, of the
+// dice and of a machine's local generator alike, takes its face from the
+// source, and neither generator moves. Null gives the rolls back to the
+// generators. The game never sets one.
+using DiceFaceSource = int (*)(void* context, int sides);
+void xSetDiceFaceSource(DiceFaceSource source, void* context);
+// True, with the face, while a source is set.
+bool xScriptedFace(int sides, int& face);

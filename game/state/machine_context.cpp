@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/dice.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "game/state/turn_order_record.h"
@@ -54,7 +55,12 @@ uint16_t localRandom() {
 int localRoll(int count, int sides, int base) {
     int sum = 0;
     for (int i = 0; i < count; ++i) {
-        int v = int((int64_t(sides) * localRandom()) / 65535) + 1;
+        int v = 0;
+        if (xScriptedFace(sides, v)) {
+            sum += v;
+            continue;
+        }
+        v = int((int64_t(sides) * localRandom()) / 65535) + 1;
         if (v < 1) v = 1;
         if (v > sides) v = sides;
         sum += v;

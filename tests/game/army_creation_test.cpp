@@ -106,6 +106,37 @@ TEST_F(Creation, NewArmyValuesWithSitesAndBlessing) {
     EXPECT_FALSE(getNewArmyValues(-1, 2, -1, v));  // no summonable types
 }
 
+TEST_F(Creation, NewArmyValuesAreKeptWithinTheirLimits) {
+    // The type gives strength 3, moves 12, hits 2, build time 2, view 2; a
+    // site of the city adds the amount. Each limit below, at and above.
+    const struct {
+        int opcode, amount, expected;
+    } rows[] = {
+        {8, 5, 8},   {8, 6, 9},    {8, 7, 9},     // strength 1..9
+        {8, -1, 2},  {8, -2, 1},   {8, -3, 1},
+        {14, 1, 3},  {14, 2, 4},   {14, 3, 4},    // hits 1..4
+        {14, -1, 1}, {14, -2, 1},
+        {7, 37, 49}, {7, 38, 50},  {7, 39, 50},   // moves 8..50
+        {7, -3, 9},  {7, -4, 8},   {7, -5, 8},
+        {21, -2, 4}, {21, -3, 5},  {21, -4, 5},   // build time 1..5
+        {21, 0, 2},  {21, 1, 1},   {21, 2, 1},
+        {23, 4, 6},  {23, 5, 7},   {23, 6, 7},    // view 1..7
+        {23, -1, 1}, {23, -2, 1},
+    };
+    const int city = addCity(2, 2, 2);
+    g.nSite = 1;
+    g.Site[0] = SiteRecord{};
+    g.Site[0].x = 3, g.Site[0].y = 4, g.Site[0].kind = 1;
+    for (const auto& row : rows) {
+        g.siteType[1].effect = EffectRecord{int16_t(row.opcode), int16_t(row.amount), 0, {}};
+        NewArmyValues v{};
+        ASSERT_TRUE(getNewArmyValues(city, 2, 0, v));
+        const int got = row.opcode == 8 ? v.strength : row.opcode == 14 ? v.hits : row.opcode == 7 ? v.moves
+                        : row.opcode == 21 ? v.buildTime : v.view;
+        EXPECT_EQ(got, row.expected) << "opcode " << row.opcode << " amount " << row.amount;
+    }
+}
+
 TEST_F(Creation, CreatedArmiesCarryTheirValues) {
     int city = addCity(4, 4, 2);
     rebuildMapOwnership();

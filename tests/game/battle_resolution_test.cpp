@@ -88,6 +88,12 @@ TEST_F(BattleResolution, GoldenSeededBattles) {
         {"plunder with 1 city", 9, [] { plunderCase(1); }, "2 3 0 5 6", 1, 1, 0, 500},
         {"plunder with 2 cities", 9, [] { plunderCase(2); }, "2 3 0 5 6", 1, 1, 0, 500},
         {"plunder with 5 cities", 9, [] { plunderCase(5); }, "2 3 0 5 6", 1, 1, 0, 200},
+        {"plunder: a razed city does not count", 9,
+         [] {
+             plunderCase(2);
+             g.City[addCity(14, 8, 1)].status = 0;
+         },
+         "2 3 0 5 6", 1, 1, 0, 500},
         {"no defenders", 9,
          [] {
              addCity(3, 2, 1);

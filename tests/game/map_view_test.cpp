@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/dice.h"
 #include "engine/gfx/graphics.h"
@@ -14,6 +17,9 @@
 #include "game/map/move_animation.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
+#include "game/rules/battle.h"
+#include "game/state/map_file.h"
+#include "game/state/world_lookups.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
 
@@ -731,3 +737,71 @@ TEST_F(MapViewTest, MoveDirectionsRunClockwiseFromNorth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map squares a frame copied one by one (the two bands left out), as
+// "x,y", in order.
+std::vector<std::string> copiedSquares(const MapView& v, const std::vector<Call>& copies) {
+    std::vector<std::string> squares;
+    const int bandTop = 48 * (v.rows - 2) - v.pixelY;
+    for (const Call& c : copies) {
+        if (c.dy <= 0 || c.dy >= bandTop) continue;  // a band
+        const int x = v.left + (c.dx + v.pixelX) / 48, y = v.top + (c.dy + v.pixelY) / 48;
+        squares.push_back(std::to_string(x) + "," + std::to_string(y));
+    }
+    std::sort(squares.begin(), squares.end());
+    return squares;
+}
+
+}  // namespace
+
+TEST_F(MapViewTest, AFrameRedrawsTheSquaresWhoseCityRuinArmyOrFogChangedAndNoOthers) {
+    const struct {
+        const char* name;
+        std::function<void()> before, change;
+        std::vector<std::string> redrawn;
+    } rows[] = {
+        {"nothing changes", [] {}, [] {}, {}},
+        {"an army arrives", [] {}, [this] { addArmy(20, 18, 0, 1); }, {"20,18"}},
+        {"an army leaves", [this] { addArmy(20, 18, 0, 1); },
+         [] { g.Army[1].setInUse(false); }, {"20,18"}},
+        {"a city changes hands",
+         [] {
+             addCity(20, 18, 0);
+             markCity(g.City[0]);
+         },
+         [] { setCityOwner(0, 1); },
+         // A city's pieces reach one square round its four.
+         {"19,17", "19,18", "19,19", "19,20", "20,17", "20,18", "20,19", "20,20", "21,17", "21,18", "21,19",
+          "21,20", "22,17", "22,18", "22,19", "22,20"}},
+        {"a ruin is searched",
+         [] {
+             cell(20, 18).setFeature(kFeatureRuin);
+             cell(20, 18).data = uint16_t(1 | 3 << 9);  // known to side 0, type 3
+         },
+         [] { cell(20, 18).data |= 1 << 8; },  // a ruin's pieces cover the squares round it
+         {"19,17", "19,18", "19,19", "20,17", "20,18", "20,19", "21,17", "21,18", "21,19"}},
+        {"the fog lifts from a square",
+         [] {
+             g.Options.byte[2] |= kOptionFog;
+             for (int y = 16; y <= 20; ++y)
+                 for (int x = 18; x <= 22; ++x) cell(x, y).setFogged(true);
+         },
+         [] { cell(20, 18).setFogged(false); },  // its neighbours' fog edges change too
+         {"19,17", "19,18", "19,19", "20,17", "20,18", "20,19", "21,17", "21,18", "21,19"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        setUpView(kLayouts[2]);
+        view.centreOn(20, 18);
+        row.before();
+        renderTo(3);
+        row.change();
+        canvas.calls.clear();
+        view.render();
+        EXPECT_EQ(copiedSquares(view, screenCopies()), row.redrawn);
+    }
+}

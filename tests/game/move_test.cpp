@@ -128,6 +128,12 @@ TEST_F(Move, StepKindsTable) {
              m.stack(0, 0, 0, 3, 0);
          },
          kStepMove, 2, 0, 2, 4},
+        {"joining 7 own armies: exactly the stack limit",
+         [](Move& m) {
+             for (int i = 0; i < 7; ++i) m.addArmy(0, 1, 0);
+             m.stack(0, 0, 0, 1, 0);
+         },
+         kStepMove, 1, 0, 1, 2},
         {"only full own stacks ahead",
          [](Move& m) {
              for (int i = 0; i < 8; ++i) m.addArmy(0, 1, 0);

@@ -266,9 +266,13 @@ TEST_F(QuestEvents, FinishingShowsTheSidesPlayerAndClearsTheQuest) {
         finishQuest(0);
         EXPECT_EQ(g.questResult[0], 0);
         EXPECT_EQ(g.Quest[0].active == 0, c.cleared);
-        if (c.shown) EXPECT_TRUE(called(c.shown));
+        if (c.shown) {
+            EXPECT_TRUE(called(c.shown));
+        }
         EXPECT_FALSE(called("openNoticeScreen") && !c.shown);
-        if (!shows.notices.empty()) EXPECT_EQ(shows.notices[0].timeout, c.timeout);
+        if (!shows.notices.empty()) {
+            EXPECT_EQ(shows.notices[0].timeout, c.timeout);
+        }
     }
     // A failure after the game is over goes without its notice.
     g.Side[0].control = kControlHuman;

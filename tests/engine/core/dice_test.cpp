@@ -92,4 +92,36 @@ TEST_F(Dice, FirstRollSeedsFromTheClockUnlessTheEnvironmentSeeded) {
     unsetenv("THN3_SEED");
 }
 
+TEST_F(Dice, AFaceSourceTakesEveryRollAndLeavesTheGeneratorAlone) {
+    struct Source {
+        int next = 1;
+        int asked = 0;
+        static int face(void* self, int sides) {
+            auto* s = static_cast<Source*>(self);
+            s->asked += sides;
+            return s->next++;
+        }
+    } source;
+    xSetDiceState({321, true});
+    xSetDiceFaceSource(&Source::face, &source);
+    EXPECT_EQ(xRollDice(3, 6, 10), 10 + 1 + 2 + 3);
+    EXPECT_EQ(source.asked, 18);
+    int face = 0;
+    EXPECT_TRUE(xScriptedFace(20, face));
+    EXPECT_EQ(face, 4);
+    // Neither the seed nor the first-roll seeding moved.
+    EXPECT_EQ(xGetDiceState().seed, 321u);
+    EXPECT_TRUE(xGetDiceState().firstRoll);
+    // Without a source the generator rolls again, from where it stood.
+    xSetDiceFaceSource(nullptr, nullptr);
+    EXPECT_FALSE(xScriptedFace(20, face));
+    xSetDiceState({321, false});
+    const uint16_t expected = uint16_t((6 * int64_t((321u * 25173u + 13849u) & 0xFFFFu)) / 65535 + 1);
+    EXPECT_EQ(xRollDice(1, 6, 0), expected);
+    // A reset takes the source away.
+    xSetDiceFaceSource(&Source::face, &source);
+    xResetDice();
+    EXPECT_FALSE(xScriptedFace(6, face));
+}
+
 }  // namespace
