@@ -754,7 +754,6 @@ std::vector<std::string> copiedSquares(const MapView& v, const std::vector<Call>
     return squares;
 }
 
-}  // namespace
 
 TEST_F(MapViewTest, AFrameRedrawsTheSquaresWhoseCityRuinArmyOrFogChangedAndNoOthers) {
     const struct {
@@ -805,3 +804,5 @@ TEST_F(MapViewTest, AFrameRedrawsTheSquaresWhoseCityRuinArmyOrFogChangedAndNoOth
         EXPECT_EQ(copiedSquares(view, screenCopies()), row.redrawn);
     }
 }
+
+}  // namespace
