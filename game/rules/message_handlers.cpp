@@ -16,6 +16,9 @@
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
+#include "game/rules/game_end.h"
+#include "game/rules/surrender_offer.h"
+#include "game/rules/turn_time_limit.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
@@ -126,4 +129,7 @@ void registerMessageHandlers() {
     on<466, msgPillageCity>();
     on<491, msgMoveStackToCity>();
     on<440, msgResign>();
+    on<411, msgSurrender>();
+    on<413, msgSideController>();
+    on<451, msgTurnTimeLimit>();
 }

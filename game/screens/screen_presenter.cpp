@@ -7,6 +7,11 @@
 #include "game/screens/boxes.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/game_dialogs.h"
+#include "game/screens/game_over.h"
+#include "game/screens/game_over_roster.h"
+#include "game/screens/surrender_offer.h"
+#include "game/screens/turn_time_limit.h"
+#include "game/screens/side_eliminated.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
@@ -37,6 +42,10 @@ struct ScreenPresenter final : GamePresenter {
     void redrawStatusPanel(bool full) override { ::redrawStatusPanel(full); }
     void refreshGameOverDialog() override { ::refreshGameOverDialog(); }
     void refreshTurnPanels(bool full) override { ::refreshTurnPanels(full); }
+    void refreshTopScreen() override {
+        xScreenStack.xRefresh();
+        xScreenStack.xRedrawDirty();
+    }
 
     void invalidateMainMap() override { mainMapView().invalidate(); }
     void centreMainMap(int x, int y) override { mainMapView().centreOn(x, y); }
@@ -90,7 +99,11 @@ struct ScreenPresenter final : GamePresenter {
         ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
     void leaveAndQuit() override { leaveGameAndQuit(); }
-    void openNoticeScreen(const char* title, const char* text) override { ::openNoticeScreen(title, text); }
+    int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout,
+                         int stayOpen) override {
+        return ::openNoticeScreen(title, text, showTime, idleFlag, timeout, stayOpen);
+    }
+    void closeNoticeScreen() override { ::closeNoticeScreen(); }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
     void openPickCityScreen() override { ::openPickCityScreen(); }
@@ -106,6 +119,13 @@ struct ScreenPresenter final : GamePresenter {
 
     // The tip box keeps the once-only rule itself: a tip it does not show
     // keeps its bit clear for a later chance.
+    bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
+    bool openGameOverScreen() override { return openGameOverDialog(); }
+    bool openGameOverRosterScreen() override { return openGameOverRosterDialog(); }
+    bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }
+    bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
+    void askAbandonGame() override { ::askAbandonGame(); }
+
     bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
         showTip(titleVariant, file, flagByte, bit);
         return true;

@@ -128,7 +128,7 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
-                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL"));
+                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL", "LASTKEEP"));
 
 TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     testenv::RecordingCanvas canvas;  // the view bitmap loads

@@ -46,6 +46,8 @@ public:
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<int> soundCues;            // playSoundCue
+    std::vector<std::string> notices;      // openNoticeScreen's texts
+    std::vector<int> campaignResults;      // openCampaignPage
     CityCalls city;
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
@@ -89,7 +91,22 @@ public:
         note("openQuestionScreen");
     }
     void leaveAndQuit() override { note("leaveAndQuit"); }
-    void openNoticeScreen(const char*, const char*) override { note("openNoticeScreen"); }
+    int openNoticeScreen(const char*, const char* text, int, int, int, int stayOpen) override {
+        note("openNoticeScreen");
+        notices.push_back(text ? text : "");
+        return stayOpen;
+    }
+    void closeNoticeScreen() override { note("closeNoticeScreen"); }
+    bool openGameOverScreen() override {
+        note("openGameOverScreen");
+        return false;
+    }
+    void askAbandonGame() override { note("askAbandonGame"); }
+    bool openCampaignPage(int result) override {
+        note("openCampaignPage");
+        campaignResults.push_back(result);
+        return true;
+    }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
     void openPickCityScreen() override { note("openPickCityScreen"); }
