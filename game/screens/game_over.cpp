@@ -26,6 +26,15 @@ constexpr int kSideMark = 105;  // + side
 constexpr int32_t kFont = 1;
 constexpr int16_t kInk = 15, kShade = 10, kShadowStyle = 1;
 constexpr int kRowTop = 35, kRowStep = 30;
+// Room for a realm's name between its shield and the power column.
+constexpr int32_t kNameRoom = 74;
+
+// The name, cut with "..." where it would run into the next column.
+std::string fitted(std::string name) {
+    if (xGetTextWidth(name.c_str(), kFont) <= kNameRoom) return name;
+    while (!name.empty() && xGetTextWidth((name + "...").c_str(), kFont) > kNameRoom) name.pop_back();
+    return name + "...";
+}
 
 void setLabels() {
     const GameOverLabels l = gameOverLabels();
@@ -52,7 +61,7 @@ void drawRanking(int32_t x, int32_t y) {
         xDrawImageFrame(kSideMark + r.side, x + 30, row);
         const SideRecord& side = g.Side[r.side];
         xSetFont(kFont, side.const238, side.const240, 0, kShadowStyle);
-        xDrawText(x + 50, row, rec::nameOf(side.name).c_str());
+        xDrawText(x + 50, row, fitted(rec::nameOf(side.name)).c_str());
         xSetFont(kFont, kInk, kShade, 0, kShadowStyle);
         std::snprintf(number, sizeof number, "%d", r.power);
         xDrawTextCentred(x + 140, row, number);

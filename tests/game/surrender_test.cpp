@@ -43,7 +43,10 @@ protected:
         ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
         g_surrenders.clear();
         xNetSession.receive = recordAndDispatch;
-        // Three sides with their cities named; side 3 is present but out.
+        build();
+    }
+    // Three sides with their cities named; side 3 is present but out.
+    static void build() {
         buildSides({{kHumanControl}, {kComputerControl}, {kComputerControl}, {kComputerControl}});
         g.Side[3].playing = 0;
         const char* sides[] = {"Ivory", "Amber", "Ember", "Crimson"};
@@ -142,6 +145,7 @@ TEST_F(Surrender, AcceptingSendsOneSurrenderPerSideNotAtPeaceAndNoneWhenAllAreAt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        build();
         TurnOrder::reset();
         gTurnOrder.currentSide = 0;
         g.Diplomacy[1].state[0] = uint8_t(c.stateOf1);
