@@ -19,7 +19,7 @@ struct NoticeState {
     uint32_t deadline = 0;
     bool timed = false;
     bool stayOpen = false;  // of the last call
-    std::string text;       // of the last call
+    std::string title, text;  // of the last call
     ScreenCloseRequest close{kNoticeScreen};
 };
 NoticeState gNotice;
@@ -64,6 +64,7 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
     if (gNotice.timed) gNotice.deadline = xGetMs() + uint32_t(timeout) * kMsPerTenth;
     gNotice.stayOpen = stayOpen != 0;
     gNotice.close.pending = false;
+    gNotice.title = title ? title : "";
     gNotice.text = text ? text : "";
     if (openScreenPopup(kNoticeLayout, noticeEvent, noticeRefresh, plainScreenCursor, noticeNotify,
                         emptyScreenDraw) != 0) {
@@ -95,6 +96,7 @@ void closeNoticeScreen() {
     gNotice.close.request();
 }
 
+const char* lastNoticeTitle() { return gNotice.title.c_str(); }
 const char* lastNoticeText() { return gNotice.text.c_str(); }
 
 void resetNoticeScreen() { gNotice = NoticeState{}; }

@@ -26,7 +26,9 @@ int openNoticeScreen(const char* title, const char* text, int showTime = 0, int 
 // Closes a notice left open (at once when it is on top, else when it is
 // uncovered). Nothing when no such notice is open.
 void closeNoticeScreen();
-// The text of the last notice opened ("" for a title alone).
+// The title and the text of the last notice opened (text "" for a title
+// alone), whether or not it could open.
+const char* lastNoticeTitle();
 const char* lastNoticeText();
 // Forgets the notice's state (a new run, tests).
 void resetNoticeScreen();

@@ -33,8 +33,10 @@ void eliminatedRefresh(xcScreen*) {
 
 uint16_t eliminatedEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED && ev->id == kOk) {
+        // Closed, the box ends a wait on it by itself; answering here would
+        // end the program's own loop when nothing waits (over the network).
         xScreenStack.xClosePopup();
-        return xMODAL_ACCEPT;
+        return 0;
     }
     commonScreenEvent(*ev, kScreenshotStep | kHelpStep);
     return 0;

@@ -75,27 +75,26 @@ protected:
 TEST_F(GameEnd, TheGameEndsForThisMachineOnlyWhenNoHumanPlaysOnOrTheCurrentSideIsHumanOrTheLimitPassed) {
     struct Case {
         const char* what;
-        std::vector<testenv::SideSpec> sides;
+        int players;  // 1: a human and a computer side; 2: a human on each machine and a computer
         std::vector<int> out;  // sides out of play
         int current;
-        int players, own;
+        int own;
         int lastTurn;  // -1 none
         bool ends;
     } const cases[] = {
-        {"a computer side's start while a human plays on", {{kHumanControl}, {kComputerControl}}, {}, 1, 1, 0, -1,
-         false},
-        {"the human side's own start", {{kHumanControl}, {kComputerControl}}, {1}, 0, 1, 0, -1, true},
-        {"a computer side's start after the last human fell", {{kHumanControl}, {kComputerControl}}, {0}, 1, 1, 0,
-         -1, true},
-        {"a computer side's start at the limit", {{kHumanControl}, {kComputerControl}}, {}, 1, 1, 0, 0, true},
-        {"over the network, this machine's humans out, another's in play",
-         {{kHumanControl, 0}, {kHumanControl, 1}, {kComputerControl}}, {0}, 1, 2, 0, -1, false},
-        {"over the network, the other machine's human is the one out",
-         {{kHumanControl, 0}, {kHumanControl, 1}, {kComputerControl}}, {1}, 0, 2, 0, -1, true},
+        {"a computer side's start while a human plays on", 1, {}, 1, 0, -1, false},
+        {"the human side's own start", 1, {1}, 0, 0, -1, true},
+        {"a computer side's start after the last human fell", 1, {0}, 1, 0, -1, true},
+        {"a computer side's start at the limit", 1, {}, 1, 0, 0, true},
+        {"over the network, this machine's humans out, another's in play", 2, {0}, 2, 0, -1, false},
+        {"over the network, the other machine's human is the one out", 2, {1}, 0, 0, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        buildSides(c.sides);
+        if (c.players == 1)
+            buildSides({{kHumanControl}, {kComputerControl}});
+        else
+            buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kComputerControl}});
         for (int s : c.out) g.Side[s].playing = 0;
         network(c.players, c.own);
         current(c.current);

@@ -74,6 +74,7 @@ struct Ticker {
     int pressAt = -1;     // the tick at which it posts `press`
     int32_t pressType = 0, pressId = 0;
     std::string shot;     // a screenshot at the first tick, by this name
+    std::string text;     // the mark-up box 1 at the first tick
 };
 Ticker g_tick;
 
@@ -103,6 +104,7 @@ protected:
             ++t.ticks;
             t.screen = int(xScreenStack.xGetScreenId());
             if (t.ticks == 1 && !t.shot.empty()) testenv::keepScreenshot(t.shot);
+            if (t.ticks == 1) t.text = markupText(1);
             if (t.ticks == t.pressAt) post(t.pressType, t.pressId);
         }, 1);
     }
@@ -248,7 +250,6 @@ TEST_F(EndScreens, AFallenRealmsNoticeWaitsForItsButtonOnOneMachineOnly) {
     EXPECT_EQ(g_tick.screen, kSideEliminatedScreen);
     EXPECT_GE(g_tick.ticks, 5);
     EXPECT_EQ(xScreenStack.depth, 0) << "closed by its button";
-    const std::string said = labelText(1);
 
     // Over the network it only opens.
     g_tick = Ticker{};
@@ -258,7 +259,10 @@ TEST_F(EndScreens, AFallenRealmsNoticeWaitsForItsButtonOnOneMachineOnly) {
     EXPECT_EQ(g_tick.ticks, 0);
     EXPECT_EQ(xScreenStack.xGetScreenId(), kSideEliminatedScreen);
     EXPECT_NE(labelText(1).find("The Amber League"), std::string::npos);
-    (void)said;
+    // Its OK closes it and answers nothing: the program's own loop ends on
+    // an answer when no wait is under way.
+    EXPECT_EQ(dispatch(event(xEV_ACTIVATED, kSideEliminatedOkButton)), 0);
+    EXPECT_EQ(xScreenStack.depth, 0);
 }
 
 TEST_F(EndScreens, TheRostersBoxesSendSideControllerAndShowWhoIsOutOrAbsent) {
@@ -295,6 +299,7 @@ TEST_F(EndScreens, TheSurrenderOfferShowsItsTextAndARefusalItsWords) {
     const uint32_t start = xGetMs();
     dispatch(event(xEV_ACTIVATED, 3));
     EXPECT_GE(xGetMs() - start, 4900u) << "the refusal's words held for 5 seconds";
+    EXPECT_EQ(g_tick.text, "The heralds ride home.");
     EXPECT_EQ(xScreenStack.depth, 0);
     EXPECT_EQ(g.surrenderAccepted, 0);
 }
