@@ -5,11 +5,11 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
+#include "game/rules/city_bytes.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_stand_ins.h"
-#include "game/rules/city_bytes.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
@@ -199,7 +199,8 @@ std::vector<std::string> finalStatisticsLines(const std::vector<RankingRow>& row
         if (!valid(r.side) || !mail.address[r.side][0]) continue;
         const std::string player = rec::nameOf(mail.playerName[r.side]);
         const std::string address = rec::nameOf(mail.address[r.side]);
-        lines.push_back(cut(formatTextFields(text(kStatisticsHeadText, 3).c_str(), {TextField(player), TextField(address)})));
+        lines.push_back(
+            cut(formatTextFields(text(kStatisticsHeadText, 3).c_str(), {TextField(player), TextField(address)})));
     }
     lines.emplace_back();
     lines.emplace_back();
@@ -208,17 +209,16 @@ std::vector<std::string> finalStatisticsLines(const std::vector<RankingRow>& row
     for (const RankingRow& r : rows) {
         if (!valid(r.side)) continue;
         const std::string side = rec::nameOf(g.Side[r.side].name);
-        const std::string player =
-            human(r.side) ? rec::nameOf(mail.playerName[r.side]) : text(kComputerPlayerText, 0);
+        const std::string player = human(r.side) ? rec::nameOf(mail.playerName[r.side]) : text(kComputerPlayerText, 0);
         std::string line;
         if (r.place > 0)
             line = formatTextFields(text(kStatisticsRowText, 0).c_str(),
                                     {TextField(r.place), TextField(side), TextField(player), TextField(r.power),
                                      TextField(r.cities), TextField(r.gold)});
         else
-            line = formatTextFields(text(kStatisticsRowText, 1).c_str(),
-                                    {TextField(side), TextField(player), TextField(r.power), TextField(r.cities),
-                                     TextField(r.gold)});
+            line = formatTextFields(
+                text(kStatisticsRowText, 1).c_str(),
+                {TextField(side), TextField(player), TextField(r.power), TextField(r.cities), TextField(r.gold)});
         lines.push_back(cut(line));
     }
     lines.emplace_back();

@@ -1,8 +1,9 @@
 #include "game/rules/surrender_conditions.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <string>
-#include <strings.h>
+#include <vector>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/text_table.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/ctrl_services.h"
@@ -14,7 +15,6 @@
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
-#include "engine/core/text_table.h"
 
 namespace {
 

@@ -68,12 +68,12 @@ uint16_t rosterEvent(xcEvent* ev) {
 }  // namespace
 
 bool openGameOverRosterDialog() {
-    if (openScreenPopup(kGameOverRosterLayout, rosterEvent, rosterRefresh, standardScreenCursor,
-                        standardScreenNotify, rosterDraw) != 0)
+    if (openScreenPopup(kGameOverRosterLayout, rosterEvent, rosterRefresh, standardScreenCursor, standardScreenNotify,
+                        rosterDraw) != 0)
         return false;
     for (int s = 0; s < kSides; ++s) {
         const SideRecord& side = g.Side[s];
-        const std::string name = !side.present ? xTextTable.xGetText(kAbsentText, 0)
+        const std::string name = !side.present  ? xTextTable.xGetText(kAbsentText, 0)
                                  : side.playing ? rec::nameOf(side.name)
                                                 : std::string(xTextTable.xGetText(kOutText, 0));
         xSetCtrlText(kFirstName + s, name.c_str());

@@ -18,7 +18,7 @@ constexpr uint32_t kMsPerTenth = 100;
 struct NoticeState {
     uint32_t deadline = 0;
     bool timed = false;
-    bool stayOpen = false;  // of the last call
+    bool stayOpen = false;    // of the last call
     std::string title, text;  // of the last call
     ScreenCloseRequest close{kNoticeScreen};
 };
@@ -66,8 +66,8 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
     gNotice.close.pending = false;
     gNotice.title = title ? title : "";
     gNotice.text = text ? text : "";
-    if (openScreenPopup(kNoticeLayout, noticeEvent, noticeRefresh, plainScreenCursor, noticeNotify,
-                        emptyScreenDraw) != 0) {
+    if (openScreenPopup(kNoticeLayout, noticeEvent, noticeRefresh, plainScreenCursor, noticeNotify, emptyScreenDraw) !=
+        0) {
         gNotice.timed = false;
         gNotice.stayOpen = false;
         return stayOpen ? stayOpen : xMODAL_CLOSED;

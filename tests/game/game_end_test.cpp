@@ -75,7 +75,7 @@ protected:
 TEST_F(GameEnd, TheGameEndsForThisMachineOnlyWhenNoHumanPlaysOnOrTheCurrentSideIsHumanOrTheLimitPassed) {
     struct Case {
         const char* what;
-        int players;  // 1: a human and a computer side; 2: a human on each machine and a computer
+        int players;           // 1: a human and a computer side; 2: a human on each machine and a computer
         std::vector<int> out;  // sides out of play
         int current;
         int own;
@@ -91,10 +91,8 @@ TEST_F(GameEnd, TheGameEndsForThisMachineOnlyWhenNoHumanPlaysOnOrTheCurrentSideI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.players == 1)
-            buildSides({{kHumanControl}, {kComputerControl}});
-        else
-            buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kComputerControl}});
+        if (c.players == 1) buildSides({{kHumanControl}, {kComputerControl}});
+        else buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kComputerControl}});
         for (int s : c.out) g.Side[s].playing = 0;
         network(c.players, c.own);
         current(c.current);
@@ -187,8 +185,7 @@ TEST_F(GameEnd, EqualKeysShareAPlaceByTheGoalKindsKeyAndKindsAboveThreeKeepTheSi
         std::vector<long> gold;
         std::vector<int> sides, places;
     } const cases[] = {
-        {3, {200, 500, 500}, {1, 2, 0}, {1, 0, 3}},
-        {3, {500, 500, 200}, {0, 1, 2}, {1, 0, 3}},
+        {3, {200, 500, 500}, {1, 2, 0}, {1, 0, 3}}, {3, {500, 500, 200}, {0, 1, 2}, {1, 0, 3}},
         {1, {0, 0, 0}, {0, 1, 2}, {1, 2, 3}},        // by cities: 3, 2, 1
         {0, {0, 0, 0}, {2, 1, 0}, {1, 2, 3}},        // by power: 0, 10, 20
         {4, {200, 500, 500}, {0, 1, 2}, {1, 2, 3}},  // side order, every row numbered
@@ -292,12 +289,20 @@ TEST_F(GameEnd, AnEmailGameAtItsLimitWritesTheResultsOnceAndSaysSo) {
     const std::string golden =
         "Final results\r\nRanked by goal.\r\nPlayers:\r\n\r\n"
         "  Ann <ann@example.org>\r\n"
-        "  " + longName + " <" + std::string(45, 'w') + "\r\n"
+        "  " +
+        longName + " <" + std::string(45, 'w') +
+        "\r\n"
         "\r\n\r\n"
         "After 4 turns.\r\n\r\n"
-        "1. North (Ann): " + std::to_string(gTally.power[0]) + ", 1, 300\r\n"
-        "   South (computer): " + std::to_string(gTally.power[1]) + ", 1, 300\r\n"
-        "3. West (" + longName + "): " + std::to_string(gTally.power[2]) + ", 1, 100\r\n"
+        "1. North (Ann): " +
+        std::to_string(gTally.power[0]) +
+        ", 1, 300\r\n"
+        "   South (computer): " +
+        std::to_string(gTally.power[1]) +
+        ", 1, 300\r\n"
+        "3. West (" +
+        longName + "): " + std::to_string(gTally.power[2]) +
+        ", 1, 100\r\n"
         "\r\n";
     EXPECT_EQ(testenv::readFile("RESULTS.TXT"), golden);
     // Drawn again (or written again) the file stays as the game's end left it.

@@ -14,9 +14,9 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "engine/pump.h"
-#include "engine/net/net_session.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/label.h"
 #include "engine/ui/markup_box.h"
@@ -70,11 +70,11 @@ void post(int32_t type, int32_t id = 0) {
 // What the timer callback does on each tick while a modal box waits.
 struct Ticker {
     int ticks = 0;
-    int screen = 0;       // the screen that was on top at the last tick
-    int pressAt = -1;     // the tick at which it posts `press`
+    int screen = 0;    // the screen that was on top at the last tick
+    int pressAt = -1;  // the tick at which it posts `press`
     int32_t pressType = 0, pressId = 0;
-    std::string shot;     // a screenshot at the first tick, by this name
-    std::string text;     // the mark-up box 1 at the first tick
+    std::string shot;  // a screenshot at the first tick, by this name
+    std::string text;  // the mark-up box 1 at the first tick
 };
 Ticker g_tick;
 
@@ -99,14 +99,17 @@ protected:
             if (m.msg == xMSG_TIMER) xTimer.xTick();
         });
         xShellSetTimer(1, 100);
-        xTimer.xSetCallback(kTimerSlot, [] {
-            Ticker& t = g_tick;
-            ++t.ticks;
-            t.screen = int(xScreenStack.xGetScreenId());
-            if (t.ticks == 1 && !t.shot.empty()) testenv::keepScreenshot(t.shot);
-            if (t.ticks == 1) t.text = markupText(1);
-            if (t.ticks == t.pressAt) post(t.pressType, t.pressId);
-        }, 1);
+        xTimer.xSetCallback(
+            kTimerSlot,
+            [] {
+                Ticker& t = g_tick;
+                ++t.ticks;
+                t.screen = int(xScreenStack.xGetScreenId());
+                if (t.ticks == 1 && !t.shot.empty()) testenv::keepScreenshot(t.shot);
+                if (t.ticks == 1) t.text = markupText(1);
+                if (t.ticks == t.pressAt) post(t.pressType, t.pressId);
+            },
+            1);
     }
     void TearDown() override {
         xTimer.xSetCallback(kTimerSlot, nullptr, 0);
@@ -138,8 +141,8 @@ TEST_F(EndScreens, ANoticeWaitsForThePlayerUnlessItsTimeOutPasses) {
     open();
     struct Case {
         const char* what;
-        int timeout;       // tenths
-        int pressAt;       // -1 none
+        int timeout;  // tenths
+        int pressAt;  // -1 none
         int32_t pressType;
         int answer;
         int minTicks, maxTicks;
