@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/event.h"
+#include "engine/core/text_table.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/core/timer.h"
 #include "engine/platform/log_writer.h"
 #include "engine/tavr.h"
@@ -19,6 +23,10 @@
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/notice.h"
+#include "game/screens/side_eliminated.h"
+#include "game/screens/status_panel.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
@@ -33,6 +41,7 @@ constexpr int kHarnessPreset = 1;
 // How long a run that was told to end may take to wind down before it is
 // ended at once.
 constexpr uint32_t kWindDownMs = 1000;
+constexpr int kNoGameText = 220;
 
 struct Harness {
     bool active = false;
@@ -65,6 +74,31 @@ bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= 
 void finishGame() {
     const int turns = autoplayTurnsPlayed();
     end(kAutoplayDone, autoplayLine(gCommandLine.scenario, turns, autoplayWinner(), computeStateDigest()), "");
+}
+
+// The game's end is on the screen: the game-over dialog, the notice that no
+// realm is left, or (a dialog that could not open) nothing over the page.
+bool noGameNoticeOnTop() {
+    const char* noGame = xTextTable.xIsLoaded() ? xTextTable.xGetText(kNoGameText, 0) : nullptr;
+    return topScreenNumber() == kNoticeScreen && noGame && std::strcmp(lastNoticeText(), noGame) == 0;
+}
+
+bool atGameEnd() {
+    return topScreenNumber() == kGameOverScreen || xScreenStack.depth == 0 || noGameNoticeOnTop();
+}
+
+// A notice or the notice of a realm's fall waits for its button: the
+// harness presses it.
+void answerOpenBox() {
+    const int top = topScreenNumber();
+    int button = 0;
+    if (top == kNoticeScreen) button = kNoticeOkButton;
+    else if (top == kSideEliminatedScreen) button = kSideEliminatedOkButton;
+    if (!button) return;
+    xcEvent press;
+    press.xSet(xEV_ACTIVATED, button, 0, -1, -1, -1, -1);
+    press.screen = top;
+    press.xPost();
 }
 
 }  // namespace
@@ -180,10 +214,16 @@ void autoplayTick() {
         if (elapsed(h.endedAt, kWindDownMs)) std::_Exit(reportAutoplayOutcome());
         return;
     }
-    if (h.started && (g.gameOver || currentTurn() > h.lastTurn)) {
+    if (h.started && (g.gameOver || noGameNoticeOnTop())) {
+        if (atGameEnd()) finishGame();
+        else answerOpenBox();
+        return;
+    }
+    if (h.started && currentTurn() > h.lastTurn) {
         finishGame();
         return;
     }
+    if (h.started) answerOpenBox();
     // (The menu forgets the automatic start once a game has been entered.)
     if (!h.started && (!gCommandLine.autoStart || !gCommandLine.scenarioGiven)) {
         end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");

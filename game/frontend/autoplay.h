@@ -16,8 +16,11 @@
 // machine's player), SetGameLimit (363) with the last turn N, and PlayerReady
 // (310). Once the main game screen is up, hints, the map animation, the
 // stack-move animation and the battle display are off. A check on every tick
-// of the 100 ms timer (engine timer slot 3) ends the run when the game is
-// over or turn N has ended, and ends a run whose side and turn have not
+// of the 100 ms timer (engine timer slot 3) ends the run when turn N has
+// ended or the game is over and its end is on the screen (the game-over
+// dialog, the notice that no realm is left, or nothing over the page); it
+// answers notices and a fallen realm's notice by their buttons meanwhile;
+// and it ends a run whose side and turn have not
 // changed for `kAutoplayStallMs` of virtual time (status 4, the reason on
 // standard error). A game that cannot start ends the run with status 1 and
 // its reason. T is the number of turns played, W the one side left in play

@@ -30,6 +30,8 @@
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/game_end.h"
+#include "game/screens/notice.h"
 #include "game/rules/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_log.h"
@@ -70,6 +72,8 @@ void resetGameGlobals() {
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();
+    resetGameEnd();
+    resetNoticeScreen();
     resetStackPanel();
     resetKeyBindings();
     gGameLog.reset();

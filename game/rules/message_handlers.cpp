@@ -21,6 +21,9 @@
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
+#include "game/rules/game_end.h"
+#include "game/rules/surrender_offer.h"
+#include "game/rules/turn_time_limit.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/session_events.h"
@@ -148,4 +151,7 @@ void registerMessageHandlers() {
     on<480, msgClearQuest>();
     on<481, msgQuestDone>();
     setQuestFinisher(finishQuest);
+    on<411, msgSurrender>();
+    on<413, msgSideController>();
+    on<451, msgTurnTimeLimit>();
 }

@@ -113,7 +113,7 @@
     X(410, RequestQuestDone, fixed(2), kHost, 481, -1, 0, fields(side(0))) \
     X(411, Surrender, fixed(4), kAll, 0, -1, 0, fields(side(0), side(2))) \
     X(412, RequestResign, fixed(4), kHost, 440, -1, 0, fields(side(0), value(2))) \
-    X(413, SideController, fixed(4), kAll, 0, -1, 0, fields(side(0), range(2, -1, 3))) \
+    X(413, SideController, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), range(2, 0, 1))) \
     X(414, SetPreferences, fixed(14), kAll, 0, -1, kHostOnly, \
       fields(range(0, 0, 3, 1), opaque(1, 7), value(8), value(10), value(12))) \
     X(415, HostSettings, fixed(42), kAll, 0, -1, kHostOnly, fields(value(0), fileName(2, 40))) \

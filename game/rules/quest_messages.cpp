@@ -18,7 +18,7 @@ namespace {
 constexpr int kQuestFailedText = 83;
 constexpr int kQuestDueText = 84;
 constexpr int kTargetGoneText = 105;
-constexpr int kDueNoticeSeconds = 5;
+constexpr int kDueNoticeTenths = 50;  // five seconds
 constexpr int kTurnsToQuest = 10;
 constexpr uint8_t kQuestsOption = 0x40;  // option byte 7
 constexpr int kResumeAfterQuestQuestion = 38;
@@ -104,7 +104,7 @@ bool finishQuest(int side) {
     const bool human = isHumanSide(side);
     switch (result) {
         case kQuestDue:
-            if (human) notice(kQuestDueText, kDueNoticeSeconds);
+            if (human) notice(kQuestDueText, kDueNoticeTenths);
             return human;
         case kQuestFailed: {
             const bool shown = human && !g.gameOver;

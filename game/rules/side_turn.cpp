@@ -7,6 +7,7 @@
 #include "engine/pump.h"
 #include "engine/platform/clock.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/game_end.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"

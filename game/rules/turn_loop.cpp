@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/rules/computer_player_port.h"
+#include "game/rules/game_end.h"
 #include "game/state/program_state.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -138,6 +140,9 @@ int runTurnLoop() {
         // Every pass lets the machine breathe: timers tick, messages arrive,
         // and a quit ends the loop.
         if (xQuitPending()) return 0;
+        // A game that is over goes no further (a side's turn start may have
+        // ended it).
+        if (g.gameOver) return 0;
         int s = gTurnOrder.currentSide;
         if (state.waiting && playing(s) && (human(s) || playerCount() == 1)) return 0;
         int humans = 0;
@@ -155,7 +160,7 @@ int runTurnLoop() {
         if (TurnOrder::checkGameEnd()) {
             bool anyPlaying = false;
             for (int k = 0; k < kSides; ++k) anyPlaying = anyPlaying || playing(k);
-            if (anyPlaying) checkGameEndAtChangeOfSide();
+            if (anyPlaying) checkGameEnd();
             return 0;
         }
         checkSurrenderConditions();
@@ -301,9 +306,13 @@ bool checkNoHumanLeft() {
     if (ownPlayer() != 0) return false;
     for (int s = 0; s < kSides; ++s)
         if (playing(s) && human(s)) return false;
-    // The game-over roster, opened by a key, comes with the game's end;
-    // until then the computer sides play on.
-    return false;
+    // In a game on one machine a key pressed while the computer sides play
+    // on alone opens the roster, where a player may take a side over; what
+    // else waited for the page is of no use to it now.
+    if (playerCount() > 1) return false;
+    bool key = false;
+    while (xcEvent* ev = xGetEvent()) key = key || ev->type == xEV_KEY;
+    return key && presenter().openGameOverRosterScreen();
 }
 
 void onGameEnd() {}

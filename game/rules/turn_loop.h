@@ -47,9 +47,10 @@ void dropEndedPlayer(int player);
 // send TurnStart again.
 void repeatEndTurnRequest(int player);
 void turnLoopTick();
-// After a computer turn with no human side left in play, on the host: true
-// when it gave way to the game-over roster (or a quit is pending), which
-// ends the loop.
+// After a computer turn: pumps once (timers tick, a quit ends the loop);
+// then, with no human side left in play in a game on one machine, a key
+// pressed meanwhile opens the roster of sides. True when it gave way to the
+// roster (or a quit is pending), which ends the loop.
 bool checkNoHumanLeft();
 // The game-end code of the rules calls it when a game ends; the loop itself
 // has nothing to do then (the game-over flag stops it).

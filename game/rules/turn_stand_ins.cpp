@@ -13,6 +13,7 @@
 #include "game/state/game_record.h"
 #include "game/state/history.h"
 #include "game/rules/turn_order.h"
+#include "game/rules/turn_time_limit.h"
 
 TurnStandIns gTurnStandIns;
 
@@ -42,6 +43,8 @@ void closedAtOnce(const char* name, bool opened, int stage, bool anySide = false
 }
 
 }  // namespace
+
+void noteTurnCall(const char* name) { note(name); }
 
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
     note(file);
@@ -77,7 +80,12 @@ void openGoldReceivedScreen() {
     closedAtOnce("openGoldReceivedScreen", presenter().openGoldReceivedScreen(), 150);
 }
 void openArmyLossScreen() { closedAtOnce("openArmyLossScreen", presenter().openArmyLossScreen(), 200); }
-bool offerTurnTimeLimitChange() { return answer("offerTurnTimeLimitChange"); }
+// The change of the turn's time limit, every tenth turn on the host; tests
+// of the turn's stages may make it answer yes without its dialog.
+bool offerTurnTimeLimitChange() {
+    if (answer("offerTurnTimeLimitChange")) return true;
+    return turnTimeLimitChangeDue() && presenter().openTurnTimeLimitScreen();
+}
 void openCityScreen(int x, int y, int mode) {
     closedAtOnce("openCityScreen", presenter().openCityScreen(x, y, mode), 1000);
 }
@@ -102,17 +110,6 @@ void startArmyPurchase(int) {
     g.startArmiesPlaced = 1;
 }
 
-void checkGameEndAtChangeOfSide() {
-    note("checkGameEnd");
-    g.surrenderAccepted = 0;
-    g.gameOver = 1;
-    onGameEnd();
-}
-void checkGameEnd() {
-    checkGameEndAtChangeOfSide();
-    // The dialog closed at once: the player plays on.
-    if (!gTurnStandIns.holdScreens) startSideTurn(20);
-}
 
 std::string makeTurnFileName(int side, int turn) {
     char name[32];
@@ -149,5 +146,7 @@ void clearSideNotices() {}
 void clearTimedStatusMessages() {}
 void playMusicCue(int, int, int) { note("playMusicCue"); }
 void showActionOnMap(int) {}
-void refreshScreen() {}
+// The turn's start ends with the screen taking the new side's state: the
+// main screen's controls follow whose turn it is.
+void refreshScreen() { presenter().refreshTopScreen(); }
 

@@ -24,6 +24,10 @@ struct TurnStandIns {
 };
 extern TurnStandIns gTurnStandIns;
 
+// Adds a call's name to the tests' log (nothing without one); the turn's
+// own steps that replaced stand-ins note themselves too.
+void noteTurnCall(const char* name);
+
 // Screens and offers.
 // The one-time hint box, through the presenter, which keeps the once-only
 // rule; a presenter without tips leaves it here: the hint's shown bit
@@ -54,12 +58,6 @@ void openCityScreen(int x, int y, int mode);
 void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
-// The game-end check and dialog: sets game over and calls `onGameEnd`
-// (the turn loop's). Called by the start of a side's turn, the dialog closes
-// at once and the start goes on at stage 20 (the player plays on); at the
-// turn loop's change of side the loop stops instead.
-void checkGameEnd();
-void checkGameEndAtChangeOfSide();
 
 // The turn loop's hand-overs and pages: each logs and returns.
 // The name of the e-mail turn file of a side and turn; the game is saved

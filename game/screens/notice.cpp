@@ -1,7 +1,102 @@
 #include "game/screens/notice.h"
 
-#include "engine/platform/backend.h"
+#include <string>
 
-void openNoticeScreen(const char* title, const char* text) {
-    plat::host().messageBox(title ? title : "", text ? text : "", plat::kMbOk);
+#include "engine/core/timer.h"
+#include "engine/tavr.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/screen_cursor.h"
+
+namespace {
+
+enum : int32_t { kTitle = 1, kText = 2, kOk = kNoticeOkButton, kTitleAlone = 4 };
+constexpr int kTenthUnit = 0;  // the timer's unit of 100 ms
+constexpr uint32_t kMsPerTenth = 100;
+
+struct NoticeState {
+    uint32_t deadline = 0;
+    bool timed = false;
+    bool stayOpen = false;    // of the last call
+    std::string title, text;  // of the last call
+    ScreenCloseRequest close{kNoticeScreen};
+};
+NoticeState gNotice;
+
+bool deadlinePassed() { return gNotice.timed && int32_t(xGetMs() - gNotice.deadline) >= 0; }
+
+uint16_t noticeEvent(xcEvent* ev) {
+    if (commonScreenEvent(*ev, kScreenshotStep | kHelpStep)) return 0;
+    // A notice left open belongs to its owner.
+    if (gNotice.stayOpen) return 0;
+    switch (ev->type) {
+        case xEV_ACTIVATED:
+            if (ev->id != kOk) return 0;
+            break;
+        case xEV_KEY:
+        case xEV_LEFT_OUTSIDE:
+        case xEV_RIGHT_OUTSIDE: break;
+        case xEV_TICK:
+            if (!deadlinePassed()) return 0;
+            break;
+        default: return 0;
+    }
+    gNotice.timed = false;
+    xScreenStack.xClosePopup();
+    return uint16_t(ev->type);
 }
+
+void noticeRefresh(xcScreen*) {
+    xSetCtrlState(kOk, gNotice.stayOpen ? 2 : 0);
+    xScreenStack.xRedrawDirty();
+}
+
+void noticeNotify(int32_t code) {
+    if (code == xNOTIFY_UNCOVERED && gNotice.close.closeIfRequested()) return;
+    standardScreenNotify(code);
+}
+
+}  // namespace
+
+int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout, int stayOpen) {
+    gNotice.timed = timeout > 0;
+    if (gNotice.timed) gNotice.deadline = xGetMs() + uint32_t(timeout) * kMsPerTenth;
+    gNotice.stayOpen = stayOpen != 0;
+    gNotice.close.pending = false;
+    gNotice.title = title ? title : "";
+    gNotice.text = text ? text : "";
+    if (openScreenPopup(kNoticeLayout, noticeEvent, noticeRefresh, plainScreenCursor, noticeNotify, emptyScreenDraw) !=
+        0) {
+        gNotice.timed = false;
+        gNotice.stayOpen = false;
+        return stayOpen ? stayOpen : xMODAL_CLOSED;
+    }
+    if (text) {
+        xSetCtrlText(kTitle, title ? title : "");
+        xSetTextBoxText(kText, text);
+    } else {
+        xSetCtrlText(kTitleAlone, title ? title : "");
+    }
+    xScreenStack.xRefresh();
+    xScreenStack.xRedrawDirty();
+    if (stayOpen) return stayOpen;
+    if (showTime >= 1) {
+        gNotice.timed = false;
+        xTimer.xWait(int16_t(showTime), kTenthUnit, idleFlag);
+        if (xScreenStack.xGetScreenId() == kNoticeScreen && xScreenStack.depth > 0) xScreenStack.xClosePopup();
+        return xEV_TICK;
+    }
+    return xTavr.xMessageLoop();
+}
+
+void closeNoticeScreen() {
+    if (!gNotice.stayOpen) return;
+    gNotice.stayOpen = false;
+    gNotice.close.request();
+}
+
+const char* lastNoticeTitle() { return gNotice.title.c_str(); }
+const char* lastNoticeText() { return gNotice.text.c_str(); }
+
+void resetNoticeScreen() { gNotice = NoticeState{}; }

@@ -17,6 +17,11 @@
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hire_hero_screen.h"
 #include "game/screens/load_screen.h"
+#include "game/screens/game_over.h"
+#include "game/screens/game_over_roster.h"
+#include "game/screens/surrender_offer.h"
+#include "game/screens/turn_time_limit.h"
+#include "game/screens/side_eliminated.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
@@ -50,6 +55,10 @@ struct ScreenPresenter final : GamePresenter {
     void redrawStatusPanel(bool full) override { ::redrawStatusPanel(full); }
     void refreshGameOverDialog() override { ::refreshGameOverDialog(); }
     void refreshTurnPanels(bool full) override { ::refreshTurnPanels(full); }
+    void refreshTopScreen() override {
+        xScreenStack.xRefresh();
+        xScreenStack.xRedrawDirty();
+    }
 
     void invalidateMainMap() override { mainMapView().invalidate(); }
     void centreMainMap(int x, int y) override { mainMapView().centreOn(x, y); }
@@ -142,10 +151,11 @@ struct ScreenPresenter final : GamePresenter {
         ::openQuestionScreen(title, lines, lineCount, answer, callOnNo);
     }
     void leaveAndQuit() override { leaveGameAndQuit(); }
-    // The notice box has no time-out yet: a timed notice waits for its click.
-    void openNoticeScreen(const char* title, const char* text, int, int, int, int) override {
-        ::openNoticeScreen(title, text);
+    int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout,
+                         int stayOpen) override {
+        return ::openNoticeScreen(title, text, showTime, idleFlag, timeout, stayOpen);
     }
+    void closeNoticeScreen() override { ::closeNoticeScreen(); }
     void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
     void refreshDiplomacyScreen() override { refreshDiplomacyDialogs(); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
@@ -167,6 +177,13 @@ struct ScreenPresenter final : GamePresenter {
     void showItemPickedUp(int, int item) override {
         if (item >= 0 && item < kItems) ::addStatusMessage(rec::nameOf(g.Item[item].name).c_str(), kItemStatusTenths);
     }
+    bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
+    bool openGameOverScreen() override { return openGameOverDialog(); }
+    bool openGameOverRosterScreen() override { return openGameOverRosterDialog(); }
+    bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }
+    bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
+    void askAbandonGame() override { ::askAbandonGame(); }
+
     bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
         showTip(titleVariant, file, flagByte, bit);
         return true;

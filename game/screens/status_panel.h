@@ -6,7 +6,7 @@
 
 // Redraws the status panel (whole when `full`). Does nothing yet.
 void redrawStatusPanel(bool full);
-// Refreshes the game-over dialog's texts and ranking. Does nothing yet.
+// Refreshes the game-over dialog's texts and ranking (when it is on top).
 void refreshGameOverDialog();
 // The number of the screen on top (0 none).
 int topScreenNumber();

@@ -57,8 +57,6 @@ void timeUp() {
 
 }  // namespace
 
-int turnTimeLimit() { return g.Options.byte[kLimitOptionByte] >> 3; }
-
 std::string turnTimeLimitText() {
     const int b = g.Options.byte[kLimitOptionByte];
     char text[16];

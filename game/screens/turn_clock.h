@@ -12,12 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/rules/turn_time_limit.h"  // turnTimeLimit
+
 constexpr int kTurnLimitUnitMs = 30'000;
 constexpr int kCountdownMs = 20'000;
 constexpr uint32_t kSuspendedTurnMs = 10'000'000;
 
-// The limit in units of 30 s (0: none).
-int turnTimeLimit();
+// The limit in units of 30 s (0: none): `turnTimeLimit`, game/rules/turn_time_limit.h.
 // The limit as shown in the options: "%d:00" or "%d:30".
 std::string turnTimeLimitText();
 

@@ -37,6 +37,9 @@ struct GamePresenter {
     virtual void redrawStatusPanel(bool full) { (void)full; }
     virtual void refreshGameOverDialog() {}
     virtual void refreshTurnPanels(bool full) { (void)full; }
+    // The screen on top takes the game's state again (its controls' states)
+    // and is redrawn.
+    virtual void refreshTopScreen() {}
 
     // The main map and the strategic map.
     virtual void invalidateMainMap() {}
@@ -120,11 +123,18 @@ struct GamePresenter {
     // This machine's player leaves the game: the session is left and the
     // program quits, as the quit question's yes does.
     virtual void leaveAndQuit() {}
-    // A notice; `timeout` (seconds, 0 none) closes it by itself.
-    virtual void openNoticeScreen(const char* title, const char* text, int showTime = 0, int idleFlag = 0,
-                                  int timeout = 0, int stayOpen = 0) {
-        (void)title, (void)text, (void)showTime, (void)idleFlag, (void)timeout, (void)stayOpen;
+    // The notice box: a title over a text (null: the title alone). Modal
+    // unless `showTime` (tenths shown, running the idle step with
+    // `idleFlag`) or `stayOpen` is given; `timeout` (tenths, 0 none) closes
+    // a modal one. The answer: the closing event's type, or `stayOpen`;
+    // without a screen 0 (nothing shown).
+    virtual int openNoticeScreen(const char* title, const char* text, int showTime = 0, int idleFlag = 0,
+                                 int timeout = 0, int stayOpen = 0) {
+        (void)title, (void)text, (void)showTime, (void)idleFlag, (void)timeout;
+        return stayOpen;
     }
+    // Closes a notice opened with `stayOpen`.
+    virtual void closeNoticeScreen() {}
     virtual void openRuinNoticeScreen(const char* text) { (void)text; }
     virtual void openHeroAbilitiesScreen(int army) { (void)army; }
     virtual void openPickCityScreen() {}
@@ -194,6 +204,17 @@ struct GamePresenter {
         (void)side;
         return false;
     }
+    // The game-over dialog (its texts and ranking from the game-end rules);
+    // its button calls `closeGameOver`.
+    virtual bool openGameOverScreen() { return false; }
+    // The roster of sides when no human side is left (a local game): true
+    // when it opened; it goes on with the turn loop, or leaves, itself.
+    virtual bool openGameOverRosterScreen() { return false; }
+    // The turn time-limit dialog; it resumes the turn's start at stage 400
+    // when it closes.
+    virtual bool openTurnTimeLimitScreen() { return false; }
+    // Asks whether to abandon the game (a yes returns to the main menu).
+    virtual void askAbandonGame() {}
     virtual bool openCampaignPage(int result) {
         (void)result;
         return false;

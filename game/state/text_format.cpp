@@ -54,3 +54,27 @@ std::string formatTextNumbers(const char* text, std::initializer_list<long> numb
     }
     return out;
 }
+
+std::string formatTextFields(const char* text, std::initializer_list<TextField> fields) {
+    std::string out;
+    if (!text) return out;
+    auto next = fields.begin();
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        const int numberSkip = p[0] == '%' && p[1] == 'd' ? 1 : p[0] == '%' && p[1] == 'l' && p[2] == 'd' ? 2 : 0;
+        const int nameSkip = p[0] == '%' && p[1] == 's' ? 1 : 0;
+        const int skip = numberSkip ? numberSkip : nameSkip;
+        if (skip && next != fields.end() && next->number == (numberSkip != 0)) {
+            out += next->value;
+            ++next;
+            p += skip;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}

@@ -245,7 +245,7 @@ TEST_F(QuestEvents, FinishingShowsTheSidesPlayerAndClearsTheQuest) {
         bool cleared;
         int timeout;
     } cases[] = {
-        {"an offer due: a notice closing after 5 s", kControlHuman, kQuestDue, false, "openNoticeScreen", false, 5},
+        {"an offer due: a notice closing after 5 s", kControlHuman, kQuestDue, false, "openNoticeScreen", false, 50},
         {"an offer due, computer: nothing", 0, kQuestDue, false, nullptr, false, 0},
         {"failed: the notice, then cleared", kControlHuman, kQuestFailed, false, "openNoticeScreen", true, 0},
         {"failed, computer", 0, kQuestFailed, false, nullptr, true, 0},

@@ -17,6 +17,7 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/battle_reports.h"
 #include "game/rules/turn_loop.h"
+#include "game/screens/notice.h"
 #include "game/state/save_header.h"
 #include "game/rules/turn_order.h"
 #include "tests/game/turn_world.h"
@@ -250,10 +251,17 @@ TEST_F(SessionEvents, RemovalByTheHostTellsThePlayerAndQuitsWithZero) {
         xShellReset();
         gStartupFinished = c.startupFinished;
         const size_t before = host().messageBoxes().size();
+        resetNoticeScreen();
         handleSessionEvent(-7, 0);
-        ASSERT_EQ(host().messageBoxes().size(), before + 1) << int(c.startupFinished);
-        EXPECT_EQ(host().messageBoxes().back().caption, c.caption);
-        EXPECT_EQ(host().messageBoxes().back().text, c.text);
+        if (c.startupFinished) {
+            // The game's own notice box.
+            EXPECT_EQ(host().messageBoxes().size(), before);
+            EXPECT_STREQ(lastNoticeText(), c.text);
+        } else {
+            ASSERT_EQ(host().messageBoxes().size(), before + 1);
+            EXPECT_EQ(host().messageBoxes().back().caption, c.caption);
+            EXPECT_EQ(host().messageBoxes().back().text, c.text);
+        }
         EXPECT_TRUE(xShellQuitPending());
         EXPECT_EQ(xShellExitCode(), 0);
     }

@@ -16,6 +16,7 @@
 #include "game/state/combat_options.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/notice.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
@@ -128,7 +129,7 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
-                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL"));
+                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL", "LASTKEEP"));
 
 TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     testenv::RecordingCanvas canvas;  // the view bitmap loads
@@ -168,9 +169,9 @@ TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
     xScreenIniWidth = 600;
     EXPECT_EQ(loadScenario(), 0);
     EXPECT_FALSE(mainScreenOpen());
-    const auto& boxes = plat::headless()->scriptedHost().messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, fillReadErrorFormat(xTextTable.xGetText(490, kStageViews), kStageViews, "TWINFEN"));
+    // Said in the notice box.
+    EXPECT_EQ(std::string(lastNoticeText()),
+              fillReadErrorFormat(xTextTable.xGetText(490, kStageViews), kStageViews, "TWINFEN"));
     EXPECT_TRUE(game == bytesOfGame());
     EXPECT_TRUE(header == std::string(reinterpret_cast<const char*>(&gSaveHeader), sizeof gSaveHeader));
 }
@@ -296,12 +297,11 @@ TEST_P(BrokenTwinfen, FailsWithBothTextsAndLeavesTheGameAsItWas) {
     EXPECT_EQ(progressState().percent, b.percent) << b.what;
     EXPECT_FALSE(progressState().open);
     EXPECT_FALSE(mainScreenOpen());
-    const auto& boxes = plat::headless()->scriptedHost().messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u) << b.what;
-    EXPECT_EQ(boxes[0].caption, fillReadErrorFormat(xTextTable.xGetText(490, 0), 0, "BROKEN"));
+    // Said in the notice box.
+    EXPECT_EQ(std::string(lastNoticeTitle()), fillReadErrorFormat(xTextTable.xGetText(490, 0), 0, "BROKEN"));
     const std::string reader = fillReadErrorFormat(xTextTable.xGetText(490, b.code), b.code, b.file);
     const std::string stage = fillReadErrorFormat(xTextTable.xGetText(490, b.stage), b.stage, "BROKEN");
-    EXPECT_EQ(boxes[0].text, reader + "\n" + stage) << b.what;
+    EXPECT_EQ(std::string(lastNoticeText()), reader + "\n" + stage) << b.what;
 
     EXPECT_TRUE(game == bytesOfGame()) << b.what << ": g or the map changed";
     EXPECT_TRUE(terrain == std::string(reinterpret_cast<const char*>(&gTerrainTable), sizeof gTerrainTable));

@@ -25,6 +25,7 @@
 #include "game/screens/main_screen.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
 
@@ -274,8 +275,8 @@ TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
     for (int i = 0; i < 20000 && !xShellQuitPending(); ++i) net->step();
     EXPECT_TRUE(xShellQuitPending());
     EXPECT_EQ(xShellExitCode(), 0);
-    ASSERT_FALSE(host().messageBoxes().empty());
-    EXPECT_EQ(host().messageBoxes().back().text, "The host has removed you from the game");
+    // Said in the game's notice box.
+    EXPECT_STREQ(lastNoticeText(), "The host has removed you from the game");
     net->runAs(0, [] { EXPECT_EQ(playerCount(), kMachines) << "the game goes on without it"; });
 }
 

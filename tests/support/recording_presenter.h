@@ -46,6 +46,7 @@ public:
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<int> soundCues;            // playSoundCue
+    std::vector<int> campaignResults;      // openCampaignPage
     CityCalls city;
     struct Notice {
         std::string title, text;
@@ -97,9 +98,21 @@ public:
         note("openQuestionScreen");
     }
     void leaveAndQuit() override { note("leaveAndQuit"); }
-    void openNoticeScreen(const char* title, const char* text, int, int, int timeout, int) override {
+    int openNoticeScreen(const char* title, const char* text, int, int, int timeout, int stayOpen) override {
         note("openNoticeScreen");
         notices.push_back({title ? title : "", text ? text : "", timeout});
+        return stayOpen;
+    }
+    void closeNoticeScreen() override { note("closeNoticeScreen"); }
+    bool openGameOverScreen() override {
+        note("openGameOverScreen");
+        return false;
+    }
+    void askAbandonGame() override { note("askAbandonGame"); }
+    bool openCampaignPage(int result) override {
+        note("openCampaignPage");
+        campaignResults.push_back(result);
+        return true;
     }
     bool openRewardChoiceScreen(int) override {
         note("openRewardChoiceScreen");

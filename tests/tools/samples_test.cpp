@@ -115,6 +115,7 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
         {"TUTORIAL", 24, 20, 5, 2, 4, 1, 1, false},   {"GRANDVEL", 128, 160, 7, 8, 80, 50, 50, true},
+        {"LASTKEEP", 8, 6, 3, 2, 2, 1, 0, false},
     };
     for (const auto& f : facts) {
         SCOPED_TRACE(f.folder);
@@ -145,6 +146,45 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
     // The largest map fills the whole cell area.
     open("GRANDVEL");
     EXPECT_EQ(gMapHeader.cellCount, kMapCellArea);
+}
+
+TEST_F(Samples, LastKeepIsLaidOutForOneAttackAndQuadmereTunesItsSurrender) {
+    open("LASTKEEP");
+    EXPECT_EQ(gMapHeader.width, 8);
+    EXPECT_EQ(gMapHeader.height, 6);
+    auto cities = readTable<CityFileRecord>("CITY.DAT");
+    ASSERT_EQ(cities.size(), 2u);
+    EXPECT_EQ(std::pair(int(cities[0].x), int(cities[0].y)), std::pair(1, 1));
+    EXPECT_EQ(std::pair(int(cities[1].x), int(cities[1].y)), std::pair(5, 1));
+    // Only side 0's four armies beside side 1's city: no garrison anywhere.
+    auto armies = readTable<ArmyIniRecord>("ARMY.INI");
+    ASSERT_EQ(armies.size(), 1u);
+    EXPECT_EQ(armies[0].side, 0);
+    EXPECT_EQ(armies[0].number, 4);
+    EXPECT_EQ(std::pair(int(armies[0].x), int(armies[0].y)), std::pair(4, 1));
+    // Side 0's hero on the one ruin, which is unguarded and holds gold alone.
+    auto heroes = readTable<HeroIniRecord>("HERO.INI");
+    ASSERT_EQ(heroes.size(), 1u);
+    EXPECT_EQ(heroes[0].side, 0);
+    EXPECT_EQ(std::pair(int(heroes[0].x), int(heroes[0].y)), std::pair(2, 4));
+    auto ruins = readTable<RuinFileRecord>("RUIN.DAT");
+    ASSERT_EQ(ruins.size(), 1u);
+    EXPECT_EQ(std::pair(int(ruins[0].x), int(ruins[0].y)), std::pair(2, 4));
+    EXPECT_EQ(ruins[0].guardianChoice, -2);
+    EXPECT_EQ(ruins[0].valuable, 0);
+    EXPECT_EQ(ruins[0].allowGold, 1);
+    EXPECT_EQ(ruins[0].allowItem + ruins[0].allowMana + ruins[0].allowSage + ruins[0].allowAllies, 0);
+    // Open land everywhere but the cities and the ruin.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(mapCellAt(x, y)->terrain(), 0) << x << "," << y;
+    ASSERT_TRUE(setScenarioName("LASTKEEP"));
+    ASSERT_TRUE(readScenarioSides());
+    EXPECT_EQ(g.Side[0].control, -1);
+    EXPECT_EQ(g.Side[1].control, 0);
+    EXPECT_EQ(g.Side[0].gold + g.Side[1].gold, 0);
+
+    const std::string resign = testenv::readFile("SCENARIO/QUADMERE/RESIGN.TXT");
+    EXPECT_EQ(resign.rfind("[OPTION]\r\nPOWERFUL\r\n", 0), 0u) << resign;
 }
 
 TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {

@@ -29,6 +29,8 @@ const std::vector<Maker>& makers() {
         {{"SLIDER", 6 * kSliderCell, 3 * kSliderCell, "slider arrows, thumb and track"}, [] { return sliderSheet(); }},
         {{"FRAME", 320, 240, "popup frame 320 x 240, keyed inside"}, [] { return popupFrame(320, 240); }},
         {{"EMBLEM", 40, 40, "an emblem, keyed around"}, [] { return emblem(40); }},
+        {{"ENDGAME", kEndgameSheetWidth, kEndgamePictureHeight, "victory, defeat and an empty side slot"},
+         [] { return endgameSheet(); }},
         {{"BACK640", 640, 480, "page background 640 x 480"}, [] { return pageBackground(640, 480); }},
         {{"BACK800", 800, 600, "page background 800 x 600"}, [] { return pageBackground(800, 600); }},
         {{"BACK1024", 1024, 768, "page background 1024 x 768"}, [] { return pageBackground(1024, 768); }},

@@ -201,4 +201,40 @@ Canvas emblem(int s) {
     return c;
 }
 
+Canvas endgameSheet() {
+    Canvas c(kEndgameSheetWidth, kEndgamePictureHeight, kKey);
+    const int w = kEndgamePictureWidth, h = kEndgamePictureHeight;
+    // Victory: a gold crown above a raised shield, rays behind it.
+    const int vx = w / 2, vy = h / 2 + 10;
+    for (int a = 0; a < 16; ++a) {
+        const double t = a * std::acos(-1.0) / 8;
+        c.line(vx, vy, vx + int(std::lround(95 * std::cos(t))), vy + int(std::lround(90 * std::sin(t))),
+               a % 2 ? kYellow : kGoldDark);
+    }
+    c.paste(emblem(96), vx - 48, vy - 40, true);
+    c.fill(vx - 36, 20, 72, 18, kGold);
+    for (int k = 0; k < 5; ++k) c.fill(vx - 36 + k * 17, 8, 4, 14, kGold);
+    c.outline(vx - 36, 20, 72, 18, kGoldDark);
+    for (int k = 0; k < 3; ++k) c.disc(vx - 20 + k * 20, 29, 3, kRed);
+    // Defeat: a dark, cracked shield lying at an angle, a broken blade.
+    const int dx = w + w / 2, dy = h / 2 + 20;
+    Canvas fallen = emblem(96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            if (fallen.at(x, y) != kKey) fallen.set(x, y, fallen.at(x, y) == kBlack ? kBlack : kGreyDark);
+    c.paste(fallen, dx - 48, dy - 48, true);
+    c.line(dx - 10, dy - 44, dx + 4, dy - 10, kBlack);
+    c.line(dx + 4, dy - 10, dx - 6, dy + 14, kBlack);
+    c.line(dx - 6, dy + 14, dx + 8, dy + 44, kBlack);
+    c.fill(dx - 80, dy + 56, 70, 5, kStone);
+    c.fill(dx - 4, dy + 52, 60, 5, kStone);
+    c.fill(dx - 90, dy + 50, 8, 16, kGoldDark);
+    // The mark of a side slot no realm fills: a hollow grey shield.
+    Canvas empty(kEmptySideWidth, kEmptySideHeight, kKey);
+    empty.outline(2, 2, kEmptySideWidth - 4, kEmptySideHeight - 6, kGreyLight);
+    empty.line(2, 2, kEmptySideWidth - 3, kEmptySideHeight - 5, kGreyDark);
+    c.paste(empty, 2 * w, 0, true);
+    return c;
+}
+
 }  // namespace kitart

@@ -36,4 +36,13 @@ Canvas pageBackground(int w, int h);
 // An emblem of s x s: a shield on the key colour.
 Canvas emblem(int s);
 
+// The game's end: the picture of victory, of defeat (each 216 x 200, side
+// by side) and the 31 x 36 mark of an empty side slot after them.
+constexpr int kEndgamePictureWidth = 216;
+constexpr int kEndgamePictureHeight = 200;
+constexpr int kEmptySideWidth = 31;
+constexpr int kEmptySideHeight = 36;
+constexpr int kEndgameSheetWidth = 2 * kEndgamePictureWidth + kEmptySideWidth;
+Canvas endgameSheet();
+
 }  // namespace kitart

@@ -197,22 +197,33 @@ struct Painter {
         return true;
     }
 
+    void markCity(int x, int y, MadeMap& out) {
+        out.cities.push_back({x, y});
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+                MapCell& c = at(x + dx, y + dy);
+                c.setTerrain(0);
+                c.setPiece(0);
+                c.setFeature(kFeatureCity);
+                c.setCityCorner(dy * 2 + dx);
+            }
+    }
+
     bool placeCities(MadeMap& out) {
+        if (!plan.citySquares.empty()) {
+            for (const Square& q : plan.citySquares) {
+                if (!cityFits(q.x, q.y, out.cities, 2)) return false;
+                markCity(q.x, q.y, out);
+            }
+            return true;
+        }
         int spacing = std::max(4, int(std::min(w, h) / (2 + plan.cities / 3)));
         while (int(out.cities.size()) < plan.cities) {
             bool placed = false;
             for (int attempt = 0; attempt < 4000 && !placed; ++attempt) {
                 int x = rng.between(1, w - 3), y = rng.between(1, h - 3);
                 if (!cityFits(x, y, out.cities, spacing)) continue;
-                out.cities.push_back({x, y});
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) {
-                        MapCell& c = at(x + dx, y + dy);
-                        c.setTerrain(0);
-                        c.setPiece(0);
-                        c.setFeature(kFeatureCity);
-                        c.setCityCorner(dy * 2 + dx);
-                    }
+                markCity(x, y, out);
                 placed = true;
             }
             if (placed) continue;
@@ -547,7 +558,16 @@ bool paintMap(const MapPlan& plan, const TypeSet& types, KitRandom& rng, MadeMap
         return false;
     }
     if (plan.roads) p.placeRoads(out);
-    if (!p.placeSingles(plan.ruins, kFeatureRuin, out.ruins, out) ||
+    for (const Square& q : plan.ruinSquares) {
+        if (!p.onMap(q.x, q.y) || !p.isOpenLand(q.x, q.y) || !p.isFree(q.x, q.y)) {
+            diag.error(where, "a ruin's square is not free open land");
+            return false;
+        }
+        p.at(q.x, q.y).setFeature(kFeatureRuin);
+        out.ruins.push_back(q);
+    }
+    const int drawnRuins = plan.ruinSquares.empty() ? plan.ruins : 0;
+    if (!p.placeSingles(drawnRuins, kFeatureRuin, out.ruins, out) ||
         !p.placeSingles(plan.sites, kFeatureSite, out.sites, out)) {
         diag.error(where, "the ruins and sites do not fit the map");
         return false;

@@ -16,6 +16,10 @@
 
 namespace kit {
 
+struct Square {
+    int x = 0, y = 0;
+};
+
 struct MapPlan {
     int width = 0, height = 0;
     std::vector<int> patches;   // terrain types scattered over the ground (type 0)
@@ -24,10 +28,9 @@ struct MapPlan {
     std::vector<int> overlays;  // wood overlay kinds scattered over the ground
     bool roads = false;
     int cities = 0, ruins = 0, sites = 0;
-};
-
-struct Square {
-    int x = 0, y = 0;
+    // Fixed top-left squares of the cities and squares of the ruins, in
+    // place of drawn ones (a laid-out map); empty: drawn.
+    std::vector<Square> citySquares, ruinSquares;
 };
 
 struct MadeMap {

@@ -53,12 +53,52 @@ std::vector<int> numbers(const FieldReader& f, const char* key, int lo, int hi) 
     return out;
 }
 
+// The fields of a laid-out sample: fixed city and ruin squares, placed
+// stacks and heroes, gold ruins.
+void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
+    const Record& r = f.r;
+    const int w = s.plan.width, h = s.plan.height;
+    auto onMap = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+    auto isSide = [&](int side) { return std::find(s.sides.begin(), s.sides.end(), side) != s.sides.end(); };
+    const std::vector<int> cities = numbers(f, "city_squares", 0, kMapMaxHeight);
+    if (f.find("city_squares") && cities.size() != size_t(2 * s.plan.cities))
+        diag.error(r.at, "city_squares needs an x and a y for every city");
+    else
+        for (size_t i = 0; i + 1 < cities.size(); i += 2) s.plan.citySquares.push_back({cities[i], cities[i + 1]});
+    const std::vector<int> ruins = numbers(f, "ruin_squares", 0, kMapMaxHeight);
+    if (f.find("ruin_squares") && ruins.size() != size_t(2 * s.plan.ruins))
+        diag.error(r.at, "ruin_squares needs an x and a y for every ruin");
+    else
+        for (size_t i = 0; i + 1 < ruins.size(); i += 2) s.plan.ruinSquares.push_back({ruins[i], ruins[i + 1]});
+    const std::vector<int> stacks = numbers(f, "stacks", 0, kMapMaxHeight);
+    if (stacks.size() % 4) diag.error(r.at, "stacks needs a side, an x, a y and a number for every stack");
+    for (size_t i = 0; i + 3 < stacks.size(); i += 4) {
+        ScenarioSource::PlacedStack st{stacks[i], stacks[i + 1], stacks[i + 2], stacks[i + 3]};
+        if (!isSide(st.side) || !onMap(st.x, st.y) || st.number < 1 || st.number > 8)
+            diag.error(r.at, "a stack needs a side of the scenario, a square on the map and 1..8 armies");
+        s.stacks.push_back(st);
+    }
+    if (!s.stacks.empty() && !s.files.count("ARMY")) diag.error(r.at, "stacks need the file ARMY");
+    const std::vector<int> heroes = numbers(f, "hero_squares", 0, kMapMaxHeight);
+    if (heroes.size() % 3) diag.error(r.at, "hero_squares needs a side, an x and a y for every hero");
+    for (size_t i = 0; i + 2 < heroes.size(); i += 3) {
+        ScenarioSource::PlacedHero hero{heroes[i], heroes[i + 1], heroes[i + 2]};
+        if (!isSide(hero.side) || !onMap(hero.x, hero.y))
+            diag.error(r.at, "a hero needs a side of the scenario and a square on the map");
+        s.placedHeroes.push_back(hero);
+    }
+    if (!s.placedHeroes.empty() && !s.heroes) diag.error(r.at, "hero_squares needs heroes=1");
+    s.goldRuins = f.num("gold_ruins", 0, 0, 1);
+    s.bareCities = f.num("bare_cities", 0, 0, 1);
+}
+
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
     FieldReader f{r, diag};
     f.only({"folder", "name", "second", "text", "width", "height", "seed", "sides", "control", "gold", "patches",
             "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
-            "special", "place_square", "place_ruin", "place_hero", "needs", "files"});
+            "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
+            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -119,12 +159,13 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
     }
-    static const std::set<std::string> kOptional = {"WORLD", "RUIN",   "SITE",  "HERO",  "ARMY",
-                                                    "ITEM",  "DIPLOM", "NAMES", "INTRO", "HEROID"};
+    static const std::set<std::string> kOptional = {"WORLD", "RUIN",   "SITE",  "HERO",  "ARMY",   "ITEM",
+                                                    "DIPLOM", "NAMES", "INTRO", "HEROID", "RESIGN"};
     for (const auto& n : f.names("files")) {
         if (!kOptional.count(n)) diag.error(r.at, "files: " + n + " is no optional file of a sample");
         s.files.insert(n);
     }
+    compileLayout(f, s, diag);
     if (!s.files.count("RUIN") && s.plan.ruins) diag.error(r.at, "ruins need the file RUIN");
     if (!s.files.count("SITE") && s.plan.sites) diag.error(r.at, "sites need the file SITE");
     if (s.files.count("ITEM") && s.items.empty()) diag.error(r.at, "the file ITEM needs items");
@@ -343,8 +384,9 @@ private:
             const SideArmySet& set = armySet(kNeutralSide);
             std::vector<int> slots = {1, 2, 3, 4, 5, 6, 7};
             for (size_t k = slots.size(); k > 1; --k) std::swap(slots[k - 1], slots[size_t(rng_.below(int(k)))]);
-            rec::copyName(c.productionName[0], set.regular[0]);
-            for (int k = 1; k < (capital ? 4 : 2); ++k) rec::copyName(c.productionName[k], set.regular[slots[size_t(k - 1)]]);
+            const int made = s_.bareCities ? 0 : capital ? 4 : 2;
+            if (made) rec::copyName(c.productionName[0], set.regular[0]);
+            for (int k = 1; k < made; ++k) rec::copyName(c.productionName[k], set.regular[slots[size_t(k - 1)]]);
             list.push_back(c);
         }
         cityNames_.clear();
@@ -410,7 +452,11 @@ private:
             r.y = int16_t(made_.ruins[i].y);
             r.guardianChoice = -1;
             r.allowMana = r.allowGold = r.allowItem = r.allowSage = r.allowAllies = 1;
-            if (i == 0 && s_.hiddenRuin) {
+            if (s_.goldRuins) {
+                // Unguarded, in plain sight, holding gold alone.
+                r.guardianChoice = -2;
+                r.allowMana = r.allowItem = r.allowSage = r.allowAllies = 0;
+            } else if (i == 0 && s_.hiddenRuin) {
                 // Hidden, guarded, and holding only a valuable item.
                 r.valuable = 1;
                 r.allowMana = r.allowGold = r.allowSage = r.allowAllies = 0;
@@ -449,9 +495,16 @@ private:
             int side = s_.sides[k];
             HeroIniRecord h{};
             h.percent = 100;
-            const Square& home = made_.cities[size_t(capitals_[k])];
-            h.x = int16_t(home.x);
-            h.y = int16_t(home.y);
+            Square at = made_.cities[size_t(capitals_[k])];
+            if (!s_.placedHeroes.empty()) {
+                // A laid-out sample places its heroes itself.
+                auto placed = std::find_if(s_.placedHeroes.begin(), s_.placedHeroes.end(),
+                                           [side](const ScenarioSource::PlacedHero& p) { return p.side == side; });
+                if (placed == s_.placedHeroes.end()) continue;
+                at = {placed->x, placed->y};
+            }
+            h.x = int16_t(at.x);
+            h.y = int16_t(at.y);
             h.side = int16_t(side);
             h.sex = int16_t(side % 2);
             std::string name;
@@ -475,7 +528,17 @@ private:
     bool armies() {
         if (!has("ARMY")) return true;
         std::vector<ArmyIniRecord> list;
-        for (size_t k = 0; k < s_.sides.size(); ++k) {
+        for (const ScenarioSource::PlacedStack& st : s_.stacks) {
+            ArmyIniRecord a{};
+            a.percent = 100;
+            a.x = int16_t(st.x);
+            a.y = int16_t(st.y);
+            a.number = int16_t(st.number);
+            a.side = int16_t(st.side);
+            rec::copyName(a.typeName, armySet(st.side).regular[0]);
+            list.push_back(a);
+        }
+        for (size_t k = 0; k < s_.sides.size() && s_.stacks.empty(); ++k) {
             ArmyIniRecord a{};
             a.percent = 100;
             const Square& home = made_.cities[size_t(capitals_[k])];
@@ -645,6 +708,9 @@ private:
             if (!writeTextLines("SCENARIO\\" + s_.folder + "\\INTRO.TXT", lines))
                 return fail("INTRO.TXT cannot be written");
         }
+        // The surrender conditions, section lines as the designer wrote them.
+        if (has("RESIGN") && !writeTextLines("SCENARIO\\" + s_.folder + "\\RESIGN.TXT", s_.resign))
+            return fail("RESIGN.TXT cannot be written");
         // The tutorial's hints are read from the game folder itself; its game
         // options (the first preset) from its own folder.
         if (!s_.tutorial.empty()) {
@@ -755,12 +821,16 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
                 s.intro = bareTexts(r, 255, diag);
             } else if (r.kind == "tutorial") {
                 s.tutorial = bareTexts(r, 255, diag);
+            } else if (r.kind == "resign") {
+                s.resign = bareTexts(r, 255, diag);
             } else {
                 diag.error(r.at, "unknown record kind " + r.kind);
             }
         }
         if (!seen) diag.error(Origin{path}, "no scenario record");
         if (s.files.count("INTRO") && s.intro.empty()) diag.error(Origin{path}, "the file INTRO needs an intro");
+        if (s.files.count("RESIGN") != !s.resign.empty())
+            diag.error(Origin{path}, "the file RESIGN and a resign record go together");
         for (const auto& other : out)
             if (strcasecmp(other.folder.c_str(), s.folder.c_str()) == 0)
                 diag.error(Origin{path}, "folder " + s.folder + " is used twice");

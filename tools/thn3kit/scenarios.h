@@ -34,9 +34,24 @@ struct ScenarioSource {
     std::vector<std::string> items, chanceItems;
     int chance = 100;
     std::vector<std::string> placeSquare, placeRuin, placeHero;
+    // A laid-out sample: stacks placed on squares (ARMY.INI holds only
+    // these), heroes placed on squares (HERO.INI holds only these), ruins
+    // unguarded, in plain sight and holding gold.
+    struct PlacedStack {
+        int side = 0, x = 0, y = 0, number = 1;
+    };
+    struct PlacedHero {
+        int side = 0, x = 0, y = 0;
+    };
+    std::vector<PlacedStack> stacks;
+    std::vector<PlacedHero> placedHeroes;
+    bool goldRuins = false;
+    // Cities with nothing to build, so that none starts with a garrison.
+    bool bareCities = false;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
+    std::vector<std::string> resign;  // RESIGN.TXT's lines, as they stand
 };
 
 // Parses every data/scenarios/*.kit (in name order).
