@@ -27,7 +27,7 @@ protected:
             g.Side[s].present = g.Side[s].playing = 1;
             g.Side[s].control = s == 0 ? -1 : 0;
             addCity(2 + 6 * s, 2, s);
-            g.Diplomacy[s].state[1 - s] = 2;
+            g.Diplomacy[s].state[1 - s] = g.Diplomacy[s].proposal[1 - s] = 2;
         }
         for (int s = 2; s < kSides; ++s) g.Side[s].control = 3;
         g.Options.byte[3] = 3 << 3;
