@@ -70,7 +70,7 @@ void shadePatches(Canvas& c, int ox, int oy, const Ramp& r, Random& rnd) {
                 if (dd > rad * rad) continue;
                 // Scattered at the middle, sparser toward the rim.
                 bool inner = dd * 3 < rad * rad;
-                uint32_t hash = uint32_t((ox + cx + x) * 73856093) ^ uint32_t((oy + cy + y) * 19349663);
+                uint32_t hash = uint32_t(ox + cx + x) * 73856093u ^ uint32_t(oy + cy + y) * 19349663u;
                 if (hash % (inner ? 3u : 6u) != 0) continue;
                 if (c.at(ox + cx + x, oy + cy + y) == r[2]) c.set(ox + cx + x, oy + cy + y, ink);
             }
