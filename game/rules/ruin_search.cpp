@@ -23,6 +23,7 @@
 #include "game/state/item.h"
 #include "game/state/machine_context.h"
 #include "game/state/map_cell.h"
+#include "game/state/map_file.h"
 #include "game/state/quests.h"
 #include "game/state/side_queries.h"
 #include "game/state/stack_selection_record.h"
@@ -46,14 +47,14 @@ constexpr int kEventRuinItem = 9;
 
 int g_pendingRuin = -1;
 
-int ruinTop() { return std::clamp<int>(g.nRuin, 0, kRuins); }
-bool validRuin(int ruin) { return ruin >= 0 && ruin < ruinTop(); }
+int searchRuinTop() { return std::clamp<int>(g.nRuin, 0, kRuins); }
+bool searchableRuinIndex(int ruin) { return ruin >= 0 && ruin < searchRuinTop(); }
 
-bool searcher(int army) {
+bool searchingHero(int army) {
     return armyInUse(army) && g.Army[army].isHero() && g.Army[army].heroIndex() < kHeroes;
 }
 
-int roll(const RuleDice& d) { return localRoll(d.count, d.sides, d.base); }
+int rollSearchDice(const RuleDice& d) { return localRoll(d.count, d.sides, d.base); }
 
 // Armies of the hero's side on the ruin's square, the hero among them.
 int armiesOnSquare(int side, int x, int y) {
@@ -63,7 +64,7 @@ int armiesOnSquare(int side, int x, int y) {
     return n;
 }
 
-void report(int kind, int side, int second, const RuinRecord& ruin, int amount) {
+void reportSearchEvent(int kind, int side, int second, const RuinRecord& ruin, int amount) {
     recordBestEvent(kind, side, second, "", ruin.x, ruin.y, amount);
     presenter().addEventMessage(kind, side, second, "", ruin.x, ruin.y);
 }
@@ -85,26 +86,26 @@ void heroWon(const RuinSearchRecord& r, int side) {
     switch (r.kind) {
         case kRuinGold:
             msgAddGold(side, r.amount);
-            report(kEventRuinGold, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinGold, side, r.amount, ruin, r.amount);
             break;
         case kRuinMana:
             msgAddMana(side, r.amount, true);
-            report(kEventRuinMana, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinMana, side, r.amount, ruin, r.amount);
             break;
         case kRuinItem:
-            report(kEventRuinItem, side, r.itemOrType, ruin, r.itemOrType);
+            reportSearchEvent(kEventRuinItem, side, r.itemOrType, ruin, r.itemOrType);
             msgPickUpItem(r.army, r.itemOrType);
             break;
         case kRuinAllies:
             createArmy(side, ruin.x, ruin.y, r.itemOrType, r.amount, false, true);
             if (gStackSelection[side].leader) selectStack(side, r.army, false, false, false, false);
-            report(kEventRuinAllies, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinAllies, side, r.amount, ruin, r.amount);
             break;
         case kRuinReward:
             if (canGiveEffect(r.army, r.effect, 0)) applyEffectToArmy(r.army, r.effect);
             break;
         case kRuinSage:
-            report(kEventRuinSage, side, 0, ruin, 0);
+            reportSearchEvent(kEventRuinSage, side, 0, ruin, 0);
             if (g.Side[side].control == -1) {
                 if (g_pendingRuin == r.ruin) presenter().openSageScreen(r.army, r.ruin);
             }
@@ -141,10 +142,10 @@ void rollRuinSearch(int ruin, int army, RuinSearchRecord& out) {
     const bool aGrade = r.hidden != 0;
     out.kind = r.content;
     switch (r.content) {
-        case kRuinGold: out.amount = int16_t(roll(aGrade ? rules.RuinGoldAGrade : rules.RuinGoldNormal)); break;
+        case kRuinGold: out.amount = int16_t(rollSearchDice(aGrade ? rules.RuinGoldAGrade : rules.RuinGoldNormal)); break;
         case kRuinMana:
             out.itemOrType = r.itemOrAllies;
-            out.amount = int16_t(roll(aGrade ? rules.RuinManaAGrade : rules.RuinManaNormal));
+            out.amount = int16_t(rollSearchDice(aGrade ? rules.RuinManaAGrade : rules.RuinManaNormal));
             break;
         case kRuinItem: out.itemOrType = r.itemOrAllies; break;
         case kRuinAllies: {
@@ -155,24 +156,24 @@ void rollRuinSearch(int ruin, int army, RuinSearchRecord& out) {
                 break;
             }
             out.itemOrType = int16_t(std::clamp<int>(r.itemOrAllies, kFirstAllyType, 7 + types));
-            out.amount = int16_t(roll(aGrade ? rules.RuinAlliesAGrade : rules.RuinAlliesNormal));
+            out.amount = int16_t(rollSearchDice(aGrade ? rules.RuinAlliesAGrade : rules.RuinAlliesNormal));
             break;
         }
         case kRuinReward:
             std::memcpy(out.rewardName, r.rewardName, sizeof r.rewardName);  // the 10th byte stays NUL
             std::memcpy(&out.effect, r.rewardValue, sizeof out.effect);
             break;
-        case kRuinSage: out.amount = int16_t(roll(rules.RuinSageGemValue)); break;
+        case kRuinSage: out.amount = int16_t(rollSearchDice(rules.RuinSageGemValue)); break;
         default: out.kind = kRuinNothing; break;
     }
     out.amount = std::max<int16_t>(out.amount, 0);
 }
 
 const char* ruinSearchRefusal(const RuinSearchRecord& r, int player) {
-    if (!validRuin(r.ruin)) return "a ruin outside the table";
+    if (!searchableRuinIndex(r.ruin)) return "a ruin outside the table";
     const RuinRecord& ruin = g.Ruin[r.ruin];
     if (ruin.searched) return "a ruin already searched";
-    if (!searcher(r.army)) return "an army that is not a hero";
+    if (!searchingHero(r.army)) return "an army that is not a hero";
     const ArmyRecord& a = g.Army[r.army];
     int side = a.owner();
     if (!sidePlayedBy(side, player)) return "a hero of a side another player plays";
@@ -206,13 +207,14 @@ bool ruinSearchFits(const RuinSearchRecord& r) {
 void msgSearchRuinResult(const RuinSearchRecord& r) {
     // The host decided on a state every machine shares; a record that no
     // longer fits it changes nothing.
-    if (!validRuin(r.ruin) || g.Ruin[r.ruin].searched || !searcher(r.army) || g.Army[r.army].heroIndex() != r.hero) {
+    if (!searchableRuinIndex(r.ruin) || g.Ruin[r.ruin].searched || !searchingHero(r.army) || g.Army[r.army].heroIndex() != r.hero) {
         xLog(0, "game: a ruin search result for ruin %d and army %d refused\n", r.ruin, r.army);
         if (g_pendingRuin == r.ruin) g_pendingRuin = -1;
         return;
     }
     if (r.kind == kRuinItem && r.itemOrType >= std::clamp<int>(g.nItem, 0, kItems)) {
         xLog(0, "game: a ruin search result with item %d refused\n", r.itemOrType);
+        if (g_pendingRuin == r.ruin) g_pendingRuin = -1;
         return;
     }
     int side = g.Army[r.army].owner();
@@ -225,9 +227,9 @@ void msgSearchRuinResult(const RuinSearchRecord& r) {
 
 bool requestRuinSearch(int ruin) {
     int side = g.currentSide;
-    if (side < 0 || side >= kSides || !validRuin(ruin)) return false;
+    if (side < 0 || side >= kSides || !searchableRuinIndex(ruin)) return false;
     const StackSelection& sel = gStackSelection[side];
-    if (!searcher(sel.hero)) return false;
+    if (!searchingHero(sel.hero)) return false;
     const ArmyRecord& hero = g.Army[sel.hero];
     const RuinRecord& r = g.Ruin[ruin];
     if (r.searched || hero.x != r.x || hero.y != r.y) return false;
@@ -249,10 +251,10 @@ void searchRuin() {
         presenter().addStatusMessage(xTextTable.xGetText(kEmptySelectionText, 1), 30);
         return;
     }
-    if (!searcher(sel.hero)) return;
+    if (!searchingHero(sel.hero)) return;
     const ArmyRecord& leader = g.Army[sel.leader];
     int ruin = findRuinAt(leader.x, leader.y);
-    if (!validRuin(ruin) || g.Ruin[ruin].searched) return;
+    if (!searchableRuinIndex(ruin) || g.Ruin[ruin].searched) return;
     g_pendingRuin = ruin;
     if (!requestRuinSearch(ruin)) g_pendingRuin = -1;
 }
