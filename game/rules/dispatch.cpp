@@ -15,6 +15,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/quest_messages.h"
 #include "game/rules/relay.h"
+#include "game/rules/ruin_search.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_record.h"
@@ -82,6 +83,17 @@ void answer(const Row& row, const GameMessage& m) {
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
         tavr::putU32(buf + 84, hostSpellSeed());
+    } else if (row.id == 348) {  // RequestSearchRuin: the host checks the request and decides the search
+        RuinSearchRecord asked;
+        std::memcpy(&asked, m.payload, sizeof asked);
+        if (const char* why = ruinSearchRefusal(asked, m.sender)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        answerRuinSearch(m.payload, buf);
     } else if (row.id == 328 || row.id == 346 || row.id == 347) {
         // A hero for hire, an item taken or left: only for a hero (or offer)
         // of a side the asker plays, an item where the request says it is,

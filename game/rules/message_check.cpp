@@ -4,6 +4,7 @@
 
 #include "engine/core/le.h"
 #include "game/rules/hero_hire.h"
+#include "game/rules/ruin_search.h"
 #include "game/state/army_table.h"
 #include "game/state/carried_records.h"
 #include "game/state/data_dir.h"
@@ -38,6 +39,7 @@ bool recordChecks(RecordKind k, const uint8_t* p) {
         case RecordKind::SpellEffects: return recordFits<SpellEffects>(p, spellEffectsFit);
         case RecordKind::HeroOffer: return recordFits<HeroOffer>(p, heroOfferFits);
         case RecordKind::Quest: return recordFits<QuestRecord>(p, questRecordFits);
+        case RecordKind::RuinSearch: return recordFits<RuinSearchRecord>(p, ruinSearchFits);
         case RecordKind::None: break;
     }
     return false;

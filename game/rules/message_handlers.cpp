@@ -18,6 +18,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/hero_hire.h"
 #include "game/rules/hero_items.h"
+#include "game/rules/ruin_search.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
@@ -143,6 +144,7 @@ void registerMessageHandlers() {
     on<440, msgResign>();
     on<432, msgHireHero>();
     on<459, msgPickUpItem>();
+    on<433, msgSearchRuinResult>();
     on<460, msgDropItem>();
     on<405, msgDiplomacyState>();
     on<406, msgDiplomacyProposal>();

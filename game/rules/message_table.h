@@ -51,7 +51,7 @@
     X(345, RequestPillageCity, fixed(4), kHost, 466, -1, 0, fields(city(0), side(2))) \
     X(346, RequestPickUpItem, fixed(4), kHost, 459, -1, 0, fields(army(0), item(2))) \
     X(347, RequestDropItem, fixed(8), kHost, 460, -1, 0, fields(army(0), item(2), squareX(4), squareY(6))) \
-    X(348, RequestSearchRuin, fixed(40), kHost, 433, -1, 0, fields(refused(0, 40))) \
+    X(348, RequestSearchRuin, fixed(40), kHost, 433, -1, 0, fields(record(0, 40, RecordKind::RuinSearch))) \
     X(349, RequestSetHeroLevel, fixed(6), kHost, 492, -1, 0, fields(army(0), value(2), value(4))) \
     X(350, RequestUseHeroAbility, fixed(4), kHost, 462, -1, 0, fields(army(0), value(2))) \
     X(352, RequestCastSpell, fixed(92), kHost, 437, -1, kOwnSender, \
@@ -135,7 +135,7 @@
     X(430, BattleEndSync, fixed(0), kAll, 0, -1, 0, fields()) \
     X(431, ProduceArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(city(0), value(2), value(4), value(6))) \
     X(432, HireHero, fixed(214), kAll, 0, -1, kHostOnly, fields(record(0, 214, RecordKind::HeroOffer))) \
-    X(433, SearchRuinResult, fixed(40), kAll, 0, -1, kHostOnly, fields(refused(0, 40))) \
+    X(433, SearchRuinResult, fixed(40), kAll, 0, -1, kHostOnly, fields(record(0, 40, RecordKind::RuinSearch))) \
     X(434, PlaceStartArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(side(0), value(2), squareX(4), squareY(6))) \
     X(435, RemoveStartArmy, fixed(6), kAll, 0, -1, kHostOnly, fields(side(0), army(2), value(4))) \
     X(436, QuestReward, fixed(10), kAll, 0, -1, kHostOnly, fields(side(0), refused(2, 8))) \

@@ -8,6 +8,7 @@
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
 #include "game/screens/text_entry.h"
+#include "game/rules/ruin_search.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/army_messages.h"
 #include "game/state/program_state.h"
@@ -183,6 +184,9 @@ void runCommand(int n, int s) {
         break;
     case kCmdDiplomacy:
         if (g.Options.byte[7] & kOptionDiplomacy) openDiplomacyMatrixScreen();
+        break;
+    case kCmdSearchRuin:
+        if (unlocked) searchRuin();
         break;
     case kCmdArrangeCityArmies:
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);

@@ -38,6 +38,7 @@ enum MapCommand : int {
     kCmdDisbandStack = 19,
     kCmdClearDestination = 20,
     kCmdVectorTarget = 23,
+    kCmdSearchRuin = 24,
     kCmdHeroList = 26,
     kCmdHistoryReplay = 43,
     kCmdAskForQuest = 25,

@@ -13,6 +13,7 @@
 #include "game/state/command_line.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
+#include "game/rules/ruin_search.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
@@ -297,6 +298,10 @@ void doMapAction(int code, int, int, const MapTarget& out) {
         clearMoveUndo();
         if (currentSide() >= 0) requestAttack(currentSide(), out.x, out.y);
         refreshMainScreen();
+        break;
+    case kMapSearchRuin:
+        clearMoveUndo();
+        searchRuin();
         break;
     case kMapDiplomacyButton:
         openDiplomacyScreen();

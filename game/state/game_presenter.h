@@ -19,6 +19,8 @@
 constexpr int kMainGameScreen = 10;
 constexpr int kGameOverScreen = 46;
 
+struct RuinSearchRecord;
+
 struct GamePresenter {
     virtual ~GamePresenter() = default;
 
@@ -67,6 +69,11 @@ struct GamePresenter {
     // A hero of the viewed side took an item where its stack stopped: the
     // status line names it.
     virtual void showItemPickedUp(int army, int item) { (void)army, (void)item; }
+    // The search dialog of a ruin this machine's search asked for, opened
+    // when the host's decided record arrives (before it is applied).
+    virtual void openRuinSearchScreen(const RuinSearchRecord& record) { (void)record; }
+    // The sage of `ruin` received the searching hero's stack.
+    virtual void openSageScreen(int army, int ruin) { (void)army, (void)ruin; }
     virtual void playMusic(int situation, int variant, int force) { (void)situation, (void)variant, (void)force; }
     virtual void stopMusic() {}
 

@@ -55,7 +55,7 @@ struct MapCell {
     using RoadPiece = BitField<5, 5>;
     // of a ruin square
     using RuinKnown = BitField<0, 8>;
-    using RuinSpare = BitFlag<8>;
+    using RuinSearched = BitFlag<8>;  // a hero has searched the ruin
     using RuinKind = BitField<9, 3>;
     // of a site square
     using SiteKind = BitField<0, 3>;

@@ -73,7 +73,7 @@ int markMapFeatures() {
         if (!c) continue;
         c->setFeature(kFeatureRuin);
         c->setRuinKnown(r.knownBy);
-        c->data = MapCell::RuinSpare::put(c->data, false);
+        c->data = MapCell::RuinSearched::put(c->data, false);
         c->setRuinKind(r.kind & 7);
     }
     for (int i = 0; i < g.nSite && i < kSites; ++i) {

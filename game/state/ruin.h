@@ -23,11 +23,11 @@ struct RuinRecord {
     uint8_t content;        // RuinContent
     uint8_t spare151;
     int16_t guardian;       // side index from the ordered list, -1 none, -2 for allies and sage
-    uint8_t hidden;         // must be learnt (ruin knowledge)
+    uint8_t hidden;         // must be learnt (ruin knowledge); also an A-grade ruin
     uint8_t knownBy;        // bit s: side s knows the ruin
-    uint8_t itemOrAllies;   // item index (content 3) or ally count (content 4)
+    uint8_t itemOrAllies;   // item index (content 3) or ally army type 8..11 (content 4)
     char rewardName[9];     // content 5
-    int32_t rewardValue[4]; // content 5
+    int32_t rewardValue[4]; // content 5: the reward's EffectRecord
     int16_t fileIndex;      // this ruin's record in RUIN.DAT
 };
 

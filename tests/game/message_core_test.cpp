@@ -295,7 +295,10 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // The quests' requests are answered only within the quests' rules
         // (tests/game/quest_rewards_test.cpp): not for these values.
         const bool questRule = t.id == 370 || t.id == 371 || t.id == 410;
-        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule) {
+        // A ruin search is answered only for a hero on the ruin, with the
+        // host's own decision (tests/game/ruin_search_test.cpp).
+        const bool ruinSearch = t.id == 348;
+        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/ruin_search.h"
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 
@@ -53,6 +54,7 @@ public:
         int timeout;
     };
     std::vector<Notice> notices;      // openNoticeScreen
+    std::vector<RuinSearchRecord> ruinSearches;  // openRuinSearchScreen
     bool rewardChoiceOpens = false;   // what openRewardChoiceScreen answers
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
@@ -124,6 +126,11 @@ public:
     void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
     void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
+    void openRuinSearchScreen(const RuinSearchRecord& r) override {
+        note("openRuinSearchScreen");
+        ruinSearches.push_back(r);
+    }
+    void openSageScreen(int, int) override { note("openSageScreen"); }
     void openPickCityScreen() override { note("openPickCityScreen"); }
     void refreshCityScreens(int) override {
         note("refreshCityScreens");

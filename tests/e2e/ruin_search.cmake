@@ -1,0 +1,65 @@
+# A ruin searched on the real program headless: LASTKEEP under the harness
+# with side 0 played by the script. A click on the side's hero on the ruin
+# at square (2,4), the search key s, then the end of both of the side's
+# turns; the save the harness makes at turn 2 holds the ruin searched and
+# the side's gold of at least 1,000.
+# -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+set(ENV{THN3_PLATFORM} headless)
+set(ENV{THN3_SEED} 7)
+
+file(WRITE ${WORK}/search.txt
+  "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
+  "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\n"
+  "settle 10 60000\nwait 300\nchar 101\n")
+set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
+set(ENV{THN3_AUTOPLAY} 2)
+set(ENV{THN3_AUTOPLAY_SAVE} 2)
+run_limit(limit 60)
+execute_process(COMMAND ${THN3} -a "-sLASTKEEP" -side=0 WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("LASTKEEP search: status ${rc}\n${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the LASTKEEP search run ended with ${rc}")
+endif()
+
+# The game record in the save: the ruin's record begins 4 bytes before its
+# name; its searched byte is at +149, and side 0's record (the game record's
+# first) lies 138,564 bytes before the first ruin, its gold at +228.
+set(save ${WORK}/game/SAVES/AUTOPLAY.SAV)
+if(NOT EXISTS ${save})
+  message(FATAL_ERROR "the run left no SAVES/AUTOPLAY.SAV")
+endif()
+file(READ ${save} hex HEX)
+string(HEX "Dark Vault" name)
+string(TOLOWER "${name}" name)
+string(FIND "${hex}" "02000400${name}" at)  # at square (2,4)
+if(at LESS 0)
+  message(FATAL_ERROR "the save holds no ruin named Dark Vault")
+endif()
+math(EXPR ruin "${at} / 2")
+function(save_byte offset var)
+  math(EXPR i "(${offset}) * 2")
+  string(SUBSTRING "${hex}" ${i} 2 b)
+  math(EXPR v "0x${b}")
+  set(${var} ${v} PARENT_SCOPE)
+endfunction()
+save_byte(${ruin}+149 searched)
+if(NOT searched EQUAL 1)
+  message(FATAL_ERROR "ruin 0 is not searched in the save (${searched})")
+endif()
+math(EXPR goldAt "${ruin} - 138564 + 228")
+set(gold 0)
+foreach(k 3 2 1 0)
+  math(EXPR o "${goldAt} + ${k}")
+  save_byte(${o} b)
+  math(EXPR gold "${gold} * 256 + ${b}")
+endforeach()
+if(gold LESS 1000)
+  message(FATAL_ERROR "side 0 holds ${gold} gold after the search")
+endif()
+message("ruin 0 searched, side 0 holds ${gold} gold")
