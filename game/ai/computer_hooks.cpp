@@ -1,10 +1,72 @@
 #include "game/ai/computer_hooks.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "game/ai/computer_turn.h"
+#include "game/ai/situation.h"
+#include "game/state/computer_turn_state.h"
+
 #include "game/rules/message_senders.h"
 #include "game/rules/quests.h"
 #include "game/state/game_record.h"
+#include "engine/core/timer.h"
 
 std::vector<std::string>* gAiDebugLines = nullptr;
+
+namespace {
+char gDebugLines[kAiDebugLines][kAiDebugLineChars + 1];
+AiTraceSink gTraceSink = nullptr;
+}  // namespace
+
+bool aiTraceOn() { return computerTurnState().aiDebugMode || gAiDebugLines || gTraceSink; }
+
+void setAiTraceSink(AiTraceSink sink) { gTraceSink = sink; }
+
+void setAiDebugLine(int n, const char* format, ...) {
+    if (!aiTraceOn() || n < 0 || n >= kAiDebugLines || !format) return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text[kAiDebugLineChars] = 0;
+    if (computerTurnState().aiDebugMode) std::memcpy(gDebugLines[n], text, sizeof gDebugLines[n]);
+    if (gAiDebugLines) gAiDebugLines->push_back(text);
+    if (gTraceSink) gTraceSink(computerTurnState().aiSide, text);
+}
+
+void clearAiDebugLines() {
+    for (auto& line : gDebugLines) line[0] = 0;
+}
+
+const char* aiDebugLine(int n) { return n >= 0 && n < kAiDebugLines ? gDebugLines[n] : ""; }
+
+void runAiDebugPhase(int key) {
+    int phase = key - 137;
+    if (phase >= 10) ++phase;
+    const int side = computerTurnState().aiSide;
+    if (side < 0 || side >= kSides) return;
+    // The phase plays the side as a computer side; the controller word the
+    // side had comes back after it.
+    const int16_t control = g.Side[side].control;
+    g.Side[side].control = 2;
+    if (phase != 2 && phase != 9 && phase != 11) evaluateSituation(0);
+    switch (phase) {
+    case 1:
+        computerTurnState().aiDebugMode = 0;
+        playComputerTurn();
+        break;
+    case 2: evaluateSituation(1); break;
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 12: break;  // their planning and task names come later
+    case 11: clearAiDebugLines(); break;
+    default:
+        setAiDebugLine(0, "In AI Routines keystroke %d", key);
+        for (int k = 1; k <= 10; ++k) setAiDebugLine(k, "Test Line %d", k);
+    }
+    g.Side[side].control = control;
+}
 
 void addDiplomacyCounter(int, int, int, int) {}
 
@@ -20,7 +82,9 @@ void setAiDebugLine(const char* line) {
     if (gAiDebugLines && line) gAiDebugLines->push_back(line);
 }
 
-void pauseAiDebug(int) {}
+void pauseAiDebug(int time) {
+    if (computerTurnState().aiDebugMode) xTimer.xWaitOrInput(int16_t(time), 0);
+}
 
 int cityLinkTarget(int, int) { return kNoLinkedCity; }
 

@@ -24,6 +24,22 @@ void setAiDebugLine(const char* line);
 void pauseAiDebug(int ms);
 extern std::vector<std::string>* gAiDebugLines;
 
+// The computer player's trace: its 30 debug lines of at most 79 characters.
+// Lines are formatted only while someone reads them (`aiTraceOn`): a debug
+// phase, a test's `gAiDebugLines` or a trace sink (the play harness).
+constexpr int kAiDebugLines = 30;
+constexpr int kAiDebugLineChars = 79;
+bool aiTraceOn();
+// Stores line n (0..29), formatted; in debug mode also kept in the 30 lines.
+void setAiDebugLine(int n, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void clearAiDebugLines();
+const char* aiDebugLine(int n);
+// Every line as it is set, with the side played (null: none).
+using AiTraceSink = void (*)(int side, const char* text);
+void setAiTraceSink(AiTraceSink sink);
+// One debug phase of `runComputerPlayer` (key 138..148 the function keys).
+void runAiDebugPhase(int key);
+
 // The city linked by a city's link 0..11; 80 (none) until the links exist.
 int cityLinkTarget(int city, int link);
 // Whether a city's link may be used now; false until the links exist.

@@ -3,31 +3,43 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/state/computer_turn_state.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/world_lookups.h"
 
-int16_t gComputerTurnEstimate[kSidesWithNeutral];
 ComputerSideBytes gComputerSideBytes;
-uint8_t gComputerGlobalFlag;
 
-void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int) {
+void resetComputerPlayerState(int clearFlags, int, int rebuildLinks) {
     if (clearFlags)
         for (AiSideRecord& s : g.AiSide) s.setUp = 0;
-    if (clearGlobalFlag) gComputerGlobalFlag = 0;
+    ComputerTurnState& st = computerTurnState();
+    st.cityLinksBuilt = 0;
+    if (rebuildLinks) st.cityLinksBuilt = 1;
 }
 
 void initComputerTurnEstimates() {
+    ComputerTurnState& st = computerTurnState();
     int base = hiddenMapOn() ? 300 : 200;
     int armies[kSidesWithNeutral] = {};
     for (int a = 1; a < std::clamp<int>(g.nArmy, 0, kArmySlots); ++a) {
         const ArmyRecord& r = g.Army[a];
         if (r.inUse() && r.owner() < kSidesWithNeutral) ++armies[r.owner()];
     }
-    for (int s = 0; s < kSidesWithNeutral; ++s) gComputerTurnEstimate[s] = int16_t(base + 10 * armies[s]);
+    for (int s = 0; s < kSidesWithNeutral; ++s) st.turnEstimate[s] = int16_t(std::min(base + 10 * armies[s], 32767));
+    st.progressLimit = 200;
+    st.progressSteps = 0;
 }
 
 void clearComputerSideBytes() { gComputerSideBytes = ComputerSideBytes{}; }
 
 void placeLinkSites() {}
 
-int stepComputerTurnProgress() { return 0; }
+int stepComputerTurnProgress() {
+    ComputerTurnState& st = computerTurnState();
+    if (st.progressSteps < 32767) ++st.progressSteps;
+    if (st.progressSteps % 10 == 0) presenter().refreshTurnPanels(false);
+    const int32_t limit = std::max<int32_t>(1, st.progressLimit);
+    st.progressPercent = int16_t(std::clamp<int32_t>(int32_t(st.progressSteps) * 100 / limit, 0, 99));
+    return st.progressPercent;
+}

@@ -1,31 +1,30 @@
-// What the computer player keeps for a new game: its per-side flag bytes in
-// g.AiSide, a global flag, the per-turn progress estimates and four per-side
-// byte arrays outside g. Its planning comes with its own issue.
+// What the computer player keeps for a new game and shows while it plays:
+// its per-side flag bytes in g.AiSide, whether the city links are built,
+// the per-turn progress estimates (computerTurnState()), and four per-side
+// byte arrays the loader clears.
 #pragma once
 #include <cstdint>
 
 #include "game/state/side.h"
 
-// The estimated progress steps of a computer turn, per side (0-8).
-extern int16_t gComputerTurnEstimate[kSidesWithNeutral];
 // Four per-side byte arrays of the computer player, cleared by the loader.
 struct ComputerSideBytes {
     uint8_t a[kSides], b[kSides], c[kSides], d[kSides];
 };
 extern ComputerSideBytes gComputerSideBytes;
-extern uint8_t gComputerGlobalFlag;
 
-// At game start the loader passes 1, 1, 0: clears every side's flag byte
-// and the global flag. Rebuilding the connected city groups comes with the
-// computer player.
-void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildGroups);
+// A new scenario passes 1, 1, 0, a saved game 0, 1, 1: clears every side's
+// flag byte when `clearFlags`, always forgets the city links, and marks
+// them built again at once when `rebuildLinks` (else the next computer
+// turn does). `clearGlobalFlag` is the loader's and changes nothing more.
+void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildLinks);
 // Each side's estimate: 300 with the hidden-map option, else 200, plus 10
-// for each of its armies in use.
+// for each of its armies in use; the turn limit 200, no steps counted.
 void initComputerTurnEstimates();
 void clearComputerSideBytes();
 // Random scenarios: sites between cities that land cannot connect. The
 // generator is not built, so it adds none.
 void placeLinkSites();
-// The computer turn's progress (0..100) for the main screen's turn
-// indicator. The computer player does not report it yet: 0.
+// One more step of the computer turn on the main screen's indicator: the
+// percent done (0..99) of the turn's expected steps.
 int stepComputerTurnProgress();

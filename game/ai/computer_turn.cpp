@@ -1,10 +1,202 @@
 #include "game/ai/computer_turn.h"
 
+#include <algorithm>
+
 #include "engine/core/debug_log.h"
+#include "engine/core/timer.h"
+#include "engine/pump.h"
+#include "game/ai/computer_hooks.h"
+#include "game/ai/situation.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/fog_requests.h"
+#include "game/rules/game_end.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/rule_queries.h"
+#include "game/rules/session_events.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_order.h"
+#include "game/state/computer_turn_state.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_presenter.h"
+#include "game/state/game_record.h"
+#include "game/state/machine_context.h"
+#include "game/state/preferences.h"
+#include "game/state/stack_selection_record.h"
+#include "game/state/turn_seed.h"
+#include "game/state/world_lookups.h"
+
+namespace {
+
+ComputerTurnState& cs() { return computerTurnState(); }
+
+void pumpOnce() {
+    if (gMachine.pump) gMachine.pump();
+    else xPumpMessage(0);
+}
+
+// Pumps until the flag drops (a pending quit ends the wait too).
+void waitWhile(const uint8_t& flag) {
+    while (flag && !xQuitPending()) pumpOnce();
+}
+
+void waitAtFirstBarrier() {
+    sendComputerTurnSync1();
+    waitWhile(cs().sync1);
+    cs().sync1 = 1;
+}
+
+void waitAtSecondBarrier() {
+    sendComputerTurnSync2();
+    waitWhile(cs().sync2);
+    cs().sync2 = 1;
+}
+
+void stepStartProgress() { sendComputerProgress(0, 0, 100); }
+void stepTraceSide() {
+    if (aiTraceOn()) setAiDebugLine(0, "Real AI Player this %d view %d", cs().aiSide, g.viewingSide);
+    pauseAiDebug(0);
+}
+void stepSetSide() { cs().aiSide = int16_t(g.currentSide); }
+void stepOwnership() { rebuildMapOwnership(); }
+void stepAgeCityTasks() { updateCityTaskAges(1); }
+void stepEvaluate() { evaluateSituation(0); }
+void stepReviewCities() { reviewCityStatus(cs().aiSide); }
+void stepEndProgress() { sendComputerProgress(99, 0, 100); }
+
+// Steps 2, 5-7, 11-13, 15-21 come with the planning they run; the city
+// links' builder only marks the links built so far.
+void stepCityLinks() {
+    if (!cs().cityLinksBuilt) cs().cityLinksBuilt = 1;
+}
+
+const ComputerTurnStep kSteps[kComputerTurnSteps] = {
+    {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
+    {5, nullptr},           {6, nullptr},       {7, nullptr},          {8, stepOwnership},
+    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, nullptr},
+    {13, nullptr},          {14, stepReviewCities}, {15, nullptr},     {16, nullptr},
+    {17, nullptr},          {18, nullptr},      {19, nullptr},         {20, nullptr},
+    {21, nullptr},          {22, stepEndProgress},
+};
+
+// The animation a computer turn plays at with the computer-speed switch:
+// preference speed 1 keeps its 48/1, every other speed 24/2.
+void setComputerAnimation() {
+    if (!gPreferences.computerSpeed) return;
+    gAnimationPair = animationSpeed(gPreferences) == 1 ? AnimationPair{48, 1} : AnimationPair{24, 2};
+}
+
+}  // namespace
+
+const ComputerTurnStep* computerTurnSteps() { return kSteps; }
 
 void playComputerTurn() {
-    xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), TurnOrder::getCurrentSide());
+    for (const ComputerTurnStep& s : kSteps)
+        if (s.run) s.run();
+}
+
+void runComputerPlayer(int key) {
+    ComputerTurnState& st = cs();
+    st.aiDebugMode = key != 0 ? 1 : 0;
+    st.aiSide = int16_t(g.currentSide);
+    const int side = st.aiSide;
+    if (currentTurn() == 1 && side >= 0 && side < kSides && g.Side[side].knowsWholeMap && g.revealSwitch)
+        revealWholeMap(side);
+    if (key == 0) {
+        playComputerTurn();
+        if (side >= 0 && side < kSides && gStackSelection[side].leader != 0) sendDeselectStack(side);
+        return;
+    }
+    runAiDebugPhase(key);
+    st.aiDebugMode = 0;
+}
+
+void driveComputerTurn() {
+    ComputerTurnState& st = cs();
+    st.progressPercent = 0;
+    if (g.gameEndDue) {
+        if (campaignName()[0] == 0) {
+            g.currentSide = gTurnOrder.currentSide;
+            checkGameEnd();
+        }
+        return;
+    }
+    presenter().closeEveryPopup();
+    const AnimationPair savedAnimation = gAnimationPair;
+    const int16_t savedPhase = gAnimationPhase;
+    setComputerAnimation();
+
+    const int side = gTurnOrder.currentSide;
+    const uint16_t savedSeed = gMachine.localSeed;
+    setLocalSeed(deriveTurnSeed(kSeedComputerPlayer, side).seed());
+    TurnOrder::setLocked(1);
     startSideTurn(0);
+    xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), side);
+    const bool network = playerCount() > 1;
+    if (ownPlayer() == 0) {
+        if (network) waitAtFirstBarrier();
+        runComputerPlayer(0);
+        xTimer.xWait(1, 0, 1);
+        sendComputerTurnGo();
+        xTimer.xWait(1, 0, 1);
+        if (network) waitAtSecondBarrier();
+    } else {
+        st.turnWait = 1;
+        if (network) waitAtFirstBarrier();
+        waitWhile(st.turnWait);
+        if (network) waitAtSecondBarrier();
+    }
+    gAnimationPair = savedAnimation;
+    gAnimationPhase = savedPhase;
+    setLocalSeed(savedSeed);
+}
+
+void msgComputerTurnGo() { cs().turnWait = 0; }
+
+int passTurnBarrier(uint8_t* arrived, uint8_t& flag, int player) {
+    const int players = std::min(playerCount(), kTurnSyncSlots);
+    if (player >= 0 && player < kTurnSyncSlots) arrived[player] = 1;
+    for (int p = 0; p < players; ++p)
+        if (!arrived[p]) return p;
+    flag = 0;
+    std::fill(arrived, arrived + kTurnSyncSlots, uint8_t(0));
+    return players;
+}
+
+void msgComputerTurnSync1(const GameMessage& m) { passTurnBarrier(cs().sync1Arrived, cs().sync1, m.sender); }
+void msgComputerTurnSync2(const GameMessage& m) { passTurnBarrier(cs().sync2Arrived, cs().sync2, m.sender); }
+
+void removePlayerFromTurnSync(int player) {
+    ComputerTurnState& st = cs();
+    if (player < 0 || player >= kTurnSyncSlots) return;
+    for (uint8_t* marks : {st.sync1Arrived, st.sync2Arrived}) {
+        for (int j = player; j + 1 < kTurnSyncSlots; ++j) marks[j] = marks[j + 1];
+        marks[kTurnSyncSlots - 1] = 0;
+    }
+    passTurnBarrier(st.sync1Arrived, st.sync1, -1);
+    passTurnBarrier(st.sync2Arrived, st.sync2, -1);
+    if (player == 0) st.turnWait = 0;
+}
+
+void setComputerTurnProgress(int value, int addFlag, int maximum) {
+    ComputerTurnState& st = cs();
+    presenter().refreshTurnPanels(false);
+    const int side = std::clamp<int>(g.currentSide, 0, kSidesWithNeutral - 1);
+    if (value <= 0) {
+        st.progressLimit = int16_t(std::max(1, st.turnEstimate[side] + 25));
+        st.progressSteps = 0;
+        st.progressSide = int16_t(side);
+    } else if (value >= 99) {
+        st.turnEstimate[side] = int16_t((st.progressLimit + 2 * st.progressSteps) / 3);
+    }
+    int percent = value;
+    if (addFlag) percent = std::min(st.progressPercent + value, maximum);
+    st.progressPercent = int16_t(std::clamp(percent, 0, 99));
+}
+
+void registerComputerTurnHandlers() {
+    on<424, msgComputerTurnGo>();
+    setMessageHandler(426, msgComputerTurnSync1);
+    setMessageHandler(427, msgComputerTurnSync2);
+    on<454, setComputerTurnProgress>();
+    addPlayerLeftHook(removePlayerFromTurnSync);
 }

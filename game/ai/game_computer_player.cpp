@@ -9,7 +9,7 @@
 namespace {
 
 struct GameComputerPlayer final : ComputerPlayer {
-    void doComputerTurn() override { playComputerTurn(); }
+    void doComputerTurn() override { driveComputerTurn(); }
     void addDiplomacyCounter(int kind, int side, int other, int amount) override {
         ::addDiplomacyCounter(kind, side, other, amount);
     }
@@ -32,4 +32,5 @@ struct GameComputerPlayer final : ComputerPlayer {
 void installComputerPlayer() {
     static GameComputerPlayer player;
     setComputerPlayer(&player);
+    registerComputerTurnHandlers();
 }

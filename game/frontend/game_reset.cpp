@@ -54,9 +54,8 @@ void resetGameGlobals() {
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
     gLoaderSideMarks = LoaderSideMarks{};
     gHostSettings = HostSettings{};
-    std::fill(std::begin(gComputerTurnEstimate), std::end(gComputerTurnEstimate), int16_t(0));
+    gMachine.computerTurn.reset();
     gComputerSideBytes = ComputerSideBytes{};
-    gComputerGlobalFlag = 0;
     mainMapView().reset();
     mainStrategicMap().reset();
     reportMap().reset();

@@ -1,4 +1,5 @@
 #include "game/rules/message_senders.h"
+#include "game/state/computer_turn_state.h"
 
 #include <cstring>
 
@@ -42,7 +43,6 @@ using msgcat::rowOf;
 using msgcat::sendPacked;
 
 namespace {
-int g_progressStep = 1;
 }
 
 void sendPlayerReady() {
@@ -131,10 +131,9 @@ void sendCityRecord(int index, const CityRecord* record) {
     sendPacked(rowOf(423), buf, 224);
 }
 
-void setComputerProgressStep(int step) { g_progressStep = step; }
-
 void sendComputerProgress(int progress, int flag, int limit) {
-    bool send = flag ? limit < g_progressStep : (progress == 0 || progress >= g_progressStep);
+    const int shown = computerTurnState().progressPercent;
+    bool send = flag ? limit < shown : (progress == 0 || progress >= shown);
     if (!send) return;
     uint8_t buf[6];
     tavr::putU16(buf, uint16_t(progress));

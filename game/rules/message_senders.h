@@ -96,10 +96,9 @@ void sendRequestCastSpell(int caster, const SpellRecord& spell, int32_t value);
 void sendQuerySaveFile(const char* name);
 void sendArmyRecord(int index, const ArmyRecord* record);  // only with 2 players or more
 void sendCityRecord(int index, const CityRecord* record);
-// With the flag clear: sent when progress is 0 or at least the step; with it
-// set, when limit is below the step.
+// With the flag clear: sent when progress is 0 or at least the percent the
+// computer turn's progress shows; with it set, when limit is below it.
 void sendComputerProgress(int progress, int flag, int limit);
-void setComputerProgressStep(int step);
 void sendTransferBlock(int count, const int* players);
 // Kind 3 carries `length` bytes of data; other kinds a file name (or none).
 void sendScenarioFileData(int32_t kind, int32_t length, const void* data);

@@ -382,7 +382,7 @@ bool msgLoadGame(const char* name, int mode) {
     if (gSaveHeader.gameNumber != gameBefore || networkRunning || email) {
         progress(8);
         rebuildPictures();
-        computerPlayer().resetComputerPlayerState(1, 1, 1);
+        computerPlayer().resetComputerPlayerState(0, 1, 1);
         progress(10);
         presenter().closeProgressScreen();
         presenter().layoutGameViews();

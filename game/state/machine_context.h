@@ -36,6 +36,7 @@ struct TurnLoopState;
 struct StateCheckState;
 struct HeroOffer;
 struct NetLoadState;
+struct ComputerTurnState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -58,6 +59,9 @@ struct MachineContext {
     std::shared_ptr<HeroOffer> heroOffer = nullptr;
     // The network load's wait for the players' answers (game/rules/saved_game).
     std::shared_ptr<NetLoadState> netLoad = nullptr;
+    // The computer player's progress, barriers and estimates
+    // (game/state/computer_turn_state.h).
+    std::shared_ptr<ComputerTurnState> computerTurn = nullptr;
     // This machine has taken over as host (text 331, the move timer): once.
     bool becameHost = false;
     // What this machine shows and who plays its computer sides (null: the

@@ -15,6 +15,7 @@
 // Kinds of derived seeds.
 constexpr int kSeedItemDrift = 1;     // index: the item
 constexpr int kSeedNeutralRestock = 2; // index: the city
+constexpr int kSeedComputerPlayer = 3; // index: the side; the local generator of its turn
 
 // The dice's generator with a state of its own.
 class SeededGenerator {

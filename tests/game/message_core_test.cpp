@@ -20,6 +20,7 @@
 #include "game/rules/relay.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_rules.h"
+#include "game/state/computer_turn_state.h"
 #include "game/state/spell.h"
 #include "tests/game/world_fixture.h"
 
@@ -395,7 +396,7 @@ TEST_F(MessageCore, SeedsTransfersAndSpellsKeepTheirLayouts) {
     EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 7u);
     EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8), "MAP.DAT");
     // Computer progress: by the step.
-    setComputerProgressStep(10);
+    computerTurnState().progressPercent = 10;
     g_sent.clear();
     struct Progress {
         int progress, flag, limit;
@@ -403,10 +404,11 @@ TEST_F(MessageCore, SeedsTransfersAndSpellsKeepTheirLayouts) {
     } progress[] = {{0, 0, 0, true}, {5, 0, 0, false}, {10, 0, 0, true}, {3, 1, 9, true}, {3, 1, 10, false}};
     for (const Progress& c : progress) {
         g_sent.clear();
+        computerTurnState().progressPercent = 10;  // a sent 454 applies here too
         sendComputerProgress(c.progress, c.flag, c.limit);
         EXPECT_EQ(g_sent.size(), c.sent ? 1u : 0u) << c.progress << " " << c.flag << " " << c.limit;
     }
-    setComputerProgressStep(1);
+    computerTurnState().progressPercent = 0;
 }
 
 TEST_F(MessageCore, HostileMessagesAreDroppedAndChangeNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ai/computer_player.h"
+#include "game/state/computer_turn_state.h"
 #include "game/state/host_settings.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/strategic_map_view.h"
@@ -123,9 +124,9 @@ TEST_F(LoaderSteps, ComputerTurnEstimatesCountEachSidesArmies) {
         g.Options.byte[2] = hidden ? 0x10 : 0;
         initComputerTurnEstimates();
         const int base = hidden ? 300 : 200;
-        EXPECT_EQ(gComputerTurnEstimate[0], base + 20);
-        EXPECT_EQ(gComputerTurnEstimate[1], base);
-        EXPECT_EQ(gComputerTurnEstimate[kNeutralSide], base + 10);
+        EXPECT_EQ(computerTurnState().turnEstimate[0], base + 20);
+        EXPECT_EQ(computerTurnState().turnEstimate[1], base);
+        EXPECT_EQ(computerTurnState().turnEstimate[kNeutralSide], base + 10);
     }
 }
 

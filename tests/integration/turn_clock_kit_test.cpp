@@ -113,6 +113,9 @@ int openWithProbe() {
 
 // The kit's game folder, scenarios and all, linked into the scratch folder
 // the program runs in.
+// A computer side's turn waits 100 ms before and after ComputerTurnGo.
+constexpr uint32_t kComputerGoWaits = 200;
+
 class TurnClockOnTheMainScreen : public loadtest::SampleLoad {
 protected:
     void SetUp() override {
@@ -176,7 +179,7 @@ TEST_F(TurnClockOnTheMainScreen, ALimitedTurnShowsOneThirtyCountsDownAndEndsAtZe
     for (const Sample& s : g_probe.samples)
         if (s.turn == 2 && !endedAt) endedAt = s.at;
     EXPECT_GE(endedAt, 89'000u);
-    EXPECT_LE(endedAt, 90'300u);
+    EXPECT_LE(endedAt, 90'300u + kComputerGoWaits);
     EXPECT_EQ(countOf(kTimeUpCue), 1);
     EXPECT_EQ(countOf(kSecondCue), 0) << "no countdown on the main screen itself";
     // The info line drew the clock whole.
@@ -210,7 +213,7 @@ TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecond
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED) << "the box's wait ends as a cancel";
     // The deadline passed at 1:30 under the box; 20 s of countdown followed.
     EXPECT_GE(g_probe.boxEndedAt, 109'900u);
-    EXPECT_LE(g_probe.boxEndedAt, 110'400u);
+    EXPECT_LE(g_probe.boxEndedAt, 110'400u + kComputerGoWaits);
     std::vector<int> types;
     std::vector<uint32_t> cueAt;
     int cuesBefore = -1;
@@ -246,7 +249,7 @@ TEST_F(TurnClockOnTheMainScreen, WhileTheTurnOrderIsLockedTheRunOutCountdownEnds
     EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box stayed while the order was locked";
     // The box's wait returns once the ended turn has run on: the computer
     // side's turn start waits its 100 ms steps.
-    EXPECT_LE(g_probe.boxEndedAt, 120'500u);
+    EXPECT_LE(g_probe.boxEndedAt, 120'500u + kComputerGoWaits);
     const Sample* locked = sampleAt(119'000);
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locked->turn, 1);
@@ -313,7 +316,7 @@ TEST_F(TurnClockOnTheMainScreen, ABoxOverTheTipCountsDownAndEndsTheTipsWaitAsACa
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
     // The help box's first tick after 95 s started the last 20 s.
     EXPECT_GE(g_probe.boxEndedAt, 114'900u);
-    EXPECT_LE(g_probe.boxEndedAt, 115'600u);
+    EXPECT_LE(g_probe.boxEndedAt, 115'600u + kComputerGoWaits);
     const Sample* late = sampleAt(113'000);
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->turn, 1);

@@ -18,9 +18,11 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/platform/transport.h"
+#include "game/ai/game_computer_player.h"
 #include "game/frontend/setup_messages.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/side_turn.h"
 #include "game/rules/state_digest.h"
 #include "game/screens/main_screen.h"
 #include "game/rules/turn_loop.h"
@@ -60,10 +62,22 @@ void notePlayed(const char* line) {
         g_played[k].push_back({side, turn});
 }
 
+// The turn loop's part of a computer turn: the side's turn starts in place
+// and the side passes. (The computer player's own turn, with its barriers,
+// has its tests; here every machine runs its loop only when the test lets it.)
+struct StartOnlyComputer final : ComputerPlayer {
+    void doComputerTurn() override {
+        xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), TurnOrder::getCurrentSide());
+        startSideTurn(0);
+    }
+};
+StartOnlyComputer g_startOnly;
+
 class TurnLoopMachines : public testenv::TurnWorld {
 protected:
     void SetUp() override {
         TurnWorld::SetUp();
+        setComputerPlayer(&g_startOnly);
         for (auto& a : g_applied) a.clear();
         for (auto& p : g_played) p.clear();
         registerMessageHandlers();
@@ -76,6 +90,7 @@ protected:
         xSetLogOutput(nullptr);
         xSetLogLevel(0);
         net.reset();
+        installComputerPlayer();
         TurnWorld::TearDown();
     }
 
