@@ -27,6 +27,7 @@
 #include "game/screens/messages.h"
 #include "game/screens/notice.h"
 #include "game/screens/progress.h"
+#include "game/screens/ruin_search_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_panel.h"
@@ -177,6 +178,7 @@ struct ScreenPresenter final : GamePresenter {
     void showItemPickedUp(int, int item) override {
         if (item >= 0 && item < kItems) ::addStatusMessage(rec::nameOf(g.Item[item].name).c_str(), kItemStatusTenths);
     }
+    void openRuinSearchScreen(const RuinSearchRecord& record) override { openRuinSearchDialog(record); }
     bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
     bool openGameOverScreen() override { return openGameOverDialog(); }
     bool openGameOverRosterScreen() override { return openGameOverRosterDialog(); }

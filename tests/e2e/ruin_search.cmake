@@ -1,9 +1,11 @@
 # A ruin searched on the real program headless: LASTKEEP under the harness
 # with side 0 played by the script. A click on the side's hero on the ruin
-# at square (2,4), the search key s, then the end of both of the side's
-# turns; the save the harness makes at turn 2 holds the ruin searched and
-# the side's gold of at least 1,000.
-# -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
+# at square (2,4), the search key s, the search dialog (screen 221) kept as
+# a screenshot once its tale is told, Enter to close it, then the end of
+# both of the side's turns; the save the harness makes at turn 2 holds the
+# ruin searched and the side's gold of at least 1,000.
+# -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
+# -DSHOTS the folder the dialog's picture is kept in (ruin_search.bmp).
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
@@ -12,9 +14,14 @@ file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 
+file(MAKE_DIRECTORY ${SHOTS})
+# The dialog's Close waits for the whole tale (a line every 600 ms), so the
+# screenshot comes 3 s after the dialog is up; a gate that never sees
+# screen 221 ends the run with status 3.
 file(WRITE ${WORK}/search.txt
   "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
-  "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\n"
+  "char 115\nscreen 221 10000\nwait 3000\nchar 19\nwait 300\nchar 13\n"
+  "settle 10 60000\nwait 300\nchar 101\n"
   "settle 10 60000\nwait 300\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
 set(ENV{THN3_AUTOPLAY} 2)
@@ -63,3 +70,11 @@ if(gold LESS 1000)
   message(FATAL_ERROR "side 0 holds ${gold} gold after the search")
 endif()
 message("ruin 0 searched, side 0 holds ${gold} gold")
+
+# The dialog's picture: the one screenshot of the run.
+file(GLOB shots ${WORK}/game/SCR_*.BMP)
+list(LENGTH shots count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "key 19 saved ${count} screenshots, not one")
+endif()
+file(COPY_FILE ${shots} ${SHOTS}/ruin_search.bmp)

@@ -110,7 +110,8 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
     // The one-time hints every scenario holds.
     const std::set<std::string> hints = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
-                                         "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT"};
+                                         "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",
+                                         "T_MOVE1.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
@@ -185,6 +186,27 @@ TEST_F(Samples, LastKeepIsLaidOutForOneAttackAndQuadmereTunesItsSurrender) {
 
     const std::string resign = testenv::readFile("SCENARIO/QUADMERE/RESIGN.TXT");
     EXPECT_EQ(resign.rfind("[OPTION]\r\nPOWERFUL\r\n", 0), 0u) << resign;
+
+    // QUADMERE's third ruin holds its named reward alone, whose text the
+    // scenario folder keeps.
+    open("QUADMERE");
+    auto quadRuins = readTable<RuinFileRecord>("RUIN.DAT");
+    ASSERT_GE(quadRuins.size(), 3u);
+    const RuinFileRecord& well = quadRuins[2];
+    EXPECT_EQ(well.allowReward, 1);
+    EXPECT_EQ(well.allowGold + well.allowMana + well.allowItem + well.allowSage + well.allowAllies + well.allowNothing, 0);
+    EXPECT_STREQ(well.rewardName, "ELDERWEL");
+    EffectRecord effect{};
+    std::memcpy(&effect, well.rewardValue, sizeof effect);
+    EXPECT_EQ(effect.opcode, 8);
+    EXPECT_EQ(effect.operand1, 1);
+    for (size_t i = 0; i < quadRuins.size(); ++i) {
+        if (i != 2) {
+            EXPECT_EQ(quadRuins[i].allowReward, 0) << i;
+        }
+    }
+    const std::string text = testenv::readFile("SCENARIO/QUADMERE/ELDERWEL.TXT");
+    EXPECT_NE(text.find("Elder Well"), std::string::npos) << text;
 }
 
 TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {
@@ -371,6 +393,17 @@ TEST_F(KitFixture, BadTypeAndScenarioSourcesAreRefused) {
          scen + "twinfen.kit:3", "patches: BOG is no terrain type"},
         {"a placed item in no list", [&] { replaceIn(scen + "twinfen.kit", "place_hero=\"boots\"", "place_hero=\"torc\""); },
          scen + "twinfen.kit:3", "placed item torc is in neither item list"},
+        {"a reward without its text",
+         [&] {
+             for (const char* line : {"    \"~C~", "    \"~L~", "    \"Those"}) replaceIn(scen + "quadmere.kit", line, "#");
+         },
+         scen + "quadmere.kit", "a reward needs the lines of its text"},
+        {"a reward's name too long",
+         [&] { replaceIn(scen + "quadmere.kit", "name=\"ELDERWEL\"", "name=\"ELDERWELL\""); },
+         scen + "quadmere.kit", "name \"ELDERWELL\" is longer than 8"},
+        {"a reward's ability past the table",
+         [&] { replaceIn(scen + "quadmere.kit", "effect=8 value=1", "effect=58 value=1"); }, scen + "quadmere.kit",
+         "effect 58 is outside 1..57"},
         {"two samples in one folder", [&] { replaceIn(scen + "twinfena.kit", "folder=\"TWINFENA\"", "folder=\"TWINFEN\""); },
          scen + "twinfena.kit", "folder TWINFEN is used twice"},
         {"a name list the game cannot read", [&] { replaceIn("data/names/sites.txt", "100 [WHO] [WHAT]", "100 [WHO] [WHAT] [A] [B] [C]"); },

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "game/frontend/option_presets.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
+#include "game/state/effect.h"
 #include "game/state/game_record.h"
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
@@ -169,6 +171,30 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     if (!s.files.count("RUIN") && s.plan.ruins) diag.error(r.at, "ruins need the file RUIN");
     if (!s.files.count("SITE") && s.plan.sites) diag.error(r.at, "sites need the file SITE");
     if (s.files.count("ITEM") && s.items.empty()) diag.error(r.at, "the file ITEM needs items");
+}
+
+// reward name="NAME" effect=N value=V, then the lines of NAME.TXT.
+void compileReward(const Record& r, ScenarioSource& s, Diag& diag) {
+    FieldReader f{r, diag};
+    ScenarioSource::Reward& reward = s.reward;
+    for (const Field& field : r.fields) {
+        if (field.key.empty()) {
+            if (!field.value.isText)
+                diag.error(Origin{r.at.file, field.line}, "a reward's lines are quoted");
+            else if (field.value.text.size() > 255)
+                diag.error(Origin{r.at.file, field.line}, "a line is longer than 255");
+            else
+                reward.lines.push_back(field.value.text);
+        } else if (field.key != "name" && field.key != "effect" && field.key != "value") {
+            diag.error(Origin{r.at.file, field.line}, "unknown field " + field.key);
+        }
+    }
+    reward.name = f.text("name", "", 8);
+    if (reward.name.empty() || !isPlainName(reward.name.c_str()))
+        diag.error(r.at, "a reward needs a plain name of at most 8 characters");
+    reward.effect = int(f.num("effect", 0, 1, kEffectLastWithText));
+    reward.value = int(f.num("value", 0, -100, 100));
+    if (reward.lines.empty()) diag.error(r.at, "a reward needs the lines of its text");
 }
 
 std::vector<std::string> bareTexts(const Record& r, size_t maxLen, Diag& diag) {
@@ -462,6 +488,16 @@ private:
                 r.allowMana = r.allowGold = r.allowSage = r.allowAllies = 0;
             } else if (i == size_t(s_.hiddenRuin) && s_.allyRuin) {
                 r.allowMana = r.allowGold = r.allowItem = r.allowSage = 0;
+            } else if (i == size_t(s_.hiddenRuin) + size_t(s_.allyRuin) && !s_.reward.name.empty()) {
+                // The named reward alone, in plain sight.
+                r.allowMana = r.allowGold = r.allowItem = r.allowSage = r.allowAllies = 0;
+                r.allowReward = 1;
+                rec::setName(r.rewardName, s_.reward.name.c_str());
+                EffectRecord effect{};
+                effect.opcode = int16_t(s_.reward.effect);
+                effect.operand1 = int16_t(s_.reward.value);
+                static_assert(sizeof effect == sizeof r.rewardValue);
+                std::memcpy(r.rewardValue, &effect, sizeof effect);
             }
             list.push_back(r);
         }
@@ -708,6 +744,10 @@ private:
             if (!writeTextLines("SCENARIO\\" + s_.folder + "\\INTRO.TXT", lines))
                 return fail("INTRO.TXT cannot be written");
         }
+        // A named reward's own text, read by the search dialog.
+        if (!s_.reward.name.empty() &&
+            !writeTextLines("SCENARIO\\" + s_.folder + "\\" + s_.reward.name + ".TXT", s_.reward.lines))
+            return fail(s_.reward.name + ".TXT cannot be written");
         // The surrender conditions, section lines as the designer wrote them.
         if (has("RESIGN") && !writeTextLines("SCENARIO\\" + s_.folder + "\\RESIGN.TXT", s_.resign))
             return fail("RESIGN.TXT cannot be written");
@@ -823,11 +863,16 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
                 s.tutorial = bareTexts(r, 255, diag);
             } else if (r.kind == "resign") {
                 s.resign = bareTexts(r, 255, diag);
+            } else if (r.kind == "reward") {
+                if (!s.reward.name.empty()) diag.error(r.at, "one reward a scenario");
+                compileReward(r, s, diag);
             } else {
                 diag.error(r.at, "unknown record kind " + r.kind);
             }
         }
         if (!seen) diag.error(Origin{path}, "no scenario record");
+        if (!s.reward.name.empty() && s.plan.ruins < int(s.hiddenRuin) + int(s.allyRuin) + 1)
+            diag.error(Origin{path}, "a reward needs a ruin of its own");
         if (s.files.count("INTRO") && s.intro.empty()) diag.error(Origin{path}, "the file INTRO needs an intro");
         if (s.files.count("RESIGN") != !s.resign.empty())
             diag.error(Origin{path}, "the file RESIGN and a resign record go together");
@@ -843,7 +888,7 @@ namespace {
 
 // The hint files the game opens from the scenario folder.
 const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
-                                  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT"};
+                                  "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",   "T_MOVE1.TXT"};
 
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;

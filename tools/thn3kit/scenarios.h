@@ -52,6 +52,15 @@ struct ScenarioSource {
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
     std::vector<std::string> resign;  // RESIGN.TXT's lines, as they stand
+    // A named reward: the ruin after the hidden and the ally ones holds it
+    // alone (an ability of the effect table, as item effects give it), and
+    // "NAME.TXT" in the scenario folder tells of it (the search shows it).
+    struct Reward {
+        std::string name;  // at most 8 characters, a plain file name
+        int effect = 0, value = 0;
+        std::vector<std::string> lines;
+    };
+    Reward reward;
 };
 
 // Parses every data/scenarios/*.kit (in name order).
