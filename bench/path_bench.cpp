@@ -5,9 +5,13 @@
 // over the breadth-first search's; the benchmark's own time is the path
 // finder's alone.
 //
-// BM_PathLargest: a fresh path between the land squares nearest two
-// opposite corners (the records reset before each: a fresh wave, the planes
-// checked against the map). BM_PathAfterMove: one army steps one square
+// BM_PathLargest: a fresh path across the map (the records reset before
+// each: a fresh wave, the planes checked against the map). It runs from the
+// land square nearest the top-left corner to the square of the same land
+// nearest the bottom-right corner that a path record's steps can still
+// reach (the map's river makes the corner-to-corner way longer than that,
+// and a search that ends without a path is not the work to measure; the
+// plain search floods that same land). BM_PathAfterMove: one army steps one square
 // (back and forth, through the stack-move handler), then the same path:
 // the planes catch up with the squares the step changed. BM_PathDistanceField:
 // a bounded flood of the whole map from one square, read back square by
@@ -62,6 +66,10 @@ bool loadLargest() {
     return true;
 }
 
+// Plain steps a path across the map may take: a path record holds 200, and
+// the least-cost way bends a little more than the fewest steps.
+constexpr int kAcrossSteps = 180;
+
 bool isLand(int x, int y) {
     const MapCell* c = mapCellAt(x, y);
     if (!c || c->terrain() >= kTerrainTypes) return false;
@@ -85,7 +93,8 @@ void nearestLand(int cx, int cy, int& ox, int& oy) {
 }
 
 // A plain breadth-first search over the land squares with the path finder's
-// eight directions; returns the number of squares reached.
+// eight directions; returns the number of squares reached, `dist` holding
+// each square's steps from the start (-1 unreached).
 int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
     static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -107,6 +116,38 @@ int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
         }
     }
     return tail;
+}
+
+// The start and goal of a path across the map: the land square nearest the
+// top-left corner, and of the land it reaches by land, the square nearest
+// the bottom-right corner within `maxSteps` plain steps.
+void acrossTheMap(int maxSteps, int& sx, int& sy, int& gx, int& gy) {
+    nearestLand(0, 0, sx, sy);
+    std::vector<int> dist(kMapMaxWidth * kMapMaxHeight), queue(kMapMaxWidth * kMapMaxHeight);
+    plainBfs(sx, sy, dist, queue);
+    const int w = gMapHeader.width, h = gMapHeader.height;
+    long best = -1;
+    gx = sx;
+    gy = sy;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int d = dist[x * h + y];
+            if (d < 0 || d > maxSteps) continue;
+            const long e = long(w - 1 - x) * (w - 1 - x) + long(h - 1 - y) * (h - 1 - y);
+            if (best < 0 || e < best) {
+                best = e;
+                gx = x;
+                gy = y;
+            }
+        }
+}
+
+// Steps in a path record, up to its end mark.
+int pathSteps(int side) {
+    const PathRecord* r = getPathRecord(side);
+    int n = 0;
+    while (r && n < kPathCodes && r->dir[n] != kNoDirection) ++n;
+    return n;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -137,8 +178,7 @@ void BM_PathLargest(benchmark::State& state) {
         return;
     }
     int sx = 0, sy = 0, gx = 0, gy = 0;
-    nearestLand(0, 0, sx, sy);
-    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    acrossTheMap(kAcrossSteps, sx, sy, gx, gy);
     bool found = false;
     measureAgainstBfs(state, sx, sy, [&] {
         clearPathRecords();  // a fresh wave every time; the planes are checked against the map
@@ -147,6 +187,7 @@ void BM_PathLargest(benchmark::State& state) {
     });
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
+    state.counters["steps"] = pathSteps(0);
 }
 
 // An army of side 0 on land with a free land square next to it that holds
@@ -196,8 +237,7 @@ void BM_PathAfterMove(benchmark::State& state) {
     selectStack(0, army, false, false, false, false);
     const int homeX = g.Army[army].x, homeY = g.Army[army].y;
     int sx = 0, sy = 0, gx = 0, gy = 0;
-    nearestLand(0, 0, sx, sy);
-    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    acrossTheMap(kAcrossSteps, sx, sy, gx, gy);
     clearPathRecords();
     bool found = false, away = false;
     measureAgainstBfs(state, sx, sy, [&] {
@@ -210,6 +250,7 @@ void BM_PathAfterMove(benchmark::State& state) {
     if (away) stepTo(homeX, homeY);
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
+    state.counters["steps"] = pathSteps(0);
 }
 
 void BM_PathDistanceField(benchmark::State& state) {
