@@ -1,24 +1,29 @@
 // Path finding on the largest sample, GRANDVEL (128 x 160), against a plain
-// breadth-first search over the same grid and the same eight directions,
-// timed right after the work in every iteration. The figure to read is
-// `vs_bfs`: the median of the per-iteration ratios of the path finder's time
-// over the breadth-first search's; the benchmark's own time is the path
-// finder's alone.
+// breadth-first search over the same grid (the squares the path finder's own
+// flood from the start enters: land and water alike) and the same eight
+// directions, timed right after the work in every iteration. The figure to
+// read is `vs_bfs`: the median of the per-iteration ratios of the path
+// finder's time over the breadth-first search's; the benchmark's own time is
+// the path finder's alone.
 //
-// BM_PathLargest: a fresh path between the land squares nearest two
-// opposite corners (the records reset before each: a fresh wave, the planes
-// checked against the map). BM_PathAfterMove: one army steps one square
-// (back and forth, through the stack-move handler), then the same path:
-// the planes catch up with the squares the step changed. BM_PathDistanceField:
-// a bounded flood of the whole map from one square, read back square by
-// square as the computer player does.
+// BM_PathLargest: a fresh path across the map (the records reset before
+// each: a fresh wave, the planes checked against the map), from the land
+// square nearest the top-left corner to the land square nearest the
+// bottom-right corner that a path record's steps can still reach (the map's
+// river makes the corner-to-corner way longer than that). BM_PathAfterMove:
+// one army steps one square (back and forth, through the stack-move
+// handler), then the same path: the planes catch up with the squares the
+// step changed. BM_PathDistanceField: a bounded flood of the whole map from
+// one square, read back square by square as the computer player does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/baseline.h"
@@ -84,9 +89,23 @@ void nearestLand(int cx, int cy, int& ox, int& oy) {
         }
 }
 
-// A plain breadth-first search over the land squares with the path finder's
-// eight directions; returns the number of squares reached.
-int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
+// The grid a path from (sx, sy) is searched on: the squares the path
+// finder's flood from there enters (it leaves the records cleared).
+std::vector<char> searchGrid(int sx, int sy) {
+    std::vector<char> open(kMapMaxWidth * kMapMaxHeight, 0);
+    clearPathRecords();
+    searchPath(0, sx, sy, kPathLimit, 0, 1);
+    const int h = gMapHeader.height;
+    for (int x = 0; x < gMapHeader.width; ++x)
+        for (int y = 0; y < h; ++y) open[size_t(x * h + y)] = getPathDistance(0, x, y) != 0;
+    clearPathRecords();
+    return open;
+}
+
+// A plain breadth-first search over the open squares with the path finder's
+// eight directions; returns the number of squares reached, `dist` holding
+// each square's steps from the start (-1 unreached).
+int plainBfs(const std::vector<char>& open, int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
     static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
     const int w = gMapHeader.width, h = gMapHeader.height;
@@ -101,12 +120,47 @@ int plainBfs(int sx, int sy, std::vector<int>& dist, std::vector<int>& queue) {
             const int nx = x + kDx[d], ny = y + kDy[d];
             if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
             const int n = nx * h + ny;
-            if (dist[n] >= 0 || !isLand(nx, ny)) continue;
+            if (dist[n] >= 0 || !open[size_t(n)]) continue;
             dist[n] = dist[i] + 1;
             queue[tail++] = n;
         }
     }
     return tail;
+}
+
+// The start and goal of a path across the map: the land square nearest the
+// top-left corner, and of the land squares its grid reaches, the one nearest
+// the bottom-right corner that a path record can reach (tried once, before
+// the timing).
+void acrossTheMap(int& sx, int& sy, int& gx, int& gy) {
+    nearestLand(0, 0, sx, sy);
+    const std::vector<char> open = searchGrid(sx, sy);
+    const int w = gMapHeader.width, h = gMapHeader.height;
+    std::vector<std::pair<long, int>> candidates;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (open[size_t(x * h + y)] && isLand(x, y))
+                candidates.push_back({long(w - 1 - x) * (w - 1 - x) + long(h - 1 - y) * (h - 1 - y), x * h + y});
+    std::sort(candidates.begin(), candidates.end());
+    gx = sx;
+    gy = sy;
+    for (const auto& c : candidates) {
+        clearPathRecords();
+        if (findPath(0, sx, sy, c.second / h, c.second % h, 0, 1)) {
+            gx = c.second / h;
+            gy = c.second % h;
+            break;
+        }
+    }
+    clearPathRecords();
+}
+
+// Steps in a path record, up to its end mark.
+int pathSteps(int side) {
+    const PathRecord* r = getPathRecord(side);
+    int n = 0;
+    while (r && n < kPathCodes && r->dir[n] != kNoDirection) ++n;
+    return n;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -116,6 +170,7 @@ double nanosSince(Clock::time_point t0) { return std::chrono::duration<double, s
 // Times `work`, then the breadth-first search from (sx, sy), every
 // iteration; the iteration's time is the work's, `vs_bfs` the median ratio.
 void measureAgainstBfs(benchmark::State& state, int sx, int sy, const std::function<void()>& work) {
+    const std::vector<char> open = searchGrid(sx, sy);
     std::vector<int> dist(kMapMaxWidth * kMapMaxHeight), queue(kMapMaxWidth * kMapMaxHeight);
     std::vector<double> ratios;
     for (auto _ : state) {
@@ -123,12 +178,13 @@ void measureAgainstBfs(benchmark::State& state, int sx, int sy, const std::funct
         work();
         const double workNanos = nanosSince(t0);
         t0 = Clock::now();
-        benchmark::DoNotOptimize(plainBfs(sx, sy, dist, queue));
+        benchmark::DoNotOptimize(plainBfs(open, sx, sy, dist, queue));
         const double bfs = nanosSince(t0);
         state.SetIterationTime(workNanos / 1e9);
         if (bfs > 0) ratios.push_back(workNanos / bfs);
     }
     state.counters["vs_bfs"] = bench::median(ratios);
+    state.counters["bfs_squares"] = plainBfs(open, sx, sy, dist, queue);
 }
 
 void BM_PathLargest(benchmark::State& state) {
@@ -137,8 +193,7 @@ void BM_PathLargest(benchmark::State& state) {
         return;
     }
     int sx = 0, sy = 0, gx = 0, gy = 0;
-    nearestLand(0, 0, sx, sy);
-    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    acrossTheMap(sx, sy, gx, gy);
     bool found = false;
     measureAgainstBfs(state, sx, sy, [&] {
         clearPathRecords();  // a fresh wave every time; the planes are checked against the map
@@ -147,6 +202,7 @@ void BM_PathLargest(benchmark::State& state) {
     });
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
+    state.counters["steps"] = pathSteps(0);
 }
 
 // An army of side 0 on land with a free land square next to it that holds
@@ -196,8 +252,7 @@ void BM_PathAfterMove(benchmark::State& state) {
     selectStack(0, army, false, false, false, false);
     const int homeX = g.Army[army].x, homeY = g.Army[army].y;
     int sx = 0, sy = 0, gx = 0, gy = 0;
-    nearestLand(0, 0, sx, sy);
-    nearestLand(gMapHeader.width - 1, gMapHeader.height - 1, gx, gy);
+    acrossTheMap(sx, sy, gx, gy);
     clearPathRecords();
     bool found = false, away = false;
     measureAgainstBfs(state, sx, sy, [&] {
@@ -210,6 +265,7 @@ void BM_PathAfterMove(benchmark::State& state) {
     if (away) stepTo(homeX, homeY);
     state.counters["found"] = found ? 1 : 0;
     state.counters["distance"] = getPathDistance(0, gx, gy);
+    state.counters["steps"] = pathSteps(0);
 }
 
 void BM_PathDistanceField(benchmark::State& state) {

@@ -3,7 +3,9 @@
 # at square (2,4), the search key s, the search dialog (screen 221) kept as
 # a screenshot once its tale is told, Enter to close it, then the end of
 # both of the side's turns; the save the harness makes at turn 2 holds the
-# ruin searched and the side's gold of at least 1,000.
+# ruin searched and the side's gold of at least 1,000. The other side's turn
+# runs between the two ends (the main screen stays on top meanwhile, and a
+# key then is swallowed): the second end waits for it on the virtual clock.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the dialog's picture is kept in (ruin_search.bmp).
 
@@ -22,7 +24,7 @@ file(WRITE ${WORK}/search.txt
   "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
   "char 115\nscreen 221 10000\nwait 3000\nchar 19\nwait 300\nchar 13\n"
   "settle 10 60000\nwait 300\nchar 101\n"
-  "settle 10 60000\nwait 300\nchar 101\n")
+  "wait 5000\nsettle 10 60000\nwait 300\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
 set(ENV{THN3_AUTOPLAY} 2)
 set(ENV{THN3_AUTOPLAY_SAVE} 2)

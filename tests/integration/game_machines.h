@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
+#include "game/state/game_record.h"
+#include "game/state/side.h"
 
 namespace testnet {
 
@@ -32,6 +35,21 @@ struct Machine {
     xcNetLink link;
     std::vector<int32_t> joinedIds;  // the host: players met in the waiting room
 };
+
+// The sides of a network game's world: sides 0 to playing-1 present and
+// playing, computer sides with no home city or capital; each side in
+// `humans` a human played on the machine of its own number.
+inline void seatSides(int playing, std::initializer_list<int> humans) {
+    for (int s = 0; s < kSidesWithNeutral; ++s) {
+        g.Side[s].present = g.Side[s].playing = s < playing;
+        g.Side[s].control = 0;
+        g.Side[s].homeCity = g.Side[s].capital = -1;
+    }
+    for (int s : humans) {
+        g.Side[s].control = kControlHuman;
+        g.Side[s].netPlayer = uint8_t(s);
+    }
+}
 
 // The faults of the usual lossy hub: a fifth lost, some repeated and delayed.
 inline plat::HubFaults lossyHub() { return plat::HubFaults{20, 10, 25, 0, 40}; }

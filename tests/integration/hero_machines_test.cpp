@@ -42,16 +42,8 @@ protected:
     // machine, a city each, turn 6; the client's hero stands by an item.
     void buildWorld() {
         makeMap(16, 12);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = g.Side[s].playing = s < 2;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
-        for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
-            g.Side[s].gold = 3000;
-        }
+        testnet::seatSides(2, {kHostSide, kClientSide});
+        for (int s : {kHostSide, kClientSide}) g.Side[s].gold = 3000;
         hostCity = addCity(2, 2, kHostSide);
         clientCity = addCity(10, 6, kClientSide);
         rebuildMapOwnership();

@@ -60,15 +60,7 @@ protected:
     void buildWorld() {
         makeMap(16, 12);
         g.nCity = 0;
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = g.Side[s].playing = s <= kComputerSide;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
-        for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
-        }
+        testnet::seatSides(kComputerSide + 1, {kHostSide, kClientSide});
         for (int s = 0; s <= kComputerSide; ++s) {
             addCity(1 + 4 * s, 2, s);
             addArmy(s, 2 + 4 * s, 6);

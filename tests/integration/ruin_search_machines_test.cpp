@@ -44,16 +44,8 @@ protected:
     // beside the client's hero.
     void buildWorld() {
         makeMap(16, 12);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = g.Side[s].playing = s < 2;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
-        for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
-            g.Side[s].gold = 1000;
-        }
+        testnet::seatSides(2, {kHostSide, kClientSide});
+        for (int s : {kHostSide, kClientSide}) g.Side[s].gold = 1000;
         g.guardian[1] = GuardianRecord{"Ogre", 4};
         goldRuin = addRuin(12, 9, "Mound");
         g.Ruin[goldRuin].guardian = 1;
