@@ -29,7 +29,7 @@ enum MapAction : int {
     kMapSetDestination = 7,
     kMapSameDestination = 8,
     kMapAttackAtWar = 9,
-    kMapAttackAtPeace = 10,
+    kMapAttackAtPeace = 10,  // a side in diplomatic state 1 (neutral): asks first
     kMapBattleOdds = 11,
     kMapOpenCity = 12,
     kMapCityNotOpened = 13,
@@ -41,7 +41,7 @@ enum MapAction : int {
     kMapSiteInfo = 21,
     kMapDiplomacyButton = 22,
     kMapBattleReportsButton = 23,
-    kMapAttackAsk = 24,
+    kMapAttackAsk = 24,      // a side in any other state but war: asks first
     kMapQuickOptions = 26,
 };
 
