@@ -11,6 +11,10 @@
 #include "game/frontend/main_menu.h"
 #include "game/state/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/map_menu.h"
+#include "game/screens/screen_openers.h"
+#include "game/screens/stack_command_menu.h"
+#include "game/screens/stack_menu.h"
 #include "game/screens/sound_cues.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -74,6 +78,10 @@ void resetGameGlobals() {
     resetGameEnd();
     resetNoticeScreen();
     resetStackPanel();
+    resetScreenOpeners();
+    resetStackCommandScreen();
+    resetMapMenuScreen();
+    resetStackMenuScreen();
     resetKeyBindings();
     gGameLog.reset();
     gMapHeader = MapHeader{};

@@ -35,11 +35,14 @@
 #include "game/screens/frame_canvas.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/map_commands.h"
+#include "game/screens/map_menu.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/rules_screen.h"
 #include "game/screens/screen_common.h"
+#include "game/screens/screen_openers.h"
 #include "game/screens/sound_cues.h"
+#include "game/screens/stack_command_menu.h"
 #include "game/screens/stack_commands.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
@@ -241,6 +244,21 @@ void pointerOnMaps(const xcEvent& ev, bool press) {
     if (code != kMapNothing) doMapAction(code, ev.x, ev.y, target);
 }
 
+// A press on the command grid: cell 0 the current-stack command menu, 2
+// the map command popup, the others the screens of their slots; each at the
+// pointer.
+void openCommandCell(int cell, int x, int y) {
+    switch (cell) {
+    case 0: openStackCommandScreen(x, y); break;
+    case 1: openScreenByTable(kSlotReportsMenu, {x, y}); break;
+    case 2: openMapMenuScreen(x, y); break;
+    case 3: openScreenByTable(kSlotReportsPopup, {x, y}); break;
+    case 4: openScreenByTable(kSlotGameMenu, {x, y}); break;
+    case 5: openScreenByTable(kSlotHelpScreen, {x, y}); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 int mainLayoutIndex(int screenWidth) { return screenWidth >= 1024 ? 2 : screenWidth >= 800 ? 1 : 0; }
@@ -290,20 +308,20 @@ MainControlStates mainControlStates() {
         setState(s, kCommandGrid, kStateNormal);
         onlyIf(kStackStrength, true);
         onlyIf(kEndTurn, true);
-        onlyIf(kNextStack, c.next);
-        onlyIf(kHoldStack, c.hold);
-        onlyIf(kSkipStack, c.skip);
-        onlyIf(kDeselect, c.deselect);
-        onlyIf(kWholeStack, c.join || c.split);
-        onlyIf(kMoveStack, c.move);
+        onlyIf(kNextStack, c.next());
+        onlyIf(kHoldStack, c.hold());
+        onlyIf(kSkipStack, c.skip());
+        onlyIf(kDeselect, c.deselect());
+        onlyIf(kWholeStack, c.join() || c.split());
+        onlyIf(kMoveStack, c.move());
         if (gShownStack.count > 0 && !locked)
             for (int i = 0; i < 8; ++i) setState(s, kFirstSlot + i, i < gShownStack.count ? kStateNormal : kStateDisabled);
     } else if (waitingForPlayers()) {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
     }
-    // The command menus and the summaries open nothing yet.
-    for (int id : {kCommandGrid, kGoldSummary, kTurnSummary, kStackStrength}) setState(s, id, kStateDisabled);
+    // The summaries open nothing yet.
+    for (int id : {kGoldSummary, kTurnSummary, kStackStrength}) setState(s, id, kStateDisabled);
     return s;
 }
 
@@ -496,6 +514,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         runMainScreenTick();
         break;
     case 11:
+        if (ev->id == kCommandGrid) {
+            openCommandCell(commandCellAt(ev->x, ev->y, gGridX, gGridY), ev->x, ev->y);
+            break;
+        }
         if (ev->id == kMapArea) clearStatusMessages();
         pointerOnMaps(*ev, true);
         break;

@@ -118,7 +118,7 @@ void runCommand(int n, int s) {
         if (unlocked && selected) sendDeselectStack(s);
         break;
     case kCmdGroupWholeStack:
-        if (unlocked && selected && getStackCommandStates().join) selectWholeStack(true, false);
+        if (unlocked && selected && getStackCommandStates().join()) selectWholeStack(true, false);
         break;
     case kCmdEndTurn:
         if (unlocked) endTurn(0);

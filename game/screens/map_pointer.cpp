@@ -1,8 +1,10 @@
 #include "game/screens/map_pointer.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/anim_cursor.h"
@@ -13,17 +15,20 @@
 #include "game/state/command_line.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
-#include "game/rules/ruin_search.h"
 #include "game/rules/battle.h"
+#include "game/rules/battle_seams.h"
+#include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
-#include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/screen_openers.h"
+#include "game/screens/stack_menu.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/move_undo.h"
@@ -59,6 +64,18 @@ int gLastDragX = 0, gLastDragY = 0;
 bool gHadSelect = false;
 uint32_t gSelectAt = 0;
 int gSelectX = 0, gSelectY = 0;
+// The square an attack question asks about, kept for its answer.
+bool gHadAttackTarget = false;
+int gAttackX = 0, gAttackY = 0;
+
+// The attack question: its title, the lines for a neutral side (state 1)
+// and for any other state, and the two status lines of a stack that cannot
+// attack.
+constexpr int kAttackTitleText = 292;
+constexpr int kAttackOtherText = 293;
+constexpr int kAttackNeutralText = 294;
+constexpr int kAttackLines = 3;
+constexpr int kAttackRefusedText = 249;
 
 int sideOrNone(int side) { return side >= 0 && side < kSides ? side : -1; }
 int currentSide() { return sideOrNone(g.currentSide); }
@@ -197,6 +214,51 @@ void refreshMainScreen() {
     xScreenStack.xRedrawDirty();
 }
 
+// The codes after which the single-player undo of the last move is gone.
+bool forgetsMoveUndo(int code) {
+    switch (code) {
+    case kMapSelect:
+    case kMapJoinStack:
+    case kMapSetDestination:
+    case kMapAttackAtWar:
+    case kMapAttackAtPeace:
+    case kMapOpenCity:
+    case kMapSearchRuin:
+    case kMapRuinReport:
+    case kMapSiteInfo:
+    case kMapDiplomacyButton:
+    case kMapBattleReportsButton:
+    case kMapAttackAsk: return true;
+    default: return false;
+    }
+}
+
+// An attack on a side not at war: a stack without moves left is told so;
+// otherwise the square is kept and the player asked (state 1 and any other
+// state each have their own words).
+void askBeforeAttack(int code, int x, int y) {
+    const int side = currentSide();
+    const int leader = selectedLeader();
+    if (side < 0 || !leader || gStackSelection[side].lowestMovesLeft <= 0) {
+        gHadAttackTarget = false;
+        showAttackRefused(kAttackRefusedText);
+        return;
+    }
+    gHadAttackTarget = true;
+    gAttackX = x;
+    gAttackY = y;
+    // The text table's buffers rotate: keep copies.
+    const std::string title = xTextTable.xGetText(kAttackTitleText, 0);
+    const int linesText = code == kMapAttackAtPeace ? kAttackNeutralText : kAttackOtherText;
+    std::string held[kAttackLines];
+    const char* lines[kAttackLines];
+    for (int i = 0; i < kAttackLines; ++i) {
+        held[i] = xTextTable.xGetText(linesText, i);
+        lines[i] = held[i].c_str();
+    }
+    presenter().openQuestionScreen(title.c_str(), lines, kAttackLines, confirmAttackAnswer, 0);
+}
+
 }  // namespace
 
 int getMapPointerAction(int x, int y, int button, MapTarget* out, bool query, int modifiers, bool press) {
@@ -260,18 +322,19 @@ int getStrategicMapAction(int x, int y, int button, MapTarget* out, bool, int) {
     return kMapCentre;
 }
 
-void doMapAction(int code, int, int, const MapTarget& out) {
+void doMapAction(int code, int x, int y, const MapTarget& out) {
     const int toSide = turnOrderSide();
-    if (code == kMapCentre || code == kMapSelect || code == kMapJoinStack || code == kMapSetDestination ||
-        code == kMapAttackAtWar || (code == kMapDrag && !gMapDragOn))
+    if (forgetsMoveUndo(code)) clearMoveUndo();
+    if (code != kMapNothing && code != kMapSameDestination && code != kMapCityNotOpened &&
+        (code != kMapDrag || !gMapDragOn))
         xLog(0, "map action %d at %d,%d\n", code, out.x, out.y);
+    const OpenerPlace onSquare{x, y, out.x, out.y};
     switch (code) {
     case kMapCentre:
         mainMapView().centreOn(out.x, out.y, out.offsetX, out.offsetY);
         redrawStrategicMap();
         break;
     case kMapSelect:
-        clearMoveUndo();
         if (toSide >= 0) sendRequestSelectStack(toSide, out.army);
         refreshMainScreen();
         break;
@@ -285,32 +348,63 @@ void doMapAction(int code, int, int, const MapTarget& out) {
         gLastDragX = out.x;
         gLastDragY = out.y;
         break;
-    case kMapJoinStack:
-        clearMoveUndo();
-        selectWholeStack(true, false);
-        break;
+    case kMapJoinStack: selectWholeStack(true, false); break;
     case kMapSetDestination:
-        clearMoveUndo();
         if (toSide >= 0) sendSetStackDestination(toSide, out.x, out.y);
         refreshMainScreen();
         break;
     case kMapAttackAtWar:
-        clearMoveUndo();
         if (currentSide() >= 0) requestAttack(currentSide(), out.x, out.y);
         refreshMainScreen();
         break;
-    case kMapSearchRuin:
-        clearMoveUndo();
-        searchRuin();
-        break;
-    case kMapDiplomacyButton:
-        openDiplomacyScreen();
-        break;
-    default:
-        // 0, 8 and 13 do nothing; the screens the other codes open are
-        // still to come.
+    case kMapAttackAtPeace:
+    case kMapAttackAsk: askBeforeAttack(code, out.x, out.y); break;
+    case kMapBattleOdds: openScreenByTable(kSlotBattleOdds, onSquare); break;
+    case kMapOpenCity: openScreenByTable(kSlotCityScreen, onSquare); break;
+    case kMapSearchRuin: openScreenByTable(kSlotSearchRuin, onSquare); break;
+    case kMapStackMenu: openStackMenuScreen(x, y); break;
+    case kMapSquareInfoOccupied:
+    case kMapSquareInfoEmpty: openScreenByTable(kSlotSquareInfo, onSquare); break;
+    case kMapRuinReport: openScreenByTable(kSlotRuinReport, onSquare); break;
+    case kMapSiteInfo: openScreenByTable(kSlotSiteInfo, onSquare); break;
+    case kMapDiplomacyButton: {
+        const int side = currentSide();
+        const bool inPlay = side >= 0 && g.Side[side].playing;
+        openScreenByTable(!turnOrderLocked() && inPlay ? kSlotDiplomacy : kSlotDiplomacyOverview, {x, y});
         break;
     }
+    case kMapBattleReportsButton: openScreenByTable(kSlotBattleReports, {x, y}); break;
+    default:
+        // 0, 8 and 13 do nothing.
+        break;
+    }
+}
+
+void confirmAttackAnswer(int yes) {
+    if (!yes || !gHadAttackTarget) return;
+    gHadAttackTarget = false;
+    const int side = currentSide();
+    const int x = gAttackX, y = gAttackY;
+    const MapCell* cell = mapCellAt(x, y);
+    if (side < 0 || !cell) return;
+    const int owner = cell->owner();
+    if (owner < 0 || owner >= kSidesWithNeutral || owner == side) return;
+    if (findArmiesAt(x, y, nullptr) == 0 && findCityAt(x, y) < 0) return;
+    xLog(0, "map: side %d goes to war on side %d at %d,%d\n", side, owner, x, y);
+    // War both ways first, so that the attack is one on a side at war.
+    sendDiplomacyEvent(side, owner);
+    sendDiplomacyProposal(side, owner, kDiplomacyWar, 1);
+    sendDiplomacyProposal(owner, side, kDiplomacyWar, 0);
+    requestAttack(side, x, y);
+    refreshMainScreen();
+}
+
+bool attackQuestionPending(int* x, int* y) {
+    if (gHadAttackTarget) {
+        if (x) *x = gAttackX;
+        if (y) *y = gAttackY;
+    }
+    return gHadAttackTarget;
 }
 
 MapCursor mapActionCursor(int code) {
@@ -326,7 +420,19 @@ MapCursor mapActionCursor(int code) {
         return {flying ? kCursorFlyTo : kCursorMoveTo, 118};
     }
     case kMapAttackAtWar: return {kCursorAttack, 132};
-    default: return {kCursorPointer, xCURSOR_HAND};
+    case kMapAttackAtPeace: return {kCursorAttackAtPeace, 132};
+    case kMapAttackAsk: return {kCursorAttackAsk, 132};
+    case kMapBattleOdds:
+    case kMapBattleReportsButton: return {kCursorBattleOdds, 133};
+    case kMapOpenCity: return {kCursorOpenCity, 131};
+    case kMapSearchRuin: return {kCursorSearchRuin, 130};
+    case kMapRuinReport:
+    case kMapSiteInfo: return {kCursorInformation, 134};
+    case kMapDiplomacyButton: return {kCursorDiplomacy, xCURSOR_ARROW};
+    default:
+        // 0, 13, the right button's popups and the strategic map's quick
+        // options show the plain pointer.
+        return {kCursorPointer, xCURSOR_HAND};
     }
 }
 
@@ -378,4 +484,6 @@ void resetMapPointer() {
     gHadSelect = false;
     gSelectAt = 0;
     gSelectX = gSelectY = 0;
+    gHadAttackTarget = false;
+    gAttackX = gAttackY = 0;
 }

@@ -5,15 +5,18 @@
 // Contract: `getMapPointerAction` and `getStrategicMapAction` only read the
 // game, except that a press (not a query) may set the destination-drag flag
 // and the double-click memory. `doMapAction` acts through requests to the
-// host (SelectStack 327, SetStackDestination 330, the attack order) and the
-// stack panel, so every machine applies a choice in one order; it moves the
-// map itself. The map-drag and destination-drag flags live here from the
-// press that starts them until the main screen's release clears them.
+// host (SelectStack 327, SetStackDestination 330, the attack order, the
+// relations of an attack after its question) and the stack panel, so every
+// machine applies a choice in one order; it moves the map itself. The
+// screens it opens come from the screen table (screen_openers.h): a code
+// whose screen is not built yet does nothing. The map-drag and
+// destination-drag flags live here from the press that starts them until
+// the main screen's release clears them.
 //
-// Codes carried out so far: 1 centre the map, 2 select, 3 drag the map,
-// 5 join the whole stack, 7 set the destination, 8 destination unchanged,
-// 9 attack a side at war. Every other code is classified but does nothing
-// yet, and its cursor is the plain pointer.
+// Codes 10 and 24 (a side not at war) ask first: the square is kept and the
+// question box's yes (`confirmAttackAnswer`) declares war both ways and
+// attacks; a stack without moves left is only told so (text 249). Code 17
+// opens the stack popup (screen 36) at the pointer.
 #pragma once
 #include <cstdint>
 
@@ -26,7 +29,7 @@ enum MapAction : int {
     kMapSetDestination = 7,
     kMapSameDestination = 8,
     kMapAttackAtWar = 9,
-    kMapAttackAtPeace = 10,
+    kMapAttackAtPeace = 10,  // a side in diplomatic state 1 (neutral): asks first
     kMapBattleOdds = 11,
     kMapOpenCity = 12,
     kMapCityNotOpened = 13,
@@ -38,7 +41,7 @@ enum MapAction : int {
     kMapSiteInfo = 21,
     kMapDiplomacyButton = 22,
     kMapBattleReportsButton = 23,
-    kMapAttackAsk = 24,
+    kMapAttackAsk = 24,      // a side in any other state but war: asks first
     kMapQuickOptions = 26,
 };
 
@@ -63,6 +66,12 @@ int getMapPointerAction(int x, int y, int button, MapTarget* out, bool query, in
 int getStrategicMapAction(int x, int y, int button, MapTarget* out, bool query, int value);
 // Carries out a code; (x, y) is the event's screen position.
 void doMapAction(int code, int x, int y, const MapTarget& out);
+// The attack question's answer: on yes, when the kept square still holds
+// another side's armies or a city, DiplomacyEvent (442), DiplomacyProposal
+// (406) of war both ways and the attack of the current side.
+void confirmAttackAnswer(int yes);
+// Whether an attack question waits for its answer, and its square (tests).
+bool attackQuestionPending(int* x, int* y);
 
 // The cursor of an action code: the animated type and the program's own
 // cursor resource (the command line's wincurs).

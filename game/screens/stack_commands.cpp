@@ -1,27 +1,64 @@
 #include "game/screens/stack_commands.h"
 
+#include "game/rules/stack_selection.h"
+#include "game/rules/turn_order.h"
 #include "game/screens/stack_panel.h"
 #include "game/state/army.h"
 #include "game/state/game_record.h"
-#include "game/rules/stack_selection.h"
+#include "game/state/move_undo.h"
+#include "game/state/world_lookups.h"
+
+namespace {
+
+// Option byte 7, bits 1-2: how far razing goes (0 none; 4 and up cities too).
+constexpr uint8_t kRazeOptionMask = 0x06;
+constexpr int kRazeCitiesFrom = 4;
+
+bool isGroup(int id) { return id >= 2; }
+
+int commandSide() {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides) return side;
+    return g.currentSide >= 0 && g.currentSide < kSides ? g.currentSide : -1;
+}
+
+}  // namespace
 
 StackCommandStates getStackCommandStates() {
     StackCommandStates s;
-    const int side = g.currentSide;
-    if (side < 0 || side >= kSides) return s;
-    for (int i = 1; i < g.nArmy && !s.next; ++i) {
-        const ArmyRecord& a = g.Army[i];
-        s.next = a.inUse() && a.owner() == side && a.x >= 0 && a.active() && !a.waiting();
+    bool* f = s.flag;
+    f[kStackUndoMove] = canUndoMove();
+    const int side = commandSide();
+    if (TurnOrder::isLocked() || side < 0) return s;
+    f[kStackMoveAll] = f[kStackTypeOrder] = true;
+    f[kStackNextExists] = findNextStack(side, true) != 0;
+    const int leader = gStackSelection[side].leader;
+    if (leader <= 0 || leader >= g.nArmy || leader >= kArmySlots || !g.Army[leader].inUse()) return s;
+
+    for (int n : {kStackSkip, kStackHold, kStackDeselect, kStackArmyScreen, kStackDisband, kStackCentre}) f[n] = true;
+    const ArmyRecord& a = g.Army[leader];
+    f[kStackMove] = f[kStackClearDestination] = a.destX >= 0 && a.destY >= 0;
+
+    const ShownStack& shown = gShownStack;
+    if (shown.count >= 2) {
+        bool oneGroup = isGroup(shown.group[0]);
+        for (int i = 1; i < shown.count && i < 8; ++i) {
+            oneGroup = oneGroup && shown.group[i] == shown.group[0];
+            f[kStackSplit] = f[kStackSplit] || (isGroup(shown.group[i]) && shown.group[i] == shown.group[i - 1]);
+        }
+        f[kStackJoin] = !oneGroup;
     }
-    const StackSelection& sel = gStackSelection[side];
-    const bool selected = sel.leader > 0 && sel.leader < g.nArmy && g.Army[sel.leader].inUse();
-    s.deselect = s.hold = s.skip = selected;
-    s.move = selected && sel.destX >= 0 && sel.destY >= 0;
-    if (selected && gShownStack.count >= 2) {
-        bool allJoined = gShownStack.group[0] >= 2;
-        for (int i = 1; i < gShownStack.count; ++i) allJoined = allJoined && gShownStack.group[i] == gShownStack.group[0];
-        s.split = allJoined;
-        s.join = !allJoined;
-    }
+
+    int city = findCityAt(a.x, a.y);
+    if (city >= g.nCity) city = -1;
+    int site = findSiteAt(a.x, a.y);
+    if (site >= g.nSite) site = -1;
+    const bool standing = city >= 0 && g.City[city].status != 0;
+    const int razing = g.Options.byte[7] & kRazeOptionMask;
+    f[kStackRaze] = (standing && razing >= kRazeCitiesFrom) || (site >= 0 && g.Site[site].state == 0 && razing != 0);
+    f[kStackVectorTarget] = standing;
+    f[kStackPlaceInfo] = city >= 0 || (site >= 0 && g.Site[site].state != 0);
     return s;
 }
+
+HeroMenuStates getHeroMenuStates() { return HeroMenuStates{}; }

@@ -118,7 +118,7 @@ TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
         EXPECT_EQ(s.state[6], c.slot1) << c.what;
         for (int id = 7; id <= 12; ++id) EXPECT_EQ(s.state[id], c.slot1) << c.what << ", slot " << id - 5;
         EXPECT_EQ(s.state[14], 2) << c.what;  // no stack can move
-        EXPECT_EQ(s.state[13], 2) << c.what;  // the menus open nothing yet
+        EXPECT_EQ(s.state[13], c.map) << c.what << ": the command grid goes with the map";
         for (int id : {15, 16, 17, 18, 19, 21, 22, 23}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
     }
 }

@@ -5,19 +5,25 @@
 // cursor of each code.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
 #include "game/map/map_view.h"
 #include "game/rules/battle.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/map_pointer.h"
+#include "game/screens/screen_openers.h"
 #include "game/screens/stack_panel.h"
 #include "game/rules/turn_loop.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/recording_presenter.h"
+#include "tests/support/text_table_file.h"
 
 namespace {
 
@@ -300,8 +306,11 @@ TEST(MapCursor, EachCodeShowsWhatAClickWouldDo) {
         {kMapNothing, {1, 151}}, {kMapCentre, {8, 116}},  {kMapSelect, {11, 117}},       {kMapDrag, {13, 151}},
         {kMapJoinStack, {11, 117}}, {kMapSetDestination, {5, 118}}, {kMapSameDestination, {5, 118}},
         {kMapAttackAtWar, {6, 132}},
-        // Codes whose screens are still to come show the plain pointer.
-        {kMapOpenCity, {1, 151}}, {kMapAttackAtPeace, {1, 151}}, {kMapBattleReportsButton, {1, 151}},
+        {kMapAttackAtPeace, {14, 132}}, {kMapAttackAsk, {15, 132}}, {kMapBattleOdds, {7, 133}},
+        {kMapOpenCity, {9, 131}}, {kMapCityNotOpened, {1, 151}}, {kMapSearchRuin, {4, 130}},
+        {kMapStackMenu, {1, 151}}, {kMapSquareInfoOccupied, {1, 151}}, {kMapSquareInfoEmpty, {1, 151}},
+        {kMapRuinReport, {10, 134}}, {kMapSiteInfo, {10, 134}}, {kMapDiplomacyButton, {12, 114}},
+        {kMapBattleReportsButton, {7, 133}},
     };
     for (const Case& c : cases) EXPECT_EQ(mapActionCursor(c.code), c.cursor) << c.code;
 }
@@ -372,6 +381,233 @@ TEST_F(MapPointer, OnTheSelectedStacksSquareTheCityAndRuinRulesComeFirst) {
     g.Ruin[ruin].searched = 0;
     g.Ruin[ruin].knownBy = 0x02;
     EXPECT_EQ(query(11, 7), kMapJoinStack) << "a ruin the side does not know is not there";
+}
+
+}  // namespace
+
+namespace {
+
+// What the screen table was asked to open, slot by slot.
+struct Opened {
+    int slot;
+    OpenerPlace place;
+};
+std::vector<Opened> g_opened;
+template <int N>
+void recordOpen(const OpenerPlace& p) {
+    g_opened.push_back({N, p});
+}
+template <int... N>
+void fillEverySlot(std::integer_sequence<int, N...>) {
+    (setScreenOpener(N, recordOpen<N>), ...);
+}
+
+// Keeps what the attack question asked and its answer.
+class AttackAsker : public testenv::RecordingPresenter {
+public:
+    void openQuestionScreen(const char* title, const char* const* lines, int count, QuestionAnswerFn fn,
+                            int callOnNo) override {
+        RecordingPresenter::openQuestionScreen(title, lines, count, fn, callOnNo);
+        asked.assign(1, title);
+        for (int i = 0; i < count; ++i) asked.push_back(lines[i]);
+        answer = fn;
+    }
+    std::vector<std::string> asked;
+    QuestionAnswerFn answer = nullptr;
+};
+
+class MapActions : public MapPointer {
+protected:
+    void SetUp() override {
+        MapPointer::SetUp();
+        std::vector<std::vector<std::string>> t(300);
+        t[249] = {"No moves.", "Choose another stack."};
+        t[292] = {"War?"};
+        t[293] = {"At peace", "breaks it", "attack?"};
+        t[294] = {"Neutral", "means war", "attack?"};
+        testenv::writeFile("TAVRTEXT.TEX", testenv::tableFile(t));
+        ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+        shows.install();
+        g_opened.clear();
+    }
+    void TearDown() override {
+        shows.uninstall();
+        xTextTable.xFree();
+        resetScreenOpeners();
+        MapPointer::TearDown();
+    }
+    // The selected stack of two with moves left, and an undo to lose.
+    void selectWithUndo() {
+        select(a0);
+        gStackSelection[0].lowestMovesLeft = 10;
+        takeMoveSnapshot();
+        ASSERT_TRUE(canUndoMove());
+    }
+    AttackAsker shows;
+};
+
+TEST_F(MapActions, EachCodeOpensItsScreenAndForgetsTheUndoWhereItShould) {
+    fillEverySlot(std::make_integer_sequence<int, kScreenSlots>{});
+    g.Options.byte[7] |= 0x08;
+    struct Case {
+        int code;
+        int slot;  // -1 none opened
+        bool forgetsUndo;
+        bool withSquare;
+    } const cases[] = {
+        {kMapBattleOdds, kSlotBattleOdds, false, true},
+        {kMapOpenCity, kSlotCityScreen, true, true},
+        {kMapSearchRuin, kSlotSearchRuin, true, true},
+        {kMapSquareInfoOccupied, kSlotSquareInfo, false, true},
+        {kMapSquareInfoEmpty, kSlotSquareInfo, false, true},
+        {kMapRuinReport, kSlotRuinReport, true, true},
+        {kMapSiteInfo, kSlotSiteInfo, true, true},
+        {kMapDiplomacyButton, kSlotDiplomacy, true, false},
+        {kMapBattleReportsButton, kSlotBattleReports, true, false},
+        {kMapStackMenu, -1, false, false},  // no kit here: the popup cannot open
+        {kMapCityNotOpened, -1, false, false},
+        {kMapSameDestination, -1, false, false},
+        {kMapNothing, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        selectWithUndo();
+        g_opened.clear();
+        g_sent.clear();
+        MapTarget t;
+        t.x = 6, t.y = 5;
+        doMapAction(c.code, 300, 200, t);
+        EXPECT_NE(canUndoMove(), c.forgetsUndo) << c.code;
+        EXPECT_TRUE(g_sent.empty()) << c.code;
+        if (c.slot < 0) {
+            EXPECT_TRUE(g_opened.empty()) << c.code;
+            continue;
+        }
+        ASSERT_EQ(g_opened.size(), 1u) << c.code;
+        EXPECT_EQ(g_opened[0].slot, c.slot) << c.code;
+        EXPECT_EQ(g_opened[0].place.x, 300) << c.code;
+        EXPECT_EQ(g_opened[0].place.y, 200) << c.code;
+        EXPECT_EQ(g_opened[0].place.squareX, c.withSquare ? 6 : -1) << c.code;
+        EXPECT_EQ(g_opened[0].place.squareY, c.withSquare ? 5 : -1) << c.code;
+    }
+    // The diplomacy icon: the overview while the order is locked or the side
+    // is out of play.
+    for (bool locked : {true, false}) {
+        g_opened.clear();
+        gTurnOrder.locked = locked;
+        g.Side[0].playing = locked;  // unlocked, but out of play
+        doMapAction(kMapDiplomacyButton, 1, 1, MapTarget{});
+        ASSERT_EQ(g_opened.size(), 1u);
+        EXPECT_EQ(g_opened[0].slot, kSlotDiplomacyOverview) << locked;
+    }
+    gTurnOrder.locked = 0;
+    g.Side[0].playing = 1;
+}
+
+TEST_F(MapActions, AnEmptySlotDoesNothing) {
+    resetScreenOpeners();
+    selectWithUndo();
+    for (int code : {kMapBattleOdds, kMapOpenCity, kMapSquareInfoEmpty, kMapRuinReport, kMapSiteInfo,
+                     kMapBattleReportsButton}) {
+        MapTarget t;
+        t.x = 7, t.y = 7;
+        doMapAction(code, 10, 10, t);
+    }
+    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(shows.asked.empty() && shows.statusLines.empty() && shows.notices.empty()) << "nothing asked or shown";
+    EXPECT_FALSE(hasScreenOpener(kSlotCityScreen)) << "never the turn start's stand-in";
+    EXPECT_TRUE(hasScreenOpener(kSlotSearchRuin));
+    EXPECT_TRUE(hasScreenOpener(kSlotDiplomacy));
+    EXPECT_TRUE(hasScreenOpener(kSlotDiplomacyOverview));
+}
+
+TEST_F(MapActions, AnAttackOnASideNotAtWarAsksAndItsYesDeclaresWarAndAttacks) {
+    g_apply = false;  // the order of the requests, the battle fought elsewhere
+    struct Case {
+        int code, x, y, owner;
+        const char* firstLine;
+    } const cases[] = {{kMapAttackAtPeace, 2, 2, 2, "Neutral"}, {kMapAttackAsk, 3, 2, 3, "At peace"}};
+    for (const Case& c : cases) {
+        selectWithUndo();
+        g_sent.clear();
+        MapTarget t;
+        t.x = c.x, t.y = c.y;
+        doMapAction(c.code, 0, 0, t);
+        EXPECT_FALSE(canUndoMove()) << c.code;
+        ASSERT_EQ(shows.asked.size(), 4u) << c.code;
+        EXPECT_EQ(shows.asked[0], "War?");
+        EXPECT_EQ(shows.asked[1], c.firstLine);
+        EXPECT_EQ(shows.answer, &confirmAttackAnswer);
+        EXPECT_TRUE(g_sent.empty()) << "nothing before the answer";
+        int qx = -1, qy = -1;
+        ASSERT_TRUE(attackQuestionPending(&qx, &qy));
+        EXPECT_EQ(qx, c.x);
+        EXPECT_EQ(qy, c.y);
+
+        confirmAttackAnswer(0);
+        EXPECT_TRUE(g_sent.empty()) << "no: nothing";
+        confirmAttackAnswer(1);
+        std::vector<Sent> got;
+        for (Sent s : g_sent) {
+            if (s.id == 335) s.words.resize(3);
+            got.push_back(s);
+        }
+        const std::vector<Sent> want = {{442, {0, c.owner}},
+                                        {406, {0, c.owner, 2, 1}},
+                                        {406, {c.owner, 0, 2, 0}},
+                                        {335, {c.x, c.y, 0}}};
+        EXPECT_EQ(got, want) << c.code;
+        EXPECT_FALSE(attackQuestionPending(nullptr, nullptr));
+        g_sent.clear();
+        confirmAttackAnswer(1);
+        EXPECT_TRUE(g_sent.empty()) << "a second yes has no square left";
+        shows.asked.clear();
+    }
+}
+
+TEST_F(MapActions, TheYesLeavesBothSidesAtWar) {
+    selectWithUndo();
+    MapTarget t;
+    t.x = 2, t.y = 2;
+    doMapAction(kMapAttackAtPeace, 0, 0, t);
+    confirmAttackAnswer(1);
+    EXPECT_EQ(g.Diplomacy[0].state[2], 2);
+    EXPECT_EQ(g.Diplomacy[2].state[0], 2);
+}
+
+TEST_F(MapActions, TheYesAttacksNothingWhenTheSquareEmptiedMeanwhile) {
+    selectWithUndo();
+    MapTarget t;
+    t.x = 2, t.y = 2;
+    doMapAction(kMapAttackAtPeace, 0, 0, t);
+    for (int i = 1; i < g.nArmy; ++i)
+        if (g.Army[i].inUse() && g.Army[i].x == 2 && g.Army[i].y == 2) g.Army[i].x = 9, g.Army[i].y = 9;
+    rebuildMapOwnership();
+    g_sent.clear();
+    confirmAttackAnswer(1);
+    EXPECT_TRUE(g_sent.empty());
+    EXPECT_EQ(g.Diplomacy[0].state[2], 1) << "no war over an empty square";
+}
+
+TEST_F(MapActions, AStackWithoutMovesIsToldSoAndNothingIsAsked) {
+    for (bool selected : {true, false}) {
+        gStackSelection[0] = StackSelection{};
+        if (selected) {
+            select(a0);
+            gStackSelection[0].lowestMovesLeft = 0;
+        }
+        shows.statusLines.clear();
+        for (int code : {kMapAttackAtPeace, kMapAttackAsk}) {
+            MapTarget t;
+            t.x = 2, t.y = 2;
+            doMapAction(code, 0, 0, t);
+        }
+        EXPECT_EQ(shows.statusLines, (std::vector<std::string>{"No moves.", "Choose another stack.", "No moves.",
+                                                                "Choose another stack."}))
+            << selected;
+        EXPECT_TRUE(shows.asked.empty());
+        EXPECT_FALSE(attackQuestionPending(nullptr, nullptr));
+        EXPECT_TRUE(g_sent.empty());
+    }
 }
 
 }  // namespace

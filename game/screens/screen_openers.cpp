@@ -1,0 +1,47 @@
+#include "game/screens/screen_openers.h"
+
+#include <array>
+
+#include "game/rules/ruin_search.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/diplomacy_dialogs.h"
+#include "game/screens/hero_list_screen.h"
+#include "game/state/game_record.h"
+
+namespace {
+
+void openRuinSearch(const OpenerPlace&) { searchRuin(); }
+void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
+void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
+void openHeroList(const OpenerPlace&) {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides) openHeroListScreen(side);
+}
+
+// The screens built so far; every other slot waits for its screen.
+std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
+    std::array<ScreenOpenerFn, kScreenSlots> t{};
+    t[kSlotSearchRuin] = openRuinSearch;
+    t[kSlotDiplomacy] = openDiplomacy;
+    t[kSlotDiplomacyOverview] = openDiplomacyOverview;
+    t[kSlotHeroList] = openHeroList;
+    return t;
+}
+
+std::array<ScreenOpenerFn, kScreenSlots> gOpeners = builtOpeners();
+
+}  // namespace
+
+bool hasScreenOpener(int slot) { return slot >= 0 && slot < kScreenSlots && gOpeners[size_t(slot)] != nullptr; }
+
+bool openScreenByTable(int slot, const OpenerPlace& place) {
+    if (!hasScreenOpener(slot)) return false;
+    gOpeners[size_t(slot)](place);
+    return true;
+}
+
+void setScreenOpener(int slot, ScreenOpenerFn fn) {
+    if (slot >= 0 && slot < kScreenSlots) gOpeners[size_t(slot)] = fn;
+}
+
+void resetScreenOpeners() { gOpeners = builtOpeners(); }
