@@ -11,6 +11,8 @@
 #include "game/frontend/main_menu.h"
 #include "game/state/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/event_ticker.h"
+#include "game/screens/status_panel.h"
 #include "game/screens/sound_cues.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -74,6 +76,8 @@ void resetGameGlobals() {
     resetGameEnd();
     resetNoticeScreen();
     resetStackPanel();
+    resetStatusPanel();
+    resetEventTicker();
     resetKeyBindings();
     gGameLog.reset();
     gMapHeader = MapHeader{};

@@ -19,6 +19,7 @@
 #include "game/rules/move.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/quick_options.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
@@ -260,7 +261,7 @@ int getStrategicMapAction(int x, int y, int button, MapTarget* out, bool, int) {
     return kMapCentre;
 }
 
-void doMapAction(int code, int, int, const MapTarget& out) {
+void doMapAction(int code, int x, int y, const MapTarget& out) {
     const int toSide = turnOrderSide();
     if (code == kMapCentre || code == kMapSelect || code == kMapJoinStack || code == kMapSetDestination ||
         code == kMapAttackAtWar || (code == kMapDrag && !gMapDragOn))
@@ -305,6 +306,9 @@ void doMapAction(int code, int, int, const MapTarget& out) {
         break;
     case kMapDiplomacyButton:
         openDiplomacyScreen();
+        break;
+    case kMapQuickOptions:
+        openQuickOptionsScreen(x, y);
         break;
     default:
         // 0, 8 and 13 do nothing; the screens the other codes open are

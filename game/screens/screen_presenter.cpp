@@ -135,6 +135,7 @@ struct ScreenPresenter final : GamePresenter {
         mainMapView().invalidate();
         refreshStrategicMap();
         ::redrawStatusPanel(true);
+        ::clearEventMessages();
     }
 
     void openLoadSaveScreen() override { ::openLoadSaveScreen(-1); }
