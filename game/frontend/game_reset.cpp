@@ -11,10 +11,12 @@
 #include "game/frontend/main_menu.h"
 #include "game/state/preferences.h"
 #include "game/frontend/program_hooks.h"
+#include "game/screens/event_ticker.h"
 #include "game/screens/map_menu.h"
 #include "game/screens/screen_openers.h"
 #include "game/screens/stack_command_menu.h"
 #include "game/screens/stack_menu.h"
+#include "game/screens/status_panel.h"
 #include "game/screens/sound_cues.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -78,10 +80,12 @@ void resetGameGlobals() {
     resetGameEnd();
     resetNoticeScreen();
     resetStackPanel();
+    resetEventTicker();
+    resetMapMenuScreen();
     resetScreenOpeners();
     resetStackCommandScreen();
-    resetMapMenuScreen();
     resetStackMenuScreen();
+    resetStatusPanel();
     resetKeyBindings();
     gGameLog.reset();
     gMapHeader = MapHeader{};

@@ -494,12 +494,25 @@ constexpr Rect iconButton(int column, int row) { return {kIconButton * column, k
 // Army slot backdrops and movement kinds (bitmap 129). Backdrop n (0-17) is
 // the 48 x 48 cell in column n mod 9, row n div 9: 0-7 a side's slot, 8 an
 // empty slot, 9-16 a side's chosen slot, 17 a chosen slot of no side. The
-// movement-kind icons 1-4 are 16 x 16 cells along the bottom row.
+// movement-kind icons 1-4 are 16 x 16 cells along the row below. Under them
+// the status panel's pieces: the backdrop of a slot beyond a side's stack
+// limit, the icon of a stack that cannot move on its own, the mark of an
+// army that needs a carrier, the plate of the stack's movement points, the
+// badges under an army's strength and movement points, and the digits 0-9
+// (3 x 5 figures in 5 x 7 cells, drawn 6 apart).
 inline constexpr int kSlotBackdrops = 18, kSlotColumns = 9;
 inline constexpr int kKindIcons = 4, kKindIcon = 16;
-inline constexpr Size kSlotSheet = {kSlotColumns * kSquare, 2 * kSquare + kKindIcon};  // 432 x 112
+inline constexpr int kPanelPiecesY = 2 * kSquare + kKindIcon;
+inline constexpr Size kSlotSheet = {kSlotColumns * kSquare, kPanelPiecesY + kSquare};  // 432 x 160
 constexpr Rect slotBackdrop(int n) { return {kSquare * (n % kSlotColumns), kSquare * (n / kSlotColumns), kSquare, kSquare}; }
 constexpr Rect kindIcon(int kind) { return {kKindIcon * (kind - 1), 2 * kSquare, kKindIcon, kKindIcon}; }
+inline constexpr Rect kBeyondSlotsBackdrop = {0, kPanelPiecesY, kSquare, kSquare};
+inline constexpr Rect kStandingIcon = {48, kPanelPiecesY, 16, 16};
+inline constexpr Rect kCarrierMark = {64, kPanelPiecesY, 8, 8};
+inline constexpr Rect kStackMovesPlate = {80, kPanelPiecesY, 40, 11};
+inline constexpr Rect kStrengthBadge = {120, kPanelPiecesY, 14, 11};
+inline constexpr Rect kMovesBadge = {134, kPanelPiecesY, 20, 11};
+constexpr Rect panelDigit(int d) { return {154 + 6 * d, kPanelPiecesY, 5, 7}; }
 
 // The view bitmap covers the cache of the largest layout.
 inline constexpr Size kViewBitmapSize = {864, 816};

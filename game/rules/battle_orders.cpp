@@ -406,7 +406,10 @@ void applyBattleResult(BattleRecord& r, BattleResult& result) {
             const MapCell* cell = mapCellAt(r.targetX, r.targetY);
             recordBestEvent(1, att, cell ? cell->terrain() : 0, heroName, r.targetX, r.targetY, heroWord);
         }
-        presenter().addEventMessage(city >= 0 ? 2 : 1, att, def, heroName, r.targetX, r.targetY);
+        // The ticker names the city taken, or the area of a battle in the open.
+        const MapCell* where = mapCellAt(r.targetX, r.targetY);
+        const int place = city >= 0 ? city : where ? where->area() : 0;
+        presenter().addEventMessage(city >= 0 ? 2 : 1, att, place, heroName, r.targetX, r.targetY);
         awardMedalAfterBattle(r);
         if (r.allyGrant != 0) grantAllies(att, r.allyGrant, nd, r.targetX, r.targetY);
         if (attHero && liveArmy(attHero)) checkQuestEvent(5, attHero, r.targetX, r.targetY, 0, 0);

@@ -16,6 +16,7 @@
 #include "engine/pump.h"
 #include "engine/shell.h"
 #include "engine/tavr.h"
+#include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
@@ -47,6 +48,7 @@
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
 #include "game/screens/tip_box.h"
+#include "game/screens/view_layout.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/fog.h"
@@ -131,6 +133,13 @@ constexpr xCtrlPlacement kPlace1024[23] = {
     {11, 1, 921, 451, 48, 48},  {12, 1, 973, 451, 48, 48},  {23, 1, 866, 502, 107, 14},
 };
 
+// The event ticker's area per layout (none at 640).
+struct TickerArea {
+    int x, y, w, h;
+};
+constexpr TickerArea kTickerAreas[3] = {{-1, -1, 0, 0}, {587, 523, 201, 68}, {824, 524, 192, 236}};
+constexpr uint32_t kTickerDoubleClickMs = 500;
+
 bool gOpen = false;
 int gMode = 0;
 int gLayout = 0;
@@ -166,6 +175,11 @@ void layoutMainScreen() {
     gGridY = l.gridY;
     gLitCell = -1;
     readKeyBindings();
+    const ViewRect panel = statusPanelArea();
+    setStatusPanelArea(panel.x, panel.y, panel.w, panel.h);
+    // The event ticker has no room at 640.
+    const TickerArea& t = kTickerAreas[gLayout];
+    layoutEventMessages(t.x, t.y, t.w, t.h);
     if (gLayout == 0) return;
     xSetCtrlPlacement(23, gLayout == 1 ? kPlace800 : kPlace1024);
     xSetScreenBackdrop(l.backdrop, l.width, gLayout == 1 ? 600 : 768);
@@ -232,6 +246,22 @@ void endOfTurnTip() {
 }
 
 void setState(MainControlStates& s, int id, int state) { s.state[id] = int8_t(state); }
+
+// A press outside every control: a right press in the event ticker opens
+// its options; a second press on a row within 500 ms of the last press
+// centres the map on the row's square.
+void pressOutsideControls(bool right, int x, int y) {
+    if (right && isInEventMessageArea(x, y)) {
+        openMessageOptionsScreen(x, y);
+        return;
+    }
+    const uint32_t now = xGetMs();
+    const int row = findEventMessageAt(x, y);
+    const int32_t since = int32_t(now - gLastOutsidePress);
+    if (row >= 0 && gHadOutsidePress && since >= 0 && since <= int32_t(kTickerDoubleClickMs)) gotoEventMessage(row);
+    gHadOutsidePress = true;
+    gLastOutsidePress = now;
+}
 
 // A press on one of the maps (11) or a move while it is held (4): the
 // pointer's action, carried out when there is one.
@@ -328,13 +358,22 @@ MainControlStates mainControlStates() {
 void mainScreenRefresh(xcScreen*) {
     fillShownStack(currentSide());
     const MainControlStates s = mainControlStates();
+    bool slotHidden = false;
     for (int id = kStrategicArea; id <= kStackStrength; ++id) {
         if (s.state[id] == kStateHidden) {
+            // A slot button going away puts the page's background back
+            // over the panel's figure under it.
+            auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+            if (c && c->visible && id >= kFirstSlot && id <= kLastSlot) slotHidden = true;
             xHideCtrl(id);
         } else {
             if (id >= kFirstSlot && id <= kLastSlot) xShowCtrl(id);
             xSetCtrlState(int32_t(id), int16_t(s.state[id]));
         }
+    }
+    if (slotHidden) {
+        markStatusPanelDirty();
+        drawStatusPanel();
     }
 }
 
@@ -458,6 +497,7 @@ void runMainScreenTick() {
     if (finishQuest(currentSide()) || showPendingMedal()) return;
     endOfTurnTip();
     updateClockText(true);
+    redrawEventMessages();
 }
 
 uint16_t mainScreenEvent(xcEvent* ev) {
@@ -530,11 +570,11 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         break;
     case 19:
     case 20:
-        if (ev->value == 0) {
+        // The event's id tells the press (1) from the release (0).
+        if (ev->id == 0) {
             endMapDrag();
         } else if (!mapDragActive() && !destinationDragActive()) {
-            gHadOutsidePress = true;
-            gLastOutsidePress = xGetMs();
+            pressOutsideControls(ev->type == xEV_RIGHT_OUTSIDE, ev->x, ev->y);
         }
         break;
     default:
@@ -548,6 +588,7 @@ void mainScreenNotify(int32_t code) {
     case 1: gOpen = true; break;
     case 4: gOpen = false; break;
     case 6:
+        drawEventMessages();
         redrawStatusPanel(true);
         mainStrategicMap().redrawMode(kStrategicMode, -1);
         highlightCommandCell(-1);
@@ -558,6 +599,7 @@ void mainScreenNotify(int32_t code) {
         mainStrategicMap().redrawMode(kStrategicMode, -1);
         mainMapView().invalidate();
         redrawStatusPanel(true);
+        drawEventMessages();
         highlightCommandCell(-2);
         break;
     default: break;

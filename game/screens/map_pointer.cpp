@@ -21,6 +21,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/quick_options.h"
 #include "game/screens/screen_openers.h"
 #include "game/screens/stack_menu.h"
 #include "game/screens/screen_cursor.h"
@@ -363,6 +364,7 @@ void doMapAction(int code, int x, int y, const MapTarget& out) {
     case kMapOpenCity: openScreenByTable(kSlotCityScreen, onSquare); break;
     case kMapSearchRuin: openScreenByTable(kSlotSearchRuin, onSquare); break;
     case kMapStackMenu: openStackMenuScreen(x, y); break;
+    case kMapQuickOptions: openQuickOptionsScreen(x, y); break;
     case kMapSquareInfoOccupied:
     case kMapSquareInfoEmpty: openScreenByTable(kSlotSquareInfo, onSquare); break;
     case kMapRuinReport: openScreenByTable(kSlotRuinReport, onSquare); break;

@@ -136,6 +136,7 @@ struct ScreenPresenter final : GamePresenter {
         mainMapView().invalidate();
         refreshStrategicMap();
         ::redrawStatusPanel(true);
+        ::clearEventMessages();
     }
 
     void openLoadSaveScreen() override { ::openLoadSaveScreen(-1); }

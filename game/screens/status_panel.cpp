@@ -1,8 +1,236 @@
 #include "game/screens/status_panel.h"
 
+#include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
+#include "game/map/army_figure.h"
 #include "game/screens/game_over.h"
+#include "game/screens/stack_panel.h"
+#include "game/state/army_table.h"
+#include "game/state/game_record.h"
+#include "game/state/stack_selection_record.h"
+#include "game/state/turn_order_record.h"
 
-void redrawStatusPanel(bool) {}
+StatusPanel gStatusPanel;
+
+namespace {
+
+constexpr int kPanelMainScreen = 10;
+constexpr int kPanelDigitStep = 6;
+constexpr int kPanelMaxShown = 99999;
+
+// Places inside the area: narrow (640) and wide.
+struct PanelPlaces {
+    int goldX, goldY, manaX, manaY;
+    int stackX, stackY, iconX, iconY;
+    int slotX[8], slotY[8];
+};
+constexpr PanelPlaces kPanelNarrow = {15, 3, 90, 3, 12, 228, 65, 227,
+                                 {1, 55, 1, 55, 1, 55, 1, 55}, {14, 14, 67, 67, 120, 120, 173, 173}};
+constexpr PanelPlaces kPanelWide = {54, 3, 154, 3, 64, 122, 117, 121,
+                               {1, 53, 105, 157, 1, 53, 105, 157}, {14, 14, 14, 14, 67, 67, 67, 67}};
+
+constexpr int kPanelNumberBox[2] = {30, 8};
+constexpr int kPanelSlotBox = 51;
+// The move-state icons are the movement-kind icons, 16 high.
+constexpr int kPanelIconBox[2] = {32, 16};
+constexpr int kPanelStackMovesBox[2] = {20, 11};
+
+class EngineStatusPanelCanvas final : public StatusPanelCanvas {
+public:
+    void restore(int x, int y, int w, int h) override { xScreenStack.xRestoreArea(x, y, w, h); }
+    void frame(int id, int x, int y) override { xDrawImageFrame(id, x, y); }
+    void figure(int x, int y, int army, bool) override {
+        drawArmyFigure(int16_t(x), int16_t(y), int16_t(army), -1, -1);
+    }
+};
+EngineStatusPanelCanvas gEnginePanelCanvas;
+StatusPanelCanvas* gPanelCanvas = nullptr;
+
+const PanelPlaces& panelPlaces() { return gStatusPanel.wide ? kPanelWide : kPanelNarrow; }
+
+bool panelValidSide(int side) { return side >= 0 && side < kSides; }
+
+int panelTurnOrderSide() {
+    if (panelValidSide(gTurnOrder.currentSide)) return gTurnOrder.currentSide;
+    return panelValidSide(g.currentSide) ? g.currentSide : -1;
+}
+
+bool panelArmyUsable(int army) { return army > 0 && army < kArmySlots && army < g.nArmy && g.Army[army].inUse(); }
+
+// Draws a number of digit frames from x (negative numbers as 0).
+void drawPanelDigits(int value, int x, int y) {
+    if (value < 0) value = 0;
+    if (value > kPanelMaxShown) value = kPanelMaxShown;
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = char(value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = 0; i < n; ++i) statusPanelCanvas().frame(kPanelDigitFrame + digits[n - 1 - i], x + kPanelDigitStep * i, y);
+}
+
+void drawPanelNumber(int value, int x, int y, int align) {
+    const int w = panelNumberWidth(value);
+    if (align == 1) x -= w / 2;
+    else if (align == 2) x -= w;
+    drawPanelDigits(value, x, y);
+}
+
+bool panelPopupOpen() { return xScreenStack.depth > 0; }
+
+void drawPanelSlot(const PanelState& s, int i, bool full, int side) {
+    StatusPanel& p = gStatusPanel;
+    StatusPanelCanvas& c = statusPanelCanvas();
+    const PanelPlaces& pl = panelPlaces();
+    const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
+    const PanelSlot& now = s.slot[i];
+    const PanelSlot& was = p.drawn.slot[i];
+    const bool changed = full || now.army != was.army || now.highlight != was.highlight || now.group != was.group ||
+                         now.moves != was.moves || now.marker != was.marker;
+    if (changed) {
+        c.restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
+        int backdrop = kPanelBeyondSlotsFrame;
+        if (now.highlight && panelValidSide(side)) backdrop = 43 + side;
+        else if (now.army > 0 && panelArmyUsable(now.army)) backdrop = 34 + g.Army[now.army].owner();
+        else if (i < stackLimitOf(side)) backdrop = kPanelEmptySlotFrame;
+        c.frame(backdrop, sx, sy);
+        if (now.marker) c.frame(kPanelMarkerFrame, sx, sy + 24);
+        if (now.army > 0) c.figure(sx + 1, sy + 1, now.army, now.highlight);
+    }
+    if (now.army <= 0) return;
+    if (changed) {
+        c.frame(kPanelMovesFrame, sx + 31, sy + 40);
+        drawPanelNumber(now.moves, sx + 41, sy + 42, 1);
+    }
+    // The strength badge: after the slot was drawn afresh, or alone when
+    // only the strength changed.
+    if (changed || now.strength != was.strength) {
+        c.frame(kPanelStrengthFrame, sx - 2, sy + 40);
+        drawPanelNumber(now.strength, sx + 5, sy + 42, 1);
+    }
+}
+
+int moveStateFrame(const PanelState& s) {
+    if (s.moveMode == 0) return kPanelMoveModeFrame;
+    if (s.moveMode == 2) return 58;
+    const bool b0 = s.moveFlags & 1, b1 = s.moveFlags & 2;
+    if (b0 && b1) return 57;
+    if (b1) return 55;
+    if (b0) return 56;
+    return 0;
+}
+
+}  // namespace
+
+StatusPanelCanvas& statusPanelCanvas() { return gPanelCanvas ? *gPanelCanvas : gEnginePanelCanvas; }
+void setStatusPanelCanvas(StatusPanelCanvas* canvas) { gPanelCanvas = canvas; }
+
+int panelNumberWidth(int value) {
+    if (value < 10) return 5;
+    if (value < 100) return 11;
+    if (value < 1000) return 17;
+    return 23;
+}
+
+void resetStatusPanel() { gStatusPanel = StatusPanel{}; }
+
+void setStatusPanelArea(int x, int y, int width, int height) {
+    StatusPanel& p = gStatusPanel;
+    p.x = int16_t(x);
+    p.y = int16_t(y);
+    p.width = int16_t(width);
+    p.height = int16_t(height);
+    p.wide = width >= 150;
+    p.now = PanelState{};
+    p.fullRedraw = true;
+}
+
+void markStatusPanelDirty() { gStatusPanel.fullRedraw = true; }
+
+void updateStatusPanel(int mode) {
+    StatusPanel& p = gStatusPanel;
+    PanelState s;
+    const int viewer = g.viewingSide;
+    if (panelValidSide(viewer)) {
+        s.gold = g.Side[viewer].gold;
+        s.mana = g.Side[viewer].mana;
+    }
+    const int side = panelTurnOrderSide();
+    if (mode == 1 && (!panelValidSide(side) || !panelArmyUsable(gStackSelection[side].leader) || g.currentSide != viewer))
+        mode = 0;
+    s.mode = int16_t(mode);
+    if (mode == 1) {
+        const StackSelection& sel = gStackSelection[side];
+        fillShownStack(g.currentSide);
+        s.count = gShownStack.count;
+        bool anyMarked = false;
+        for (int i = 0; i < s.count && i < 8; ++i) {
+            const int army = gShownStack.army[i];
+            if (!panelArmyUsable(army)) continue;
+            const ArmyRecord& a = g.Army[army];
+            PanelSlot& slot = s.slot[i];
+            slot.army = int16_t(army);
+            slot.group = a.group;
+            slot.moves = int16_t(a.movesLeft());
+            slot.strength = int16_t(a.strength());
+            slot.marker = ArmyRecord::TypeFifteen::get(a.flags);
+            for (int k = 0; k < 8 && k < sel.count; ++k)
+                if (sel.army[k] == army) slot.highlight = true;
+            anyMarked = anyMarked || slot.marker;
+        }
+        s.stackMoves = sel.lowestMovesLeft;
+        s.moveFlags = sel.moveFlags;
+        s.moveMode = anyMarked ? 0 : sel.moveMode;
+    }
+    p.now = s;
+    drawStatusPanel();
+}
+
+void drawStatusPanel() {
+    StatusPanel& p = gStatusPanel;
+    if (panelPopupOpen() || topScreenNumber() != kPanelMainScreen || p.width <= 0) return;
+    const PanelState& s = p.now;
+    StatusPanelCanvas& c = statusPanelCanvas();
+    const PanelPlaces& pl = panelPlaces();
+    const bool full = p.fullRedraw || !p.drawnOnce || s.mode != p.drawn.mode;
+    p.fullRedraw = false;
+    if (full) c.restore(p.x, p.y, p.width, p.height);
+    if (full || s.gold != p.drawn.gold) {
+        if (!full) c.restore(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
+        drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
+    }
+    if (full || s.mana != p.drawn.mana) {
+        if (!full) c.restore(p.x + pl.manaX - kPanelNumberBox[0], p.y + pl.manaY, kPanelNumberBox[0], kPanelNumberBox[1]);
+        drawPanelNumber(s.mana, p.x + pl.manaX, p.y + pl.manaY, 2);
+    }
+    if (s.mode == 1) {
+        const int side = panelTurnOrderSide();
+        if (full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
+        for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, full, side);
+        if (full || s.moveMode != p.drawn.moveMode || s.moveFlags != p.drawn.moveFlags) {
+            c.restore(p.x + pl.iconX, p.y + pl.iconY, kPanelIconBox[0], kPanelIconBox[1]);
+            if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);
+        }
+        if (full || s.stackMoves != p.drawn.stackMoves) {
+            const int x = p.x + pl.stackX + 16, y = p.y + pl.stackY;
+            if (!full) c.restore(x, y, kPanelStackMovesBox[0], kPanelStackMovesBox[1]);
+            drawPanelNumber(s.stackMoves, x, y + 2, 0);
+        }
+    }
+    p.drawn = s;
+    p.drawnOnce = true;
+    // The slot buttons follow the stack shown.
+    if (full && s.mode == 1) {
+        xScreenStack.xRefresh();
+        xScreenStack.xRedrawDirty();
+    }
+}
+
+void redrawStatusPanel(bool full) {
+    if (full) markStatusPanelDirty();
+    updateStatusPanel(1);
+}
+
 void refreshGameOverDialog() { redrawGameOverDialog(); }
 int topScreenNumber() { return int(xScreenStack.xGetScreenId()); }

@@ -504,6 +504,19 @@ TEST(MapArtGeometry, TheScreensFrameIconButtonsAndSlotsLieOnTheirSheets) {
         EXPECT_ON(sheet::kindIcon(kind), slots);
         EXPECT_TRUE(showsSomething(slots, sheet::kindIcon(kind))) << kind;
     }
+    // The status panel's pieces show something, each digit its own figure.
+    for (const Rect r : {sheet::kBeyondSlotsBackdrop, sheet::kStandingIcon, sheet::kCarrierMark,
+                         sheet::kStackMovesPlate, sheet::kStrengthBadge, sheet::kMovesBadge}) {
+        EXPECT_ON(r, slots);
+        EXPECT_TRUE(showsSomething(slots, r)) << str(r);
+    }
+    EXPECT_FALSE(hasKey(slots, sheet::kBeyondSlotsBackdrop));
+    for (int d = 0; d < 10; ++d) {
+        EXPECT_ON(sheet::panelDigit(d), slots);
+        EXPECT_TRUE(showsSomething(slots, sheet::panelDigit(d))) << d;
+        for (int other = 0; other < d; ++other)
+            EXPECT_TRUE(cellsDiffer(slots, sheet::panelDigit(d), sheet::panelDigit(other))) << d << " " << other;
+    }
 }
 
 TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {

@@ -338,6 +338,38 @@ Canvas slotSheet() {
                 break;
         }
     }
+    // The status panel's pieces.
+    const sheet::Rect beyond = sheet::kBeyondSlotsBackdrop;
+    c.fill(beyond.x, beyond.y, beyond.w, beyond.h, kStoneDark);
+    c.bevel(beyond.x, beyond.y, beyond.w, beyond.h, kShade, kStoneLight);
+    for (int k = 4; k < beyond.w - 4; k += 6) c.line(beyond.x + k, beyond.y + 4, beyond.x + 4, beyond.y + k, kShade);
+    // Standing still: a post in the ground.
+    const sheet::Rect stand = sheet::kStandingIcon;
+    c.fill(stand.x + 6, stand.y + 2, 4, 11, kEarth1);
+    c.outline(stand.x + 6, stand.y + 2, 4, 11, kBlack);
+    c.fill(stand.x + 2, stand.y + 12, 12, 2, kGoldDark);
+    // Needs a carrier: a small anchor-like hook.
+    const sheet::Rect mark = sheet::kCarrierMark;
+    c.fill(mark.x, mark.y, mark.w, mark.h, kSky);
+    c.outline(mark.x, mark.y, mark.w, mark.h, kSkyDark);
+    c.fill(mark.x + 3, mark.y + 1, 2, 6, kBlack);
+    c.fill(mark.x + 1, mark.y + 5, 6, 1, kBlack);
+    for (const sheet::Rect r : {sheet::kStackMovesPlate, sheet::kStrengthBadge, sheet::kMovesBadge}) {
+        c.fill(r.x, r.y, r.w, r.h, kParchment);
+        c.outline(r.x, r.y, r.w, r.h, kParchmentDark);
+        c.set(r.x, r.y, kKey), c.set(r.x + r.w - 1, r.y, kKey);
+        c.set(r.x, r.y + r.h - 1, kKey), c.set(r.x + r.w - 1, r.y + r.h - 1, kKey);
+    }
+    // A boot on the plate of the stack's movement points, before the number.
+    const sheet::Rect plate = sheet::kStackMovesPlate;
+    c.fill(plate.x + 4, plate.y + 2, 3, 6, kEarth1), c.fill(plate.x + 4, plate.y + 7, 6, 2, kEarth1);
+    for (int d = 0; d < 10; ++d) {
+        const sheet::Rect r = sheet::panelDigit(d);
+        // On a light cell of its own, so that a number reads on the dark
+        // backdrop as well as on the badges.
+        c.fill(r.x, r.y, r.w, r.h, kParchment);
+        c.digits(r.x + 1, r.y + 1, std::string(1, char('0' + d)), kBlack);
+    }
     return c;
 }
 

@@ -1,3 +1,0 @@
-#include "game/screens/messages.h"
-
-void addEventMessage(int, int, int, const char*, int, int) {}

@@ -1,0 +1,479 @@
+// The main screen's event ticker and status panel in the real program: the
+// game's own hooks on the headless backend with `-a -s"TWINFEN"` at 640,
+// 800 and 1024 wide, the test playing the main loop's part on the virtual
+// clock. The ticker's room per width, what it leaves out, the cut of a
+// text, the double click on a row and the right press that opens its
+// options, the rows drawn at once during a computer turn; the panel drawn
+// through a recording canvas: a gold change alone, the slots at 640, the
+// move-state icon, a popup freezing it; every kind's line in the kit's
+// words. Screenshots of the rows go to the test output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/shell_queue.h"
+#include "engine/core/text_table.h"
+#include "engine/gfx/graphics.h"
+#include "engine/pump.h"
+#include "engine/shell.h"
+#include "engine/ui/control.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/core/event.h"
+#include "game/frontend/program_hooks.h"
+#include "game/map/map_view.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/stack_selection.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/event_ticker.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/map_pointer.h"
+#include "game/screens/quick_options.h"
+#include "game/screens/stack_panel.h"
+#include "game/screens/status_panel.h"
+#include "game/state/army_table.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/preferences.h"
+#include "game/state/record_io.h"
+#include "game/state/world_lookups.h"
+#include "engine/platform/fonts.h"
+#include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/screen_fixture.h"
+#include "tests/support/keep_screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TickerPlace {
+    int width, height;
+    int x, y, w, rows;
+};
+constexpr TickerPlace kPlaces[3] = {
+    {640, 480, -1, -1, 0, 0}, {800, 600, 587, 523, 201, 4}, {1024, 768, 824, 524, 192, 15}};
+
+// What the panel drew, in order.
+class RecordingPanel final : public StatusPanelCanvas {
+public:
+    struct Call {
+        char what;  // 'r' restore, 'f' frame, 'a' army figure
+        int id, x, y, w, h;
+    };
+    RecordingPanel() { setStatusPanelCanvas(this); }
+    ~RecordingPanel() override { setStatusPanelCanvas(nullptr); }
+    void restore(int x, int y, int w, int h) override { calls.push_back({'r', 0, x, y, w, h}); }
+    void frame(int id, int x, int y) override { calls.push_back({'f', id, x, y, 0, 0}); }
+    void figure(int x, int y, int army, bool) override { calls.push_back({'a', army, x, y, 0, 0}); }
+    std::vector<Call> calls;
+};
+
+class MainScreenPanels : public loadtest::SampleLoad {
+protected:
+    void SetUp() override {
+        SampleLoad::SetUp();
+        pictures_.reset();
+        xTextTable.xFree();
+        plat::setFontFileOverride(screentest::kPinnedFont);
+    }
+    void TearDown() override {
+        if (running_) xShellApp.xExitInstance();
+        setProgramCommandLine("");
+        SampleLoad::TearDown();
+    }
+
+    // The program at a width up to the first human turn on the main screen.
+    void start(int width, int height) {
+        std::error_code ec;
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << width << ' ' << height << " 8\n";
+        setProgramCommandLine("-a -s\"TWINFEN\"");
+        hooks_.initProgram = initProgram;
+        hooks_.openProgram = openProgram;
+        hooks_.exitProgram = exitProgram;
+        xShellApp.hooks = &hooks_;
+        xShellSetWindowProc(xShellWindowProc);
+        ASSERT_TRUE(xShellApp.xInitApplication());
+        ASSERT_TRUE(xShellApp.xInitInstance("test"));
+        running_ = true;
+        push(plat::HostEventType::PointerMove, 300, 240, 0, plat::kButtonLeft);
+        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
+        runFor(300);
+    }
+
+    static bool humanTurnOnMainScreen() {
+        const int side = g.currentSide;
+        return topScreenNumber() == kMainScreenNumber && side >= 0 && side < kSides && g.Side[side].control == -1 &&
+               !gTurnOrder.locked;
+    }
+
+    bool runUntil(const std::function<bool()>& done, uint64_t ms) {
+        const uint64_t until = clock().ms() + ms;
+        while (clock().ms() < until) {
+            if (done()) return true;
+            xShellMsg m;
+            if (xShellPeek(m)) {
+                if (m.msg == xMSG_QUIT) return false;
+                xShellDispatch(m);
+            } else {
+                xShellApp.xOnIdle(0);
+                clock().waitStep();
+            }
+        }
+        return done();
+    }
+    void runFor(uint64_t ms) {
+        runUntil([] { return false; }, ms);
+    }
+    void push(plat::HostEventType type, int x, int y, uint32_t mods, plat::HostButton button) {
+        plat::HostEvent ev;
+        ev.type = type;
+        ev.x = x;
+        ev.y = y;
+        ev.button = button;
+        ev.mods = mods;
+        host().push(ev);
+        runFor(20);
+    }
+    // A press and release of a button.
+    void clickAt(int x, int y, plat::HostButton button = plat::kButtonLeft) {
+        push(plat::HostEventType::PointerMove, x, y, 0, button);
+        push(plat::HostEventType::ButtonDown, x, y, button == plat::kButtonLeft ? plat::kModLButton : plat::kModRButton,
+             button);
+        push(plat::HostEventType::ButtonUp, x, y, 0, button);
+    }
+
+    // A row's middle on the screen.
+    static int rowX() { return gEventTicker.x + 40; }
+    static int rowY(int row) { return gEventTicker.y + EventTicker::kRowHeight * row + 7; }
+
+    // A square the viewing side has explored, or not.
+    static bool findSquare(bool explored, int& x, int& y) {
+        for (y = 0; y < gMapHeader.height; ++y)
+            for (x = 0; x < gMapHeader.width; ++x) {
+                const MapCell* c = mapCellAt(x, y);
+                if (c && c->exploredBy(g.viewingSide) == explored) return true;
+            }
+        return false;
+    }
+
+    // The side's biggest stack, selected.
+    int selectBiggestStack() {
+        const int side = g.currentSide;
+        int from = 0, size = 0;
+        for (int a = 1; a < g.nArmy; ++a) {
+            if (!armyInUse(a) || g.Army[a].owner() != side || g.Army[a].x < 0) continue;
+            const int n = findArmiesAt(g.Army[a].x, g.Army[a].y, nullptr);
+            if (n > size) from = a, size = n;
+        }
+        if (!from) return 0;
+        sendRequestSelectStack(side, from);
+        runFor(300);
+        return gStackSelection[side].leader;
+    }
+
+    xProgramHooks hooks_;
+    bool running_ = false;
+};
+
+class TickerByWidth : public MainScreenPanels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TickerByWidth, HoldsTheRowsThatFitAndDropsTheOldest) {
+    const TickerPlace& p = kPlaces[GetParam()];
+    start(p.width, p.height);
+    ASSERT_EQ(xScreenWidth(), p.width);
+    EXPECT_EQ(gEventTicker.active, p.rows > 0);
+    EXPECT_EQ(gEventTicker.rows, p.rows);
+    const int side = g.viewingSide;
+    // One event more than fits: the value counts them.
+    for (int i = 0; i <= p.rows; ++i) addEventMessage(6, side, 100 + i, "", -1, -1);
+    EXPECT_EQ(gEventTicker.inUse, p.rows) << "never more rows than fit";
+    if (p.rows == 0) {
+        EXPECT_EQ(findEventMessageAt(600, 470), -1);
+        return;
+    }
+    EXPECT_EQ(gEventTicker.x, p.x);
+    EXPECT_EQ(gEventTicker.y, p.y);
+    EXPECT_EQ(gEventTicker.width, p.w);
+    EXPECT_EQ(gEventTicker.row[0].value, 101) << "the oldest went";
+    EXPECT_EQ(gEventTicker.row[p.rows - 1].value, 100 + p.rows);
+    EXPECT_EQ(gEventTicker.row[0].turn, 1);
+    EXPECT_EQ(findEventMessageAt(rowX(), rowY(p.rows - 1)), p.rows - 1);
+    EXPECT_EQ(findEventMessageAt(rowX(), p.y - 1), -1);
+    // The tick draws the dirty list.
+    runFor(300);
+    EXPECT_FALSE(gEventTicker.dirty);
+    testenv::keepScreenshot("main_screen_ticker_" + std::to_string(p.width));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TickerByWidth, ::testing::Values(0, 1, 2));
+
+TEST_F(MainScreenPanels, TheTickerLeavesOutWhatItsOptionsExclude) {
+    start(1024, 768);
+    clearEventMessages();  // what the first turn brought
+    const int me = g.viewingSide, other = (me + 1) % kSides;
+    // A square the side has not explored (TWINFEN shows the whole map).
+    const int ux = gMapHeader.width - 1, uy = gMapHeader.height - 1;
+    mapCellAt(ux, uy)->setExploredBy(me, false);
+    gPreferences.tickerAllSides = 0;
+    gPreferences.tickerUnexplored = 0;
+    addEventMessage(6, other, 1, "theirs", -1, -1);
+    addEventMessage(6, me, 2, "unexplored", ux, uy);
+    addEventMessage(6, me, 3, "nowhere", -1, -1);
+    addEventMessage(12, me, me, "", -1, -1);
+    EXPECT_EQ(gEventTicker.inUse, 1);
+    EXPECT_EQ(gEventTicker.row[0].value, 3) << "an event without a square passes";
+    // Switching the option on brings nothing back.
+    gPreferences.tickerAllSides = 1;
+    EXPECT_EQ(gEventTicker.inUse, 1);
+    addEventMessage(12, other, me, "", -1, -1);
+    EXPECT_EQ(gEventTicker.inUse, 2);
+    EXPECT_EQ(gEventTicker.row[1].side, other);
+
+    // A text of 40 characters keeps its first 33.
+    const std::string forty(40, 'x');
+    addEventMessage(4, me, 0, (std::string(33, 'a') + "bcdefgh").c_str(), -1, -1);
+    EXPECT_EQ(std::string(gEventTicker.row[2].text), std::string(33, 'a'));
+    addEventMessage(4, me, 0, forty.c_str(), -1, -1);
+    EXPECT_EQ(std::string(gEventTicker.row[3].text).size(), 33u);
+}
+
+TEST_F(MainScreenPanels, ADoubleClickOnARowCentresTheMapOnlyOnAnExploredSquare) {
+    start(1024, 768);
+    clearEventMessages();  // what the first turn brought
+    int kx = 0, ky = 0;
+    ASSERT_TRUE(findSquare(true, kx, ky));
+    // An explored square far from the view's middle.
+    for (int y = gMapHeader.height - 1; y >= 0; --y)
+        for (int x = gMapHeader.width - 1; x >= 0; --x)
+            if (mapCellAt(x, y)->exploredBy(g.viewingSide) && !mainMapView().isSquareInView(x, y, false)) kx = x, ky = y;
+    ASSERT_FALSE(mainMapView().isSquareInView(kx, ky, false)) << "no explored square out of view";
+    const int me = g.viewingSide;
+    // A square out of view that the side has not explored.
+    const int ux = kx == 0 ? 1 : 0, uy = ky;
+    mapCellAt(ux, uy)->setExploredBy(me, false);
+    addEventMessage(6, me, 10, "", kx, ky);
+    addEventMessage(6, me, 11, "", ux, uy);
+    runFor(300);
+    const MapView& v = mainMapView();
+
+    // Presses outside the controls, as the screen hears them: 501 ms apart
+    // they are no double click, 500 ms apart they are.
+    auto pressAt = [](int x, int y) {
+        xcEvent ev;
+        ev.xSet(xEV_LEFT_OUTSIDE, 1, 0, x, y, x, y);
+        xScreenStack.xDispatchEvent(&ev);
+    };
+    pressAt(rowX(), rowY(0));
+    clock().advance(501);
+    pressAt(rowX(), rowY(0));
+    EXPECT_FALSE(v.isSquareInView(kx, ky, false)) << "501 ms apart";
+    clock().advance(1000);
+    const int left = v.left, top = v.top;
+    pressAt(rowX(), rowY(1));
+    clock().advance(100);
+    pressAt(rowX(), rowY(1));
+    EXPECT_EQ(v.left, left) << "an unexplored square's row stays put";
+    EXPECT_EQ(v.top, top);
+    clock().advance(1000);
+    pressAt(rowX(), rowY(0));
+    clock().advance(500);
+    pressAt(rowX(), rowY(0));
+    EXPECT_TRUE(v.isSquareInView(kx, ky, false)) << "500 ms apart centres the map there";
+
+    // The same through the pointer: two clicks on the second row.
+    runFor(1000);
+    mainMapView().centreOn(kx < gMapHeader.width / 2 ? gMapHeader.width - 1 : 0, ky);
+    runFor(300);
+    ASSERT_FALSE(v.isSquareInView(kx, ky, false));
+    addEventMessage(6, me, 12, "", kx, ky);
+    runFor(300);
+    const int row = gEventTicker.inUse - 1;
+    clickAt(rowX(), rowY(row));
+    clickAt(rowX(), rowY(row));
+    EXPECT_TRUE(v.isSquareInView(kx, ky, false));
+}
+
+TEST_F(MainScreenPanels, ARightPressInTheTickerOpensItsOptions) {
+    start(800, 600);
+    addEventMessage(6, g.viewingSide, 5, "", -1, -1);
+    clickAt(rowX(), rowY(2), plat::kButtonRight);
+    ASSERT_EQ(topScreenNumber(), kMessageOptionsLayout);
+    testenv::keepScreenshot("message_options_118");
+    xScreenStack.xClosePopup();
+    runFor(200);
+    EXPECT_EQ(topScreenNumber(), kMainScreenNumber);
+    EXPECT_FALSE(gEventTicker.dirty) << "uncovering draws the list";
+}
+
+TEST_F(MainScreenPanels, AComputerTurnDrawsRowsAtOnceButBattlesAndFallenHeroes) {
+    start(1024, 768);
+    clearEventMessages();  // what the first turn brought
+    const int side = g.currentSide;
+    const int me = g.viewingSide;
+    struct Case {
+        int kind;
+        bool drawnAtOnce;
+    } const cases[] = {{6, true}, {14, true}, {1, false}, {2, false}, {15, false}};
+    g.Side[side].control = 0;
+    for (const Case& c : cases) {
+        runFor(200);  // the tick draws what waits
+        ASSERT_FALSE(gEventTicker.dirty);
+        addEventMessage(c.kind, me, 0, "Hero", -1, -1);
+        EXPECT_EQ(gEventTicker.dirty, !c.drawnAtOnce) << "kind " << c.kind;
+    }
+    g.Side[side].control = -1;
+    runFor(200);
+    addEventMessage(6, me, 0, "", -1, -1);
+    EXPECT_TRUE(gEventTicker.dirty) << "a human turn waits for the tick";
+}
+
+TEST_F(MainScreenPanels, EveryKindReadsInTheKitsWords) {
+    start(800, 600);
+    const int me = g.viewingSide;
+    ASSERT_GT(g.nCity, 0);
+    const std::string city = rec::nameOf(g.City[0].name), side = rec::nameOf(g.Side[me].name);
+    auto line = [&](int kind, int value, const char* text) {
+        EventRow r{};
+        r.used = 1;
+        r.side = int16_t(me);
+        r.x = r.y = -1;
+        r.kind = int16_t(kind);
+        r.value = int16_t(value);
+        std::snprintf(r.text, sizeof r.text, "%s", text);
+        return eventMessageText(r);
+    };
+    for (int kind = 1; kind <= 27; ++kind) {
+        const std::string s = line(kind, kind == 10 ? 2 : 0, "Aric");
+        EXPECT_FALSE(s.empty()) << "kind " << kind;
+        EXPECT_EQ(s.find('%'), std::string::npos) << "kind " << kind << ": " << s;
+    }
+    EXPECT_EQ(line(2, 0, ""), city + " was taken");
+    EXPECT_EQ(line(2, 0, "Aric"), "Aric took " + city);
+    EXPECT_EQ(line(5, 1, "Aric"), "Aric found 1 mana point");
+    EXPECT_EQ(line(5, 4, "Aric"), "Aric found 4 mana points");
+    EXPECT_EQ(line(10, 2, "Aric"), "Aric reached level 3");
+    EXPECT_EQ(line(19, 0, ""), city + " razed by " + side);
+    EXPECT_EQ(line(25, 1, ""), "1 army stranded at sea is lost.");
+    EXPECT_EQ(line(15, 7, "Aric"), "Aric has fallen") << "a variant the table lacks reads as the first";
+}
+
+TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
+    start(800, 600);
+    ASSERT_NE(selectBiggestStack(), 0);
+    RecordingPanel rec;
+    redrawStatusPanel(true);
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_EQ(rec.calls[0].what, 'r');
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width) << "a full redraw restores the whole area first";
+    int figures = 0;
+    for (const auto& c : rec.calls) figures += c.what == 'a';
+    EXPECT_EQ(figures, gShownStack.count);
+
+    // A gold change alone: the gold box, then its digits.
+    rec.calls.clear();
+    g.Side[g.viewingSide].gold += 7;
+    redrawStatusPanel(false);
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_EQ(rec.calls[0].what, 'r');
+    EXPECT_EQ(rec.calls[0].x, gStatusPanel.x + 54);
+    EXPECT_EQ(rec.calls[0].y, gStatusPanel.y + 3);
+    EXPECT_EQ(rec.calls[0].w, 30);
+    EXPECT_EQ(rec.calls[0].h, 8);
+    for (size_t i = 1; i < rec.calls.size(); ++i) {
+        EXPECT_EQ(rec.calls[i].what, 'f');
+        EXPECT_GE(rec.calls[i].id, kPanelDigitFrame);
+        EXPECT_LE(rec.calls[i].id, kPanelDigitFrame + 9);
+    }
+    // Nothing changed: nothing drawn.
+    rec.calls.clear();
+    redrawStatusPanel(false);
+    EXPECT_TRUE(rec.calls.empty());
+    // A debt shows as 0.
+    const int32_t gold = g.Side[g.viewingSide].gold;
+    g.Side[g.viewingSide].gold = -250;
+    redrawStatusPanel(false);
+    ASSERT_EQ(rec.calls.size(), 2u);
+    EXPECT_EQ(rec.calls[1].id, kPanelDigitFrame);
+    g.Side[g.viewingSide].gold = gold;
+    rec.calls.clear();
+    redrawStatusPanel(false);
+    rec.calls.clear();
+
+    // A popup freezes the panel; its closing redraws it whole.
+    doMapAction(kMapQuickOptions, 400, 300, MapTarget{});
+    ASSERT_EQ(topScreenNumber(), kQuickOptionsLayout);
+    g.Side[g.viewingSide].gold += 5;
+    redrawStatusPanel(true);
+    EXPECT_TRUE(rec.calls.empty()) << "frozen under the popup";
+    xScreenStack.xClosePopup();
+    runFor(100);
+    ASSERT_FALSE(rec.calls.empty()) << "drawn again when uncovered";
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width);
+}
+
+TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
+    start(640, 480);
+    EXPECT_FALSE(gStatusPanel.wide);
+    ASSERT_NE(selectBiggestStack(), 0);
+    RecordingPanel rec;
+    redrawStatusPanel(true);
+    std::set<int> xs, ys;
+    for (const auto& c : rec.calls)
+        if (c.what == 'r' && c.w == 51 && c.h == 51) xs.insert(c.x - gStatusPanel.x), ys.insert(c.y - gStatusPanel.y);
+    EXPECT_EQ(xs, (std::set<int>{1, 55}));
+    EXPECT_EQ(ys, (std::set<int>{14, 67, 120, 173}));
+    // The slot buttons lie over the figures.
+    for (int i = 0; i < gShownStack.count; ++i) {
+        auto* b = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(5 + i));
+        ASSERT_NE(b, nullptr);
+        bool over = false;
+        for (const auto& c : rec.calls)
+            if (c.what == 'a' && c.id == gShownStack.army[i]) over = c.x == b->xLeft() && c.y == b->xTop();
+        EXPECT_TRUE(over) << "slot " << i;
+    }
+}
+
+TEST_F(MainScreenPanels, TheMoveStateIconFollowsTheStack) {
+    start(1024, 768);
+    const int leader = selectBiggestStack();
+    ASSERT_NE(leader, 0);
+    StackSelection& sel = gStackSelection[g.currentSide];
+    struct Case {
+        int mode, flags, frame;
+    } const cases[] = {{0, 3, 59}, {2, 0, 58}, {1, 3, 57}, {1, 2, 55}, {1, 1, 56}, {1, 0, 0}};
+    RecordingPanel rec;
+    for (const Case& c : cases) {
+        sel.moveMode = int16_t(c.mode);
+        sel.moveFlags = int16_t(c.flags);
+        rec.calls.clear();
+        redrawStatusPanel(true);
+        const int ix = gStatusPanel.x + 117, iy = gStatusPanel.y + 121;
+        int shown = 0;
+        for (const auto& k : rec.calls)
+            if (k.what == 'f' && k.x == ix && k.y == iy) shown = k.id;
+        EXPECT_EQ(shown, c.frame) << "mode " << c.mode << " flags " << c.flags;
+    }
+    // An army that needs a carrier holds the stack still.
+    sel.moveMode = 1;
+    sel.moveFlags = 3;
+    g.Army[leader].flags |= 1u << 3;
+    rec.calls.clear();
+    redrawStatusPanel(true);
+    bool still = false, marked = false;
+    for (const auto& k : rec.calls) {
+        still = still || (k.what == 'f' && k.id == kPanelMoveModeFrame);
+        marked = marked || (k.what == 'f' && k.id == kPanelMarkerFrame);
+    }
+    EXPECT_TRUE(still);
+    EXPECT_TRUE(marked);
+    g.Army[leader].flags &= uint16_t(~(1u << 3));
+}
+
+}  // namespace
