@@ -8,6 +8,7 @@
 #   - bad values of the three end the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
 file(REMOVE_RECURSE ${WORK})
