@@ -1,8 +1,9 @@
 # A ruin searched on the real program headless: LASTKEEP under the harness
 # with side 0 played by the script. A click on the side's hero on the ruin
 # at square (2,4), the search key s, then the end of both of the side's
-# turns; the save the harness makes at turn 2 holds the ruin searched and
-# the side's gold of at least 1,000.
+# turns (the second after the computer side's turn, which takes a few tenths
+# of a second, and the harness's save and load); the save the harness makes
+# at turn 2 holds the ruin searched and the side's gold of at least 1,000.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
@@ -10,12 +11,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+set(ENV{THN3_SEED} 9)
 
 file(WRITE ${WORK}/search.txt
   "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
   "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\n"
-  "settle 10 60000\nwait 300\nchar 101\n")
+  "settle 10 60000\nwait 3000\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
 set(ENV{THN3_AUTOPLAY} 2)
 set(ENV{THN3_AUTOPLAY_SAVE} 2)

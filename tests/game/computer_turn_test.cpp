@@ -12,6 +12,7 @@
 
 #include "engine/core/dice.h"
 #include "engine/core/le.h"
+#include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/computer_hooks.h"
@@ -284,6 +285,26 @@ TEST_F(ComputerTurn, BarriersOpenWhenEveryPlayerHasArrivedAndALeaverIsForgotten)
     removePlayerFromTurnSync(0);
     EXPECT_EQ(st.turnWait, 0);
     xNetSession.playerCount = 1;
+}
+
+TEST_F(ComputerTurn, TheWaitsOfANetworkTurnEndOnAPendingQuit) {
+    // Three players and nobody else arriving: the host's barriers would wait
+    // for ever; a pending quit ends them, and the turn goes through.
+    xNetSession.playerCount = 3;
+    xShellPostQuit(0);
+    driveComputerTurn();
+    EXPECT_EQ(of(424).size(), 1u);
+    EXPECT_EQ(computerTurnState().sync1, 1);
+    EXPECT_EQ(computerTurnState().sync2, 1);
+    // A client waiting for ComputerTurnGo too.
+    xNetSession.ownIndex = 1;
+    log.clear();
+    driveComputerTurn();
+    EXPECT_TRUE(of(424).empty());
+    EXPECT_EQ(computerTurnState().turnWait, 1) << "no Go came: the quit ended the wait";
+    xNetSession.ownIndex = 0;
+    xNetSession.playerCount = 1;
+    xShellReset();
 }
 
 TEST_F(ComputerTurn, TheComputersGeneratorIsTheTurnSeedsForTheSide) {
