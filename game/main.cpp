@@ -38,6 +38,15 @@ int main(int argc, char** argv) {
             }
             startAutoplaySave(saveTurn);
         }
+        const char* passText = std::getenv("THN3_AUTOPLAY_PASS");
+        const int kind = parseAutoplayKind(std::getenv("THN3_AUTOPLAY_KIND"), &why);
+        const int pass = kind < 0 ? -1 : passText && *passText ? parseAutoplayPass(passText, &why) : 0;
+        const int trace = pass < 0 ? -1 : parseAutoplayTrace(std::getenv("THN3_AUTOPLAY_TRACE"), &why);
+        if (trace < 0) {
+            std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+            return kAutoplayBadUsage;
+        }
+        setAutoplayPlay(kind, pass, trace == 1);
     }
     if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(!autoplayActive());
     if (const char* lvl = std::getenv("THN3_LOG_LEVEL")) xSetLogLevel(std::atoi(lvl));

@@ -78,10 +78,6 @@ void grantQuestReward(int side) {
     sendRequestQuestReward(quest.heroArmy, &offer);
 }
 
-void setAiDebugLine(const char* line) {
-    if (gAiDebugLines && line) gAiDebugLines->push_back(line);
-}
-
 void pauseAiDebug(int time) {
     if (computerTurnState().aiDebugMode) xTimer.xWaitOrInput(int16_t(time), 0);
 }

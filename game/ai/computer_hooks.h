@@ -1,7 +1,7 @@
-// What the city rules tell the computer player and ask of it. The computer
-// player is not built yet: its diplomacy counters and debug view keep
-// nothing, and no city has links to other cities, so every link answers
-// "none". Tests read the debug lines through `gAiDebugLines`.
+// What the city rules tell the computer player and ask of it, and its
+// trace. Its diplomacy counters keep nothing yet and no city has links to
+// other cities, so every link answers "none". Tests read the trace lines
+// through `gAiDebugLines`.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,11 +17,10 @@ void addDiplomacyCounter(int kind, int side, int other, int amount);
 // and level, asked of the host (RequestQuestReward, 372). Nothing when no
 // offer can be made.
 void grantQuestReward(int side);
-// A line of the computer player's debug view; kept in `gAiDebugLines` when
-// it points somewhere.
-void setAiDebugLine(const char* line);
-// Holds the debug view for some milliseconds. Nothing yet.
-void pauseAiDebug(int ms);
+// In debug mode holds the debug view for `time` tenths of a second or until
+// a key, a hot-area press or a click; otherwise returns at once.
+void pauseAiDebug(int time);
+// A test's record of every trace line, in order (null: none).
 extern std::vector<std::string>* gAiDebugLines;
 
 // The computer player's trace: its 30 debug lines of at most 79 characters.
@@ -30,8 +29,11 @@ extern std::vector<std::string>* gAiDebugLines;
 constexpr int kAiDebugLines = 30;
 constexpr int kAiDebugLineChars = 79;
 bool aiTraceOn();
-// Stores line n (0..29), formatted; in debug mode also kept in the 30 lines.
+// Line n (0..29), formatted and cut at 79 characters: kept in the 30 lines
+// in debug mode, handed to a test's `gAiDebugLines` and to the trace sink;
+// nothing for another n or while nobody reads the trace.
 void setAiDebugLine(int n, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Empties all 30 lines.
 void clearAiDebugLines();
 const char* aiDebugLine(int n);
 // Every line as it is set, with the side played (null: none).

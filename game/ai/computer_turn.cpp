@@ -5,6 +5,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
+#include "game/ai/ai_utilities.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/situation.h"
 #include "game/rules/dispatch.h"
@@ -88,6 +89,13 @@ void setComputerAnimation() {
 }  // namespace
 
 const ComputerTurnStep* computerTurnSteps() { return kSteps; }
+
+namespace {
+int gPassingSides = 0;
+}  // namespace
+
+void setPassingSides(int mask) { gPassingSides = mask & 0xFF; }
+bool sidePasses(int side) { return side >= 0 && side < kSides && ((gPassingSides >> side) & 1); }
 
 void playComputerTurn() {
     for (const ComputerTurnStep& s : kSteps)
@@ -198,5 +206,6 @@ void registerComputerTurnHandlers() {
     setMessageHandler(426, msgComputerTurnSync1);
     setMessageHandler(427, msgComputerTurnSync2);
     on<454, setComputerTurnProgress>();
+    setMessageHandler(449, msgComputerState);
     addPlayerLeftHook(removePlayerFromTurnSync);
 }

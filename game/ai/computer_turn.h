@@ -13,6 +13,10 @@ struct GameMessage;
 // The port's doComputerTurn: plays the turn order's current side as a
 // computer side; returns when its turn is over on this machine.
 void driveComputerTurn();
+// Sides (a mask of 0..7) whose turns only start and pass: the play
+// harness's THN3_AUTOPLAY_PASS. None by default.
+void setPassingSides(int mask);
+bool sidePasses(int side);
 // Key 0 plays the whole turn; another key runs one debug phase.
 void runComputerPlayer(int key);
 // The steps of a whole computer turn, in order.

@@ -5,17 +5,22 @@
 #include "game/ai/computer_turn.h"
 #include "game/ai/diplomacy_hook.h"
 #include "game/rules/computer_player_port.h"
+#include "game/rules/turn_order.h"
 
 namespace {
 
 struct GameComputerPlayer final : ComputerPlayer {
-    void doComputerTurn() override { driveComputerTurn(); }
+    void doComputerTurn() override {
+        if (sidePasses(TurnOrder::getCurrentSide())) ComputerPlayer::doComputerTurn();
+        else driveComputerTurn();
+    }
     void addDiplomacyCounter(int kind, int side, int other, int amount) override {
         ::addDiplomacyCounter(kind, side, other, amount);
     }
     void grantQuestReward(int side) override { ::grantQuestReward(side); }
-    void setAiDebugLine(const char* line) override { ::setAiDebugLine(line); }
-    void pauseAiDebug(int ms) override { ::pauseAiDebug(ms); }
+    bool traceOn() override { return aiTraceOn(); }
+    void setAiDebugLine(int n, const char* text) override { ::setAiDebugLine(n, "%s", text); }
+    void pauseAiDebug(int time) override { ::pauseAiDebug(time); }
     int cityLinkTarget(int city, int link) override { return ::cityLinkTarget(city, link); }
     bool isCityLinkUsable(int city, int link) override { return ::isCityLinkUsable(city, link); }
     void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildGroups) override {

@@ -13,6 +13,8 @@
 #include "engine/core/timer.h"
 #include "engine/platform/log_writer.h"
 #include "engine/tavr.h"
+#include "game/ai/computer_hooks.h"
+#include "game/ai/computer_turn.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
@@ -35,7 +37,6 @@
 namespace {
 
 constexpr int kMaxTurns = 32767;
-constexpr int kComputer = 0;
 constexpr int kLastTurnLimit = 0;  // SetGameLimit's kind for a last turn
 constexpr int kHarnessPreset = 1;
 // How long a run that was told to end may take to wind down before it is
@@ -52,6 +53,9 @@ struct Harness {
     uint32_t endedAt = 0;
     bool reported = false;
     int saveTurn = 0;  // THN3_AUTOPLAY_SAVE, 0 none
+    int kind = kAutoplayDefaultKind;  // THN3_AUTOPLAY_KIND
+    int passMask = 0;                 // THN3_AUTOPLAY_PASS
+    bool trace = false;               // THN3_AUTOPLAY_TRACE
     bool saved = false;
     AutoplayOutcome outcome;
 };
@@ -113,6 +117,13 @@ int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error) {
     return 0;
 }
 
+namespace {
+// THN3_AUTOPLAY_TRACE: each line of the computer player's trace.
+void writeTraceLine(int side, const char* text) {
+    std::fprintf(stderr, "%s\n", autoplayTraceLine(side, text).c_str());
+}
+}  // namespace
+
 void startAutoplaySave(int turn) {
     gHarness.saveTurn = turn;
     setTurnChangeHook([](int now) {
@@ -142,6 +153,54 @@ int parseAutoplayTurns(const char* text, std::string* error) {
     return 0;
 }
 
+int parseAutoplayKind(const char* text, std::string* error) {
+    if (!text || !*text) return kAutoplayDefaultKind;
+    if (text[1] == 0 && text[0] >= '0' && text[0] <= '2') return text[0] - '0';
+    if (error) *error = "THN3_AUTOPLAY_KIND must be 0, 1 or 2, not \"" + std::string(text) + "\"";
+    return -1;
+}
+
+int parseAutoplayPass(const char* text, std::string* error) {
+    int mask = 0;
+    bool ok = text != nullptr;
+    for (const char* p = text; ok && *p; ++p) {
+        // A side, then a comma before the next one.
+        ok = *p >= '0' && *p < '0' + kSides;
+        if (ok) mask |= 1 << (*p - '0');
+        if (ok && p[1] == ',') {
+            ++p;
+            ok = p[1] != 0;
+        } else if (ok && p[1] != 0) {
+            ok = false;
+        }
+    }
+    if (ok && text && *text) return mask;
+    if (error)
+        *error = "THN3_AUTOPLAY_PASS must name sides 0 to 7 separated by commas, not \"" +
+                 std::string(text ? text : "") + "\"";
+    return -1;
+}
+
+int parseAutoplayTrace(const char* text, std::string* error) {
+    if (!text || !*text || std::strcmp(text, "0") == 0) return 0;
+    if (std::strcmp(text, "1") == 0) return 1;
+    if (error) *error = "THN3_AUTOPLAY_TRACE must be 0 or 1, not \"" + std::string(text) + "\"";
+    return -1;
+}
+
+std::string autoplayTraceLine(int side, const char* text) {
+    return "ai: " + std::to_string(side) + " " + std::string(text ? text : "");
+}
+
+void setAutoplayPlay(int kind, int passMask, bool trace) {
+    Harness& h = gHarness;
+    h.kind = kind;
+    h.passMask = passMask;
+    h.trace = trace;
+    setPassingSides(passMask);
+    setAiTraceSink(trace ? writeTraceLine : nullptr);
+}
+
 void startAutoplay(int lastTurn) {
     resetAutoplay();
     gHarness.active = true;
@@ -156,6 +215,10 @@ int autoplayLastTurn() { return gHarness.lastTurn; }
 
 void resetAutoplay() {
     if (gHarness.saveTurn) setTurnChangeHook(nullptr);
+    if (gHarness.passMask || gHarness.trace) {
+        setPassingSides(0);
+        setAiTraceSink(nullptr);
+    }
     if (gHarness.active) {
         setMainScreenOpenedHook(nullptr);
         xTimer.xSetCallback(kAutoplayTimerSlot, nullptr, 0);
@@ -169,7 +232,7 @@ void sendAutoplaySetup() {
     options.byte[3] = uint8_t(options.byte[3] & 0x07);  // no turn time limit
     sendSetGameOptions(&options);
     for (int s = 0; s < kSides; ++s)
-        if (g.Side[s].present) sendRequestSideControl(s, kComputer);
+        if (g.Side[s].present) sendRequestSideControl(s, gHarness.kind);
     // A side the command line claims is played here (and waits for a player).
     if (gCommandLine.side >= 0 && gCommandLine.side < kSides) sendRequestSideControl(gCommandLine.side, kControlHuman);
     sendSetGameLimit(kLastTurnLimit, gHarness.lastTurn);

@@ -12,8 +12,8 @@
 // automatic start and the new-game set-up, which under the harness sends
 // what the set-up page will send: SetGameOptions (318) with option preset 1
 // (turn time limit off), RequestSideControl (307) handing every present side
-// to the computer (then the command line's side=, when given, to this
-// machine's player), SetGameLimit (363) with the last turn N, and PlayerReady
+// to the computer with control THN3_AUTOPLAY_KIND (then the command line's
+// side=, when given, to this machine's player), SetGameLimit (363) with the last turn N, and PlayerReady
 // (310). Once the main game screen is up, hints, the map animation, the
 // stack-move animation and the battle display are off. A check on every tick
 // of the 100 ms timer (engine timer slot 3) ends the run when turn N has
@@ -54,6 +54,22 @@ int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error);
 // no SAVES\AUTOPLAY.SAV ends the run with status 1.
 void startAutoplaySave(int turn);
 constexpr const char* kAutoplaySaveName = "AUTOPLAY";
+
+// THN3_AUTOPLAY_KIND's value: the control 0..2 RequestSideControl hands
+// every side (2 when the variable is not set); -1 with `error` set otherwise.
+int parseAutoplayKind(const char* text, std::string* error);
+constexpr int kAutoplayDefaultKind = 2;
+// THN3_AUTOPLAY_PASS's value: sides 0..7 separated by commas, as a mask of
+// the sides that start their turns and pass; -1 with `error` set otherwise.
+int parseAutoplayPass(const char* text, std::string* error);
+// THN3_AUTOPLAY_TRACE's value: 1 writes the computer player's trace to
+// standard error, 0 does not; -1 with `error` set otherwise.
+int parseAutoplayTrace(const char* text, std::string* error);
+// The harness's choices beyond the last turn: the control handed to every
+// side, the passing sides, the trace. Called after `startAutoplay`.
+void setAutoplayPlay(int kind, int passMask, bool trace);
+// A trace line as the harness writes it: "ai: S TEXT".
+std::string autoplayTraceLine(int side, const char* text);
 
 // Turns the harness on for this run with the last turn N (1..32767) and
 // installs its check on the engine timer. The program's main calls it

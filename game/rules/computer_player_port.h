@@ -29,9 +29,12 @@ struct ComputerPlayer {
     }
     // A computer side's quest succeeded: it takes a reward.
     virtual void grantQuestReward(int side) { (void)side; }
-    // A line of the debug view, and a hold of the view for some milliseconds.
-    virtual void setAiDebugLine(const char* line) { (void)line; }
-    virtual void pauseAiDebug(int ms) { (void)ms; }
+    // The trace: whether anyone reads it (lines are formatted only then),
+    // line n (0..29) of the debug view, and a hold of the view in debug
+    // mode (tenths of a second).
+    virtual bool traceOn() { return false; }
+    virtual void setAiDebugLine(int n, const char* text) { (void)n, (void)text; }
+    virtual void pauseAiDebug(int time) { (void)time; }
     // The city linked by a city's link 0..11 (kNoLinkedCity: none), and
     // whether the link may be used now.
     virtual int cityLinkTarget(int city, int link) {

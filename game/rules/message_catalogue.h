@@ -166,6 +166,7 @@ constexpr uint8_t kHostOnly = 1;      // dropped unless the host sent it
 constexpr uint8_t kFlush = 2;         // the sender follows it with Flush and 16 pumps
 constexpr uint8_t kOwnSender = 4;     // its sender is written by hand (it departs from the fields)
 constexpr uint8_t kSeedFromHost = 8;  // the seed counts only when player 0 sent it
+constexpr uint8_t kDirect = 16;       // straight from its sender to every machine, never through the relay
 
 constexpr int16_t kNoAnswer = 0;
 constexpr int8_t kNoSeed = -1;

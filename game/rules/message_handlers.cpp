@@ -41,14 +41,19 @@
 #include "game/state/spell.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/treasury.h"
+#include "game/state/world_lookups.h"
 
 namespace {
 
 // The host's copies of one army and one city (the catalogue lets only
-// machines other than the host take them).
+// machines other than the host take them). The squares the army left and
+// came to show who stands there now.
 void copyArmyRecord(int index, const ArmyRecord& record) {
+    const int oldX = g.Army[index].x, oldY = g.Army[index].y;
     g.Army[index] = record;
     if (index >= g.nArmy) g.nArmy = int16_t(index + 1);
+    remarkSquare(oldX, oldY);
+    remarkSquare(record.x, record.y);
 }
 
 void copyCityRecord(int index, const CityRecord& record) { g.City[index] = record; }

@@ -128,8 +128,8 @@
     X(423, CityRecord, fixed(224), kNonHost, 0, -1, kHostOnly | kOwnSender, \
       fields(city(0), record(2, 222, RecordKind::City))) \
     X(424, ComputerTurnGo, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
-    X(426, ComputerTurnSync1, fixed(0), kAll, 0, -1, 0, fields()) \
-    X(427, ComputerTurnSync2, fixed(0), kAll, 0, -1, 0, fields()) \
+    X(426, ComputerTurnSync1, fixed(0), kAll, 0, -1, kDirect, fields()) \
+    X(427, ComputerTurnSync2, fixed(0), kAll, 0, -1, kDirect, fields()) \
     X(428, PlayerMessage, fixed(74), kAll, 0, -1, 0, fields(value(0), opaque(2, 8), text(10, 64))) \
     X(429, BattleStartSync, fixed(0), kAll, 0, -1, 0, fields()) \
     X(430, BattleEndSync, fixed(0), kAll, 0, -1, 0, fields()) \

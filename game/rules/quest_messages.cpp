@@ -11,7 +11,9 @@
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/quests.h"
+#include "game/state/ruin_setup.h"
 #include "game/state/side_queries.h"
+#include "game/state/world_lookups.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr int kDueNoticeTenths = 50;  // five seconds
 constexpr int kTurnsToQuest = 10;
 constexpr uint8_t kQuestsOption = 0x40;  // option byte 7
 constexpr int kResumeAfterQuestQuestion = 38;
+constexpr int kItemQuest = 9;
+constexpr int kQuestEvent = 3;
 
 int gAskedSide = -1;
 
@@ -64,7 +68,25 @@ void notice(int text, int timeout) {
 void msgSetQuest(int side, const QuestRecord& quest) {
     if (!validSide(side)) return;
     g.Quest[side] = quest;
-    if (isHumanSide(side) && side == g.viewingSide && recordsQuestResult(side)) presenter().openQuestScreen();
+    g.Quest[side].active = 1;
+    g.questResult[side] = kQuestNone;
+    // An item that lies in a ruin: the side learns where that ruin is.
+    if (quest.kind == kItemQuest && quest.target >= 0 && quest.target < g.nItem && quest.target < kItems &&
+        ruinKnowledgeOn()) {
+        const ItemRecord& item = g.Item[quest.target];
+        const int ruin = item.holder;
+        if (item.state() == kItemInRuin && ruin >= 0 && ruin < g.nRuin && ruin < kRuins &&
+            !((g.Ruin[ruin].knownBy >> side) & 1))
+            revealRuinToSide(side, ruin, 0, "");
+    }
+    // The quest's notices: at the hero's square, and at the city it stands in.
+    if (quest.heroArmy >= 1 && quest.heroArmy < armyCount() && g.Army[quest.heroArmy].inUse()) {
+        const ArmyRecord& hero = g.Army[quest.heroArmy];
+        presenter().addEventMessage(kQuestEvent, side, quest.heroArmy, "", hero.x, hero.y);
+        const int city = findCityAt(hero.x, hero.y);
+        if (city >= 0) presenter().addEventMessage(kQuestEvent, side, city, "", g.City[city].x, g.City[city].y);
+    }
+    if (isHumanSide(side) && side == g.currentSide && recordsQuestResult(side)) presenter().openQuestScreen();
 }
 
 void msgClearQuest(int side, int) {

@@ -8,6 +8,11 @@
 
 #include "game/state/quest.h"
 
+// SetQuest (479) replaces the side's record whole (active) and clears its
+// quest result; an item quest whose item lies in a ruin the side does not
+// know shows the side that ruin (with ruin knowledge on); a quest event
+// notice goes to the hero's square and to the city it stands in; a human
+// current side played here sees the quest screen.
 void msgSetQuest(int side, const QuestRecord& quest);
 // The value (1 succeeded, 0 not) is not used: the record is cleared.
 void msgClearQuest(int side, int value);

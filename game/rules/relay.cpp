@@ -4,7 +4,8 @@
 #include "game/state/machine_context.h"
 
 bool relayCarries(const msgcat::Row& row) {
-    return row.acts == msgcat::Acts::All && !row.hostOnly() && row.id != msgcat::kFlushId;
+    return row.acts == msgcat::Acts::All && !row.hostOnly() && !(row.flags & msgcat::kDirect) &&
+           row.id != msgcat::kFlushId;
 }
 
 bool relayWillCarry(const msgcat::Row& row, int own) {

@@ -4,7 +4,9 @@
 #include "game/rules/message_catalogue.h"
 
 // Messages the relay carries: acting on every machine, sendable by anyone.
-// Requests, host messages and PlayerQuits keep their own road.
+// Requests, host messages, PlayerQuits and the rows marked kDirect (the
+// computer turn's barrier arrivals, which must not be lost with a host that
+// leaves before relaying them) keep their own road.
 bool relayCarries(const msgcat::Row& row);
 // True when a message of this row sent by this machine now goes through
 // the host (relay on, more than one player, this machine a client).

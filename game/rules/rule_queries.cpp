@@ -114,22 +114,34 @@ int isCityKnownToSide(int city, int side) {
     return 0;
 }
 
+namespace {
+// The trace lines of the city review: from line 2 on (0 and 1 are the
+// headers'), one more per line.
+constexpr int kReviewFirstTraceLine = 2;
+int gReviewTraceLine = kReviewFirstTraceLine;
+int nextReviewTraceLine() { return gReviewTraceLine++; }
+}  // namespace
+
 void exposeFlaggedCitiesToSide() {
     int side = g.currentSide;
     if (!hiddenMapOn() || side < 0 || side >= kSides) return;
+    gReviewTraceLine = kReviewFirstTraceLine;
     uint8_t* flags = g.AiSide[side].cityHidden;
     for (int i = cityCount() - 1; i >= 0; --i) {
         if (!(flags[i] & kCityNotFoundBit) || !isCityKnownToSide(i, side)) continue;
         flags[i] = uint8_t(flags[i] & ~kCityNotFoundBit);
-        std::string line = formatTextNumber("City %d '", i) + rec::nameOf(g.City[i].name) +
-                           formatTextNumber("' has been exposed to player %d", side);
-        computerPlayer().setAiDebugLine(line.c_str());
-        computerPlayer().pauseAiDebug(kExposePauseMs);
+        if (computerPlayer().traceOn()) {
+            std::string line = formatTextNumber("City %d '", i) + rec::nameOf(g.City[i].name) +
+                               formatTextNumber("' has been exposed to player %d", side);
+            computerPlayer().setAiDebugLine(nextReviewTraceLine(), line.c_str());
+        }
+        computerPlayer().pauseAiDebug(kExposePause);
     }
 }
 
 void reviewCityStatus(int side) {
     if (side < 0 || side >= kSides) return;
+    gReviewTraceLine = kReviewFirstTraceLine;
     if (hiddenMapOn()) exposeFlaggedCitiesToSide();
     int neutral = 0, own = 0;
     for (int i = 0; i < cityCount(); ++i) {
@@ -147,9 +159,11 @@ void reviewCityStatus(int side) {
             if (hiddenMapOn() && (ai.cityHidden[linked] & kCityNotFoundBit)) {
                 ++hidden;
             } else if (g.City[linked].owner == kNeutralSide) {
-                std::string line = formatTextNumber("City %d '", linked) + rec::nameOf(g.City[linked].name) +
-                                   formatTextNumbers("' is neutral [%d, %d]", {neutral, own});
-                computerPlayer().setAiDebugLine(line.c_str());
+                if (computerPlayer().traceOn()) {
+                    std::string line = formatTextNumber("City %d '", linked) + rec::nameOf(g.City[linked].name) +
+                                       formatTextNumbers("' is neutral [%d, %d]", {neutral, own});
+                    computerPlayer().setAiDebugLine(nextReviewTraceLine(), line.c_str());
+                }
                 if (own > 5 || own < neutral) ++worth;
             }
         }
@@ -157,8 +171,9 @@ void reviewCityStatus(int side) {
             ai.cityTask[i] = 2;
         else if (worth > 0 && ai.cityTask[i] < 5)
             ai.cityTask[i] = 3;
+        if (!computerPlayer().traceOn()) continue;
         std::string line = formatTextNumber("City %d '", i) + rec::nameOf(g.City[i].name) +
                            formatTextNumbers("' has staus %d hidden %d neutral %d", {ai.cityTask[i], hidden, worth});
-        computerPlayer().setAiDebugLine(line.c_str());
+        computerPlayer().setAiDebugLine(nextReviewTraceLine(), line.c_str());
     }
 }

@@ -32,4 +32,4 @@ void exposeFlaggedCitiesToSide();
 void reviewCityStatus(int side);
 
 constexpr int kCityNotFoundBit = 0x01;
-constexpr int kExposePauseMs = 2000;
+constexpr int kExposePause = 2000;  // tenths of a second, in the debug mode only

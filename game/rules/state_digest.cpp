@@ -150,6 +150,8 @@ const Member kLocal[] = {
 #undef L
 
 constexpr uint16_t kViewBits = 0x3800;  // marks word: visible 1 and 2, fogged
+constexpr size_t kArmyAiBytes = 5;        // army bytes 20-24
+constexpr uint16_t kArmyAiMarks = 0x3C03;  // army marks bits 0-1 and 10-13
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -181,6 +183,12 @@ std::unique_ptr<StateSnapshot> takeStateSnapshot() {
     std::memcpy(&s->g, &g, sizeof g);
     auto* bytes = reinterpret_cast<uint8_t*>(&s->g);
     for (const Member& m : kLocal) std::memset(bytes + m.offset, 0, m.size);
+    // The computer player's bytes of each army (its home city and orders)
+    // and its marks are the host's alone, as the checksum leaves them out.
+    for (ArmyRecord& a : s->g.Army) {
+        std::memset(&a.aiCity, 0, kArmyAiBytes);
+        a.marks = uint16_t(a.marks & ~kArmyAiMarks);
+    }
     s->mapHeader = gMapHeader;
     std::memcpy(s->mapCells, gMapCells, sizeof gMapCells);
     for (MapCell& c : s->mapCells) c.marks = uint16_t(c.marks & ~kViewBits);

@@ -3,8 +3,9 @@
 // drifted: an XOR of the shared tables' little-endian words, so it misses
 // records that trade places. `computeStateDigest` is the finer 64-bit
 // measure tests and the play harness compare: a position-sensitive hash of
-// g without its machine-local members, the map without its view bits, the
-// turn order and the dice. `describeStateDifference` names the first member
+// g without its machine-local members and the host's computer-player bytes
+// of each army (bytes 20-24, marks bits 0-1 and 10-13), the map without its
+// view bits, the turn order and the dice. `describeStateDifference` names the first member
 // in which two snapshots differ.
 #pragma once
 #include <cstdint>
@@ -17,7 +18,8 @@
 
 uint32_t computeStateChecksum();
 
-// The shared state of this machine, its local members zeroed.
+// The shared state of this machine, its local members and each army's
+// computer-player bytes zeroed.
 struct StateSnapshot {
     GameRecord g;
     MapHeader mapHeader;

@@ -40,6 +40,26 @@ void rebuildMapOwnership() {
         if (MapCell* c = mapCellAt(g.Ruin[i].x, g.Ruin[i].y)) c->setRuinKnown(g.Ruin[i].knownBy);
 }
 
+void remarkSquare(int x, int y) {
+    MapCell* cell = mapCellAt(x, y);
+    if (!cell) return;
+    noteWorldChange();
+    cell->setOwner(kNoSide);
+    cell->setOccupied(false);
+    for (int i = 0; i < g.nCity && i < kCities; ++i) {
+        const CityRecord& city = g.City[i];
+        if (city.status != 0 && x >= city.x && x <= city.x + 1 && y >= city.y && y <= city.y + 1)
+            cell->setOwner(city.owner);
+    }
+    for (int i = 0; i < g.nArmy && i < kArmySlots; ++i) {
+        const ArmyRecord& a = g.Army[i];
+        if (a.inUse() && a.x == x && a.y == y) {
+            cell->setOwner(a.owner());
+            cell->setOccupied(true);
+        }
+    }
+}
+
 bool sameNameIgnoringCase(const std::string& a, const char* b) {
     if (!b) return false;
     size_t n = std::strlen(b);

@@ -22,6 +22,9 @@ bool ruinKnowledgeOn();
 // every army in use on the map its side on its square, occupied; every
 // ruin's known-sides mask into its square.
 void rebuildMapOwnership();
+// The same for one square (after an army record was replaced): the owner
+// and occupied bits of what stands there now.
+void remarkSquare(int x, int y);
 
 // Lookups over the tables of g. Distances are the larger of |dx| and |dy|.
 // Every index read from a table is checked against its table, so a record

@@ -5,7 +5,8 @@
 # both of the side's turns; the save the harness makes at turn 2 holds the
 # ruin searched and the side's gold of at least 1,000. The other side's turn
 # runs between the two ends (the main screen stays on top meanwhile, and a
-# key then is swallowed): the second end waits for it on the virtual clock.
+# key then is swallowed; how long it takes depends on its own dice): the
+# second end is pressed every 3 s until the harness's run ends.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the dialog's picture is kept in (ruin_search.bmp).
 
@@ -14,17 +15,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+set(ENV{THN3_SEED} 9)
 
 file(MAKE_DIRECTORY ${SHOTS})
 # The dialog's Close waits for the whole tale (a line every 600 ms), so the
 # screenshot comes 3 s after the dialog is up; a gate that never sees
 # screen 221 ends the run with status 3.
+set(again "")
+foreach(k RANGE 1 20)
+  string(APPEND again "wait 3000\nsettle 10 60000\nchar 101\n")
+endforeach()
 file(WRITE ${WORK}/search.txt
   "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
   "char 115\nscreen 221 10000\nwait 3000\nchar 19\nwait 300\nchar 13\n"
   "settle 10 60000\nwait 300\nchar 101\n"
-  "wait 5000\nsettle 10 60000\nwait 300\nchar 101\n")
+  ${again})
 set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
 set(ENV{THN3_AUTOPLAY} 2)
 set(ENV{THN3_AUTOPLAY_SAVE} 2)

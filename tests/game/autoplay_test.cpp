@@ -134,8 +134,9 @@ TEST_F(Autoplay, TheSetUpSendsPresetOneEverySideToTheComputerTheLastTurnAndReady
     const int sides[] = {0, 2, 5};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(int16_t(tavr::getU16(gSent[1 + i].payload.data() + 2)), sides[i]);
-        EXPECT_EQ(int16_t(tavr::getU16(gSent[1 + i].payload.data() + 4)), 0) << "the computer plays it";
-        EXPECT_EQ(g.Side[sides[i]].control, 0);
+        EXPECT_EQ(int16_t(tavr::getU16(gSent[1 + i].payload.data() + 4)), kAutoplayDefaultKind)
+            << "the computer plays it";
+        EXPECT_EQ(g.Side[sides[i]].control, kAutoplayDefaultKind);
     }
     EXPECT_EQ(tavr::getU16(gSent[4].payload.data()), 0) << "a last turn";
     EXPECT_EQ(tavr::getU16(gSent[4].payload.data() + 2), 4);
@@ -162,8 +163,47 @@ TEST_F(Autoplay, ASideTheCommandLineClaimsIsHandedToThisMachinesPlayerAfterTheOt
     ASSERT_GE(gSent.size(), 4u);
     EXPECT_EQ(gSent[3].id, 484);
     EXPECT_EQ(int16_t(tavr::getU16(gSent[3].payload.data() + 4)), -1);
-    EXPECT_EQ(g.Side[0].control, 0);
+    EXPECT_EQ(g.Side[0].control, kAutoplayDefaultKind);
     EXPECT_EQ(g.Side[1].control, -1);
+}
+
+TEST_F(Autoplay, TheKindPassAndTraceSwitchesAreReadOrRefused) {
+    struct Kind {
+        const char* text;
+        int value;
+    } kinds[] = {{nullptr, 2}, {"", 2}, {"0", 0}, {"1", 1}, {"2", 2}, {"3", -1}, {"-1", -1}, {"02", -1}, {"x", -1}};
+    for (const Kind& k : kinds) {
+        std::string why;
+        EXPECT_EQ(parseAutoplayKind(k.text, &why), k.value) << (k.text ? k.text : "(none)");
+        EXPECT_EQ(why.empty(), k.value >= 0);
+    }
+    struct Pass {
+        const char* text;
+        int mask;
+    } passes[] = {{"0", 1}, {"1,3", 0x0A}, {"7,0,7", 0x81}, {"8", -1}, {"1,", -1}, {",1", -1},
+                  {"1,,2", -1}, {"12", -1}, {"a", -1}, {"", -1}, {nullptr, -1}};
+    for (const Pass& p : passes) {
+        std::string why;
+        EXPECT_EQ(parseAutoplayPass(p.text, &why), p.mask) << (p.text ? p.text : "(none)");
+        if (p.mask < 0) EXPECT_NE(why.find("THN3_AUTOPLAY_PASS"), std::string::npos);
+    }
+    struct Trace {
+        const char* text;
+        int on;
+    } traces[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"yes", -1}, {"10", -1}};
+    for (const Trace& t : traces) EXPECT_EQ(parseAutoplayTrace(t.text, nullptr), t.on) << (t.text ? t.text : "(none)");
+    EXPECT_EQ(autoplayTraceLine(3, "Real AI Player this 3 view 0"), "ai: 3 Real AI Player this 3 view 0");
+
+    // The kind is what every side is handed.
+    ASSERT_EQ(initProgram(), 1);
+    for (int kind : {0, 1}) {
+        start(2);
+        setAutoplayPlay(kind, 0, false);
+        g.Side[0].present = g.Side[1].present = 1;
+        sendAutoplaySetup();
+        EXPECT_EQ(g.Side[0].control, kind);
+        EXPECT_EQ(g.Side[1].control, kind);
+    }
 }
 
 TEST_F(Autoplay, TheOpenedGameRunsFastOnlyUnderTheHarness) {

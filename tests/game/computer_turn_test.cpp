@@ -3,12 +3,18 @@
 // own generator, the barriers, and the evaluation and city task ageing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/dice.h"
 #include "engine/core/le.h"
+#include "engine/core/shell_queue.h"
+#include "engine/core/timer.h"
+#include "game/ai/ai_utilities.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/computer_player.h"
 #include "game/ai/computer_turn.h"
@@ -16,7 +22,9 @@
 #include "game/ai/situation.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/turn_order.h"
+#include "game/rules/turn_stand_ins.h"
 #include "game/state/computer_turn_state.h"
+#include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
 #include "game/state/preferences.h"
@@ -38,9 +46,17 @@ struct Sent {
 };
 std::vector<Sent>* g_log = nullptr;
 int g_selectAtStart = 0;  // an army of side 1 the turn selects as it starts
+bool g_endAtStart = false;  // the turn decides the game as it starts
+std::vector<int>* g_odds = nullptr;  // the turn weighs an attack as it starts
 
 void observe(int id, int, const uint8_t* payload, int length) {
     if (g_log) g_log->push_back({id, std::vector<uint8_t>(payload, payload + length), gAnimationPair});
+    if (id == 454 && tavr::getU16(payload) == 0 && g_endAtStart) g.gameEndDue = g.gameOver = 1;
+    if (id == 454 && tavr::getU16(payload) == 0 && g_odds) {
+        computerTurnState().aiSide = 1;
+        g_odds->push_back(combatOdds(5, 2));
+        g_odds->push_back(int(localRandom()));
+    }
     if (id == 454 && tavr::getU16(payload) == 0 && g_selectAtStart) {
         gStackSelection[1].army[0] = gStackSelection[1].leader = int16_t(g_selectAtStart);
         gStackSelection[1].count = 1;
@@ -62,6 +78,8 @@ protected:
     void TearDown() override {
         g_log = nullptr;
         g_selectAtStart = 0;
+        g_endAtStart = false;
+        g_odds = nullptr;
         setComputerPlayer(nullptr);
         TurnWorld::TearDown();
     }
@@ -135,16 +153,41 @@ TEST_F(ComputerTurn, TheComputerSpeedSwitchSetsTheAnimationForTheTurnAndTheUsers
         EXPECT_EQ(gAnimationPair.stepPixels, user.stepPixels) << c.speed;
         EXPECT_EQ(gAnimationPair.steps, user.steps) << c.speed;
     }
+    // A turn that ends the game gives the player's values back too.
+    gPreferences.flags = uint8_t(2 << kPrefSpeedShift);
+    gPreferences.computerSpeed = 1;
+    gAnimationPair = animationPairForSpeed(2);
+    g_endAtStart = true;
+    log.clear();
+    driveComputerTurn();
+    ASSERT_FALSE(of(454).empty());
+    EXPECT_EQ(of(454)[0]->animation.stepPixels, 24);
+    EXPECT_EQ(gAnimationPair.stepPixels, animationPairForSpeed(2).stepPixels);
+    EXPECT_EQ(gAnimationPair.steps, animationPairForSpeed(2).steps);
     gPreferences = Preferences{};
 }
 
 TEST_F(ComputerTurn, ADecidedGamePlaysNoTurnButTakesTheTurnOrdersSideForTheEndCheck) {
+    std::vector<std::string> calls;
+    gTurnStandIns.log = &calls;
     g.gameEndDue = 1;
     g.currentSide = 0;
     driveComputerTurn();
+    gTurnStandIns.log = nullptr;
     EXPECT_TRUE(of(454).empty());
     EXPECT_TRUE(of(424).empty());
     EXPECT_EQ(g.currentSide, 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "checkGameEnd"), 1) << "so a game of computer sides ends";
+    // In a campaign nothing runs.
+    calls.clear();
+    gTurnStandIns.log = &calls;
+    g.currentSide = 0;
+    ASSERT_TRUE(setCampaignName("Saga"));
+    driveComputerTurn();
+    gTurnStandIns.log = nullptr;
+    setCampaignName("");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(g.currentSide, 0);
 }
 
 TEST_F(ComputerTurn, EstimatesLimitsAndWhatAFinishedTurnTeaches) {
@@ -188,6 +231,9 @@ TEST_F(ComputerTurn, ProgressAddsUpToTheMaximumAndTheShownPercentStaysBelow100) 
 TEST_F(ComputerTurn, OneStateGivesOneMessageListAndTheSharedDiceStayWhereTheyWere) {
     const int army = addArmy(1, 4, 2);
     select(1, {army});
+    addArmy(0, 5, 2);  // the turn weighs an attack on it (combatOdds)
+    std::vector<int> odds;
+    g_odds = &odds;
     xSetSeed(1234);
     const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(&g), reinterpret_cast<const uint8_t*>(&g) + sizeof g);
     const StackSelection selection = gStackSelection[1];
@@ -206,7 +252,11 @@ TEST_F(ComputerTurn, OneStateGivesOneMessageListAndTheSharedDiceStayWhereTheyWer
         runs.push_back(log);
         EXPECT_EQ(xGetDiceState().seed, dice.seed);
     }
+    g_odds = nullptr;
     EXPECT_EQ(runs[0], runs[1]);
+    ASSERT_EQ(odds.size(), 4u);
+    EXPECT_EQ(odds[0], odds[2]) << "the trials of a turn are the turn's own";
+    EXPECT_EQ(odds[1], odds[3]);
 }
 
 TEST_F(ComputerTurn, BarriersOpenWhenEveryPlayerHasArrivedAndALeaverIsForgotten) {
@@ -237,10 +287,78 @@ TEST_F(ComputerTurn, BarriersOpenWhenEveryPlayerHasArrivedAndALeaverIsForgotten)
     xNetSession.playerCount = 1;
 }
 
+TEST_F(ComputerTurn, TheWaitsOfANetworkTurnEndOnAPendingQuit) {
+    // Three players and nobody else arriving: the host's barriers would wait
+    // for ever; a pending quit ends them, and the turn goes through.
+    xNetSession.playerCount = 3;
+    xShellPostQuit(0);
+    driveComputerTurn();
+    EXPECT_EQ(of(424).size(), 1u);
+    EXPECT_EQ(computerTurnState().sync1, 1);
+    EXPECT_EQ(computerTurnState().sync2, 1);
+    // A client waiting for ComputerTurnGo too.
+    xNetSession.ownIndex = 1;
+    log.clear();
+    driveComputerTurn();
+    EXPECT_TRUE(of(424).empty());
+    EXPECT_EQ(computerTurnState().turnWait, 1) << "no Go came: the quit ended the wait";
+    xNetSession.ownIndex = 0;
+    xNetSession.playerCount = 1;
+    xShellReset();
+}
+
 TEST_F(ComputerTurn, TheComputersGeneratorIsTheTurnSeedsForTheSide) {
     setLocalSeed(5);
     EXPECT_NE(deriveTurnSeed(kSeedComputerPlayer, 1).seed(), deriveTurnSeed(kSeedComputerPlayer, 2).seed());
     EXPECT_NE(deriveTurnSeed(kSeedComputerPlayer, 1).seed(), deriveTurnSeed(kSeedNeutralRestock, 1).seed());
+}
+
+TEST_F(ComputerTurn, TheTraceKeepsThirtyLinesInDebugModeOnlyAndPausesOnlyThere) {
+    clearAiDebugLines();
+    setAiDebugLine(0, "nobody reads %d", 1);
+    EXPECT_STREQ(aiDebugLine(0), "");
+    const uint32_t before = xGetMs();
+    pauseAiDebug(2000);
+    EXPECT_EQ(xGetMs(), before) << "no wait outside debug mode";
+
+    // A debug key with no phase of its own writes its test lines; the side
+    // plays the phase as a computer side and has its controller back after.
+    g.Side[1].control = kHumanControl;
+    runComputerPlayer(160);
+    EXPECT_STREQ(aiDebugLine(0), "In AI Routines keystroke 160");
+    EXPECT_STREQ(aiDebugLine(1), "Test Line 1");
+    EXPECT_STREQ(aiDebugLine(10), "Test Line 10");
+    EXPECT_EQ(computerTurnState().aiDebugMode, 0);
+    EXPECT_EQ(g.Side[1].control, kHumanControl);
+    runComputerPlayer(147);  // F11: the lines cleared
+    EXPECT_STREQ(aiDebugLine(0), "");
+    EXPECT_STREQ(aiDebugLine(10), "");
+
+    computerTurnState().aiDebugMode = 1;
+    setAiDebugLine(29, "%s", std::string(100, 'x').c_str());
+    EXPECT_EQ(std::strlen(aiDebugLine(29)), size_t(kAiDebugLineChars));
+    setAiDebugLine(30, "beyond");
+    setAiDebugLine(-1, "before");
+    EXPECT_STREQ(aiDebugLine(30), "");
+    computerTurnState().aiDebugMode = 0;
+
+    // A test reading the trace sees the turn's first line.
+    std::vector<std::string> lines;
+    gAiDebugLines = &lines;
+    driveComputerTurn();
+    gAiDebugLines = nullptr;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Real AI Player this 1 view " + std::to_string(g.viewingSide));
+}
+
+TEST_F(ComputerTurn, APassingSideStartsItsTurnAndPlaysNothing) {
+    setPassingSides(1 << 1);
+    computerPlayer().doComputerTurn();
+    setPassingSides(0);
+    EXPECT_TRUE(of(454).empty());
+    EXPECT_TRUE(of(424).empty());
+    computerPlayer().doComputerTurn();
+    EXPECT_EQ(of(424).size(), 1u);
 }
 
 class Situation : public testenv::TurnWorld {

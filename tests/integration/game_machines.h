@@ -6,13 +6,24 @@
 //
 // One harness runs at a time (`GameMachines::current`): its step is also the
 // pump a client's sender runs while it waits for its relay.
+//
+// Machines that wait for one another (the barriers of a computer turn) run
+// `together`: each machine's code in a thread of its own, one thread at a
+// time, each handing over whenever it pumps, as separate programs would.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "engine/core/shell_queue.h"
 
 #include "engine/core/le.h"
 #include "engine/net/net_link.h"
@@ -127,8 +138,72 @@ public:
                 });
         clock_.advance(5);
     }
+    // The pump of a machine's waits: inside `together` the machine hands
+    // over to the others (the network steps between their goes); outside
+    // it, one step of the whole network.
     static void stepCurrent() {
+        if (Fiber* f = fiber_) {
+            f->owner->handOver(*f);
+            return;
+        }
         if (current) current->step();
+    }
+
+    // Runs body(k) on each machine listed as if each were its own program:
+    // every body in a thread of its own, only one running at a time, with
+    // its machine's state in. A body runs until it pumps (its waits, its
+    // sender's wait for the relay) or returns; once every body has had its
+    // go the network takes a step and `between(round)` runs (a test makes a
+    // machine leave there). After `maxRounds` rounds a quit is posted, so
+    // that every wait ends; true when the bodies returned before that.
+    bool together(const std::vector<int>& ks, const std::function<void(int k)>& body,
+                  const std::function<void(int round)>& between = nullptr, int maxRounds = 100000) {
+        std::vector<std::unique_ptr<Fiber>> fibers;
+        for (int k : ks) {
+            fibers.push_back(std::make_unique<Fiber>());
+            Fiber& f = *fibers.back();
+            f.owner = this;
+            f.k = k;
+            f.thread = std::thread([&f, &body] {
+                {
+                    std::unique_lock<std::mutex> lock(baton_);
+                    batonMoved_.wait(lock, [&f] { return f.running; });
+                }
+                fiber_ = &f;
+                body(f.k);
+                fiber_ = nullptr;
+                std::lock_guard<std::mutex> lock(baton_);
+                f.done = true;
+                f.running = false;
+                batonMoved_.notify_all();
+            });
+        }
+        bool intime = true;
+        for (int round = 0;; ++round) {
+            bool open = false;
+            for (auto& f : fibers) {
+                if (f->done) continue;
+                open = true;
+                runAs(f->k, [&f] {
+                    std::unique_lock<std::mutex> lock(baton_);
+                    f->running = true;
+                    batonMoved_.notify_all();
+                    batonMoved_.wait(lock, [&f] { return !f->running; });
+                });
+            }
+            if (!open) break;
+            if (round == maxRounds) {
+                intime = false;
+                xShellPostQuit(0);
+            } else if (round > 2 * maxRounds) {
+                std::fprintf(stderr, "machines: a wait did not end on a quit\n");
+                std::abort();
+            }
+            step();
+            if (between) between(round);
+        }
+        for (auto& f : fibers) f->thread.join();
+        return intime;
     }
 
     // The first machine hosts `game`, the next (players - 1) join it; then
@@ -212,6 +287,24 @@ public:
     }
 
 private:
+    struct Fiber {
+        GameMachines* owner = nullptr;
+        int k = 0;
+        std::thread thread;
+        bool running = false;  // holds the baton
+        bool done = false;
+    };
+    // A body inside `together` hands the baton back and waits for its next go.
+    void handOver(Fiber& f) {
+        std::unique_lock<std::mutex> lock(baton_);
+        f.running = false;
+        batonMoved_.notify_all();
+        batonMoved_.wait(lock, [&f] { return f.running; });
+    }
+    inline static std::mutex baton_;
+    inline static std::condition_variable batonMoved_;
+    inline static thread_local Fiber* fiber_ = nullptr;
+
     static constexpr const char* kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
 
     // Machine k's service finds the host's game and joins it.

@@ -22,7 +22,6 @@
 #include "game/frontend/setup_messages.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/message_senders.h"
-#include "game/rules/side_turn.h"
 #include "game/rules/state_digest.h"
 #include "game/screens/main_screen.h"
 #include "game/rules/turn_loop.h"
@@ -38,6 +37,7 @@ using testenv::kHumanControl;
 
 constexpr int kMachines = 3;
 constexpr int kTurnStart = 315;
+constexpr int kTickPumps = 400;
 
 std::vector<int> g_applied[kMachines + 1];
 
@@ -62,26 +62,15 @@ void notePlayed(const char* line) {
         g_played[k].push_back({side, turn});
 }
 
-// The turn loop's part of a computer turn: the side's turn starts in place
-// and the side passes. (The computer player's own turn, with its barriers,
-// has its tests; here every machine runs its loop only when the test lets it.)
-struct StartOnlyComputer final : ComputerPlayer {
-    void doComputerTurn() override {
-        xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), TurnOrder::getCurrentSide());
-        startSideTurn(0);
-    }
-};
-StartOnlyComputer g_startOnly;
-
 class TurnLoopMachines : public testenv::TurnWorld {
 protected:
     void SetUp() override {
         TurnWorld::SetUp();
-        setComputerPlayer(&g_startOnly);
         for (auto& a : g_applied) a.clear();
         for (auto& p : g_played) p.clear();
         registerMessageHandlers();
         registerSetupHandlers();
+        installComputerPlayer();  // the game's: its turn, barriers and progress
         mainScreenNotify(1);  // the main screen is up on every machine
         xSetLogLevel(9);
         xSetLogOutput(notePlayed);
@@ -90,7 +79,6 @@ protected:
         xSetLogOutput(nullptr);
         xSetLogLevel(0);
         net.reset();
-        installComputerPlayer();
         TurnWorld::TearDown();
     }
 
@@ -127,21 +115,31 @@ protected:
         net->settle();
     }
 
-    // The main screen's tick on each machine in the game: runs the loop when
-    // the checksum exchange asked for it, else repeats a request to end the
-    // turn that has had no answer.
+    // The main screen's tick on each machine in the game, the machines at
+    // once (a computer turn's barriers wait for every one): runs the loop
+    // when the checksum exchange asked for it, else repeats a request to end
+    // the turn that has had no answer and goes on ticking a while, as the
+    // main screen does, in case its loop comes due while others play.
     std::vector<bool> tick() {
-        std::vector<bool> ran;
-        for (int k = 0; k < net->size(); ++k) {
-            if (!net->isLive(k)) continue;
-            net->runAs(k, [&] {
-                const bool due = takeTurnLoopRun();
-                ran.push_back(due);
-                if (due) runTurnLoop();
-                else turnLoopTick();
-            });
-        }
+        std::vector<int> live;
+        for (int k = 0; k < net->size(); ++k)
+            if (net->isLive(k)) live.push_back(k);
+        std::vector<char> due(size_t(net->size()), 0);
+        EXPECT_TRUE(net->together(live, [&due](int k) {
+            bool run = takeTurnLoopRun();
+            if (!run) {
+                turnLoopTick();
+                for (int i = 0; i < kTickPumps && !run; ++i) {
+                    testnet::GameMachines::stepCurrent();
+                    run = takeTurnLoopRun();
+                }
+            }
+            due[size_t(k)] = run;
+            if (run) runTurnLoop();
+        })) << "every machine's loop came back";
         net->settle();
+        std::vector<bool> ran;
+        for (int k : live) ran.push_back(due[size_t(k)] != 0);
         return ran;
     }
 

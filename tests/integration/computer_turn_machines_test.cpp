@@ -1,0 +1,222 @@
+// A computer side's turn on three machines of one network game (sides 0, 1
+// and 2 human, one on each machine, side 3 the computer's) on a hub that
+// loses, repeats and delays datagrams, each machine running the turn as its
+// own program would: the host plays, the clients apply its messages before
+// ComputerTurnGo, every machine passes both barriers and ends with the
+// host's state; a player who leaves at a barrier, or the host leaving while
+// the clients wait for it, does not hold the others.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/pump.h"
+#include "game/ai/ai_utilities.h"
+#include "game/ai/computer_turn.h"
+#include "game/ai/game_computer_player.h"
+#include "game/frontend/setup_messages.h"
+#include "game/rules/message_senders.h"
+#include "game/rules/state_digest.h"
+#include "game/rules/turn_order.h"
+#include "game/screens/main_screen.h"
+#include "game/state/computer_turn_state.h"
+#include "game/state/stack_selection_record.h"
+#include "tests/game/turn_world.h"
+#include "tests/integration/game_machines.h"
+
+namespace {
+
+using testenv::kComputerControl;
+using testenv::kHumanControl;
+
+constexpr int kCtMachines = 3;
+constexpr int kCtComputerSide = 3;
+
+// What each machine applied: the id and the first word of the payload.
+struct CtApplied {
+    int id;
+    int word;
+};
+std::vector<CtApplied> g_ctApplied[kCtMachines];
+
+void ctObserve(int id, int, const uint8_t* payload, int length) {
+    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
+    if (k >= 0 && k < kCtMachines) g_ctApplied[k].push_back({id, length >= 2 ? int16_t(tavr::getU16(payload)) : 0});
+}
+
+class ComputerTurnMachines : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        for (auto& a : g_ctApplied) a.clear();
+        registerMessageHandlers();
+        registerSetupHandlers();
+        installComputerPlayer();  // the game's: its turn, barriers and progress
+        mainScreenNotify(1);
+    }
+    void TearDown() override {
+        net.reset();
+        TurnWorld::TearDown();
+    }
+
+    // Three machines meet, take the host's dice, and come to side 3's turn.
+    void start() {
+        net = std::make_unique<testnet::GameMachines>(kCtMachines, clock(), 4409);
+        net->meet("Computer turn", [](int k) {
+            setLocalSeed(uint16_t(500 + k));
+            buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
+            addArmy(kCtComputerSide, 10, 5);  // armies 1 and 2
+            addArmy(kCtComputerSide, 10, 5);
+            addArmy(0, 20, 5);              // army 3
+            rebuildMapOwnership();
+            gMachine.observer = ctObserve;
+        });
+        if (HasFatalFailure()) return;
+        net->runAs(0, [] { sendPlayerReady(); });
+        net->settle();
+        for (int k = 0; k < kCtMachines; ++k)
+            net->runAs(k, [] {
+                TurnOrder::reset();
+                gTurnOrder.currentSide = kCtComputerSide;
+                g.currentSide = kCtComputerSide;
+            });
+        for (auto& a : g_ctApplied) a.clear();
+    }
+
+    // Where on machine k the first message `id` (with first word `word`,
+    // when given) was applied; -1 when it was not.
+    static int at(int k, int id, int word = -32768) {
+        const auto& log = g_ctApplied[k];
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].id == id && (word == -32768 || log[i].word == word)) return int(i);
+        return -1;
+    }
+    static int count(int k, int id) {
+        return int(std::count_if(g_ctApplied[k].begin(), g_ctApplied[k].end(), [id](const CtApplied& a) { return a.id == id; }));
+    }
+
+    std::unique_ptr<testnet::GameMachines> net;
+};
+
+TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEndsAlike) {
+    start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 426), kCtMachines) << "every player arrived at the first barrier";
+        EXPECT_EQ(count(k, 427), kCtMachines) << "and at the second";
+        EXPECT_EQ(count(k, 424), 1) << "one ComputerTurnGo, the host's";
+        EXPECT_EQ(count(k, 454), 2) << "the host's progress, from 0 to 99, played once";
+        const int go = at(k, 424);
+        EXPECT_LT(at(k, 454, 0), go);
+        EXPECT_LT(at(k, 454, 99), go) << "the host's messages come before Go";
+        EXPECT_LT(at(k, 426), at(k, 454, 0)) << "nobody plays before every machine has begun";
+        net->runAs(k, [] {
+            const ComputerTurnState& st = computerTurnState();
+            EXPECT_EQ(st.turnWait, 0);
+            EXPECT_EQ(st.sync1, 1) << "the barriers close again for the next turn";
+            EXPECT_EQ(st.sync2, 1);
+            EXPECT_EQ(st.progressPercent, 99);
+        });
+    }
+    net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, APlayerLeavingAtTheFirstBarrierFreesTheOthers) {
+    start();
+    if (HasFatalFailure()) return;
+    // Player 2 never comes to the turn: it leaves while 0 and 1 wait for it.
+    const bool ended = net->together({0, 1}, [](int) { driveComputerTurn(); }, [this](int round) {
+        if (round == 200) net->leave(2);
+    });
+    EXPECT_TRUE(ended);
+    net->settle();
+    for (int k : {0, 1}) {
+        EXPECT_EQ(count(k, 424), 1) << k;
+        EXPECT_EQ(count(k, 427), 2) << k;
+        net->runAs(k, [] { EXPECT_EQ(playerCount(), 2); });
+    }
+    EXPECT_EQ(count(1, 426), 2) << "the leaver never arrived";
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, TheHostLeavingWhileTheClientsWaitForGoFreesThem) {
+    start();
+    if (HasFatalFailure()) return;
+    // The host passes the first barrier and goes: the clients, waiting for
+    // its ComputerTurnGo, go on and meet at the second barrier alone.
+    bool hostThrough = false;
+    const bool ended = net->together(
+        {0, 1, 2},
+        [&hostThrough](int k) {
+            if (k != 0) {
+                driveComputerTurn();
+                return;
+            }
+            sendComputerTurnSync1();
+            while (computerTurnState().sync1 && !xQuitPending()) testnet::GameMachines::stepCurrent();
+            hostThrough = true;
+        },
+        [this, &hostThrough](int) {
+            // Once everything it relayed has arrived: the clients wait for Go.
+            if (hostThrough && net->isLive(0) && net->quiet()) net->leave(0);
+        });
+    EXPECT_TRUE(ended);
+    net->settle();
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 424), 0) << "no Go came";
+        EXPECT_EQ(count(k, 427), 2) << "the two left met at the second barrier";
+        net->runAs(k, [] {
+            EXPECT_EQ(playerCount(), 2);
+            EXPECT_EQ(computerTurnState().turnWait, 0);
+        });
+    }
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[2], digests[1]);
+}
+
+TEST_F(ComputerTurnMachines, AComputerStateNamingAnotherSidesArmyChangesNothing) {
+    start();
+    if (HasFatalFailure()) return;
+    auto record = [](int first, int second) {
+        StackSelection s{};
+        s.leader = s.army[0] = int16_t(first);
+        s.army[1] = int16_t(second);
+        s.count = 2;
+        std::vector<uint8_t> bytes(44);
+        std::memcpy(bytes.data(), &s, bytes.size());
+        return bytes;
+    };
+    const auto foreign = record(1, 3);
+    net->runAs(0, [&] { sendComputerState(static_cast<const void*>(foreign.data())); });
+    net->settle();
+    for (int k : {1, 2}) net->runAs(k, [k] { EXPECT_EQ(gStackSelection[kCtComputerSide].count, 0) << k; });
+    // The host's computer side selects its stack: the selection is mirrored.
+    net->runAs(0, [] {
+        computerTurnState().aiSide = kCtComputerSide;
+        const int16_t armies[8] = {1, 2};
+        selectAiStack(armies);
+    });
+    net->settle();
+    for (int k : {0, 1, 2})
+        net->runAs(k, [k] {
+            EXPECT_EQ(gStackSelection[kCtComputerSide].count, 2) << k;
+            EXPECT_EQ(gStackSelection[0].count, 0) << k;
+        });
+    net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+}  // namespace
