@@ -15,7 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 9)
+set(ENV{THN3_SEED} 7)
 
 file(MAKE_DIRECTORY ${SHOTS})
 # The dialog's Close waits for the whole tale (a line every 600 ms), so the
