@@ -13,6 +13,7 @@
 #include "game/frontend/setup_messages.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
+#include "game/frontend/game_options.h"
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
 #include "game/map/strategic_pictures.h"
