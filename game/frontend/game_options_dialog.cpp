@@ -1,6 +1,7 @@
 #include "game/frontend/game_options_dialog.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
@@ -131,6 +132,13 @@ void enableSlider(int32_t id, bool on) {
 }
 
 void optionsRefresh(xcScreen*) {
+    for (const Switch& sw : kSwitches) xSetCtrlState(sw.id, 0);
+    for (int32_t id : std::initializer_list<int32_t>{kCheckVectoring, kCheckNoVectorTarget, kOk, kCancel, kCombatOptions, kPreferences,
+                       kFirstGarrisonRadio, kFirstGarrisonRadio + 1, kFirstRazingRadio, kFirstRazingRadio + 1,
+                       kFirstRazingRadio + 2})
+        xSetCtrlState(id, 0);
+    enableSlider(kCombatSlider, true);
+    enableSlider(kDeductionSlider, true);
     const bool oneMachine = playerCount() < 2;
     const bool modes = !randomKindFlag();
     const bool counts = cityMode() == 3;
@@ -226,7 +234,7 @@ uint16_t optionsEvent(xcEvent* ev) {
 
 void optionsNotify(int32_t code) {
     if (code == xNOTIFY_LOADED) xScreenStack.xDrawPopupFrame();
-    if (code == xNOTIFY_UNCOVERED && xScreenStack.xGetScreenId() == kGameOptionsDialog) {
+    if (code == xNOTIFY_UNCOVERED && xScreenStack.xGetScreenId() == kGameOptionsScreen) {
         showWork();
         optionsRefresh(nullptr);
     }

@@ -8,6 +8,8 @@ struct ExtraOptions;
 struct GameOptions;
 
 inline constexpr int kGameOptionsDialog = 7;
+// Its number on the screen stack (that of its control list).
+inline constexpr int kGameOptionsScreen = 207;
 
 // 0, or the screen stack's status when the dialog cannot open.
 int openGameOptionsScreen();

@@ -111,6 +111,8 @@ void selectRefresh(xcScreen*) {
     const bool ready = gSelect.world >= 0 && xGetListSel(kScenarioList) >= 0 && !randomLineInNetworkGame();
     xSetCtrlState(kChoose, ready ? 0 : 2);
     xSetCtrlState(kCancel, 0);
+    xSetCtrlState(kWorldList, 0);
+    xSetCtrlState(kScenarioList, 0);
     xScreenStack.xRedrawDirty();
 }
 
