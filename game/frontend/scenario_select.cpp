@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/primitives.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"
@@ -177,11 +179,18 @@ void selectNotify(int32_t code) {
     if (code == xNOTIFY_LOADED) xScreenStack.xDrawPopupFrame();
 }
 
-// The summary panel: a framed area with the selected scenario's name, sides,
+// The summary panel: the picture PICTS\SCENARIO in a frame with the selected scenario's name, sides,
 // cities, ruins and map size; empty while nothing is selected.
 void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
     xFillRect(x, y, 142, 172, 10);
     xDrawBevel(x, y, 142, 172, 33, 37);
+    xcBmap picture;
+    picture.xSet(0, "PICTS\\SCENARIO", 0, 0, 0, 0, 0);
+    if (!picture.xIsBlank() && picture.xLoad() == 0) {
+        xBlitScr(&picture, 0, 0, std::min<int32_t>(picture.width, 128), std::min<int32_t>(picture.height, 160), x + 7,
+                 y + 4);
+        picture.xUnload();
+    }
     const int line = xGetListSel(kScenarioList);
     if (line < 0 || line >= int(gSelect.scenarios.size())) return;
     ScenarioSummary s;

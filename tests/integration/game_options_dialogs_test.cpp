@@ -83,6 +83,7 @@ protected:
         registerMessageHandlers();
         registerSetupHandlers();
         g_sent.clear();
+        gExtraOptions = ExtraOptions{};
         fs::remove_all("SCENARIO");
         fs::remove_all("RANDSCEN");
         fs::remove_all("WORLD");
@@ -115,6 +116,7 @@ protected:
         xNetSession.ownIndex = 0;
         xNetSession.playerCount = 1;
         setRandomKindFlag(false);
+        gExtraOptions = ExtraOptions{};
         resetGameGlobals();
         KitScreens::TearDown();
     }

@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override {
         setRandomKindFlag(false);
+        gExtraOptions = ExtraOptions{};
         net.reset();
         gNetworkGame = 0;
         World::TearDown();

@@ -50,6 +50,8 @@ protected:
     }
     void TearDown() override {
         xNetSession.receive = nullptr;
+        gExtraOptions = ExtraOptions{};
+        setRandomKindFlag(false);
         canvas_.reset();
         resetGameGlobals();
         SampleLoad::TearDown();
@@ -139,6 +141,7 @@ TEST_F(GameStart, OptionsComeFromOptionsDatElsePresetZero) {
 }
 
 TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
+    gCommandLine = CommandLineOptions{};  // no set-up values over the options
     fs::create_directories("DATA");
     choose("TWINFEN");
     ASSERT_TRUE(mainScreenOpen()) << loadErrorText();
