@@ -200,7 +200,7 @@ void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
     xSetFont(1, 144, 10, 10, 0);
     xDrawTextCentred(ox + 64, oy + 13, s.name.c_str());
     xDrawLine(ox + 12, oy + 32, ox + 116, oy + 32, 144);
-    xSetFont(3, 31, 10, 10, 0);
+    xSetFont(3, 35, 10, 10, 0);
     const struct {
         int text, value, y;
     } rows[] = {{kTextSides, s.sides, 43}, {kTextCities, s.cities, 63}, {kTextRuins, s.ruins, 83}};
