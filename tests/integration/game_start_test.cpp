@@ -143,6 +143,8 @@ TEST_F(GameStart, OptionsComeFromOptionsDatElsePresetZero) {
 TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
     gCommandLine = CommandLineOptions{};  // no set-up values over the options
     fs::create_directories("DATA");
+    fs::remove("DATA/OPTIONS.DAT");  // nothing an earlier start kept
+    fs::remove("DATA/OPT101.DAT");
     choose("TWINFEN");
     ASSERT_TRUE(mainScreenOpen()) << loadErrorText();
     EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT").size(), 42u);
