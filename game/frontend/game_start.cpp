@@ -8,6 +8,7 @@
 #include "engine/core/le.h"
 #include "game/frontend/autoplay.h"
 #include "game/state/command_line.h"
+#include "game/frontend/game_options.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kOptionsFile = "DATA\\OPTIONS.DAT";
 constexpr size_t kScenarioNameRoom = 11;
 
 // Set while a new game waits for its player to be ready (the set-up page's
@@ -30,13 +30,6 @@ bool gSetupOpen = false;
 void putBits(GameOptions& o, int byte, int bit, int width, int value) {
     uint8_t mask = uint8_t(((1u << width) - 1u) << bit);
     o.byte[byte] = uint8_t((o.byte[byte] & ~mask) | ((unsigned(value) << bit) & mask));
-}
-
-// A network game's options lose the switches only one machine may use.
-void clearOneMachineSwitches(GameOptions& o) {
-    if (playerCount() < 2) return;
-    putBits(o, 3, 1, 1, 0);
-    putBits(o, 2, 0, 1, 0);
 }
 
 // The sides of the chosen scenario; false (logged) when they cannot be read.
@@ -56,25 +49,17 @@ bool scenarioNameAcceptable(const char* name) {
     return resolveGamePath(kFolderCurrent, name) != nullptr;
 }
 
-void msgChooseScenario(int, const char* name) {
-    if (!scenarioNameAcceptable(name)) {
-        xLog(0, "game start: a scenario name was refused\n");
+void msgChooseScenario(int flag, const char* name) {
+    if (!scenarioNameAcceptable(name) || (flag != 0 && flag != 1)) {
+        xLog(0, "game start: a scenario choice was refused\n");
         return;
     }
     setScenarioName(name);
-    g.randomScenario = 0;
+    g.randomScenario = uint8_t(flag);
+    g.hintFlags[0] = 0;
     xLog(0, "game start: scenario %s chosen\n", name);
     if (playerCount() < 2) openGameSetupScreen();
     else xLog(0, "game start: %s chosen; the network set-up is not built\n", name);
-}
-
-bool loadGameOptions() {
-    xcFile f;
-    uint8_t bytes[sizeof(GameOptions)];
-    bool whole = f.xOpen(kOptionsFile, xFILE_READ, 0) && f.xRead(bytes, sizeof bytes) == sizeof bytes;
-    if (whole) tavr::loadRecord(g.Options, bytes, sizeof bytes);
-    else applyOptionPreset(0, g.Options);
-    return whole;
 }
 
 void applyCommandLineOptions(GameOptions& o) {
@@ -131,24 +116,18 @@ void msgPlayerReady(int) {
         return;
     }
     gSetupOpen = false;
+    // The options of a start are kept for the next game (not a start with
+    // the set-up option, byte 3 bit 0).
+    if (!(g.Options.byte[3] & 0x01)) saveGameOptions();
     if (!loadScenario())
         failAutoplayStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
 }
 
 void msgSetDifficultyPreset(int preset) { g.difficultyPreset = int16_t(preset); }
 
-void msgSetTurnTimeLimit(int limit) { putBits(g.Options, 3, 3, 5, limit); }
-
 void msgSetGameLimit(int kind, int value) {
     g.gameLimitKind = int16_t(kind);
     g.gameLimitValue = int16_t(value);
 }
-
-void msgSetGameOptions(const GameOptions& options) {
-    g.Options = options;
-    clearOneMachineSwitches(g.Options);
-}
-
-void msgApplyOptionPreset(int preset) { applyOptionPreset(preset, g.Options); }
 
 void msgSetSideControl(int, int side, int control) { g.Side[side].control = int16_t(control); }

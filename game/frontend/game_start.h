@@ -12,8 +12,9 @@ struct GameOptions;
 // a plain name by the game's path rules.
 bool scenarioNameAcceptable(const char* name);
 
-// Handler of ChooseScenario (flag, name): a refused name is logged and
-// nothing happens.
+// Handler of ChooseScenario (flag, name): stores the name and the random
+// flag (1: the folder lies in RANDSCEN) and switches the hints off; a refused
+// name or a flag other than 0 or 1 is logged and nothing happens.
 void msgChooseScenario(int flag, const char* name);
 // The set-up of a new game on one machine, without its page.
 void openGameSetupScreen();
@@ -27,17 +28,10 @@ void closeGameSetup();
 // game waits, loads the scenario.
 void msgPlayerReady(int seed);
 
-// DATA\OPTIONS.DAT into g.Options: false when missing or short (g.Options
-// then holds option preset 0).
-bool loadGameOptions();
-
 // Handlers of the set-up messages the stand-in sends.
 void msgSetDifficultyPreset(int preset);
-void msgSetTurnTimeLimit(int limit);
 void msgSetGameLimit(int kind, int value);
-void msgApplyOptionPreset(int preset);
 void msgSetSideControl(int player, int side, int control);
-void msgSetGameOptions(const GameOptions& options);
 
 // The command line's thirteen option bytes and option short written into
 // the options' bits (byte 5 bit 6 cleared, every other bit kept).

@@ -17,7 +17,9 @@
 #include "game/frontend/autoplay.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
+#include "game/frontend/game_options.h"
 #include "game/frontend/game_start.h"
+#include "game/frontend/scenario_select.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/tip_box.h"
 #include "game/screens/screen_cursor.h"
@@ -82,7 +84,7 @@ void refuse(int text) {
 
 // Buttons whose screens the game does not have yet.
 bool choiceAvailable(int32_t button) {
-    return button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad;
+    return button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad;
 }
 
 void menuRefresh(xcScreen*) {
@@ -126,6 +128,7 @@ uint16_t menuEvent(xcEvent* ev) {
                     return 0;
                 case kButtonNewGame:
                     if (isJoiner()) refuse(kTextHostOnly);
+                    else openScenarioSelectScreen();
                     return 0;
                 case kButtonLoad:
                     if (isJoiner()) refuse(kTextHostOnly);
@@ -232,6 +235,7 @@ int openMainMenuScreen() {
     closeGameSetup();
     gSaveHeader.gameNumber = 0;
     g.randomScenario = 0;
+    setRandomKindFlag(false);
     setCampaignName("");
     playMusic(0, -1, 0);
     loadCombatOptions(gCombatOptions);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/state/machine_context.h"
+#include "game/frontend/game_options.h"
 
 namespace {
 
@@ -38,6 +38,8 @@ void put(GameOptions& o, const PresetField& f, int value) {
     o.byte[f.byte] = uint8_t((o.byte[f.byte] & ~mask) | ((unsigned(value) << f.bit) & mask));
 }
 
+int get(const GameOptions& o, const PresetField& f) { return (o.byte[f.byte] >> f.bit) & ((1 << f.width) - 1); }
+
 }  // namespace
 
 bool applyOptionPreset(int preset, GameOptions& options) {
@@ -51,9 +53,20 @@ bool applyOptionPreset(int preset, GameOptions& options) {
         options.byte[17 + s] = uint8_t(row.flag);
         options.startBudget[s] = row.budget;
     }
-    if (playerCount() > 1) {
-        options.byte[3] = uint8_t(options.byte[3] & ~0x02);
-        options.byte[2] = uint8_t(options.byte[2] & ~0x01);
-    }
+    clearForbiddenOptions(options);
     return true;
+}
+
+int matchOptionPreset(const GameOptions& options) {
+    if (options.byte[5] & 0x40) return -1;
+    for (int p = 0; p < kOptionPresets; ++p) {
+        const PresetRow& row = kPresets[p];
+        bool same = true;
+        for (int i = 0; i < 20 && same; ++i) same = get(options, kFields[i]) == row.field[i];
+        for (int s = 0; s < 8 && same; ++s)
+            same = options.byte[9 + s] == row.count && options.byte[17 + s] == row.flag &&
+                   options.startBudget[s] == row.budget;
+        if (same) return p;
+    }
+    return -1;
 }

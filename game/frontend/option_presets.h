@@ -8,7 +8,11 @@ constexpr int kOptionPresets = 5;
 
 // Writes preset 0..4 into `options`: its number into byte 0, every field of
 // the row into its bits, byte 5 bit 6 (choose start cities) cleared, the
-// per-side counts, flags and budgets. In a network game it then clears byte
-// 3 bit 1 and byte 2 bit 0, which only a game on one machine may use. A
-// preset outside 0..4 changes nothing and answers false.
+// per-side counts, flags and budgets; then what the game may not keep is
+// cleared (clearForbiddenOptions). A preset outside 0..4 changes nothing and
+// answers false.
 bool applyOptionPreset(int preset, GameOptions& options);
+// The first preset whose every field (the per-side values included) equals
+// the options' and with byte 5 bit 6 clear; -1 when none. Byte 0, the number
+// last applied, is not compared.
+int matchOptionPreset(const GameOptions& options);

@@ -1,8 +1,10 @@
 #include "game/frontend/setup_messages.h"
 
+#include "game/frontend/game_options.h"
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
+#include "game/state/extra_options.h"
 #include "game/state/game_options.h"
 #include "game/state/game_rules.h"
 
@@ -19,6 +21,7 @@ void registerSetupHandlers() {
     on<447, msgSetMenuCheck17>();
     on<467, msgSetMenuSlider25>();
     on<484, msgSetSideControl>();
+    on<487, msgSetOpt101Options>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
 }

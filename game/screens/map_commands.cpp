@@ -5,6 +5,7 @@
 #include "engine/tavr.h"
 #include "game/screens/history_replay.h"
 #include "game/screens/diplomacy_dialogs.h"
+#include "game/screens/options_summary.h"
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
 #include "game/screens/text_entry.h"
@@ -146,6 +147,7 @@ void runCommand(int n, int s) {
     case kCmdClearDestination:
         if (unlocked && leaderHasDestination(s)) sendSetStackDestination(s, -1, -1);
         break;
+    case kCmdOptionsSummary: openOptionsSummaryScreen(); break;
     case kCmdPreferences:
         if (unlocked) openPreferencesScreen();
         break;

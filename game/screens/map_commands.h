@@ -44,6 +44,7 @@ enum MapCommand : int {
     kCmdAskForQuest = 25,
     kCmdQuest = 31,
     kCmdDiplomacy = 34,
+    kCmdOptionsSummary = 53,
     kCmdPreferences = 54,
     kCmdQuickSave = 58,
     kCmdLoadGame = 59,

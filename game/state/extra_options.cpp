@@ -4,4 +4,8 @@
 
 ExtraOptions gExtraOptions{};
 
-int extraMoveDeduction() { return tavr::getI16(gExtraOptions.bytes); }
+int extraMoveDeduction() {
+    // A negative value deducts nothing (it would add moves).
+    const int v = tavr::getI16(gExtraOptions.bytes);
+    return v < 0 ? 0 : v;
+}

@@ -13,5 +13,5 @@ static_assert(sizeof(ExtraOptions) == 24);
 
 extern ExtraOptions gExtraOptions;
 
-// The first 16-bit value (little-endian).
+// The first 16-bit value (little-endian); a negative one counts 0.
 int extraMoveDeduction();

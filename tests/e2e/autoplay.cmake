@@ -2,8 +2,9 @@
 # plays NAME headless with every side on the computer and prints one line.
 #   - TWINFENA for 5 turns: turns=5 and the golden line
 #     (tests/e2e/golden/autoplay_twinfena.txt; THN3_UPDATE_GOLDEN=1 writes it
-#     anew); the same seed twice gives the same line, another seed another
-#     checksum;
+#     anew); the same seed twice gives the same line (the second time with
+#     a player's option files, which the harness neither reads nor writes),
+#     another seed another checksum;
 #   - GRANDVEL plays 3 turns within the time-out;
 #   - a bad name, an N below 1 and a stalled run (a side the command line
 #     hands to a player who never ends its turn) fail with their reasons;
@@ -78,10 +79,25 @@ file(READ ${GOLDEN} golden)
 if(NOT first STREQUAL golden)
   message(FATAL_ERROR "TWINFENA, seed 7, 5 turns: '${first}' differs from the golden '${golden}'")
 endif()
+# The harness neither writes the option files nor reads a player's.
+foreach(f OPTIONS.DAT OPT101.DAT)
+  if(EXISTS ${WORK}/DATA/${f})
+    message(FATAL_ERROR "the harness wrote DATA/${f}")
+  endif()
+endforeach()
+string(REPEAT "7" 42 player_options)
+string(REPEAT "5" 24 player_extra)
+file(WRITE ${WORK}/DATA/OPTIONS.DAT "${player_options}")
+file(WRITE ${WORK}/DATA/OPT101.DAT "${player_extra}")
 run(7 5 again err rc -a "-sTWINFENA")
 if(NOT again STREQUAL first)
-  message(FATAL_ERROR "the same seed gave two lines: '${first}' and '${again}'")
+  message(FATAL_ERROR "the same seed gave two lines (the second with a player's option files): '${first}' and '${again}'")
 endif()
+file(READ ${WORK}/DATA/OPTIONS.DAT kept)
+if(NOT kept STREQUAL player_options)
+  message(FATAL_ERROR "the harness changed the player's DATA/OPTIONS.DAT")
+endif()
+file(REMOVE ${WORK}/DATA/OPTIONS.DAT ${WORK}/DATA/OPT101.DAT)
 run(8 5 other err rc -a "-sTWINFENA")
 expect_line("${other}" "${rc}" TWINFENA 5)
 string(REGEX REPLACE ".*checksum=" "" sum7 "${first}")

@@ -68,4 +68,31 @@ TEST_F(OptionPresets, ANetworkGameClearsTheOneMachineSwitchesAndABadPresetChange
     }
 }
 
+TEST_F(OptionPresets, EachPresetIsMatchedWhateverItsNumberSays) {
+    for (int p = 0; p < kOptionPresets; ++p) {
+        SCOPED_TRACE(p);
+        GameOptions o{};
+        ASSERT_TRUE(applyOptionPreset(p, o));
+        EXPECT_EQ(matchOptionPreset(o), p);
+        o.byte[0] = 255;  // confirmed in the game options dialog
+        EXPECT_EQ(matchOptionPreset(o), p) << "the number last applied is not compared";
+        GameOptions chosen = o;
+        chosen.byte[5] |= 0x40;
+        EXPECT_EQ(matchOptionPreset(chosen), -1) << "choosing start cities matches no preset";
+        chosen = o;
+        chosen.startBudget[7] = 505;
+        EXPECT_EQ(matchOptionPreset(chosen), -1) << "one side's budget differs";
+        chosen = o;
+        chosen.byte[17 + 3] = 1;
+        EXPECT_EQ(matchOptionPreset(chosen), -1) << "one side's flag differs";
+        chosen = o;
+        chosen.byte[7] ^= 0x40;
+        EXPECT_EQ(matchOptionPreset(chosen), -1) << "one rule differs";
+        chosen = o;
+        chosen.byte[25] = 0x77;
+        chosen.byte[1] = 0x60;
+        EXPECT_EQ(matchOptionPreset(chosen), p) << "bytes no preset sets are not compared";
+    }
+}
+
 }  // namespace

@@ -13,6 +13,11 @@
 #include "game/frontend/setup_messages.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
+#include "game/frontend/game_options.h"
+#include "game/state/extra_options.h"
+#include "game/rules/path.h"
+#include "engine/core/le.h"
+#include "game/state/scenario_header.h"
 #include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
 #include "game/map/strategic_pictures.h"
@@ -45,15 +50,18 @@ protected:
     }
     void TearDown() override {
         xNetSession.receive = nullptr;
+        gExtraOptions = ExtraOptions{};
+        setRandomKindFlag(false);
         canvas_.reset();
         resetGameGlobals();
         SampleLoad::TearDown();
     }
     std::unique_ptr<testenv::RecordingCanvas> canvas_;
-    static void choose(const char* name, int sender = 0) {
+    static void choose(const char* name, int sender = 0, int flag = 0) {
         MsgRecord m{};
         m.id = 305;
         m.sender = int16_t(sender);
+        m.payload[0] = uint8_t(flag);
         std::strncpy(reinterpret_cast<char*>(m.payload + 2), name, 16);
         dispatchGameMessage(m, 18);
     }
@@ -93,14 +101,86 @@ TEST_F(GameStart, OptionsComeFromOptionsDatElsePresetZero) {
     fs::create_directories("DATA");
     std::string options(42, '\0');
     options[0] = 3;
+    options[5] = 0x1B;  // start cities 3, start armies 3
     options[25] = 0x5A;
-    testenv::writeFile("DATA/OPTIONS.DAT", options);
-    EXPECT_TRUE(loadGameOptions());
-    EXPECT_EQ(g.Options.byte[25], 0x5A);
-    testenv::writeFile("DATA/OPTIONS.DAT", options.substr(0, 41));
-    EXPECT_FALSE(loadGameOptions()) << "a short file";
-    EXPECT_EQ(g.Options.byte[0], 0) << "preset 0";
-    EXPECT_EQ(g.Options.startBudget[3], 500);
+    const std::string extra = std::string("\x07\x00", 2) + std::string(22, '\0');
+    struct Case {
+        const char* what;
+        int optionsBytes;  // -1: no file
+        bool extraFile, randomKind;
+        bool whole;
+        int preset, byte5, deduction;
+    } const cases[] = {
+        {"both files", 42, true, false, true, 3, 0x1B, 7},
+        {"a short file: preset 0, the extra file still read", 41, true, false, false, 0, 0, 7},
+        {"no options file: preset 0, the extra file not read", -1, true, false, false, 0, 0, 2},
+        {"the random kind flag: no start modes", 42, false, true, true, 3, 0x00, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("DATA/OPTIONS.DAT");
+        fs::remove("DATA/OPT101.DAT");
+        if (c.optionsBytes >= 0) testenv::writeFile("DATA/OPTIONS.DAT", options.substr(0, size_t(c.optionsBytes)));
+        if (c.extraFile) testenv::writeFile("DATA/OPT101.DAT", extra);
+        std::memset(&g.Options, 0xEE, sizeof g.Options);
+        gExtraOptions = ExtraOptions{};
+        gExtraOptions.bytes[0] = 2;
+        setRandomKindFlag(c.randomKind);
+        EXPECT_EQ(loadGameOptions(), c.whole);
+        setRandomKindFlag(false);
+        EXPECT_EQ(g.Options.byte[0], c.preset);
+        EXPECT_EQ(g.Options.byte[5] & 0x7F, c.byte5) << "bit 7 is no field of a preset";
+        EXPECT_EQ(extraMoveDeduction(), c.deduction);
+        if (!c.whole) EXPECT_EQ(g.Options.startBudget[3], 500) << "preset 0's budget";
+    }
+    // A negative deduction from a file counts 0: it would add moves past the
+    // 99 that a move field holds.
+    tavr::putU16(gExtraOptions.bytes, 0xFFF6);
+    EXPECT_EQ(extraMoveDeduction(), 0);
+    EXPECT_EQ(rescaleMoves(99, 1, 1), 99);
+}
+
+TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
+    gCommandLine = CommandLineOptions{};  // no set-up values over the options
+    fs::create_directories("DATA");
+    fs::remove("DATA/OPTIONS.DAT");  // nothing an earlier start kept
+    fs::remove("DATA/OPT101.DAT");
+    choose("TWINFEN");
+    ASSERT_TRUE(mainScreenOpen()) << loadErrorText();
+    EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT").size(), 42u);
+    EXPECT_EQ(testenv::readFile("DATA/OPT101.DAT").size(), 24u);
+    EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT")[0], 0) << "preset 0, with no file before";
+
+    fs::remove("DATA/OPTIONS.DAT");
+    fs::remove("DATA/OPT101.DAT");
+    g.campaignFlag = 1;
+    EXPECT_FALSE(saveGameOptions());
+    EXPECT_FALSE(fs::exists("DATA/OPTIONS.DAT"));
+    g.campaignFlag = 0;
+
+    // The extra file only after the options file: a folder in the options
+    // file's place fails the first write.
+    fs::create_directories("DATA/OPTIONS.DAT");
+    EXPECT_FALSE(saveGameOptions());
+    EXPECT_FALSE(fs::exists("DATA/OPT101.DAT"));
+    fs::remove("DATA/OPTIONS.DAT");
+    EXPECT_TRUE(saveGameOptions());
+    EXPECT_TRUE(fs::exists("DATA/OPT101.DAT"));
+}
+
+TEST_F(GameStart, ChooseScenarioKeepsTheRandomFlagAndTurnsTheHintsOff) {
+    g.hintFlags[0] = 1;
+    choose("NOSUCH", 0, 1);
+    EXPECT_STREQ(scenarioName(), "NOSUCH");
+    EXPECT_EQ(g.randomScenario, 1);
+    EXPECT_EQ(g.hintFlags[0], 0);
+    setScenarioName("");
+    g.randomScenario = 0;
+    g.hintFlags[0] = 1;
+    choose("TWINFEN", 0, 2);
+    EXPECT_STREQ(scenarioName(), "") << "a flag other than 0 or 1 is refused";
+    EXPECT_EQ(g.hintFlags[0], 1);
+    EXPECT_FALSE(mainScreenOpen());
 }
 
 TEST_F(GameStart, RefusedNamesStartNothing) {
@@ -121,6 +201,7 @@ TEST_F(GameStart, RefusedNamesStartNothing) {
 }
 
 TEST_F(GameStart, TheTutorialStartsWithItsHintsAndItsOptions) {
+    fs::create_directories("DATA");
     fs::remove("SCENARIO/TUTORIAL");
     copySample("TUTORIAL", "TUTORIAL");
     std::string options(42, '\0');
@@ -137,6 +218,7 @@ TEST_F(GameStart, TheTutorialStartsWithItsHintsAndItsOptions) {
     EXPECT_EQ(g.hintFlags[1], 0x09) << "the first turn's hints (the turn, selecting), shown as its turn starts";
     EXPECT_EQ(g.hintFlags[2], 0x80);
     EXPECT_EQ(g.Options.byte[25], 0x3C) << "OPT.DAT read";
+    EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT")[25], 0x3C) << "kept like the options of any start";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/screens/progress.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_palette.h"
+#include "tools/thn3kit/art_widgets.h"
 
 namespace kitart {
 
@@ -79,6 +80,8 @@ std::vector<MapPicture> makeList() {
     add("PICTS/DIPLOM.BMP", kDiplomacySheet, kBmpDiplomacyMarks, [] { return diplomacySheet(); });
     add("PICTS/PATHMARK.BMP", kPathSheet, kBmpPathMarkers, [] { return pathSheet(); });
     add("PICTS/SMFRAME.BMP", kSmallFrameSize, kBmpSmallFrame, [] { return smallFrame(); });
+    // The scenario choice's summary backdrop (loaded by name, not listed).
+    add("PICTS/SCENARIO.BMP", {128, 160}, 0, [] { return pageBackground(128, 160); });
     add("PICTS/ICONBTN.BMP", kIconButtonSheet, kBmpIconButtons, [] { return iconButtonSheet(); });
     add("PICTS/SLOTS.BMP", kSlotSheet, kBmpSlotSheet, [] { return slotSheet(); });
     add("PICTS/PROGBAR.BMP", {kProgressBarWidth, 2 * kProgressBarHeight}, kProgressBarBitmap,
