@@ -185,7 +185,9 @@ TEST_F(Autoplay, TheKindPassAndTraceSwitchesAreReadOrRefused) {
     for (const Pass& p : passes) {
         std::string why;
         EXPECT_EQ(parseAutoplayPass(p.text, &why), p.mask) << (p.text ? p.text : "(none)");
-        if (p.mask < 0) EXPECT_NE(why.find("THN3_AUTOPLAY_PASS"), std::string::npos);
+        if (p.mask < 0) {
+            EXPECT_NE(why.find("THN3_AUTOPLAY_PASS"), std::string::npos);
+        }
     }
     struct Trace {
         const char* text;

@@ -131,7 +131,9 @@ TEST_F(GameStart, OptionsComeFromOptionsDatElsePresetZero) {
         EXPECT_EQ(g.Options.byte[0], c.preset);
         EXPECT_EQ(g.Options.byte[5] & 0x7F, c.byte5) << "bit 7 is no field of a preset";
         EXPECT_EQ(extraMoveDeduction(), c.deduction);
-        if (!c.whole) EXPECT_EQ(g.Options.startBudget[3], 500) << "preset 0's budget";
+        if (!c.whole) {
+            EXPECT_EQ(g.Options.startBudget[3], 500) << "preset 0's budget";
+        }
     }
     // A negative deduction from a file counts 0: it would add moves past the
     // 99 that a move field holds.

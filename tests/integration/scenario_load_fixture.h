@@ -83,7 +83,11 @@ protected:
         for (const auto& e : fs::directory_iterator(kit)) {
             const std::string name = e.path().filename().string();
             if (name == "SCENARIO") continue;
-            fs::create_directory_symlink(e.path(), name);
+            // DATA is copied: a start, the option dialogs and the
+            // preferences write their files there, and a later test must
+            // find the kit as it was built.
+            if (name == "DATA") fs::copy(e.path(), name, fs::copy_options::recursive);
+            else fs::create_directory_symlink(e.path(), name);
         }
         fs::create_directory("SCENARIO");
         for (const auto& e : fs::directory_iterator(fs::path(kit) / "SCENARIO"))
@@ -102,8 +106,10 @@ protected:
     // folder the program runs in (for fixtures that run the program itself
     // rather than the loader's steps).
     static void linkWholeKit() {
-        for (const auto& e : fs::directory_iterator(kitDir()))
-            fs::create_directory_symlink(e.path(), e.path().filename());
+        for (const auto& e : fs::directory_iterator(kitDir())) {
+            if (e.path().filename() == "DATA") fs::copy(e.path(), "DATA", fs::copy_options::recursive);
+            else fs::create_directory_symlink(e.path(), e.path().filename());
+        }
     }
 
     // Moves the virtual clock on to the next hour:minute:00 of local time.

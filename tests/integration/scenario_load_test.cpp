@@ -178,7 +178,7 @@ TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
 
 TEST_F(SampleLoad, WithoutCombatOptionsTheDefaultsStand) {
     // DATA as the kit writes it, but for DATA\\COMBAT.DAT.
-    fs::remove("DATA");
+    fs::remove_all("DATA");
     fs::create_directory("DATA");
     for (const auto& e : fs::directory_iterator(fs::path(kitDir()) / "DATA"))
         if (e.path().filename() != "COMBAT.DAT") fs::create_symlink(e.path(), fs::path("DATA") / e.path().filename());
