@@ -12,6 +12,7 @@
 # top row 7, 6 and 4.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -67,14 +68,6 @@ foreach(size "640 480" "800 600" "1024 768")
   elseif(NOT out MATCHES "event list: kind [5-9] of side 0")
     message(FATAL_ERROR "the ruin's search did not come to the list at ${width} wide")
   endif()
-  file(GLOB shots ${WORK}/game/SCR_*.BMP)
-  list(SORT shots)
-  list(LENGTH shots count)
-  if(NOT count EQUAL 2)
-    message(FATAL_ERROR "key 19 at ${width} wide saved ${count} screenshots, not two")
-  endif()
-  list(GET shots 0 options)
-  list(GET shots 1 events)
-  file(COPY_FILE ${options} ${SHOTS}/quick_options_${width}.bmp)
-  file(COPY_FILE ${events} ${SHOTS}/main_screen_events_${width}.bmp)
+  keep_screenshots(${WORK}/game "key 19 at ${width} wide"
+    quick_options_${width}.bmp main_screen_events_${width}.bmp)
 endforeach()

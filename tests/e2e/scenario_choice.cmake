@@ -8,6 +8,7 @@
 # scenario_choice_WIDTH.bmp and options_summary_WIDTH.bmp.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -49,14 +50,6 @@ foreach(size "640 480" "800 600" "1024 768")
       message(FATAL_ERROR "DATA/${name} holds ${got} bytes, not ${want}")
     endif()
   endforeach()
-  file(GLOB shots ${WORK}/game/SCR_*.BMP)
-  list(SORT shots)
-  list(LENGTH shots count)
-  if(NOT count EQUAL 2)
-    message(FATAL_ERROR "${count} screenshots at ${width} wide, not two (dialogs 2 and 110)")
-  endif()
-  list(GET shots 0 choice)
-  list(GET shots 1 summary)
-  file(COPY_FILE ${choice} ${SHOTS}/scenario_choice_${width}.bmp)
-  file(COPY_FILE ${summary} ${SHOTS}/options_summary_${width}.bmp)
+  keep_screenshots(${WORK}/game "at ${width} wide (dialogs 2 and 110)"
+    scenario_choice_${width}.bmp options_summary_${width}.bmp)
 endforeach()

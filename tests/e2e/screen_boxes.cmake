@@ -10,6 +10,7 @@
 # end the run with status 3.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -40,16 +41,8 @@ foreach(size "640 480" "800 600" "1024 768")
   if(out MATCHES "ends turn")
     message(FATAL_ERROR "thn3 at ${width} wide ended a turn: the questions were not answered no")
   endif()
-  file(GLOB shots ${WORK}/game/SCR_*.BMP)
-  list(SORT shots)
-  list(LENGTH shots count)
-  if(NOT count EQUAL 2)
-    message(FATAL_ERROR "at ${width} wide ${count} screenshots were saved, not two (the question and the main screen)")
-  endif()
-  list(GET shots 0 question)
-  list(GET shots 1 main)
-  file(COPY_FILE ${question} ${SHOTS}/boxes_resign_${width}.bmp)
-  file(COPY_FILE ${main} ${SHOTS}/boxes_main_${width}.bmp)
+  keep_screenshots(${WORK}/game "at ${width} wide (the question and the main screen)"
+    boxes_resign_${width}.bmp boxes_main_${width}.bmp)
 endforeach()
 
 # A control the screen on top lacks, and a screen never settled: status 3.
