@@ -20,6 +20,7 @@
 #include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "game/screens/event_ticker.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/quick_options.h"
 #include "game/screens/screen_openers.h"
@@ -450,6 +451,10 @@ void mainScreenCursor(int32_t x, int32_t y, int32_t modifiers) {
     } else if (control == kMapArea) {
         MapTarget t;
         c = mapActionCursor(getMapPointerAction(x, y, 0, &t, true, modifiers, true));
+    } else if (isInEventMessageArea(x, y)) {
+        // A row of the event list acts like a control; the rest of it is
+        // plain ground.
+        if (findEventMessageAt(x, y) >= 0) c = {kCursorOverControl, xCURSOR_ARROW};
     } else if (control != 0) {
         c = {kCursorOverControl, xCURSOR_ARROW};
     }

@@ -20,6 +20,7 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/anim_cursor.h"
 #include "engine/gfx/graphics.h"
 #include "engine/pump.h"
 #include "engine/shell.h"
@@ -37,6 +38,7 @@
 #include "game/screens/quick_options.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/status_panel.h"
+#include "game/state/anim_cursor_table.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -298,6 +300,18 @@ TEST_F(MainScreenPanels, ADoubleClickOnARowCentresTheMapOnlyOnAnExploredSquare) 
     clickAt(rowX(), rowY(row));
     clickAt(rowX(), rowY(row));
     EXPECT_TRUE(v.isSquareInView(kx, ky, false));
+}
+
+TEST_F(MainScreenPanels, ARowOfTheListShowsTheControlPointerAndTheRestThePlainOne) {
+    start(1024, 768);
+    clearEventMessages();
+    addEventMessage(6, g.viewingSide, 5, "", -1, -1);
+    runFor(300);
+    ASSERT_NE(xAnimCursor, nullptr);
+    mainScreenCursor(rowX(), rowY(0), 0);
+    EXPECT_EQ(xAnimCursor->xGetType(), kCursorOverControl) << "a row in use";
+    mainScreenCursor(rowX(), rowY(3), 0);
+    EXPECT_EQ(xAnimCursor->xGetType(), kCursorPointer) << "a free row";
 }
 
 TEST_F(MainScreenPanels, ARightPressInTheTickerOpensItsOptions) {
