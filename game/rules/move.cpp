@@ -60,8 +60,8 @@ struct MoveState {
 
 namespace {
 
-constexpr int kHintSearchBit = 0x02;
-constexpr int kHintFightBit = 0x04;
+constexpr int kHintSearchBit = 0x20;
+constexpr int kHintFightBit = 0x40;
 
 MoveAnimationHook gAnimationHook = nullptr;
 int gSpeedOverride = -1;

@@ -26,7 +26,7 @@ inline constexpr int kRuinSearchCloseButton = 6;
 inline constexpr int kRuinSearchTicksPerLine = 6;
 // The one-time hint's bit in byte 2 of g.hintFlags.
 inline constexpr int kRuinSearchHintByte = 2;
-inline constexpr int kRuinSearchHintBit = 0x10;
+inline constexpr int kRuinSearchHintBit = 0x80;
 
 // Opens the dialog for the record; false when it cannot open.
 bool openRuinSearchDialog(const RuinSearchRecord& r);

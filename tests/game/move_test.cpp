@@ -641,7 +641,10 @@ TEST_F(Move, HintsAfterAMoveShowOnce) {
         g.nCity = g.nRuin = 0;
         std::memset(gStackSelection, 0, sizeof gStackSelection);
         g.hintFlags[0] = c.hintsOn;
-        g.hintFlags[1] = g.hintFlags[2] = 0;
+        // The hero offer's and the city screen's tips were shown already:
+        // each tip has a bit of its own, so these two still show.
+        g.hintFlags[1] = 0x04 | 0x02;
+        g.hintFlags[2] = 0;
         g.Side[0].control = int16_t(c.human ? kControlHuman : 0);
         if (c.ruin) addRuin(2, 2, "Ruin");
         if (c.enemyCity) addCity(3, 3, 1);
