@@ -25,6 +25,7 @@
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/quests.h"
+#include "game/state/record_io.h"
 #include "game/state/side_queries.h"
 #include "game/state/stack_selection_record.h"
 #include "game/state/turn_order_record.h"
@@ -64,9 +65,12 @@ int armiesOnSquare(int side, int x, int y) {
     return n;
 }
 
-void reportSearchEvent(int kind, int side, int second, const RuinRecord& ruin, int amount) {
+// The event list's row names the hero who searched.
+void reportSearchEvent(int kind, int side, int second, const RuinRecord& ruin, int amount, int army) {
     recordBestEvent(kind, side, second, "", ruin.x, ruin.y, amount);
-    presenter().addEventMessage(kind, side, second, "", ruin.x, ruin.y);
+    const int hero = g.Army[army].heroIndex();
+    const std::string name = hero >= 0 && hero < kHeroes ? rec::nameOf(g.Hero[hero].name) : std::string();
+    presenter().addEventMessage(kind, side, second, name.c_str(), ruin.x, ruin.y);
 }
 
 void heroLost(const RuinSearchRecord& r, int side) {
@@ -86,26 +90,26 @@ void heroWon(const RuinSearchRecord& r, int side) {
     switch (r.kind) {
         case kRuinGold:
             msgAddGold(side, r.amount);
-            reportSearchEvent(kEventRuinGold, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinGold, side, r.amount, ruin, r.amount, r.army);
             break;
         case kRuinMana:
             msgAddMana(side, r.amount, true);
-            reportSearchEvent(kEventRuinMana, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinMana, side, r.amount, ruin, r.amount, r.army);
             break;
         case kRuinItem:
-            reportSearchEvent(kEventRuinItem, side, r.itemOrType, ruin, r.itemOrType);
+            reportSearchEvent(kEventRuinItem, side, r.itemOrType, ruin, r.itemOrType, r.army);
             msgPickUpItem(r.army, r.itemOrType);
             break;
         case kRuinAllies:
             createArmy(side, ruin.x, ruin.y, r.itemOrType, r.amount, false, true);
             if (gStackSelection[side].leader) selectStack(side, r.army, false, false, false, false);
-            reportSearchEvent(kEventRuinAllies, side, r.amount, ruin, r.amount);
+            reportSearchEvent(kEventRuinAllies, side, r.amount, ruin, r.amount, r.army);
             break;
         case kRuinReward:
             if (canGiveEffect(r.army, r.effect, 0)) applyEffectToArmy(r.army, r.effect);
             break;
         case kRuinSage:
-            reportSearchEvent(kEventRuinSage, side, 0, ruin, 0);
+            reportSearchEvent(kEventRuinSage, side, 0, ruin, 0, r.army);
             if (g.Side[side].control == -1) {
                 if (g_pendingRuin == r.ruin) presenter().openSageScreen(r.army, r.ruin);
             }

@@ -10,6 +10,7 @@
 
 #include "game/rules/battle.h"
 #include "game/rules/ruin_search.h"
+#include "game/state/record_io.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
@@ -157,6 +158,9 @@ TEST_F(RuinSearch, AWonSearchMarksTheRuinAndGivesTheGold) {
     ASSERT_EQ(shows.ruinSearches.size(), 1u);
     EXPECT_EQ(shows.ruinSearches[0].amount, 1100);
     EXPECT_NE(std::find(shows.eventKinds.begin(), shows.eventKinds.end(), 6), shows.eventKinds.end());
+    ASSERT_FALSE(shows.eventTexts.empty());
+    EXPECT_FALSE(rec::nameOf(g.Hero[3].name).empty());
+    EXPECT_EQ(shows.eventTexts.back(), rec::nameOf(g.Hero[3].name)) << "the event list names the hero";
     EXPECT_EQ(pendingRuinSearch(), -1);
 
     // Searched: the command asks nothing more.

@@ -46,6 +46,7 @@ public:
     std::vector<std::string> calls;        // every call by name, in order
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
+    std::vector<std::string> eventTexts;   // addEventMessage's text
     std::vector<int> soundCues;            // playSoundCue
     std::vector<int> campaignResults;      // openCampaignPage
     CityCalls city;
@@ -80,9 +81,10 @@ public:
     void loadStrategicPicture(bool) override { note("loadStrategicPicture"); }
     void showSideView(int, bool, bool) override { note("showSideView"); }
     void abortMoveAll(int) override { note("abortMoveAll"); }
-    void addEventMessage(int kind, int, int, const char*, int, int) override {
+    void addEventMessage(int kind, int, int, const char* text, int, int) override {
         note("addEventMessage");
         eventKinds.push_back(kind);
+        eventTexts.push_back(text ? text : "");
     }
     void addStatusMessage(const char* text, int) override {
         note("addStatusMessage");
