@@ -89,7 +89,7 @@ int aiFindNearestCity(int x, int y, bool includeRazed, int mode) {
 }
 
 bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, int side) {
-    if (!utilCityOk(city) || !utilSideOk(side)) return false;
+    if (!utilCityOk(city) || !(utilSideOk(side) || side == kPathScratchSide)) return false;
     const CityRecord& r = g.City[city];
     int best[2] = {kAiFarAway, kAiFarAway};  // class-3 squares, the others
     int bestSquare[2][2] = {};

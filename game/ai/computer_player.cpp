@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/ai/city_links.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
@@ -15,7 +16,12 @@ void resetComputerPlayerState(int clearFlags, int, int rebuildLinks) {
         for (AiSideRecord& s : g.AiSide) s.setUp = 0;
     ComputerTurnState& st = computerTurnState();
     st.cityLinksBuilt = 0;
-    if (rebuildLinks) st.cityLinksBuilt = 1;
+    clearCityLinks();
+    if (!rebuildLinks) return;
+    // A loaded game whose records were set up builds at once, with the
+    // claims the records kept; otherwise its first computer turn builds.
+    const bool setUp = std::any_of(std::begin(g.AiSide), std::end(g.AiSide), [](const AiSideRecord& r) { return r.setUp != 0; });
+    if (setUp) buildCityLinks(true);
 }
 
 void initComputerTurnEstimates() {

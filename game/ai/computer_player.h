@@ -14,9 +14,10 @@ struct ComputerSideBytes {
 extern ComputerSideBytes gComputerSideBytes;
 
 // A new scenario passes 1, 1, 0, a saved game 0, 1, 1: clears every side's
-// flag byte when `clearFlags`, always forgets the city links, and marks
-// them built again at once when `rebuildLinks` (else the next computer
-// turn does). `clearGlobalFlag` is the loader's and changes nothing more.
+// set-up byte when `clearFlags`, always forgets the city links, and with
+// `rebuildLinks`, when some side's record is set up, builds them again at
+// once from the records' cityAux bits (else the next computer turn builds).
+// `clearGlobalFlag` is the loader's and changes nothing more.
 void resetComputerPlayerState(int clearFlags, int clearGlobalFlag, int rebuildLinks);
 // Each side's estimate: 300 with the hidden-map option, else 200, plus 10
 // for each of its armies in use; the turn limit 200, no steps counted.

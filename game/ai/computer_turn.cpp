@@ -6,6 +6,7 @@
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/ai/ai_utilities.h"
+#include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/situation.h"
 #include "game/rules/dispatch.h"
@@ -64,10 +65,9 @@ void stepEvaluate() { evaluateSituation(0); }
 void stepReviewCities() { reviewCityStatus(cs().aiSide); }
 void stepEndProgress() { sendComputerProgress(99, 0, 100); }
 
-// Steps 2, 5-7, 11-13, 15-21 come with the planning they run; the city
-// links' builder only marks the links built so far.
+// Steps 5-7, 11-13, 15-21 come with the planning they run.
 void stepCityLinks() {
-    if (!cs().cityLinksBuilt) cs().cityLinksBuilt = 1;
+    if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
