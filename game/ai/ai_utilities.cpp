@@ -115,7 +115,14 @@ bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, i
     return true;
 }
 
+namespace {
+uint64_t gCombatOddsRuns = 0;
+}  // namespace
+
+uint64_t combatOddsRuns() { return gCombatOddsRuns; }
+
 int combatOdds(int x, int y) {
+    ++gCombatOddsRuns;
     const int side = utilPlayedSide();
     if (!utilSideOk(side)) return 0;
     int wins = 0;

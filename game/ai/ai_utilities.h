@@ -32,6 +32,8 @@ bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, i
 // square (the local generator's draws): wins x 100 / 40, so a multiple of
 // 2.5 rounded down.
 int combatOdds(int x, int y);
+// How many times combatOdds has run in this program: the benchmarks' count.
+uint64_t combatOddsRuns();
 // The distance to the nearest army of an enemy side (visible to the side
 // under the hidden map); the nearest other side's army goes to `otherOut`
 // (may be null). 10000 when there is none. The neutral side's armies are

@@ -1,6 +1,7 @@
 #include "game/ai/computer_turn.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
@@ -97,9 +98,24 @@ int gPassingSides = 0;
 void setPassingSides(int mask) { gPassingSides = mask & 0xFF; }
 bool sidePasses(int side) { return side >= 0 && side < kSides && ((gPassingSides >> side) & 1); }
 
+namespace {
+ComputerTurnProfile* gTurnProfile = nullptr;
+}  // namespace
+
+void setComputerTurnProfile(ComputerTurnProfile* profile) { gTurnProfile = profile; }
+
 void playComputerTurn() {
-    for (const ComputerTurnStep& s : kSteps)
-        if (s.run) s.run();
+    for (const ComputerTurnStep& s : kSteps) {
+        if (!s.run) continue;
+        if (!gTurnProfile) {
+            s.run();
+            continue;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        s.run();
+        gTurnProfile->stepMs[s.step - 1] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
 }
 
 void runComputerPlayer(int key) {

@@ -592,6 +592,7 @@ bool traceBack(PathFinderState& s, const int16_t* L, PathRecord& r, int mode) {
 }
 
 bool badSide(int side) { return side < 0 || side >= kSides; }
+uint64_t gPathSearches = 0;
 static_assert(kPathScratchSide == kSides, "the scratch layer follows the sides' layers");
 
 }  // namespace
@@ -617,7 +618,10 @@ void advancePathEpoch() {
     if (gMachine.path) ++gMachine.path->epoch;
 }
 
+uint64_t pathSearchesMade() { return gPathSearches; }
+
 bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags, int mode) {
+    ++gPathSearches;
     if (badSide(side)) return false;
     PathFinderState& s = state();
     PathRecord& r = s.record[side];
@@ -695,6 +699,7 @@ bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags,
 }
 
 bool searchPath(int side, int startX, int startY, int limit, int flags, int mode) {
+    ++gPathSearches;
     if (badSide(side)) return false;
     PathFinderState& s = state();
     s.waveValid = false;
@@ -720,6 +725,7 @@ bool searchPath(int side, int startX, int startY, int limit, int flags, int mode
 }
 
 bool searchPathScratch(int startX, int startY, int limit, int mode) {
+    ++gPathSearches;
     PathFinderState& s = state();
     s.waveValid = false;
     if (!onMap(startX, startY) || startX >= kCols || startY >= kRows) return false;

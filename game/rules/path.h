@@ -92,6 +92,9 @@ constexpr int kPathScratchSide = 8;
 // city's owner bits are; the map is not touched). False for a start off the
 // map.
 bool searchPathScratch(int startX, int startY, int limit, int mode);
+// How many searches (findPath, searchPath, searchPathScratch) this program
+// has made: the benchmarks' count.
+uint64_t pathSearchesMade();
 // The absolute distance value of the square in the side's layer (the start
 // is 10; side 0..7 or the scratch searcher); 0 unreached, for a side without
 // a layer or a square off the map.
