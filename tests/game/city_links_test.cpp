@@ -6,17 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/dice.h"
+#include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/computer_player.h"
 #include "game/rules/path.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
+#include "game/state/data_dir.h"
 #include "game/state/machine_context.h"
+#include "game/state/record_io.h"
+#include "game/state/rule_lists.h"
 #include "game/state/terrain_table.h"
 #include "tests/game/world_fixture.h"
 
@@ -341,6 +347,83 @@ TEST_F(CityLinks, TwoMachinesBuildOneTableWhateverArmiesStandAndTheDiceStayPut) 
     EXPECT_EQ(std::memcmp(client.cityClaim, host.cityClaim, sizeof host.cityClaim), 0);
     EXPECT_EQ(std::memcmp(client.ruinNearestCity, host.ruinNearestCity, sizeof host.ruinNearestCity), 0);
     other.swap();
+}
+
+}  // namespace
+
+namespace {
+
+// Link sites of a random scenario's load.
+class LinkSites : public CityLinks {
+protected:
+    void SetUp() override {
+        CityLinks::SetUp();
+        g.siteType[0].effect.opcode = kEffectSiteMark;
+        std::filesystem::create_directories("RANDOM/GRASS");
+        RuleList names;
+        names.rules.push_back(RuleLine{100, {"[A]", "[B]"}});
+        names.sections.push_back(RuleSection{"[A]", {"Saltwater", "Grey"}});
+        names.sections.push_back(RuleSection{"[B]", {" Landing of the Far Shore", " Quay"}});
+        ASSERT_TRUE(writeRuleList(kLinkSiteNames, kFolderCurrent, names));
+        // Land (0..13), a strait (14..25), an isle (26..39).
+        makeMap(40, 12);
+        paint(14, 0, 25, 11, testenv::kWater);
+    }
+    static std::vector<std::pair<int, int>> sites() {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < g.nSite; ++i) out.push_back({g.Site[i].x, g.Site[i].y});
+        return out;
+    }
+};
+
+TEST_F(LinkSites, AnIsleGetsShoreSitesUntilTheLandReachesIt) {
+    addCity(4, 5, 0);
+    const int isle = addCity(32, 5, kNeutralSide);
+    const DiceState before = xGetDiceState();
+    placeLinkSites();
+    // The walk from the isle's city west: the last shore square first (by
+    // the mainland), then, that one taken, the isle's own shore.
+    EXPECT_EQ(sites(), (std::vector<std::pair<int, int>>{{14, 5}, {25, 5}}));
+    for (int i = 0; i < g.nSite; ++i) {
+        const SiteRecord& s = g.Site[i];
+        EXPECT_EQ(s.kind, 0);
+        EXPECT_EQ(s.state, 0);
+        const std::string name = rec::nameOf(s.name);
+        EXPECT_FALSE(name.empty());
+        EXPECT_LE(name.size(), 15u) << name;
+        const MapCell& c = cell(s.x, s.y);
+        EXPECT_EQ(c.feature(), kFeatureSite);
+        EXPECT_TRUE(c.siteMark()) << "a walker boards and lands there";
+    }
+    // The isle is now reached by land from the first city.
+    searchPathScratch(4, 5, 200, 0);
+    int sx = 0, sy = 0, via = 0, cost = 0;
+    EXPECT_TRUE(cityReachable(isle, sx, sy, via, cost, kPathScratchSide));
+    EXPECT_NE(xGetDiceState().seed, before.seed) << "the names draw the shared dice, as the loader's other steps";
+}
+
+TEST_F(LinkSites, NoneWhenTheLandJoinsEveryCityOrNoShoreOrKindCanLink) {
+    struct Case {
+        const char* what;
+        bool bridge, peaks, plainSite;
+    } cases[] = {
+        {"a bridge of land joins both shores", true, false, false},
+        {"the isle's city lies behind peaks with no shore on its walk", false, true, false},
+        {"kind 0 does not mark its square", false, false, true},
+    };
+    for (const Case& c : cases) {
+        makeMap(40, 12);
+        paint(14, 0, 25, 11, testenv::kWater);
+        g.nCity = g.nSite = 0;
+        if (c.bridge) paint(14, 8, 25, 8, testenv::kLand);
+        if (c.peaks) paint(14, 0, 25, 11, testenv::kPeaks);
+        g.siteType[0].effect.opcode = c.plainSite ? 10 : kEffectSiteMark;
+        addCity(4, 5, 0);
+        addCity(32, 5, kNeutralSide);
+        clearPathRecords();
+        placeLinkSites();
+        EXPECT_EQ(g.nSite, 0) << c.what;
+    }
 }
 
 }  // namespace
