@@ -55,24 +55,24 @@ constexpr int kLinkSiteWalk = 50;
 constexpr int kMaxLinkSites = 50;
 constexpr size_t kLinkSiteNameRoom = 15;
 constexpr int kLinkSiteKind = 0;
-constexpr int kWaterClass = 1;
+constexpr int kLinkSiteWaterClass = 1;
 
 int linkSiteCities() { return std::clamp<int>(g.nCity, 0, kCities); }
 
-int moveClassOf(const MapCell& c) {
+int linkSiteMoveClass(const MapCell& c) {
     return c.terrain() < kTerrainTypes ? gTerrainTable.type[c.terrain()].moveClass : -1;
 }
 
 // A water square with nothing on it beside a square a walker may stand on.
 bool suitableShore(int x, int y) {
     const MapCell* c = mapCellAt(x, y);
-    if (!c || moveClassOf(*c) != kWaterClass || c->feature() != kFeatureNone || c->siteMark()) return false;
+    if (!c || linkSiteMoveClass(*c) != kLinkSiteWaterClass || c->feature() != kFeatureNone || c->siteMark()) return false;
     for (int d = 0; d < 8; ++d) {
         int nx = x, ny = y;
         if (!stepInDirection(nx, ny, d)) continue;
         const MapCell* n = mapCellAt(nx, ny);
-        const int k = n ? moveClassOf(*n) : -1;
-        if (n && k >= 0 && k != kWaterClass && k != 4 && k != 5) return true;
+        const int k = n ? linkSiteMoveClass(*n) : -1;
+        if (n && k >= 0 && k != kLinkSiteWaterClass && k != 4 && k != 5) return true;
     }
     return false;
 }
