@@ -10,6 +10,7 @@
 #include "engine/tavr.h"
 #include "engine/core/timer.h"
 #include "game/frontend/autoplay.h"
+#include "game/frontend/autoplay_summary.h"
 #include "game/state/command_line.h"
 #include "game/frontend/program_hooks.h"
 
@@ -42,11 +43,13 @@ int main(int argc, char** argv) {
         const int kind = parseAutoplayKind(std::getenv("THN3_AUTOPLAY_KIND"), &why);
         const int pass = kind < 0 ? -1 : passText && *passText ? parseAutoplayPass(passText, &why) : 0;
         const int trace = pass < 0 ? -1 : parseAutoplayTrace(std::getenv("THN3_AUTOPLAY_TRACE"), &why);
-        if (trace < 0) {
+        const int summary = trace < 0 ? -1 : parseAutoplaySummary(std::getenv("THN3_AUTOPLAY_SUMMARY"), &why);
+        if (summary < 0) {
             std::fprintf(stderr, "autoplay: %s\n", why.c_str());
             return kAutoplayBadUsage;
         }
         setAutoplayPlay(kind, pass, trace == 1);
+        setAutoplaySummary(summary == 1);
     }
     if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(!autoplayActive());
     if (const char* lvl = std::getenv("THN3_LOG_LEVEL")) xSetLogLevel(std::atoi(lvl));

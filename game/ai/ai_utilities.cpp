@@ -89,7 +89,7 @@ int aiFindNearestCity(int x, int y, bool includeRazed, int mode) {
 }
 
 bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, int side) {
-    if (!utilCityOk(city) || !utilSideOk(side)) return false;
+    if (!utilCityOk(city) || !(utilSideOk(side) || side == kPathScratchSide)) return false;
     const CityRecord& r = g.City[city];
     int best[2] = {kAiFarAway, kAiFarAway};  // class-3 squares, the others
     int bestSquare[2][2] = {};
@@ -115,7 +115,14 @@ bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, i
     return true;
 }
 
+namespace {
+uint64_t gCombatOddsRuns = 0;
+}  // namespace
+
+uint64_t combatOddsRuns() { return gCombatOddsRuns; }
+
 int combatOdds(int x, int y) {
+    ++gCombatOddsRuns;
     const int side = utilPlayedSide();
     if (!utilSideOk(side)) return 0;
     int wins = 0;

@@ -25,12 +25,15 @@ constexpr int kNearestEnemyCity = 3;
 // Over the twelve squares around the city, the one of the side's last path
 // search with the smallest distance, a class-3 square (the path finder's
 // kSquareClass3) before any other (then `viaOther` is 1): its square and
-// cost (distance - 10). False when no square around it was reached.
+// cost (distance - 10). False when no square around it was reached. `side`
+// may also be the scratch searcher (kPathScratchSide, game/rules/path.h).
 bool cityReachable(int city, int& stepX, int& stepY, int& viaOther, int& cost, int side);
 // Four times ten trial battles of the side's selected stack against the
 // square (the local generator's draws): wins x 100 / 40, so a multiple of
 // 2.5 rounded down.
 int combatOdds(int x, int y);
+// How many times combatOdds has run in this program: the benchmarks' count.
+uint64_t combatOddsRuns();
 // The distance to the nearest army of an enemy side (visible to the side
 // under the hidden map); the nearest other side's army goes to `otherOut`
 // (may be null). 10000 when there is none. The neutral side's armies are

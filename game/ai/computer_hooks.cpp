@@ -82,6 +82,30 @@ void pauseAiDebug(int time) {
     if (computerTurnState().aiDebugMode) xTimer.xWaitOrInput(int16_t(time), 0);
 }
 
-int cityLinkTarget(int, int) { return kNoLinkedCity; }
+namespace {
+// Nearer links qualify from the fifth entry on only within this land or
+// flying distance; the first four with any land path.
+constexpr int kNearLinkEntries = 4;
+constexpr int kNearLinkDistance = 24;
 
-bool isCityLinkUsable(int, int) { return false; }
+const CityLinkEntry* linkEntry(int city, int link) {
+    if (city < 0 || city >= kLinkCities || link < 0 || link >= kLinksPerCity) return nullptr;
+    return &computerTurnState().cityLinks[city][link];
+}
+}  // namespace
+
+int cityLinkTarget(int city, int link) {
+    const CityLinkEntry* e = linkEntry(city, link);
+    return e ? e->city : kNoLinkedCity;
+}
+
+bool isCityLinkUsable(int city, int link) {
+    const CityLinkEntry* e = linkEntry(city, link);
+    const int side = computerTurnState().aiSide;
+    if (!e || e->city >= kLinkCities || side < 0 || side >= kSides) return false;
+    if (e->city == g.AiSide[side].questCity) return false;
+    if (computerTurnState().cityClaim[e->city] == side) return true;
+    if (e->landDistance != 0)
+        return link < kNearLinkEntries || e->landDistance <= kNearLinkDistance;
+    return e->flyDistance >= 1 && e->flyDistance <= kNearLinkDistance;
+}

@@ -1,6 +1,6 @@
 // What the city rules tell the computer player and ask of it, and its
-// trace. Its diplomacy counters keep nothing yet and no city has links to
-// other cities, so every link answers "none". Tests read the trace lines
+// trace. Its diplomacy counters keep nothing yet; the city links come from
+// the city-link table. Tests read the trace lines
 // through `gAiDebugLines`.
 #pragma once
 #include <string>
@@ -42,7 +42,12 @@ void setAiTraceSink(AiTraceSink sink);
 // One debug phase of `runComputerPlayer` (key 138..148 the function keys).
 void runAiDebugPhase(int key);
 
-// The city linked by a city's link 0..11; 80 (none) until the links exist.
+// The city linked by entry 0..11 of a city's row in the city-link table
+// (game/ai/city_links.h); 80 (none) for an empty entry or before the build.
 int cityLinkTarget(int city, int link);
-// Whether a city's link may be used now; false until the links exist.
+// Whether the side played may use entry k of a city's row: never an empty
+// entry or one linking its quest's city; always one linking a city it owns
+// or claimed at the build; else entries 0..3 with any land path, entries
+// 4..11 with a land path of 1..24, and an entry without a land path with a
+// flying path of 1..24.
 bool isCityLinkUsable(int city, int link);

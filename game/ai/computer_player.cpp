@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "game/ai/city_links.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/world_lookups.h"
+#include "engine/core/debug_log.h"
+#include "game/ai/ai_utilities.h"
+#include "game/rules/path.h"
+#include "game/state/data_dir.h"
+#include "game/state/map_file.h"
+#include "game/state/record_io.h"
+#include "game/state/rule_lists.h"
+#include "game/state/terrain_data.h"
 
 ComputerSideBytes gComputerSideBytes;
 
@@ -15,7 +25,12 @@ void resetComputerPlayerState(int clearFlags, int, int rebuildLinks) {
         for (AiSideRecord& s : g.AiSide) s.setUp = 0;
     ComputerTurnState& st = computerTurnState();
     st.cityLinksBuilt = 0;
-    if (rebuildLinks) st.cityLinksBuilt = 1;
+    clearCityLinks();
+    if (!rebuildLinks) return;
+    // A loaded game whose records were set up builds at once, with the
+    // claims the records kept; otherwise its first computer turn builds.
+    const bool setUp = std::any_of(std::begin(g.AiSide), std::end(g.AiSide), [](const AiSideRecord& r) { return r.setUp != 0; });
+    if (setUp) buildCityLinks(true);
 }
 
 void initComputerTurnEstimates() {
@@ -33,7 +48,106 @@ void initComputerTurnEstimates() {
 
 void clearComputerSideBytes() { gComputerSideBytes = ComputerSideBytes{}; }
 
-void placeLinkSites() {}
+namespace {
+
+constexpr int kLinkSiteSearch = 200;
+constexpr int kLinkSiteWalk = 50;
+constexpr int kMaxLinkSites = 50;
+constexpr size_t kLinkSiteNameRoom = 15;
+constexpr int kLinkSiteKind = 0;
+constexpr int kLinkSiteWaterClass = 1;
+
+int linkSiteCities() { return std::clamp<int>(g.nCity, 0, kCities); }
+
+int linkSiteMoveClass(const MapCell& c) {
+    return c.terrain() < kTerrainTypes ? gTerrainTable.type[c.terrain()].moveClass : -1;
+}
+
+// A water square with nothing on it beside a square a walker may stand on.
+bool suitableShore(int x, int y) {
+    const MapCell* c = mapCellAt(x, y);
+    if (!c || linkSiteMoveClass(*c) != kLinkSiteWaterClass || c->feature() != kFeatureNone || c->siteMark()) return false;
+    for (int d = 0; d < 8; ++d) {
+        int nx = x, ny = y;
+        if (!stepInDirection(nx, ny, d)) continue;
+        const MapCell* n = mapCellAt(nx, ny);
+        const int k = n ? linkSiteMoveClass(*n) : -1;
+        if (n && k >= 0 && k != kLinkSiteWaterClass && k != 4 && k != 5) return true;
+    }
+    return false;
+}
+
+// The standing cities the land reaches from the first standing one (limit
+// 200); false when no city stands.
+bool landReach(bool reached[kCities]) {
+    std::fill(reached, reached + kCities, false);
+    int first = -1;
+    for (int c = 0; c < linkSiteCities() && first < 0; ++c)
+        if (g.City[c].status > 0) first = c;
+    if (first < 0) return false;
+    searchPathScratch(g.City[first].x, g.City[first].y, kLinkSiteSearch, 0);
+    reached[first] = true;
+    for (int c = 0; c < linkSiteCities(); ++c) {
+        int sx = 0, sy = 0, via = 0, cost = 0;
+        if (g.City[c].status > 0 && cityReachable(c, sx, sy, via, cost, kPathScratchSide)) reached[c] = true;
+    }
+    return true;
+}
+
+std::string linkSiteName() {
+    std::string name;
+    if (!composeRuleName(kLinkSiteNames, kFolderCurrent, name)) name.clear();
+    if (name.size() > kLinkSiteNameRoom) {
+        name.resize(kLinkSiteNameRoom);
+        xLog(5, "TruncName=<%s>\n", name.c_str());
+    }
+    return name;
+}
+
+}  // namespace
+
+void placeLinkSites() {
+    // A link site joins the land only where its kind's type lets a walker
+    // board and land there (the square's site mark); any other would be a
+    // site in the sea that links nothing.
+    if (g.siteType[kLinkSiteKind].effect.opcode != kEffectSiteMark) return;
+    bool givenUp[kCities] = {};
+    bool reached[kCities];
+    for (int placed = 0; placed < kMaxLinkSites && g.nSite >= 0 && g.nSite < kSites;) {
+        if (!landReach(reached)) return;
+        int lone = -1;
+        for (int c = 0; c < linkSiteCities() && lone < 0; ++c)
+            if (g.City[c].status > 0 && !reached[c] && !givenUp[c]) lone = c;
+        if (lone < 0) return;
+        int near = -1, nearest = kAiFarAway + 1;
+        for (int c = 0; c < linkSiteCities(); ++c) {
+            if (!reached[c] || g.City[c].status == 0) continue;
+            const int d = computeDistance(g.City[lone].x, g.City[lone].y, g.City[c].x, g.City[c].y);
+            if (d < nearest) near = c, nearest = d;
+        }
+        // The straight walk from the lone city towards the nearest reached
+        // one; the site goes on the last shore square it crosses.
+        int x = g.City[lone].x, y = g.City[lone].y, siteX = -1, siteY = -1;
+        for (int step = 0; near >= 0 && step < kLinkSiteWalk; ++step) {
+            const int dir = getDirectionTo(x, y, g.City[near].x, g.City[near].y);
+            if (dir == kNoDirection || !stepInDirection(x, y, dir)) break;
+            if (suitableShore(x, y)) siteX = x, siteY = y;
+        }
+        if (siteX < 0) {
+            givenUp[lone] = true;
+            continue;
+        }
+        SiteRecord& site = g.Site[g.nSite++];
+        site = SiteRecord{};
+        site.x = int16_t(siteX);
+        site.y = int16_t(siteY);
+        rec::setName(site.name, linkSiteName().c_str());
+        site.kind = kLinkSiteKind;
+        markMapFeatures();
+        advancePathEpoch();
+        ++placed;
+    }
+}
 
 int stepComputerTurnProgress() {
     ComputerTurnState& st = computerTurnState();

@@ -1,11 +1,13 @@
 #include "game/ai/computer_turn.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/ai/ai_utilities.h"
+#include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/situation.h"
 #include "game/rules/dispatch.h"
@@ -64,10 +66,9 @@ void stepEvaluate() { evaluateSituation(0); }
 void stepReviewCities() { reviewCityStatus(cs().aiSide); }
 void stepEndProgress() { sendComputerProgress(99, 0, 100); }
 
-// Steps 2, 5-7, 11-13, 15-21 come with the planning they run; the city
-// links' builder only marks the links built so far.
+// Steps 5-7, 11-13, 15-21 come with the planning they run.
 void stepCityLinks() {
-    if (!cs().cityLinksBuilt) cs().cityLinksBuilt = 1;
+    if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
@@ -97,9 +98,24 @@ int gPassingSides = 0;
 void setPassingSides(int mask) { gPassingSides = mask & 0xFF; }
 bool sidePasses(int side) { return side >= 0 && side < kSides && ((gPassingSides >> side) & 1); }
 
+namespace {
+ComputerTurnProfile* gTurnProfile = nullptr;
+}  // namespace
+
+void setComputerTurnProfile(ComputerTurnProfile* profile) { gTurnProfile = profile; }
+
 void playComputerTurn() {
-    for (const ComputerTurnStep& s : kSteps)
-        if (s.run) s.run();
+    for (const ComputerTurnStep& s : kSteps) {
+        if (!s.run) continue;
+        if (!gTurnProfile) {
+            s.run();
+            continue;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        s.run();
+        gTurnProfile->stepMs[s.step - 1] +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
 }
 
 void runComputerPlayer(int key) {

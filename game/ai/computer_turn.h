@@ -32,6 +32,13 @@ struct ComputerTurnStep {
 const ComputerTurnStep* computerTurnSteps();
 constexpr int kComputerTurnSteps = 22;
 
+// The benchmark's measure of a computer turn: the milliseconds each step
+// took, summed over the turns played while it is set (null: not measured).
+struct ComputerTurnProfile {
+    double stepMs[kComputerTurnSteps] = {};
+};
+void setComputerTurnProfile(ComputerTurnProfile* profile);
+
 // The handlers of ComputerTurnGo (424), ComputerTurnSync1/2 (426/427) and
 // ComputerProgress (454).
 void msgComputerTurnGo();

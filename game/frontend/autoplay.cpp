@@ -15,6 +15,7 @@
 #include "engine/tavr.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/computer_turn.h"
+#include "game/frontend/autoplay_summary.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_start.h"
@@ -77,6 +78,7 @@ bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= 
 
 void finishGame() {
     const int turns = autoplayTurnsPlayed();
+    summariseAutoplayTurn(turns);
     end(kAutoplayDone, autoplayLine(gCommandLine.scenario, turns, autoplayWinner(), computeStateDigest()), "");
 }
 
@@ -124,19 +126,27 @@ void writeTraceLine(int side, const char* text) {
 }
 }  // namespace
 
+namespace {
+// At every change of turn: the summary of the turn that ended, then, at the
+// save turn, the save and load.
+void onAutoplayTurnChange(int now) {
+    Harness& h = gHarness;
+    if (!h.active) return;
+    summariseAutoplayTurn(now - 1);
+    if (h.saved || !h.saveTurn || now != h.saveTurn) return;
+    h.saved = true;
+    sendSaveGame(kAutoplaySaveName, 0);
+    if (!plat::fileExists(std::string("SAVES\\") + kAutoplaySaveName + ".SAV")) {
+        end(kAutoplayNoStart, "", "the game of turn " + std::to_string(now) + " could not be saved");
+        return;
+    }
+    sendLoadGame(kAutoplaySaveName, 0);
+}
+}  // namespace
+
 void startAutoplaySave(int turn) {
     gHarness.saveTurn = turn;
-    setTurnChangeHook([](int now) {
-        Harness& h = gHarness;
-        if (!h.active || h.saved || now != h.saveTurn) return;
-        h.saved = true;
-        sendSaveGame(kAutoplaySaveName, 0);
-        if (!plat::fileExists(std::string("SAVES\\") + kAutoplaySaveName + ".SAV")) {
-            end(kAutoplayNoStart, "", "the game of turn " + std::to_string(now) + " could not be saved");
-            return;
-        }
-        sendLoadGame(kAutoplaySaveName, 0);
-    });
+    setTurnChangeHook(onAutoplayTurnChange);
 }
 
 int parseAutoplayTurns(const char* text, std::string* error) {
@@ -206,6 +216,7 @@ void startAutoplay(int lastTurn) {
     gHarness.active = true;
     gHarness.lastTurn = lastTurn;
     gHarness.lastChange = xGetMs();
+    setTurnChangeHook(onAutoplayTurnChange);
     setMainScreenOpenedHook(applyAutoplaySettings);
     xTimer.xSetCallback(kAutoplayTimerSlot, autoplayTick, 1);
 }
@@ -214,7 +225,8 @@ bool autoplayActive() { return gHarness.active; }
 int autoplayLastTurn() { return gHarness.lastTurn; }
 
 void resetAutoplay() {
-    if (gHarness.saveTurn) setTurnChangeHook(nullptr);
+    if (gHarness.saveTurn || gHarness.active) setTurnChangeHook(nullptr);
+    if (autoplaySummaryOn()) setAutoplaySummary(false);
     if (gHarness.passMask || gHarness.trace) {
         setPassingSides(0);
         setAiTraceSink(nullptr);
@@ -245,6 +257,7 @@ void applyAutoplaySettings(int) {
     h.started = true;
     h.lastChange = xGetMs();
     setAutoplayFastSettings();
+    watchAutoplayGame();
 }
 
 void setAutoplayFastSettings() {

@@ -106,10 +106,13 @@ bool waterSquare(int x, int y) {
     return gTerrainTable.type[c->terrain()].moveClass == 1;
 }
 
+SquareEffectHook gSquareEffectHook = nullptr;
+
 // The square effect of a feature-4 square on every army of the stack.
 void applySquareEffect(int side, const StackSelection& sel, MapCell& cell) {
     const int kind = cell.siteKind();
     if (kind < 0 || kind >= kSiteKinds) return;
+    if (gSquareEffectHook) gSquareEffectHook(side);
     const int opcode = g.siteType[kind].effect.opcode;
     const bool tell = isCurrentHumanSide(side);
     int count = 0;
@@ -599,6 +602,7 @@ int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int 
 // ---- animation and seams -----------------------------------------------------------
 
 void setMoveAnimationHook(MoveAnimationHook hook) { gAnimationHook = hook; }
+void setSquareEffectHook(SquareEffectHook hook) { gSquareEffectHook = hook; }
 
 bool lastMoveStart(int side, int* x, int* y) {
     if (side < 0 || side > 7 || !x || !y) return false;

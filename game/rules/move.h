@@ -100,6 +100,10 @@ void releaseSquare(int x, int y);
 // 2 x 24, 4 x 12, 8 x 6). The map view fills it; by default nothing.
 using MoveAnimationHook = void (*)(const MoveStep* steps, int count, int frames, int pixels);
 void setMoveAnimationHook(MoveAnimationHook hook);
+// Called when a side's stack steps onto a site whose effect it takes (the
+// play harness counts them); by default nothing.
+using SquareEffectHook = void (*)(int side);
+void setSquareEffectHook(SquareEffectHook hook);
 // The square a side's leader stood on before the last StackMove's steps
 // (false when it had no stack then): where its animation starts.
 bool lastMoveStart(int side, int* x, int* y);

@@ -112,7 +112,7 @@ struct PathFinderState {
     int entryCosts = -1;
     unsigned entryShutMask = 0;
 
-    std::unique_ptr<int16_t[]> layer[kSides];
+    std::unique_ptr<int16_t[]> layer[kSides + 1];  // the last the scratch searcher's
     uint64_t pending[kCols][kPendingWords];  // the squares of the last wave's layer still to be expanded
     int pendingSide = -1;                    // whose layer `pending` describes
     std::vector<int> bucket[16];             // the bounded flood's cost buckets
@@ -592,6 +592,8 @@ bool traceBack(PathFinderState& s, const int16_t* L, PathRecord& r, int mode) {
 }
 
 bool badSide(int side) { return side < 0 || side >= kSides; }
+uint64_t gPathSearches = 0;
+static_assert(kPathScratchSide == kSides, "the scratch layer follows the sides' layers");
 
 }  // namespace
 
@@ -616,7 +618,10 @@ void advancePathEpoch() {
     if (gMachine.path) ++gMachine.path->epoch;
 }
 
+uint64_t pathSearchesMade() { return gPathSearches; }
+
 bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags, int mode) {
+    ++gPathSearches;
     if (badSide(side)) return false;
     PathFinderState& s = state();
     PathRecord& r = s.record[side];
@@ -694,6 +699,7 @@ bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags,
 }
 
 bool searchPath(int side, int startX, int startY, int limit, int flags, int mode) {
+    ++gPathSearches;
     if (badSide(side)) return false;
     PathFinderState& s = state();
     s.waveValid = false;
@@ -718,8 +724,43 @@ bool searchPath(int side, int startX, int startY, int limit, int flags, int mode
     return true;
 }
 
+bool searchPathScratch(int startX, int startY, int limit, int mode) {
+    ++gPathSearches;
+    PathFinderState& s = state();
+    s.waveValid = false;
+    if (!onMap(startX, startY) || startX >= kCols || startY >= kRows) return false;
+    refreshPlanes(s);
+    refreshCityOwners(s);
+    // Any city square shuts the scratch searcher out; the fog byte is not
+    // looked at.
+    constexpr unsigned kScratchShut = 0x00FF;
+    makeEntries(s, 0, mode, kScratchShut);
+    int borrowed[4];
+    uint8_t kept[4];
+    int nBorrowed = 0;
+    if (s.kind[at(startX, startY)] & kSquareCity) {
+        const uint8_t* cost = costsFor(s, 0, mode);
+        for (int dx = 0; dx <= 1; ++dx)
+            for (int dy = 0; dy <= 1; ++dy) {
+                const int x = startX + dx, y = startY + dy;
+                if (x >= s.planeWidth || y >= s.planeHeight || !(s.kind[at(x, y)] & kSquareCity)) continue;
+                const int i = at(x, y);
+                borrowed[nBorrowed] = i;
+                kept[nBorrowed++] = s.entry[i];
+                s.entry[i] = entryOf(s, cost, 0, kScratchShut, i);
+            }
+    }
+    int16_t* L = layerOf(s, kPathScratchSide);
+    std::memset(L, 0, sizeof(int16_t) * kSquares);
+    const WaveInputs in{mode == kPathModeFlying ? s.freeDirs : s.normalDirs, s.entry, 0,
+                        std::clamp(limit, 0, 30000) + kPathStartValue};
+    floodLeastCosts(s, L, at(startX, startY), in);
+    for (int k = nBorrowed - 1; k >= 0; --k) s.entry[borrowed[k]] = kept[k];
+    return true;
+}
+
 int getPathDistance(int side, int x, int y) {
-    if (unsigned(side) >= unsigned(kSides) || unsigned(x) >= unsigned(kCols) || unsigned(y) >= unsigned(kRows))
+    if (unsigned(side) > unsigned(kPathScratchSide) || unsigned(x) >= unsigned(kCols) || unsigned(y) >= unsigned(kRows))
         return 0;
     const PathFinderState* s = gMachine.path.get();
     const int16_t* L = s ? s->layer[side].get() : nullptr;

@@ -81,8 +81,23 @@ bool findPath(int side, int startX, int startY, int goalX, int goalY, int flags,
 // getPathDistance). Always a fresh wave, and the next search starts fresh
 // too. False only for a bad side or start.
 bool searchPath(int side, int startX, int startY, int limit, int flags, int mode);
+// The computer player's scratch searcher: a searching layer of its own that
+// owns no city (every standing city square is shut to it), sees the map
+// through no fog and reads terrain and cities only. Its layer is read with
+// getPathDistance(kPathScratchSide, ...); it has no path record.
+constexpr int kPathScratchSide = 8;
+// A bounded flood of the scratch searcher from the start. When the start is
+// a standing city's square, the squares of that city's 2 x 2 block count as
+// the searcher's own for this one search (borrowed and given back, as a goal
+// city's owner bits are; the map is not touched). False for a start off the
+// map.
+bool searchPathScratch(int startX, int startY, int limit, int mode);
+// How many searches (findPath, searchPath, searchPathScratch) this program
+// has made: the benchmarks' count.
+uint64_t pathSearchesMade();
 // The absolute distance value of the square in the side's layer (the start
-// is 10); 0 unreached, for a side without a layer or a square off the map.
+// is 10; side 0..7 or the scratch searcher); 0 unreached, for a side without
+// a layer or a square off the map.
 int getPathDistance(int side, int x, int y);
 // The side's record; null for a side outside 0..7.
 const PathRecord* getPathRecord(int side);

@@ -18,6 +18,32 @@ struct SituationCounts {
 
 constexpr int kTurnSyncSlots = 16;
 
+// One link of a city's row in the city-link table: the linked city (80 an
+// empty entry), its quadrant seen from the row's city (0 not right and not
+// below, 1 right, 2 right and below, 3 below), the first step and distance
+// of the land path (0 none) and of the flying path (0 none).
+constexpr int kLinkCities = 80;
+constexpr int kLinksPerCity = 12;
+constexpr int kLinkRuins = 50;
+constexpr uint8_t kLinkNone = 80;
+constexpr uint8_t kLinkUnclaimed = 8;
+#pragma pack(push, 1)
+struct CityLinkEntry {
+    uint8_t city = kLinkNone;
+    uint8_t quadrant = 0;
+    uint8_t landX = 0, landY = 0, landDistance = 0;
+    uint8_t spare5[6] = {};
+    uint8_t flyX = 0, flyY = 0, flyDistance = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CityLinkEntry) == 14);
+
+// A ruin's nearest city by land (80 none) and the path's cost.
+struct RuinNearestCity {
+    uint8_t city = kLinkNone;
+    uint8_t cost = 0;
+};
+
 struct ComputerTurnState {
     int16_t aiSide = 0;
     int16_t aiDebugMode = 0;
@@ -39,6 +65,16 @@ struct ComputerTurnState {
     int16_t progressSide = 0;
     int16_t turnEstimate[kSidesWithNeutral] = {};
     SituationCounts situation{};
+    // The city-link table of the loaded game (game/ai/city_links.*): each
+    // city's twelve most useful neighbours, the side each city is owned or
+    // claimed by (8 none), and each ruin's nearest city. Built once per
+    // loaded game, not saved.
+    CityLinkEntry cityLinks[kLinkCities][kLinksPerCity];
+    uint8_t cityClaim[kLinkCities];
+    RuinNearestCity ruinNearestCity[kLinkRuins];
+    ComputerTurnState() {
+        for (uint8_t& c : cityClaim) c = kLinkUnclaimed;
+    }
 };
 
 // The running machine's record, made on first use.

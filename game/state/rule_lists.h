@@ -31,6 +31,10 @@ std::string readSectionLine(xcLineFile& f, int n);
 // longer than 31 characters are passed over. Draws the shared dice.
 bool composeRuleName(const char* fileName, int folderKind, std::string& out);
 
+// The kit's site names (a rule list in the game folder): the names of the
+// sites a random scenario's load adds between cities land cannot connect.
+constexpr const char* kLinkSiteNames = "RANDOM\\GRASS\\SITENAME.TXT";
+
 // A hero name of at most 15 characters from the scenario's rule lists for
 // hero `number`; empty when the scenario has none.
 std::string pickHeroName(int number, bool female);

@@ -342,13 +342,14 @@ TEST_F(ComputerTurn, TheTraceKeepsThirtyLinesInDebugModeOnlyAndPausesOnlyThere) 
     EXPECT_STREQ(aiDebugLine(30), "");
     computerTurnState().aiDebugMode = 0;
 
-    // A test reading the trace sees the turn's first line.
+    // A test reading the trace sees the turn's header line (after the
+    // city links' lines of step 2).
     std::vector<std::string> lines;
     gAiDebugLines = &lines;
     driveComputerTurn();
     gAiDebugLines = nullptr;
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "Real AI Player this 1 view " + std::to_string(g.viewingSide));
+    const std::string header = "Real AI Player this 1 view " + std::to_string(g.viewingSide);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), header), lines.end());
 }
 
 TEST_F(ComputerTurn, APassingSideStartsItsTurnAndPlaysNothing) {

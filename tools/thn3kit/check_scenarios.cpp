@@ -315,6 +315,10 @@ void checkScenarios(Diag& diag) {
     CombatOptions combat = defaultCombatOptions();
     if (!xFileExists("DATA\\COMBAT.DAT") || !loadCombatOptions(combat))
         diag.error(Origin{"DATA/COMBAT.DAT"}, "is missing");
+    // A random scenario's link sites are named from the kit's site names.
+    std::string siteName;
+    if (!composeRuleName(kLinkSiteNames, kFolderCurrent, siteName) || siteName.empty())
+        diag.error(Origin{"RANDOM/GRASS/SITENAME.TXT"}, "composes no name");
 }
 
 }  // namespace kit

@@ -931,6 +931,9 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     makeGameFolders();
     if (!writeTypeFiles(types, diag)) return false;
     if (!writeStrategicTemplates(types, palette)) diag.error(Origin{"RANDOM/GRASS"}, "cannot be written");
+    // The site names a random scenario's link sites are named from.
+    if (!writeRuleList(kLinkSiteNames, kFolderCurrent, names.sites))
+        diag.error(Origin{"RANDOM/GRASS/SITENAME.TXT"}, "cannot be written");
     for (const auto& s : scenarios) {
         ScenarioWriter(s, types, names, palette, diag).write();
         for (const auto& [name, lines] : kit.hints)
