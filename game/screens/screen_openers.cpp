@@ -6,12 +6,16 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/army_type_order.h"
+#include "game/screens/stack_screen.h"
 #include "game/state/game_record.h"
 
 namespace {
 
 void openRuinSearch(const OpenerPlace&) { searchRuin(); }
 void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
+void openArmyStack(const OpenerPlace&) { openStackScreen(); }
+void openTypeOrder(const OpenerPlace&) { openArmyTypeOrderScreen(); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
@@ -25,6 +29,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotDiplomacy] = openDiplomacy;
     t[kSlotDiplomacyOverview] = openDiplomacyOverview;
     t[kSlotHeroList] = openHeroList;
+    t[kSlotArmyStack] = openArmyStack;
+    t[kSlotArmyTypeOrder] = openTypeOrder;
     return t;
 }
 
