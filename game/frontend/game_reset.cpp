@@ -18,6 +18,8 @@
 #include "game/screens/stack_menu.h"
 #include "game/screens/stack_screen.h"
 #include "game/screens/army_type_order.h"
+#include "game/screens/location_screen.h"
+#include "game/screens/square_info_screen.h"
 #include "game/screens/status_panel.h"
 #include "game/screens/sound_cues.h"
 #include "game/map/strategic_pictures.h"
@@ -89,6 +91,8 @@ void resetGameGlobals() {
     resetStackMenuScreen();
     resetStackScreen();
     resetArmyTypeOrderScreen();
+    resetLocationScreen();
+    resetSquareInfoScreen();
     resetStatusPanel();
     resetKeyBindings();
     gGameLog.reset();

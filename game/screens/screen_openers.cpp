@@ -7,6 +7,8 @@
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/army_type_order.h"
+#include "game/screens/location_screen.h"
+#include "game/screens/square_info_screen.h"
 #include "game/screens/stack_screen.h"
 #include "game/state/game_record.h"
 
@@ -16,6 +18,8 @@ void openRuinSearch(const OpenerPlace&) { searchRuin(); }
 void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
 void openArmyStack(const OpenerPlace&) { openStackScreen(); }
 void openTypeOrder(const OpenerPlace&) { openArmyTypeOrderScreen(); }
+void openSquareInfo(const OpenerPlace& p) { openSquareInfoScreen(p.x, p.y, p.squareX, p.squareY); }
+void openMapLocation(const OpenerPlace& p) { openLocationScreen(p.x, p.y, p.squareX, p.squareY); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
@@ -31,6 +35,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotHeroList] = openHeroList;
     t[kSlotArmyStack] = openArmyStack;
     t[kSlotArmyTypeOrder] = openTypeOrder;
+    t[kSlotSquareInfo] = openSquareInfo;
+    t[kSlotMapLocation] = openMapLocation;
     return t;
 }
 

@@ -4,7 +4,8 @@
 # order (screen 104), shot with Ctrl+S (char 19) and left by its Cancel; a
 # click on the stack in the capital (square 2,12) selects it, and the key a
 # opens the stack dialog (screen 17), shot too. Kept in the test output as
-# type_order_game_WIDTH.bmp and stack_dialog_game_WIDTH.bmp.
+# type_order_game_WIDTH.bmp and stack_dialog_game_WIDTH.bmp; then the map
+# location and the square information at 640 (below).
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
@@ -46,3 +47,25 @@ foreach(size "640 480 120 264" "800 600 120 312" "1024 768 120 408")
   keep_screenshots(${WORK}/game "the stack dialogs at ${width} wide"
     type_order_game_${width}.bmp stack_dialog_game_${width}.bmp)
 endforeach()
+
+# At 640 wide: a right click on open land (square 6,11) opens the map
+# location (screen 38), shot and closed by a key; a right click on the
+# capital's stack, not selected, opens the square information (screen 37),
+# shot too. Kept as location_game_640.bmp and square_info_game_640.bmp.
+screen_size_for_run("640 480")
+file(WRITE ${WORK}/script.txt
+  "settle 10 20000\nwait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
+  "move 305 205\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 300\n"
+  "move 120 264\nwait 100\nrclick 120 264\nscreen 37 3000\nwait 300\nmove 125 270\nwait 200\nchar 19\n")
+set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
+run_limit(limit 30)
+execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("square popups:\n${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}: the map location or the square information did not open on a right click")
+endif()
+if(NOT out MATCHES "map action 19 at 6,11\n(.*\n)?map action 18 at 2,12")
+  message(FATAL_ERROR "the right clicks were not actions 19 (empty square) and 18 (a stack)")
+endif()
+keep_screenshots(${WORK}/game "the square popups" location_game_640.bmp square_info_game_640.bmp)
