@@ -9,12 +9,24 @@
 // on (x, y) when both are 0 or more; the city, production, mercenary, hero
 // and report screens open it this way. A type outside the side's table, a
 // side outside 0-8 or an army not in use opens nothing (false).
+//
+// The unit information popup (popup 33, screen 33) describes one army of
+// the current side's selected stack, by its row in the stack's list
+// (`listSelectedStack`): its type's picture, name, kind, bonus and ability,
+// its base and effective strength and hits and its moves left, and six
+// stack buttons: 9 pick it in, 10 leave it out (two armies or more), 11
+// select it, 12 deselect the stack, 13 select the whole stack as one group
+// (when not all share row 0's group), 14 split the stack (when neighbours
+// share a group). The click that opened it arms it; then a release acts on
+// the usable control under the pointer or closes it; a key closes it.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "game/state/effect.h"
 
+inline constexpr int kArmyInfoLayout = 33;
+inline constexpr int kArmyInfoScreen = 33;
 inline constexpr int kArmyTypeInfoLayout = 92;
 inline constexpr int kArmyTypeInfoScreen = 92;
 
@@ -45,3 +57,10 @@ bool showHeroTypeOfSide(int x, int y, int side, int set, int type);
 // Opens the popup with the values the last `show...` set.
 bool openArmyTypeScreen(int x, int y);
 const ArmyTypeInfo& shownArmyTypeInfo();
+
+// Opens the unit information for row `row` of the selected stack, centred on
+// (x, y) when both are 0 or more; a hero opens nothing (its details are a
+// screen to come). False when nothing opened.
+bool openArmyInfoScreen(int x, int y, int row);
+// The states (0 usable, 2 disabled) of buttons 9-14 for a row of the stack.
+void armyInfoButtonStates(int row, int16_t* out6);

@@ -175,8 +175,12 @@ bool openSquareInfoScreen(int px, int py, int x, int y) {
     s.x = x, s.y = y, s.px = px, s.py = py;
     s.owner = g.Army[leader].owner();
     s.foreign = s.owner != viewer;
-    if (openScreenPopup(kSquareInfoLayout, sqEvent, sqRefresh, sqCursor, sqNotify, sqDraw, px, py) != 0) return false;
+    const SquareInfoState before = gSq;
     gSq = s;
+    if (openScreenPopup(kSquareInfoLayout, sqEvent, sqRefresh, sqCursor, sqNotify, sqDraw, px, py) != 0) {
+        gSq = before;
+        return false;
+    }
     xScreenStack.xRefresh();
     fillSquareInfoScreen(true);
     return true;

@@ -271,4 +271,54 @@ TEST_F(StackDialogs, OneListedTypeAndTheDefaultButton) {
     EXPECT_EQ(g.Side[0].armyTypeOrder[0], 3) << "Cancel sends nothing";
 }
 
+
+TEST_F(StackDialogs, TheUnitInformationsSixButtonsFollowTheRowAndTheGroups) {
+    start(kSizes[0], 3);
+    // Rows in the stack's order; the first army is selected (its group).
+    StackPanelList l{};
+    listSelectedStack(l);
+    ASSERT_EQ(l.count, 3);
+    struct Case {
+        const char* what;
+        std::vector<int> groups;  // of the armies in row order
+        int pickedRow;            // the row whose army is selected
+        int row;
+        std::vector<int> want;  // buttons 9-14
+    };
+    const Case cases[] = {
+        {"an army not picked, no groups", {0, 0, 0}, 0, 1, {0, 2, 0, 0, 2, 2}},
+        {"the picked army alone", {0, 0, 0}, 0, 0, {2, 0, 2, 0, 2, 2}},
+        {"two rows of one group: split", {5, 5, 0}, 0, 2, {0, 2, 0, 0, 0, 0}},
+        {"every row in one group: no select all", {6, 6, 6}, 0, 1, {2, 0, 2, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) g.Army[l.army[i]].group = uint8_t(c.groups[size_t(i)]);
+        selectStack(0, l.army[c.pickedRow], false, false, false, false);
+        int16_t st[6];
+        armyInfoButtonStates(c.row, st);
+        EXPECT_EQ(std::vector<int>(st, st + 6), c.want);
+    }
+    for (int i = 0; i < 3; ++i) g.Army[l.army[i]].group = 0;
+    selectStack(0, l.army[0], false, false, false, false);
+    ASSERT_TRUE(openArmyInfoScreen(320, 240, 1));
+    pump();
+    EXPECT_EQ(top(), kArmyInfoScreen);
+    testenv::keepScreenshot("unit_info_640");
+    EXPECT_EQ(state(9), 0);
+    EXPECT_EQ(state(10), 2);
+    // The opening release arms it; a release on Pick in (9) takes the army.
+    xcEvent ev{};
+    ev.xSet(xEV_HOT_RELEASED, 9, 0, 0, 0, 0, 0);
+    ev.xPost();
+    pump();
+    EXPECT_EQ(top(), kArmyInfoScreen);
+    ev.xPost();
+    pump();
+    EXPECT_NE(top(), kArmyInfoScreen);
+    // A hero's row opens nothing yet.
+    g.Army[l.army[2]].setType(kHeroArmyType);
+    EXPECT_FALSE(openArmyInfoScreen(-1, -1, 2));
+}
+
 }  // namespace
