@@ -16,6 +16,10 @@
 #include "game/screens/screen_openers.h"
 #include "game/screens/stack_command_menu.h"
 #include "game/screens/stack_menu.h"
+#include "game/screens/stack_screen.h"
+#include "game/screens/army_type_order.h"
+#include "game/screens/location_screen.h"
+#include "game/screens/square_info_screen.h"
 #include "game/screens/status_panel.h"
 #include "game/screens/sound_cues.h"
 #include "game/map/strategic_pictures.h"
@@ -85,6 +89,10 @@ void resetGameGlobals() {
     resetScreenOpeners();
     resetStackCommandScreen();
     resetStackMenuScreen();
+    resetStackScreen();
+    resetArmyTypeOrderScreen();
+    resetLocationScreen();
+    resetSquareInfoScreen();
     resetStatusPanel();
     resetKeyBindings();
     gGameLog.reset();

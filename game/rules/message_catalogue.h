@@ -160,6 +160,13 @@ constexpr Field array(int off, int repeat, Check element, int countField) {
     f.countField = int8_t(countField);
     return f;
 }
+// An array whose counted values each lie in lo..hi.
+constexpr Field rangedArray(int off, int repeat, int lo, int hi, int countField) {
+    Field f = array(off, repeat, Check::Range, countField);
+    f.lo = lo;
+    f.hi = hi;
+    return f;
+}
 
 // Row flags.
 constexpr uint8_t kHostOnly = 1;      // dropped unless the host sent it

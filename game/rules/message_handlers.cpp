@@ -14,6 +14,7 @@
 #include "game/rules/army_losses.h"
 #include "game/rules/army_messages.h"
 #include "game/rules/spells.h"
+#include "game/rules/stack_orders.h"
 #include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
 #include "game/rules/hero_hire.h"
@@ -125,6 +126,8 @@ void registerMessageHandlers() {
     on<478, msgSideMark>();
     on<489, msgSelectStack>();
     setMessageHandler(483, regroupArmies);
+    setMessageHandler(353, msgReorderStack);
+    setMessageHandler(441, msgArmyTypeOrder);
     on<354, clearLoneGroupIds>();
     on<395, revealRuinToSide>();
     on<399, msgAddMana>();

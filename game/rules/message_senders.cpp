@@ -8,6 +8,7 @@
 #include "engine/pump.h"
 #include "game/state/machine_context.h"
 #include "game/rules/relay.h"
+#include "game/rules/stack_orders.h"
 #include "game/state/army.h"
 #include "game/state/city.h"
 #include "game/state/spell.h"
@@ -76,6 +77,19 @@ void sendRequestRegroupArmies(int side, int count, const int* armies, const int*
 }
 void sendRegroupArmies(int side, int count, const int* armies, const int* groups, int value) {
     sendRegroup(483, side, count, armies, groups, value);
+}
+
+void sendReorderStack(const StackPanelList& list) {
+    uint8_t buf[60] = {};
+    packStackList(list, buf);
+    sendPacked(rowOf(353), buf, sizeof buf);
+}
+
+void sendArmyTypeOrder(int side, const int16_t* values) {
+    uint8_t buf[32] = {};
+    tavr::putU16(buf, uint16_t(side));
+    for (int i = 0; i < 15; ++i) tavr::putU16(buf + 2 + 2 * i, uint16_t(values ? values[i] : 0));
+    sendPacked(rowOf(441), buf, sizeof buf);
 }
 
 void sendStackMove(int count, const void* steps) {

@@ -19,6 +19,7 @@
 struct ArmyRecord;
 struct CityRecord;
 struct SpellRecord;
+struct StackPanelList;
 
 namespace msgcat {
 
@@ -91,6 +92,8 @@ void sendTurnStart();
 void sendRequestRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendStackMove(int count, const void* steps);  // count records of 12 bytes
+void sendReorderStack(const StackPanelList& list);  // the stack dialog's list, little-endian
+void sendArmyTypeOrder(int side, const int16_t* values);  // 15 order values
 void sendAttackOrder(int side, int x, int y);      // x, y, side and a fresh seed
 void sendRequestCastSpell(int caster, const SpellRecord& spell, int32_t value);
 void sendQuerySaveFile(const char* name);

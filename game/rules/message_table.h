@@ -57,7 +57,8 @@
     X(352, RequestCastSpell, fixed(92), kHost, 437, -1, kOwnSender, \
       fields(heroArmy(0), name(2, 16), range(18, 0, 32767), record(20, 64, RecordKind::SpellEffects), value32(84), \
              value32(88))) \
-    X(353, ReorderStack, fixed(60), kAll, 0, -1, 0, fields(opaque(0, 60))) \
+    X(353, ReorderStack, fixed(60), kAll, 0, -1, kOwnSender, \
+      fields(array(0, 8, Check::Army, 3), rangedArray(16, 8, 0, 254, 3), opaque(32, 26), range(58, 1, 8))) \
     X(354, ClearLoneGroupIds, fixed(2), kAll, 0, -1, kFlush, fields(side(0))) \
     X(360, RequestPlaceBoughtArmy, fixed(8), kHost, 434, -1, 0, fields(side(0), value(2), squareX(4), squareY(6))) \
     X(361, RequestRemoveBoughtArmy, fixed(6), kHost, 435, -1, 0, fields(side(0), army(2), value(4))) \
@@ -145,7 +146,7 @@
     X(438, SideProduction, fixed(2), kAll, 0, -1, kHostOnly, fields(side(0))) \
     X(439, DeleteArmy, fixed(2), kAll, 0, -1, kHostOnly, fields(army(0))) \
     X(440, Resign, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), value(2))) \
-    X(441, ArmyTypeOrder, fixed(32), kAll, 0, -1, 0, fields(side(0), opaque(2, 30))) \
+    X(441, ArmyTypeOrder, fixed(32), kAll, 0, -1, kOwnSender, fields(side(0), rangedArray(2, 15, 0, 14, -1))) \
     X(442, DiplomacyEvent, fixed(4), kAll, 0, -1, 0, fields(side(0), side(2))) \
     X(443, Chat, fixed(106), kAll, 0, -1, 0, fields(value(0), name(2, 64), text(66, 40))) \
     X(444, ScenarioPresence, fixed(8), kAll, 0, -1, 0, fields(value(0), value32(4))) \

@@ -1,4 +1,5 @@
 #include "game/screens/main_screen.h"
+#include "game/screens/army_info.h"
 
 #include <cstdio>
 #include <cstring>
@@ -565,8 +566,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         if (ev->id == kMapArea && releaseMapPointer(ev->value)) refreshAndRedraw();
         break;
     case 14:
-        // The slots answer a right click themselves.
+        // The slots answer a right click themselves; help on a slot with an
+        // army tells of it.
         if (isHumanSide(side) && (ev->id < kFirstSlot || ev->id > kLastSlot)) showControlHelp(*ev);
+        else if (isHumanSide(side)) openArmyInfoScreen(ev->x, ev->y, ev->id - kFirstSlot);
         break;
     case 19:
     case 20:

@@ -6,6 +6,7 @@
 #include "game/screens/history_replay.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/options_summary.h"
+#include "game/screens/screen_openers.h"
 #include "game/screens/preferences_dialog.h"
 #include "game/screens/resign.h"
 #include "game/screens/text_entry.h"
@@ -170,6 +171,10 @@ void runCommand(int n, int s) {
         break;
     case kCmdUndoMove:
         if (canUndoMove()) undoLastMove();
+        break;
+    case kCmdArmyTypeOrder: openScreenByTable(kSlotArmyTypeOrder); break;
+    case kCmdArmyStack:
+        if (unlocked && selected) openScreenByTable(kSlotArmyStack);
         break;
     case kCmdHeroList:
         // The list opens only for a side with a hero in play.

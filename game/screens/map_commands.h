@@ -37,6 +37,7 @@ enum MapCommand : int {
     kCmdArmyTypeOrder = 18,
     kCmdDisbandStack = 19,
     kCmdClearDestination = 20,
+    kCmdArmyStack = 21,
     kCmdVectorTarget = 23,
     kCmdSearchRuin = 24,
     kCmdHeroList = 26,

@@ -6,12 +6,20 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/army_type_order.h"
+#include "game/screens/location_screen.h"
+#include "game/screens/square_info_screen.h"
+#include "game/screens/stack_screen.h"
 #include "game/state/game_record.h"
 
 namespace {
 
 void openRuinSearch(const OpenerPlace&) { searchRuin(); }
 void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
+void openArmyStack(const OpenerPlace&) { openStackScreen(); }
+void openTypeOrder(const OpenerPlace&) { openArmyTypeOrderScreen(); }
+void openSquareInfo(const OpenerPlace& p) { openSquareInfoScreen(p.x, p.y, p.squareX, p.squareY); }
+void openMapLocation(const OpenerPlace& p) { openLocationScreen(p.x, p.y, p.squareX, p.squareY); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
@@ -25,6 +33,10 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotDiplomacy] = openDiplomacy;
     t[kSlotDiplomacyOverview] = openDiplomacyOverview;
     t[kSlotHeroList] = openHeroList;
+    t[kSlotArmyStack] = openArmyStack;
+    t[kSlotArmyTypeOrder] = openTypeOrder;
+    t[kSlotSquareInfo] = openSquareInfo;
+    t[kSlotMapLocation] = openMapLocation;
     return t;
 }
 

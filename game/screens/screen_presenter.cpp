@@ -37,6 +37,7 @@
 #include "game/screens/turn_clock.h"
 #include "game/screens/view_layout.h"
 #include "game/state/fog.h"
+#include "game/screens/stack_screen.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
@@ -171,6 +172,7 @@ struct ScreenPresenter final : GamePresenter {
 
     void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
     void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
+    void closeStackScreenIfChanged(int side) override { ::closeStackDialogIfChanged(side); }
 
     // The tip box keeps the once-only rule itself: a tip it does not show
     // keeps its bit clear for a later chance.

@@ -219,8 +219,10 @@ int findStackLeader(int x, int y, int* count) {
     return leader;
 }
 
-int findFreeGroupId(int side) {
+int findFreeGroupId(int side, const int16_t* alsoTaken, int count) {
     bool taken[256] = {};
+    for (int i = 0; alsoTaken && i < count; ++i)
+        if (alsoTaken[i] >= 0 && alsoTaken[i] <= 255) taken[alsoTaken[i]] = true;
     for (int i = 1; i < armyTop(); ++i) {
         const ArmyRecord& a = g.Army[i];
         if (a.inUse() && a.owner() == side && a.x >= 0 && a.y >= 0) taken[a.group] = true;

@@ -46,8 +46,9 @@ void driftArtifactAshore(int item, int x, int y);
 // number of armies there.
 int findStackLeader(int x, int y, int* count);
 // The smallest group id 2..254 that no army of the side on the map bears;
-// 0 when all are taken.
-int findFreeGroupId(int side);
+// 0 when all are taken. `alsoTaken` (count ids) lists ids a dialog's copy
+// of a stack uses beside them.
+int findFreeGroupId(int side, const int16_t* alsoTaken = nullptr, int count = 0);
 // Handler of ClearLoneGroupIds: an army of the side alone in its group
 // leaves it.
 void clearLoneGroupIds(int side);

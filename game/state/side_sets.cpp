@@ -256,7 +256,47 @@ int readSideSets(int flag) {
     if (!collectSummonables(flag)) return 0;
     applyCampaignRules();
     applySideBonuses();
+    for (int side = 0; side < kSidesWithNeutral; ++side)
+        if (side >= kSides || g.Side[side].present) normalizeArmyTypeOrder(side);
     return 1;
+}
+
+bool armyTypeListed(int side, int type) {
+    if (side < 0 || side >= kSidesWithNeutral || type < 0 || type >= kOrderedArmyTypes) return false;
+    return g.ArmyType[side * kArmyTypesPerSide + type].shortName[0] != 0;
+}
+
+int listArmyTypesByOrder(int side, int16_t* out) {
+    int n = 0;
+    for (int t = 0; t < kOrderedArmyTypes; ++t)
+        if (armyTypeListed(side, t)) out[n++] = int16_t(t);
+    if (side < 0 || side >= kSidesWithNeutral) return 0;
+    auto value = [side](int t) { return int(g.Side[side].armyTypeOrder[t]); };
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && value(out[j]) < value(out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+    return n;
+}
+
+void sortArmyTypesByDefault(int side, int16_t* list, int count) {
+    if (side < 0 || side >= kSidesWithNeutral) return;
+    auto before = [side](int a, int b) {
+        const ArmyTypeRecord& x = g.ArmyType[side * kArmyTypesPerSide + a];
+        const ArmyTypeRecord& y = g.ArmyType[side * kArmyTypesPerSide + b];
+        if (x.buildTime != y.buildTime) return x.buildTime < y.buildTime;
+        if (x.strength != y.strength) return x.strength < y.strength;
+        return x.hits < y.hits;
+    };
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+}
+
+void normalizeArmyTypeOrder(int side) {
+    if (side < 0 || side >= kSidesWithNeutral) return;
+    int16_t list[kOrderedArmyTypes];
+    const int n = listArmyTypesByOrder(side, list);
+    sortArmyTypesByDefault(side, list, n);
+    for (int t = 0; t < kOrderedArmyTypes; ++t) g.Side[side].armyTypeOrder[t] = 0;
+    for (int i = 0; i < n; ++i) g.Side[side].armyTypeOrder[list[i]] = int16_t(i);
 }
 
 int collectSummonables(int flag) {

@@ -70,6 +70,22 @@ int readHeroSet(int side, int type, const char* name, int flag);
 constexpr int kSideSetPicturesOnly = 2;
 int readSideSets(int flag);
 
+// The order of a side's army types 0-14 (the side record's order values; the
+// stack's leader is the army whose type has the largest). A type is listed
+// when its record names a picture.
+constexpr int kOrderedArmyTypes = 15;
+bool armyTypeListed(int side, int type);
+// The listed types by their order values, smallest first (ties by type);
+// returns their count. `out` has room for 15.
+int listArmyTypesByOrder(int side, int16_t* out);
+// Re-sorts listed types by the default ranking: ascending by build time, then
+// strength, then hits of the loaded records; ties keep their order.
+void sortArmyTypesByDefault(int side, int16_t* list, int count);
+// Renumbers the side's values 0-14 into the default ranking: each listed
+// type its position, the others 0. Values 15 and 16 (type 15, heroes) stay.
+// The last step of reading a scenario's side sets.
+void normalizeArmyTypeOrder(int side);
+
 // The steps of readSideSets after the type files, each on its own.
 int collectSummonables(int flag);
 void applyCampaignRules();

@@ -223,6 +223,10 @@ TEST_F(CommandMenus, ADisabledEntryOrAClickOutsideOnlyCloses) {
 }
 
 TEST_F(CommandMenus, EntriesOfScreensNotBuiltAreDisabled) {
+    // The army-type order and the stack dialog are built: their slots are
+    // emptied to stand for screens still to come.
+    setScreenOpener(kSlotArmyTypeOrder, nullptr);
+    setScreenOpener(kSlotArmyStack, nullptr);
     ASSERT_EQ(openStackCommandScreen(-1, -1), 0);
     for (int id : {13, 17, 18, 20}) EXPECT_EQ(stateOf(id), 2) << id;
     for (int id : {11, 12, 14}) EXPECT_EQ(stateOf(id), 0) << id;
@@ -267,7 +271,8 @@ TEST_F(CommandMenus, TheStackPopupShowsMovesHelpAndRunsAnIcon) {
     ASSERT_EQ(top(), kStackMenuScreen);
     EXPECT_EQ(textOf(21), "Moves left: 9");
     EXPECT_EQ(stateOf(9), 0);
-    for (int id : {12, 13, 14, 15, 16, 20}) EXPECT_EQ(stateOf(id), 2) << id;
+    for (int id : {12, 13, 14, 15, 20}) EXPECT_EQ(stateOf(id), 2) << id;
+    EXPECT_EQ(stateOf(16), 0) << "the map location is built";
     int x = 0, y = 0;
     centreOf(9, x, y);
     // The cursor callback follows the pointer: the entry's help below.
