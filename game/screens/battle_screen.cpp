@@ -65,7 +65,7 @@ constexpr int kBsSlotFrame = 34;
 constexpr int kBsHighlightFrame = 89;
 constexpr int kBsDigitFrame = 140;  // 140-149: 0-9
 constexpr int kBsSheet = 86;
-constexpr int kBsGround = 33;
+constexpr int kBsGround = 38;  // the columns' panel (filled boxes of the layout)
 constexpr int kBsSlotStep = 54, kBsColumnStep = 49, kBsFigure = 48;
 constexpr int kBsColumnHeight = 217;
 constexpr int kBsWonEmptyText = 134, kBsWonText = 135, kBsLostText = 136, kBsPlunderText = 137;
@@ -90,6 +90,7 @@ struct BattleShow {
     bool closed = false;
 };
 BattleShow gShow;
+BattleDisplayStepHook gStepHook = nullptr;
 
 bool bsNetworkComputerBattle() { return playerCount() > 1 && !isHumanSide(g.currentSide); }
 
@@ -136,10 +137,10 @@ void bsDrawDigits(const BsPlace& at, int column, int i) {
     xDrawImageFrame(kBsDigitFrame + hits % 10, at.x + 34, y);
 }
 
-void bsDrawUnit(int column, int i, int first) {
+void bsDrawUnit(int column, int i, int first, bool beaten = false) {
     const BsPlace at = bsSlot(column, i, first);
     xFillRect(at.x, at.y, kBsColumnStep, kBsSlotStep, kBsGround);
-    if (i < gShow.playback.current(column)) return;  // already beaten
+    if (!beaten && i < gShow.playback.current(column)) return;  // already beaten
     const BattleUnit& u = bsUnit(column, i);
     const int side = bsColumnSide(column);
     const int16_t frame = int16_t(i == gShow.playback.current(column) ? kBsHighlightFrame : kBsSlotFrame + side);
@@ -189,12 +190,13 @@ void bsAnimate(int kind, int column, int i) {
     for (const Look& l : looks)
         if (l.kind == kind) look = &l;
     if (!look) return;
-    const int first = bsFirstShown(column);
+    // The group the unit stands in (a fall has already moved the current unit on).
+    const int first = i / 4 * 4;
     const BsPlace at = bsSlot(column, i, first);
     const bool slow = gShow.delay > 0;
     const int frameMs = look->h == 54 ? (gShow.delay + (kind == 6 ? 5 : 4)) * 10 : 30;
     auto frame = [&](int f) {
-        bsDrawUnit(column, i, first);
+        bsDrawUnit(column, i, first, true);
         const int sx = kind == 0 ? 48 + 48 * f : 49 * f;
         xTransBmap(kBsSheet, sx, look->row, look->w, look->h, at.x, at.y);
         bsShow();
@@ -205,7 +207,7 @@ void bsAnimate(int kind, int column, int i) {
     } else if (look->still >= 0) {
         frame(look->still);
     }
-    if (look->stays) bsDrawUnit(column, i, first);
+    if (look->stays) bsDrawUnit(column, i, first, true);
     else xFillRect(at.x, at.y, kBsColumnStep, kBsSlotStep, kBsGround);
 }
 
@@ -263,6 +265,7 @@ void bsShowResult(const PlaybackStep& step) {
                      formatTextName(xTextTable.xGetText(kBsPlunderText, 0), formatGold(gShow.result.plunder)).c_str());
     xScreenStack.xRedrawDirty();
     bsShow();
+    if (gStepHook) gStepHook(step);
     switch (gCombatOptions.modeB) {
         case 0:
             if (playerCount() <= 1 && isHumanSide(gShow.side)) {
@@ -307,6 +310,7 @@ void bsPlayStep() {
         default: break;
     }
     bsShow();
+    if (gStepHook) gStepHook(step);
 }
 
 void bsTick() {
@@ -504,3 +508,4 @@ bool battleDisplayFinished() { return gShow.finished; }
 int battleDisplayDelay() { return gShow.delay; }
 const BattlePlayback& battleDisplayPlayback() { return gShow.playback; }
 const std::vector<PlaybackStep>& battleDisplaySteps() { return gShow.steps; }
+void setBattleDisplayStepHook(BattleDisplayStepHook hook) { gStepHook = hook; }

@@ -42,3 +42,6 @@ int battleDisplayDelay();
 const BattlePlayback& battleDisplayPlayback();
 // The steps played so far (codes shown, animations, cues).
 const std::vector<PlaybackStep>& battleDisplaySteps();
+// Tests: called after each step has been drawn (null: none).
+using BattleDisplayStepHook = void (*)(const PlaybackStep& step);
+void setBattleDisplayStepHook(BattleDisplayStepHook hook);
