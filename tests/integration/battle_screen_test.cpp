@@ -267,4 +267,107 @@ TEST_F(BattleScreens, SpaceHurriesThePlaybackToItsEnd) {
     EXPECT_EQ(gDone.size(), 1u);
 }
 
+// The capture screen, driven by the timer: after `gCaptureAfter` ticks the
+// events of `gCaptureEvents` are posted, one a tick.
+std::vector<xcEvent> gCaptureEvents;
+size_t gCaptureNext = 0;
+int gCaptureTicks = 0;
+int16_t gPillageState = -9, gSackState = -9, gRazeState = -9;
+void driveCapture() {
+    if (xScreenStack.xGetScreenId() != kCaptureScreen) return;
+    if (++gCaptureTicks == 2) {
+        auto state = [](int32_t id) {
+            auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+            return c ? c->state : int16_t(-9);
+        };
+        gPillageState = state(8);
+        gSackState = state(9);
+        gRazeState = state(10);
+        testenv::keepScreenshot("capture_640");
+    }
+    if (gCaptureTicks >= 3 && gCaptureNext < gCaptureEvents.size()) gCaptureEvents[gCaptureNext++].xPost();
+}
+xcEvent captureEvent(int32_t type, int32_t id) {
+    xcEvent ev{};
+    ev.xSet(type, id, 0, 0, 0, 0, 0);
+    return ev;
+}
+
+TEST_F(BattleScreens, TheCaptureScreenOffersWhatTheCityAllowsAndSendsBattleDoneOnce) {
+    open(640, 480);
+    if (HasFatalFailure()) return;
+    g.nCity = 1;
+    CityRecord& c = g.City[0];
+    c = CityRecord{};
+    c.x = c.y = 6;
+    c.status = 1;
+    c.owner = 0;  // taken
+    rec::setName(c.name, "Harrowgate");
+    const int hero = allocArmy(0) ? 1 : 0;
+    ASSERT_GT(hero, 0);
+    g.Army[hero].setType(kHeroArmyType);
+    g.Army[hero].setHeroIndex(0);
+    rec::setName(g.Hero[0].name, "Aldwin");
+    gStackSelection[0] = StackSelection{};
+    gStackSelection[0].leader = gStackSelection[0].hero = int16_t(hero);
+    gStackSelection[0].army[0] = int16_t(hero);
+    gStackSelection[0].count = 1;
+    QuestRecord& q = g.Quest[0];
+    q = QuestRecord{};
+    q.active = 1;
+    q.heroArmy = int16_t(hero);
+    q.kind = 8;  // raze this city
+    q.target = 0;
+    g.Options.byte[7] = 0;  // razing not allowed
+
+    // The suggestion follows the hero's quest.
+    struct Suggest {
+        int kind, target, want;
+    } const suggestions[] = {{8, 0, kCaptureRaze}, {8, 1, kCaptureNone}, {3, 5, kCapturePillage},
+                             {7, 0, kCaptureOccupy}, {7, 1, kCaptureNone}, {4, 0, kCaptureNone}};
+    for (const Suggest& t : suggestions) {
+        q.kind = int16_t(t.kind);
+        q.target = int16_t(t.target);
+        EXPECT_EQ(getCaptureSuggestion(0, 0), t.want) << t.kind << " " << t.target;
+    }
+    q.kind = 8;
+    q.target = 0;
+
+    BattleRecord& r = battleState().record[0];
+    r.city = 0;
+    r.unit[1].type = kHeroArmyType;
+    r.unit[1].army = int16_t(hero);
+    r.attackerCount = 2;
+    BattleResult& res = battleState().result[0];
+    res.city = 0;
+    // Enter asks for the raze the quest wants, which the options forbid, and
+    // Escape is not handled: the screen stays until Occupy; keeping the city
+    // fails the quest to destroy it.
+    gCaptureEvents = {captureEvent(xEV_KEY, 13), captureEvent(xEV_KEY, 27), captureEvent(xEV_ACTIVATED, 7)};
+    gCaptureNext = 0;
+    gCaptureTicks = 0;
+    xTimer.xSetCallback(3, driveCapture, 1);
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wait 60000\n", &error)) << error;
+    ASSERT_TRUE(openVictoryScreen(r, res));
+    EXPECT_EQ(gCaptureNext, 3u) << "Enter and Escape left the screen open";
+    EXPECT_EQ(gPillageState, 2) << "no production, nothing to pillage";
+    EXPECT_EQ(gSackState, 2);
+    EXPECT_EQ(gRazeState, 2) << "razing is off";
+    EXPECT_EQ(gDone, (std::vector<int>{0}));
+    EXPECT_FALSE(captureScreenOpen());
+    EXPECT_EQ(g.questResult[0], 2) << "the city kept: a quest to destroy it failed";
+
+    // A quest to take the city: Enter occupies at once and completes it.
+    gDone.clear();
+    g.questResult[0] = 0;
+    q.kind = 7;
+    gCaptureEvents = {captureEvent(xEV_KEY, 13)};
+    gCaptureNext = 0;
+    gCaptureTicks = 0;
+    ASSERT_TRUE(openVictoryScreen(r, res));
+    EXPECT_EQ(gDone, (std::vector<int>{0}));
+    EXPECT_EQ(g.questResult[0], 1);
+}
+
 }  // namespace
