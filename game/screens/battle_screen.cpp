@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/bmap.h"
@@ -475,6 +476,8 @@ bool openBattleDisplay(int side) {
         redrawEventMessages();
         return false;
     }
+    xLog(1, "battle display: side %d against %d at (%d, %d)\n", r.attackerSide, r.defenderSide, r.targetX,
+         r.targetY);
     playSoundCue(0, 0);
     gShow.open = true;
     gShow.finishPending = true;
