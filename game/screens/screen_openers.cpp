@@ -4,6 +4,7 @@
 
 #include "game/rules/ruin_search.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/battle_reports.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/state/game_record.h"
@@ -13,6 +14,7 @@ namespace {
 void openRuinSearch(const OpenerPlace&) { searchRuin(); }
 void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
+void openBattleReports(const OpenerPlace&) { openBattleReportsScreen(); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides) openHeroListScreen(side);
@@ -25,6 +27,7 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotDiplomacy] = openDiplomacy;
     t[kSlotDiplomacyOverview] = openDiplomacyOverview;
     t[kSlotHeroList] = openHeroList;
+    t[kSlotBattleReports] = openBattleReports;
     return t;
 }
 

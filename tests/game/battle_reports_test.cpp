@@ -11,6 +11,7 @@
 
 #include "game/rules/battle.h"
 #include "game/rules/battle_report_rules.h"
+#include "game/screens/battle_reports.h"
 #include "game/state/battle_report.h"
 #include "game/state/battle_reports.h"
 #include "tests/game/world_fixture.h"
@@ -142,6 +143,30 @@ TEST_F(BattleReports, AFullTableDropsTheNextReport) {
     g.battleReport[10].inUse = 0;
     addBattleReport(record, result);
     EXPECT_EQ(g.battleReportSide[1].lastSlot, 10);
+}
+
+TEST_F(BattleReports, TheNearestReportOfTheSideWinsAndTheFirstOnATie) {
+    EXPECT_EQ(nearestBattleReport(1, 5, 5), -1) << "none yet";
+    struct Place {
+        int side, x, y;
+    } const places[] = {{1, 2, 2}, {2, 6, 6}, {1, 9, 3}, {1, 4, 8}};
+    for (const Place& p : places) {
+        BattleReport r{};
+        r.inUse = 1;
+        r.defender = uint8_t(p.side);
+        r.x = int16_t(p.x);
+        r.y = int16_t(p.y);
+        for (BattleReport& slot : g.battleReport)
+            if (!slot.inUse) {
+                slot = r;
+                break;
+            }
+    }
+    EXPECT_EQ(battleReportCount(1), 3);
+    EXPECT_EQ(nearestBattleReport(1, 6, 6), 2) << "side 2's own report at (6, 6) does not count";
+    EXPECT_EQ(nearestBattleReport(1, 8, 3), 1);
+    // (2, 2) and (4, 8) are both 3 from (5, 5): the first of them.
+    EXPECT_EQ(nearestBattleReport(1, 5, 5), 0);
 }
 
 }  // namespace
