@@ -30,6 +30,7 @@ constexpr int kBattleUnits = kBattleAttackers + kBattleDefenders;
 constexpr int kBattleEvents = 1024;
 constexpr int kBattleTrials = 10;
 constexpr int kStalledExchanges = 10000;
+constexpr int kBattleSyncSlots = 16;
 
 // Event codes of a BattleResult.
 enum BattleEvent : uint8_t {
@@ -167,6 +168,11 @@ struct BattleState {
     uint8_t battleFlag;      // this machine waits for its attack to be fought
     uint8_t battleDone;      // its battle has been fought here
     int16_t outcome;         // -1 none
+    // The barriers around a computer side's battle in a network game
+    // (BattleStartSync 429, BattleEndSync 430): closed while 1, with the
+    // players already at each.
+    uint8_t syncClosed[2];
+    uint8_t syncArrived[2][kBattleSyncSlots];
 };
 // The running machine's.
 BattleState& battleState();

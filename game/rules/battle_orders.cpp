@@ -10,6 +10,7 @@
 #include "game/state/army_creation.h"
 #include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
+#include "game/rules/battle_finish.h"
 #include "game/rules/battle_seams.h"
 #include "game/rules/production.h"
 #include "game/rules/effects.h"
@@ -235,7 +236,7 @@ void fightPendingBattle(int side, int x, int y, uint16_t seed) {
         return;
     }
     showActionOnMap(side);
-    if (g.Side[side].control == kControlHuman || ownPlayer() == 0) sendBattleDone(side);
+    if (battleDoneSentHere(side)) sendBattleDone(side);
 }
 
 void msgBattleDone(int side) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/text_table.h"
 #include "game/rules/battle.h"
+#include "game/rules/battle_finish.h"
 #include "game/rules/message_senders.h"
 #include "game/state/game_presenter.h"
 
@@ -13,7 +14,6 @@ void note(const char* name) {
 }
 }  // namespace
 
-void addBattleReport(const BattleRecord&, const BattleResult&) { note("addBattleReport"); }
 void awardMedalAfterBattle(const BattleRecord&) { note("awardMedalAfterBattle"); }
 void refreshAfterSquareChange(int x, int y, int winner) {
     note("refreshAfterSquareChange");
@@ -30,8 +30,8 @@ void closeStackScreenIfChanged(int side) {
 void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
 void openBattleScreen(int side) {
     note("openBattleScreen");
-    // Without a battle screen the attacker's wait ends at once.
-    if (!presenter().openBattleScreen(side)) sendBattleDone(side);
+    // Without a battle screen the battle's finish runs at once.
+    if (!presenter().openBattleScreen(side)) finishBattleForSide(side);
 }
 
 void showAttackRefused(int number) {

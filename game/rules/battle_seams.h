@@ -1,11 +1,13 @@
 // What applying a battle calls in subsystems that are not built yet, under
 // their own names. Each notes its call for the tests (`gBattleSeamLog`);
 // the screens' refreshes and the battle screen go to the presenter, and
-// without a battle screen the attacker's wait ends at once (BattleDone).
+// without a battle screen the battle's finish runs at once
+// (battle_finish.h). The battle reports are kept in battle_report_rules.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "game/rules/battle_report_rules.h"
 #include "game/rules/quest_messages.h"  // finishQuest
 
 struct BattleRecord;
@@ -13,7 +15,6 @@ struct BattleResult;
 
 extern std::vector<std::string>* gBattleSeamLog;
 
-void addBattleReport(const BattleRecord& record, const BattleResult& result);
 void awardMedalAfterBattle(const BattleRecord& record);
 void refreshAfterSquareChange(int x, int y, int winner);
 void refreshAfterCityChange(int city);

@@ -4,6 +4,7 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/rules/battle_finish.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/diplomacy.h"
@@ -105,6 +106,7 @@ void registerMessageHandlers() {
     on<422, copyArmyRecord>();
     on<335, msgAttackOrder>();
     on<336, msgBattleDone>();
+    registerBattleSyncHandlers();
     on<340, msgSetCityProduction>();
     on<342, msgSetCityVector>();
     on<423, copyCityRecord>();

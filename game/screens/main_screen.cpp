@@ -407,7 +407,9 @@ void drawTurnIndicator(int bitmap, int x, int y) {
     FrameCanvas& canvas = frameCanvas(bitmap);
     const int row = side * 27;
     if (humanSide(side)) {
-        canvas.copy(kTurnIndicatorBitmap, 0, row, 27, 27, x, y);
+        // Unseen battle reports wave the scroll (frames 1-3).
+        const int frame = side < kSides && g.battleReportSide[side].unseen ? gIndicatorFrame : 0;
+        canvas.copy(kTurnIndicatorBitmap, 27 * frame, row, 27, 27, x, y);
         return;
     }
     int p = gLastProgress * 27 / 100;

@@ -4,6 +4,7 @@
 
 #include "game/rules/ruin_search.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/battle_reports.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/army_type_order.h"
@@ -21,6 +22,7 @@ void openTypeOrder(const OpenerPlace&) { openArmyTypeOrderScreen(); }
 void openSquareInfo(const OpenerPlace& p) { openSquareInfoScreen(p.x, p.y, p.squareX, p.squareY); }
 void openMapLocation(const OpenerPlace& p) { openLocationScreen(p.x, p.y, p.squareX, p.squareY); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
+void openBattleReports(const OpenerPlace&) { openBattleReportsScreen(); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides) openHeroListScreen(side);
@@ -37,6 +39,7 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotArmyTypeOrder] = openTypeOrder;
     t[kSlotSquareInfo] = openSquareInfo;
     t[kSlotMapLocation] = openMapLocation;
+    t[kSlotBattleReports] = openBattleReports;
     return t;
 }
 

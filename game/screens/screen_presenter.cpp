@@ -11,7 +11,9 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
+#include "game/screens/battle_screen.h"
 #include "game/screens/boxes.h"
+#include "game/screens/capture_screen.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/hero_list_screen.h"
@@ -170,6 +172,10 @@ struct ScreenPresenter final : GamePresenter {
         ::openCityEventScreen(kind, city, types, prices, count);
     }
 
+    bool openBattleScreen(int side) override { return openBattleDisplay(side); }
+    bool openVictoryScreen(const BattleRecord& record, const BattleResult& result) override {
+        return ::openVictoryScreen(record, result);
+    }
     void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
     void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
     void closeStackScreenIfChanged(int side) override { ::closeStackDialogIfChanged(side); }

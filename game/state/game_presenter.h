@@ -20,6 +20,8 @@ constexpr int kMainGameScreen = 10;
 constexpr int kGameOverScreen = 46;
 
 struct RuinSearchRecord;
+struct BattleRecord;
+struct BattleResult;
 
 struct GamePresenter {
     virtual ~GamePresenter() = default;
@@ -168,9 +170,15 @@ struct GamePresenter {
 
     // After a battle.
     // The battle screen for the attacker's side: true when it opened (it
-    // sends BattleDone itself when it closes); false, the rules send it.
+    // runs the battle's finish when it closes); false, the finish runs at once.
     virtual bool openBattleScreen(int side) {
         (void)side;
+        return false;
+    }
+    // The capture screen of a human conqueror: true when it opened (it sends
+    // BattleDone when it closes); false, the city is kept and BattleDone sent.
+    virtual bool openVictoryScreen(const BattleRecord& record, const BattleResult& result) {
+        (void)record, (void)result;
         return false;
     }
     virtual void refreshAfterSquareChange(int x, int y, int winner) { (void)x, (void)y, (void)winner; }

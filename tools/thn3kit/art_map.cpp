@@ -86,6 +86,7 @@ std::vector<MapPicture> makeList() {
     add("PICTS/SLOTS.BMP", kSlotSheet, kBmpSlotSheet, [] { return slotSheet(); });
     add("PICTS/PROGBAR.BMP", {kProgressBarWidth, 2 * kProgressBarHeight}, kProgressBarBitmap,
         [] { return progressBarSheet(); });
+    add("PICTS/BATTLE.BMP", {588, 480}, 86, [] { return battleSheet(); });
     return out;
 }
 

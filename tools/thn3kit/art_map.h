@@ -85,6 +85,11 @@ Canvas slotSheet();
 // ---- art_screens.cpp ----
 // The progress screen's bar (bitmap 109): the empty bar above the full one.
 Canvas progressBarSheet();
+// The battle display's sheet (bitmap 86, 588 x 480, keyed): the hit flashes
+// (row 0, 48 x 48 from x 48), the rows of twelve 49 x 54 frames of each kind
+// of fall (48, 102, 156, 210, 264, 318, 426), the digits 0-9 (6 x 5 at y
+// 372) and the mark of the fighting unit (48 x 48 at 64, 372).
+Canvas battleSheet();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.

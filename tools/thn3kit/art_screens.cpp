@@ -48,4 +48,48 @@ Canvas progressBarSheet() {
     return c;
 }
 
+Canvas battleSheet() {
+    Canvas c(588, 480, kKey);
+    // Hit flashes: a star that swells and fades.
+    const uint8_t flash[5] = {kWhite, kYellow, kFire3, kFire2, kFire1};
+    for (int f = 0; f < 5; ++f) {
+        const int x = 48 + 48 * f, r = 4 + 3 * (f < 3 ? f : 4 - f);
+        c.disc(x + 24, 24, r, flash[f]);
+        c.line(x + 24 - r - 4, 24, x + 24 + r + 4, 24, flash[f]);
+        c.line(x + 24, 24 - r - 4, x + 24, 24 + r + 4, flash[f]);
+    }
+    // The falls, one row each: what the blow looks like as it grows and
+    // then leaves the slot empty.
+    struct Fall {
+        int row;
+        uint8_t ink, second;
+    };
+    const Fall falls[] = {{48, kRed, kRedDark},      {102, kSky, kSkyDark},   {156, kGreyLight, kShade},
+                          {210, kMagic2, kMagic0},   {264, kGreen, kGreenDark}, {318, kFire2, kFire0},
+                          {426, kYellow, kGoldDark}};
+    for (const Fall& fall : falls)
+        for (int f = 0; f < 12; ++f) {
+            const int x = 49 * f, cx = x + 24, cy = fall.row + 27;
+            const int grow = f < 6 ? f : 11 - f;
+            c.disc(cx, cy, 4 + 3 * grow, fall.second);
+            c.disc(cx, cy, 2 + 2 * grow, fall.ink);
+            for (int k = 0; k < 4; ++k) {
+                const int d = 6 + 3 * f;
+                const int dx = (k & 1) ? d : -d, dy = (k & 2) ? d / 2 : -d / 2;
+                c.line(cx, cy, cx + dx, cy + dy, fall.ink);
+            }
+            if (f >= 9) c.fill(x + 4, fall.row + 40, 41, 4, kShade);
+        }
+    // Digits 0-9.
+    for (int d = 0; d < 10; ++d) {
+        c.fill(6 * d, 372, 6, 5, kBlack);
+        c.digits(6 * d + 1, 372, std::to_string(d), kWhite);
+    }
+    // The fighting unit's mark: a gold frame, open inside.
+    c.outline(64, 372, 48, 48, kGoldDark);
+    c.outline(65, 373, 46, 46, kGold);
+    c.outline(66, 374, 44, 44, kGold);
+    return c;
+}
+
 }  // namespace kitart
