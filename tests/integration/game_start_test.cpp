@@ -18,7 +18,7 @@
 #include "game/rules/path.h"
 #include "engine/core/le.h"
 #include "game/state/scenario_header.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/frontend/main_menu.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
