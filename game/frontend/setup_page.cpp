@@ -705,7 +705,8 @@ void msgPlayerReady(int player) {
     if (!st.waiting) return;
     const bool one = !networked();
     // 1. The set-up of a game played on one machine by several people.
-    if (one && (g.Options.byte[3] & 0x01)) {
+    // (The play harness has no one to fill the roster.)
+    if (one && (g.Options.byte[3] & 0x01) && !autoplayActive()) {
         loadComputerArmySets();
         equaliseSideProperties();
         if (openSideRosterScreen(0) != int(int16_t(xMODAL_ACCEPT))) return;

@@ -104,6 +104,9 @@ void shieldsRefresh(xcScreen*) {
     for (int id = kFirstButton; id < kFirstButton + kLayers * kRows; ++id) xSetCtrlState(id, 0);
     xSetCtrlState(kOk, 0);
     xSetCtrlState(kCancel, 0);
+    // The cells lie on their buttons: drawn again after them.
+    for (int id = kFirstCell; id < kFirstCell + kLayers * kRows; ++id) xInvalidateCtrl(id);
+    xInvalidateCtrl(kPreview);
     xScreenStack.xRedrawDirty();
 }
 
@@ -149,8 +152,7 @@ void chooseCell(int32_t id) {
     const int entry = L.first + row;
     if (entry >= int(L.entries.size()) || entry == L.chosen) return;
     L.chosen = entry;
-    redrawLayer(layer);
-    xScreenStack.xRedrawDirty();
+    shieldsRefresh(nullptr);
 }
 
 const char* chosenName(int layer) {

@@ -72,7 +72,7 @@ enum : int32_t {
     kLimitLabel = 23,
 };
 constexpr int kChosenLabels = 12;
-constexpr int kRowFont = 3, kRowColour = 144, kSelectedColour = 10;
+constexpr int kRowFont = 5, kRowColour = 144, kSelectedColour = 10;
 
 struct Details {
     int side = -1;

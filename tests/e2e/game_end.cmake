@@ -40,7 +40,7 @@ file(GLOB old ${WORK}/game/SCR_*.BMP)
 if(old)
   file(REMOVE ${old})
 endif()
-file(WRITE ${WORK}/limit.txt "screen 46 60000\nwait 500\nchar 19\nwait 500\n")
+file(WRITE ${WORK}/limit.txt "screen 7 5000\nwait 200\ncontrol 69\nscreen 46 60000\nwait 500\nchar 19\nwait 500\n")
 set(ENV{THN3_SCRIPT} ${WORK}/limit.txt)
 execute_process(COMMAND ${THN3} -a "-sTWINFENA" -g2 -j02 WORKING_DIRECTORY ${WORK}/game
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})

@@ -27,7 +27,9 @@
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/core/event.h"
+#include "engine/script_probes.h"
 #include "game/frontend/program_hooks.h"
+#include "game/frontend/setup_page.h"
 #include "game/map/map_view.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/stack_selection.h"
@@ -104,6 +106,12 @@ protected:
         ASSERT_TRUE(xShellApp.xInitApplication());
         ASSERT_TRUE(xShellApp.xInitInstance("test"));
         running_ = true;
+        // The set-up page: Ready, as a player presses it.
+        ASSERT_TRUE(runUntil([] { return topScreenNumber() == kSetupScreen && setupState().live; }, 20000))
+            << "no set-up page";
+        int32_t rx = 0, ry = 0;
+        ASSERT_TRUE(xScriptControlCentre(69, &rx, &ry));
+        clickAt(rx, ry);
         push(plat::HostEventType::PointerMove, 300, 240, 0, plat::kButtonLeft);
         ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
         runFor(300);

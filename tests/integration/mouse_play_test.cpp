@@ -19,7 +19,9 @@
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/anim_cursor_table.h"
+#include "engine/script_probes.h"
 #include "game/frontend/program_hooks.h"
+#include "game/frontend/setup_page.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/move.h"
@@ -66,6 +68,12 @@ protected:
         ASSERT_TRUE(xShellApp.xInitApplication());
         ASSERT_TRUE(xShellApp.xInitInstance("test"));
         running_ = true;
+        // The set-up page: Ready, as a player presses it.
+        ASSERT_TRUE(runUntil([] { return topScreenNumber() == kSetupScreen && setupState().live; }, 20000))
+            << "no set-up page";
+        int32_t rx = 0, ry = 0;
+        ASSERT_TRUE(xScriptControlCentre(69, &rx, &ry));
+        click(rx, ry);
         pointTo(300, 240);  // off the edges, where the map does not scroll
         ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
     }
