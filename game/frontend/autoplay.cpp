@@ -18,7 +18,7 @@
 #include "game/frontend/autoplay_summary.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"

@@ -7,6 +7,7 @@
 #include "engine/core/le.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/option_presets.h"
+#include "game/frontend/setup_page.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/options_summary.h"
 #include "game/state/extra_options.h"
@@ -33,7 +34,10 @@ bool readWhole(const char* name, T& out) {
     return tavr::loadRecord(out, bytes, sizeof bytes);
 }
 
-void optionsChanged() { refreshOptionsSummaryOnTop(); }
+void optionsChanged() {
+    refreshOptionsSummaryOnTop();
+    refreshSetupPage(false);
+}
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "game/frontend/autoplay.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/state/host_settings.h"
 #include "game/frontend/main_menu.h"
 #include "game/state/preferences.h"

@@ -18,7 +18,7 @@
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_options.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/tip_box.h"

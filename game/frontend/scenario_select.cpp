@@ -15,7 +15,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_stack.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"

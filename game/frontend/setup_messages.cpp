@@ -1,27 +1,25 @@
 #include "game/frontend/setup_messages.h"
 
 #include "game/frontend/game_options.h"
-#include "game/frontend/game_start.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/setup_page.h"
+#include "game/frontend/side_setup.h"
 #include "game/rules/dispatch.h"
+#include "game/state/carried_records.h"
 #include "game/state/extra_options.h"
 #include "game/state/game_options.h"
 #include "game/state/game_rules.h"
 
 void registerSetupHandlers() {
     on<301, msgPlayerQuits>();
-    on<305, msgChooseScenario>();
     on<306, msgEnterMainMenu>();
-    on<310, msgPlayerReady>();
     on<318, msgSetGameOptions>();
     on<319, msgApplyOptionPreset>();
     on<362, msgSetTurnTimeLimit>();
-    on<363, msgSetGameLimit>();
-    on<364, msgSetDifficultyPreset>();
     on<447, msgSetMenuCheck17>();
     on<467, msgSetMenuSlider25>();
-    on<484, msgSetSideControl>();
     on<487, msgSetOpt101Options>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
+    registerSetupPageHandlers();
 }

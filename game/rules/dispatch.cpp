@@ -70,6 +70,13 @@ void answer(const Row& row, const GameMessage& m) {
         tavr::putU16(buf, tavr::getU16(m.payload));
         tavr::putU16(buf + 2, uint16_t(m.sender));
     } else if (row.id == 307) {  // SetSideControl: the player who asked, side, control
+        if (!setupChangeAllowed(m.sender, int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)))) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, "a side the set-up does not let the asker change");
+            return;
+        }
         tavr::putU16(buf, uint16_t(m.sender));
         std::memcpy(buf + 2, m.payload, 4);
     } else if (row.id == 352) {  // RequestCastSpell: only for a side the asker plays; the host draws the seed

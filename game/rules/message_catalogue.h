@@ -70,7 +70,7 @@ enum class Check : uint8_t {
     Array,          // `repeat` 16-bit values (the first `count` of them checked by `element`)
 };
 
-enum class RecordKind : uint8_t { None, Army, City, Rules, Options, SpellEffects, HeroOffer, Quest, RuinSearch };
+enum class RecordKind : uint8_t { None, Army, City, Rules, Options, SpellEffects, HeroOffer, Quest, RuinSearch, ArmySet };
 
 struct Field {
     uint16_t offset = 0;

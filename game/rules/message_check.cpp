@@ -40,6 +40,7 @@ bool recordChecks(RecordKind k, const uint8_t* p) {
         case RecordKind::HeroOffer: return recordFits<HeroOffer>(p, heroOfferFits);
         case RecordKind::Quest: return recordFits<QuestRecord>(p, questRecordFits);
         case RecordKind::RuinSearch: return recordFits<RuinSearchRecord>(p, ruinSearchFits);
+        case RecordKind::ArmySet: return recordFits<ArmySetRecord>(p, armySetRecordFits);
         case RecordKind::None: break;
     }
     return false;

@@ -18,7 +18,7 @@
     X(309, SetPlayerName, fixed(22), kAll, 0, -1, 0, fields(side(0), name(2, 20))) \
     X(310, PlayerReady, fixed(4), kAll, 0, 0, kOwnSender | kSeedFromHost, fields(value32(0))) \
     X(311, CheckPlayersReady, fixed(0), kAll, 0, -1, 0, fields()) \
-    X(312, LeaveSetup, fixed(0), kAll, 0, -1, 0, fields()) \
+    X(312, LeaveSetup, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(315, TurnStart, fixed(4), kAll, 0, 0, kHostOnly | kOwnSender, fields(value32(0))) \
     X(316, SetSideShields, fixed(30), kAll, 0, -1, 0, fields(side(0), text(2, 9), text(11, 9), text(20, 10))) \
     X(318, SetGameOptions, fixed(42), kAll, 0, -1, kHostOnly, fields(record(0, 42, RecordKind::Options))) \
@@ -105,7 +105,7 @@
     X(401, CancelSpellsForUpkeep, fixed(4), kAll, 0, -1, 0, fields(side(0), value(2))) \
     X(402, SellItem, fixed(6), kAll, 0, -1, 0, fields(side(0), item(2), value(4))) \
     X(403, BuyItem, fixed(6), kAll, 0, -1, 0, fields(army(0), item(2), value(4))) \
-    X(404, SetSideSetup, fixed(232), kAll, 0, -1, 0, fields(side(0), opaque(4, 228))) \
+    X(404, SetSideSetup, fixed(232), kAll, 0, -1, 0, fields(side(0), record(4, 228, RecordKind::ArmySet))) \
     X(405, DiplomacyState, fixed(6), kAll, 0, -1, 0, fields(side(0), side(2), range(4, 0, 2))) \
     X(406, DiplomacyProposal, fixed(8), kAll, 0, -1, 0, fields(side(0), side(2), range(4, 0, 2), range(6, 0, 1))) \
     X(407, TransferGold, fixed(6), kAll, 0, -1, 0, fields(side(0), side(2), value(4))) \
@@ -211,7 +211,7 @@
     X(501, SetCityOptionB, fixed(4), kAll, 0, -1, 0, fields(city(0), value(2))) \
     X(502, ArrangeCityArmies, fixed(2), kAll, 0, -1, 0, fields(side(0))) \
     X(503, SetMenuCheck23, fixed(2), kAll, 0, -1, kHostOnly, fields(value(0))) \
-    X(505, SetSideProperties, fixed(8), kAll, 0, -1, kHostOnly, fields(range(0, 0, 7, 4), value32(4))) \
+    X(505, SetSideProperties, fixed(8), kAll, 0, -1, 0, fields(range(0, 0, 7, 4), value32(4))) \
     X(506, SetRandomWorldChoice, fixed(2), kAll, 0, -1, kHostOnly, fields(value(0))) \
     X(507, TurnBannerAck, fixed(0), kAll, 0, -1, 0, fields()) \
     X(508, TurnBannerDone, fixed(0), kAll, 0, -1, kHostOnly, fields()) \

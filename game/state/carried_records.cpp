@@ -11,6 +11,7 @@
 #include "game/state/hero.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
+#include "game/state/record_io.h"
 
 namespace {
 
@@ -74,4 +75,33 @@ bool questRecordFits(const QuestRecord& q) {
         case 12: return t >= 0 && t < kArmyTypesPerSide;
     }
     return false;
+}
+
+bool armySetRecordFits(const ArmySetRecord& r) {
+    if (r.valueA < 4 || r.valueA > 8 || r.gold < 0 || r.gold > 32000 || r.kind < 0 || r.kind > 3) return false;
+    if (r.manaMax < 0 || r.manaMax > 30 || r.mana < 0 || r.mana > r.manaMax) return false;
+    const SideArmySet& s = r.set;
+    if (!ended(s.setName, sizeof s.setName) || !ended(s.special, sizeof s.special)) return false;
+    for (const auto& n : s.regular)
+        if (!ended(n, sizeof n)) return false;
+    for (const auto& n : s.group4)
+        if (!ended(n, sizeof n)) return false;
+    for (const auto& n : s.group3)
+        if (!ended(n, sizeof n)) return false;
+    for (const auto& n : s.heroType)
+        if (!ended(n, sizeof n)) return false;
+    return true;
+}
+
+bool readArmySetFile(const char* name, int32_t kind, ArmySetRecord& out) {
+    rec::RecordReader in;
+    if (!name || !in.openIfPresent(name, kind)) return false;
+    ArmySetRecord r;
+    if (!in.header(r) || !armySetRecordFits(r)) return false;
+    out = r;
+    return true;
+}
+
+bool writeArmySetFile(const char* name, int32_t kind, const ArmySetRecord& r) {
+    return name && rec::saveRecordFile(name, kind, r);
 }

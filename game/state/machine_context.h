@@ -37,6 +37,7 @@ struct StateCheckState;
 struct HeroOffer;
 struct NetLoadState;
 struct ComputerTurnState;
+struct SetupPageState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -54,6 +55,8 @@ struct MachineContext {
     // checksum comparison's (game/rules/state_check).
     std::shared_ptr<TurnLoopState> turnLoop = nullptr;
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // The new-game set-up page's flags (game/frontend/setup_page).
+    std::shared_ptr<SetupPageState> setupPage = nullptr;
     // The hero offer this machine drew at a side's turn start, waiting for
     // its dialog (game/rules/heroes).
     std::shared_ptr<HeroOffer> heroOffer = nullptr;

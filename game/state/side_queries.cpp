@@ -21,3 +21,16 @@ bool sidePlayedBy(int side, int player) {
     if (side < 0 || side >= kSides) return false;
     return isHumanSide(side) ? g.Side[side].netPlayer == player : player == 0;
 }
+
+bool setupChangeAllowed(int player, int side, int control) {
+    if (side < 0 || side >= kSides) return false;
+    if (player == 0) return true;
+    const SideRecord& s = g.Side[side];
+    if (!s.present) return false;
+    if (s.control == kControlHuman && s.netPlayer != player) return false;
+    if (control == kControlHuman)
+        for (int o = 0; o < kSides; ++o)
+            if (o != side && g.Side[o].present && g.Side[o].control == kControlHuman && g.Side[o].netPlayer == player)
+                return false;
+    return true;
+}

@@ -16,3 +16,10 @@ bool isCurrentHumanSide(int side);
 // Player `player` of the session plays the side: its own human sides (the
 // side's network player), and the host (player 0) every computer side.
 bool sidePlayedBy(int side, int player);
+// Whether the new-game set-up lets player `player` change side `side`
+// (its control to `control`, or its name, shield or properties with
+// kNoControlChange): the host every side; another player a present side
+// 0..7 that is not another player's human side, and never a second human
+// side of its own.
+inline constexpr int kNoControlChange = -2;
+bool setupChangeAllowed(int player, int side, int control);

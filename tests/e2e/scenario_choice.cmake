@@ -1,8 +1,8 @@
 # The scenario choice and the options summary in the real program, headless
 # with seeded dice at 640, 800 and 1024 wide: the main menu's New Game
 # (button 2) opens dialog 2; a click on the first scenario and Choose (7)
-# send ChooseScenario, and the stand-in of the set-up page starts the game
-# (screen 10), leaving DATA\OPTIONS.DAT (42 bytes) and DATA\OPT101.DAT (24
+# send ChooseScenario, the set-up page (screen 7) opens and its Ready (69)
+# starts the game (screen 10), leaving DATA\OPTIONS.DAT (42 bytes) and DATA\OPT101.DAT (24
 # bytes); the key O there (command 53) opens the options summary (dialog
 # 110). Ctrl+S shoots both dialogs, kept in the test output as
 # scenario_choice_WIDTH.bmp and options_summary_WIDTH.bmp.
@@ -26,7 +26,7 @@ foreach(size "640 480" "800 600" "1024 768")
   math(EXPR lineY "(${height} - 300) / 2 + 65")
   file(WRITE ${WORK}/script.txt
     "screen 1 5000\nwait 300\ncontrol 2\nscreen 2 3000\nwait 200\nclick ${lineX} ${lineY}\nwait 200\nchar 19\nwait 200\ncontrol 7\n"
-    "settle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
+    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_game("${width} x ${height}; dialog 2, the main game screen or dialog 110 was not reached" 60 ${WORK}/game)
   if(NOT out MATCHES "game start: scenario [A-Z]+ chosen\n(.*\n)?main game screen opened")

@@ -1,5 +1,5 @@
-// From a chosen scenario into the game on one machine: ChooseScenario with
-// the command line's set-up values, the tutorial with its hints and its own
+// From a chosen scenario into the game on one machine: ChooseScenario and
+// the set-up page's messages with the command line's set-up values, the tutorial with its hints and its own
 // options, refused names, and PlayerReady when no game waits for it.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "game/rules/path.h"
 #include "engine/core/le.h"
 #include "game/state/scenario_header.h"
-#include "game/frontend/game_start.h"
+#include "game/frontend/setup_page.h"
 #include "game/frontend/main_menu.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -87,6 +87,13 @@ TEST_F(GameStart, AChosenScenarioTakesTheCommandLinesValuesIntoTheGame) {
     gCommandLine.optionPreset = 2;
     gCommandLine.side = 1;
     choose("TWINFEN");
+    // The set-up page (no screens in this fixture; tests/integration/
+    // setup_page_test.cpp drives it): SetupScreenReady sends the host's
+    // values and claims the side, Ready starts.
+    msgSetupScreenReady();
+    EXPECT_EQ(sentSetUp(), (std::vector<int>{364, 362, 363, 319, 307, 484}));
+    EXPECT_FALSE(mainScreenOpen()) << "the page waits for Ready";
+    sendReadyForGame();
     EXPECT_EQ(sentSetUp(), (std::vector<int>{364, 362, 363, 319, 307, 484, 310}));
     EXPECT_EQ(std::string(scenarioName()), "TWINFEN");
     EXPECT_TRUE(mainScreenOpen()) << loadErrorText();
@@ -148,6 +155,7 @@ TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
     fs::remove("DATA/OPTIONS.DAT");  // nothing an earlier start kept
     fs::remove("DATA/OPT101.DAT");
     choose("TWINFEN");
+    sendReadyForGame();
     ASSERT_TRUE(mainScreenOpen()) << loadErrorText();
     EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT").size(), 42u);
     EXPECT_EQ(testenv::readFile("DATA/OPT101.DAT").size(), 24u);

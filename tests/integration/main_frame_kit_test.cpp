@@ -90,7 +90,8 @@ protected:
         std::ofstream("SCREEN.INI") << width << ' ' << height << " 8\n";
         setProgramCommandLine("-a -s\"TWINFEN\"");
         std::string error;
-        ASSERT_TRUE(host().loadScript("wait 3000\n", &error)) << error;
+        // The set-up page's Ready, as a player presses it.
+        ASSERT_TRUE(host().loadScript("screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 3000\n", &error)) << error;
         xProgramHooks hooks;
         hooks.initProgram = initProgram;
         hooks.openProgram = openWithProbe;

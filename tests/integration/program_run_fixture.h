@@ -1,8 +1,8 @@
 // The whole program on the headless backend: the game's own hooks start it
 // with a command line in the kit's game folder, and the test plays the main
 // loop's part on the virtual clock, feeding the pointer and buttons through
-// the host as a player's would. `start` runs it up to the first human turn
-// on the main screen.
+// the host as a player's would. `start` runs it through the new-game set-up
+// page (Ready clicked) up to the first human turn on the main screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,10 +11,12 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
+#include "engine/script_probes.h"
 #include "engine/platform/fonts.h"
 #include "engine/shell.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/program_hooks.h"
+#include "game/frontend/setup_page.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/main_screen.h"
 #include "game/state/game_record.h"
@@ -37,8 +39,8 @@ protected:
         SampleLoad::TearDown();
     }
 
-    // The program with `commandLine` up to the first human turn on the main
-    // screen; the pointer rests at (px, py) first.
+    // The program with `commandLine` through the set-up page up to the first
+    // human turn on the main screen; the pointer rests at (px, py) first.
     void start(const char* commandLine, int px = 300, int py = 240) {
         setProgramCommandLine(commandLine);
         hooks_.initProgram = initProgram;
@@ -49,6 +51,16 @@ protected:
         ASSERT_TRUE(xShellApp.xInitApplication());
         ASSERT_TRUE(xShellApp.xInitInstance("test"));
         running_ = true;
+        // The set-up page: Ready, as a player presses it.
+        ASSERT_TRUE(runUntil([] { return topScreenNumber() == kSetupScreen && setupState().live; }, 20000))
+            << "no set-up page";
+        int32_t rx = 0, ry = 0;
+        ASSERT_TRUE(xScriptControlCentre(69, &rx, &ry));
+        push(plat::HostEventType::PointerMove, rx, ry, 0);
+        push(plat::HostEventType::ButtonDown, rx, ry, plat::kModLButton);
+        runFor(150);
+        push(plat::HostEventType::ButtonUp, rx, ry, 0);
+        runFor(150);
         push(plat::HostEventType::PointerMove, px, py, 0);
         ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
     }

@@ -134,7 +134,11 @@ protected:
     void play(const char* commandLine, uint32_t ms) {
         setProgramCommandLine(commandLine);
         std::string error;
-        ASSERT_TRUE(host().loadScript("wait " + std::to_string(ms + 2'000) + "\nmove 600 20\n", &error)) << error;
+        // The set-up page's Ready, as a player presses it, then the game.
+        ASSERT_TRUE(host().loadScript("screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait " + std::to_string(ms + 2'000) +
+                                          "\nmove 600 20\n",
+                                      &error))
+            << error;
         xProgramHooks hooks;
         hooks.initProgram = initProgram;
         hooks.openProgram = openWithProbe;

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 
 #include "engine/platform/files.h"
 #include "game/state/anim_cursor_table.h"
 #include "tools/thn3kit/art_cursors.h"
 #include "tools/thn3kit/art_palette.h"
+#include "tools/thn3kit/art_setup.h"
 #include "tools/thn3kit/art_widgets.h"
 
 namespace kitart {
@@ -20,7 +22,8 @@ struct Maker {
 };
 
 const std::vector<Maker>& makers() {
-    static const std::vector<Maker> list = {
+    static const std::vector<Maker> list = [] {
+        std::vector<Maker> l = {
         {{"BTN96", 96, 5 * 24, "button strip 96 x 24, five rows"}, [] { return buttonStrip(96, 24); }},
         {{"BTN128", 128, 5 * 32, "button strip 128 x 32, five rows"}, [] { return buttonStrip(128, 32); }},
         {{"BTN24", 24, 5 * 24, "square button strip 24 x 24, five rows"}, [] { return buttonStrip(24, 24); }},
@@ -36,7 +39,15 @@ const std::vector<Maker>& makers() {
         {{"BACK1024", 1024, 768, "page background 1024 x 768"}, [] { return pageBackground(1024, 768); }},
         {{"CURSORS", kCursorSheetWidth, kCursorSheetHeight, "the game's cursor sheet (bitmap 133)"},
          [] { return cursorSheet(); }},
-    };
+        {{"SHLDCELL", 3 * kShieldCellWidth, kShieldCellHeight, "the shields dialog's cells"},
+         [] { return shieldCellSheet(); }},
+        };
+        // The set-up page's side pictures, one strip per side.
+        for (int side = 0; side < 8; ++side)
+            l.push_back({{"LTRANS" + std::to_string(side), 320, 320, "a side's control pictures on the set-up page"},
+                         [side] { return sideControlStrip(side); }});
+        return l;
+    }();
     return list;
 }
 

@@ -1,5 +1,8 @@
 #include "tools/thn3kit/check_scenarios.h"
 
+#include "game/frontend/side_setup.h"
+#include "game/state/carried_records.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -311,6 +314,12 @@ void checkScenarios(Diag& diag) {
     setPictureService(nullptr);
     setScenarioName("");
     clearGameRecord();
+
+    for (int side = 0; side < kSides; ++side) {
+        ArmySetRecord set;
+        if (!readArmySetFile(defaultArmySetFile(side), kFolderArmySets, set))
+            diag.error(Origin{std::string("PGS/") + defaultArmySetFile(side)}, "is missing or does not fit an army set");
+    }
 
     CombatOptions combat = defaultCombatOptions();
     if (!xFileExists("DATA\\COMBAT.DAT") || !loadCombatOptions(combat))

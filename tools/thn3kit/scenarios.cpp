@@ -1,5 +1,8 @@
 #include "tools/thn3kit/scenarios.h"
 
+#include "game/frontend/side_setup.h"
+#include "game/state/carried_records.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -943,6 +946,24 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     }
     setScenarioName("");
 
+    // The computer sides' default army sets, one per side, from the side's
+    // own types.
+    for (int side = 0; side < kSides; ++side) {
+        ArmySetRecord set{};
+        set.valueA = int16_t(5 + side % 4);
+        set.option1 = 1;
+        set.option2 = uint8_t(side % 2);
+        set.gold = 200 + 50 * side;
+        set.kind = int16_t(side % 4);
+        set.manaMax = int16_t(set.kind ? 10 : 0);
+        set.mana = int16_t(set.kind ? 2 : 0);
+        set.set = types.sides[size_t(side)].armySet;
+        std::string stem = defaultArmySetFile(side);
+        stem = stem.substr(0, stem.find('.'));
+        rec::setName(set.set.setName, stem.c_str());
+        if (!writeArmySetFile(defaultArmySetFile(side), kFolderArmySets, set))
+            diag.error(Origin{std::string("PGS/") + defaultArmySetFile(side)}, "cannot be written");
+    }
     if (!saveCombatOptions(defaultCombatOptions())) diag.error(Origin{kCombatOptionsFile}, "cannot be written");
     WorldHeader world{};
     rec::setName(world.id, types.worldName.c_str());

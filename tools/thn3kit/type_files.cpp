@@ -16,7 +16,7 @@ namespace kit {
 
 void makeGameFolders() {
     for (const char* folder : {"ARMY", "HERO", "CITY", "RUINS", "SITES", "ITEMS", "SPELL", "TERRAIN/DATA", "TERRAIN/SUBTYPE", "DATA",
-                               "WORLD", "EdData", "SCENARIO"}) {
+                               "WORLD", "EdData", "SCENARIO", "PGS"}) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
     }
