@@ -6,6 +6,8 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/history_graphs.h"
+#include "game/screens/reports_menu.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -18,6 +20,10 @@ void openHeroList(const OpenerPlace&) {
     if (side >= 0 && side < kSides) openHeroListScreen(side);
 }
 
+void openReportsMenu(const OpenerPlace& p) { openReportsMenuScreen(p.x, p.y, true); }
+void openHeroMenu(const OpenerPlace& p) { openHeroMenuScreen(p.x, p.y); }
+void openCityHistory(const OpenerPlace&) { openCityHistoryScreen(); }
+
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
@@ -25,6 +31,9 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotDiplomacy] = openDiplomacy;
     t[kSlotDiplomacyOverview] = openDiplomacyOverview;
     t[kSlotHeroList] = openHeroList;
+    t[kSlotReportsMenu] = openReportsMenu;
+    t[kSlotReportsPopup] = openHeroMenu;
+    t[kSlotCityHistory] = openCityHistory;
     return t;
 }
 
