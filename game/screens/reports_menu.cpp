@@ -154,11 +154,19 @@ void rmFill() {
     for (int i = 0; i < n; ++i) xSetCtrlText(t[i].label, xTextTable.xGetText(text, t[i].variant));
 }
 
+// The reports whose menu may replace them (keep 0).
+bool rmIsReport(int32_t screen) {
+    for (int32_t r : {kGoldHistoryScreen, kCityHistoryScreen, kTurnHistoryScreen, kSideTallyLayout,
+                      kArmiesReportLayout, kEventHistoryLayout, kHistoryReplayList})
+        if (screen == r) return true;
+    return false;
+}
+
 uint16_t rmOpen(bool hero, int32_t x, int32_t y, bool keepReport) {
     Menu m;
     m.hero = hero;
     m.keepReport = keepReport;
-    m.below = xScreenStack.depth > 0 ? topScreenNumber() : -1;
+    m.below = xScreenStack.depth > 0 && rmIsReport(topScreenNumber()) ? topScreenNumber() : -1;
     const uint16_t err = openScreenPopup(hero ? kHeroMenuLayout : kReportsMenuLayout, rmEvent, rmRefresh,
                                          standardScreenCursor, standardScreenNotify, emptyScreenDraw, x, y);
     if (err) return err;
@@ -198,10 +206,12 @@ ReportsMenuStates getReportsMenuStates() {
 
 HeroMenuStates getHeroMenuStates() {
     HeroMenuStates s;
+    const uint8_t options = g.Options.byte[7];
+    s.flag[4] = s.flag[5] = true;
+    s.flag[8] = (options & kOptionSpells) != 0;
     const int side = rmSide();
     if (side < 0) return s;
     const bool unlocked = !TurnOrder::isLocked();
-    const uint8_t options = g.Options.byte[7];
     const int leader = rmArmyUsable(gStackSelection[side].leader) ? gStackSelection[side].leader : 0;
     const int hero = rmArmyUsable(gStackSelection[side].hero) ? gStackSelection[side].hero : 0;
     const int viewer = g.currentSide >= 0 && g.currentSide < kSides ? g.currentSide : side;
@@ -218,7 +228,6 @@ HeroMenuStates getHeroMenuStates() {
     }
     EffectRecord spell{};
     f[2] = unlocked && hero && (options & kOptionSpells) && findHeroEffect(hero, kSpellOpcode, &spell);
-    f[4] = f[5] = true;
     f[6] = g.Quest[viewer].active != 0;
     bool anyHero = false, heroOnMap = false;
     for (int a = 1; a < g.nArmy && a < kArmySlots; ++a) {
@@ -228,7 +237,6 @@ HeroMenuStates getHeroMenuStates() {
         if (r.x >= 0) heroOnMap = true;
     }
     f[7] = anyHero;
-    f[8] = (options & kOptionSpells) != 0;
     f[9] = unlocked && heroOnMap && g.Side[side].setupByte;
     return s;
 }
