@@ -420,6 +420,12 @@ constexpr Rect sideLargeCity(int side) { return {53 * (side % 3) + 33, 37 * (sid
 constexpr Rect sideArmyMarker(int side) { return {53 * (side % 3) + 33, 37 * (side / 3) + 16, 9, 10}; }
 constexpr Rect sideSmallCity(int side) { return {53 * (side % 3) + 33, 37 * (side / 3) + 27, 8, 8}; }
 
+// A side's line on the history graphs: the lightest colour of its palette
+// ramp (140 + 8 x side, dark to light). thn3kit check keeps the eight at
+// least kSideLinesApart apart (6-bit red, green, blue).
+constexpr int sideLineColour(int side) { return 147 + 8 * side; }
+inline constexpr int kSideLinesApart = 16;
+
 // A shield picture (SHIELD\ folder): the area (1, 1, 52, 36) goes into the
 // side's cell at (+1, +1); the markers lie 32 pixels right of the emblem.
 inline constexpr Size kShieldPicture = {53, 37};

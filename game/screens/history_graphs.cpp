@@ -10,6 +10,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
 #include "game/screens/frame_canvas.h"
@@ -79,7 +80,7 @@ void hgTurnAxis(int bitmap, int x, int y, int x0, int mid, int tickEnd, int turn
 
 }  // namespace
 
-int32_t historySideColour(int side) { return side >= 0 && side < 8 ? 147 + 8 * side : kAxisColour; }
+int32_t historySideColour(int side) { return side >= 0 && side < 8 ? sheet::sideLineColour(side) : kAxisColour; }
 
 int historySliderTurn(int turns, int localX, int width) {
     if (turns < 1 || width < 1) return 1;
