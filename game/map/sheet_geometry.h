@@ -30,6 +30,7 @@ inline constexpr int kSquare = 48;
 
 enum Bitmap : int {
     kBmpSideSheet = 7,          // side emblems and markers, 3 x 3 cells
+    kBmpHistoryMarker = 121,    // the history graphs' turn marker
     kBmpShieldScratch = 8,      // a shield picture on its way into the side sheet
     kBmpBackdrop640 = 10,       // the main screen at 640 x 480
     kBmpTerrainSheets = 11,     // + terrain type 0-21
@@ -410,7 +411,7 @@ constexpr Rect manaBox(int size, int colourKind) {
 // One 53 x 37 cell per side 0-8 (side 8 the neutral), side s in column s mod
 // 3, row s div 3: the emblem 31 x 36 at (+1, +1), the large city marker
 // 11 x 14 at (+33, +1), the army marker 9 x 10 at (+33, +16), the small city
-// marker 8 x 8 at (+33, +27).
+// marker 8 x 8 at (+33, +27), the graphs' bar piece 8 x 8 at (+45, +1).
 inline constexpr Size kSideCell = {53, 37};
 inline constexpr Size kSideSheetSize = {3 * 53, 3 * 37};  // 159 x 111
 constexpr Rect sideCell(int side) { return {53 * (side % 3), 37 * (side / 3), 53, 37}; }
@@ -419,10 +420,20 @@ constexpr Rect sideLargeCity(int side) { return {53 * (side % 3) + 33, 37 * (sid
 constexpr Rect sideArmyMarker(int side) { return {53 * (side % 3) + 33, 37 * (side / 3) + 16, 9, 10}; }
 constexpr Rect sideSmallCity(int side) { return {53 * (side % 3) + 33, 37 * (side / 3) + 27, 8, 8}; }
 
+// A side's line on the history graphs: the lightest colour of its palette
+// ramp (140 + 8 x side, dark to light). thn3kit check keeps the eight at
+// least kSideLinesApart apart (6-bit red, green, blue).
+constexpr int sideLineColour(int side) { return 147 + 8 * side; }
+inline constexpr int kSideLinesApart = 16;
+
 // A shield picture (SHIELD\ folder): the area (1, 1, 52, 36) goes into the
 // side's cell at (+1, +1); the markers lie 32 pixels right of the emblem.
 inline constexpr Size kShieldPicture = {53, 37};
 inline constexpr Rect kShieldArea = {1, 1, 52, 36};
+
+// The history graphs' turn marker: 24 x 16 at (128, 96) of bitmap 121.
+inline constexpr Size kHistoryMarkerSheet = {152, 112};
+inline constexpr Rect kHistoryMarker = {128, 96, 24, 16};
 
 // ---- Ground items, shade, path markers -------------------------------------
 

@@ -97,7 +97,10 @@ int shipMoves(int side) {
 void addSideTally(int row, int plane, int column) {
     if (row < 0 || row >= kSidesWithNeutral || column < 0 || column >= kSidesWithNeutral || plane < 0 || plane >= 6)
         return;
-    int16_t& v = g.SideTally[row][plane][column];
+    // Heroes (1) and allies (2) lie in each other's stored planes, as the
+    // record's layout and saved games hold them.
+    const int stored = plane == 1 ? 2 : plane == 2 ? 1 : plane;
+    int16_t& v = g.SideTally[row][stored][column];
     if (v < 32767) ++v;
 }
 

@@ -12,6 +12,8 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
+#include "game/screens/history_graphs.h"
+#include "game/screens/reports_menu.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/status_panel.h"
@@ -36,7 +38,6 @@ enum : int32_t {
 constexpr int kOwnersMode = 14;
 constexpr int kStripWidth = 235;
 constexpr int kPresentText = 158, kTurnText = 159, kPlaceText = 163;
-constexpr int kGraphWidth = 235, kGraphHeight = 120;
 
 struct Replay {
     bool showTurn = false;
@@ -106,7 +107,7 @@ void replayRefresh(xcScreen*) {
     xSetCtrlState(kTurnView, currentTurn() != 1 && !gReplay.power.empty() ? 0 : 2);
     xSetCtrlState(kTurnStrip, gReplay.showTurn ? 0 : 2);
     xSetCtrlState(kClose, 0);
-    xSetCtrlState(kReports, 2);  // the reports menu is still to come
+    xSetCtrlState(kReports, 0);
     xScreenStack.xRedrawDirty();
 }
 
@@ -133,7 +134,7 @@ uint16_t replayEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_ACTIVATED:
             if (ev->id == kClose) xScreenStack.xClosePopup();
-            else if (ev->id == kReports) openReportsMenuScreen(ev->x, ev->y);
+            else if (ev->id == kReports) openReportsMenuScreen(ev->x, ev->y, false);
             return 0;
         case xEV_HOT_PRESSED:
         case xEV_HOT_MOVED:
@@ -168,12 +169,11 @@ void replayDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     if (id == kMap) {
         reportMap().draw(true, x, y);
     } else if (id == kGraph) {
-        xFillRect(x, y, kGraphWidth, kGraphHeight, 12);
-        if (gReplay.showTurn) drawTurnHistoryGraph(x, y, gReplay.power.data(), gReplay.turns, 0, gReplay.chosen);
+        if (gReplay.showTurn) drawTurnHistoryGraph(0, x, y, gReplay.power.data(), gReplay.turns, false, gReplay.chosen);
         else {
             int32_t now[8];
             for (int s = 0; s < 8; ++s) now[s] = gTally.power[s];
-            drawSideBarGraph(x, y, now);
+            drawSideBarGraph(0, x, y, now);
         }
     }
 }
@@ -208,24 +208,6 @@ void refreshHistoryReplay() {
     redrawAll();
 }
 
-void drawTurnHistoryGraph(int x, int y, const int32_t* grid, int turns, int marked, int chosenTurn) {
-    (void)marked;
-    if (!grid || chosenTurn < 1 || chosenTurn > turns) return;
-    drawSideBarGraph(x, y, grid + size_t(chosenTurn - 1) * 8);
-}
-
-void drawSideBarGraph(int x, int y, const int32_t* values) {
-    // Bars scaled to the greatest value, so small standings still show.
-    int32_t top = 1;
-    for (int s = 0; s < 8; ++s) top = values[s] > top ? values[s] : top;
-    const int room = kGraphHeight - 20;
-    for (int s = 0; s < 8; ++s) {
-        const int h = values[s] <= 0 ? 0 : int(int64_t(values[s]) * room / top);
-        if (h > 0) xFillRect(x + 10 + 27 * s, y + kGraphHeight - 10 - h, 20, h, 20 + s);
-    }
-}
-
-void openReportsMenuScreen(int, int) {}
 
 int historyReplayTurn() { return gReplay.chosen; }
 bool historyReplayShowsTurn() { return gReplay.showTurn; }

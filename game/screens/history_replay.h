@@ -14,13 +14,6 @@ uint16_t openHistoryReplayScreen();
 // when the popup above it closes.
 void refreshHistoryReplay();
 
-// The graphs of the reports that the replay shows in control 5: until the
-// reports exist they draw a plain bar per side (the line graph marks the
-// chosen turn's values).
-void drawTurnHistoryGraph(int x, int y, const int32_t* grid, int turns, int marked, int chosenTurn);
-void drawSideBarGraph(int x, int y, const int32_t* values);
-// The reports menu at the pointer: not built yet (button 3 stays disabled).
-void openReportsMenuScreen(int x, int y);
 
 // The chosen turn (1..T) and whether the chosen-turn view is on (tests).
 int historyReplayTurn();

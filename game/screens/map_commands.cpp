@@ -3,7 +3,9 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/tavr.h"
+#include "game/screens/history_graphs.h"
 #include "game/screens/history_replay.h"
+#include "game/screens/reports.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/options_summary.h"
 #include "game/screens/screen_openers.h"
@@ -31,6 +33,7 @@
 #include "game/state/move_undo.h"
 #include "game/rules/stack_selection.h"
 #include "game/rules/turn_order.h"
+#include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 
 namespace {
@@ -181,6 +184,14 @@ void runCommand(int n, int s) {
         if (validSide(s)) openHeroListScreen(s);
         break;
     case kCmdHistoryReplay: openHistoryReplayScreen(); break;
+    case kCmdEventHistory: openEventHistoryScreen(); break;
+    case kCmdArmiesReport: openArmiesReportScreen(); break;
+    case kCmdCityHistory: openCityHistoryScreen(); break;
+    case kCmdTurnHistory:
+        if (currentTurn() > 1) openTurnHistoryScreen();
+        break;
+    case kCmdGoldHistory: openGoldHistoryScreen(); break;
+    case kCmdSideTally: openSideTallyScreen(); break;
     case kCmdQuickSave: quickSave(0); break;
     case kCmdLoadGame: loadGameCommand(); break;
     case kCmdAskForQuest:

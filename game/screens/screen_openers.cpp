@@ -11,6 +11,8 @@
 #include "game/screens/location_screen.h"
 #include "game/screens/square_info_screen.h"
 #include "game/screens/stack_screen.h"
+#include "game/screens/history_graphs.h"
+#include "game/screens/reports_menu.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -28,6 +30,10 @@ void openHeroList(const OpenerPlace&) {
     if (side >= 0 && side < kSides) openHeroListScreen(side);
 }
 
+void openReportsMenu(const OpenerPlace& p) { openReportsMenuScreen(p.x, p.y, true); }
+void openHeroMenu(const OpenerPlace& p) { openHeroMenuScreen(p.x, p.y); }
+void openCityHistory(const OpenerPlace&) { openCityHistoryScreen(); }
+
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
@@ -40,6 +46,9 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotSquareInfo] = openSquareInfo;
     t[kSlotMapLocation] = openMapLocation;
     t[kSlotBattleReports] = openBattleReports;
+    t[kSlotReportsMenu] = openReportsMenu;
+    t[kSlotReportsPopup] = openHeroMenu;
+    t[kSlotCityHistory] = openCityHistory;
     return t;
 }
 

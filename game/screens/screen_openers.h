@@ -38,6 +38,11 @@ enum ScreenSlot : int {
     kSlotHeroList,            // screen 19
     kSlotMapLocation,         // screen 38: the map-location popup for a square
     kSlotHeroEffects,         // screen 58
+    kSlotProductionReport,    // the production report (reports menu)
+    kSlotHeroReport,          // the hero report (hero command menu)
+    kSlotCurrentQuest,        // the side's quest (hero command menu)
+    kSlotHeroItems,           // the hero items screen (hero command menu)
+    kSlotHeroAbilities,       // the hero abilities screen (hero command menu)
     kScreenSlots,
 };
 

@@ -61,4 +61,3 @@ StackCommandStates getStackCommandStates() {
     return s;
 }
 
-HeroMenuStates getHeroMenuStates() { return HeroMenuStates{}; }

@@ -46,11 +46,14 @@ struct StackCommandStates {
 // The shown stack (`gShownStack`) gives the armies flags 6 and 9 look at.
 StackCommandStates getStackCommandStates();
 
-// The hero menu's availability (the hero command menu, screen 35): its
-// flags 0-3 and 8 enable the stack popup's hero entries. The hero menu is
-// not built: every flag is false.
+// The hero command menu's availability (screen 35, game/screens/
+// reports_menu.cpp), in its entries' order: ruin search, quest request,
+// hero spells, hero list, chronicle, hero report, current quest, hero list,
+// heroes' effects, hero items, hero abilities. The stack popup's hero
+// entries follow flags 0-3 and 8.
 struct HeroMenuStates {
-    bool flag[9] = {};
-    bool operator[](int n) const { return n >= 0 && n < 9 && flag[n]; }
+    static constexpr int kFlags = 11;
+    bool flag[kFlags] = {};
+    bool operator[](int n) const { return n >= 0 && n < kFlags && flag[n]; }
 };
 HeroMenuStates getHeroMenuStates();

@@ -172,10 +172,11 @@ TEST_F(RuinSearch, AWonSearchMarksTheRuinAndGivesTheGold) {
 TEST_F(RuinSearch, ALostHeroIsDeletedAndCountedAgainstItsSide) {
     g.Ruin[ruin].guardian = 2;
     g.Ruin[ruin].content = kRuinGold;
-    const int tally = g.SideTally[kSide][1][kSide];
+    // Lost heroes are stored in plane 2 (the record's layout).
+    const int tally = g.SideTally[kSide][2][kSide];
     search({81});
     EXPECT_FALSE(armyInUse(hero));
-    EXPECT_EQ(g.SideTally[kSide][1][kSide], tally + 1);
+    EXPECT_EQ(g.SideTally[kSide][2][kSide], tally + 1);
     EXPECT_FALSE(g.Ruin[ruin].searched);
     EXPECT_EQ(g.Side[kSide].gold, 100);
 }

@@ -418,6 +418,17 @@ Canvas itemSheet() {
     return out;
 }
 
+Canvas historyMarker() {
+    // The turn marker of the history graphs (24 x 16 at (128, 96)): a gold
+    // tab pointing up at its turn, dark-edged, for a number in black.
+    Canvas c(sheet::kHistoryMarkerSheet.w, sheet::kHistoryMarkerSheet.h, kKey);
+    const sheet::Rect r = sheet::kHistoryMarker;
+    c.polygon({{r.x + 8, r.y + 3}, {r.x + 12, r.y}, {r.x + 16, r.y + 3}}, kGoldDark);
+    c.fill(r.x, r.y + 3, r.w, r.h - 3, kGoldDark);
+    c.fill(r.x + 1, r.y + 4, r.w - 2, r.h - 5, kGold);
+    return c;
+}
+
 Canvas pathSheet() {
     Canvas c(sheet::kPathSheet.w, sheet::kPathSheet.h, kKey);
     // Marker directions 1-8: N, NE, E, SE, S, SW, W, NW; arrow codes 0-7 the
@@ -490,6 +501,9 @@ void markers(Canvas& c, int x, int y, int side) {
     c.outline(x + 1, y + 15, 8, 6, d);
     c.fill(x, y + 26, 8, 8, d);
     c.fill(x + 1, y + 27, 6, 6, m);
+    // The piece the graphs build the side's bars of: solid, in the side's
+    // lightest shade.
+    c.fill(x + 12, y, 8, 8, sideInk(side, 3));
 }
 
 void charge(Canvas& c, int x, int y, int n, uint8_t ink) {

@@ -79,6 +79,7 @@ std::vector<MapPicture> makeList() {
     add("PICTS/TURNIND.BMP", kTurnIndicatorSheet, kBmpTurnIndicator, [] { return turnIndicatorSheet(); });
     add("PICTS/DIPLOM.BMP", kDiplomacySheet, kBmpDiplomacyMarks, [] { return diplomacySheet(); });
     add("PICTS/PATHMARK.BMP", kPathSheet, kBmpPathMarkers, [] { return pathSheet(); });
+    add("PICTS/HISTMARK.BMP", kHistoryMarkerSheet, kBmpHistoryMarker, [] { return historyMarker(); });
     add("PICTS/SMFRAME.BMP", kSmallFrameSize, kBmpSmallFrame, [] { return smallFrame(); });
     // The scenario choice's summary backdrop (loaded by name, not listed).
     add("PICTS/SCENARIO.BMP", {128, 160}, 0, [] { return pageBackground(128, 160); });

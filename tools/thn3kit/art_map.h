@@ -62,6 +62,7 @@ Canvas sideBadgeSheet(int side);
 Canvas iconSheet();
 Canvas itemSheet();
 Canvas pathSheet();
+Canvas historyMarker();
 Canvas shadeSheet();
 Canvas sideSheet();
 Canvas shieldPicture(int layer, int n);

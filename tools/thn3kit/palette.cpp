@@ -3,6 +3,7 @@
 // nearest colour not brighter than that), with optional per-entry overrides.
 #include "tools/thn3kit/palette.h"
 
+#include "game/map/sheet_geometry.h"
 #include "tools/thn3kit/compile.h"
 
 namespace kit {
@@ -89,6 +90,18 @@ void validatePalette(const xPaletteFile& pal, const Origin& at, Diag& diag) {
     for (int i = kFirstOwnEntry; i <= kLastOwnEntry; ++i)
         if (i != kColourKey && pal.rgb[i][0] == 63 && pal.rgb[i][1] == 0 && pal.rgb[i][2] == 63)
             diag.error(at, "colour " + std::to_string(i) + " repeats the transparent magenta");
+    // The sides' lines on the history graphs must tell apart at a glance.
+    for (int a = 0; a < 8; ++a)
+        for (int b = a + 1; b < 8; ++b) {
+            const uint8_t* p = pal.rgb[sheet::sideLineColour(a)];
+            const uint8_t* q = pal.rgb[sheet::sideLineColour(b)];
+            long d = 0;
+            for (int k = 0; k < 3; ++k) d += long(p[k] - q[k]) * (p[k] - q[k]);
+            if (d < long(sheet::kSideLinesApart) * sheet::kSideLinesApart)
+                diag.error(at, "the graph lines of sides " + std::to_string(a) + " and " + std::to_string(b) +
+                                   " (colours " + std::to_string(sheet::sideLineColour(a)) + ", " +
+                                   std::to_string(sheet::sideLineColour(b)) + ") are too close");
+        }
     for (int i = 0; i < 256; ++i) {
         if (i == kColourKey) continue;
         for (const uint8_t* table : {pal.shadow, pal.dim}) {
