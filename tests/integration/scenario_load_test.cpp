@@ -21,6 +21,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
 #include "game/rules/scenario_loader.h"
+#include "game/state/army_table.h"
 #include "game/state/side_sets.h"
 #include "game/state/special_modes.h"
 #include "engine/gfx/graphics.h"
@@ -130,6 +131,42 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
                          ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL", "LASTKEEP"));
+
+// A loaded sample's army-type order is the default ranking of its types
+// (build time, strength, hits), so the leader of a stack is its army of the
+// type ranked last.
+TEST_F(SampleLoad, ALoadedSamplesLeaderFollowsTheDefaultRanking) {
+    prepare("TWINFEN");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    int16_t listed[kOrderedArmyTypes];
+    const int n = listArmyTypesByOrder(0, listed);
+    ASSERT_GE(n, 2);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(g.Side[0].armyTypeOrder[listed[i]], i);
+    for (int i = 1; i < n; ++i) {
+        const ArmyTypeRecord& a = g.ArmyType[listed[i - 1]];
+        const ArmyTypeRecord& b = g.ArmyType[listed[i]];
+        EXPECT_LE(std::tie(a.buildTime, a.strength, a.hits), std::tie(b.buildTime, b.strength, b.hits)) << i;
+    }
+    EXPECT_EQ(g.Side[0].armyTypeOrder[15], 15);
+    EXPECT_EQ(g.Side[0].armyTypeOrder[16], 16);
+    // Two armies of the first and the last ranked type on one free square:
+    // the last ranked leads.
+    const int first = listed[0], last = listed[n - 1];
+    ArmyRecord* a = allocArmy(0);
+    ArmyRecord* b = allocArmy(0);
+    ASSERT_TRUE(a && b);
+    a->x = b->x = 0;
+    a->y = b->y = 0;
+    a->setType(first);
+    b->setType(last);
+    int16_t there[8];
+    const int count = findArmiesAt(0, 0, there);
+    int leaderCount = 0;
+    const int leader = findStackLeader(0, 0, &leaderCount);
+    EXPECT_EQ(leaderCount, count);
+    EXPECT_EQ(g.Army[leader].type(), last);
+}
 
 TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     testenv::RecordingCanvas canvas;  // the view bitmap loads
