@@ -91,7 +91,7 @@ protected:
         setProgramCommandLine("-a -s\"TWINFEN\"");
         std::string error;
         // The set-up page's Ready, as a player presses it.
-        ASSERT_TRUE(host().loadScript("screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 3000\n", &error)) << error;
+        ASSERT_TRUE(host().loadScript("screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 3000\nmove 600 20\n", &error)) << error;
         xProgramHooks hooks;
         hooks.initProgram = initProgram;
         hooks.openProgram = openWithProbe;

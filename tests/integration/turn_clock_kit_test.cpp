@@ -82,7 +82,9 @@ void boxRefresh(xcScreen*) {}
 void probeTick() {
     Probe& p = g_probe;
     if (!p.seen) {
-        if (xScreenStack.xGetScreenId() != kMainScreenNumber) return;
+        // The main screen with the first turn begun (the set-up page's
+        // Ready loads the game while the probe already runs).
+        if (xScreenStack.xGetScreenId() != kMainScreenNumber || g.currentSide < 0) return;
         p.seen = true;
         p.since = xGetMs();
     }
