@@ -137,9 +137,7 @@ void drawTurnHistoryGraph(int bitmap, int x, int y, const int32_t* grid, int tur
     const int mx = x + (shownTurn - 1) * 225 / n + 28;
     hgTurnAxis(bitmap, x, y, x + 40, x + 153, x + 265, turns, mx, shownTurn);
     if (markerOnly) return;
-    // The shown turn's guide, then each side's line; its emblem at the end
-    // is the legend.
-    xDrawLineIn(bitmap, mx + 12, y + 10, mx + 12, y + 239, kGuideColour);
+    // Each side's line; its emblem at the end is the legend.
     for (int v = 0; v < 8; ++v) {
         if (!g.Side[v].present) continue;
         int px = 0, py = 0;
@@ -234,10 +232,14 @@ void drawTurnHistoryEvents(int bitmap, int x, int y, const std::vector<uint8_t>&
     const int n = turns - 1;
     shownTurn = std::clamp(shownTurn, 1, turns);
     hgTurnAxis(bitmap, x, y, x + 12, x + 139, x + 265, turns, x + (shownTurn - 1) * 255 / n, shownTurn);
-    const std::vector<HistoryTurnEvents> parts = walkHistoryEvents(block, shownTurn);
-    if (int(parts.size()) < shownTurn) return;
-    const HistoryTurnEvents& part = parts[size_t(shownTurn - 1)];
-    for (int k = 0; k < std::min(part.count, 11); ++k) drawHistoryEvent(bitmap, x + 4, y + 8 + 20 * k, part.events[size_t(k)]);
+    // The part that names the shown turn: a history shorter than the game
+    // still shows the running turn's events, which come last.
+    for (const HistoryTurnEvents& part : walkHistoryEvents(block, turns)) {
+        if (part.row != shownTurn - 1) continue;
+        for (int k = 0; k < std::min(part.count, 11); ++k)
+            drawHistoryEvent(bitmap, x + 4, y + 8 + 20 * k, part.events[size_t(k)]);
+        return;
+    }
 }
 
 // ---- The city and gold history screens --------------------------------------

@@ -13,6 +13,7 @@ std::vector<HistoryTurnEvents> walkHistoryEvents(const std::vector<uint8_t>& blo
         HistoryTurnEvents turn;
         turn.turn = int(out.size()) + 1;
         turn.count = int(count);
+        turn.row = int(size_t(block[at + 4]) | size_t(block[at + 5]) << 8);
         turn.events.resize(count);
         if (count) std::memcpy(turn.events.data(), block.data() + at + kHead, kRecord * count);
         out.push_back(std::move(turn));

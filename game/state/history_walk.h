@@ -13,6 +13,7 @@
 
 struct HistoryTurnEvents {
     int turn = 0;  // from 1: the part's place in the block
+    int row = 0;   // the turn the part names (0-based; the running turn's is last)
     int count = 0;
     std::vector<BestEventRecord> events;
 };

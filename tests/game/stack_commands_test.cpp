@@ -152,8 +152,14 @@ TEST_F(StackCommands, TheButtonsNamesAndTheHeroMenu) {
     EXPECT_FALSE(s.join());
     EXPECT_FALSE(s[-1]);
     EXPECT_FALSE(s[kStackCommandFlags]);
+    // No hero in the stack and no spells: the stack popup's hero entries
+    // (flags 0-3 and 8) stay off; the chronicle and hero report (4, 5) are
+    // always offered.
+    g.Options.byte[7] = 0;
     const HeroMenuStates h = getHeroMenuStates();
-    for (int n = 0; n < 9; ++n) EXPECT_FALSE(h[n]) << n;
+    for (int n : {0, 1, 2, 3, 8}) EXPECT_FALSE(h[n]) << n;
+    EXPECT_TRUE(h[4] && h[5]);
+    EXPECT_FALSE(h[HeroMenuStates::kFlags]);
 }
 
 }  // namespace

@@ -291,6 +291,39 @@ TEST_F(Reports, AHistoryShorterThanTheGameShowsWhatItHolds) {
     send(xEV_HOT_MOVED, 7, 254);
     EXPECT_EQ(historyScreenTurn(), 6);
     testenv::keepScreenshot("reports_turn_history_short");
+
+    // The running turn's events come last in the block, yet show as turn 6.
+    BestEventRecord taken{};
+    taken.value = 2;
+    taken.side = 1;
+    taken.second = 2;
+    gBestEvents[1][0] = taken;
+    Tracing trace(frameCanvas(kPaper));
+    drawTurnHistoryEvents(kPaper, 0, 0, readHistoryEvents(), 6, 6);
+    bool named = false;
+    for (const std::string& t : trace.texts) named = named || t.find("Town 2") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(Reports, ATurnOfFourteenEventsShowsTheFirstEleven) {
+    std::vector<uint8_t> block;
+    tavr::ByteWriter w(block);
+    for (int row = 0; row < 2; ++row) {
+        w.u16(uint16_t(6 + 28 * 14));
+        w.u16(14);
+        w.u16(uint16_t(row));
+        for (int i = 0; i < 14; ++i) {
+            BestEventRecord e{};
+            e.side = int16_t(i % 8);
+            e.x = e.y = -1;
+            w.record(e);  // kind 0: a quiet turn
+        }
+    }
+    Tracing trace(frameCanvas(kPaper));
+    drawTurnHistoryEvents(kPaper, 0, 0, block, 2, 2);
+    int lines = 0;
+    for (const std::string& t : trace.texts) lines += t == "A quiet turn." ? 1 : 0;
+    EXPECT_EQ(lines, 11);
 }
 
 // ---- The screens ----------------------------------------------------------------
