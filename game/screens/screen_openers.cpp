@@ -5,6 +5,7 @@
 #include "game/rules/ruin_search.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/diplomacy_dialogs.h"
+#include "game/screens/game_menus.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/state/game_record.h"
 
@@ -13,6 +14,8 @@ namespace {
 void openRuinSearch(const OpenerPlace&) { searchRuin(); }
 void openDiplomacy(const OpenerPlace&) { openDiplomacyScreen(); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
+void openGameMenu(const OpenerPlace& p) { openGameMenuScreen(p.x, p.y); }
+void openHelpMenu(const OpenerPlace& p) { openHelpScreen(p.x, p.y); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides) openHeroListScreen(side);
@@ -25,6 +28,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotDiplomacy] = openDiplomacy;
     t[kSlotDiplomacyOverview] = openDiplomacyOverview;
     t[kSlotHeroList] = openHeroList;
+    t[kSlotGameMenu] = openGameMenu;
+    t[kSlotHelpScreen] = openHelpMenu;
     return t;
 }
 

@@ -85,6 +85,13 @@ Canvas slotSheet();
 // ---- art_screens.cpp ----
 // The progress screen's bar (bitmap 109): the empty bar above the full one.
 Canvas progressBarSheet();
+// The credits' heading plate, 300 x 50, a dark stone plate in a gold rim
+// that the light heading text stands out on.
+inline constexpr int kCreditsHeadingWidth = 300, kCreditsHeadingHeight = 50;
+Canvas creditsHeading();
+// A campaign's picture when it brings none: a banner over hills and a keep,
+// 128 x 160.
+Canvas campaignPicture();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.
