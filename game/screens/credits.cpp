@@ -149,7 +149,7 @@ void showCredits() {
         return;
     }
     xcLineFile f("DATA\\CREDITS.TXT", xFILE_READ, 0, 256);
-    if (!f.xIsOpen()) return;
+    if (!f.xOpen("DATA\\CREDITS.TXT", xFILE_READ, 0)) return;
     xSetCursorTracking(0);
     {
         CreditsRun credits;
