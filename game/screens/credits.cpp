@@ -25,6 +25,7 @@ constexpr int kCrStripHeight = 50;
 constexpr int kCrBackground = 10;
 constexpr int kCrInk = 144;
 constexpr int kCrNoticeText = 458;  // variant 0 the title, 2 the refusal in a game of several players
+CreditsLineHook gCrLineHook = nullptr;
 
 struct CreditsRun {
     xcBmap strips[kCrStrips];
@@ -85,6 +86,7 @@ struct CreditsRun {
             xBlitScrAbs(&strips[k], 0, 0, kCrWidth, h, left, line);
             if (!wait(1)) return false;
         }
+        if (gCrLineHook) gCrLineHook(line);
         return wait(2);
     }
 
@@ -123,6 +125,8 @@ struct CreditsRun {
 };
 
 }  // namespace
+
+void setCreditsLineHook(CreditsLineHook hook) { gCrLineHook = hook; }
 
 int creditsTopLine(int displayHeight) { return (displayHeight - 480) / 2 + 10; }
 

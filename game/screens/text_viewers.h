@@ -47,6 +47,11 @@ int pictureTextLevelChoice();
 // blue, by 3 dR^2 + 4 dG^2 + 2 dB^2. `rgb6` holds 256 six-bit triples.
 void makeDarkenTable(const uint8_t (*rgb6)[3], uint8_t table[256]);
 
+// Called with the display line a credits line was drawn at, once it has
+// faded in (tests keep pictures of the credits with it); null: none.
+using CreditsLineHook = void (*)(int line);
+void setCreditsLineHook(CreditsLineHook hook);
+
 // The first line of a credits page at this display height: the 480 lines of
 // the credits centred, and 10 below their top.
 int creditsTopLine(int displayHeight);

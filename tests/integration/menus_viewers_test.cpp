@@ -15,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/palette.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/memory_status.h"
@@ -52,7 +53,7 @@ protected:
         KitScreens::SetUp();
         resetGameGlobals();
         registerMessageHandlers();
-        openEngine();
+        openEngine(width_, height_);
         registerGamePaths();
         ASSERT_TRUE(xTextTable.xLoad());
         xNetSession.xStartSolo();
@@ -135,6 +136,8 @@ protected:
         return buf;
     }
     static int top() { return xScreenStack.xGetScreenId(); }
+
+    int width_ = 640, height_ = 480;
 
     // A saved game's file whose header holds `headerName`.
     static void saveFile(const std::string& path, const char* headerName) {
@@ -578,6 +581,41 @@ TEST_F(MenusViewers, TheCreditsEndAtTheirEndLineOrAtAKey) {
     showCredits();
     EXPECT_EQ(xGetMs() - start, 0u);
 }
+
+std::vector<int> gCreditLines;
+void keepCreditLine(int line) {
+    gCreditLines.push_back(line);
+    testenv::keepScreenshot("credits_" + std::to_string(xDisplay.width) + "_" + std::to_string(gCreditLines.size()));
+}
+
+struct CreditsCase {
+    int w, h;
+    std::vector<int> lines;  // where each line was drawn
+};
+
+class CreditsAtWidth : public MenusViewers, public ::testing::WithParamInterface<CreditsCase> {
+protected:
+    CreditsAtWidth() {
+        width_ = GetParam().w;
+        height_ = GetParam().h;
+    }
+};
+
+TEST_P(CreditsAtWidth, LinesGoDownTheDisplayAndATopHeadingMovesDownOnlyBelowLineTen) {
+    testenv::writeFile("DATA/CREDITS.TXT",
+                       "#H:Thanegar III\n#T:Design and programming\n#S:The thn3 project\n#P:\n#H:Thanks\n#E:\n");
+    gCreditLines.clear();
+    setCreditsLineHook(keepCreditLine);
+    showCredits();
+    setCreditsLineHook(nullptr);
+    EXPECT_EQ(gCreditLines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CreditsAtWidth,
+                         ::testing::Values(CreditsCase{640, 480, {10, 70, 100, 10}},
+                                           CreditsCase{800, 600, {80, 140, 170, 80}},
+                                           CreditsCase{1024, 768, {164, 224, 254, 164}}),
+                         [](const ::testing::TestParamInfo<CreditsCase>& info) { return std::to_string(info.param.w); });
 
 TEST_F(MenusViewers, CreditsPutTheScreenBackWhenTheyEnd) {
     testenv::writeFile("DATA/CREDITS.TXT", "#H:Thanegar III\n#T:Design\n#S:The thn3 project\n#P:\n#E:\n");
