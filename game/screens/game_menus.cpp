@@ -92,7 +92,7 @@ enum : int32_t {
 
 CommandMenuState gHelpMenu, gGameMenu;
 
-int32_t menuColour(bool lit, bool hovered) {
+int32_t gmColour(bool lit, bool hovered) {
     if (!lit) return kMenuColourDisabled;
     return hovered ? kMenuColourHovered : kMenuColourEnabled;
 }
@@ -109,7 +109,7 @@ void gameRefresh(xcScreen*) {
 }
 
 // The menu's rule applied to an event; `fill` recolours, `run` runs.
-uint16_t menuEvent(CommandMenuState& menu, xcEvent* ev, void (*fill)(bool, int32_t, int32_t), void (*run)(int32_t)) {
+uint16_t gmMenuEvent(CommandMenuState& menu, xcEvent* ev, void (*fill)(bool, int32_t, int32_t), void (*run)(int32_t)) {
     int32_t entry = 0;
     switch (commandMenuEvent(menu, *ev, &entry)) {
     case kMenuMoved: fill(false, ev->localX, ev->localY); break;
@@ -120,11 +120,11 @@ uint16_t menuEvent(CommandMenuState& menu, xcEvent* ev, void (*fill)(bool, int32
     return 0;
 }
 
-uint16_t helpEvent(xcEvent* ev) { return menuEvent(gHelpMenu, ev, fillHelpMenu, runHelpMenuEntry); }
-uint16_t gameEvent(xcEvent* ev) { return menuEvent(gGameMenu, ev, fillGameMenu, runGameMenuEntry); }
+uint16_t helpEvent(xcEvent* ev) { return gmMenuEvent(gHelpMenu, ev, fillHelpMenu, runHelpMenuEntry); }
+uint16_t gameEvent(xcEvent* ev) { return gmMenuEvent(gGameMenu, ev, fillGameMenu, runGameMenuEntry); }
 
 // The point in the menu's own coordinates.
-void toLocal(int32_t& x, int32_t& y) {
+void gmToLocal(int32_t& x, int32_t& y) {
     if (x < 0 || y < 0) {
         x = y = -1;
         return;
@@ -196,7 +196,7 @@ void fillHelpMenu(bool setTexts, int32_t x, int32_t y) {
     const HelpMenuState s = currentHelpMenuState();
     for (const HelpEntry& e : kHelpEntries) {
         if (setTexts) xSetCtrlText(e.label, xTextTable.xGetText(kHelpMenuText, e.variant));
-        xSetLabelStyle(e.label, menuColour(helpEntryLit(e.hotArea, s), at == e.hotArea), 0, 0);
+        xSetLabelStyle(e.label, gmColour(helpEntryLit(e.hotArea, s), at == e.hotArea), 0, 0);
     }
     xScreenStack.xRedrawDirty();
 }
@@ -205,7 +205,7 @@ void fillGameMenu(bool setTexts, int32_t x, int32_t y) {
     const int32_t at = x >= 0 && y >= 0 ? xGetCtrlAt(x, y, 2) : 0;
     for (const GameEntry& e : kGameEntries) {
         if (setTexts) xSetCtrlText(e.label, xTextTable.xGetText(kGameMenuText, e.variant));
-        xSetLabelStyle(e.label, menuColour(gameEntryUsable(e.hotArea), at == e.hotArea), 0, 0);
+        xSetLabelStyle(e.label, gmColour(gameEntryUsable(e.hotArea), at == e.hotArea), 0, 0);
     }
     xScreenStack.xRedrawDirty();
 }
@@ -236,7 +236,7 @@ uint16_t openHelpScreen(int32_t x, int32_t y) {
                                                atPoint ? x : -1, atPoint ? y : -1);
     if (r) return r;
     helpRefresh(nullptr);
-    toLocal(x, y);
+    gmToLocal(x, y);
     fillHelpMenu(true, x, y);
     return 0;
 }
@@ -248,7 +248,7 @@ uint16_t openGameMenuScreen(int32_t x, int32_t y) {
                                        standardScreenNotify, emptyScreenDraw, atPoint ? x : -1, atPoint ? y : -1);
     if (r) return r;
     gameRefresh(nullptr);
-    toLocal(x, y);
+    gmToLocal(x, y);
     fillGameMenu(true, x, y);
     return 0;
 }
