@@ -21,6 +21,7 @@
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
 #include "game/screens/load_screen.h"
+#include "game/screens/text_viewers.h"
 #include "game/screens/tip_box.h"
 #include "game/screens/screen_cursor.h"
 #include "game/map/strategic_pictures.h"
@@ -84,7 +85,8 @@ void refuse(int text) {
 
 // Buttons whose screens the game does not have yet.
 bool choiceAvailable(int32_t button) {
-    return button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad;
+    return button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
+           button == kButtonCredits;
 }
 
 void menuRefresh(xcScreen*) {
@@ -143,6 +145,7 @@ uint16_t menuEvent(xcEvent* ev) {
                     return 0;
                 case kButtonCredits:
                     if (isJoiner()) refuse(kTextNoCredits);
+                    else showCredits();
                     return 0;
                 case kButtonQuit:
                     playerQuits();

@@ -51,7 +51,6 @@ void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
     if (presenter().openHintScreen(titleVariant, file, flagByte, bit)) return;
     if (flagByte == 1 || flagByte == 2) g.hintFlags[flagByte] = uint8_t(g.hintFlags[flagByte] | bit);
 }
-bool hasIntroText() { return answer("hasIntroText"); }
 void openIntroTextScreen(int mode) { closedAtOnce("openIntroTextScreen", presenter().openIntroTextScreen(mode), 5); }
 void openSurrenderOfferScreen() {
     closedAtOnce("openSurrenderOfferScreen", presenter().openSurrenderOfferScreen(), 10, true);

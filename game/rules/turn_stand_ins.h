@@ -14,6 +14,7 @@
 #include "game/state/email_game.h"
 
 #include "game/rules/effects.h"  // getArmyEffect13Level
+#include "game/rules/intro_text.h"
 
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
@@ -33,7 +34,6 @@ void noteTurnCall(const char* name);
 // rule; a presenter without tips leaves it here: the hint's shown bit
 // (byte 1 or 2 of g.hintFlags) is set.
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit);
-bool hasIntroText();
 void openIntroTextScreen(int mode);
 void openSurrenderOfferScreen();
 // The hire dialog of the offer `checkHeroOffer` (game/rules/heroes.h) drew:

@@ -156,14 +156,3 @@ void closeLoadSaveScreen() {
 }
 
 void openPasswordScreen(const char* name) { sendLoadGame(name, kLoadEmail); }
-
-void openFileChooserScreen(int kind) {
-    if (kind == 1) {
-        openLoadSaveScreen(-1);
-        return;
-    }
-    char name[32];
-    rec::setName(name, scenarioName()[0] ? scenarioName() : "GAME");
-    cleanFileName(name);
-    sendSaveGame(name, 0);
-}

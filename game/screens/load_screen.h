@@ -28,6 +28,3 @@ std::vector<std::string> savedGameLines(int mode);
 // The password question of an e-mail game's load: until the password
 // screen exists the game loads at once (LoadGame, mode 1).
 void openPasswordScreen(const char* name);
-// The save or load file chooser: until it exists, a save goes under the
-// scenario's name and a load opens this screen.
-void openFileChooserScreen(int kind);

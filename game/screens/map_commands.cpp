@@ -6,6 +6,11 @@
 #include "game/screens/history_graphs.h"
 #include "game/screens/history_replay.h"
 #include "game/screens/reports.h"
+#include "game/screens/game_menus.h"
+#include "game/screens/text_viewers.h"
+#include "engine/core/text_table.h"
+#include "game/rules/intro_text.h"
+#include "game/state/data_dir.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/options_summary.h"
 #include "game/screens/screen_openers.h"
@@ -39,6 +44,7 @@
 namespace {
 
 constexpr int kShortcutSlots = 9;
+constexpr int kHelpTextTitle = 29;
 // The shifted digits 1-9 of a US keyboard: ! @ # $ % ^ & * (
 constexpr int kStoreKeys[kShortcutSlots] = {33, 64, 35, 36, 37, 94, 38, 42, 40};
 constexpr int kExtraNoVectorTarget = 18;  // ExtraOptions byte: humans pick no vector target here
@@ -193,6 +199,17 @@ void runCommand(int n, int s) {
     case kCmdGoldHistory: openGoldHistoryScreen(); break;
     case kCmdSideTally: openSideTallyScreen(); break;
     case kCmdQuickSave: quickSave(0); break;
+    case kCmdSaveGame:
+        if (unlocked && playerCount() <= 1 && !(g.Options.byte[3] & 0x01)) openSaveLoadChooser(0);
+        break;
+    case kCmdScenarioInfo: openScenarioInfoScreen(); break;
+    case kCmdCampaignStepText: openCampaignStepText(); break;
+    case kCmdCampaignText: openCampaignIntroText(true); break;
+    case kCmdIntroText:
+        if (hasIntroText()) openIntroTextViewer(0);
+        break;
+    case kCmdHelpText: openTextViewerScreen(xTextTable.xGetText(kHelpTextTitle, 0), "HELP.TXT", kFolderCurrent, nullptr); break;
+    case kCmdAbout: openAboutScreen(); break;
     case kCmdLoadGame: loadGameCommand(); break;
     case kCmdAskForQuest:
         if (unlocked && mayAskForQuest(s)) presenter().openQuestRequestScreen(gStackSelection[s].hero);

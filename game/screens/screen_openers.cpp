@@ -6,6 +6,7 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/battle_reports.h"
 #include "game/screens/diplomacy_dialogs.h"
+#include "game/screens/game_menus.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/army_type_order.h"
 #include "game/screens/location_screen.h"
@@ -25,6 +26,8 @@ void openSquareInfo(const OpenerPlace& p) { openSquareInfoScreen(p.x, p.y, p.squ
 void openMapLocation(const OpenerPlace& p) { openLocationScreen(p.x, p.y, p.squareX, p.squareY); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
 void openBattleReports(const OpenerPlace&) { openBattleReportsScreen(); }
+void openGameMenu(const OpenerPlace& p) { openGameMenuScreen(p.x, p.y); }
+void openHelpMenu(const OpenerPlace& p) { openHelpScreen(p.x, p.y); }
 void openHeroList(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides) openHeroListScreen(side);
@@ -49,6 +52,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotReportsMenu] = openReportsMenu;
     t[kSlotReportsPopup] = openHeroMenu;
     t[kSlotCityHistory] = openCityHistory;
+    t[kSlotGameMenu] = openGameMenu;
+    t[kSlotHelpScreen] = openHelpMenu;
     return t;
 }
 

@@ -15,7 +15,9 @@
 #include "game/screens/boxes.h"
 #include "game/screens/capture_screen.h"
 #include "game/screens/city_screens.h"
+#include "game/screens/file_chooser.h"
 #include "game/screens/game_dialogs.h"
+#include "game/screens/game_menus.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hire_hero_screen.h"
 #include "game/screens/load_screen.h"
@@ -195,6 +197,7 @@ struct ScreenPresenter final : GamePresenter {
     bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
     void askAbandonGame() override { ::askAbandonGame(); }
 
+    bool openIntroTextScreen(int mode) override { return openIntroTextViewer(mode); }
     bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {
         showTip(titleVariant, file, flagByte, bit);
         return true;

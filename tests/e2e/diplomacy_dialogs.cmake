@@ -1,7 +1,8 @@
 # The diplomacy dialogs in the real program: THN3_AUTOPLAY=1 thn3 -a
 # -s"TWINFENA" -side=0 headless at 640 x 480, side 0 played by this machine.
 # Once side 0's turn has started (three virtual seconds after the main
-# screen), a click on the diplomacy icon opens dialog 85,
+# screen) and its first turn's introduction is settled past,
+# a click on the diplomacy icon opens dialog 85,
 # where Ctrl+S saves a screenshot and Escape closes it; the key d (command
 # 34) opens dialog 83, shot and closed the same way; e ends the turn, and
 # the harness ends the game after turn 1 with status 0. The screenshots are
@@ -18,7 +19,7 @@ set(ENV{THN3_SEED} 7)
 set(ENV{THN3_AUTOPLAY} 1)
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "settle 10 20000\nwait 3000\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
+  "settle 10 20000\nwait 3000\nsettle 10 20000\nwait 300\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
 run_game("a dialog did not open or close as scripted, or the turn did not end" 60 ${WORK}/game -a "-sTWINFENA" -side=0)
 if(NOT out MATCHES "autoplay: scenario=TWINFENA turns=1 ")

@@ -26,6 +26,7 @@
 #include "game/map/sheet_geometry.h"
 #include "game/screens/main_screen.h"
 #include "game/state/game_record.h"
+#include "game/screens/text_viewers.h"
 #include "tests/integration/scenario_load_fixture.h"
 
 namespace {
@@ -48,6 +49,16 @@ Shot g_shot;
 
 void probeTick() {
     Shot& s = g_shot;
+    // The first turn's introduction (the text viewer, screen 48) over the
+    // main screen is closed by its Close button, and the frame is taken
+    // once the main screen has settled again.
+    if (!s.taken && xScreenStack.xGetScreenId() == kTextViewerScreen) {
+        xcEvent close;
+        close.xSet(xEV_ACTIVATED, 4, 0, 0, 0, 0, 0);
+        close.xPost();
+        s.seen = false;
+        return;
+    }
     if (s.taken || xScreenStack.xGetScreenId() != kMainScreenNumber) return;
     if (!s.seen) {
         s.seen = true;

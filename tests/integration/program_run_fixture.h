@@ -62,8 +62,32 @@ protected:
         push(plat::HostEventType::ButtonUp, rx, ry, 0);
         runFor(150);
         push(plat::HostEventType::PointerMove, px, py, 0);
+        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen() || topScreenNumber() == kIntroScreen; }, 60000))
+            << "no human turn on screen 10";
+        // A first turn opens the scenario's introduction over the main
+        // screen (at once or a moment later); Escape closes it as a player
+        // would, and the turn goes on.
+        runFor(600);
+        if (topScreenNumber() == kIntroScreen) typeKey(27);
         ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
     }
+
+    // A key as a keyboard gives it: the key, the character it types, the
+    // release; then 20 ms of the main loop.
+    void typeKey(int code) {
+        plat::HostEvent ev;
+        ev.type = plat::HostEventType::KeyDown;
+        ev.key = code;
+        host().push(ev);
+        plat::HostEvent typed;
+        typed.type = plat::HostEventType::Char;
+        typed.ch = uint8_t(code);
+        host().push(typed);
+        ev.type = plat::HostEventType::KeyUp;
+        host().push(ev);
+        runFor(20);
+    }
+    static constexpr int kIntroScreen = 48;  // the text viewer showing INTRO.TXT
 
     static bool humanTurnOnMainScreen() {
         const int side = g.currentSide;

@@ -30,6 +30,7 @@
 #include "game/state/game_record.h"
 #include "game/rules/turn_order.h"
 #include "tests/game/frame_canvas_recorder.h"
+#include "game/screens/text_viewers.h"
 #include "tests/integration/scenario_load_fixture.h"
 
 namespace {
@@ -47,6 +48,7 @@ struct Sample {
 
 struct Probe {
     bool seen = false;
+    bool introClosed = false;
     uint32_t since = 0;
     std::vector<Sample> samples;
     int openBoxAt = -1;       // ms after screen 10; -1 never
@@ -81,6 +83,20 @@ void boxRefresh(xcScreen*) {}
 
 void probeTick() {
     Probe& p = g_probe;
+    // A first turn's introduction (the text viewer, screen 48) comes up
+    // over the main screen: closed by its Close button as a player would.
+    // The clock is watched from the main screen's return after the first.
+    if (xScreenStack.xGetScreenId() == kTextViewerScreen) {
+        xcEvent close;
+        close.xSet(xEV_ACTIVATED, 4, 0, 0, 0, 0, 0);
+        close.xPost();
+        if (!p.introClosed) {
+            p.seen = false;
+            p.samples.clear();
+        }
+        p.introClosed = true;
+        return;
+    }
     if (!p.seen) {
         // The main screen with the first turn begun (the set-up page's
         // Ready loads the game while the probe already runs).

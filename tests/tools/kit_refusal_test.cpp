@@ -57,8 +57,8 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
                                   "list_box 5 x=0 y=0 width=9 height=9\n    slider=20 rows=1 row_height=9\n"); },
          kScreens + "list_050.kit:4", "slider 20 is not a slider of control list 50"},
         {"layout naming a missing control list",
-         [&] { testenv::writeFile(kScreens + "page_002.kit", "page 2 controls=44 width=640 height=480\n"); },
-         kScreens + "page_002.kit:1", "controls 44 is not in the control lists"},
+         [&] { testenv::writeFile(kScreens + "page_002.kit", "page 2 controls=998 width=640 height=480\n"); },
+         kScreens + "page_002.kit:1", "controls 998 is not in the control lists"},
         {"over-long text",
          [&] { testenv::writeFile("data/thn3ed/texts.kit", "text 1 \"short\"\ntext 5\n    \"ok\"\n    \"" +
                                   std::string(80, 'x') + "\"\n"); },

@@ -69,7 +69,7 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
     std::set<std::string> resourceSources;
     for (const auto& name : filesUnder("data"))
         if (name.rfind("types/", 0) != 0 && name.rfind("names/", 0) != 0 && name.rfind("scenarios/", 0) != 0 &&
-            name.rfind("hints/", 0) != 0)
+            name.rfind("hints/", 0) != 0 && name.rfind("texts/", 0) != 0)
             resourceSources.insert(name);
     EXPECT_EQ(resourceSources, filesUnder("dump"));
     for (const auto& name : resourceSources) {
@@ -77,7 +77,7 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
         EXPECT_EQ(significant(testenv::readFile("dump/" + name)), significant(testenv::readFile("data/" + name)));
     }
 
-    for (const char* oneWay : {"types", "names", "scenarios", "hints"})
+    for (const char* oneWay : {"types", "names", "scenarios", "hints", "texts"})
         fs::copy(std::string("data/") + oneWay, std::string("dump/") + oneWay, fs::copy_options::recursive);
     ASSERT_TRUE(kit::buildKit("dump", "game2", diag)) << diag.text();
     EXPECT_EQ(filesUnder("game"), filesUnder("game2"));

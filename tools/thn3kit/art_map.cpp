@@ -88,6 +88,10 @@ std::vector<MapPicture> makeList() {
     add("PICTS/PROGBAR.BMP", {kProgressBarWidth, 2 * kProgressBarHeight}, kProgressBarBitmap,
         [] { return progressBarSheet(); });
     add("PICTS/BATTLE.BMP", {588, 480}, 86, [] { return battleSheet(); });
+    // The credits' heading plate and the picture a campaign text shows when
+    // its campaign has none of its own (loaded by name, not listed).
+    add("PICTS/CHEADING.BMP", {kCreditsHeadingWidth, kCreditsHeadingHeight}, 0, [] { return creditsHeading(); });
+    add("EDPICTS/CAMPAIGN.BMP", {128, 160}, 0, [] { return campaignPicture(); });
     return out;
 }
 

@@ -91,6 +91,13 @@ Canvas progressBarSheet();
 // of fall (48, 102, 156, 210, 264, 318, 426), the digits 0-9 (6 x 5 at y
 // 372) and the mark of the fighting unit (48 x 48 at 64, 372).
 Canvas battleSheet();
+// The credits' heading plate, 300 x 50, a dark stone plate in a gold rim
+// that the light heading text stands out on.
+inline constexpr int kCreditsHeadingWidth = 300, kCreditsHeadingHeight = 50;
+Canvas creditsHeading();
+// A campaign's picture when it brings none: a banner over hills and a keep,
+// 128 x 160.
+Canvas campaignPicture();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.

@@ -1,4 +1,7 @@
 // Art of the in-game popups.
+#include <utility>
+#include <vector>
+
 #include "game/screens/progress.h"
 #include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/art_palette.h"
@@ -89,6 +92,52 @@ Canvas battleSheet() {
     c.outline(64, 372, 48, 48, kGoldDark);
     c.outline(65, 373, 46, 46, kGold);
     c.outline(66, 374, 44, 44, kGold);
+    return c;
+}
+
+Canvas creditsHeading() {
+    const int w = kCreditsHeadingWidth, h = kCreditsHeadingHeight;
+    Canvas c(w, h, kBlack);
+    // A plate with cut corners, a gold rim and a stone face.
+    const std::vector<std::pair<int, int>> plate = {{12, 2}, {w - 13, 2}, {w - 3, h / 2}, {w - 13, h - 3},
+                                                    {12, h - 3}, {2, h / 2}};
+    c.polygon(plate, kGoldDark);
+    const std::vector<std::pair<int, int>> face = {{15, 5}, {w - 16, 5}, {w - 7, h / 2}, {w - 16, h - 6},
+                                                   {15, h - 6}, {6, h / 2}};
+    c.polygon(face, kStoneDark);
+    c.line(15, 5, w - 16, 5, kGold);
+    c.line(6, h / 2, 15, 5, kGold);
+    c.line(w - 16, 5, w - 7, h / 2, kGold);
+    c.line(15, h - 6, w - 16, h - 6, kShade);
+    // Two studs at the ends.
+    for (int x : {22, w - 23}) {
+        c.disc(x, h / 2, 4, kGoldDark);
+        c.disc(x, h / 2, 2, kGold);
+    }
+    return c;
+}
+
+Canvas campaignPicture() {
+    Canvas c(128, 160, kSky);
+    // Sky fading into dusk at the top.
+    c.fill(0, 0, 128, 40, kSkyDark);
+    // Far hills, near hills.
+    c.polygon({{0, 100}, {30, 70}, {60, 95}, {95, 64}, {127, 92}, {127, 159}, {0, 159}}, kGrass1);
+    c.polygon({{0, 130}, {40, 108}, {80, 126}, {127, 112}, {127, 159}, {0, 159}}, kGrass2);
+    // A keep on the far hill: walls, towers and a gate.
+    c.fill(80, 70, 30, 28, kStone);
+    c.fill(76, 58, 10, 40, kStoneLight);
+    c.fill(104, 58, 10, 40, kStoneLight);
+    for (int x = 76; x < 114; x += 4) c.fill(x, 54, 2, 4, kStoneLight);
+    c.fill(92, 84, 6, 14, kStoneDark);
+    // A banner on a pole in front.
+    c.line(30, 60, 30, 140, kStoneDark);
+    c.polygon({{31, 62}, {58, 66}, {50, 76}, {58, 86}, {31, 82}}, kRed);
+    c.line(31, 62, 58, 66, kRedDark);
+    c.disc(30, 59, 2, kGold);
+    // A road winding from the gate to the front.
+    c.polygon({{92, 98}, {98, 98}, {70, 159}, {52, 159}}, kSand2);
+    c.outline(0, 0, 128, 160, kStoneDark);
     return c;
 }
 

@@ -894,6 +894,39 @@ const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT"
                                   "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",   "T_MOVE1.TXT",
                                   "T_VICT.TXT"};
 
+void splitLines(const std::string& text, std::vector<std::string>& lines) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+        at = end + 1;
+    }
+}
+
+// The game's text files: the source under data/texts, the file in the game folder.
+struct GameTextFile {
+    const char* source;
+    const char* target;
+};
+const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"}, {"CREDITS.TXT", "DATA\\CREDITS.TXT"}};
+
+bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
+    bool ok = true;
+    for (const GameTextFile& f : kGameTextFiles) {
+        std::string path = dir + "/" + f.source, text;
+        if (!readTextFile(path, text)) {
+            diag.error(Origin{path}, "missing: a text file of the game");
+            ok = false;
+            continue;
+        }
+        splitLines(text, out[f.target]);
+    }
+    return ok;
+}
+
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
     for (const char* name : kHintFiles) {
@@ -923,6 +956,7 @@ bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     bool ok = compileTypeSet(dataDir + "/types", out.types, diag);
     ok = compileNames(dataDir + "/names", out.names, diag) && ok;
     ok = compileHints(dataDir + "/hints", out.hints, diag) && ok;
+    ok = compileGameTexts(dataDir + "/texts", out.gameTexts, diag) && ok;
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
@@ -945,6 +979,8 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
                 diag.error(Origin{"SCENARIO/" + s.folder + "/" + name}, "cannot be written");
     }
     setScenarioName("");
+    for (const auto& [name, lines] : kit.gameTexts)
+        if (!writeTextLines(name, lines)) diag.error(Origin{name}, "cannot be written");
 
     // The computer sides' default army sets, one per side, from the side's
     // own types.

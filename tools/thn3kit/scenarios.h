@@ -78,6 +78,9 @@ struct SampleKit {
     // The one-time hint files every scenario folder holds (data/hints):
     // file name, then its lines.
     std::map<std::string, std::vector<std::string>> hints;
+    // The game's own text files (data/texts): their path in the game
+    // folder, then their lines.
+    std::map<std::string, std::vector<std::string>> gameTexts;
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 

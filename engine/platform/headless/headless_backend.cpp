@@ -100,14 +100,24 @@ bool ScriptedHost::passGate(uint64_t now) {
         gate_started_ = now;
         next_settle_step_ = now;
     }
-    if (!screen_probe_ || screen_probe_() != gate.gateScreen) {
+    const bool onTop = screen_probe_ && screen_probe_() == gate.gateScreen;
+    if (onTop && gate.settle) {
+        if (!settled_) {
+            settled_ = true;
+            settled_since_ = now;
+        }
+    } else {
+        settled_ = false;
+    }
+    if (!onTop || (gate.settle && now - settled_since_ < kSettleQuietMs)) {
         if (now - gate_started_ >= gate.gateLimit)
             failScript("screen " + std::to_string(gate.gateScreen) + " not on top after " +
                        std::to_string(gate.gateLimit) + " ms");
-        if (gate.settle && settleStep(now)) return true;  // its events go first
+        if (!onTop && gate.settle && settleStep(now)) return true;  // its events go first
         return false;
     }
     gate_waiting_ = false;
+    settled_ = false;
     queue_.pop_front();
     // The events up to the next gate count from now.
     for (Timed& t : queue_) {

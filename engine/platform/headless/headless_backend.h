@@ -89,6 +89,12 @@ private:
     uint64_t next_settle_step_ = 0;
     uint64_t gate_started_ = 0;
     bool gate_waiting_ = false;
+    // A settling gate passes once its screen has stayed on top this long:
+    // a screen that opens a dialog just after it comes up (a turn's first
+    // dialogs over the main screen) is settled past that dialog too.
+    static constexpr uint64_t kSettleQuietMs = 500;
+    uint64_t settled_since_ = 0;
+    bool settled_ = false;
     Clock& clock_;
     std::deque<Timed> queue_;
     std::deque<int> answers_;
