@@ -4,6 +4,8 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/rules/medals.h"
+#include "game/rules/turn_banner.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/diplomacy.h"
@@ -161,4 +163,6 @@ void registerMessageHandlers() {
     on<411, msgSurrender>();
     on<413, msgSideController>();
     on<451, msgTurnTimeLimit>();
+    on<408, msgAwardMedal>();
+    registerTurnBannerMessages();
 }

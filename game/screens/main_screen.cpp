@@ -1,3 +1,4 @@
+#include "game/screens/gold_transfer.h"
 #include "game/screens/main_screen.h"
 
 #include <cstdio>
@@ -350,8 +351,8 @@ MainControlStates mainControlStates() {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
     }
-    // The summaries open nothing yet.
-    for (int id : {kGoldSummary, kTurnSummary, kStackStrength}) setState(s, id, kStateDisabled);
+    // The stack's strength opens nothing yet.
+    setState(s, kStackStrength, kStateDisabled);
     return s;
 }
 
@@ -556,6 +557,14 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 11:
         if (ev->id == kCommandGrid) {
             openCommandCell(commandCellAt(ev->x, ev->y, gGridX, gGridY), ev->x, ev->y);
+            break;
+        }
+        if (ev->id == kGoldSummary) {
+            openGoldSummaryScreen(ev->x, ev->y);
+            break;
+        }
+        if (ev->id == kTurnSummary) {
+            openTurnSummaryScreen(ev->x, ev->y);
             break;
         }
         if (ev->id == kMapArea) clearStatusMessages();

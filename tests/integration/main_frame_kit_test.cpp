@@ -48,6 +48,7 @@ Shot g_shot;
 
 void probeTick() {
     Shot& s = g_shot;
+    loadtest::answerTurnBanner();
     if (s.taken || xScreenStack.xGetScreenId() != kMainScreenNumber) return;
     if (!s.seen) {
         s.seen = true;

@@ -81,6 +81,7 @@ void boxRefresh(xcScreen*) {}
 
 void probeTick() {
     Probe& p = g_probe;
+    loadtest::answerTurnBanner();
     if (!p.seen) {
         if (xScreenStack.xGetScreenId() != kMainScreenNumber) return;
         p.seen = true;
@@ -218,7 +219,8 @@ TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecond
     std::vector<uint32_t> cueAt;
     int cuesBefore = -1;
     for (const Sample& s : g_probe.samples) {
-        if (s.at < 80'000 || s.popups != 1) continue;  // the box open
+        // The box open (the next turn's banner is a popup too).
+        if (s.at < 80'000 || s.popups != 1 || s.at >= g_probe.boxEndedAt) continue;
         if (s.cursor >= 17 && s.cursor <= 36 && (types.empty() || types.back() != s.cursor)) types.push_back(s.cursor);
         if (cuesBefore >= 0 && s.cues > cuesBefore) cueAt.push_back(s.at);
         cuesBefore = s.cues;
