@@ -10,7 +10,7 @@ set(ENV{THN3_SEED} 7)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 file(WRITE ${WORK}/RULES.INI "[HEROES]\r\nFirstHeroCost=2d100+50\r\n[COMBAT]\r\nFinalBonusLimit=-20,20\r\n")
-file(WRITE ${WORK}/script.txt "settle 10 20000\nwait 200\nchar 18\nscreen 132 2000\nwait 100\nchar 19\nwait 100\nchar 27\nscreen 10 2000\n")
+file(WRITE ${WORK}/script.txt "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 18\nscreen 132 2000\nwait 100\nchar 19\nwait 100\nchar 27\nscreen 10 2000\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
 run_limit(limit 60)
 execute_process(COMMAND ${THN3} -a "-sTWINFEN" "-rules=RULES.INI" WORKING_DIRECTORY ${WORK}

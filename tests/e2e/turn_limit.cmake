@@ -13,7 +13,7 @@ set(ENV{THN3_SEED} 7)
 # Runs thn3 with the arguments, idle for `ms` virtual milliseconds after
 # screen 10 is on top (settled); the output in out_var.
 function(run_for ms out_var)
-  file(WRITE ${WORK}/idle.txt "settle 10 20000\nwait ${ms}\nmove 300 200\n")
+  file(WRITE ${WORK}/idle.txt "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait ${ms}\nmove 300 200\n")
   set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)
   run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" ${ARGN} WORKING_DIRECTORY ${WORK}/game

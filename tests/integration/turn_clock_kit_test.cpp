@@ -43,6 +43,7 @@ struct Sample {
     uint32_t at;  // ms after screen 10 first came on top
     std::string clock;
     int turn, side, cursor, popups, cues;
+    int top;  // the screen on top
 };
 
 struct Probe {
@@ -65,7 +66,8 @@ Probe g_probe;
 void sample() {
     Probe& p = g_probe;
     p.samples.push_back({xGetMs() - p.since, clockText(), currentTurn(), g.currentSide,
-                         xAnimCursor ? xAnimCursor->xGetType() : 0, xScreenStack.depth, int(p.cues.size())});
+                         xAnimCursor ? xAnimCursor->xGetType() : 0, xScreenStack.depth, int(p.cues.size()),
+                         int(xScreenStack.xGetScreenId())});
 }
 
 // The box's tick as every dialog's: the turn clock first. The cursor it may
@@ -220,7 +222,7 @@ TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecond
     int cuesBefore = -1;
     for (const Sample& s : g_probe.samples) {
         // The box open (the next turn's banner is a popup too).
-        if (s.at < 80'000 || s.popups != 1 || s.at >= g_probe.boxEndedAt) continue;
+        if (s.at < 80'000 || s.popups != 1 || s.top == kTurnBannerScreen) continue;
         if (s.cursor >= 17 && s.cursor <= 36 && (types.empty() || types.back() != s.cursor)) types.push_back(s.cursor);
         if (cuesBefore >= 0 && s.cues > cuesBefore) cueAt.push_back(s.at);
         cuesBefore = s.cues;
