@@ -19,6 +19,7 @@
 #include "game/screens/turn_clock.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
+#include "game/state/machine_context.h"
 #include "game/state/text_format.h"
 
 namespace {
@@ -143,7 +144,9 @@ uint16_t slotsEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED) {
         if (ev->id == kSlotsOk) {
             xScreenStack.xClosePopup();
-            for (int i = 0; i < 4; ++i) sendSetRandomWorldSlot(i, gSlots[size_t(i)]);
+            // The random world is the host's to set.
+            if (ownPlayer() == 0)
+                for (int i = 0; i < 4; ++i) sendSetRandomWorldSlot(i, gSlots[size_t(i)]);
         } else if (ev->id == kSlotsCancel) {
             xScreenStack.xClosePopup();
         } else if (ev->id >= kSlotButton && ev->id < kSlotButton + 4) {
