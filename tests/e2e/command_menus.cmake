@@ -6,7 +6,7 @@
 # screenshot of it, kept in the test output as map_menu_WIDTH.bmp. Then
 # the two stack menus at 640.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -28,13 +28,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   file(WRITE ${WORK}/script.txt
     "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 79 3000\nwait 300\nchar 19\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-  run_limit(limit 30)
-  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}: the map command popup did not open from cell 2")
-  endif()
+  run_game("${width} x ${height}; the map command popup did not open from cell 2" 30 ${WORK}/game -a "-sTWINFEN")
   file(GLOB shots ${WORK}/game/SCR_*.BMP)
   list(LENGTH shots count)
   if(NOT count EQUAL 1)
@@ -54,13 +48,7 @@ file(WRITE ${WORK}/script.txt
   "move 547 189\nwait 100\nclick 547 189\nscreen 31 3000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 3000\n"
   "wait 300\nmove 120 264\nwait 100\nrclick 120 264\nscreen 36 3000\nwait 300\nchar 19\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-run_limit(limit 30)
-execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("stack popup:\n${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}: a stack menu did not open from command cell 0 or a right click on the selected stack")
-endif()
+run_game("stack popup; a stack menu did not open from command cell 0 or a right click on the selected stack" 30 ${WORK}/game -a "-sTWINFEN")
 if(NOT out MATCHES "map action 2 at 2,12\n(.*\n)?map action 17 at")
   message(FATAL_ERROR "the right click on the selected stack was not action 17")
 endif()

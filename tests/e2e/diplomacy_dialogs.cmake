@@ -7,7 +7,7 @@
 # the harness ends the game after turn 1 with status 0. The screenshots are
 # kept in the test output as diplomacy_85.bmp and diplomacy_83.bmp.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -20,13 +20,7 @@ screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
   "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 3000\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sTWINFENA" -side=0 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}: a dialog did not open or close as scripted, or the turn did not end")
-endif()
+run_game("a dialog did not open or close as scripted, or the turn did not end" 60 ${WORK}/game -a "-sTWINFENA" -side=0)
 if(NOT out MATCHES "autoplay: scenario=TWINFENA turns=1 ")
   message(FATAL_ERROR "the harness did not end the game after turn 1")
 endif()

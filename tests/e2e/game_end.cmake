@@ -9,7 +9,7 @@
 #     and the screenshot key takes its picture and leaves it up.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -24,14 +24,8 @@ file(WRITE ${WORK}/attack.txt
   "settle 10 60000\nwait 300\nchar 101\nscreen 14 60000\nwait 100\nchar 32\n")
 set(ENV{THN3_SCRIPT} ${WORK}/attack.txt)
 set(ENV{THN3_AUTOPLAY} 5)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sLASTKEEP" -side=0 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+run_game("LASTKEEP" 60 ${WORK}/game -a "-sLASTKEEP" -side=0)
 unset(ENV{THN3_AUTOPLAY})
-message("LASTKEEP: status ${rc}\n${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the LASTKEEP run ended with ${rc}")
-endif()
 if(NOT out MATCHES "autoplay: scenario=LASTKEEP turns=2 winner=0 checksum=[0-9A-F]+\n$")
   message(FATAL_ERROR "the LASTKEEP run did not end with side 0 the winner")
 endif()
@@ -42,12 +36,7 @@ if(old)
 endif()
 file(WRITE ${WORK}/limit.txt "screen 46 60000\nwait 500\nchar 19\nwait 500\n")
 set(ENV{THN3_SCRIPT} ${WORK}/limit.txt)
-execute_process(COMMAND ${THN3} -a "-sTWINFENA" -g2 -j02 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("TWINFENA -g2 -j02: status ${rc}\n${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the TWINFENA run ended with ${rc}")
-endif()
+run_game("TWINFENA -g2 -j02" 60 ${WORK}/game -a "-sTWINFENA" -g2 -j02)
 if(NOT out MATCHES "the game is over")
   message(FATAL_ERROR "the TWINFENA run did not end its game")
 endif()

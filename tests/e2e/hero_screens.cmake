@@ -5,7 +5,7 @@
 # harness's one turn. Both screens' pictures are kept in the test output as
 # hire_hero.bmp and hero_list.bmp.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -17,13 +17,7 @@ set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_AUTOPLAY} 1)
 set(ENV{THN3_SCRIPT} ${WORK}/heroes.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sSPECK" -side=0 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}")
-endif()
+run_game("thn3" 60 ${WORK}/game -a "-sSPECK" -side=0)
 if(NOT out MATCHES "autoplay: scenario=SPECK turns=1 ")
   message(FATAL_ERROR "the harness did not end its one turn")
 endif()

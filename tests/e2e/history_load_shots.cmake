@@ -6,7 +6,7 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the screenshot folder.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -16,13 +16,7 @@ set(ENV{THN3_SEED} 7)
 file(WRITE ${WORK}/shots.txt
   "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 121\nscreen 67 5000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 76\nscreen 245 5000\nwait 300\nchar 19\nwait 300\n")
 set(ENV{THN3_SCRIPT} ${WORK}/shots.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sTWINFENA" -side=0 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}")
-endif()
+run_game("thn3" 60 ${WORK}/game -a "-sTWINFENA" -side=0)
 file(GLOB shots ${WORK}/game/SCR_*.BMP)
 list(SORT shots)
 list(LENGTH shots count)

@@ -3,20 +3,14 @@
 # commands, whose screens are still to come, and '!' (a stack shortcut) runs
 # none. Without KEYS.T3 no key runs a command.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 function(run_keys dir out_var)
   file(WRITE ${dir}/keys.script "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 116\nkey 113\nchar 33\nwait 300\n")
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} 7)
   set(ENV{THN3_SCRIPT} keys.script)
-  run_limit(limit 60)
-  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${dir}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 exited with ${rc}")
-  endif()
+  run_game("thn3" 60 ${dir} -a "-sTWINFEN")
   set(${out_var} "${out}${err}" PARENT_SCOPE)
 endfunction()
 

@@ -6,7 +6,7 @@
 # size. The screenshots are kept in the test output as
 # main_screen_WIDTH.bmp.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -30,13 +30,7 @@ endfunction()
 
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
-  run_limit(limit 30)
-  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}")
-  endif()
+  run_game("${width} x ${height}" 30 ${WORK}/game -a "-sTWINFEN")
   if(NOT out MATCHES "game start: scenario TWINFEN chosen\n(.*\n)?main game screen opened \\(mode 0\\)")
     message(FATAL_ERROR "thn3 at ${width} wide did not come to the main game screen through the choice")
   endif()

@@ -5,7 +5,7 @@
 # shake and the release walk it there; the end-turn button hands the turn to
 # the computer side and back in turn 2.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -17,13 +17,7 @@ file(WRITE ${WORK}/play.txt
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/play.txt)
-run_limit(limit 90)
-execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}")
-endif()
+run_game("thn3" 90 ${WORK}/game -a "-sTWINFEN")
 foreach(step
     "main game screen opened \\(mode 0\\)"
     "map action 2 at 2,12\n(.*\n)?map action 5 at 2,12"

@@ -11,7 +11,7 @@
 # The map view opens centred on the capital: left column 0 at every width,
 # top row 7, 6 and 4.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
@@ -45,13 +45,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\nwait 500\nsettle 10 60000\nwait 500\n"
     "move ${ruin_${width}}\nwait 200\nclick ${ruin_${width}}\nwait 800\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/play.txt)
-  run_limit(limit 90)
-  execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc} (3: a screen never came)")
-  endif()
+  run_game("${width} x ${height}" 90 ${WORK}/game -a "-sTWINFEN")
   foreach(step
       "map action 7 at 0,8"
       "side 0's stack stands at 0,8"

@@ -2,7 +2,7 @@
 # the game at once, with exit code 0. The script goes on for a long time
 # after the click, so an ending by the host's close would come far later.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -10,13 +10,7 @@ file(WRITE ${WORK}/quit.txt "wait 500\nclick 74 374\nwait 60000\nmove 1 1\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/quit.txt)
-run_limit(limit 30)
-execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}")
-endif()
+run_game("thn3" 30 ${WORK}/game)
 if(NOT out MATCHES "ended after ([0-9]+) ms")
   message(FATAL_ERROR "thn3 did not report its end")
 endif()

@@ -10,7 +10,7 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the dialog's picture is kept in (ruin_search.bmp).
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -33,13 +33,7 @@ file(WRITE ${WORK}/search.txt
 set(ENV{THN3_SCRIPT} ${WORK}/search.txt)
 set(ENV{THN3_AUTOPLAY} 2)
 set(ENV{THN3_AUTOPLAY_SAVE} 2)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sLASTKEEP" -side=0 WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("LASTKEEP search: status ${rc}\n${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the LASTKEEP search run ended with ${rc}")
-endif()
+run_game("LASTKEEP search" 60 ${WORK}/game -a "-sLASTKEEP" -side=0)
 
 # The game record in the save: the ruin's record begins 4 bytes before its
 # name; its searched byte is at +149, and side 0's record (the game record's

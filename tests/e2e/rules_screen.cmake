@@ -3,7 +3,7 @@
 # again. thn3 -a -s"TWINFEN" starts the game headless with a RULES file of
 # its own; a gate that is not reached ends the run with status 3.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
@@ -12,13 +12,7 @@ file(COPY ${GAME}/ DESTINATION ${WORK})
 file(WRITE ${WORK}/RULES.INI "[HEROES]\r\nFirstHeroCost=2d100+50\r\n[COMBAT]\r\nFinalBonusLimit=-20,20\r\n")
 file(WRITE ${WORK}/script.txt "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 18\nscreen 132 2000\nwait 100\nchar 19\nwait 100\nchar 27\nscreen 10 2000\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3} -a "-sTWINFEN" "-rules=RULES.INI" WORKING_DIRECTORY ${WORK}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}: the rules screen did not open on Ctrl+R or did not close on Escape")
-endif()
+run_game("the rules screen did not open on Ctrl+R or did not close on Escape" 60 ${WORK} -a "-sTWINFEN" "-rules=RULES.INI")
 if(NOT out MATCHES "main game screen opened")
   message(FATAL_ERROR "the game did not reach the main screen")
 endif()

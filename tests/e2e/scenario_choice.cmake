@@ -7,7 +7,7 @@
 # 110). Ctrl+S shoots both dialogs, kept in the test output as
 # scenario_choice_WIDTH.bmp and options_summary_WIDTH.bmp.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
@@ -28,13 +28,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "screen 1 5000\nwait 300\ncontrol 2\nscreen 2 3000\nwait 200\nclick ${lineX} ${lineY}\nwait 200\nchar 19\nwait 200\ncontrol 7\n"
     "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-  run_limit(limit 60)
-  execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}: dialog 2, the main game screen or dialog 110 was not reached")
-  endif()
+  run_game("${width} x ${height}; dialog 2, the main game screen or dialog 110 was not reached" 60 ${WORK}/game)
   if(NOT out MATCHES "game start: scenario [A-Z]+ chosen\n(.*\n)?main game screen opened")
     message(FATAL_ERROR "thn3 at ${width} wide did not start the chosen scenario")
   endif()

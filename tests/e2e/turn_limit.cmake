@@ -3,7 +3,7 @@
 # after the main game screen came up, not before; without a limit nothing
 # ends it.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -15,13 +15,7 @@ set(ENV{THN3_SEED} 7)
 function(run_for ms out_var)
   file(WRITE ${WORK}/idle.txt "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait ${ms}\nmove 300 200\n")
   set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)
-  run_limit(limit 30)
-  execute_process(COMMAND ${THN3} -a "-sTWINFEN" ${ARGN} WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("${ARGN} for ${ms} ms:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 ${ARGN} exited with ${rc}")
-  endif()
+  run_game("${ARGN} for ${ms} ms; thn3 ${ARGN} exited with ${rc}" 30 ${WORK}/game -a "-sTWINFEN" ${ARGN})
   if(NOT out MATCHES "turn 1: side 0 starts")
     message(FATAL_ERROR "thn3 ${ARGN} did not start the human side's turn")
   endif()

@@ -20,7 +20,7 @@
 #include "game/rules/state_digest.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ SpellRecord raiseSpell() {
     return s;
 }
 
-class CastSpellMachines : public testenv::World {
+class CastSpellMachines : public testnet::MachinesWorld {
 protected:
     void SetUp() override {
-        World::SetUp();
+        MachinesWorld::SetUp();
         gSummonables = SummonableTable{};
         rec::setName(gSummonables.name[0], "skeleton");
         ArmyTypeRecord& t = gSummonables.type[0];
@@ -55,13 +55,11 @@ protected:
         t.buildTime = 1;
         t.view = 1;
         gSummonables.count = 1;
-        registerMessageHandlers();
-        registerSetupHandlers();
     }
     void TearDown() override {
         net.reset();
         gSummonables = SummonableTable{};
-        World::TearDown();
+        MachinesWorld::TearDown();
     }
 
     // The same world on both machines: each side a human played on its own
@@ -88,19 +86,10 @@ protected:
 
     // A fresh hub and two machines that have met, each with the world built.
     void meet() {
-        net.reset();
-        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 2026);
-        net->meet("Spells", [this](int) { buildWorld(); });
+        meetMachines(kMachines, 2026, "Spells", [this](int) { buildWorld(); });
     }
-    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
     // Steps until both links have nothing in flight, then a little longer.
     void settle() { net->settle(); }
-
-    uint64_t digestOf(int k) {
-        uint64_t d = 0;
-        runAs(k, [&] { d = computeStateDigest(); });
-        return d;
-    }
 
     // The client's player casts; the request's seed comes from the client's
     // local generator, the host's from its own.
@@ -127,7 +116,6 @@ protected:
         return d;
     }
 
-    std::unique_ptr<testnet::GameMachines> net;
     int hostHero = 0, clientHero = 0;
 };
 

@@ -18,7 +18,7 @@
 #include "game/state/game_rules.h"
 #include "game/state/machine_context.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 
 namespace {
 
@@ -26,18 +26,8 @@ constexpr int kMachines = 2;
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
 
-class HeroMachines : public testenv::World {
+class HeroMachines : public testnet::MachinesWorld {
 protected:
-    void SetUp() override {
-        World::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
-    }
-    void TearDown() override {
-        net.reset();
-        World::TearDown();
-    }
-
     // The same world on both machines: each side a human on its own
     // machine, a city each, turn 6; the client's hero stands by an item.
     void buildWorld() {
@@ -63,15 +53,7 @@ protected:
     }
 
     void meet() {
-        net.reset();
-        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 2042);
-        net->meet("Heroes", [this](int) { buildWorld(); });
-    }
-    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
-    uint64_t digestOf(int k) {
-        uint64_t d = 0;
-        runAs(k, [&] { d = computeStateDigest(); });
-        return d;
+        meetMachines(kMachines, 2042, "Heroes", [this](int) { buildWorld(); });
     }
     void expectAlike(const char* what) {
         EXPECT_EQ(formatStateDigest(digestOf(1)), formatStateDigest(digestOf(0))) << what;
@@ -93,7 +75,6 @@ protected:
         return o;
     }
 
-    std::unique_ptr<testnet::GameMachines> net;
     int hostCity = 0, clientCity = 0, clientHero = 0, item = 0, elsewhere = 0;
 };
 

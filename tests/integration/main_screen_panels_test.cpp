@@ -46,7 +46,7 @@
 #include "game/state/record_io.h"
 #include "game/state/world_lookups.h"
 #include "engine/platform/fonts.h"
-#include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/program_run_fixture.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -76,74 +76,17 @@ public:
     std::vector<Call> calls;
 };
 
-class MainScreenPanels : public loadtest::SampleLoad {
+class MainScreenPanels : public programtest::ProgramRun {
 protected:
-    void SetUp() override {
-        SampleLoad::SetUp();
-        pictures_.reset();
-        xTextTable.xFree();
-        plat::setFontFileOverride(screentest::kPinnedFont);
-    }
-    void TearDown() override {
-        if (running_) xShellApp.xExitInstance();
-        setProgramCommandLine("");
-        SampleLoad::TearDown();
-    }
-
     // The program at a width up to the first human turn on the main screen.
     void start(int width, int height) {
         std::error_code ec;
         fs::remove("SCREEN.INI", ec);
         std::ofstream("SCREEN.INI") << width << ' ' << height << " 8\n";
-        setProgramCommandLine("-a -s\"TWINFEN\"");
-        hooks_.initProgram = initProgram;
-        hooks_.openProgram = openProgram;
-        hooks_.exitProgram = exitProgram;
-        xShellApp.hooks = &hooks_;
-        xShellSetWindowProc(xShellWindowProc);
-        ASSERT_TRUE(xShellApp.xInitApplication());
-        ASSERT_TRUE(xShellApp.xInitInstance("test"));
-        running_ = true;
-        push(plat::HostEventType::PointerMove, 300, 240, 0, plat::kButtonLeft);
-        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
+        ProgramRun::start("-a -s\"TWINFEN\"");
         runFor(300);
     }
 
-    static bool humanTurnOnMainScreen() {
-        const int side = g.currentSide;
-        return topScreenNumber() == kMainScreenNumber && side >= 0 && side < kSides && g.Side[side].control == -1 &&
-               !gTurnOrder.locked;
-    }
-
-    bool runUntil(const std::function<bool()>& done, uint64_t ms) {
-        const uint64_t until = clock().ms() + ms;
-        while (clock().ms() < until) {
-            loadtest::answerTurnBanner();
-            if (done()) return true;
-            xShellMsg m;
-            if (xShellPeek(m)) {
-                if (m.msg == xMSG_QUIT) return false;
-                xShellDispatch(m);
-            } else {
-                xShellApp.xOnIdle(0);
-                clock().waitStep();
-            }
-        }
-        return done();
-    }
-    void runFor(uint64_t ms) {
-        runUntil([] { return false; }, ms);
-    }
-    void push(plat::HostEventType type, int x, int y, uint32_t mods, plat::HostButton button) {
-        plat::HostEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = button;
-        ev.mods = mods;
-        host().push(ev);
-        runFor(20);
-    }
     // A press and release of a button.
     void clickAt(int x, int y, plat::HostButton button = plat::kButtonLeft) {
         push(plat::HostEventType::PointerMove, x, y, 0, button);
@@ -181,8 +124,6 @@ protected:
         return gStackSelection[side].leader;
     }
 
-    xProgramHooks hooks_;
-    bool running_ = false;
 };
 
 class TickerByWidth : public MainScreenPanels, public ::testing::WithParamInterface<int> {};

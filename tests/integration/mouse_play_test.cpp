@@ -33,7 +33,7 @@
 #include "game/rules/turn_order.h"
 #include "game/state/world_lookups.h"
 #include "engine/platform/fonts.h"
-#include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/program_run_fixture.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {
@@ -41,62 +41,8 @@ namespace {
 constexpr int kSquare = MapView::kSquarePixels;
 
 // The kit's game folder with its sample scenarios, as the program finds it.
-class MousePlay : public loadtest::SampleLoad {
+class MousePlay : public programtest::ProgramRun {
 protected:
-    void SetUp() override {
-        SampleLoad::SetUp();
-        pictures_.reset();  // the game's own pictures, drawn
-        xTextTable.xFree();  // the program loads its texts itself
-        plat::setFontFileOverride(screentest::kPinnedFont);
-    }
-    void TearDown() override {
-        if (running_) xShellApp.xExitInstance();
-        setProgramCommandLine("");
-        SampleLoad::TearDown();
-    }
-
-    // The program up to the first human turn on the main screen.
-    void start(const char* commandLine) {
-        setProgramCommandLine(commandLine);
-        hooks_.initProgram = initProgram;
-        hooks_.openProgram = openProgram;
-        hooks_.exitProgram = exitProgram;
-        xShellApp.hooks = &hooks_;
-        xShellSetWindowProc(xShellWindowProc);
-        ASSERT_TRUE(xShellApp.xInitApplication());
-        ASSERT_TRUE(xShellApp.xInitInstance("test"));
-        running_ = true;
-        pointTo(300, 240);  // off the edges, where the map does not scroll
-        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
-    }
-
-    static bool humanTurnOnMainScreen() {
-        const int side = g.currentSide;
-        return topScreenNumber() == kMainScreenNumber && side >= 0 && side < kSides && g.Side[side].control == -1 &&
-               !gTurnOrder.locked;
-    }
-
-    // The main loop, for at most `ms` of virtual time or until `done`.
-    bool runUntil(const std::function<bool()>& done, uint64_t ms) {
-        const uint64_t until = clock().ms() + ms;
-        while (clock().ms() < until) {
-            loadtest::answerTurnBanner();
-            if (done()) return true;
-            xShellMsg m;
-            if (xShellPeek(m)) {
-                if (m.msg == xMSG_QUIT) return false;
-                xShellDispatch(m);
-            } else {
-                xShellApp.xOnIdle(0);
-                clock().waitStep();
-            }
-        }
-        return done();
-    }
-    void runFor(uint64_t ms) {
-        runUntil([] { return false; }, ms);
-    }
-
     void pointTo(int x, int y) { push(plat::HostEventType::PointerMove, x, y, 0); }
     void press(int x, int y) { push(plat::HostEventType::ButtonDown, x, y, plat::kModLButton); }
     void release(int x, int y) { push(plat::HostEventType::ButtonUp, x, y, 0); }
@@ -106,16 +52,6 @@ protected:
         runFor(150);
         release(x, y);
         runFor(150);
-    }
-    void push(plat::HostEventType type, int x, int y, uint32_t mods) {
-        plat::HostEvent ev;
-        ev.type = type;
-        ev.x = x;
-        ev.y = y;
-        ev.button = plat::kButtonLeft;
-        ev.mods = mods;
-        host().push(ev);
-        runFor(20);
     }
 
     // The screen pixel at the middle of a square, when the view shows it.
@@ -142,8 +78,6 @@ protected:
         return c ? c->state : -9;
     }
 
-    xProgramHooks hooks_;
-    bool running_ = false;
 };
 
 TEST_F(MousePlay, AStackSelectedByClickWalksToThePressedSquare) {

@@ -23,7 +23,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 #include "tests/support/recording_presenter.h"
 
 namespace {
@@ -38,12 +38,10 @@ void observe(int id, int, const uint8_t*, int) {
     if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
 }
 
-class NetLoadMachines : public testenv::World {
+class NetLoadMachines : public testnet::MachinesWorld {
 protected:
     void SetUp() override {
-        World::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        MachinesWorld::SetUp();
         gNetworkGame = 1;
         plat::makeDir("NETSAVES");
         for (auto& a : g_applied) a.clear();
@@ -51,7 +49,7 @@ protected:
     void TearDown() override {
         net.reset();
         gNetworkGame = 0;
-        World::TearDown();
+        MachinesWorld::TearDown();
     }
 
     void buildWorld() {
@@ -74,19 +72,15 @@ protected:
     }
 
     void meet() {
-        net.reset();
-        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 5151);
-        net->meet("Load", [this](int k) {
+        meetMachines(kMachines, 5151, "Load", [this](int k) {
             buildWorld();
             shows[k].install();
             gMachine.observer = observe;
         });
     }
-    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
     int loadsOn(int k) const { return int(std::count(g_applied[k].begin(), g_applied[k].end(), kLoadGame)); }
 
     testenv::RecordingPresenter shows[kMachines];
-    std::unique_ptr<testnet::GameMachines> net;
 };
 
 TEST_F(NetLoadMachines, EveryMachineWithTheSaveLoadsIt) {

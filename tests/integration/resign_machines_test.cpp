@@ -21,7 +21,7 @@
 #include "game/state/program_state.h"
 #include "game/state/turn_order_record.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 #include "tests/support/recording_presenter.h"
 
 namespace {
@@ -40,19 +40,17 @@ void observe(int id, int, const uint8_t*, int) {
     if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
 }
 
-class ResignMachines : public testenv::World {
+class ResignMachines : public testnet::MachinesWorld {
 protected:
     void SetUp() override {
-        World::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        MachinesWorld::SetUp();
         gNetworkGame = 1;
         for (auto& a : g_applied) a.clear();
     }
     void TearDown() override {
         net.reset();
         gNetworkGame = 0;
-        World::TearDown();
+        MachinesWorld::TearDown();
     }
 
     // The same world on both machines: sides 0 and 1 human, each played on
@@ -72,15 +70,12 @@ protected:
     }
 
     void meet() {
-        net.reset();
-        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 4040);
-        net->meet("Resign", [this](int k) {
+        meetMachines(kMachines, 4040, "Resign", [this](int k) {
             buildWorld();
             shows[k].install();
             gMachine.observer = observe;
         });
     }
-    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
 
     static bool called(const testenv::RecordingPresenter& p, const char* name) {
         return std::find(p.calls.begin(), p.calls.end(), name) != p.calls.end();
@@ -92,7 +87,6 @@ protected:
     }
 
     testenv::RecordingPresenter shows[kMachines];
-    std::unique_ptr<testnet::GameMachines> net;
 };
 
 TEST_F(ResignMachines, TheClientsYesResignsItsSideAlikeEverywhereAndOnlyItLeaves) {

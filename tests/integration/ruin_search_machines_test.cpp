@@ -19,7 +19,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/turn_order_record.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 
 namespace {
 
@@ -27,18 +27,8 @@ constexpr int kMachines = 2;
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
 
-class RuinSearchMachines : public testenv::World {
+class RuinSearchMachines : public testnet::MachinesWorld {
 protected:
-    void SetUp() override {
-        World::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
-    }
-    void TearDown() override {
-        net.reset();
-        World::TearDown();
-    }
-
     // The same world on both machines: the client's hero on a gold ruin
     // with a guardian, the host's hero on another ruin, a searched ruin
     // beside the client's hero.
@@ -65,12 +55,9 @@ protected:
     }
 
     void meet() {
-        net.reset();
-        net = std::make_unique<testnet::GameMachines>(kMachines, clock(), 2044);
-        net->meet("Ruins", [this](int) { buildWorld(); });
+        meetMachines(kMachines, 2044, "Ruins", [this](int) { buildWorld(); });
         runAs(0, [] { setLocalSeed(77); });
     }
-    void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
     RuinSearchRecord request(int ruin, int army, int hero) const {
         RuinSearchRecord r{};
         r.ruin = int16_t(ruin);
@@ -78,13 +65,7 @@ protected:
         r.hero = int16_t(hero);
         return r;
     }
-    uint64_t digestOf(int k) {
-        uint64_t d = 0;
-        runAs(k, [&] { d = computeStateDigest(); });
-        return d;
-    }
 
-    std::unique_ptr<testnet::GameMachines> net;
     int goldRuin = 0, hostRuin = 0, searchedRuin = 0, clientHero = 0, hostHero = 0;
 };
 
