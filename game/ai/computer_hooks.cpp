@@ -70,6 +70,11 @@ void runAiDebugPhase(int key) {
 
 void addDiplomacyCounter(int, int, int, int) {}
 
+void countGoldGift(int from, int to, int amount) {
+    constexpr int kGoldGiven = 2;
+    addDiplomacyCounter(kGoldGiven, to, from, amount);
+}
+
 void grantQuestReward(int side) {
     if (side < 0 || side >= kSides) return;
     const QuestRecord quest = g.Quest[side];

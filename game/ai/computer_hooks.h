@@ -13,6 +13,9 @@
 // (kind 1 a diplomacy event, 2 gold given, 3 a city razed or a place
 // searched). Nothing yet: the counters come with the computer player.
 void addDiplomacyCounter(int kind, int side, int other, int amount);
+// A computer side `to` received the gold `from` promised it: its counter of
+// gold given by `from` (kind 2) grows by the amount.
+void countGoldGift(int from, int to, int amount);
 // A computer side's quest succeeded: one reward offer for its quest's hero
 // and level, asked of the host (RequestQuestReward, 372). Nothing when no
 // offer can be made.

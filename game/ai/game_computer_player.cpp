@@ -17,6 +17,7 @@ struct GameComputerPlayer final : ComputerPlayer {
     void addDiplomacyCounter(int kind, int side, int other, int amount) override {
         ::addDiplomacyCounter(kind, side, other, amount);
     }
+    void countGoldGift(int from, int to, int amount) override { ::countGoldGift(from, to, amount); }
     void grantQuestReward(int side) override { ::grantQuestReward(side); }
     bool traceOn() override { return aiTraceOn(); }
     void setAiDebugLine(int n, const char* text) override { ::setAiDebugLine(n, "%s", text); }

@@ -20,6 +20,7 @@
 #include "game/state/command_line.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/option_presets.h"
+#include "game/rules/turn_order.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "engine/platform/files.h"
@@ -305,7 +306,8 @@ void autoplayTick() {
         end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");
         return;
     }
-    const int side = h.started ? g.currentSide : -2;
+    // The side whose turn it is (its start may wait at the turn banner).
+    const int side = h.started ? TurnOrder::getCurrentSide() : -2;
     const int turn = h.started ? currentTurn() : -2;
     if (side != h.side || turn != h.turn) {
         h.side = side;

@@ -28,6 +28,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/screens/key_bindings.h"
@@ -81,6 +82,7 @@ void resetGameGlobals() {
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();
+    resetGoldTransfers();
     resetGameEnd();
     resetNoticeScreen();
     resetStackPanel();

@@ -3,6 +3,7 @@
 #include "engine/core/text_table.h"
 #include "game/rules/battle.h"
 #include "game/rules/battle_finish.h"
+#include "game/rules/medals.h"
 #include "game/rules/message_senders.h"
 #include "game/state/game_presenter.h"
 
@@ -14,7 +15,10 @@ void note(const char* name) {
 }
 }  // namespace
 
-void awardMedalAfterBattle(const BattleRecord&) { note("awardMedalAfterBattle"); }
+void awardMedalAfterBattle(const BattleRecord& record) {
+    note("awardMedalAfterBattle");
+    awardBattleMedal(record);
+}
 void refreshAfterSquareChange(int x, int y, int winner) {
     note("refreshAfterSquareChange");
     presenter().refreshAfterSquareChange(x, y, winner);

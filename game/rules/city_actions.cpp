@@ -1,5 +1,6 @@
 #include "game/rules/treasury_messages.h"
 #include "game/rules/city_actions.h"
+#include "game/rules/gold_transfers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -244,6 +245,13 @@ void msgTransferGold(int side, int other, int amount) {
         return;
     }
     int16_t& pending = g.pendingGold[side][other];
+    if (amount == kDeliverPromise) {
+        // The promise as it stands when the host orders the delivery.
+        const int32_t promised = std::max<int32_t>(pending, 0);
+        pending = 0;
+        if (promised > 0) msgAddGold(other, promised);
+        return;
+    }
     if (amount < 0) {
         pending = 0;
         return;

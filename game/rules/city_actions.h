@@ -40,8 +40,9 @@ void msgPillageCity(int city, int side);
 void msgSackCity(int city, int side);
 void msgSearchSite(int site, int side);
 void msgMoveStackToCity(int side, int city);
-// A pledge of `amount` from `side` to `other`: a negative amount clears the
-// pledge (it has been paid); otherwise the giver gets back the old pledge
+// A pledge of `amount` from `side` to `other`: kDeliverPromise (-2) hands
+// the pledge as it stands to `other` and clears it; another negative amount
+// clears it without touching gold; otherwise the giver gets back the old pledge
 // and pays the new one. Refused (nothing changes, logged) for a side outside
 // 0..7, a pledge to oneself, or a rise the giver's gold does not cover.
 void msgTransferGold(int side, int other, int amount);

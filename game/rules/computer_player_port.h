@@ -27,6 +27,9 @@ struct ComputerPlayer {
     virtual void addDiplomacyCounter(int kind, int side, int other, int amount) {
         (void)kind, (void)side, (void)other, (void)amount;
     }
+    // A computer side received gold another side promised it (`from` gave
+    // `to` the amount), at the start of `to`'s turn.
+    virtual void countGoldGift(int from, int to, int amount) { (void)from, (void)to, (void)amount; }
     // A computer side's quest succeeded: it takes a reward.
     virtual void grantQuestReward(int side) { (void)side; }
     // The trace: whether anyone reads it (lines are formatted only then),

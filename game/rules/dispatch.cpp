@@ -10,6 +10,7 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "game/state/machine_context.h"
+#include "game/rules/gold_transfers.h"
 #include "game/rules/heroes.h"
 #include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
@@ -135,6 +136,19 @@ void answer(const Row& row, const GameMessage& m) {
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
+    } else if (row.id == 337) {  // RequestAddGold: the host decides every addition of gold
+        const int side = int16_t(tavr::getU16(m.payload)), amount = int16_t(tavr::getU16(m.payload + 2));
+        int16_t add = 0;
+        const char* why = nullptr;
+        if (!answerGoldRequest(side, amount, m.sender, add, &why)) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        tavr::putU16(buf, uint16_t(side));
+        tavr::putU16(buf + 2, uint16_t(add));
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
             MsgRecord refused{};
@@ -169,6 +183,17 @@ void apply(const Row& row, const GameMessage& m) {
     }
     if (row.seedAt >= 0 && (!(row.flags & msgcat::kSeedFromHost) || m.sender == 0))
         xSetSeed(tavr::getU32(m.payload + row.seedAt));
+    if (row.id == 407) {  // TransferGold: a client's only for a side of its own
+        const char* why = transferGoldRefusal(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)),
+                                              int16_t(tavr::getU16(m.payload + 4)), m.sender);
+        if (why) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+    }
     if (row.id == 474) {
         if (gMachine.observer) gMachine.observer(m.id, m.sender, m.payload, m.length);
         Depth d;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/rules/battle_finish.h"
+#include "game/rules/medals.h"
+#include "game/rules/turn_banner.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/diplomacy.h"
@@ -166,4 +168,6 @@ void registerMessageHandlers() {
     on<411, msgSurrender>();
     on<413, msgSideController>();
     on<451, msgTurnTimeLimit>();
+    on<408, msgAwardMedal>();
+    registerTurnBannerMessages();
 }

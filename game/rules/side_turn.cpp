@@ -8,6 +8,7 @@
 #include "engine/platform/clock.h"
 #include "game/rules/army_losses.h"
 #include "game/rules/game_end.h"
+#include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
@@ -201,7 +202,8 @@ void startSideTurn(int stage) {
         if (local) {
             int income = gTally.income[s], upkeep = gTally.upkeep[s];
             if (g.Side[s].gold - upkeep + income < 0) markArmyLosses(s);
-            sendRequestAddGold(s, income - upkeep);
+            // The host adds the income by its own count.
+            sendRequestAddGold(s, kTurnIncomeRequest);
         }
         computeSideMana();
         markSpellCasters();

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/core/debug_log.h"
+#include "game/rules/gold_transfers.h"
 #include "game/rules/heroes.h"
+#include "game/rules/medals.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/diplomacy.h"
 #include "game/rules/quest_messages.h"
@@ -74,7 +76,7 @@ void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", presenter().ope
 bool rollItemOffer(int) { return answer("rollItemOffer"); }
 void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", presenter().openItemOfferScreen(), 80); }
 void openHandOverScreen() { closedAtOnce("openHandOverScreen", presenter().openHandOverScreen(), 100); }
-bool payPendingGoldTransfers(int) { return answer("payPendingGoldTransfers"); }
+bool payPendingGoldTransfers(int side) { return answer("payPendingGoldTransfers") || collectPendingGold(side); }
 void openGoldReceivedScreen() {
     closedAtOnce("openGoldReceivedScreen", presenter().openGoldReceivedScreen(), 150);
 }
@@ -103,7 +105,11 @@ void openSideEliminatedScreen(int side) {
     presenter().openSideEliminatedScreen(side);
 }
 
-bool showPendingMedal() { return answer("showPendingMedal"); }
+bool showPendingMedal() {
+    if (answer("showPendingMedal")) return true;
+    const int army = pendingMedalArmy();
+    return army > 0 && presenter().openMedalScreen(army);
+}
 void startArmyPurchase(int) {
     note("startArmyPurchase");
     g.startArmiesPlaced = 1;

@@ -50,6 +50,7 @@ void openHeroLevelScreen();
 bool rollItemOffer(int side);
 void openItemOfferScreen();
 void openHandOverScreen();
+// The promises to the side, delivered (`collectPendingGold`, gold_transfers.h).
 bool payPendingGoldTransfers(int side);
 void openGoldReceivedScreen();
 void openArmyLossScreen();
@@ -69,8 +70,8 @@ void updateResultsFile(const EmailGameRecord& block, int side, int flag);
 // The campaign page with a result (6: no human side left).
 void openCampaignPage(int result);
 
-// The medal notice a won battle leaves for the side's player: none is kept
-// yet, so it opens nothing and answers false.
+// The medal notice a won battle left for the current side's player
+// (game/rules/medals.h): true when the presenter opened it.
 bool showPendingMedal();
 // The start-of-game army purchase: until its screens exist the purchase is
 // over at once, and the armies count as placed.

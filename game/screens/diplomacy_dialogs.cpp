@@ -8,6 +8,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
+#include "game/screens/gold_transfer.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"
@@ -67,15 +68,15 @@ void fillRows() {
         xSetCtrlText(kStateLabel + r, state.c_str());
         xSetCtrlText(kTheirLabel + r, theirs.c_str());
         xSetCtrlText(kOwnLabel + r, own.c_str());
-        // A row without a side shows nothing; the send-gold screen and the
-        // side summary are still to come.
+        // A row without a side shows nothing; the side summary is still to
+        // come.
         for (int base : {kPeace, kNeutral, kWar, kWithdraw, kAgree, kGold, kSummary}) {
             if (used) xShowCtrl(base + r);
             else xHideCtrl(base + r);
         }
         if (!used) continue;
         for (int base : {kPeace, kNeutral, kWar, kWithdraw, kAgree}) xSetCtrlState(base + r, 0);
-        xSetCtrlState(kGold + r, 2);
+        xSetCtrlState(kGold + r, 0);
         xSetCtrlState(kSummary + r, 2);
     }
     xSetCtrlState(kClose, 0);
@@ -120,6 +121,10 @@ uint16_t diplomacyEvent(xcEvent* ev) {
         } else if (ev->id == kMatrix) {
             closeDiplomacy();
             openDiplomacyMatrixScreen();
+        } else if (ev->id > kGold && ev->id <= kGold + gRowCount) {
+            const int target = gRowSide[ev->id - kGold - 1];
+            closeDiplomacy();
+            openSendGoldScreen(target);
         } else if (rowProposal(ev->id, other, value)) {
             sendDiplomacyState(side(), other, value);
             diplomacyRefresh(nullptr);

@@ -36,7 +36,7 @@ constexpr int kLabelFont = 1;
 constexpr int32_t kLabelColour = 144;
 constexpr int kMarkerBitmap = 121, kMarkerX = 128, kMarkerY = 96, kMarkerW = 24, kMarkerH = 16;
 constexpr int32_t kMarkerTextColour = 10;
-constexpr int kSideBitmap = 7, kEmblemFrame = 105;
+constexpr int kSideBitmap = 7, kGraphEmblemFrame = 105;
 constexpr int kBarPiece = 8;
 constexpr int kEventFont = 1;
 constexpr int32_t kEventColour = 144;
@@ -49,7 +49,7 @@ void hgTextRight(int bitmap, int x, int y, const std::string& s, int32_t colour)
     c.text(x - c.textWidth(s.c_str(), kLabelFont), y, s.c_str(), kLabelFont, colour, 10, 10, 1, false);
 }
 void hgEmblem(int bitmap, int side, int x, int y) {
-    const xcImageFrame* f = xFrameTable.xFind(kEmblemFrame + side);
+    const xcImageFrame* f = xFrameTable.xFind(kGraphEmblemFrame + side);
     if (f) frameCanvas(bitmap).copy(f->bitmapId, f->x, f->y, f->width, f->height, x, y);
 }
 int hgCities() { return std::clamp<int>(g.nCity, 0, kCities); }

@@ -10,6 +10,7 @@
 // sides' emblems, solid bars or 2-pixel lines in colours far apart.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/state/history.h"

@@ -1,3 +1,4 @@
+#include "game/screens/gold_transfer.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/army_info.h"
 
@@ -351,8 +352,8 @@ MainControlStates mainControlStates() {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
     }
-    // The summaries open nothing yet.
-    for (int id : {kGoldSummary, kTurnSummary, kStackStrength}) setState(s, id, kStateDisabled);
+    // The stack's strength opens nothing yet.
+    setState(s, kStackStrength, kStateDisabled);
     return s;
 }
 
@@ -559,6 +560,14 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     case 11:
         if (ev->id == kCommandGrid) {
             openCommandCell(commandCellAt(ev->x, ev->y, gGridX, gGridY), ev->x, ev->y);
+            break;
+        }
+        if (ev->id == kGoldSummary) {
+            openGoldSummaryScreen(ev->x, ev->y);
+            break;
+        }
+        if (ev->id == kTurnSummary) {
+            openTurnSummaryScreen(ev->x, ev->y);
             break;
         }
         if (ev->id == kMapArea) clearStatusMessages();

@@ -45,6 +45,8 @@ void standardScreenCursor(int32_t x, int32_t y, int32_t modifiers) {
     screenCursor(x, y, modifiers);
 }
 
+void pointerScreenCursor(int32_t, int32_t, int32_t) { showCursor(false); }
+
 void plainScreenCursor(int32_t, int32_t, int32_t) {
     if (setTurnTimerCursor()) return;
     showCursor(false);

@@ -22,6 +22,9 @@ void standardScreenCursor(int32_t x, int32_t y, int32_t modifiers);
 // The same without looking for a control under the pointer: always the
 // plain pointer (the message box, the item description).
 void plainScreenCursor(int32_t x, int32_t y, int32_t modifiers);
+// The plain pointer alone, without the turn clock or a hover test (the
+// turn banner).
+void pointerScreenCursor(int32_t x, int32_t y, int32_t modifiers);
 
 // Shows a cursor resource in place of the animated cursor. The resource is
 // loaded only when it differs from the one loaded last; a number the

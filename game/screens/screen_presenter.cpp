@@ -15,9 +15,13 @@
 #include "game/screens/boxes.h"
 #include "game/screens/capture_screen.h"
 #include "game/screens/city_screens.h"
+#include "game/screens/army_screens.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/game_menus.h"
+#include "game/screens/gold_transfer.h"
+#include "game/screens/medal_screen.h"
+#include "game/screens/turn_banner.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hire_hero_screen.h"
 #include "game/screens/load_screen.h"
@@ -191,6 +195,12 @@ struct ScreenPresenter final : GamePresenter {
     }
     void openRuinSearchScreen(const RuinSearchRecord& record) override { openRuinSearchDialog(record); }
     bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
+    bool openTurnBannerScreen() override { return ::openTurnBannerScreen(); }
+    void refreshTurnBanner() override { refreshTurnBannerScreen(); }
+    bool openHandOverScreen() override { return openMapRevealedDialog(); }
+    bool openGoldReceivedScreen() override { return openGoldReceivedDialog(); }
+    bool openArmyLossScreen() override { return openArmyLossDialog(); }
+    bool openMedalScreen(int army) override { return ::openMedalScreen(army); }
     bool openGameOverScreen() override { return openGameOverDialog(); }
     bool openGameOverRosterScreen() override { return openGameOverRosterDialog(); }
     bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }

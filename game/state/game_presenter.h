@@ -210,6 +210,13 @@ struct GamePresenter {
     virtual bool openHandOverScreen() { return false; }
     virtual bool openGoldReceivedScreen() { return false; }
     virtual bool openArmyLossScreen() { return false; }
+    // The turn banner, when it is on top, takes the barrier's release.
+    virtual void refreshTurnBanner() {}
+    // The medal notice for the army (false: not shown, the notice waits).
+    virtual bool openMedalScreen(int army) {
+        (void)army;
+        return false;
+    }
     virtual bool openCityScreen(int x, int y, int mode) {
         (void)x, (void)y, (void)mode;
         return false;

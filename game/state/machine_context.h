@@ -6,6 +6,7 @@
 // reaches through these globals follows the swap; later subsystems add
 // their own state here.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -75,6 +76,14 @@ struct MachineContext {
     // squares, city owners); the path finder's waves are kept only while it
     // stands still.
     uint32_t worldEpoch = 0;
+    // The host's answers to the turn start's income request: the turn in
+    // which each side's income was added (game/rules/gold_transfers).
+    std::array<int32_t, 8> incomeTurn{};
+    // The turn banner's barrier on turn 1 of a network game
+    // (game/rules/turn_banner): a mark per player whose banner has been
+    // seen, and whether the banner may not be dismissed now.
+    std::array<uint8_t, 8> bannerSeen{};
+    bool bannerWaiting = true;
 };
 
 // The running machine's context.

@@ -23,7 +23,7 @@ foreach(size "640 480 265" "800 600 289" "1024 768 409")
   list(JOIN wh " " dims)
   screen_size_for_run("${dims}")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nmove ${buttonX} 36\nwait 100\nclick ${buttonX} 36\nscreen 94 3000\nwait 300\nchar 19\nwait 300\n")
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove ${buttonX} 36\nwait 100\nclick ${buttonX} 36\nscreen 94 3000\nwait 300\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game

@@ -26,7 +26,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   math(EXPR cellX "${gridX} + 2 * 36 + 16")
   math(EXPR cellY "${gridY} + 16")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nmove ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 79 3000\nwait 300\nchar 19\n")
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 79 3000\nwait 300\nchar 19\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_game("${width} x ${height}; the map command popup did not open from cell 2" 30 ${WORK}/game -a "-sTWINFEN")
   file(GLOB shots ${WORK}/game/SCR_*.BMP)
@@ -44,7 +44,7 @@ endforeach()
 # stack_command_menu_640.bmp and stack_menu_640.bmp.
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"
+  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"
   "move 547 189\nwait 100\nclick 547 189\nscreen 31 3000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 3000\n"
   "wait 300\nmove 120 264\nwait 100\nrclick 120 264\nscreen 36 3000\nwait 300\nchar 19\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)

@@ -19,7 +19,7 @@ set(ENV{THN3_SEED} 7)
 set(ENV{THN3_AUTOPLAY} 1)
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "settle 10 20000\nwait 3000\nsettle 10 20000\nwait 300\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
+  "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 3000\nsettle 10 20000\nwait 300\nclick 264 457\nscreen 85 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 100\nscreen 83 5000\nwait 200\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 101\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
 run_game("a dialog did not open or close as scripted, or the turn did not end" 60 ${WORK}/game -a "-sTWINFENA" -side=0)
 if(NOT out MATCHES "autoplay: scenario=TWINFENA turns=1 ")

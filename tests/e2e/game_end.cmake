@@ -19,9 +19,9 @@ set(ENV{THN3_SEED} 7)
 # The turn's start has run well before the first click (the harness's clock
 # runs by itself).
 file(WRITE ${WORK}/attack.txt
-  "settle 10 60000\nwait 2000\nmove 216 72\nwait 300\nclick 216 72\nwait 1000\n"
+  "screen 14 20000\nwait 100\nchar 32\nsettle 10 60000\nwait 2000\nmove 216 72\nwait 300\nclick 216 72\nwait 1000\n"
   "move 264 72\nwait 300\nclick 264 72\nwait 1000\n"
-  "settle 10 60000\nwait 300\nchar 101\n")
+  "settle 10 60000\nwait 300\nchar 101\nscreen 14 60000\nwait 100\nchar 32\n")
 set(ENV{THN3_SCRIPT} ${WORK}/attack.txt)
 set(ENV{THN3_AUTOPLAY} 5)
 run_game("LASTKEEP" 60 ${WORK}/game -a "-sLASTKEEP" -side=0)

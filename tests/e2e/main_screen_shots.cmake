@@ -1,6 +1,7 @@
 # thn3 -a -s"TWINFEN" headless with seeded dice at 640, 800 and 1024 wide:
 # the automatic start, ChooseScenario and the loader bring up the main game
 # screen (screen 10) within a few virtual seconds, with no real-time wait;
+# the turn banner (screen 14) is answered with a key, as a player does;
 # the scripted key 19 (Ctrl+S) there saves one screenshot of the display's
 # size. The screenshots are kept in the test output as
 # main_screen_WIDTH.bmp.
@@ -11,7 +12,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(MAKE_DIRECTORY ${SHOTS})
-file(WRITE ${WORK}/shot.txt "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 200\nchar 19\n")
+file(WRITE ${WORK}/shot.txt "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 19\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/shot.txt)

@@ -36,7 +36,7 @@ set(ruin_1024 "24 216")
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
   file(WRITE ${WORK}/play.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\n"
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\n"
     "rclick ${map_${width}}\n"
     "screen 117 3000\nwait 300\nchar 19\nwait 300\nchar 27\n"
     "screen 10 3000\nwait 300\n"

@@ -27,7 +27,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   math(EXPR cellX "${gridX} + 36 + 16")
   math(EXPR cellY "${gridY} + 16")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\n"
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\n"
     "key 114\nscreen 66 3000\nwait 300\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 200\n"
     "key 115\nscreen 68 3000\nwait 300\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 200\n"
     "move ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 59 3000\nwait 300\nchar 19\nwait 200\n")

@@ -26,7 +26,7 @@ foreach(k RANGE 1 20)
   string(APPEND again "wait 3000\nsettle 10 60000\nchar 101\n")
 endforeach()
 file(WRITE ${WORK}/search.txt
-  "settle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
+  "screen 14 20000\nwait 100\nchar 32\nsettle 10 60000\nwait 2000\nmove 120 216\nwait 300\nclick 120 216\nwait 1000\n"
   "char 115\nscreen 221 10000\nwait 3000\nchar 19\nwait 300\nchar 13\n"
   "settle 10 60000\nwait 300\nchar 101\n"
   ${again})

@@ -26,7 +26,7 @@ foreach(size "640 480" "800 600" "1024 768")
   math(EXPR lineY "(${height} - 300) / 2 + 65")
   file(WRITE ${WORK}/script.txt
     "screen 1 5000\nwait 300\ncontrol 2\nscreen 2 3000\nwait 200\nclick ${lineX} ${lineY}\nwait 200\nchar 19\nwait 200\ncontrol 7\n"
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_game("${width} x ${height}; dialog 2, the main game screen or dialog 110 was not reached" 60 ${WORK}/game)
   if(NOT out MATCHES "game start: scenario [A-Z]+ chosen\n(.*\n)?main game screen opened")

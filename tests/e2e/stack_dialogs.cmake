@@ -29,7 +29,7 @@ foreach(size "640 480 120 264" "800 600 120 312" "1024 768 120 408")
   math(EXPR cancelX "${width} / 2 + 55")
   math(EXPR cancelY "${height} / 2 + 121")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nchar 111\nscreen 104 3000\nwait 300\nchar 19\nwait 200\n"
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 111\nscreen 104 3000\nwait 300\nchar 19\nwait 200\n"
     "move ${cancelX} ${cancelY}\nwait 100\nclick ${cancelX} ${cancelY}\nscreen 10 3000\nwait 300\n"
     "move ${stackX} ${stackY}\nwait 200\nclick ${stackX} ${stackY}\nwait 800\n"
     "char 97\nscreen 17 3000\nwait 300\nchar 19\n")
@@ -57,7 +57,7 @@ endforeach()
 # unit_info_game_640.bmp.
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
+  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
   "move 305 205\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 300\n"
   "move 120 264\nwait 100\nrclick 120 264\nscreen 37 3000\nwait 300\nmove 125 270\nwait 200\nchar 19\n"
   "wait 200\nchar 27\nscreen 10 3000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"

@@ -42,7 +42,7 @@ protected:
             g.Side[s].present = g.Side[s].playing = 1;
             g.Side[s].control = 0;
         }
-        g.currentSide = 0;
+        g.currentSide = gTurnOrder.currentSide = 0;
         setCurrentTurn(turn);
         applyAutoplaySettings(0);
     }
@@ -259,7 +259,8 @@ TEST_F(Autoplay, TheWatchdogEndsARunWhoseSideAndTurnStopChanging) {
     for (int step = 0; step < 6; ++step) {
         tickAfter(kAutoplayStallMs - 100);
         ASSERT_FALSE(autoplayOutcome().ended) << step;
-        if (step % 2) g.currentSide = int16_t(g.currentSide == 0 ? 3 : 0);
+        // The side whose turn it is: the turn order's (its start may wait at the banner).
+        if (step % 2) gTurnOrder.currentSide = g.currentSide = int16_t(g.currentSide == 0 ? 3 : 0);
         else setCurrentTurn(currentTurn() + 1);
         tickAfter(100);
     }

@@ -14,6 +14,7 @@
 #include "engine/core/le.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
+#include "game/rules/gold_transfers.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/computer_player.h"
@@ -243,6 +244,8 @@ TEST_F(ComputerTurn, OneStateGivesOneMessageListAndTheSharedDiceStayWhereTheyWer
         std::memcpy(&g, before.data(), before.size());
         gStackSelection[1] = selection;
         gTurnOrder = order;
+        // Each run is the turn afresh: the host has not added its income yet.
+        resetGoldTransfers();
         xSetSeed(1234);
         const DiceState dice = xGetDiceState();
         setLocalSeed(local);

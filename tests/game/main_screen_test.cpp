@@ -119,7 +119,9 @@ TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
         for (int id = 7; id <= 12; ++id) EXPECT_EQ(s.state[id], c.slot1) << c.what << ", slot " << id - 5;
         EXPECT_EQ(s.state[14], 2) << c.what;  // no stack can move
         EXPECT_EQ(s.state[13], c.map) << c.what << ": the command grid goes with the map";
-        for (int id : {15, 16, 17, 18, 19, 21, 22, 23}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
+        for (int id : {15, 16, 17, 18, 19, 23}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
+        // The gold and magic summaries open wherever the strategic map does.
+        for (int id : {21, 22}) EXPECT_EQ(s.state[id], c.strategic) << c.what << ", control " << id;
     }
 }
 
@@ -162,7 +164,9 @@ TEST_F(MainScreen, ATickInsideTheTickSequencesNestedPumpRunsNothing) {
     tick.xSet(xEV_TICK, 0, 0, 0, 0, -1, -1);
     mainScreenEvent(&tick);
     EXPECT_EQ(nested, 1) << "the run pumped";
-    EXPECT_TRUE(cues.empty()) << "the nested tick took the deferred cue";
+    // The run stops at side 0's turn banner, which plays its own cue (10).
+    EXPECT_EQ(cues, std::vector<int>{10}) << "the nested tick took the deferred cue";
+    cues.clear();
     // The run played side 1 and came back to side 0 in turn 2; a nested
     // tick that ended the turn by the clock would have gone on to turn 3.
     EXPECT_EQ(currentTurn(), 2) << "the nested tick ended the turn";

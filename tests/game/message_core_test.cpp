@@ -299,7 +299,11 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // A ruin search is answered only for a hero on the ruin, with the
         // host's own decision (tests/game/ruin_search_test.cpp).
         const bool ruinSearch = t.id == 348;
-        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch) {
+        // Gold is answered only to spend within the side's gold, or for the
+        // turn's income (tests/game/gold_transfer_test.cpp).
+        const bool goldRule = t.id == 337;
+        if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
+            !goldRule) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;
@@ -522,8 +526,8 @@ TEST_F(MessageCore, TheWirePaddingIsAccepted) {
 }
 
 TEST_F(MessageCore, ARequestAndItsAnswerApplyInsideTheSend) {
-    sendRequestAddGold(0, 250);
-    EXPECT_EQ(g.Side[0].gold, 750);
+    sendRequestAddGold(0, -250);
+    EXPECT_EQ(g.Side[0].gold, 250);
     ASSERT_EQ(g_sent.size(), 2u);
     EXPECT_EQ(g_sent[1].id, 461);
     sendRequestExploreRect(1, 0, 0, 3, 2);

@@ -365,3 +365,51 @@ TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// Side s has explored a square of every city.
+void exploreCities(int s) {
+    for (int c = 0; c < g.nCity; ++c) mapCellAt(g.City[c].x, g.City[c].y)->setExploredBy(s, true);
+}
+
+TEST_F(SideTurn, TheWholeMapIsRevealedOnceToEachSideAndOnlyAHumanSideIsTold) {
+    g.Options.byte[2] |= kOptionHiddenMap;
+    for (int s = 0; s < 2; ++s) {
+        g.Side[s].knowsWholeMap = 0;
+        exploreCities(s);
+    }
+    startSideTurn(80);
+    EXPECT_TRUE(called("openHandOverScreen"));
+    EXPECT_EQ(g.Side[0].knowsWholeMap, 1);
+    calls.clear();
+    startSideTurn(80);
+    EXPECT_FALSE(called("openHandOverScreen")) << "a second time";
+
+    gTurnOrder.currentSide = 1;
+    calls.clear();
+    startSideTurn(80);
+    EXPECT_EQ(g.Side[1].knowsWholeMap, 1);
+    EXPECT_FALSE(called("openHandOverScreen")) << "a computer side";
+}
+
+TEST_F(SideTurn, EachPromiseToAHumanSideStopsTheStartAtItsNoticeUntilNoneIsLeft) {
+    g.Side[0].gold = 100;
+    g.Side[1].gold = 500;
+    g.Side[2].present = g.Side[2].playing = 1;
+    g.Side[2].gold = 500;
+    g.pendingGold[1][0] = 30;
+    g.pendingGold[2][0] = 40;
+    startSideTurn(100);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "openGoldReceivedScreen"), 1);
+    EXPECT_EQ(g.Side[0].gold, 130);
+    calls.clear();
+    startSideTurn(150);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "openGoldReceivedScreen"), 1);
+    EXPECT_EQ(g.Side[0].gold, 170);
+    calls.clear();
+    startSideTurn(150);
+    EXPECT_FALSE(called("openGoldReceivedScreen")) << "every promise delivered";
+}
+
+}  // namespace

@@ -96,7 +96,7 @@ TEST_F(DiplomacyDialogs, RowsProposeForTheCurrentSide) {
     EXPECT_EQ(text(72), "War");
     ASSERT_NE(control(3), nullptr);
     EXPECT_FALSE(control(3)->visible) << "no third side";
-    EXPECT_EQ(control(8)->state, 2) << "sending gold is still to come";
+    EXPECT_EQ(control(8)->state, 0) << "Gold opens the send-gold screen";
     EXPECT_EQ(control(1)->state, 0);
 
     // Row 2 (side 2): Peace; then row 1 (side 5): Agree, to its war.

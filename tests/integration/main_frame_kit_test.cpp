@@ -49,6 +49,7 @@ Shot g_shot;
 
 void probeTick() {
     Shot& s = g_shot;
+    loadtest::answerTurnBanner();
     // The first turn's introduction (the text viewer, screen 48) over the
     // main screen is closed by its Close button, and the frame is taken
     // once the main screen has settled again.

@@ -94,6 +94,9 @@ protected:
         g.Side[1].mana = 90;
         g.Side[1].manaMax = 100;
         g.Side[1].gold = 100;
+        // Side 1 is played on machine 1, whose requests spend its gold.
+        g.Side[1].control = kControlHuman;
+        g.Side[1].netPlayer = 1;
         xSetSeed(99);
     }
 
@@ -115,7 +118,8 @@ void MessageRelay::play(bool relay) {
     for (int k = 0; k < kMachines; ++k) runAs(k, [relay] { gMachine.relay.enabled = relay; });
     for (int i = 0; i < kActions; ++i) {
         g_actors[1].script.push_back([] { sendAddMana(1, 50, 0); });
-        g_actors[1].script.push_back([i] { sendRequestAddGold(1, 10 + i); });
+        // Gold is only spent by a request (the host adds the rest itself).
+        g_actors[1].script.push_back([i] { sendRequestAddGold(1, -(1 + i % 4)); });
         g_actors[2].script.push_back([] { sendAddMana(1, -30, 0); });
         g_actors[2].script.push_back([i] { sendRequestExploreRect(2, i % 14, i % 10, 2, 2); });
     }

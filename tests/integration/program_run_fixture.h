@@ -99,6 +99,7 @@ protected:
     bool runUntil(const std::function<bool()>& done, uint64_t ms) {
         const uint64_t until = clock().ms() + ms;
         while (clock().ms() < until) {
+            loadtest::answerTurnBanner();
             if (done()) return true;
             xShellMsg m;
             if (xShellPeek(m)) {

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "engine/core/dice.h"
+#include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
 #include "engine/platform/clock.h"
+#include "engine/ui/screen_stack.h"
+#include "game/rules/turn_banner.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -142,5 +145,22 @@ protected:
 
     std::unique_ptr<FilePictures> pictures_;
 };
+
+// A player's answer to the turn banner of a program under test: once the
+// banner (screen 14) is on top, one key (Space) is posted, as a player
+// dismisses it at the start of each of his turns. Called from a test's
+// main loop or timer probe.
+inline void answerTurnBanner() {
+    static bool answered = false;
+    if (xScreenStack.depth == 0 || xScreenStack.xGetScreenId() != kTurnBannerScreen) {
+        answered = false;
+        return;
+    }
+    if (answered) return;
+    answered = true;
+    xcEvent key;
+    key.xSet(xEV_KEY, ' ', 0, 0, 0, 0, 0);
+    key.xPost();
+}
 
 }  // namespace loadtest

@@ -44,6 +44,7 @@ struct Sample {
     uint32_t at;  // ms after screen 10 first came on top
     std::string clock;
     int turn, side, cursor, popups, cues;
+    int top;  // the screen on top
 };
 
 struct Probe {
@@ -67,7 +68,8 @@ Probe g_probe;
 void sample() {
     Probe& p = g_probe;
     p.samples.push_back({xGetMs() - p.since, clockText(), currentTurn(), g.currentSide,
-                         xAnimCursor ? xAnimCursor->xGetType() : 0, xScreenStack.depth, int(p.cues.size())});
+                         xAnimCursor ? xAnimCursor->xGetType() : 0, xScreenStack.depth, int(p.cues.size()),
+                         int(xScreenStack.xGetScreenId())});
 }
 
 // The box's tick as every dialog's: the turn clock first. The cursor it may
@@ -83,6 +85,7 @@ void boxRefresh(xcScreen*) {}
 
 void probeTick() {
     Probe& p = g_probe;
+    loadtest::answerTurnBanner();
     // A first turn's introduction (the text viewer, screen 48) comes up
     // over the main screen: closed by its Close button as a player would.
     // The clock is watched from the main screen's return after the first.
@@ -240,7 +243,8 @@ TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecond
     std::vector<uint32_t> cueAt;
     int cuesBefore = -1;
     for (const Sample& s : g_probe.samples) {
-        if (s.at < 80'000 || s.popups != 1) continue;  // the box open
+        // The box open (the next turn's banner is a popup too).
+        if (s.at < 80'000 || s.popups != 1 || s.top == kTurnBannerScreen) continue;
         if (s.cursor >= 17 && s.cursor <= 36 && (types.empty() || types.back() != s.cursor)) types.push_back(s.cursor);
         if (cuesBefore >= 0 && s.cues > cuesBefore) cueAt.push_back(s.at);
         cuesBefore = s.cues;

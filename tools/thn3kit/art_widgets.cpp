@@ -237,4 +237,55 @@ Canvas endgameSheet() {
     return c;
 }
 
+Canvas noticeSheet() {
+    const int w = kNoticePictureWidth, h = kNoticePictureHeight;
+    Canvas c(kNoticeSheetWidth, h, kPanelDark);
+    // The map revealed: an unrolled chart of land and water under a sky,
+    // its rolled ends at the top and the foot.
+    c.fill(0, 0, w, h, kSkyDark);
+    c.fill(14, 22, w - 28, h - 44, kParchment);
+    c.fill(22, 34, 40, 30, kGrass2);
+    c.fill(58, 48, 38, 44, kGrass1);
+    c.fill(30, 86, 46, 34, kEarth2);
+    c.fill(70, 100, 26, 20, kSand1);
+    c.disc(84, 62, 12, kSky);
+    c.line(26, 70, 90, 112, kRedDark);
+    for (int k = 0; k < 5; ++k) c.disc(36 + k * 12, 76 + k * 8, 2, kRed);
+    for (int edge : {16, h - 26}) {
+        c.fill(8, edge, w - 16, 10, kParchmentDark);
+        c.outline(8, edge, w - 16, 10, kBlack);
+    }
+    c.outline(14, 22, w - 28, h - 44, kGoldDark);
+    // Armies lost: an empty camp at dusk, a fallen banner and a broken blade.
+    const int lx = w;
+    c.fill(lx, 0, w, h, kRedDark);
+    c.fill(lx, 110, w, 50, kEarth1);
+    c.disc(lx + 92, 46, 18, kYellow);
+    c.polygon({{lx + 18, 110}, {lx + 46, 70}, {lx + 74, 110}}, kGreyDark);
+    c.line(lx + 46, 70, lx + 46, 110, kBlack);
+    c.line(lx + 86, 132, lx + 116, 100, kGreyLight);
+    c.line(lx + 87, 133, lx + 117, 101, kGreyLight);
+    c.line(lx + 70, 146, lx + 82, 136, kGreyLight);
+    c.fill(lx + 82, 128, 6, 10, kGoldDark);
+    c.line(lx + 12, 150, lx + 60, 124, kStoneDark);
+    c.fill(lx + 40, 118, 22, 14, kRed);
+    c.outline(lx + 40, 118, 22, 14, kBlack);
+    // Gold received: an open chest running over with coins.
+    const int gx = 2 * w;
+    c.fill(gx, 0, w, h, kPanel);
+    c.fill(gx + 20, 88, 88, 52, kStone);
+    c.outline(gx + 20, 88, 88, 52, kBlack);
+    c.fill(gx + 20, 104, 88, 6, kGoldDark);
+    c.fill(gx + 58, 100, 12, 16, kGold);
+    c.polygon({{gx + 20, 88}, {gx + 30, 52}, {gx + 98, 52}, {gx + 108, 88}}, kStoneDark);
+    for (int row = 0; row < 4; ++row)
+        for (int k = 0; k < 6 - row; ++k) {
+            const int cx = gx + 34 + k * 12 + row * 6, cy = 84 - row * 7;
+            c.disc(cx, cy, 6, kGold);
+            c.ring(cx, cy, 6, kGoldDark);
+        }
+    for (int k = 0; k < 4; ++k) c.disc(gx + 24 + k * 26, 148, 5, kYellow);
+    return c;
+}
+
 }  // namespace kitart

@@ -45,4 +45,11 @@ constexpr int kEmptySideHeight = 36;
 constexpr int kEndgameSheetWidth = 2 * kEndgamePictureWidth + kEmptySideWidth;
 Canvas endgameSheet();
 
+// The pictures of the turn's notices, each 128 x 160 side by side: the map
+// revealed, armies lost for want of gold, gold received.
+constexpr int kNoticePictureWidth = 128;
+constexpr int kNoticePictureHeight = 160;
+constexpr int kNoticeSheetWidth = 3 * kNoticePictureWidth;
+Canvas noticeSheet();
+
 }  // namespace kitart
