@@ -35,7 +35,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   math(EXPR cellY "${gridY} + 35 + 16")
   set(shut "wait 300\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 200\n")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 48 20000\nwait 300\nchar 19\nwait 200\nchar 27\n"
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nscreen 48 20000\nwait 300\nchar 19\nwait 200\nchar 27\n"
     "settle 10 20000\nwait 200\nkey 112\nscreen 48 3000\nwait 300\nchar 19\nwait 200\nkey 34\n${shut}"
     "char 2\nscreen 89 3000\n${shut}"
     "move ${helpX} ${cellY}\nwait 100\nclick ${helpX} ${cellY}\nscreen 32 3000\n${shut}"

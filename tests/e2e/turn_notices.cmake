@@ -31,7 +31,7 @@ foreach(size "640 480" "800 600" "1024 768")
     list(APPEND shots send_gold_640.bmp)
   endif()
   file(WRITE ${WORK}/notices.txt
-    "screen 14 20000\nwait 300\nchar 19\nwait 300\nchar 32\n"
+    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 300\nchar 19\nwait 300\nchar 32\n"
     "settle 10 20000\nwait 300\ncontrol 21\nscreen 97 3000\nwait 300\nchar 19\nwait 300\n" ${more})
   set(ENV{THN3_SCRIPT} ${WORK}/notices.txt)
   run_limit(limit 30)

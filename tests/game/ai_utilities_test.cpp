@@ -209,7 +209,7 @@ TEST_F(AiUtilities, TheSelectedStackItsOrdersAndHomeCities) {
     const int high = addArmy(1, 5, 5, 7);
     const int highToo = addArmy(1, 5, 5, 7);
     const int foreign = addArmy(0, 5, 5, 9);
-    const int16_t list[8] = {low, 0, foreign, highToo, high, 0, 0, 999};
+    const int16_t list[8] = {int16_t(low), 0, int16_t(foreign), int16_t(highToo), int16_t(high), 0, 0, 999};
     selectAiStack(list);
     const StackSelection& s = gStackSelection[1];
     EXPECT_EQ(s.count, 3) << "another side's army and a free slot are left out";

@@ -157,7 +157,7 @@ TEST_F(SquarePopups, TheLocationAtEachSize) {
         int x, y;
         const char* name;
     } places[] = {{2, 2, "city"}, {4, 6, "ruin"}, {10, 6, "site"}, {14, 10, "land"}};
-    for (const auto [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
         SCOPED_TRACE(w);
         start(w, h);
         for (const auto& p : places) {
@@ -263,7 +263,7 @@ TEST_F(SquarePopups, WhenTheStackIsShownAndWhenTheLocationOpensInstead) {
 }
 
 TEST_F(SquarePopups, OwnAndForeignStacksAtEachSize) {
-    for (const auto [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
         SCOPED_TRACE(w);
         start(w, h);
         g.Diplomacy[0].state[1] = 2;
