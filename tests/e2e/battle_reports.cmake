@@ -6,14 +6,11 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the pictures are kept in.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # The reports button's middle at each width (28 x 28 from x, y 22).
 foreach(size "640 480 265" "800 600 289" "1024 768 409")
@@ -23,7 +20,7 @@ foreach(size "640 480 265" "800 600 289" "1024 768 409")
   list(JOIN wh " " dims)
   screen_size_for_run("${dims}")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove ${buttonX} 36\nwait 100\nclick ${buttonX} 36\nscreen 94 3000\nwait 300\nchar 19\nwait 300\n")
+    "${TO_FIRST_TURN}wait 300\nmove ${buttonX} 36\nwait 100\nclick ${buttonX} 36\nscreen 94 3000\nwait 300\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_limit(limit 30)
   execute_process(COMMAND ${THN3} -a "-sTWINFEN" WORKING_DIRECTORY ${WORK}/game

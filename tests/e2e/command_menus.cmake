@@ -6,14 +6,11 @@
 # screenshot of it, kept in the test output as map_menu_WIDTH.bmp. Then
 # the two stack menus at 640.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # The command grid's origin at each width (cells 33 x 32, 36 and 35 apart).
 foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
@@ -26,7 +23,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   math(EXPR cellX "${gridX} + 2 * 36 + 16")
   math(EXPR cellY "${gridY} + 16")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 79 3000\nwait 300\nchar 19\n")
+    "${TO_FIRST_TURN}wait 300\nmove ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 79 3000\nwait 300\nchar 19\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_game("${width} x ${height}; the map command popup did not open from cell 2" 30 ${WORK}/game -a "-sTWINFEN")
   file(GLOB shots ${WORK}/game/SCR_*.BMP)
@@ -44,7 +41,7 @@ endforeach()
 # stack_command_menu_640.bmp and stack_menu_640.bmp.
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"
+  "${TO_FIRST_TURN}wait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"
   "move 547 189\nwait 100\nclick 547 189\nscreen 31 3000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 3000\n"
   "wait 300\nmove 120 264\nwait 100\nrclick 120 264\nscreen 36 3000\nwait 300\nchar 19\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)

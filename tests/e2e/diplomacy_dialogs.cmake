@@ -8,14 +8,11 @@
 # the harness ends the game after turn 1 with status 0. The screenshots are
 # kept in the test output as diplomacy_85.bmp and diplomacy_83.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 set(ENV{THN3_AUTOPLAY} 1)
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt

@@ -6,15 +6,12 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the screenshot folder.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 file(WRITE ${WORK}/shots.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 121\nscreen 67 5000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 76\nscreen 245 5000\nwait 300\nchar 19\nwait 300\n")
+  "${TO_FIRST_TURN}wait 200\nchar 121\nscreen 67 5000\nwait 300\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 200\nchar 76\nscreen 245 5000\nwait 300\nchar 19\nwait 300\n")
 set(ENV{THN3_SCRIPT} ${WORK}/shots.txt)
 run_game("thn3" 60 ${WORK}/game -a "-sTWINFENA" -side=0)
 file(GLOB shots ${WORK}/game/SCR_*.BMP)

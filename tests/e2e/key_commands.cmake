@@ -3,10 +3,11 @@
 # commands, whose screens are still to come, and '!' (a stack shortcut) runs
 # none. Without KEYS.T3 no key runs a command.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 function(run_keys dir out_var)
-  file(WRITE ${dir}/keys.script "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 116\nkey 113\nchar 33\nwait 300\n")
+  file(WRITE ${dir}/keys.script "${TO_FIRST_TURN}wait 300\nchar 116\nkey 113\nchar 33\nwait 300\n")
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} 7)
   set(ENV{THN3_SCRIPT} keys.script)

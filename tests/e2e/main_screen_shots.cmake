@@ -6,13 +6,14 @@
 # size. The screenshots are kept in the test output as
 # main_screen_WIDTH.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
 file(MAKE_DIRECTORY ${SHOTS})
-file(WRITE ${WORK}/shot.txt "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 19\n")
+file(WRITE ${WORK}/shot.txt "${TO_FIRST_TURN}wait 200\nchar 19\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/shot.txt)

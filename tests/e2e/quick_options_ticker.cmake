@@ -11,15 +11,12 @@
 # The map view opens centred on the capital: left column 0 at every width,
 # top row 7, 6 and 4.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # The strategic map's middle, the capital's square and the ruin's at each
 # width.
@@ -36,7 +33,7 @@ set(ruin_1024 "24 216")
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
   file(WRITE ${WORK}/play.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\n"
+    "${TO_FIRST_TURN}wait 300\n"
     "rclick ${map_${width}}\n"
     "screen 117 3000\nwait 300\nchar 19\nwait 300\nchar 27\n"
     "screen 10 3000\nwait 300\n"

@@ -6,15 +6,12 @@
 # Escape closes it. They are kept in the test output as
 # reports_{armies,city_history,menu}_WIDTH.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # The command grid's origin at each width (cells 36 apart).
 foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
@@ -27,7 +24,7 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
   math(EXPR cellX "${gridX} + 36 + 16")
   math(EXPR cellY "${gridY} + 16")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\n"
+    "${TO_FIRST_TURN}wait 300\n"
     "key 114\nscreen 66 3000\nwait 300\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 200\n"
     "key 115\nscreen 68 3000\nwait 300\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 200\n"
     "move ${cellX} ${cellY}\nwait 100\nclick ${cellX} ${cellY}\nscreen 59 3000\nwait 300\nchar 19\nwait 200\n")

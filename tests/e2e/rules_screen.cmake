@@ -3,6 +3,7 @@
 # again. thn3 -a -s"TWINFEN" starts the game headless with a RULES file of
 # its own; a gate that is not reached ends the run with status 3.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 set(ENV{THN3_PLATFORM} headless)
@@ -10,7 +11,7 @@ set(ENV{THN3_SEED} 7)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 file(WRITE ${WORK}/RULES.INI "[HEROES]\r\nFirstHeroCost=2d100+50\r\n[COMBAT]\r\nFinalBonusLimit=-20,20\r\n")
-file(WRITE ${WORK}/script.txt "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 18\nscreen 132 2000\nwait 100\nchar 19\nwait 100\nchar 27\nscreen 10 2000\n")
+file(WRITE ${WORK}/script.txt "${TO_FIRST_TURN}wait 200\nchar 18\nscreen 132 2000\nwait 100\nchar 19\nwait 100\nchar 27\nscreen 10 2000\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
 run_game("the rules screen did not open on Ctrl+R or did not close on Escape" 60 ${WORK} -a "-sTWINFEN" "-rules=RULES.INI")
 if(NOT out MATCHES "main game screen opened")

@@ -7,15 +7,12 @@
 # 110). Ctrl+S shoots both dialogs, kept in the test output as
 # scenario_choice_WIDTH.bmp and options_summary_WIDTH.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
@@ -26,7 +23,7 @@ foreach(size "640 480" "800 600" "1024 768")
   math(EXPR lineY "(${height} - 300) / 2 + 65")
   file(WRITE ${WORK}/script.txt
     "screen 1 5000\nwait 300\ncontrol 2\nscreen 2 3000\nwait 200\nclick ${lineX} ${lineY}\nwait 200\nchar 19\nwait 200\ncontrol 7\n"
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
+    "${TO_FIRST_TURN}wait 300\nchar 79\nscreen 110 3000\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_game("${width} x ${height}; dialog 2, the main game screen or dialog 110 was not reached" 60 ${WORK}/game)
   if(NOT out MATCHES "game start: scenario [A-Z]+ chosen\n(.*\n)?main game screen opened")

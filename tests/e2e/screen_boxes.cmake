@@ -9,15 +9,12 @@
 # failures: a control the top screen lacks, and a screen never settled,
 # end the run with status 3.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 function(run_script name text out_rc out_text)
   file(WRITE ${WORK}/${name}.txt "${text}")
@@ -32,7 +29,7 @@ endfunction()
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
   run_script(boxes
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\nchar 23\nscreen 96 5000\nwait 200\nchar 19\nwait 300\nsettle 10 5000\nwait 200\nchar 17\nscreen 96 5000\nwait 200\nsettle 10 5000\nwait 200\ncontrol 20 rdown\nscreen 201 5000\nwait 200\nchar 27\nscreen 10 5000\nwait 200\nchar 19\nwait 300\n"
+    "${TO_FIRST_TURN}wait 200\nchar 23\nscreen 96 5000\nwait 200\nchar 19\nwait 300\nsettle 10 5000\nwait 200\nchar 17\nscreen 96 5000\nwait 200\nsettle 10 5000\nwait 200\ncontrol 20 rdown\nscreen 201 5000\nwait 200\nchar 27\nscreen 10 5000\nwait 200\nchar 19\nwait 300\n"
     rc out)
   message("${width} x ${height}:\n${out}")
   if(NOT rc EQUAL 0)
@@ -47,7 +44,7 @@ endforeach()
 
 # A control the screen on top lacks, and a screen never settled: status 3.
 file(WRITE ${WORK}/game/SCREEN.INI "640 480 8\n")
-run_script(missing "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 200\ncontrol 999\n" rc out)
+run_script(missing "${TO_FIRST_TURN}wait 200\ncontrol 999\n" rc out)
 if(NOT rc EQUAL 3 OR NOT out MATCHES "no control 999 on the screen on top")
   message(FATAL_ERROR "a missing control gave ${rc}:\n${out}")
 endif()

@@ -7,15 +7,12 @@
 # type_order_game_WIDTH.bmp and stack_dialog_game_WIDTH.bmp; then the map
 # location and the square information at 640 (below).
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # Per width: the capital's stack on the map (its square's pixel) and the
 # order popup's Cancel (the 300 x 300 popup centred on the display).
@@ -29,7 +26,7 @@ foreach(size "640 480 120 264" "800 600 120 312" "1024 768 120 408")
   math(EXPR cancelX "${width} / 2 + 55")
   math(EXPR cancelY "${height} / 2 + 121")
   file(WRITE ${WORK}/script.txt
-    "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nchar 111\nscreen 104 3000\nwait 300\nchar 19\nwait 200\n"
+    "${TO_FIRST_TURN}wait 300\nchar 111\nscreen 104 3000\nwait 300\nchar 19\nwait 200\n"
     "move ${cancelX} ${cancelY}\nwait 100\nclick ${cancelX} ${cancelY}\nscreen 10 3000\nwait 300\n"
     "move ${stackX} ${stackY}\nwait 200\nclick ${stackX} ${stackY}\nwait 800\n"
     "char 97\nscreen 17 3000\nwait 300\nchar 19\n")
@@ -57,7 +54,7 @@ endforeach()
 # unit_info_game_640.bmp.
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
+  "${TO_FIRST_TURN}wait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
   "move 305 205\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 300\n"
   "move 120 264\nwait 100\nrclick 120 264\nscreen 37 3000\nwait 300\nmove 125 270\nwait 200\nchar 19\n"
   "wait 200\nchar 27\nscreen 10 3000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"

@@ -3,6 +3,7 @@
 # after the main game screen came up, not before; without a limit nothing
 # ends it.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 file(REMOVE_RECURSE ${WORK})
@@ -13,7 +14,7 @@ set(ENV{THN3_SEED} 7)
 # Runs thn3 with the arguments, idle for `ms` virtual milliseconds after
 # screen 10 is on top (settled); the output in out_var.
 function(run_for ms out_var)
-  file(WRITE ${WORK}/idle.txt "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait ${ms}\nmove 300 200\n")
+  file(WRITE ${WORK}/idle.txt "${TO_FIRST_TURN}wait ${ms}\nmove 300 200\n")
   set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)
   run_game("${ARGN} for ${ms} ms; thn3 ${ARGN} exited with ${rc}" 30 ${WORK}/game -a "-sTWINFEN" ${ARGN})
   if(NOT out MATCHES "turn 1: side 0 starts")
