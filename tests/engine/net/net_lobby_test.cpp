@@ -108,6 +108,9 @@ TEST_F(NetLobbyTest, AHostStartsFromTheEnvironment) {
 }
 
 TEST_F(NetLobbyTest, SettingsThatCannotStartEndTheProgram) {
+    // The child runs the program afresh rather than forking this one, whose
+    // threads may hold a lock at the fork (a hang now and then under load).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             xSetLobbySettings("role=referee;address=127.0.0.1:4000;player=Bob");
