@@ -144,7 +144,7 @@ TEST_F(Medals, AMedalRaisesTheCountOnceUpToFourAndWaitsForAHumanSidesPlayer) {
     for (int k = 0; k < 6; ++k) msgAwardMedal(army);
     EXPECT_EQ(g.Army[army].bonus(), kMaxMedals) << "a fifth medal changes nothing";
     EXPECT_EQ(g.medalNotice[0].pending, 1);
-    EXPECT_EQ(g.medalNotice[0].army, army);
+    EXPECT_EQ(int(g.medalNotice[0].army), army);
     EXPECT_EQ(pendingMedalArmy(), army);
     takePendingMedal(0);
     EXPECT_EQ(pendingMedalArmy(), -1);
