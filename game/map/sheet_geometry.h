@@ -339,11 +339,15 @@ constexpr Rect figureCell(int figure) {
 // Hero type t of a side takes figures 16 + 2t and 17 + 2t.
 constexpr int heroFigure(int heroType, int picture) { return 16 + 2 * heroType + picture; }
 
-// An army or hero picture file: the standing figure at (1, 161); the moving
+// An army or hero picture file: the portrait at (0, 0), the standing figure
+// at (1, 161); the moving
 // figure for direction d (0-7) and step k (0-3) at (129 + 49d, 1 + 49k); a
 // selected stack that waits blinks between rows 148 and 197.
 inline constexpr Size kFigureFile = {129 + 49 * 7 + kSquare, 197 + kSquare};  // 520 x 245
 inline constexpr Rect kStandingFigure = {1, 161, kSquare, kSquare};
+// The unit's portrait above the standing figure, the part of the file a
+// small picture frame (128 x 160) shows.
+inline constexpr Rect kFigurePortrait = {0, 0, 128, 160};
 inline constexpr int kMoverDirections = 8, kMoverSteps = 4;
 inline constexpr int kBlinkRowA = 148, kBlinkRowB = 197;
 constexpr Rect moverCell(int direction, int step) {
@@ -412,8 +416,11 @@ constexpr Rect manaBox(int size, int colourKind) {
 // 3, row s div 3: the emblem 31 x 36 at (+1, +1), the large city marker
 // 11 x 14 at (+33, +1), the army marker 9 x 10 at (+33, +16), the small city
 // marker 8 x 8 at (+33, +27), the graphs' bar piece 8 x 8 at (+45, +1).
+// Below the cells: the plaque drawn under a capital's side marker (the
+// marker sits at (+13, +24) on it).
 inline constexpr Size kSideCell = {53, 37};
-inline constexpr Size kSideSheetSize = {3 * 53, 3 * 37};  // 159 x 111
+inline constexpr Size kSideSheetSize = {3 * 53, 3 * 37 + 44};  // 159 x 155
+inline constexpr Rect kCapitalPlaque = {1, 3 * 37 + 1, 37, 42};
 constexpr Rect sideCell(int side) { return {53 * (side % 3), 37 * (side / 3), 53, 37}; }
 constexpr Rect sideEmblem(int side) { return {53 * (side % 3) + 1, 37 * (side / 3) + 1, 31, 36}; }
 constexpr Rect sideLargeCity(int side) { return {53 * (side % 3) + 33, 37 * (side / 3) + 1, 11, 14}; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/control.h"
@@ -19,6 +20,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/side_queries.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/treasury.h"
@@ -30,6 +32,10 @@ enum : int32_t { kLcDescription = 1, kLcCityInfo = 2, kLcCity = 3, kLcRuins = 4,
 constexpr int32_t kLcHelpLabel = 8;
 constexpr int kLcIcons[] = {11, 10, 13, 8, 12};  // commands 2-6
 constexpr int kSiteOfferBit = 0x08;
+// Pictures: the city kinds' pictures (+ kind 0-3), the capital's plaque, the
+// sides' emblems (+ side), a site's city mark, and the ruin and site sheets.
+constexpr int kLcCityPictureFrame = 118, kLcCapitalFrame = 189, kLcEmblemFrame = 105, kLcSiteCityFrame = 201;
+constexpr int kLcRuinSheet = 79, kLcSiteSheet = 80;
 constexpr int kLcEffectIncome = 10, kLcEffectSmallIncome = 19;
 constexpr int kLcOwnerText = 174, kLcLevelText = 175, kLcIncomeText = 176, kLcGarrisonText = 155,
               kLcGarrisonKind = 154, kLcSearched = 164, kLcUnsearched = 165, kLcSiteState = 166, kLcNearCity = 170,
@@ -70,8 +76,8 @@ bool lcOnTop() { return xScreenStack.depth > 0 && xScreenStack.xGetScreenId() ==
 
 // --- the description ----------------------------------------------------
 
-void lcText(int font, int colour, int x, int y, const std::string& s, bool centred) {
-    xSetFont(font, int16_t(colour), 10, 0, 0);
+void lcText(int font, int colour, int x, int y, const std::string& s, bool centred, int second = 10) {
+    xSetFont(font, int16_t(colour), int16_t(second), 0, 0);
     if (centred) xDrawTextCentred(x, y, s.c_str());
     else xDrawText(x, y, s.c_str());
 }
@@ -80,10 +86,21 @@ const char* lcT(int id, int variant) { return xTextTable.xGetText(id, variant); 
 void lcDrawCity(int ox, int oy, int city) {
     const CityRecord& c = g.City[city];
     const int owner = c.owner;
-    lcText(3, 35, ox + 130, oy + 2, rec::nameOf(c.name), true);
-    if (owner >= 0 && owner < kSidesWithNeutral) {
-        xDrawImageFrame(105 + owner, ox + 2, oy + 6);
-        xDrawImageFrame(105 + owner, ox + 247, oy + 6);
+    xDrawImageFrame(kLcCityPictureFrame + (c.kind & 3), ox + 12, oy + 26);
+    for (int side = 0; side < kSides; ++side) {
+        if (g.Side[side].capital != city || !sideInPlay(side)) continue;
+        xDrawImageFrame(kLcCapitalFrame, ox + 22, oy + 60);
+        xDrawImageFrame(kLcEmblemFrame + side, ox + 35, oy + 84);
+        break;
+    }
+    const bool ownerKnown = owner >= 0 && owner < kSidesWithNeutral;
+    if (ownerKnown)
+        lcText(3, g.Side[owner].const238, ox + 130, oy + 2, rec::nameOf(c.name), true, g.Side[owner].const240);
+    else
+        lcText(3, 35, ox + 130, oy + 2, rec::nameOf(c.name), true);
+    if (ownerKnown) {
+        xDrawImageFrame(kLcEmblemFrame + owner, ox + 2, oy + 6);
+        xDrawImageFrame(kLcEmblemFrame + owner, ox + 247, oy + 6);
         lcText(1, 144, ox + 120, oy + 30, formatTextName(lcT(kLcOwnerText, 0), rec::nameOf(g.Side[owner].name).c_str()),
                false);
     }
@@ -117,6 +134,18 @@ void lcDrawCity(int ox, int oy, int city) {
 
 void lcDrawRuin(int ox, int oy, int ruin) {
     const RuinRecord& r = g.Ruin[ruin];
+    // Nine pieces of the kind's cell, then its front parts unless a searched
+    // ruin of this kind leaves them out.
+    const int kind = r.kind & 7;
+    const int sx[3] = {1, 14, 63}, w[3] = {12, 48, 24}, dx[3] = {20, 32, 80};
+    const int sy[3] = {1, 20, 69}, h[3] = {18, 48, 20}, dy[3] = {30, 48, 96};
+    const bool front = !(r.searched && g.ruinType[kind].mapFlag);
+    for (int pass = 0; pass < (front ? 2 : 1); ++pass) {
+        const int row = pass == 0 ? 89 * (r.searched ? 1 : 0) : 178;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                xTransBmap(kLcRuinSheet, 87 * kind + sx[i], row + sy[j], w[i], h[j], ox + dx[i], oy + dy[j]);
+    }
     lcText(2, 35, ox + 130, oy + 2, rec::nameOf(r.name), true);
     lcText(1, 144, ox + 120, oy + 50, lcT(r.searched ? kLcSearched : kLcUnsearched, 0), false);
     xDrawMarkupText(ox + 8, oy + 108, 244, 50, rec::nameOf(r.text).c_str(), 1, 144, 10, 0, 0);
@@ -125,6 +154,7 @@ void lcDrawRuin(int ox, int oy, int ruin) {
 void lcDrawSite(int ox, int oy, int site) {
     const SiteRecord& s = g.Site[site];
     const SiteType& type = g.siteType[s.kind & 7];
+    xTransBmap(kLcSiteSheet, 48 * (s.kind & 7), s.state != 0 ? 192 : 0, 48, 48, ox + 32, oy + 40);
     lcText(2, 35, ox + 130, oy + 2, rec::nameOf(s.name), true);
     lcText(1, 144, ox + 120, oy + 40, lcT(kLcSiteState, s.state != 0 ? 0 : type.flagA ? 1 : 2), false);
     char effect[96] = {};
@@ -132,7 +162,7 @@ void lcDrawSite(int ox, int oy, int site) {
         lcText(1, 144, ox + 120, oy + 60, effect, false);
     const int city = findSiteCity(site);
     if (city >= 0 && city < g.nCity && city < kCities) {
-        xDrawImageFrame(201, ox + 150, oy + 80);
+        xDrawImageFrame(kLcSiteCityFrame, ox + 150, oy + 80);
         lcText(1, 140, ox + 170, oy + 80, rec::nameOf(g.City[city].name), false);
     }
     xDrawMarkupText(ox + 8, oy + 100, 244, 56, rec::nameOf(s.text).c_str(), 1, 144, 10, 0, 0);
@@ -144,7 +174,7 @@ void lcDrawLand(int ox, int oy, const MapCell& cell) {
     lcText(2, 35, ox + 130, oy + 5, rec::nameOf(area.name), true);
     auto near = [&](int text, int found, const char* name, int y) {
         lcText(1, 92, ox + 130, oy + y, found >= 0 ? formatTextName(lcT(text, 1), name) : std::string(lcT(text, 0)),
-               true);
+               true, 0);
     };
     const int city = findNearestCity(gLc.x, gLc.y, 9, true);
     near(kLcNearCity, city, city >= 0 && city < kCities ? g.City[city].name : "", 50);
@@ -175,7 +205,7 @@ void lcDrawLand(int ox, int oy, const MapCell& cell) {
     } else {
         line = formatTextFields(lcT(kLcGround, 0), {name, long(move)});
     }
-    lcText(1, colour, ox + 130, oy + 120, line, true);
+    lcText(4, colour, ox + 130, oy + 120, line, true);
 }
 
 void lcDrawIcons() {

@@ -46,16 +46,24 @@ foreach(size "640 480 120 264" "800 600 120 312" "1024 768 120 408")
 endforeach()
 
 # At 640 wide: a right click on open land (square 6,11) opens the map
-# location (screen 38), shot and closed by a key; a right click on the
+# location (screen 38), shot and closed by a key, and so do right clicks on
+# the capital's empty square 3,12, the site at 2,8 and the ruin at 0,8; a right click on the
 # capital's stack, not selected, opens the square information (screen 37),
 # shot too; then the stack selected by a click, a right click (help) on
 # the stack panel's second slot opens that army's unit information (screen
-# 33). Kept as location_game_640.bmp, square_info_game_640.bmp and
-# unit_info_game_640.bmp.
+# 33). Kept as location_game_640.bmp, location_city_game_640.bmp,
+# location_site_game_640.bmp, location_ruin_game_640.bmp,
+# square_info_game_640.bmp and unit_info_game_640.bmp.
 screen_size_for_run("640 480")
 file(WRITE ${WORK}/script.txt
   "${TO_FIRST_TURN}wait 300\nmove 300 200\nwait 100\nrclick 300 200\nscreen 38 3000\nwait 300\n"
   "move 305 205\nwait 200\nchar 19\nwait 200\nchar 27\nscreen 10 3000\nwait 300\n"
+  "move 168 264\nwait 100\nrclick 168 264\nscreen 38 3000\nwait 300\nmove 170 270\nwait 200\nchar 19\n"
+  "wait 200\nchar 27\nscreen 10 3000\nwait 300\n"
+  "move 120 84\nwait 100\nrclick 120 84\nscreen 38 3000\nwait 300\nmove 125 90\nwait 200\nchar 19\n"
+  "wait 200\nchar 27\nscreen 10 3000\nwait 300\n"
+  "move 24 80\nwait 100\nrclick 24 80\nscreen 38 3000\nwait 300\nmove 30 90\nwait 200\nchar 19\n"
+  "wait 200\nchar 27\nscreen 10 3000\nwait 300\n"
   "move 120 264\nwait 100\nrclick 120 264\nscreen 37 3000\nwait 300\nmove 125 270\nwait 200\nchar 19\n"
   "wait 200\nchar 27\nscreen 10 3000\nwait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 800\n"
   "move 605 280\nwait 100\nrclick 605 280\nscreen 33 3000\nwait 300\nmove 610 285\nwait 200\nchar 19\n")
@@ -67,8 +75,8 @@ message("square popups:\n${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3 exited with ${rc}: the map location, the square information or the unit information did not open")
 endif()
-if(NOT out MATCHES "map action 19 at 6,11\n(.*\n)?map action 18 at 2,12")
+if(NOT out MATCHES "map action 19 at 6,11\n(.*\n)?map action 19 at 3,12\n(.*\n)?map action 19 at 2,8\n(.*\n)?map action 19 at 0,8\n(.*\n)?map action 18 at 2,12")
   message(FATAL_ERROR "the right clicks were not actions 19 (empty square) and 18 (a stack)")
 endif()
-keep_screenshots(${WORK}/game "the square popups" location_game_640.bmp square_info_game_640.bmp
-  unit_info_game_640.bmp)
+keep_screenshots(${WORK}/game "the square popups" location_game_640.bmp location_city_game_640.bmp
+  location_site_game_640.bmp location_ruin_game_640.bmp square_info_game_640.bmp unit_info_game_640.bmp)

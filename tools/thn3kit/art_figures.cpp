@@ -185,11 +185,29 @@ Canvas figure(const Look& k, int step) {
     return c;
 }
 
+// The portrait: the standing figure at twice its size on a sky over grass.
+void portrait(Canvas& c, const Look& k) {
+    const sheet::Rect r = sheet::kFigurePortrait;
+    c.fill(r.x, r.y, r.w, r.h * 5 / 8, kSky);
+    c.fill(r.x, r.y + r.h * 5 / 8, r.w, r.h - r.h * 5 / 8, kGrass1);
+    c.fill(r.x, r.y + r.h * 5 / 8, r.w, 2, kGrass2);
+    const Canvas f = figure(k, 0);
+    const int ox = r.x + (r.w - 2 * S) / 2, oy = r.y + r.h - 2 * S - 8;
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            const uint8_t ink = f.at(x, y);
+            if (ink == kKey) continue;
+            c.fill(ox + 2 * x, oy + 2 * y, 2, 2, ink);
+        }
+    c.outline(r.x, r.y, r.w, r.h, kBlack);
+}
+
 }  // namespace
 
 Canvas figureFile(const std::string& name, bool hero) {
     Look k = lookOf(name, hero);
     Canvas c(sheet::kFigureFile.w, sheet::kFigureFile.h, kKey);
+    portrait(c, k);
     sheet::Rect r = sheet::kStandingFigure;
     c.paste(figure(k, 0), r.x, r.y);
     for (int d = 0; d < sheet::kMoverDirections; ++d) {
@@ -530,6 +548,21 @@ void charge(Canvas& c, int x, int y, int n, uint8_t ink) {
     }
 }
 
+// A stone plaque with a gold crown on top and a dark recess where the
+// capital's side marker is drawn.
+void capitalPlaque(Canvas& c, const sheet::Rect& r) {
+    const int x = r.x, y = r.y + 12;
+    c.fill(x, y, r.w, r.h - 12, kStone);
+    c.bevel(x, y, r.w, r.h - 12, kStoneLight, kStoneDark, 2);
+    c.fill(x + 11, y + 10, 15, 18, kShade);
+    c.outline(x + 11, y + 10, 15, 18, kStoneDark);
+    // the crown: a band and three points
+    c.fill(x + 8, r.y + 6, 21, 5, kGold);
+    c.line(x + 8, r.y + 10, x + 28, r.y + 10, kGoldDark);
+    for (int p : {0, 9, 18}) c.polygon({{x + 8 + p, r.y + 6}, {x + 11 + p, r.y}, {x + 13 + p, r.y + 6}}, kGold);
+    for (int p : {0, 9, 18}) c.set(x + 11 + p, r.y + 1, kYellow);
+}
+
 }  // namespace
 
 Canvas sideSheet() {
@@ -544,6 +577,7 @@ Canvas sideSheet() {
         sheet::Rect l = sheet::sideLargeCity(side);
         markers(c, l.x, l.y, side);
     }
+    capitalPlaque(c, sheet::kCapitalPlaque);
     return c;
 }
 
