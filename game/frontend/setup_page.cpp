@@ -507,6 +507,7 @@ int openGameSetupScreen() {
     st.ownReady = false;
     st.hostSettingsShown = false;
     st.startCityDone = false;
+    st.hostCheckPending = false;
     st.mayChangeControls = true;
     st.refillPending = false;
     st.ticks = 0;
@@ -568,6 +569,7 @@ void closeGameSetup() {
     st.live = false;
     st.pageOpen = false;
     st.autoplayPending = false;
+    st.hostCheckPending = false;
 }
 
 void msgSetupScreenOpened(int player) {
@@ -698,7 +700,17 @@ void msgLeaveSetup() {
     openMainMenuScreen();
 }
 
-void msgCheckPlayersReady() { msgPlayerReady(-1); }
+void msgCheckPlayersReady() {
+    SetupPageState& st = setupState();
+    // The host checks with the players it knows of. A client that has not
+    // yet heard that a player left keeps the check until it has, or it
+    // would wait for the start alone.
+    if (!isHost() && st.waiting && !everyPlayer(st.ready)) {
+        st.hostCheckPending = true;
+        return;
+    }
+    msgPlayerReady(-1);
+}
 
 void msgPlayerReady(int player) {
     SetupPageState& st = setupState();
@@ -745,7 +757,12 @@ void dropPlayerFromSetup(int player) {
     SetupPageState& st = setupState();
     if (!st.waiting) return;
     shiftDown(st.ready, player);
-    if (st.waiting && everyPlayer(st.ready)) msgPlayerReady(-1);
+    if (!everyPlayer(st.ready)) return;
+    msgPlayerReady(-1);
+    if (st.hostCheckPending && st.waiting && st.hostSettingsShown) {
+        st.hostCheckPending = false;
+        msgPlayerReady(-1);
+    }
 }
 
 void dropPlayerFromSetupScreen(int player) {

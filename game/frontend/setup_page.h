@@ -36,6 +36,7 @@ struct SetupPageState {
     bool startCityDone = false;
     bool refillPending = false;
     bool autoplayPending = false;  // the play harness's set-up waits for the next tick
+    bool hostCheckPending = false; // the host's check came before news of a player who left
     uint8_t opened[8] = {};
     uint8_t ready[8] = {};
     int ticks = 0;
