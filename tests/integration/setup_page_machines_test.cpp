@@ -1,6 +1,7 @@
 // The new-game set-up on the three machines of one network game, on a lossy
 // hub: the page comes alive only once every player has opened it, however
-// late; only the host's command-line values reach the page; a player who
+// late; only the host's command-line values reach the page, and a side the
+// command line names is asked for once per machine; a player who
 // leaves releases the others' readiness; and a client's requests for a side
 // another player holds change nothing anywhere while its own go through
 // alike on every machine. The page itself is not drawn here: each machine
@@ -100,6 +101,22 @@ TEST_F(SetupPageMachines, OnlyTheHostsCommandLineValuesReachThePage) {
     for (int k = 0; k < kMachines; ++k) {
         EXPECT_EQ(appliedCount(k, 364), 1) << "the difficulty sent once, by the host; machine " << k;
         runAs(k, [k] { EXPECT_EQ(g.difficultyPreset, 4) << k; });
+    }
+    expectAlike();
+}
+
+TEST_F(SetupPageMachines, ASideNamedOnTheCommandLineIsAskedForOnceAndOnlyTheHostKeepsControls) {
+    // Every machine asks for side 3 once; the page lets only the host take
+    // a second human side, and only the host keeps changing controls.
+    gCommandLine.side = kComputerSide;
+    for (int k = 0; k < kMachines; ++k) opens(k);
+    for (int k = 0; k < kMachines; ++k) {
+        EXPECT_EQ(appliedCount(k, 484), 1) << "one control change, machine " << k;
+        runAs(k, [k] {
+            EXPECT_EQ(g.Side[kComputerSide].control, kControlHuman) << k;
+            EXPECT_EQ(g.Side[kComputerSide].netPlayer, 0) << k;
+            EXPECT_EQ(setupState().mayChangeControls, k == 0) << k;
+        });
     }
     expectAlike();
 }
