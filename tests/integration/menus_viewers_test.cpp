@@ -39,9 +39,12 @@
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
+
+using namespace screeninput;
 
 using screentest::KitScreens;
 
@@ -68,67 +71,11 @@ protected:
         KitScreens::TearDown();
     }
 
-    static void pump() {
-        for (int i = 0; i < 100; ++i) xCheckEvent();
-    }
-    static void post(int type, int id, int x, int y) {
-        xcEvent ev;
-        ev.xSet(type, id, 0, x, y, x, y);
-        ev.xPost();
-    }
-    static void press(int x, int y) {
-        if (!xInput.xLeftDown(x, y, 0)) post(xEV_LEFT_OUTSIDE, 1, x, y);
-        pump();
-    }
-    static void release(int x, int y) {
-        if (!xInput.xLeftUp(x, y, 0)) post(xEV_LEFT_OUTSIDE, 0, x, y);
-        pump();
-    }
-    static void click(int x, int y) {
-        press(x, y);
-        release(x, y);
-    }
-    static void tick() {
-        post(xEV_TICK, 0, 0, 0);
-        pump();
-    }
-    static void moveTo(int x, int y) {
-        int32_t lx = x, ly = y;
-        xScreenStack.xScreenToLocal(&lx, &ly);
-        xcEvent ev;
-        ev.xSet(xEV_POINTER_MOVED, 0, 0, lx, ly, lx, ly);
-        ev.xPost();
-        pump();
-    }
     static void type(const std::string& text) {
         for (char c : text) {
             xInput.xKey(uint8_t(c));
             pump();
         }
-    }
-    static void centreOf(int id, int& x, int& y) {
-        xcScreenElement* e = xScreenStack.xFindCtrl(id);
-        ASSERT_NE(e, nullptr) << id;
-        x = (e->x1 + e->x2) / 2;
-        y = (e->y1 + e->y2) / 2;
-        xScreenStack.xLocalToScreen(&x, &y);
-    }
-    static void clickControl(int id) {
-        int x = 0, y = 0;
-        centreOf(id, x, y);
-        click(x, y);
-    }
-    static int stateOf(int id) {
-        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
-        return c ? c->state : -9;
-    }
-    static int colourOf(int id) {
-        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
-        return l ? l->colour : -9;
-    }
-    static std::string textOf(int id) {
-        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
-        return l ? l->text : "?";
     }
     static std::string entryText(int id) {
         char buf[256] = {};
