@@ -21,9 +21,13 @@
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
+
+using screeninput::activate;
+using screeninput::pump;
 
 using screentest::KitScreens;
 
@@ -95,23 +99,13 @@ protected:
         resetGameGlobals();
         KitScreens::TearDown();
     }
-    static void drain() {
-        for (int i = 0; i < 100; ++i) xCheckEvent();
-    }
-    static void press(int32_t id) {
-        drain();
-        xcEvent ev{};
-        ev.xSet(xEV_ACTIVATED, id, 0, 0, 0, 0, 0);
-        ev.xPost();
-        drain();
-    }
     static bool listOnTop() { return xScreenStack.xGetScreenId() == kHeroListScreen; }
     int heroes[kHeroCount] = {};
 };
 
 TEST_F(HeroListScreen, PagingGoesRoundAndTheFirstHeroShowsItsItems) {
     ASSERT_TRUE(openHeroListScreen(0));
-    drain();
+    pump();
     ASSERT_TRUE(listOnTop());
     const HeroList& list = shownHeroList();
     EXPECT_EQ(list.count, kHeroCount);
@@ -120,13 +114,13 @@ TEST_F(HeroListScreen, PagingGoesRoundAndTheFirstHeroShowsItsItems) {
     EXPECT_EQ(list.groundCount, 1);
     testenv::keepScreenshot("hero_list");
     compareGolden("hero_list");
-    press(35);
+    activate(35);
     EXPECT_EQ(list.current, kHeroCount - 1) << "previous wraps to the last";
-    press(36);
-    press(36);
+    activate(36);
+    activate(36);
     EXPECT_EQ(list.current, 1);
     EXPECT_EQ(list.carriedCount, 0);
-    press(34);
+    activate(34);
     EXPECT_FALSE(listOnTop());
     // A side without heroes has no list.
     EXPECT_FALSE(openHeroListScreen(1));
@@ -134,10 +128,10 @@ TEST_F(HeroListScreen, PagingGoesRoundAndTheFirstHeroShowsItsItems) {
 
 TEST_F(HeroListScreen, ABattleClosesTheListOrMovesItOn) {
     ASSERT_TRUE(openHeroListScreen(0));
-    drain();
-    press(36);
-    press(36);
-    press(36);  // the fourth hero
+    pump();
+    activate(36);
+    activate(36);
+    activate(36);  // the fourth hero
     const HeroList& list = shownHeroList();
     ASSERT_EQ(list.current, 3);
     // The second hero falls: the list loses it and still shows the fourth.

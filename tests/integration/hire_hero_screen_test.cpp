@@ -26,9 +26,13 @@
 #include "game/state/record_io.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
+
+using screeninput::activate;
+using screeninput::pump;
 
 using screentest::KitScreens;
 
@@ -82,16 +86,6 @@ protected:
         resetGameGlobals();
         KitScreens::TearDown();
     }
-    static void drain() {
-        for (int i = 0; i < 100; ++i) xCheckEvent();
-    }
-    static void press(int32_t id) {
-        drain();
-        xcEvent ev{};
-        ev.xSet(xEV_ACTIVATED, id, 0, 0, 0, 0, 0);
-        ev.xPost();
-        drain();
-    }
     static int16_t stateOf(int32_t id) {
         auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
         return c ? c->state : -9;
@@ -116,15 +110,15 @@ protected:
 TEST_F(HireHeroScreen, AFreeHeroCannotBeDeclinedAndIsHiredWithTheNameTyped) {
     offer(0, 0);
     ASSERT_TRUE(openHireHeroDialog());
-    drain();
+    pump();
     EXPECT_EQ(xScreenStack.xGetScreenId(), kHireHeroLayout);
     EXPECT_EQ(stateOf(17), 2) << "decline disabled";
     testenv::keepScreenshot("hire_hero_free");
-    press(17);
+    activate(17);
     EXPECT_EQ(xScreenStack.xGetScreenId(), kHireHeroLayout) << "still open";
 
     xSetEntryText(13, "Aldhelm");
-    press(16);
+    activate(16);
     EXPECT_NE(xScreenStack.xGetScreenId(), kHireHeroLayout);
     ASSERT_FALSE(g_sent.empty());
     EXPECT_EQ(g_sent.front(), 328);
@@ -139,20 +133,20 @@ TEST_F(HireHeroScreen, AFreeHeroCannotBeDeclinedAndIsHiredWithTheNameTyped) {
 TEST_F(HireHeroScreen, ThePaidHeroMayBeDeclinedAndTheSexButtonsRenameIt) {
     offer(1200, 2);
     ASSERT_TRUE(openHireHeroDialog());
-    drain();
+    pump();
     EXPECT_EQ(stateOf(17), 0);
     EXPECT_EQ(stateOf(19), 0) << "allies shown";
-    press(15);
+    activate(15);
     EXPECT_EQ(shownHeroOffer().sex, 1);
     EXPECT_STREQ(shownHeroOffer().name, "Elswyth");
     char name[16] = {};
     xGetEntryText(13, name, sizeof name);
     EXPECT_STREQ(name, "Elswyth");
     testenv::keepScreenshot("hire_hero_paid");
-    press(14);
+    activate(14);
     EXPECT_EQ(shownHeroOffer().sex, 0);
     EXPECT_STREQ(shownHeroOffer().name, "Godric");
-    press(17);
+    activate(17);
     EXPECT_NE(xScreenStack.xGetScreenId(), kHireHeroLayout);
     for (int id : g_sent) EXPECT_NE(id, 328) << "nothing asked for";
     EXPECT_EQ(g.Side[0].gold, 2000);

@@ -36,6 +36,14 @@ inline void click(int x, int y) {
     press(x, y);
     release(x, y);
 }
+// A control's activation, as a button or hot area posts it.
+inline void activate(int32_t id) {
+    pump();
+    xcEvent ev{};
+    ev.xSet(xEV_ACTIVATED, id, 0, 0, 0, 0, 0);
+    ev.xPost();
+    pump();
+}
 inline void tick() {
     post(xEV_TICK, 0, 0, 0);
     pump();

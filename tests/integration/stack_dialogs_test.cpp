@@ -34,9 +34,13 @@
 #include "game/state/side_sets.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
+
+using screeninput::activate;
+using screeninput::pump;
 
 using screentest::KitScreens;
 
@@ -100,16 +104,6 @@ protected:
         xNetSession.receive = nullptr;
         resetGameGlobals();
         KitScreens::TearDown();
-    }
-    static void pump() {
-        for (int i = 0; i < 100; ++i) xCheckEvent();
-    }
-    static void activate(int32_t id) {
-        pump();
-        xcEvent ev{};
-        ev.xSet(xEV_ACTIVATED, id, 0, 0, 0, 0, 0);
-        ev.xPost();
-        pump();
     }
     static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : -1; }
     static int16_t state(int32_t id) {
