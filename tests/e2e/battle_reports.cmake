@@ -13,12 +13,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 fresh_game_folder()
 
 # The reports button's middle at each width (28 x 28 from x, y 22).
-foreach(size "640 480 265" "800 600 289" "1024 768 409")
-  separate_arguments(parts UNIX_COMMAND ${size})
-  list(GET parts 2 buttonX)
-  list(SUBLIST parts 0 2 wh)
-  list(JOIN wh " " dims)
-  screen_size_for_run("${dims}")
+foreach(size "640 480 265 22" "800 600 289 22" "1024 768 409 22")
+  screen_size_for_run("${size}" buttonX buttonY)
   file(WRITE ${WORK}/script.txt
     "${TO_FIRST_TURN}wait 300\nmove ${buttonX} 36\nwait 100\nclick ${buttonX} 36\nscreen 94 3000\nwait 300\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)

@@ -15,12 +15,7 @@ fresh_game_folder()
 
 # The command grid's origin at each width (cells 36 apart).
 foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
-  separate_arguments(parts UNIX_COMMAND ${size})
-  list(GET parts 2 gridX)
-  list(GET parts 3 gridY)
-  list(SUBLIST parts 0 2 wh)
-  list(JOIN wh " " dims)
-  screen_size_for_run("${dims}")
+  screen_size_for_run("${size}" gridX gridY)
   math(EXPR cellX "${gridX} + 36 + 16")
   math(EXPR cellY "${gridY} + 16")
   file(WRITE ${WORK}/script.txt

@@ -17,12 +17,7 @@ fresh_game_folder()
 # Per width: the capital's stack on the map (its square's pixel) and the
 # order popup's Cancel (the 300 x 300 popup centred on the display).
 foreach(size "640 480 120 264" "800 600 120 312" "1024 768 120 408")
-  separate_arguments(parts UNIX_COMMAND ${size})
-  list(GET parts 2 stackX)
-  list(GET parts 3 stackY)
-  list(SUBLIST parts 0 2 wh)
-  list(JOIN wh " " dims)
-  screen_size_for_run("${dims}")
+  screen_size_for_run("${size}" stackX stackY)
   math(EXPR cancelX "${width} / 2 + 55")
   math(EXPR cancelY "${height} / 2 + 121")
   file(WRITE ${WORK}/script.txt
