@@ -151,6 +151,9 @@ click() { point "$1" "$2"; sleep 0.2; x xdotool click 1 || fail "xdotool could n
 # --- 1. The start-up error box before the window shows anything.
 start "$THN3" broken DATA/THN3.RES
 box=$(find_window "Start-up error") || fail "no start-up error box"
+# The window is named before SDL has drawn the box and set up its buttons; a
+# click in that moment once brought SDL's box down.
+sleep 0.5
 read_geometry "$box"
 # The box's one button sits in the middle of its bottom row.
 x xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1 || fail "xdotool could not click the box"
