@@ -5,7 +5,8 @@
 # report is chosen from it in turn: armies (66), city history (68), turn
 # history (268), gold history (61), the record (69), the mana report (60)
 # and the replay (67); a click on command cell 3 opens the hero command menu
-# (35), whose chronicle entry opens the hero chronicle (70). Ctrl+S (char
+# (35), whose chronicle entry opens the hero chronicle (70); before that F8
+# opens the mana report from the map. Ctrl+S (char
 # 19) saves a screenshot of each menu and report and Escape closes the
 # report; they are kept as tour_NAME_WIDTH.bmp.
 
@@ -48,6 +49,8 @@ foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")
     string(APPEND script "control ${entry}\nscreen ${screen} 3000\nwait 300\nchar 19\nwait 200\nchar 27\nsettle 10 5000\nwait 200\n")
     list(APPEND names tour_${name}_${width}.bmp)
   endforeach()
+  # F8 (map command 38) opens the mana report too.
+  string(APPEND script "key 119\nscreen 60 3000\nwait 200\nchar 27\nsettle 10 5000\nwait 200\n")
   string(APPEND script "move ${heroX} ${heroY}\nwait 100\nclick ${heroX} ${heroY}\nscreen 35 3000\nwait 300\nchar 19\nwait 200\n"
     "control 13\nscreen 70 3000\nwait 300\nchar 19\nwait 200\n")
   list(APPEND names tour_hero_menu_${width}.bmp tour_chronicle_${width}.bmp)
