@@ -128,7 +128,8 @@ int msgHireHero(const HeroOffer& offer) {
     if (offer.city >= 0) takeCityItems(army, offer.city);
 
     std::string name = rec::nameOf(h.name);
-    recordBestEvent(kEventHeroJoined, side, h.identity, name.c_str(), hx, hy, h.female() ? 1 : 0);
+    // The hero's identity goes last, where the chronicle and the route read it.
+    recordBestEvent(kEventHeroJoined, side, h.female() ? 1 : 0, name.c_str(), hx, hy, h.identity);
     presenter().addEventMessage(kEventHeroJoined, side, 0, name.c_str(), hx, hy);
     return army;
 }

@@ -82,6 +82,7 @@ bool mayVectorFromHere(int side) {
 // Option byte 7: quests, diplomacy.
 constexpr uint8_t kOptionQuests = 0x40;
 constexpr uint8_t kOptionDiplomacy = 0x08;
+constexpr uint8_t kOptionSpells = 0x80;
 
 // A hero of the side, selected, in a standing city, may ask for a quest when
 // the side has none and has waited out the last one.
@@ -198,6 +199,9 @@ void runCommand(int n, int s) {
         break;
     case kCmdGoldHistory: openGoldHistoryScreen(); break;
     case kCmdSideTally: openSideTallyScreen(); break;
+    case kCmdOverallReport:
+        if (g.Options.byte[7] & kOptionSpells) openOverallReportScreen();
+        break;
     case kCmdQuickSave: quickSave(0); break;
     case kCmdSaveGame:
         if (unlocked && playerCount() <= 1 && !(g.Options.byte[3] & 0x01)) openSaveLoadChooser(0);

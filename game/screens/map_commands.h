@@ -48,6 +48,7 @@ enum MapCommand : int {
     kCmdTurnHistory = 35,
     kCmdGoldHistory = 36,
     kCmdSideTally = 37,
+    kCmdOverallReport = 38,
     kCmdScenarioInfo = 44,
     kCmdCampaignStepText = 48,
     kCmdCampaignText = 49,

@@ -16,12 +16,16 @@
 #include "game/screens/reports_menu.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
+#include "game/screens/screen_openers.h"
+#include "game/screens/spell_screens.h"
+#include "game/screens/status_line.h"
 #include "game/state/army.h"
 #include "game/state/game_record.h"
 #include "game/state/history.h"
 #include "game/state/history_walk.h"
 #include "game/state/record_io.h"
 #include "game/state/text_format.h"
+#include "game/state/treasury.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 
@@ -220,6 +224,70 @@ void ehDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     if (id == kEhMap) reportMap().draw(true, x, y);
 }
 
+// ---- Mana report -----------------------------------------------------------------
+
+enum : int32_t { kMrClose = 2, kMrMap = 3, kMrFirstEmblem = 7, kMrCityMana = 15, kMrAllSpells = 16,
+                 kMrOwnSpells = 17, kMrFirstMana = 18, kMrFirstIncome = 26, kMrFirstUpkeep = 34, kMrSpells = 42,
+                 kMrFirstMost = 43, kMrFirstKind = 51, kMrReports = 59, kMrBase = 60, kMrFirstQuiet = 61,
+                 kMrLastQuiet = 64 };
+constexpr int kMrMode = 11, kMrEmptySide = 159, kMrFirstShield = 17;
+constexpr int kMrOwnText = 150, kMrCityText = 151, kMrAllText = 152, kMrBaseText = 169, kMrDrainText = 488,
+              kMrDrainedText = 489;
+// The picture of each kind of mana (0: none).
+constexpr int kMrKindFrame[4] = {0, 162, 161, 160};
+
+bool mrInPlay(int s) { return s >= 0 && s < kSides && g.Side[s].present && g.Side[s].playing; }
+
+void mrRefresh(xcScreen*) {
+    for (int32_t id : {62, 64, 63, 61, int(kMrReports), int(kMrClose)}) xSetCtrlState(id, 0);
+    // The spells in force come with their own screen.
+    xSetCtrlState(kMrSpells, hasScreenOpener(kSlotHeroEffects) ? 0 : 2);
+    xScreenStack.xRedrawDirty();
+}
+
+uint16_t mrEvent(xcEvent* ev) {
+    if (ev->type == xEV_ACTIVATED) {
+        if (ev->id == kMrClose) {
+            xScreenStack.xClosePopup();
+        } else if (ev->id == kMrSpells) {
+            xScreenStack.xClosePopup();
+            openScreenByTable(kSlotHeroEffects);
+        } else if (ev->id == kMrReports) {
+            openReportsMenuScreen(ev->x, ev->y, false);
+        }
+        return 0;
+    }
+    commonScreenEvent(*ev);
+    return 0;
+}
+
+// The column headings take no click: the plain pointer over them.
+void mrCursor(int32_t x, int32_t y, int32_t modifiers) {
+    standardScreenCursorPlainOver(x, y, modifiers, kMrFirstQuiet, kMrLastQuiet);
+}
+
+void mrDraw(int32_t id, int32_t x, int32_t y, int32_t) {
+    if (id == kMrMap) {
+        reportMap().draw(true, x, y);
+        return;
+    }
+    const int32_t firsts[4] = {kMrFirstMana, kMrFirstIncome, kMrFirstUpkeep, kMrFirstMost};
+    for (int column = 0; column < 4; ++column) {
+        const int s = id - firsts[column];
+        if (s < 0 || s >= kSides) continue;
+        if (!mrInPlay(s)) {
+            drawNumberBadge(0, x, y, 0, false, false, false);
+            return;
+        }
+        const int value = column == 0   ? g.Side[s].mana
+                          : column == 1 ? gTally.manaIncome[s]
+                          : column == 2 ? gTally.spellUpkeep[s]
+                                        : g.Side[s].manaMax;
+        drawNumberBadge(0, x, y, value, s == g.currentSide, false, true);
+        return;
+    }
+}
+
 // ---- Shared -------------------------------------------------------------------
 
 uint16_t rpOpen(int32_t layout, xScreenEventFn event, xScreenRefreshFn refresh, xScreenNotifyFn notify,
@@ -316,6 +384,60 @@ uint16_t openEventHistoryScreen() {
     gEh.open = true;
     fillEventHistoryScreen(true);
     ehRefresh(nullptr);
+    return 0;
+}
+
+int cityManaTotal() {
+    long total = 0;
+    for (int c = 0; c < g.nCity && c < kCities; ++c)
+        if (g.City[c].status != 0 && g.City[c].incomeValue != 0) total += g.City[c].extra169;
+    return int(std::min<long>(total, INT16_MAX));
+}
+
+std::string manaBaseLine(int side) {
+    if (side < 0 || side >= kSides) return "";
+    const int base = g.Side[side].manaBase;
+    std::string line = formatTextNumber(xTextTable.xGetText(kMrBaseText, base == 1 ? 0 : 1), base);
+    if (gTally.draining[side])
+        line += "    " + formatTextNumber(xTextTable.xGetText(kMrDrainText, 0), gTally.drainValue[side]);
+    if (gTally.drained[side])
+        line += "    " + formatTextNumber(xTextTable.xGetText(kMrDrainedText, 0), gTally.drainedTotal[side]);
+    if (line.size() > 63) line.resize(63);
+    return line;
+}
+
+void fillOverallReportScreen(bool full) {
+    if (full) {
+        for (int s = 0; s < kSides; ++s) {
+            const int kind = g.Side[s].manaValue;
+            const bool present = g.Side[s].present != 0;
+            xSetCtrlImage(kMrFirstEmblem + s, present ? kMrFirstShield + s : kMrEmptySide);
+            xSetCtrlImage(kMrFirstKind + s, present && kind >= 0 && kind <= 3 ? kMrKindFrame[kind] : 0);
+        }
+        xSetCtrlText(kMrCityMana, formatTextNumber(xTextTable.xGetText(kMrCityText, 0), cityManaTotal()).c_str());
+        int all = 0, own = 0;
+        for (const ActiveSpellRecord& slot : g.ActiveSpell) {
+            if (!slot.inUse) continue;
+            ++all;
+            if (slot.caster > 0 && slot.caster < kArmySlots && g.Army[slot.caster].owner() == g.currentSide) ++own;
+        }
+        xSetCtrlText(kMrAllSpells, formatTextNumber(xTextTable.xGetText(kMrAllText, all == 1 ? 0 : 1), all).c_str());
+        xSetCtrlText(kMrOwnSpells, formatTextNumber(xTextTable.xGetText(kMrOwnText, own == 1 ? 0 : 1), own).c_str());
+        xSetCtrlText(kMrBase, manaBaseLine(g.currentSide).c_str());
+    }
+    mrRefresh(nullptr);
+}
+
+uint16_t openOverallReportScreen() {
+    // The current side's casters, for the map's marks; this also counts
+    // each side's mana anew.
+    listSpellsInForce();
+    reportMap().create(0, 0, 200, 250, &mainMapView(), true);
+    reportMap().setMode(kMrMode, -1);
+    const uint16_t r = openScreenPopup(kOverallReportLayout, mrEvent, mrRefresh, mrCursor, standardScreenNotify,
+                                       mrDraw, -1, -1, 1);
+    if (r) return r;
+    fillOverallReportScreen(true);
     return 0;
 }
 

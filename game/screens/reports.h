@@ -1,6 +1,7 @@
 // The reports: the side-versus-side record (popup 69), the armies report
-// (popup 66) and the hero chronicle (popup 70). Each opens whole-screen
-// with the reports button that leads to the reports menu.
+// (popup 66), the hero chronicle (popup 70) and the mana report (popup 60).
+// Each opens whole-screen with the reports button that leads to the
+// reports menu.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 constexpr int32_t kSideTallyLayout = 69;
 constexpr int32_t kArmiesReportLayout = 66;
 constexpr int32_t kEventHistoryLayout = 70;
+constexpr int32_t kOverallReportLayout = 60;
 
 // 0, or the screen stack's status.
 uint16_t openSideTallyScreen();
@@ -16,6 +18,11 @@ uint16_t openArmiesReportScreen();
 // Not opened (1) without a history file.
 uint16_t openEventHistoryScreen();
 void fillEventHistoryScreen(bool recount);
+// The mana report lists the current side's spells in force first, so that
+// its map marks that side's casters.
+uint16_t openOverallReportScreen();
+// full: the pictures and lines anew; else only the refresh and redraw.
+void fillOverallReportScreen(bool full);
 
 // The record's side now chosen (tests).
 int sideTallyChosen();
@@ -28,6 +35,11 @@ struct ChronicleEntry {
     int key = 0;
 };
 std::vector<ChronicleEntry> chronicleEntries(int side, const std::vector<uint8_t>& block);
+// The mana report's line: the side's own mana a turn, then what it drains
+// from the others and what they drain from it, at most 63 characters.
+std::string manaBaseLine(int side);
+// The summed mana of every standing city with a kind of mana.
+int cityManaTotal();
 // The chronicle's chosen entry and count (tests).
 int chronicleChosen();
 int chronicleCount();

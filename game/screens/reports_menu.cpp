@@ -41,14 +41,14 @@ void rmGoldHistory() { openGoldHistoryScreen(); }
 void rmTally() { openSideTallyScreen(); }
 void rmReplay() { openHistoryReplayScreen(); }
 void rmChronicle() { openEventHistoryScreen(); }
+void rmMana() { openOverallReportScreen(); }
 
-// The reports menu in the order of `ReportsMenuStates`. The mana report
-// (17) waits for the spells-in-force list and stays unavailable.
+// The reports menu in the order of `ReportsMenuStates`.
 constexpr RmEntry kReportsEntries[kReportsMenuEntries] = {
     {12, 1, 0, rmArmies, -1},          {13, 2, 1, rmCityHistory, -1},
     {14, 3, 2, nullptr, kSlotDiplomacyOverview}, {24, 23, 3, rmTurnHistory, -1},
     {15, 4, 4, rmGoldHistory, -1},     {16, 5, 5, rmTally, -1},
-    {17, 6, 6, nullptr, -1}, {18, 7, 7, nullptr, kSlotProductionReport},
+    {17, 6, 6, rmMana, -1},            {18, 7, 7, nullptr, kSlotProductionReport},
     {19, 8, 8, nullptr, kSlotRuinReport},  {20, 9, 9, nullptr, kSlotSiteInfo},
     {21, 10, 10, nullptr, kSlotHeroEffects}, {22, 11, 11, rmReplay, -1},
 };
@@ -157,7 +157,7 @@ void rmFill() {
 // The reports whose menu may replace them (keep 0).
 bool rmIsReport(int32_t screen) {
     for (int32_t r : {kGoldHistoryScreen, kCityHistoryScreen, kTurnHistoryScreen, kSideTallyLayout,
-                      kArmiesReportLayout, kEventHistoryLayout, kHistoryReplayList})
+                      kArmiesReportLayout, kEventHistoryLayout, kOverallReportLayout, kHistoryReplayList})
         if (screen == r) return true;
     return false;
 }

@@ -45,6 +45,12 @@ void standardScreenCursor(int32_t x, int32_t y, int32_t modifiers) {
     screenCursor(x, y, modifiers);
 }
 
+void standardScreenCursorPlainOver(int32_t x, int32_t y, int32_t, int32_t firstPlain, int32_t lastPlain) {
+    if (setTurnTimerCursor()) return;
+    const int32_t id = xGetCtrlAt(x, y, 2);
+    showCursor(id != 0 && (id < firstPlain || id > lastPlain));
+}
+
 void pointerScreenCursor(int32_t, int32_t, int32_t) { showCursor(false); }
 
 void plainScreenCursor(int32_t, int32_t, int32_t) {

@@ -19,6 +19,9 @@ void screenCursor(int32_t x, int32_t y, int32_t modifiers);
 // countdown (or its time-out cursor) when it runs, else screenCursor. The
 // main game screen itself shows no countdown and keeps its own cursor.
 void standardScreenCursor(int32_t x, int32_t y, int32_t modifiers);
+// standardScreenCursor, save that the controls firstPlain..lastPlain (ones
+// that take no click) show the plain pointer too.
+void standardScreenCursorPlainOver(int32_t x, int32_t y, int32_t modifiers, int32_t firstPlain, int32_t lastPlain);
 // The same without looking for a control under the pointer: always the
 // plain pointer (the message box, the item description).
 void plainScreenCursor(int32_t x, int32_t y, int32_t modifiers);

@@ -188,10 +188,12 @@ void deleteArmy(int army, bool disbanded) {
     if (a.isHero() && a.heroIndex() < kHeroes) {
         HeroRecord& h = g.Hero[a.heroIndex()];
         std::string name = rec::nameOf(h.name);
+        // The identity goes last (the chronicle and the route follow it);
+        // a death's wording goes by the number before the name.
         if (disbanded)
-            recordBestEvent(kBestEventHeroDisbanded, owner, h.identity, name.c_str(), a.x, a.y, 0);
+            recordBestEvent(kBestEventHeroDisbanded, owner, 0, name.c_str(), a.x, a.y, h.identity);
         else
-            recordBestEvent(kBestEventHeroDied, owner, h.identity, name.c_str(), a.x, a.y, h.female() ? 1 : 0);
+            recordBestEvent(kBestEventHeroDied, owner, h.female() ? 1 : 0, name.c_str(), a.x, a.y, h.identity);
         presenter().addEventMessage(disbanded ? kEventHeroDisbanded : kEventHeroDied, owner, 0, name.c_str(), a.x, a.y);
         h.setInPlay(false);
         freeArmySpellSlots(army);

@@ -139,6 +139,7 @@ void computeSideMana() {
     std::fill(std::begin(gTally.draining), std::end(gTally.draining), uint8_t(0));
     std::fill(std::begin(gTally.drained), std::end(gTally.drained), uint8_t(0));
     std::fill(std::begin(gTally.drainValue), std::end(gTally.drainValue), int16_t(0));
+    std::fill(std::begin(gTally.drainedTotal), std::end(gTally.drainedTotal), int16_t(0));
     for (const ActiveSpellRecord& slot : g.ActiveSpell) {
         if (!slot.inUse || !armyInUse(slot.caster)) continue;
         int side = g.Army[slot.caster].owner();
@@ -155,6 +156,7 @@ void computeSideMana() {
             if (o == d || !sideInPlay(o) || mana[o] <= 0) continue;
             int taken = std::min<int>(gTally.drainValue[d], mana[o]);
             gTally.drained[o] = 1;
+            add(gTally.drainedTotal[o], taken);
             add(mana[o], -taken);
             add(mana[d], taken);
         }

@@ -16,6 +16,7 @@ struct SideTallies {
     uint8_t draining[8];   // the side drains mana from the others
     uint8_t drained[8];    // a drainer took from the side
     int16_t drainValue[8]; // the best drain the side's spells give
+    int16_t drainedTotal[8]; // what the drainers took from the side
 };
 extern SideTallies gTally;
 

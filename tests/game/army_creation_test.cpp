@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/le.h"
+
 #include "game/state/army_creation.h"
 #include "game/rules/hero_hire.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/reports.h"
+#include "game/state/army_table.h"
+#include "game/state/best_events.h"
+#include "game/state/history.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
 
@@ -215,6 +221,45 @@ TEST_F(HireHero, AHiredHeroJoinsAtItsCityAndThePriceIsPaid) {
     EXPECT_EQ(g.Side[1].gold, 700);
     EXPECT_EQ(g.Side[1].heroesHired, 0);  // turn 1
     EXPECT_TRUE(cell(4, 4).occupied());
+}
+
+// The hero's arrival, death and leaving are told in the history by its
+// identity in the record's last field, where the chronicle looks for it.
+TEST_F(HireHero, TheHistoryKnowsAHeroByItsIdentityFromArrivalToEnd) {
+    clearBestEvents();
+    const int army = msgHireHero(offer());
+    ASSERT_GT(army, 0);
+    const BestEventRecord joined = gBestEvents[1][0];
+    EXPECT_EQ(joined.value, 14);
+    EXPECT_EQ(joined.extra, 41);
+    std::vector<uint8_t> block;
+    tavr::ByteWriter w(block);
+    w.u16(uint16_t(6 + 28));
+    w.u16(1);
+    w.u16(0);
+    w.record(joined);
+    const std::vector<ChronicleEntry> entries = chronicleEntries(1, block);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Alva");
+    EXPECT_EQ(entries[0].key, 41);
+
+    struct Case {
+        bool disbanded;
+        int kind, second;
+    } const cases[] = {{false, 15, 1}, {true, 16, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clearBestEvents();
+        const int again = c.disbanded ? msgHireHero(offer()) : army;
+        ASSERT_GT(again, 0);
+        clearBestEvents();
+        deleteArmy(again, c.disbanded);
+        const BestEventRecord& end = gBestEvents[1][0];
+        EXPECT_EQ(end.value, c.kind);
+        EXPECT_EQ(end.extra, 41) << "the identity";
+        EXPECT_EQ(end.second, c.second) << "a death's wording by the hero's sex";
+        EXPECT_EQ(std::string(end.text), "Alva");
+    }
 }
 
 TEST_F(HireHero, AHeroWithoutEffectsGetsOne) {

@@ -4,7 +4,10 @@
 // menus, and each report opened with its controls' states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,12 @@
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
+#include "engine/gfx/picture.h"
+#include "engine/core/control_records.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/label.h"
+#include "engine/ui/screen_image.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/map/strategic_overlay_inputs.h"
@@ -25,10 +31,13 @@
 #include "game/screens/reports.h"
 #include "game/screens/reports_menu.h"
 #include "game/screens/screen_common.h"
+#include "game/screens/spell_screens.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
 #include "game/state/history.h"
 #include "game/state/history_walk.h"
+#include "game/state/text_format.h"
+#include "game/state/treasury.h"
 #include "game/state/turn_order_record.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
@@ -196,6 +205,65 @@ TEST_F(Reports, TheLineGraphJoinsEachSidesTurnsAndMarksTheShownTurn) {
                 EXPECT_TRUE(y >= 10 + 244 && y < 10 + 260) << x << ", " << y;
             }
     EXPECT_GT(changed, 0);
+}
+
+// The painters' pictures, as palette indices, against
+// tests/integration/golden/report_*.bmp; THN3_UPDATE_GOLDEN=1 writes them
+// anew after a deliberate change, and a mismatch leaves the drawn picture
+// in /tmp/thn3-golden/.
+TEST_F(Reports, ThePaintersMatchTheirGoldenPictures) {
+    constexpr int kW = 280, kH = 262;
+    const char* src = std::getenv("THN3_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const char* u = std::getenv("THN3_UPDATE_GOLDEN");
+    const bool update = u && *u == '1';
+    auto check = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        const std::string golden = std::string(src) + "/tests/integration/golden/report_" + name + ".bmp";
+        xRect r{0, 0, kW, kH};
+        if (update) {
+            ASSERT_TRUE(paper->xSaveBmp(golden.c_str(), &r));
+            return;
+        }
+        std::string bytes = testenv::readFile(golden);
+        xPicture want;
+        ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), want), 0)
+            << "no golden picture at " << golden << " (THN3_UPDATE_GOLDEN=1 writes it)";
+        ASSERT_EQ(want.width, kW);
+        ASSERT_EQ(want.height, kH);
+        size_t differ = 0, first = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (at(x, y) != want.pixels[size_t(y) * kW + size_t(x)] && differ++ == 0) first = size_t(y) * kW + size_t(x);
+        if (differ) {
+            std::filesystem::create_directories("/tmp/thn3-golden");
+            const std::string actual = "/tmp/thn3-golden/report_" + name + ".actual.bmp";
+            paper->xSaveBmp(actual.c_str(), &r);
+            ADD_FAILURE() << differ << " pixels differ from " << golden << ", the first at (" << first % kW << ", "
+                          << first / kW << "); drawn: " << actual;
+        }
+    };
+    struct Bars {
+        const char* name;
+        int32_t values[8];
+    } const bars[] = {
+        {"bars_zero", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"bars_seven", {7, 0, 0, 0, 0, 0, 0, 0}},
+        {"bars_mixed", {3, -5, 7, 1, 2, 4, 6, 8}},
+    };
+    g.Side[6].playing = 0;  // present but out: no row
+    for (const Bars& b : bars) {
+        drawSideBarGraph(kPaper, 0, 0, b.values);
+        check(b.name);
+    }
+    std::vector<int32_t> grid(10 * 8);
+    for (int t = 0; t < 10; ++t)
+        for (int s = 0; s < 8; ++s) grid[size_t(t) * 8 + size_t(s)] = (s + 1) * (t + 1) % 23;
+    drawTurnHistoryGraph(kPaper, 0, 0, grid.data(), 10, false, 4);
+    check("lines");
+    drawTurnHistoryGraph(kPaper, 0, 0, grid.data(), 10, true, 8);
+    check("lines_marker");
+    if (update) GTEST_SKIP() << "wrote the golden pictures";
 }
 
 TEST_F(Reports, OnTurnOneTheLineGraphDrawsOnlyItsPanel) {
@@ -394,7 +462,7 @@ TEST_F(Reports, MenusOfferTheirEntriesByWhatTheGameAllows) {
     ASSERT_EQ(openReportsMenuScreen(100, 100, true), 0);
     EXPECT_EQ(stateOf(12), 0);
     EXPECT_EQ(stateOf(24), 0);
-    EXPECT_EQ(stateOf(17), 2) << "the mana report is still to come";
+    EXPECT_EQ(stateOf(17), 0) << "the mana report";
     testenv::keepScreenshot("reports_menu");
     xCloseTopPopup();
     ASSERT_EQ(openHeroMenuScreen(100, 100), 0);
@@ -534,6 +602,224 @@ TEST_F(Reports, TheChronicleListsRecordedAndArrivedHeroesAndPagesRound) {
     EXPECT_EQ(chronicleChosen(), 1) << "previous from the first goes to the last";
     send(xEV_ACTIVATED, 7);
     EXPECT_EQ(chronicleChosen(), 0) << "next from the last wraps";
+}
+
+// ---- Room for the texts ----------------------------------------------------------
+
+// Every report line formatted with the largest numbers and names the game
+// holds stays whole (a label keeps 63 characters) and, drawn, lies inside
+// its popup and clear of every other control there (the report map with
+// its frame, 208 x 274).
+TEST_F(Reports, EveryReportLineFitsWithTheLargestNumbers) {
+    playTurns(2);
+    std::snprintf(g.goldPrefix, sizeof g.goldPrefix, "Gold ");
+    std::snprintf(g.goldSuffix, sizeof g.goldSuffix, " crowns");
+    const std::string realm = "The Kingdom of the Silver Coast";  // 31 characters
+    const std::string hero = "Aldebrand Mornay";                 // 16
+    const long big = 32767, turn = 9999, armies = 999, cities = 80, gold = 32000;
+    auto text = [](int id, int variant) { return std::string(xTextTable.xGetText(id, variant)); };
+    auto numbered = [&](int id, std::initializer_list<TextField> fields) {
+        std::vector<std::string> out;
+        for (int v = 0; v < xTextTable.xVariantCount(id); ++v) out.push_back(formatTextFields(text(id, v).c_str(), fields));
+        return out;
+    };
+    std::vector<std::string> record, battles;
+    for (int v = 0; v < 4; ++v)
+        battles.push_back(formatTextNumber(text(202, v).c_str(), big) + formatTextNumber(text(203, v).c_str(), big));
+    for (int i = 0; i < kSides; ++i) {
+        gTally.draining[i] = gTally.drained[i] = 1;
+        gTally.drainValue[i] = gTally.drainedTotal[i] = int16_t(big);
+        g.Side[i].manaBase = int16_t(big);
+    }
+    const std::string goldText = formatGold(gold);
+    struct Case {
+        const char* report;
+        uint16_t (*open)();
+        int32_t label;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"armies", openArmiesReportScreen, 2, numbered(162, {armies})},
+        {"city history", openCityHistoryScreen, 8, numbered(160, {cities})},
+        {"city history", openCityHistoryScreen, 8, numbered(161, {turn, cities})},
+        {"gold history", openGoldHistoryScreen, 7, numbered(156, {goldText})},
+        {"gold history", openGoldHistoryScreen, 7, numbered(157, {turn, goldText})},
+        {"turn history", openTurnHistoryScreen, 6, numbered(177, {turn})},
+        {"record", openSideTallyScreen, 9, numbered(197, {realm})},
+        {"record", openSideTallyScreen, 27, numbered(198, {big})},
+        {"record", openSideTallyScreen, 28, numbered(199, {big})},
+        {"record", openSideTallyScreen, 29, numbered(200, {big})},
+        {"record", openSideTallyScreen, 30, numbered(201, {big})},
+        {"record", openSideTallyScreen, 31, battles},
+        {"chronicle", openEventHistoryScreen, 4, {hero}},
+        {"chronicle", openEventHistoryScreen, 5, numbered(21, {armies, armies})},
+        {"mana", openOverallReportScreen, 15, numbered(151, {big})},
+        {"mana", openOverallReportScreen, 16, numbered(152, {40})},
+        {"mana", openOverallReportScreen, 17, numbered(150, {40})},
+        {"mana", openOverallReportScreen, 60, {manaBaseLine(0)}},
+    };
+    // The mana line: the base, both drains, after four spaces each.
+    EXPECT_EQ(std::count(cases[17].lines[0].begin(), cases[17].lines[0].end(), ':'), 3) << cases[17].lines[0];
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.open(), 0) << c.report;
+        xcScreen* screen = xScreenStack.xCurrentScreen();
+        ASSERT_NE(screen, nullptr);
+        for (const std::string& line : c.lines) {
+            SCOPED_TRACE(std::string(c.report) + ": \"" + line + "\"");
+            EXPECT_LT(line.size(), 64u) << "a label keeps 63 characters";
+            auto* label = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(c.label));
+            ASSERT_NE(label, nullptr);
+            xSetCtrlText(c.label, line.c_str());
+            xScreenStack.xRedrawDirty();
+            const xLocalRect r = label->xGetRect();
+            EXPECT_GE(std::min(r.x1, r.x2), 4);
+            EXPECT_LE(std::max(r.x1, r.x2), screen->width - 5) << "inside the popup's rim";
+            EXPECT_LE(std::max(r.y1, r.y2), screen->height - 5);
+            for (int i = 0; i < screen->xElementCount(); ++i) {
+                xcScreenElement* e = screen->xElementAt(i);
+                if (!e || e == label || e->typeCode == xCTRL_FILLED_BOX || e->typeCode == xCTRL_BEVEL_BOX ||
+                    e->typeCode == xCTRL_FRAME_BOX || e->typeCode == xCTRL_LINE)
+                    continue;
+                xLocalRect o = e->xGetRect();
+                if (auto* image = dynamic_cast<xcImage*>(e); image && image->frameId == 130) {
+                    o.x2 = std::min(o.x1, o.x2) + 208 - 1;
+                    o.y2 = std::min(o.y1, o.y2) + 274 - 1;
+                }
+                const bool apart = std::max(r.x1, r.x2) < std::min(o.x1, o.x2) || std::max(o.x1, o.x2) < std::min(r.x1, r.x2) ||
+                                   std::max(r.y1, r.y2) < std::min(o.y1, o.y2) || std::max(o.y1, o.y2) < std::min(r.y1, r.y2);
+                EXPECT_TRUE(apart) << "runs into control " << e->id << " (type " << e->typeCode << ")";
+            }
+        }
+        xScreenStack.xClosePopup();
+    }
+}
+
+// ---- The mana report ---------------------------------------------------------
+
+class ManaReport : public Reports {
+protected:
+    void SetUp() override {
+        Reports::SetUp();
+        g.Options.byte[7] = 0x80;
+        g.Side[3].playing = 0;  // out of play
+        g.Side[7].present = g.Side[7].playing = 0;
+        g.Side[0].manaValue = 1;
+        g.Side[1].manaValue = 3;
+        g.Side[3].manaValue = 2;
+        g.Side[0].mana = 5;
+        g.Side[0].manaMax = 10;
+        g.Side[0].manaBase = 1;
+        // Mana in two cities, none in the third (no kind).
+        g.City[0].incomeValue = 1, g.City[0].extra169 = 3;
+        g.City[1].incomeValue = 2, g.City[1].extra169 = 4;
+        g.City[2].incomeValue = 0, g.City[2].extra169 = 9;
+        g.nArmy = 1;
+    }
+    // A hero of the side at (x, y) with a lasting spell in a slot.
+    int caster(int side, int x, int y, int slot) {
+        const int a = g.nArmy++;
+        ArmyRecord& r = g.Army[a];
+        r.setInUse(true);
+        r.setOwner(side);
+        r.x = int16_t(x);
+        r.y = int16_t(y);
+        ActiveSpellRecord& sp = g.ActiveSpell[slot];
+        sp.inUse = 1;
+        sp.caster = int16_t(a);
+        sp.upkeep = 2;
+        std::snprintf(sp.name, sizeof sp.name, "Ward %d", slot);
+        return a;
+    }
+    // The copies from the badge sheet (bitmap 78) when one drawn item is
+    // painted again.
+    static int badgeCopies(int32_t id) {
+        Tracing trace(frameCanvas(0));
+        xMarkCtrlDirty(id);
+        xScreenStack.xRedrawDirty();
+        int n = 0;
+        for (const Tracing::Copy& c : trace.copies) n += c.bitmap == 78 ? 1 : 0;
+        return n;
+    }
+    static int frameOf(int32_t id) {
+        auto* i = dynamic_cast<xcImage*>(xScreenStack.xFindCtrl(id));
+        return i ? i->frameId : -9;
+    }
+};
+
+TEST_F(ManaReport, ListsTheCurrentSidesSpellsInSlotOrderUpToThirtyTwo) {
+    caster(1, 9, 9, 0);
+    const int first = caster(0, 2, 3, 4);
+    caster(0, 5, 6, 1);
+    EXPECT_EQ(listSpellsInForce(), 2);
+    const std::vector<SpellInForceRow>& rows = spellsInForceRows();
+    EXPECT_EQ(rows[0].slot, 1) << "slot order";
+    EXPECT_EQ(rows[1].caster, first);
+    EXPECT_STREQ(rows[1].spellName, "Ward 4");
+    EXPECT_EQ(spellsInForcePositions().count, 2);
+    EXPECT_EQ(spellsInForcePositions().x[1], 2);
+
+    for (int slot = 0; slot < kActiveSpells; ++slot) caster(0, slot % 10, 1, slot);
+    EXPECT_EQ(listSpellsInForce(), kSpellInForceRows);
+    EXPECT_EQ(spellsInForceRows().back().slot, kSpellInForceRows - 1);
+}
+
+TEST_F(ManaReport, ShowsEverySidesManaAndTheCurrentSidesSpells) {
+    caster(0, 2, 3, 5);
+    caster(1, 7, 8, 9);
+    ASSERT_EQ(openOverallReportScreen(), 0);
+    EXPECT_EQ(topScreenNumber(), kOverallReportLayout);
+    EXPECT_EQ(textOf(15), "Mana of all cities: 7");
+    EXPECT_EQ(textOf(16), "2 lasting spells in the world.");
+    EXPECT_EQ(textOf(17), "You keep 1 spell in force.");
+    EXPECT_EQ(textOf(60), "Own mana: 1 a turn") << "no drain, no trailing spaces";
+    // The shields and the kinds of mana: none for a side that is not there.
+    EXPECT_EQ(frameOf(7 + 0), 17);
+    EXPECT_EQ(frameOf(7 + 7), 159);
+    EXPECT_EQ(frameOf(51 + 0), 162) << "kind 1";
+    EXPECT_EQ(frameOf(51 + 1), 160) << "kind 3";
+    EXPECT_EQ(frameOf(51 + 2), 0) << "no magic";
+    EXPECT_EQ(frameOf(51 + 3), 161) << "kind 2: an out side keeps its pictures";
+    // The map marks the current side's caster alone.
+    EXPECT_EQ(spellsInForcePositions().count, 1);
+    EXPECT_EQ(spellsInForcePositions().x[0], 2);
+    // Badges: the digits of a side in play, a blank badge for one out.
+    EXPECT_EQ(badgeCopies(18 + 0), 2) << "the badge and the digit 5";
+    EXPECT_EQ(badgeCopies(18 + 3), 1) << "out of play: the badge alone";
+    EXPECT_EQ(badgeCopies(43 + 0), 3) << "10: two digits";
+    testenv::keepScreenshot("reports_mana");
+    xScreenStack.xClosePopup();
+
+    // In hot seat the next side sees its own casters.
+    g.currentSide = 1;
+    ASSERT_EQ(openOverallReportScreen(), 0);
+    EXPECT_EQ(textOf(17), "You keep 1 spell in force.");
+    ASSERT_EQ(spellsInForcePositions().count, 1);
+    EXPECT_EQ(spellsInForcePositions().x[0], 7);
+}
+
+TEST_F(ManaReport, TheBaseLineAddsEachDrainAfterFourSpaces) {
+    g.Side[0].manaBase = 3;
+    std::fill(std::begin(gTally.draining), std::end(gTally.draining), uint8_t(0));
+    std::fill(std::begin(gTally.drained), std::end(gTally.drained), uint8_t(0));
+    EXPECT_EQ(manaBaseLine(0), "Own mana: 3 a turn");
+    gTally.draining[0] = 1;
+    gTally.drainValue[0] = 2;
+    EXPECT_EQ(manaBaseLine(0), "Own mana: 3 a turn    Drains: 2 each");
+    gTally.drained[0] = 1;
+    gTally.drainedTotal[0] = 4;
+    EXPECT_EQ(manaBaseLine(0), "Own mana: 3 a turn    Drains: 2 each    Drained: 4");
+    EXPECT_EQ(manaBaseLine(9), "");
+}
+
+TEST_F(ManaReport, OpensFromTheMenuOnlyWithSpellsOn) {
+    ASSERT_EQ(openReportsMenuScreen(-1, -1, true), 0);
+    runReportsMenuEntry(17);
+    EXPECT_EQ(topScreenNumber(), kOverallReportLayout);
+    xScreenStack.xClosePopup();
+    g.Options.byte[7] = 0;
+    const int depth = xScreenStack.depth;
+    ASSERT_EQ(openReportsMenuScreen(-1, -1, true), 0);
+    runReportsMenuEntry(17);
+    EXPECT_EQ(xScreenStack.depth, depth) << "spells off: the entry only closes the menu";
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ const std::vector<Maker>& makers() {
          [] { return endgameSheet(); }},
         {{"NOTICES", kNoticeSheetWidth, kNoticePictureHeight, "the turn's notices: map revealed, armies lost, gold"},
          [] { return noticeSheet(); }},
+        {{"MANAKIND", kManaKindSheetWidth, kManaKindHeight, "the kinds of mana: flame, drop, orb"},
+         [] { return manaKindSheet(); }},
         {{"BACK640", 640, 480, "page background 640 x 480"}, [] { return pageBackground(640, 480); }},
         {{"BACK800", 800, 600, "page background 800 x 600"}, [] { return pageBackground(800, 600); }},
         {{"BACK1024", 1024, 768, "page background 1024 x 768"}, [] { return pageBackground(1024, 768); }},

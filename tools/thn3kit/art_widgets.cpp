@@ -288,4 +288,27 @@ Canvas noticeSheet() {
     return c;
 }
 
+Canvas manaKindSheet() {
+    Canvas c(kManaKindSheetWidth, kManaKindHeight, kKey);
+    const int w = kManaKindWidth, cx = w / 2;
+    // Kind 3: a flame, three tongues over an ember.
+    c.polygon({{cx, 3}, {cx + 9, 18}, {cx + 11, 27}, {cx + 6, 33}, {cx - 6, 33}, {cx - 11, 27}, {cx - 9, 18}}, kBlack);
+    c.polygon({{cx, 6}, {cx + 7, 19}, {cx + 9, 27}, {cx + 5, 31}, {cx - 5, 31}, {cx - 9, 27}, {cx - 7, 19}}, kRed);
+    c.polygon({{cx, 14}, {cx + 5, 23}, {cx + 4, 30}, {cx - 4, 30}, {cx - 5, 23}}, kFire2);
+    c.disc(cx, 27, 2, kYellow);
+    // Kind 2: a drop of water.
+    const int dx = w + cx;
+    c.polygon({{dx, 2}, {dx + 10, 20}, {dx + 11, 26}, {dx + 6, 33}, {dx - 6, 33}, {dx - 11, 26}, {dx - 10, 20}}, kBlack);
+    c.polygon({{dx, 5}, {dx + 8, 20}, {dx + 9, 26}, {dx + 5, 31}, {dx - 5, 31}, {dx - 9, 26}, {dx - 8, 20}}, kSky);
+    c.line(dx - 5, 20, dx - 5, 27, kWhite);
+    c.line(dx - 4, 17, dx - 4, 19, kWhite);
+    // Kind 1: an orb with a glint.
+    const int ox = 2 * w + cx;
+    c.disc(ox, 19, 12, kBlack);
+    c.disc(ox, 19, 11, kMagic3);
+    c.disc(ox, 19, 8, kMagic2);
+    c.disc(ox - 4, 15, 2, kWhite);
+    return c;
+}
+
 }  // namespace kitart

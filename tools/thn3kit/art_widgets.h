@@ -52,4 +52,12 @@ constexpr int kNoticePictureHeight = 160;
 constexpr int kNoticeSheetWidth = 3 * kNoticePictureWidth;
 Canvas noticeSheet();
 
+// The mana report's pictures of a realm's kind of mana, each 31 x 36 side
+// by side: kind 3 (a red flame), kind 2 (a blue drop), kind 1 (a violet
+// orb), in the colours of the report map's mana boxes.
+constexpr int kManaKindWidth = 31;
+constexpr int kManaKindHeight = 36;
+constexpr int kManaKindSheetWidth = 3 * kManaKindWidth;
+Canvas manaKindSheet();
+
 }  // namespace kitart
