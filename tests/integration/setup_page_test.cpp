@@ -77,7 +77,8 @@ void writeScenario(const char* folder, int sides) {
     for (int s = 0; s < sides; ++s) {
         char* r = &file[size_t(s) * 452];
         r[0] = 1;
-        std::snprintf(r + 1, 32, "Side number %d of this world", s);  // too wide for its label
+        const std::string wide = "Side number " + std::to_string(s) + " of this world";  // too wide for its label
+        std::memcpy(r + 1, wide.data(), wide.size());
         std::memcpy(r + 161, "B1", 2);
         std::memcpy(r + 170, "EMPTY", 5);
         tavr::putU16(reinterpret_cast<uint8_t*>(r + 206), 4);
