@@ -68,7 +68,7 @@ enum : int32_t {
     kSpAbility = 9,
 };
 
-struct Picker {
+struct SsPicker {
     const SetCandidate* candidates = nullptr;
     int count = 0;
     bool addNone = false;
@@ -79,7 +79,7 @@ struct Picker {
     int selection = -1;
     char current[9] = {};
 };
-Picker gSp;
+SsPicker gSp;
 
 bool spIsCandidate(int line) { return line >= 0 && line < gSp.count; }
 
@@ -385,12 +385,12 @@ constexpr int kCaColumn = 60, kCaRow = 33;
 constexpr int32_t kCaChanged = 15, kCaRaised = 70, kCaPlain = 144;
 constexpr int16_t kCaSlotFrame = 34;  // + side: the figures' backdrop
 
-struct Upgrade {
+struct SsUpgrade {
     CampaignReward reward{};
     CampaignState work{};
     int side = -1;
 };
-Upgrade gCa;
+SsUpgrade gCa;
 
 int caTypeCount() {
     if (gCa.side < 0) return 0;
@@ -605,7 +605,7 @@ uint16_t openSetPickerScreen(const SetCandidate* candidates, int count, bool add
                              int denominator, int threshold, int multiplier, int16_t* chosenIndex,
                              char* chosenName, int group, int slot) {
     if (count < 0 || (count > 0 && !candidates)) return 1;
-    Picker p;
+    SsPicker p;
     p.candidates = candidates;
     p.count = count;
     p.addNone = addNone;
@@ -717,7 +717,7 @@ void noteNewArmySet(const char* name) {
 
 uint16_t openCampaignArmyScreen(const CampaignReward& reward) {
     if (reward.count < 1) return 1;
-    gCa = Upgrade{};
+    gCa = SsUpgrade{};
     gCa.reward = reward;
     gCa.work = gCampaignState;
     for (int s = 0; s < kSides && gCa.side < 0; ++s)
