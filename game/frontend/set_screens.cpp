@@ -265,7 +265,10 @@ void acOk() {
     char typed[kPlayerNameMax + 1] = {};
     xGetEntryText(kAcName, typed, sizeof typed);
     xCloseTopPopup();
-    if (typed[0] && rec::nameOf(g.Side[side].name) != typed) sendSetPlayerName(side, typed);
+    // The entry shows at most 19 characters of a longer name; that part
+    // left as it was is no new name.
+    if (typed[0] && rec::nameOf(g.Side[side].name).substr(0, kPlayerNameMax) != typed)
+        sendSetPlayerName(side, typed);
     if (file.empty()) return;
     const std::string path = acPath(file);
     if (gSsHooks.withinPoints && !gSsHooks.withinPoints(path.c_str())) {

@@ -357,11 +357,12 @@ TEST_F(SetScreens, OkSendsOnlyWhatChangedAndNothingForAnotherPlayersSide) {
         {"a new name, no line", false, "Brenna", false, {309}},
         {"an empty name is no change", false, "", true, {404}},
         {"another machine's human side", true, "Brenna", true, {}},
+        {"a long name shown cut is no change", false, nullptr, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_ssSent.clear();
-        rec::setName(g.Side[0].name, "Aldric");
+        rec::setName(g.Side[0].name, std::strstr(c.what, "long") ? "Aldric of the Northern Marches" : "Aldric");
         g.armySetName[0][0] = 0;
         xNetSession.playerCount = c.elsewhere ? 2 : 1;
         g.Side[0].netPlayer = c.elsewhere ? 1 : 0;
