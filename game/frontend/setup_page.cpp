@@ -24,6 +24,7 @@
 #include "game/frontend/game_options_dialog.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/option_presets.h"
+#include "game/frontend/set_screens.h"
 #include "game/frontend/shields.h"
 #include "game/frontend/side_roster.h"
 #include "game/frontend/side_setup.h"
@@ -254,9 +255,9 @@ void setupRefresh(xcScreen*) {
         const bool blocked = st.ownReady || !st.live || !s.present || humanThere(i) ||
                              (!st.mayChangeControls && !host && s.control != kControlHuman);
         const bool control = !blocked && (st.mayChangeControls || host);
-        // Renaming without asking for a name (the army picture sets) waits
-        // for the picture set chooser.
-        const bool rename = !blocked && (host || one || humanHere(i)) && gMenu.check17;
+        // With the naming switch the button asks for a name, else it opens
+        // the army-set chooser, where the name is changed too.
+        const bool rename = !blocked && (host || one || humanHere(i));
         setEnabled(kFirstControlButton + i, control);
         setEnabled(kFirstRenameButton + i, rename);
         setEnabled(kFirstShieldButton + i, control);
@@ -308,6 +309,7 @@ uint16_t setupEvent(xcEvent* ev) {
                 sendRequestSideControl(id - kFirstControlButton, nextSideControl(id - kFirstControlButton));
             } else if (id >= kFirstRenameButton && id < kFirstRenameButton + kSides) {
                 if (gMenu.check17) renameSide(id - kFirstRenameButton);
+                else openPictureSetScreen(id - kFirstRenameButton);
             } else if (id >= kFirstShieldButton && id < kFirstShieldButton + kSides) {
                 openShieldsScreen(id - kFirstShieldButton);
             } else if (id >= kFirstDetailsButton && id < kFirstDetailsButton + kSides) {

@@ -53,6 +53,8 @@ void standardScreenCursorPlainOver(int32_t x, int32_t y, int32_t, int32_t firstP
 
 void pointerScreenCursor(int32_t, int32_t, int32_t) { showCursor(false); }
 
+void showScreenCursor(bool overControl) { showCursor(overControl); }
+
 void plainScreenCursor(int32_t, int32_t, int32_t) {
     if (setTurnTimerCursor()) return;
     showCursor(false);

@@ -28,6 +28,9 @@ void plainScreenCursor(int32_t x, int32_t y, int32_t modifiers);
 // The plain pointer alone, without the turn clock or a hover test (the
 // turn banner).
 void pointerScreenCursor(int32_t x, int32_t y, int32_t modifiers);
+// The hover pointer or the plain one, as a screen's own cursor rule
+// decides (a hot area whose cells are not all usable).
+void showScreenCursor(bool overControl);
 
 // Shows a cursor resource in place of the animated cursor. The resource is
 // loaded only when it differs from the one loaded last; a number the

@@ -92,6 +92,21 @@ Look lookOf(const std::string& name, bool hero) {
         {"WRAITHS", {Body::kFlyer, kShade, kBlack, kMagic3, kGreyLight, 0}},
         {"UNDEAD_B", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
         {"UNDDRAGN", {Body::kDragon, kParchmentDark, kGreyDark, kParchment, kMagic3, 0}},
+        {"SCOUTS", {Body::kFoot, kGreen, kForest1, kSkin2, kSkin3, 3}},
+        {"LIGHTINF", {Body::kFoot, kSky, kPanel, kWhite, kSkin3, 1}},
+        {"HEAVYINF", {Body::kFoot, kGreyDark, kStoneDark, kGreyLight, kSkin3, 5}},
+        {"LIGHTCAV", {Body::kRider, kSky, kPanel, kWhite, kSkin3, 1}},
+        {"HEAVYCAV", {Body::kRider, kGreyDark, kStoneDark, kGold, kSkin3, 2}},
+        {"GRIFFONS", {Body::kFlyer, kGoldDark, kSkin0, kGold, kRed, 0}},
+        {"ELEPHANT", {Body::kBeast, kGreyLight, kGreyDark, kWhite, kParchment, 0}},
+        {"PEGASI", {Body::kFlyer, kWhite, kGreyLight, kSky, kGold, 0}},
+        {"ELEM_AIR", {Body::kFlyer, kSky, kMagic1, kWhite, kMagic3, 0}},
+        {"FDEMON", {Body::kGiant, kRed, kRedDark, kYellow, kGold, 5}},
+        {"DRAGON", {Body::kDragon, kGold, kGoldDark, kRed, kRed, 0}},
+        {"DWARFINF", {Body::kFoot, kRedDark, kStoneDark, kGold, kSkin1, 5}},
+        {"CENTAUR", {Body::kRider, kSkin0, kStoneDark, kSkin2, kSkin3, 3}},
+        {"OGRES", {Body::kGiant, kGreen, kGreenDark, kSkin2, kSkin1, 6}},
+        {"GREATSHP", {Body::kSiege, kPanel, kSkin0, kWhite, kSkin3, 0}},
     };
     for (const auto& e : table)
         if (name == e.name) return e.look;

@@ -1,0 +1,38 @@
+# A side's army set in the real program: thn3 -a -s"TWINFEN" headless with
+# seeded dice at 640, 800 and 1024 wide. On the set-up page (screen 7) side
+# 0's name button (9) opens the army-set chooser (popup 80) while the
+# naming switch is off; New (9) asks for a name (popup 4), where "Mine" and
+# Enter make the set PGS\Mine.PGS of the default types, listed and chosen;
+# Delete (13) asks first (popup 96) and No keeps it; OK (2) gives side 0
+# the set; Ready (69) then starts the game with its types, up to the
+# settled main screen (10). Ctrl+S (char 19) shoots the chooser, the
+# chooser with the new set, the delete question, the page and the first
+# turn, kept as set_screens_WHAT_WIDTH.bmp.
+
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
+
+foreach(size "640 480" "800 600" "1024 768")
+  fresh_game_folder()
+  screen_size_for_run("${size}")
+  set(shot "wait 300\nchar 19\nwait 200\n")
+  file(WRITE ${WORK}/script.txt
+    "screen 7 5000\nwait 300\ncontrol 9\nscreen 80 3000\n${shot}"
+    "control 9\nscreen 4 3000\nwait 200\nchar 77\nchar 105\nchar 110\nchar 101\nwait 200\nchar 13\nscreen 80 3000\n${shot}"
+    "control 13\nscreen 96 3000\n${shot}control 3\nscreen 80 3000\nwait 200\n"
+    "control 2\nscreen 7 3000\n${shot}"
+    "control 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\n${shot}")
+  set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
+  run_game("${width} x ${height}; the army-set chooser did not open, make, keep or give the set as scripted" 60
+           ${WORK}/game -a "-sTWINFEN")
+  if(NOT EXISTS ${WORK}/game/PGS/Mine.PGS)
+    message(FATAL_ERROR "${width} x ${height}: the new set PGS/Mine.PGS was not made or not kept")
+  endif()
+  set(names)
+  foreach(what chooser new_set delete_question page first_turn)
+    list(APPEND names set_screens_${what}_${width}.bmp)
+  endforeach()
+  keep_screenshots(${WORK}/game "the army-set screens at ${width} wide" ${names})
+endforeach()
