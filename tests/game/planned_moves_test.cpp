@@ -239,6 +239,33 @@ TEST_F(PlannedMoves, ACityOfASideAtPeaceGetsWarDeclaredBeforeTheAttack) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PlannedMoves, ABlockedMoveWhoseAttacksAlwaysWinStopsAtTheCap) {
+    // A winding corridor of land in impassable peaks, a weak enemy army on
+    // every square of it but the first: each step is a battle won.
+    paint(0, 0, 15, 11, testenv::kPeaks);
+    paint(0, 5, 15, 5, testenv::kLand);
+    paint(15, 6, 15, 6, testenv::kLand);
+    paint(0, 7, 15, 7, testenv::kLand);
+    for (int x = 1; x < 16; ++x) addArmy(0, x, 5);
+    addArmy(0, 15, 6);
+    for (int x = 15; x >= 1; --x) addArmy(0, x, 7);
+    for (int a = 1; a < g.nArmy; ++a) g.Army[a].setStrength(1), g.Army[a].setHits(1);
+    const int a = ours(0, 5, 100);
+    g.Army[a].setStrength(9);
+    g.Army[a].setHits(7);
+    rebuildMapOwnership();
+    selectArmyAlone(a);
+    sent.clear();
+    EXPECT_EQ(executePlannedMove(0, 7), 1);
+    ASSERT_TRUE(armyInUse(a));
+    EXPECT_EQ(count(330), kPlannedMoveRepeats) << "one destination a move, sixteen moves";
+    EXPECT_TRUE(traced("Stopped at enemy square"));
+    int left = 0;
+    for (int e = 1; e < a; ++e) left += armyInUse(e);
+    EXPECT_GT(left, 0) << "the corridor was not cleared";
+    EXPECT_LT(left, 31);
+}
+
 TEST_F(PlannedMoves, AnArmyInTransitIsARecordThatFits) {
     ArmyRecord r{};
     for (int code = -5; code <= -1; ++code) {
