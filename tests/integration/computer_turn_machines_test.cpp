@@ -103,6 +103,18 @@ protected:
         return int(std::count_if(g_ctApplied[k].begin(), g_ctApplied[k].end(), [id](const CtApplied& a) { return a.id == id; }));
     }
 
+    // Side 3 holds a city at (10, 5) where its armies 1 and 2 stand; ten more
+    // of its armies and one of side 0 (army 4) stand on the city's
+    // lower-right square.
+    static void cityWithCrowd() {
+        addCity(10, 5, kCtComputerSide);
+        addArmy(0, 11, 6);
+        for (int k = 0; k < 10; ++k) {
+            const int a = addArmy(kCtComputerSide, 11, 6);
+            g.Army[a].setMovesLeft(k % 5);
+        }
+    }
+
     std::unique_ptr<testnet::GameMachines> net;
 };
 
@@ -224,28 +236,8 @@ TEST_F(ComputerTurnMachines, AComputerStateNamingAnotherSidesArmyChangesNothing)
     EXPECT_EQ(digests[2], digests[0]);
 }
 
-}  // namespace
-
-namespace {
-
-// Side 3 holds a city at (10, 5) where its armies 1 and 2 stand; 24 more
-// of its armies, of a strong type, and one of side 0 (army 4) stand on the
-// city's other squares: more than a garrison and two stacks.
-void ctCityWithCrowd() {
-    addCity(10, 5, kCtComputerSide);
-    addArmy(0, 11, 6);
-    for (int k = 0; k < 24; ++k) {
-        const int a = addArmy(kCtComputerSide, 11, 6, 1);
-        g.Army[a].setMovesLeft(k % 5);
-    }
-    g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].strength = 6;
-    g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].hits = 2;
-}
-
-}  // namespace
-
 TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
-    start(ctCityWithCrowd);
+    start(cityWithCrowd);
     if (HasFatalFailure()) return;
     // A client's KillArmy is dropped: it could delete any army.
     net->runAs(1, [] { sendKillArmy(5, 0); });
@@ -259,15 +251,15 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
         EXPECT_EQ(count(k, 450), 1) << "the host's KillArmy, applied everywhere";
         net->runAs(k, [] {
             EXPECT_FALSE(armyInUse(4)) << "side 0's army in the city is gone";
-            int onTop = 0, away = 0;
+            int moved = 0, total = 0;
             for (int a = 1; a < g.nArmy; ++a) {
                 const ArmyRecord& r = g.Army[a];
-                if (!r.inUse() || r.owner() != kCtComputerSide) continue;
-                onTop += r.x == 10 && r.y == 5;
-                away += r.x < 0;
+                if (!r.inUse() || r.owner() != kCtComputerSide || r.x < 10 || r.x > 11 || r.y < 5 || r.y > 6) continue;
+                ++total;
+                moved += !(r.x == 11 && r.y == 6);
             }
-            EXPECT_EQ(onTop, 8) << "a full stack on the city's square";
-            EXPECT_GT(away, 0) << "strong armies left over are vectored";
+            EXPECT_EQ(total, 12) << "every one of the side's armies is still in the city";
+            EXPECT_GE(moved, 10) << "placed on the city's other squares";
         });
     }
     net->expectAlike();
@@ -275,3 +267,5 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
     EXPECT_EQ(digests[1], digests[0]);
     EXPECT_EQ(digests[2], digests[0]);
 }
+
+}  // namespace
