@@ -13,6 +13,7 @@
 #include "game/state/army_table.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
+#include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
 #include "game/state/treasury.h"
@@ -167,6 +168,19 @@ void cleanUpCities() {
     const CityArmies index = indexCityArmies();
     for (int city = garrisonCities() - 1; city >= 0; --city)
         if (g.City[city].owner == side && g.City[city].status != 0) cleanOneCity(city, index[size_t(city)]);
+}
+
+void cleanUpEnteredCities() {
+    const int side = garrisonSide();
+    std::vector<int> entered;
+    for (int city = garrisonCities() - 1; city >= 0; --city) {
+        const CityRecord& c = g.City[city];
+        const MapCell* cell = mapCellAt(c.x + 1, c.y + 1);
+        if (c.owner == side && c.status != 0 && cell && cell->occupied()) entered.push_back(city);
+    }
+    if (entered.empty()) return;
+    const CityArmies index = indexCityArmies();
+    for (int city : entered) cleanOneCity(city, index[size_t(city)]);
 }
 
 void cleanUpCity(int city) {

@@ -11,6 +11,10 @@
 void cleanUpCities();
 // One city of the side played (nothing for an index outside the cities).
 void cleanUpCity(int city);
+// Every standing city of the side whose lower-right square is occupied
+// (where a move into the city ends), from the highest index down, from one
+// pass over the army table.
+void cleanUpEnteredCities();
 // How many of the city's armies stay: 0..8.
 int garrisonSize(int city);
 // Sets the army's order, square and home city; the change is shown (the

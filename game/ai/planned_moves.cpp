@@ -277,12 +277,7 @@ int executePlannedMove(int x, int y) {
         break;
     }
     deselect(side);
-    for (int city = planCities() - 1; city >= 0; --city) {
-        const CityRecord& c = g.City[city];
-        if (c.owner != side || c.status == 0) continue;
-        const MapCell* cell = mapCellAt(c.x + 1, c.y + 1);
-        if (cell && cell->occupied()) cleanUpCity(city);
-    }
+    cleanUpEnteredCities();
     return 1;
 }
 
