@@ -332,3 +332,13 @@ void buildCityLinks(bool fromRecords) {
     findRuinNearestCities();
     gLinkBuild.scratch.clear();
 }
+
+int cityLinkCity(int city, int link) {
+    if (city < 0 || city >= kLinkCities || link < 0 || link >= kLinksPerCity) return kLinkNone;
+    return computerTurnState().cityLinks[city][link].city;
+}
+
+int cityLinkDistance(int city, int link) {
+    if (city < 0 || city >= kLinkCities || link < 0 || link >= kLinksPerCity) return 0;
+    return linkReach(computerTurnState().cityLinks[city][link]);
+}

@@ -49,3 +49,7 @@ void findRuinNearestCities();
 void setUpAiSides();
 // The table emptied (every entry 80, no claims, no ruin's city).
 void clearCityLinks();
+// Entry k of a city's row: the linked city (80 none) and the way's
+// distance, the land path's, else the flying path's (0 none).
+int cityLinkCity(int city, int link);
+int cityLinkDistance(int city, int link);

@@ -6,9 +6,13 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
+#include "game/ai/aggression.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
+#include "game/ai/garrison.h"
+#include "game/ai/planned_moves.h"
+#include "game/ai/rescue.h"
 #include "game/ai/situation.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
@@ -59,23 +63,33 @@ void stepTraceSide() {
     if (aiTraceOn()) setAiDebugLine(0, "Real AI Player this %d view %d", cs().aiSide, g.viewingSide);
     pauseAiDebug(0);
 }
-void stepSetSide() { cs().aiSide = int16_t(g.currentSide); }
+void stepSetSide() {
+    cs().aiSide = int16_t(g.currentSide);
+    clearCityCleanMarks();
+}
+void stepAggression() { rollAggression(); }
+void stepMoveArmies() {
+    moveComputerArmies(0);
+    moveComputerArmies(1);
+}
+void stepRescue() { doInitialRescue(); }
+void stepCleanUpCities() { cleanUpCities(); }
 void stepOwnership() { rebuildMapOwnership(); }
 void stepAgeCityTasks() { updateCityTaskAges(1); }
 void stepEvaluate() { evaluateSituation(0); }
 void stepReviewCities() { reviewCityStatus(cs().aiSide); }
 void stepEndProgress() { sendComputerProgress(99, 0, 100); }
 
-// Steps 5-7, 11-13, 15-21 come with the planning they run.
+// Steps 5, 7, 11, 16-21 come with the planning they run.
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
-    {5, nullptr},           {6, nullptr},       {7, nullptr},          {8, stepOwnership},
-    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, nullptr},
-    {13, nullptr},          {14, stepReviewCities}, {15, nullptr},     {16, nullptr},
+    {5, nullptr},           {6, stepAggression}, {7, nullptr},         {8, stepOwnership},
+    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, stepMoveArmies},
+    {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, nullptr},
     {17, nullptr},          {18, nullptr},      {19, nullptr},         {20, nullptr},
     {21, nullptr},          {22, stepEndProgress},
 };

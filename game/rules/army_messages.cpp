@@ -85,6 +85,8 @@ void msgDeleteArmy(int army) {
     rebuildMapOwnership();
 }
 
+void msgKillArmy(int army, int) { msgDeleteArmy(army); }
+
 void msgSetHeroLevel(int army, int level, int value) {
     ArmyRecord* a = armyAt(army);
     if (!a || !a->isHero() || a->heroIndex() >= kHeroes || level < 0 || level > 15) return;

@@ -127,6 +127,7 @@ void registerMessageHandlers() {
     on<334, msgSideArmyUpdate>();
     on<438, msgSideProduction>();
     on<439, msgDeleteArmy>();
+    on<450, msgKillArmy>();
     on<478, msgSideMark>();
     on<489, msgSelectStack>();
     setMessageHandler(483, regroupArmies);

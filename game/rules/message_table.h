@@ -155,7 +155,7 @@
     X(447, SetMenuCheck17, fixed(2), kAll, 0, -1, kHostOnly, fields(value(0))) \
     X(448, VectorStack, fixed(4), kAll, 0, -1, 0, fields(side(0), city(2))) \
     X(449, ComputerState, fixed(44), kNonHost, 0, -1, kHostOnly, fields(opaque(0, 44))) \
-    X(450, KillArmy, fixed(4), kAll, 0, -1, 0, fields(army(0), value(2))) \
+    X(450, KillArmy, fixed(4), kAll, 0, -1, kHostOnly, fields(army(0), value(2))) \
     X(451, TurnTimeLimit, fixed(2), kAll, 0, -1, kHostOnly, fields(range(0, 0, 31))) \
     X(452, RequestFocusCity, fixed(4), kHost, 477, -1, 0, fields(side(0), city(2))) \
     X(454, ComputerProgress, fixed(6), kAll, 0, -1, kHostOnly | kOwnSender, fields(value(0), value(2), value(4))) \

@@ -23,8 +23,14 @@ bool squareOrOff(int x, int y, int lowest) {
 
 }  // namespace
 
+namespace {
+// An army in transit between cities stands at x = y = -1..-5, the turns it
+// still travels.
+bool armySquareFits(int x, int y) { return (x == y && x >= -5 && x <= -1) || squareOrOff(x, y, -2); }
+}  // namespace
+
 bool armyRecordFits(const ArmyRecord& a) {
-    return squareOrOff(a.x, a.y, -2) && squareOrOff(a.destX, a.destY, -2) &&
+    return armySquareFits(a.x, a.y) && squareOrOff(a.destX, a.destY, -2) &&
            ArmyRecord::Owner::get(a.kind) <= unsigned(kNoSide) && ArmyRecord::HeroIndex::get(a.use) < unsigned(kHeroes);
 }
 

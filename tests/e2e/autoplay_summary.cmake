@@ -4,8 +4,9 @@
 #     summary's form, and then the very line of the run without it;
 #   - saved and loaded at turn 5 (THN3_AUTOPLAY_SAVE=5) the run prints the
 #     same lines, summaries included;
+#   - the same seed played again gives the same line;
 #   - the trace of one turn shows the neutral cities claimed in the first
-#     computer turn;
+#     computer turn, and each side's rescue and clean-up of its two cities;
 #   - a value other than 0 or 1 ends the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
@@ -63,10 +64,26 @@ if(NOT rc EQUAL 0 OR NOT reloaded STREQUAL summed)
   message(FATAL_ERROR "saved and loaded at turn 5: status ${rc}, '${reloaded}', not the plain run's '${summed}'")
 endif()
 
+run(10 "" 0 0 again err rc)
+if(NOT rc EQUAL 0 OR NOT again STREQUAL plain)
+  message(FATAL_ERROR "the seed played again: status ${rc}, '${again}', not '${plain}'")
+endif()
+
 run(1 "" 0 1 out err rc)
 if(NOT rc EQUAL 0 OR NOT err MATCHES "\nai: [0-7] [0-9]+ [^\n]+ claimed by player [0-7]\n")
   message(FATAL_ERROR "no claim in the trace of the first turn: status ${rc}, '${err}'")
 endif()
+# Every side's turn looks after its armies in the open and tidies each of
+# its cities (GRANDVEL: eight sides, two cities each).
+foreach(side RANGE 0 7)
+  string(REGEX MATCHALL "ai: ${side} In doInitialRescue" rescues "${err}")
+  string(REGEX MATCHALL "ai: ${side} \\[[0-9]+\\] cleanUpCity [0-9]+, '[^']+' Armies [0-9]+ heros [0-9]+ Garrison [0-8]" cleaned "${err}")
+  list(LENGTH rescues nr)
+  list(LENGTH cleaned nc)
+  if(NOT nr EQUAL 1 OR NOT nc EQUAL 2)
+    message(FATAL_ERROR "side ${side}: ${nr} rescue and ${nc} clean-up lines in the first turn's trace")
+  endif()
+endforeach()
 
 run(1 "" x 0 out err rc)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "autoplay: THN3_AUTOPLAY_SUMMARY must be 0 or 1, not \"x\"")

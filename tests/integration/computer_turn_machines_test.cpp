@@ -41,6 +41,7 @@ struct CtApplied {
     int word;
 };
 std::vector<CtApplied> g_ctApplied[kCtMachines];
+void (*g_ctExtra)() = nullptr;  // more of the world, built on every machine
 
 void ctObserve(int id, int, const uint8_t* payload, int length) {
     const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
@@ -59,11 +60,14 @@ protected:
     }
     void TearDown() override {
         net.reset();
+        g_ctExtra = nullptr;
         TurnWorld::TearDown();
     }
 
-    // Three machines meet, take the host's dice, and come to side 3's turn.
-    void start() {
+    // Three machines meet, take the host's dice, and come to side 3's turn;
+    // `extra` adds to the world each machine builds.
+    void start(void (*extra)() = nullptr) {
+        g_ctExtra = extra;
         net = std::make_unique<testnet::GameMachines>(kCtMachines, clock(), 4409);
         net->meet("Computer turn", [](int k) {
             setLocalSeed(uint16_t(500 + k));
@@ -71,6 +75,7 @@ protected:
             addArmy(kCtComputerSide, 10, 5);  // armies 1 and 2
             addArmy(kCtComputerSide, 10, 5);
             addArmy(0, 20, 5);              // army 3
+            if (g_ctExtra) g_ctExtra();
             rebuildMapOwnership();
             gMachine.observer = ctObserve;
         });
@@ -96,6 +101,18 @@ protected:
     }
     static int count(int k, int id) {
         return int(std::count_if(g_ctApplied[k].begin(), g_ctApplied[k].end(), [id](const CtApplied& a) { return a.id == id; }));
+    }
+
+    // Side 3 holds a city at (10, 5) where its armies 1 and 2 stand; ten more
+    // of its armies and one of side 0 (army 4) stand on the city's
+    // lower-right square.
+    static void cityWithCrowd() {
+        addCity(10, 5, kCtComputerSide);
+        addArmy(0, 11, 6);
+        for (int k = 0; k < 10; ++k) {
+            const int a = addArmy(kCtComputerSide, 11, 6);
+            g.Army[a].setMovesLeft(k % 5);
+        }
     }
 
     std::unique_ptr<testnet::GameMachines> net;
@@ -213,6 +230,38 @@ TEST_F(ComputerTurnMachines, AComputerStateNamingAnotherSidesArmyChangesNothing)
             EXPECT_EQ(gStackSelection[kCtComputerSide].count, 2) << k;
             EXPECT_EQ(gStackSelection[0].count, 0) << k;
         });
+    net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
+    start(cityWithCrowd);
+    if (HasFatalFailure()) return;
+    // A client's KillArmy is dropped: it could delete any army.
+    net->runAs(1, [] { sendKillArmy(5, 0); });
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { EXPECT_TRUE(armyInUse(5)); });
+
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 450), 1) << "the host's KillArmy, applied everywhere";
+        net->runAs(k, [] {
+            EXPECT_FALSE(armyInUse(4)) << "side 0's army in the city is gone";
+            int moved = 0, total = 0;
+            for (int a = 1; a < g.nArmy; ++a) {
+                const ArmyRecord& r = g.Army[a];
+                if (!r.inUse() || r.owner() != kCtComputerSide || r.x < 10 || r.x > 11 || r.y < 5 || r.y > 6) continue;
+                ++total;
+                moved += !(r.x == 11 && r.y == 6);
+            }
+            EXPECT_EQ(total, 12) << "every one of the side's armies is still in the city";
+            EXPECT_GE(moved, 10) << "placed on the city's other squares";
+        });
+    }
     net->expectAlike();
     const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
     EXPECT_EQ(digests[1], digests[0]);
