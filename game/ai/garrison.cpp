@@ -125,12 +125,14 @@ void cleanOneCity(int city, const std::vector<int16_t>& standing) {
     order.insert(order.end(), rest.begin(), rest.end());
 
     std::vector<bool> placed(order.size(), false);
+    int onSquare[2][2] = {};  // the side's armies placed on each of the city's squares
     auto placeSome = [&](int limit, int x, int y, auto&& wanted) {
         int done = 0;
         for (size_t i = 0; i < order.size() && done < limit; ++i) {
             if (placed[i] || !armyInUse(order[i]) || !wanted(order[i])) continue;
             placeArmy(order[i], 0, x, y, city);
             placed[i] = true;
+            ++onSquare[y - c.y][x - c.x];
             ++done;
         }
     };
@@ -145,9 +147,19 @@ void cleanOneCity(int city, const std::vector<int16_t>& standing) {
         const ArmyRecord& r = g.Army[a];
         if (r.isHero() || armyTypeValue(r.type(), 0) > kGarrisonStrongValue) {
             vectorArmy(a, city);
-        } else {
-            placeArmy(a, 0, r.x, r.y, findCityAtSquare(r.x, r.y, false));
+            continue;
         }
+        // A weak army stays in the city, where it stands while its square
+        // has room, else on another square with room; with none it goes
+        // too, so that no square holds more than a stack.
+        int sx = r.x - c.x, sy = r.y - c.y;
+        for (int k = 0; k < 4 && onSquare[sy][sx] >= S; ++k) sx = k % 2, sy = k / 2;
+        if (onSquare[sy][sx] >= S) {
+            vectorArmy(a, city);
+            continue;
+        }
+        ++onSquare[sy][sx];
+        placeArmy(a, 0, c.x + sx, c.y + sy, findCityAtSquare(c.x + sx, c.y + sy, false));
     }
     remarkCity(c);
 }

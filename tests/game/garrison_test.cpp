@@ -4,6 +4,8 @@
 // off by vectoring; the army values the ranking reads.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/ai/army_values.h"
 #include "game/ai/garrison.h"
 #include "game/ai/vectoring.h"
@@ -159,6 +161,33 @@ TEST_F(Garrison, TheCleanUpPlacesKillsVectorsAndReleases) {
     EXPECT_TRUE(cell(6, 5).occupied());
     EXPECT_TRUE(cell(7, 5).occupied());
     EXPECT_EQ(cell(7, 6).occupied(), released > 0);
+}
+
+TEST_F(Garrison, ArmiesLeftOverNeverMakeASquareHoldMoreThanAStack) {
+    setCurrentTurn(2);
+    g.Side[kAi].control = 0;  // an early quiet city keeps 2
+    ArmyTypeRecord& weak = g.ArmyType[kAi * kArmyTypesPerSide + 0];
+    weak.strength = 1, weak.hits = 1;
+    // Thirty weak armies crowd the square the placement fills first: the
+    // ones left over find room on the city's other squares.
+    std::vector<int> own;
+    for (int k = 0; k < 30; ++k) {
+        own.push_back(ours(6, 5));
+        g.Army[own.back()].setType(0);
+        g.Army[own.back()].setMovesLeft(k % 7);
+    }
+    rebuildMapOwnership();
+    cleanUpCity(city);
+    int onSquare[2][2] = {}, off = 0;
+    for (int a : own) {
+        const ArmyRecord& r = g.Army[a];
+        ASSERT_TRUE(r.inUse());
+        if (r.x >= 6 && r.x <= 7 && r.y >= 5 && r.y <= 6) ++onSquare[r.y - 5][r.x - 6];
+        else ++off;
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_LE(onSquare[y][x], 8) << "square " << 6 + x << "," << 5 + y;
+    EXPECT_EQ(off, 0) << "the city had room for all thirty";
 }
 
 TEST_F(Garrison, ArmiesWithStackTasksKeepTheirOwnSquare) {
