@@ -30,6 +30,8 @@
 #include "game/state/rule_lists.h"
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
+#include "tools/thn3kit/art_map.h"
+#include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/type_files.h"
 
@@ -682,6 +684,7 @@ private:
             rec::setName(r.name, set.name.c_str());
             rec::setName(r.text, set.text.c_str());
             for (int k = 0; k < 3; ++k) rec::setName(r.shield[k], set.shield[k].c_str());
+            rec::setName(r.pictureName, set.advisor.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;
@@ -960,6 +963,33 @@ bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
+std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor) {
+    std::vector<uint8_t> bytes(19 * 64, 0);
+    for (size_t i = 0; i < 19; ++i)
+        std::memcpy(bytes.data() + i * 64, advisor.line[i].data(), std::min<size_t>(advisor.line[i].size(), 63));
+    return bytes;
+}
+
+namespace {
+
+// Every advisor's picture and verdict file in ADVISOR\.
+void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag) {
+    std::error_code ec;
+    std::filesystem::create_directories("ADVISOR", ec);
+    const kitart::ArtPalette inks = kitart::resolveInks(palette);
+    for (const Advisor& a : types.advisors) {
+        const std::string stem = "ADVISOR/" + a.name;
+        const std::vector<uint8_t> picture = kitart::advisorPicture(a.look).bmp(inks);
+        const std::vector<uint8_t> verdicts = advisorVerdictFile(a);
+        if (!plat::writeFileAtomic(stem + ".BMP", picture.data(), picture.size()))
+            diag.error(Origin{stem + ".BMP"}, "cannot be written");
+        if (!plat::writeFileAtomic(stem + ".AVR", verdicts.data(), verdicts.size()))
+            diag.error(Origin{stem + ".AVR"}, "cannot be written");
+    }
+}
+
+}  // namespace
+
 bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag) {
     const TypeSet& types = kit.types;
     const NameLists& names = kit.names;
@@ -968,6 +998,7 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     setDataOverride(false);
     makeGameFolders();
     if (!writeTypeFiles(types, diag)) return false;
+    writeAdvisors(types, palette, diag);
     if (!writeStrategicTemplates(types, palette)) diag.error(Origin{"RANDOM/GRASS"}, "cannot be written");
     // The site names a random scenario's link sites are named from.
     if (!writeRuleList(kLinkSiteNames, kFolderCurrent, names.sites))

@@ -84,6 +84,10 @@ struct SampleKit {
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
+// The 1,216 bytes of an advisor's verdict file: its 19 strings, each in 64
+// bytes, zero-filled.
+std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor);
+
 // Writes the compiled samples into the current folder (the game folder),
 // the strategic pictures in `palette`.
 bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag);
