@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
@@ -30,7 +29,6 @@ constexpr int kBoTrialRuns = 10;
 constexpr int kBoJoin = 4, kBoFirstClosing = 8;
 
 struct OddsShown {
-    bool open = false;
     uint8_t file[kVerdictFileSize] = {};
     int average = -1;
     std::string text;
@@ -64,7 +62,6 @@ void boNotify(int32_t code) {
     if (code == 4) {
         // The verdict file's copy goes with the screen.
         std::memset(gOdds.file, 0, sizeof gOdds.file);
-        gOdds.open = false;
         return;
     }
     standardScreenNotify(code);
@@ -170,7 +167,6 @@ bool openBattleOddsScreen(int x, int y) {
     pictures().load(kBoAdvisorBitmap, rec::nameOf(g.Side[side].pictureName).c_str(), kFolderAdvisor);
     if (!readVerdictFile(side, gOdds.file)) return false;
     if (openScreenPopup(kBattleOddsLayout, boEvent, boRefresh, standardScreenCursor, boNotify, boDraw) != 0) return false;
-    gOdds.open = true;
     int wins = 0;
     for (int i = 0; i < kBoTrialRuns; ++i) wins += simulateBattle(side, x, y);
     showBattleOdds(wins / kBoTrialRuns);

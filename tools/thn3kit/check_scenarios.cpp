@@ -287,14 +287,16 @@ private:
         }
     }
 
-    // Every present side's picture name names an advisor: a picture that
-    // reads at 128 x 160 and a verdict file of 19 strings of 64 bytes, each
-    // one the battle odds read ended within its 64 bytes and not empty.
+    // A human side names an advisor (its player may ask for the odds), and
+    // every advisor a present side names has a picture that reads at
+    // 128 x 160 and a verdict file of 19 strings of 64 bytes, each one the
+    // battle odds read ended within its 64 bytes and not empty.
     void checkAdvisors() {
         for (int side = 0; side < kSides; ++side) {
             if (!g.Side[side].present) continue;
             const std::string name = rec::nameOf(g.Side[side].pictureName);
             const std::string who = "side " + std::to_string(side) + "'s advisor " + name;
+            if (name.empty() && g.Side[side].control != kControlHuman) continue;
             if (name.empty() || !isPlainName(name.c_str())) {
                 error("side " + std::to_string(side) + " names no advisor");
                 continue;

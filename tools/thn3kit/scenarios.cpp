@@ -97,6 +97,7 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     if (!s.placedHeroes.empty() && !s.heroes) diag.error(r.at, "hero_squares needs heroes=1");
     s.goldRuins = f.num("gold_ruins", 0, 0, 1);
     s.bareCities = f.num("bare_cities", 0, 0, 1);
+    s.advisors = f.num("advisors", 1, 0, 1);
 }
 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
@@ -105,7 +106,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
-            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities"});
+            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -684,7 +685,7 @@ private:
             rec::setName(r.name, set.name.c_str());
             rec::setName(r.text, set.text.c_str());
             for (int k = 0; k < 3; ++k) rec::setName(r.shield[k], set.shield[k].c_str());
-            rec::setName(r.pictureName, set.advisor.c_str());
+            if (s_.advisors) rec::setName(r.pictureName, set.advisor.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;

@@ -48,6 +48,9 @@ struct ScenarioSource {
     bool goldRuins = false;
     // Cities with nothing to build, so that none starts with a garrison.
     bool bareCities = false;
+    // The sides named by their advisors (SIDES.DAT's picture names); 0 leaves
+    // the names empty, for a sample only the computer plays.
+    bool advisors = true;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
