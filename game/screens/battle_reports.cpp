@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/text_table.h"
+#include "engine/gfx/image_frame.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/army_figure.h"
@@ -97,9 +98,8 @@ void brFill(bool withBoxes) {
     const BattleReport& r = g.battleReport[slot];
     const std::string place = brPlaceName(r);
     xSetCtrlText(kBrPlace, place.c_str());
-    const int attacker = std::min<int>(r.attacker, kSidesWithNeutral - 1);
-    xSetCtrlImage(kBrShield, kBrShieldFrame + attacker);
-    xSetCtrlImage(kBrShield2, kBrShieldFrame + attacker);
+    xMarkCtrlDirty(kBrShield);
+    xMarkCtrlDirty(kBrShield2);
     const std::string name(r.attackerName, strnlen(r.attackerName, sizeof r.attackerName));
     xSetCtrlText(kBrWho, formatTextFields(brText(kBrWhoText, 0), {name, place}).c_str());
     xSetCtrlText(kBrHow, brText(kBrWhoText, r.repelled ? 2 : 1));
@@ -117,11 +117,6 @@ void brFill(bool withBoxes) {
 
 void brRefresh(xcScreen*) {
     for (int32_t id : {kBrClose, kBrMapArea, kBrRepelledBox, kBrLostBox, kBrHeroBox}) xSetCtrlState(id, 0);
-    // Without a report nothing but the line saying so.
-    for (int32_t id : {kBrShield, kBrShield2}) {
-        if (gReports.count > 0) xShowCtrl(id);
-        else xHideCtrl(id);
-    }
     for (int32_t id : {kBrPrevious, kBrNext}) xSetCtrlState(id, gReports.count > 1 ? 0 : 2);
     xScreenStack.xRedrawDirty();
 }
@@ -139,11 +134,16 @@ void brDraw(int32_t id, int32_t x, int32_t y, int32_t) {
         reportMap().draw(true, x, y);
         return;
     }
-    if (id != kBrFigures) return;
+    if (id != kBrFigures && id != kBrShield && id != kBrShield2) return;
+    // Without a report nothing but the line saying so: no shields, no armies.
     const int slot = brSlotAt(gReports.side, gReports.position);
     if (slot < 0) return;
     const BattleReport& r = g.battleReport[slot];
     const int side = std::min<int>(r.attacker, kSidesWithNeutral - 1);
+    if (id != kBrFigures) {
+        xDrawImageFrame(kBrShieldFrame + side, x, y);
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         const int fx = x + (i % 4) * 49, fy = y + (i / 4) * 50;
         const int16_t what = r.figure[i] == kBrNoFigure ? kNoFigure : r.figure[i];

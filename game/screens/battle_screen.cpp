@@ -471,7 +471,10 @@ bool openBattleDisplay(int side) {
     if (view.isSetUp()) view.centreOn(r.targetX, r.targetY, 0, 0);
     if (xScreenStack.xGetScreenId() == kMainGameScreen && mainStrategicMap().isSetUp())
         mainStrategicMap().draw(true, -1, -1);
+    // Open before the popup comes up: its first drawing paints the columns.
+    gShow.open = true;
     if (openScreenPopup(kBattleLayout, bsEvent, bsRefresh, standardScreenCursor, bsNotify, bsDraw) != 0) {
+        gShow.open = false;
         bsBarrier(1);
         redrawEventMessages();
         return false;
@@ -479,7 +482,6 @@ bool openBattleDisplay(int side) {
     xLog(1, "battle display: side %d against %d at (%d, %d)\n", r.attackerSide, r.defenderSide, r.targetX,
          r.targetY);
     playSoundCue(0, 0);
-    gShow.open = true;
     gShow.finishPending = true;
     xScreenStack.xDrawPopupFrame();
     bsFill();

@@ -1,6 +1,7 @@
 #include "game/screens/gold_transfer.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/army_info.h"
+#include "game/screens/battle_odds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -352,8 +353,6 @@ MainControlStates mainControlStates() {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
     }
-    // The stack's strength opens nothing yet.
-    setState(s, kStackStrength, kStateDisabled);
     return s;
 }
 
@@ -568,6 +567,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         }
         if (ev->id == kTurnSummary) {
             openTurnSummaryScreen(ev->x, ev->y);
+            break;
+        }
+        if (ev->id == kStackStrength) {
+            if (!locked) openStackStrengthScreen(ev->x, ev->y);
             break;
         }
         if (ev->id == kMapArea) clearStatusMessages();

@@ -4,6 +4,7 @@
 
 #include "game/rules/ruin_search.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/battle_odds.h"
 #include "game/screens/battle_reports.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/game_menus.h"
@@ -26,6 +27,7 @@ void openSquareInfo(const OpenerPlace& p) { openSquareInfoScreen(p.x, p.y, p.squ
 void openMapLocation(const OpenerPlace& p) { openLocationScreen(p.x, p.y, p.squareX, p.squareY); }
 void openDiplomacyOverview(const OpenerPlace&) { openDiplomacyMatrixScreen(); }
 void openBattleReports(const OpenerPlace&) { openBattleReportsScreen(); }
+void openBattleOdds(const OpenerPlace& p) { openBattleOddsScreen(p.squareX, p.squareY); }
 void openGameMenu(const OpenerPlace& p) { openGameMenuScreen(p.x, p.y); }
 void openHelpMenu(const OpenerPlace& p) { openHelpScreen(p.x, p.y); }
 void openHeroList(const OpenerPlace&) {
@@ -49,6 +51,7 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotSquareInfo] = openSquareInfo;
     t[kSlotMapLocation] = openMapLocation;
     t[kSlotBattleReports] = openBattleReports;
+    t[kSlotBattleOdds] = openBattleOdds;
     t[kSlotReportsMenu] = openReportsMenu;
     t[kSlotReportsPopup] = openHeroMenu;
     t[kSlotCityHistory] = openCityHistory;

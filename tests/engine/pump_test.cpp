@@ -122,6 +122,24 @@ TEST_F(Pump, HeadlessScriptDrivesTheHost) {
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
+TEST_F(Pump, AScriptedClickCarriesTheKeysHeldWithIt) {
+    std::string error;
+    ASSERT_TRUE(host().loadScript("click 10 20 shift\ndown right 3 4 ctrl shift\nup right 3 4\n", &error)) << error;
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    xShellMsg m;
+    while (clock().ms() < 300) {
+        if (xShellPeek(m)) seen.emplace_back(m.msg, m.flags & (plat::kModShift | plat::kModCtrl));
+        else clock().waitStep();
+    }
+    const uint32_t both = plat::kModShift | plat::kModCtrl;
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{{xMSG_MOUSEMOVE, plat::kModShift},
+                                                                 {xMSG_LBUTTONDOWN, plat::kModShift},
+                                                                 {xMSG_LBUTTONUP, plat::kModShift},
+                                                                 {xMSG_RBUTTONDOWN, both},
+                                                                 {xMSG_RBUTTONUP, 0}}));
+    EXPECT_FALSE(host().loadScript("click 1 2 alt\n", &error));
+}
+
 int g_topScreen = 0;
 
 TEST_F(Pump, AScreenLineHoldsTheLaterEventsUntilThatScreenIsOnTop) {

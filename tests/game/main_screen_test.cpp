@@ -119,7 +119,9 @@ TEST_F(MainScreen, ControlStatesByPlayerAndLock) {
         for (int id = 7; id <= 12; ++id) EXPECT_EQ(s.state[id], c.slot1) << c.what << ", slot " << id - 5;
         EXPECT_EQ(s.state[14], 2) << c.what;  // no stack can move
         EXPECT_EQ(s.state[13], c.map) << c.what << ": the command grid goes with the map";
-        for (int id : {15, 16, 17, 18, 19, 23}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
+        for (int id : {15, 16, 17, 18, 19}) EXPECT_EQ(s.state[id], 2) << c.what << ", control " << id;
+        // The strength bar answers while the side may act, like End.
+        EXPECT_EQ(s.state[23], c.endTurn) << c.what;
         // The gold and magic summaries open wherever the strategic map does.
         for (int id : {21, 22}) EXPECT_EQ(s.state[id], c.strategic) << c.what << ", control " << id;
     }

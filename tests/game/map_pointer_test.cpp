@@ -518,6 +518,7 @@ TEST_F(MapActions, AnEmptySlotDoesNothing) {
     EXPECT_TRUE(hasScreenOpener(kSlotSearchRuin));
     EXPECT_TRUE(hasScreenOpener(kSlotDiplomacy));
     EXPECT_TRUE(hasScreenOpener(kSlotDiplomacyOverview));
+    EXPECT_TRUE(hasScreenOpener(kSlotBattleOdds)) << "filled: without a verdict file it opens nothing";
 }
 
 TEST_F(MapActions, AnAttackOnASideNotAtWarAsksAndItsYesDeclaresWarAndAttacks) {

@@ -130,7 +130,7 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EverySample,
-                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL", "LASTKEEP"));
+                         ::testing::Values("SPECK", "TWINFEN", "TWINFENA", "QUADMERE", "TUTORIAL", "GRANDVEL", "LASTKEEP", "FRAY"));
 
 // A loaded sample's army-type order is the default ranking of its types
 // (build time, strength, hits), so the leader of a stack is its army of the

@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(MapMaker, RiversPatchesWoodsAndRoadsHaveTheShapesTheirPiecesNeed) {
-    ASSERT_EQ(samples_.scenarios.size(), 7u);
+    ASSERT_EQ(samples_.scenarios.size(), 8u);
     const auto& types = samples_.types;
     auto isWater = [&](int x, int y) {
         int t = cell(x, y).terrain();

@@ -116,7 +116,7 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
         {"TUTORIAL", 24, 20, 5, 2, 4, 1, 1, false},   {"GRANDVEL", 128, 160, 7, 8, 80, 50, 50, true},
-        {"LASTKEEP", 8, 6, 3, 2, 2, 1, 0, false},
+        {"LASTKEEP", 8, 6, 3, 2, 2, 1, 0, false},     {"FRAY", 8, 6, 3, 2, 2, 0, 0, false},
     };
     for (const auto& f : facts) {
         SCOPED_TRACE(f.folder);
@@ -406,6 +406,13 @@ TEST_F(KitFixture, BadTypeAndScenarioSourcesAreRefused) {
          "effect 58 is outside 1..57"},
         {"two samples in one folder", [&] { replaceIn(scen + "twinfena.kit", "folder=\"TWINFENA\"", "folder=\"TWINFEN\""); },
          scen + "twinfena.kit", "folder TWINFEN is used twice"},
+        {"a side names a missing advisor", [&] { replaceIn(types + "sides.kit", "advisor=\"STEWARD\"", "advisor=\"BURSAR\""); },
+         types + "sides.kit", "names advisor BURSAR, which is none"},
+        {"an advisor without a closing", [&] { replaceIn(types + "sides.kit", "    close7=\"we would win", "    #"); },
+         types + "sides.kit", "advisor MARSHAL needs close7"},
+        {"a verdict string too long",
+         [&] { replaceIn(types + "sides.kit", "join=\"By my reckoning,\"", "join=\"" + std::string(64, 'y') + "\""); },
+         types + "sides.kit", "longer than 63"},
         {"a name list the game cannot read", [&] { replaceIn("data/names/sites.txt", "100 [WHO] [WHAT]", "100 [WHO] [WHAT] [A] [B] [C]"); },
          "data/names/sites.txt", "is not a rule list the game reads"},
     };
@@ -498,6 +505,17 @@ TEST_F(Samples, CheckFindsTheFaultsOfABuiltSample) {
          "ITEM.INI places boots for certain, but it lies nowhere"},
         {"a world nobody names", [&] { testenv::writeFile(tw + "WORLD.DAT", std::string("Elsewhere", 9)); },
          "WORLD.DAT names the world Elsewhere, which neither text 4 nor a world file names"},
+        {"a verdict file one byte short", [&] { cut("game/ADVISOR/SENESCHL.AVR", 19 * 64 - 1); },
+         "advisor SENESCHL: the verdict file is missing or not 1216 bytes"},
+        {"a verdict string not ended",
+         [&] {
+             std::string avr = testenv::readFile("game/ADVISOR/SENESCHL.AVR");
+             avr.replace(8 * 64, 64, std::string(64, 'x'));  // the closing for no wins
+             testenv::writeFile("game/ADVISOR/SENESCHL.AVR", avr);
+         },
+         "advisor SENESCHL: verdict string 8 is empty or not ended"},
+        {"an advisor's picture missing", [&] { fs::remove("game/ADVISOR/STEWARD.BMP"); },
+         "advisor STEWARD: the picture is missing"},
     };
     fs::rename("game", "built");
     for (const auto& f : faults) {

@@ -69,6 +69,10 @@ Canvas shieldPicture(int layer, int n);
 // The side colour ramps (dark to light) and the neutral's.
 uint8_t sideInk(int side, int shade);
 
+// ---- art_advisors.cpp ----
+// An advisor's picture (128 x 160) in side `look`'s colours.
+Canvas advisorPicture(int look);
+
 // ---- art_frames.cpp ----
 Canvas backdrop(int layout);
 Canvas framePiece(int layout, int piece);  // 0 top, 1 left, 2 right, 3 bottom

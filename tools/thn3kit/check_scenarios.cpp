@@ -170,6 +170,7 @@ public:
         checkAreas();
         checkStrategicPictures();
         checkNames();
+        checkAdvisors();
     }
 
 private:
@@ -283,6 +284,39 @@ private:
             if (pic.width != want.w || pic.height != want.h)
                 error(std::string(want.name) + ".BMP is " + std::to_string(pic.width) + " x " +
                       std::to_string(pic.height) + ", not " + std::to_string(want.w) + " x " + std::to_string(want.h));
+        }
+    }
+
+    // A human side names an advisor (its player may ask for the odds), and
+    // every advisor a present side names has a picture that reads at
+    // 128 x 160 and a verdict file of 19 strings of 64 bytes, each one the
+    // battle odds read ended within its 64 bytes and not empty.
+    void checkAdvisors() {
+        for (int side = 0; side < kSides; ++side) {
+            if (!g.Side[side].present) continue;
+            const std::string name = rec::nameOf(g.Side[side].pictureName);
+            const std::string who = "side " + std::to_string(side) + "'s advisor " + name;
+            if (name.empty() && g.Side[side].control != kControlHuman) continue;
+            if (name.empty() || !isPlainName(name.c_str())) {
+                error("side " + std::to_string(side) + " names no advisor");
+                continue;
+            }
+            std::vector<uint8_t> bytes;
+            xPicture pic;
+            if (!plat::readWholeFile("ADVISOR\\" + name + ".BMP", bytes) ||
+                xDecodeBmp(bytes.data(), bytes.size(), pic) != 0 || pic.width != 128 || pic.height != 160)
+                error(who + ": the picture is missing, does not read or is not 128 x 160");
+            bytes.clear();
+            if (!plat::readWholeFile("ADVISOR\\" + name + ".AVR", bytes) || bytes.size() != 19 * 64) {
+                error(who + ": the verdict file is missing or not 1216 bytes");
+                continue;
+            }
+            for (int i = 0; i < 19; ++i) {
+                if (i >= 5 && i <= 7) continue;
+                const uint8_t* at = bytes.data() + i * 64;
+                if (at[0] == 0 || std::memchr(at, 0, 64) == nullptr)
+                    error(who + ": verdict string " + std::to_string(i) + " is empty or not ended");
+            }
         }
     }
 

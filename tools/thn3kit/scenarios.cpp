@@ -30,6 +30,8 @@
 #include "game/state/rule_lists.h"
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
+#include "tools/thn3kit/art_map.h"
+#include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/type_files.h"
 
@@ -95,6 +97,7 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     if (!s.placedHeroes.empty() && !s.heroes) diag.error(r.at, "hero_squares needs heroes=1");
     s.goldRuins = f.num("gold_ruins", 0, 0, 1);
     s.bareCities = f.num("bare_cities", 0, 0, 1);
+    s.advisors = f.num("advisors", 1, 0, 1);
 }
 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
@@ -103,7 +106,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
-            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities"});
+            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -682,6 +685,7 @@ private:
             rec::setName(r.name, set.name.c_str());
             rec::setName(r.text, set.text.c_str());
             for (int k = 0; k < 3; ++k) rec::setName(r.shield[k], set.shield[k].c_str());
+            if (s_.advisors) rec::setName(r.pictureName, set.advisor.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;
@@ -960,6 +964,33 @@ bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
+std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor) {
+    std::vector<uint8_t> bytes(19 * 64, 0);
+    for (size_t i = 0; i < 19; ++i)
+        std::memcpy(bytes.data() + i * 64, advisor.line[i].data(), std::min<size_t>(advisor.line[i].size(), 63));
+    return bytes;
+}
+
+namespace {
+
+// Every advisor's picture and verdict file in ADVISOR\.
+void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag) {
+    std::error_code ec;
+    std::filesystem::create_directories("ADVISOR", ec);
+    const kitart::ArtPalette inks = kitart::resolveInks(palette);
+    for (const Advisor& a : types.advisors) {
+        const std::string stem = "ADVISOR/" + a.name;
+        const std::vector<uint8_t> picture = kitart::advisorPicture(a.look).bmp(inks);
+        const std::vector<uint8_t> verdicts = advisorVerdictFile(a);
+        if (!plat::writeFileAtomic(stem + ".BMP", picture.data(), picture.size()))
+            diag.error(Origin{stem + ".BMP"}, "cannot be written");
+        if (!plat::writeFileAtomic(stem + ".AVR", verdicts.data(), verdicts.size()))
+            diag.error(Origin{stem + ".AVR"}, "cannot be written");
+    }
+}
+
+}  // namespace
+
 bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag) {
     const TypeSet& types = kit.types;
     const NameLists& names = kit.names;
@@ -968,6 +999,7 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     setDataOverride(false);
     makeGameFolders();
     if (!writeTypeFiles(types, diag)) return false;
+    writeAdvisors(types, palette, diag);
     if (!writeStrategicTemplates(types, palette)) diag.error(Origin{"RANDOM/GRASS"}, "cannot be written");
     // The site names a random scenario's link sites are named from.
     if (!writeRuleList(kLinkSiteNames, kFolderCurrent, names.sites))

@@ -48,6 +48,9 @@ struct ScenarioSource {
     bool goldRuins = false;
     // Cities with nothing to build, so that none starts with a garrison.
     bool bareCities = false;
+    // The sides named by their advisors (SIDES.DAT's picture names); 0 leaves
+    // the names empty, for a sample only the computer plays.
+    bool advisors = true;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
@@ -83,6 +86,10 @@ struct SampleKit {
     std::map<std::string, std::vector<std::string>> gameTexts;
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
+
+// The 1,216 bytes of an advisor's verdict file: its 19 strings, each in 64
+// bytes, zero-filled.
+std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor);
 
 // Writes the compiled samples into the current folder (the game folder),
 // the strategic pictures in `palette`.

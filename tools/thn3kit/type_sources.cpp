@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/state/data_dir.h"
 #include "game/state/record_io.h"
 #include "game/state/world_lookups.h"
 
@@ -305,7 +306,7 @@ void compileSpell(const Record& r, TypeSet& ts, Diag& diag) {
 
 void compileSide(const Record& r, TypeSet& ts, Diag& diag) {
     FieldReader f{r, diag};
-    f.only({"name", "text", "shields", "regular", "allies", "further", "special", "heroes"});
+    f.only({"name", "text", "shields", "advisor", "regular", "allies", "further", "special", "heroes"});
     int i = idOf(r, kNeutralSide, diag);
     if (i < 0) return;
     SideSet& s = ts.sides[i];
@@ -315,6 +316,8 @@ void compileSide(const Record& r, TypeSet& ts, Diag& diag) {
     auto shields = f.names("shields");
     if (shields.size() > 3) diag.error(at(r), "at most three shield layers");
     for (size_t k = 0; k < 3; ++k) s.shield[k] = k < shields.size() ? shields[k] : "EMPTY";
+    s.advisor = f.text("advisor", "", 8);
+    if (!s.advisor.empty() && !isPlainName(s.advisor.c_str())) diag.error(at(r), "advisor " + s.advisor + " is no plain name");
     struct Group {
         const char* key;
         char (*names)[9];
@@ -335,6 +338,29 @@ void compileSide(const Record& r, TypeSet& ts, Diag& diag) {
         }
     }
     if (i == kNeutralSide && set.heroType[0][0]) diag.error(at(r), "the neutral side has no hero sets");
+}
+
+// The verdict's strings by key: the openings for no wins, a few, many and
+// all ten, the joining phrase, then the closings for 0..10 wins.
+void compileAdvisor(const Record& r, TypeSet& ts, Diag& diag) {
+    static const char* const kKeys[19] = {"none",    "few",     "many",    "all",     "join",    "",       "",
+                                          "",        "close0",  "close1",  "close2",  "close3",  "close4", "close5",
+                                          "close6",  "close7",  "close8",  "close9",  "close10"};
+    FieldReader f{r, diag};
+    f.only({"name", "look", "none", "few", "many", "all", "join", "close0", "close1", "close2", "close3", "close4",
+            "close5", "close6", "close7", "close8", "close9", "close10"});
+    Advisor a;
+    a.name = f.text("name", "", 8);
+    if (a.name.empty() || !isPlainName(a.name.c_str())) diag.error(at(r), "an advisor needs a plain name of 1-8");
+    a.look = int(f.num("look", 0, 0, kSides - 1));
+    for (int i = 0; i < 19; ++i) {
+        if (!*kKeys[i]) continue;
+        a.line[i] = f.text(kKeys[i], "", 63);
+        if (a.line[i].empty()) diag.error(at(r), std::string("advisor ") + a.name + " needs " + kKeys[i]);
+    }
+    for (const Advisor& other : ts.advisors)
+        if (other.name == a.name) diag.error(at(r), "advisor " + a.name + " is named twice");
+    ts.advisors.push_back(a);
 }
 
 bool parseFileInto(const std::string& path, std::vector<Record>& out, Diag& diag) {
@@ -365,6 +391,10 @@ void checkReferences(const std::string& dir, TypeSet& ts, Diag& diag) {
             for (const auto& h : ts.heroes) found = found || sameName(h.first, n);
             if (!found) diag.error(sides, "side " + std::to_string(s.side) + " names hero set " + n + ", which is none");
         }
+        if (s.advisor.empty()) continue;
+        bool advised = false;
+        for (const Advisor& a : ts.advisors) advised = advised || a.name == s.advisor;
+        if (!advised) diag.error(sides, "side " + std::to_string(s.side) + " names advisor " + s.advisor + ", which is none");
     }
     for (const auto& [heroName, h] : ts.heroes)
         for (const auto& e : h.ability) {
@@ -497,6 +527,8 @@ bool compileTypeSet(const std::string& typesDir, TypeSet& out, Diag& diag) {
             FieldReader f{r, diag};
             if (r.kind == "side") {
                 compileSide(r, out, diag);
+            } else if (r.kind == "advisor") {
+                compileAdvisor(r, out, diag);
             } else if (r.kind == "world") {
                 f.only({"name", "display"});
                 out.worldName = f.text("name", "", 8);

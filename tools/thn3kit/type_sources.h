@@ -36,7 +36,16 @@ struct SideSet {
     int side = 0;
     std::string name, text;
     std::string shield[3];
+    std::string advisor;  // the side's picture name: ADVISOR\<name>.BMP and .AVR
     SideArmySet armySet{};
+};
+
+// An advisor of the battle odds: the look of the picture (a side's colours)
+// and the 19 strings of the verdict file (5-7 unused, empty).
+struct Advisor {
+    std::string name;
+    int look = 0;
+    std::string line[19];
 };
 
 struct TypeSet {
@@ -62,6 +71,7 @@ struct TypeSet {
     std::vector<ItemRecord> items;
     std::vector<SpellRecord> spells;
     SideSet sides[kSidesWithNeutral];
+    std::vector<Advisor> advisors;
     std::string goldPrefix, goldSuffix = "gp";
     // The name of the default world (also text 4 of the game) and its
     // display name, for WORLD\<name>.DAT.

@@ -185,6 +185,17 @@ bool parseButton(const std::string& word, uint8_t& button) {
     return true;
 }
 
+// The words left on a pointer line: shift and ctrl, held with the button.
+bool parseMods(std::istringstream& words, uint32_t& mods) {
+    std::string mod;
+    while (words >> mod) {
+        if (mod == "shift") mods |= kModShift;
+        else if (mod == "ctrl") mods |= kModCtrl;
+        else return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
@@ -223,10 +234,12 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
             std::string b;
             if (!(words >> b) || !parseButton(b, ev.button) || !(words >> ev.x >> ev.y))
                 return fail(verb + " needs left|right|middle x y");
+            if (!parseMods(words, ev.mods)) return fail(verb + ": unknown modifier");
             ev.type = verb == "down" ? HostEventType::ButtonDown : HostEventType::ButtonUp;
             add(ev);
         } else if (verb == "click" || verb == "rclick") {
             if (!(words >> ev.x >> ev.y)) return fail(verb + " needs x y");
+            if (!parseMods(words, ev.mods)) return fail(verb + ": unknown modifier");
             ev.button = verb == "click" ? kButtonLeft : kButtonRight;
             HostEvent move = ev;
             move.type = HostEventType::PointerMove;
