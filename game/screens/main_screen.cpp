@@ -339,7 +339,8 @@ MainControlStates mainControlStates() {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
         onlyIf(kStackStrength, true);
-        onlyIf(kEndTurn, true);
+        // A hand-over that could not be written is tried again by End Turn.
+        setState(s, kEndTurn, !locked || emailHandOverPending() >= 0 ? kStateNormal : kStateDisabled);
         onlyIf(kNextStack, c.next());
         onlyIf(kHoldStack, c.hold());
         onlyIf(kSkipStack, c.skip());
