@@ -16,6 +16,8 @@
 
 namespace {
 
+std::string gLastTurnFile;
+
 const char* emailText(int variant) {
     if (!xTextTable.xIsLoaded()) return "";
     const char* t = xTextTable.xGetText(kEmailTurnText, variant);
@@ -80,9 +82,12 @@ bool handOverEmailTurn(int side) {
     const std::string base = makeTurnFileName(side, currentTurn());
     if (!base.empty() && msgSaveGame(base.c_str(), 0) && writeEmailTurn(side, base)) {
         xLog(0, "e-mail turn: EMAIL\\%s.EML for side %d\n", base.c_str(), side);
+        gLastTurnFile = base;
         return true;
     }
     xLog(0, "e-mail turn: the turn of side %d could not be written\n", side);
     presenter().openNoticeScreen(emailText(kEmailTurnNotWritten), nullptr);
     return false;
 }
+
+const std::string& lastEmailTurnFile() { return gLastTurnFile; }

@@ -36,6 +36,10 @@ bool writeEmailTurn(int side, const std::string& baseName);
 // false.
 bool handOverEmailTurn(int side);
 
+// The base name of the last turn file this machine handed over (empty
+// before the first).
+const std::string& lastEmailTurnFile();
+
 constexpr int kEmailTurnText = 206;  // 0-3 the covering text, 4 not written
 constexpr int kEmailTurnNotWritten = 4;
 constexpr int kEmailWrongPassword = 5;

@@ -515,7 +515,7 @@ uint16_t mainScreenEvent(xcEvent* ev) {
                                  : -1);
         break;
     case 3:
-        if (locked || side < 0) break;
+        if ((locked && !(ev->id == kEndTurn && emailHandOverPending() >= 0)) || side < 0) break;
         if (ev->id >= kFirstSlot && ev->id <= kLastSlot) {
             // The press's place inside the button decides (the event's
             // local point is inside the control).
