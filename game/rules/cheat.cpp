@@ -28,6 +28,8 @@ constexpr int kCheatGold = 10000;
 constexpr int kHeroPointGift = 1000;
 constexpr int kManaStep = 20, kManaCeiling = 250;
 constexpr int kAllMoves = 99;
+constexpr int kBruteStrength = 9, kBruteHits = 4, kBruteMoves = 50;
+constexpr int kMelodySituation = 9;
 constexpr size_t kRunesLength = 11, kRunesNameAt = 12;
 
 bool armyOf(int a, int side) {
@@ -54,6 +56,26 @@ void statusPanelChanged(int side) {
 }
 
 void coins(int s, const char*) { msgAddGold(s, kCheatGold); }
+
+// Every hero of the side at its strongest: strength 9 and more, four hits
+// (five and more stay), 50 moves, its first ability at the bonus limit.
+void brute(int s, const char*) {
+    forEachArmy(s, [](ArmyRecord& a, int) {
+        if (!a.isHero()) return;
+        a.setStrength(std::max(a.strength(), kBruteStrength));
+        if (a.hits() < kBruteHits) a.setHits(kBruteHits);
+        a.setBaseMoves(std::max(a.baseMoves(), kBruteMoves));
+        a.setMovesLeft(std::max(a.movesLeft(), kBruteMoves));
+        const int hero = a.heroIndex();
+        if (hero >= 0 && hero < kHeroes) {
+            int16_t& first = g.Hero[hero].effect[0].operand1;
+            first = std::max(first, g.bonusLimit);
+        }
+    });
+    statusPanelChanged(s);
+}
+
+void melody(int, const char*) { presenter().playMusic(kMelodySituation, 0, 1); }
 
 void redSky(int, const char*) {
     g.Options.byte[2] = uint8_t(g.Options.byte[2] & ~0x20);
@@ -147,6 +169,7 @@ struct Phrase {
 
 const Phrase kPhrases[] = {
     {"Coins in my big sack", 0, coins},
+    {"Name me Brute", 0, brute},
     {"By the red sky", 0, redSky},
     {"Lift the dark fog", 0, liftFog},
     {"None shall pass today", 0, heroPoints},
@@ -155,6 +178,7 @@ const Phrase kPhrases[] = {
     {"Silver Medal", 0, medal},
     {"Tra la la", 0, quickBuild},
     {"Gold gold gold", 0, freeArmies},
+    {"Hum the melody", 0, melody},
     {"Study Runes", kRunesLength, runes},
     {"Fire moth rise", 0, searchSites},
 };

@@ -3,6 +3,7 @@
 // for that side and no other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -64,9 +65,10 @@ public:
         return 0;
     }
 
+    testenv::RecordingPresenter shows;
+
 protected:
     char line[128] = {};
-    testenv::RecordingPresenter shows;
 };
 
 TEST_F(CheatPhrases, OnlyAOneMachineGameWithOneHumanSideTakesThem) {
@@ -107,6 +109,27 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
         std::function<void(CheatPhrases&)> before;
         std::function<void(CheatPhrases&)> check;
     } const cases[] = {
+        {"Name me Brute",
+         [](CheatPhrases& t) {
+             const int hero = t.firstArmy(0, true);
+             if (!hero) return;
+             g.Army[hero].setStrength(3);
+             g.Army[hero].setHits(6);
+             g.Army[hero].setBaseMoves(12);
+             g.Hero[g.Army[hero].heroIndex()].effect[0].operand1 = 0;
+             g.bonusLimit = 7;
+         },
+         [](CheatPhrases& t) {
+             const int hero = t.firstArmy(0, true);
+             if (!hero) return;
+             EXPECT_EQ(g.Army[hero].strength(), 9);
+             EXPECT_EQ(g.Army[hero].hits(), 6) << "five hits and more stay";
+             EXPECT_EQ(g.Army[hero].baseMoves(), 50);
+             EXPECT_GE(g.Army[hero].movesLeft(), 50);
+             EXPECT_EQ(g.Hero[g.Army[hero].heroIndex()].effect[0].operand1, 7);
+             const int other = t.firstArmy(0, false);
+             if (other) EXPECT_LT(g.Army[other].baseMoves(), 50) << "heroes only";
+         }},
         {"By the red sky", [](CheatPhrases&) { g.Options.byte[2] = 0x30; },
          [](CheatPhrases&) { EXPECT_EQ(g.Options.byte[2], 0x10); }},
         {"Lift the dark fog", [](CheatPhrases&) { g.Options.byte[2] = 0x30; },
@@ -152,6 +175,10 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
              for (int k = 0; k < kArmyTypesPerSide; ++k) EXPECT_EQ(g.ArmyType[k].price, 0);
              EXPECT_NE(g.ArmyType[kArmyTypesPerSide].price + g.ArmyType[kArmyTypesPerSide + 1].price, 0)
                  << "another side's types keep their prices";
+         }},
+        {"hum the melody", [](CheatPhrases&) {},
+         [](CheatPhrases& t) {
+             EXPECT_NE(std::find(t.shows.calls.begin(), t.shows.calls.end(), "playMusic"), t.shows.calls.end());
          }},
         {"Fire moth rise", [](CheatPhrases&) {},
          [](CheatPhrases&) {
