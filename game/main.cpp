@@ -48,7 +48,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "autoplay: %s\n", why.c_str());
             return kAutoplayBadUsage;
         }
+        const char* email = std::getenv("THN3_AUTOPLAY_EMAIL");
+        if (email && !parseAutoplayEmail(email, &why)) {
+            std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+            return kAutoplayBadUsage;
+        }
         setAutoplayPlay(kind, pass, trace == 1);
+        if (email) setAutoplayEmail(email);
         setAutoplaySummary(summary == 1);
     }
     if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(!autoplayActive());

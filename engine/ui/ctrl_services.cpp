@@ -114,6 +114,13 @@ void xActivateEntry(int32_t id) {
     if (auto* e = find<xcTextEntry>(id)) e->xActivate();
 }
 
+void xSetEntryMasked(int32_t id, bool masked) {
+    if (auto* e = find<xcTextEntry>(id)) {
+        e->masked = masked ? 1 : 0;
+        e->draw();
+    }
+}
+
 void xSetEntryMaxLen(int32_t id, int32_t length) {
     if (auto* e = find<xcTextEntry>(id)) e->xSetMaxLen(length);
 }

@@ -43,6 +43,8 @@ void xSetEntryText(int32_t id, const char* text);
 void xActivateEntry(int32_t id);
 // A longer text is cut.
 void xSetEntryMaxLen(int32_t id, int32_t length);
+// The entry shows '*' for each character (a password).
+void xSetEntryMasked(int32_t id, bool masked);
 
 // Mark-up text boxes (engine/ui/markup_box.h).
 void xSetTextBoxText(int32_t id, const char* text);

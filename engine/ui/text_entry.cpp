@@ -48,6 +48,10 @@ xcTextEntry::xcTextEntry() {
 xcTextEntry::~xcTextEntry() {
     registry().erase(handle);
     if (xInput.focus == this) xInput.focus = nullptr;
+    if (masked) {
+        volatile char* p = text;
+        for (size_t i = 0; i < sizeof text; ++i) p[i] = 0;
+    }
 }
 
 bool xcTextEntry::load(const uint8_t* record, size_t size) {
@@ -92,7 +96,8 @@ void xcTextEntry::draw() {
     xFillRect(x + 2, y + 2, w - 4, h - 4, faceColour);
     xSetFont(fontId, textColour, 0, 0, xTEXT_PLAIN);
     if (lineCount <= 1) {
-        xDrawText(x + 3, y + 3, text);
+        char mask[256];
+        xDrawText(x + 3, y + 3, shown(text, mask));
     } else {
         const int32_t step = lineHeight() + 3;
         char line[256];
@@ -111,7 +116,8 @@ void xcTextEntry::xDrawCaret(int toggle) {
     if (!editing || !xShown()) return;
     int32_t top = y1 + 3, caretHeight = std::max(height - 6, 1), w = 0;
     if (lineCount <= 1) {
-        w = xGetTextWidth(text, fontId);
+        char mask[256];
+        w = xGetTextWidth(shown(text, mask), fontId);
     } else {
         const int32_t h = lineHeight();
         // A text set from outside may make more lines than fit: the caret
@@ -189,8 +195,17 @@ void xcTextEntry::post() const {
     ev.xPost();
 }
 
+const char* xcTextEntry::shown(const char* t, char (&buffer)[256]) const {
+    if (!masked) return t;
+    const size_t n = std::min(std::strlen(t), sizeof buffer - 1);
+    std::memset(buffer, '*', n);
+    buffer[n] = 0;
+    return buffer;
+}
+
 bool xcTextEntry::accept(const char* candidate) const {
-    if (numeric || lineCount <= 1) return xGetTextWidth(candidate, fontId) <= width - 15;
+    char mask[256];
+    if (numeric || lineCount <= 1) return xGetTextWidth(shown(candidate, mask), fontId) <= width - 15;
     return xLastLine(candidate) < lineCount;
 }
 

@@ -62,8 +62,13 @@ public:
     int16_t lineCount = 1;
     // The entry's handle for events; unique while the program runs.
     int32_t handle = 0;
+    // A hidden entry (a password) shows one '*' per character and wipes its
+    // text when it goes.
+    int32_t masked = 0;
 
 private:
+    // What the entry shows of `t` (one line): itself, or its mask.
+    const char* shown(const char* t, char (&buffer)[256]) const;
     int32_t lineHeight() const;
     void post() const;
     bool accept(const char* candidate) const;

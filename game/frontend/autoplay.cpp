@@ -26,7 +26,18 @@
 #include "engine/platform/files.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/input.h"
+#include "game/frontend/main_menu.h"
+#include "game/rules/email_password.h"
+#include "game/rules/email_turn.h"
+#include "game/rules/saved_game.h"
+#include "game/rules/turn_banner.h"
+#include "game/screens/email_turn_screen.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/password_screen.h"
+#include "game/state/data_dir.h"
+#include "game/state/record_io.h"
 #include "game/screens/notice.h"
 #include "game/screens/side_eliminated.h"
 #include "game/screens/status_panel.h"
@@ -59,6 +70,9 @@ struct Harness {
     int passMask = 0;                 // THN3_AUTOPLAY_PASS
     bool trace = false;               // THN3_AUTOPLAY_TRACE
     bool saved = false;
+    std::string email;     // THN3_AUTOPLAY_EMAIL, empty none
+    std::string loadNext;  // the turn file to load once the menu is up
+    std::string typingFor; // the turn file the password screen asks for
     AutoplayOutcome outcome;
 };
 Harness gHarness;
@@ -108,7 +122,77 @@ void answerOpenBox() {
     press.xPost();
 }
 
+void post(int screen, int type, int id) {
+    xcEvent e;
+    e.xSet(type, id, 0, -1, -1, -1, -1);
+    e.screen = screen;
+    e.xPost();
+}
+
+// An e-mail game's player, as the harness plays every side: the hand-over
+// dialog's button, the turn file loaded through the password screen, the
+// banner's key, End Turn. True when it acted on this tick.
+bool playEmailGame() {
+    Harness& h = gHarness;
+    constexpr int kEndTurnButton = 20;
+    const int top = topScreenNumber();
+    if (top == kEmailTurnLayout) {
+        h.loadNext = lastEmailTurnFile();
+        post(top, xEV_ACTIVATED, kEmailTurnOkButton);
+        return true;
+    }
+    if (!h.loadNext.empty() && top == kMainMenuPage) {
+        const std::string name = h.loadNext;
+        h.loadNext.clear();
+        h.typingFor = name;
+        openPasswordScreen(name.c_str(), kLoadEmail);
+        return true;
+    }
+    if (top == kPasswordScreen) {
+        char typed[8];
+        PasswordLock lock;
+        const int side = readPasswordLock(h.typingFor.c_str(), kLoadEmail, lock) ? lock.side : 0;
+        std::snprintf(typed, sizeof typed, "pw%d", side);
+        xSetEntryText(kPasswordEntry, "");
+        xActivateEntry(kPasswordEntry);
+        for (const char* c = typed; *c; ++c) xInput.xKey(*c);
+        post(top, xEV_ACTIVATED, kPasswordOk);
+        return true;
+    }
+    if (top == kTurnBannerScreen) {
+        post(top, xEV_KEY, 32);
+        return true;
+    }
+    const int side = TurnOrder::getCurrentSide();
+    const bool humanTurn = !TurnOrder::isLocked() && side >= 0 && side < kSides && g.Side[side].control == kControlHuman;
+    if (!humanTurn) return false;
+    if (top == kMainGameScreen) {
+        post(top, xEV_ACTIVATED, kEndTurnButton);
+        return true;
+    }
+    // Any other dialog of the turn (the first turn's introduction, an
+    // offer) is closed as a player would: its Escape.
+    xInput.xKey(27);
+    return true;
+}
+
 }  // namespace
+
+bool parseAutoplayEmail(const char* text, std::string* error) {
+    const size_t n = text ? std::strlen(text) : 0;
+    char cleaned[16] = {};
+    if (n >= 1 && n <= 8) {
+        std::memcpy(cleaned, text, n);
+        cleanFileName(cleaned);
+    }
+    if (n >= 1 && n <= 8 && isPlainName(text) && std::strcmp(cleaned, text) == 0) return true;
+    if (error)
+        *error = "THN3_AUTOPLAY_EMAIL must be a plain name of 1 to 8 characters, not \"" +
+                 std::string(text ? text : "") + "\"";
+    return false;
+}
+
+void setAutoplayEmail(const char* name) { gHarness.email = name ? name : ""; }
 
 int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error) {
     std::string ignored;
@@ -240,12 +324,26 @@ void resetAutoplay() {
 }
 
 void sendAutoplaySetup() {
+    const bool email = !gHarness.email.empty();
     GameOptions options = g.Options;
     applyOptionPreset(kHarnessPreset, options);
     options.byte[3] = uint8_t(options.byte[3] & 0x07);  // no turn time limit
+    if (email) options.byte[3] = uint8_t(options.byte[3] | 0x01);
     sendSetGameOptions(&options);
     for (int s = 0; s < kSides; ++s)
-        if (g.Side[s].present) sendRequestSideControl(s, gHarness.kind);
+        if (g.Side[s].present) sendRequestSideControl(s, email ? kControlHuman : gHarness.kind);
+    if (email) {
+        // The roster as the set-up page's would leave it.
+        rec::setName(g.EmailGame.gameName, gHarness.email.c_str());
+        for (int s = 0; s < kSides; ++s) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Player %d", s + 1);
+            rec::setName(g.EmailGame.playerName[s], text);
+            std::snprintf(text, sizeof text, "player%d@example.org", s + 1);
+            rec::setName(g.EmailGame.address[s], text);
+        }
+        newEmailGameId();
+    }
     // A side the command line claims is played here (and waits for a player).
     if (gCommandLine.side >= 0 && gCommandLine.side < kSides) sendRequestSideControl(gCommandLine.side, kControlHuman);
     sendSetGameLimit(kLastTurnLimit, gHarness.lastTurn);
@@ -301,6 +399,7 @@ void autoplayTick() {
         return;
     }
     if (h.started) answerOpenBox();
+    if (h.started && !h.email.empty()) playEmailGame();
     // (The menu forgets the automatic start once a game has been entered.)
     if (!h.started && (!gCommandLine.autoStart || !gCommandLine.scenarioGiven)) {
         end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");

@@ -65,6 +65,16 @@ int parseAutoplayPass(const char* text, std::string* error);
 // THN3_AUTOPLAY_TRACE's value: 1 writes the computer player's trace to
 // standard error, 0 does not; -1 with `error` set otherwise.
 int parseAutoplayTrace(const char* text, std::string* error);
+// THN3_AUTOPLAY_EMAIL's value: the e-mail game's name, a plain name of 1-8
+// characters that names files as it stands; false with `error` set
+// otherwise.
+bool parseAutoplayEmail(const char* text, std::string* error);
+// Plays an e-mail game named `name` (after `startAutoplay`): every present
+// side is human here, with invented player names and addresses and a new
+// game id. Each human turn, past its banner, ends by End Turn; at each
+// hand-over the harness presses the dialog's button, loads the turn file
+// just written through the password screen, types "pw<side>" and OK.
+void setAutoplayEmail(const char* name);
 // The harness's choices beyond the last turn: the control handed to every
 // side, the passing sides, the trace. Called after `startAutoplay`.
 void setAutoplayPlay(int kind, int passMask, bool trace);

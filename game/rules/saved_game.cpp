@@ -10,6 +10,9 @@
 #include "engine/platform/files.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/email_password.h"
+#include "game/rules/email_tally.h"
+#include "game/rules/email_turn.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
 #include "game/rules/preference_messages.h"
@@ -204,6 +207,8 @@ bool msgSaveGame(const char* name, int kind) {
         reportSave(1);
         return false;
     }
+    // A turn file carries the tally as this computer's files hold it.
+    if (gSaveHeader.gameType == kGameEmail) refreshEmailTally();
     const std::vector<uint8_t> bytes = layOutSavedGame(name, kind);
     if (!plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
         xLog(0, "save: %s could not be written\n", path.c_str());
@@ -252,6 +257,12 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
         return fail(kReadBadCount, bad);
     if (!in.record(out.turnOrder)) return fail(kReadFileShort, "turn order");
     if (!out.turnOrder.indicesFit()) return fail(kReadBadCount, "turn order");
+    // An e-mail game names its turn files after its game and hands them to
+    // the side to move.
+    if (out.header.gameType == kGameEmail) {
+        if (emailGameNameOf(out.game->EmailGame).empty()) return fail(kReadShortRecord, "e-mail game name");
+        if (out.turnOrder.currentSide < 0) return fail(kReadBadCount, "side to move");
+    }
     if (!in.bytes(out.mainView, sizeof out.mainView) || !in.bytes(out.strategicView, sizeof out.strategicView))
         return fail(kReadFileShort, "views");
 
@@ -349,6 +360,22 @@ bool msgLoadGame(const char* name, int mode) {
         refuseLoad(name, code, what);
         return false;
     }
+    // An e-mail game's side to move may guard it with a password: the text
+    // typed for this file must open it.
+    if (image.header.gameType == kGameEmail) {
+        PasswordLock lock;
+        lock.side = image.turnOrder.currentSide;
+        lock.gameId = image.game->emailGameId;
+        std::memcpy(lock.record, image.game->Password[lock.side], sizeof lock.record);
+        if (!typedPasswordOpens(name, mode, lock)) {
+            presenter().closeProgressScreen();
+            forgetTypedPassword();
+            xLog(0, "load: %s refused: the password does not match\n", path.c_str());
+            const char* wrong = tableText(kEmailTurnText, kEmailWrongPassword);
+            presenter().openNoticeScreen(wrong[0] ? wrong : "The password is wrong.", nullptr);
+            return false;
+        }
+    }
     progress(2);
     commitSavedGame(image);
     progress(4);
@@ -356,7 +383,11 @@ bool msgLoadGame(const char* name, int mode) {
     // The loader's own steps.
     applyPreferences(gPreferences);
     const bool email = gSaveHeader.gameType == kGameEmail;
-    if (email) storeSidePassword();
+    if (email) {
+        storeSidePassword();
+        updateResultsFile(g.EmailGame, gTurnOrder.currentSide, kTallyLoads);
+        countHumanSides();
+    }
     for (int s = 0; s < kSides; ++s) clearStackSelection(s);
     // The scenario's name as g holds it, where it does (the file's name
     // stands otherwise).
@@ -513,10 +544,4 @@ void reportNetSavePlayerLeft(int player) {
     presenter().closeLoadSaveScreen();
 }
 
-void storeSidePassword() { xLog(1, "load: the e-mail game's passwords stay as saved\n"); }
 
-int countHumanSides() {
-    int n = 0;
-    for (int s = 0; s < kSides; ++s) n += g.Side[s].present && g.Side[s].control == kControlHuman;
-    return n;
-}

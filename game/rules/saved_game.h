@@ -119,9 +119,3 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
 // Makes a checked image the running game (the file's items in their places,
 // the dice restored, HISTORY.DAT and AREA.DAT written), without the screens.
 void commitSavedGame(const SavedGameImage& image);
-
-// The seams of a loaded game's set-up.
-// An e-mail game's passwords and results record are applied again.
-void storeSidePassword();
-// The present human sides.
-int countHumanSides();

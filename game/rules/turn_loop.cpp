@@ -9,6 +9,8 @@
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/rules/computer_player_port.h"
+#include "game/rules/email_tally.h"
+#include "game/rules/email_turn.h"
 #include "game/rules/game_end.h"
 #include "game/state/program_state.h"
 #include "game/state/machine_context.h"
@@ -40,6 +42,9 @@ struct TurnLoopState {
     // one that took over, may not have had it).
     bool endRequested = false;
     uint32_t lastRequestMs = 0;
+    // The e-mail hand-over to this side could not be written: the turn
+    // order stays locked and End Turn tries it again (-1 none).
+    int handOverSide = -1;
 };
 
 namespace {
@@ -63,12 +68,6 @@ bool human(int side) { return valid(side) && g.Side[side].control == kHuman; }
 bool emailGame() { return (g.Options.byte[3] & 0x01) != 0; }
 bool mainScreenOnTop() { return presenter().topScreenNumber() == kMainGameScreen; }
 
-int presentHumanSides() {
-    int n = 0;
-    for (int s = 0; s < kSides; ++s) n += present(s) && human(s);
-    return n;
-}
-
 // The first side (0-7) that is present, human and played by `player`.
 int firstHumanSideOf(int player) {
     for (int s = 0; s < kSides; ++s)
@@ -90,9 +89,13 @@ void showSideView(int side, bool centre) {
 // The loop stops at human side s.
 int stopAtHumanSide(int s) {
     if (emailGame() && (!gTurnOrder.humanHasStarted || s != g.viewingSide)) {
-        const std::string name = makeTurnFileName(s, currentTurn());
-        msgSaveGame(name.c_str(), 0);
-        writeEmailTurn();
+        if (handOverEmailTurn(s)) {
+            st().handOverSide = -1;
+        } else {
+            st().handOverSide = s;
+            TurnOrder::setLocked(1);
+            presenter().refreshTurnPanels(true);
+        }
         return 1;
     }
     if (!TurnOrder::isLocked()) {
@@ -186,6 +189,10 @@ int runTurnLoop() {
 }
 
 void endTurn(int announce) {
+    if (const int s = emailHandOverPending(); s >= 0) {
+        stopAtHumanSide(s);
+        return;
+    }
     TurnOrder::setLocked(1);
     const int side = g.currentSide;
     xLog(0, "side %d ends turn %d\n", side, currentTurn());
@@ -204,7 +211,7 @@ void endTurn(int announce) {
         clearSideBattleReports(side);
     }
     if (announce) presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 20);
-    if (emailGame() && presentHumanSides() != g.emailHumanSides) updateResultsFile(g.EmailGame, side, 1);
+    if (emailGame() && humanSidesChanged()) updateResultsFile(g.EmailGame, side, kTallyChanges);
     finishEndTurn();
 }
 
@@ -329,3 +336,9 @@ bool waitingForPlayers() { return st().waiting; }
 void setWaitingForPlayers(bool waiting) { st().waiting = waiting; }
 
 void resetTurnLoop() { st() = TurnLoopState{}; }
+
+int emailHandOverPending() {
+    const int s = st().handOverSide;
+    if (s < 0 || !emailGame() || s != gTurnOrder.currentSide) return -1;
+    return s;
+}

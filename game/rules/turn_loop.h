@@ -71,6 +71,9 @@ bool waitingForPlayers();
 void setWaitingForPlayers(bool waiting);
 // Forgets the loop's state (a new game, tests).
 void resetTurnLoop();
+// The side whose e-mail hand-over could not be written and waits for End
+// Turn to try again, else -1.
+int emailHandOverPending();
 
 // Called when the loop has changed to a new turn, before the turn's first
 // side plays (the play harness saves and loads the game there); null for

@@ -116,19 +116,6 @@ void startArmyPurchase(int) {
 }
 
 
-std::string makeTurnFileName(int side, int turn) {
-    char name[32];
-    std::snprintf(name, sizeof name, "T%dS%d", turn, side);
-    return name;
-}
-void writeEmailTurn() {
-    note("writeEmailTurn");
-    xLog(0, "e-mail turn: the turn file would be written\n");
-}
-void updateResultsFile(const EmailGameRecord&, int side, int flag) {
-    note("updateResultsFile");
-    xLog(0, "e-mail tally: side %d, flag %d\n", side, flag);
-}
 void openCampaignPage(int result) {
     note("openCampaignPage");
     if (presenter().openCampaignPage(result)) return;

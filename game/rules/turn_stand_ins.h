@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/state/email_game.h"
-
 #include "game/rules/effects.h"  // getArmyEffect13Level
 #include "game/rules/intro_text.h"
 
@@ -60,13 +58,6 @@ void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
 
-// The turn loop's hand-overs and pages: each logs and returns.
-// The name of the e-mail turn file of a side and turn; the game is saved
-// under it (msgSaveGame, saved_game.h).
-std::string makeTurnFileName(int side, int turn);
-void writeEmailTurn();
-// The e-mail game tally, when the human sides changed during the turn.
-void updateResultsFile(const EmailGameRecord& block, int side, int flag);
 // The campaign page with a result (6: no human side left).
 void openCampaignPage(int result);
 

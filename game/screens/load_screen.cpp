@@ -1,4 +1,5 @@
 #include "game/screens/load_screen.h"
+#include "game/screens/password_screen.h"
 
 #include <strings.h>
 
@@ -74,9 +75,10 @@ void loadChosen() {
     if (name.empty()) return;
     const int mode = gMode;
     xScreenStack.xClosePopup();
-    if (mode == kLoadScreenLocal) sendLoadGame(name.c_str(), kLoadSaves);
+    // A copy of an e-mail game asks for its password wherever it lies.
+    if (mode == kLoadScreenLocal) openPasswordScreen(name.c_str(), kLoadSaves);
     else if (mode == kLoadScreenNetwork) sendQuerySaveFile(name.c_str());
-    else openPasswordScreen(name.c_str());
+    else openPasswordScreen(name.c_str(), kLoadEmail);
 }
 
 void deleteChosen() {
@@ -154,5 +156,3 @@ void refreshLoadSaveScreen() {
 void closeLoadSaveScreen() {
     if (onTop()) xScreenStack.xClosePopup();
 }
-
-void openPasswordScreen(const char* name) { sendLoadGame(name, kLoadEmail); }

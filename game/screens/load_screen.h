@@ -1,6 +1,7 @@
 // The load/save screen (popup 45, control list 245): the saved games of one
 // folder, to load or delete one. A game on one machine loads at once
-// (LoadGame); an e-mail game asks for the player's password first; a network
+// (LoadGame); an e-mail game, or a copy of one in SAVES, asks for the
+// password of its side to move first (game/screens/password_screen.h); a network
 // game asks every machine whether it holds the save (QuerySaveFile) and
 // loads once all do (game/rules/saved_game.h).
 #pragma once
@@ -24,7 +25,3 @@ void closeLoadSaveScreen();
 // without its extension, or the header's save name when the two differ only
 // in case; in the folder's sorted order.
 std::vector<std::string> savedGameLines(int mode);
-
-// The password question of an e-mail game's load: until the password
-// screen exists the game loads at once (LoadGame, mode 1).
-void openPasswordScreen(const char* name);

@@ -340,7 +340,8 @@ MainControlStates mainControlStates() {
         setState(s, kMapArea, kStateNormal);
         setState(s, kCommandGrid, kStateNormal);
         onlyIf(kStackStrength, true);
-        onlyIf(kEndTurn, true);
+        // A hand-over that could not be written is tried again by End Turn.
+        setState(s, kEndTurn, !locked || emailHandOverPending() >= 0 ? kStateNormal : kStateDisabled);
         onlyIf(kNextStack, c.next());
         onlyIf(kHoldStack, c.hold());
         onlyIf(kSkipStack, c.skip());
@@ -513,7 +514,7 @@ uint16_t mainScreenEvent(xcEvent* ev) {
                                  : -1);
         break;
     case 3:
-        if (locked || side < 0) break;
+        if ((locked && !(ev->id == kEndTurn && emailHandOverPending() >= 0)) || side < 0) break;
         if (ev->id >= kFirstSlot && ev->id <= kLastSlot) {
             // The press's place inside the button decides (the event's
             // local point is inside the control).

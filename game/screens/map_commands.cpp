@@ -133,7 +133,7 @@ void runCommand(int n, int s) {
         if (unlocked && selected && getStackCommandStates().join()) selectWholeStack(true, false);
         break;
     case kCmdEndTurn:
-        if (unlocked) endTurn(0);
+        if (unlocked || emailHandOverPending() >= 0) endTurn(0);
         break;
     case kCmdCentreOnStack:
         if (unlocked && selected) centreMap(g.Army[selectedLeader(s)].x, g.Army[selectedLeader(s)].y);

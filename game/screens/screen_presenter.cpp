@@ -16,6 +16,7 @@
 #include "game/screens/capture_screen.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/army_screens.h"
+#include "game/screens/email_turn_screen.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_dialogs.h"
 #include "game/screens/game_menus.h"
@@ -206,6 +207,7 @@ struct ScreenPresenter final : GamePresenter {
     bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }
     bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
     void askAbandonGame() override { ::askAbandonGame(); }
+    bool openEmailTurnScreen(int side, const char* baseName) override { return openEmailTurnDialog(side, baseName); }
 
     bool openIntroTextScreen(int mode) override { return openIntroTextViewer(mode); }
     bool openHintScreen(int titleVariant, const char* file, int flagByte, int bit) override {

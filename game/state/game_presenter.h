@@ -235,6 +235,12 @@ struct GamePresenter {
     // The turn time-limit dialog; it resumes the turn's start at stage 400
     // when it closes.
     virtual bool openTurnTimeLimitScreen() { return false; }
+    // The dialog of an e-mail hand-over naming the next player and the turn
+    // file `baseName` (its button enters the main menu): true when it opened.
+    virtual bool openEmailTurnScreen(int side, const char* baseName) {
+        (void)side, (void)baseName;
+        return false;
+    }
     // Asks whether to abandon the game (a yes returns to the main menu).
     virtual void askAbandonGame() {}
     virtual bool openCampaignPage(int result) {

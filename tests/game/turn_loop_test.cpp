@@ -5,6 +5,7 @@
 // leaving, the new host's notice, the removal by the host).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/state/battle_reports.h"
 #include "game/rules/turn_loop.h"
 #include "game/screens/notice.h"
+#include "game/state/record_io.h"
 #include "game/state/save_header.h"
 #include "game/rules/turn_order.h"
 #include "tests/game/turn_world.h"
@@ -113,19 +115,49 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
     for (const Case& c : cases) {
         buildSides({{kHumanControl}, {kHumanControl}});
         g.Options.byte[3] = 0x01;
+        rec::setName(g.EmailGame.gameName, "duel");
         gSaveHeader.gameType = kGameEmail;
         plat::makeDir("EMAIL");
-        plat::removeFile("EMAIL\\T1S0.EML");
+        plat::removeFile("EMAIL\\duel_P1_T1.EML");
+        plat::removeFile("EMAIL\\duel_P1_T1.TXT");
         TurnOrder::reset();
         gTurnOrder.humanHasStarted = uint8_t(c.seen);
         g.viewingSide = int16_t(c.viewing);
         started.clear();
-        calls.clear();
         EXPECT_EQ(runTurnLoop(), 1);
-        EXPECT_EQ(called("writeEmailTurn"), c.handsOver) << c.seen << " " << c.viewing;
-        EXPECT_EQ(plat::fileExists("EMAIL\\T1S0.EML"), c.handsOver) << "the game saved under the turn file's name";
+        EXPECT_EQ(plat::fileExists("EMAIL\\duel_P1_T1.EML"), c.handsOver) << "the game saved under the turn file's name";
+        EXPECT_EQ(plat::fileExists("EMAIL\\duel_P1_T1.TXT"), c.handsOver) << "its covering text beside it";
         EXPECT_EQ(started.empty(), c.handsOver) << "a hand-over starts no turn";
+        EXPECT_EQ(emailHandOverPending(), -1);
     }
+}
+
+// A hand-over whose files cannot be written announces nothing: the notice
+// says so, the turn order stays locked on the side, and End Turn tries the
+// same hand-over again (not the next side).
+TEST_F(TurnLoop, AnEmailHandOverThatCannotBeWrittenWaitsForEndTurnToTryAgain) {
+    buildSides({{kHumanControl}, {kHumanControl}});
+    g.Options.byte[3] = 0x01;
+    rec::setName(g.EmailGame.gameName, "retry");
+    gSaveHeader.gameType = kGameEmail;
+    plat::removeFile("EMAIL\\retry_P1_T1.EML");
+    plat::removeFile("EMAIL\\retry_P1_T1.TXT");
+    plat::makeDir("EMAIL");
+    // A folder in the covering file's place: it cannot be written.
+    plat::makeDir("EMAIL\\retry_P1_T1.TXT");
+    TurnOrder::reset();
+    started.clear();
+    EXPECT_EQ(runTurnLoop(), 1);
+    EXPECT_EQ(emailHandOverPending(), 0);
+    EXPECT_TRUE(TurnOrder::isLocked());
+    EXPECT_TRUE(started.empty());
+
+    std::filesystem::remove("EMAIL/retry_P1_T1.TXT");
+    endTurn(0);
+    EXPECT_EQ(gTurnOrder.currentSide, 0) << "the same side's hand-over";
+    EXPECT_EQ(emailHandOverPending(), -1);
+    EXPECT_TRUE(plat::fileExists("EMAIL\\retry_P1_T1.TXT"));
+    EXPECT_TRUE(plat::fileExists("EMAIL\\retry_P1_T1.EML"));
 }
 
 TEST_F(TurnLoop, AnEmailTurnEndUpdatesTheTallyWhenTheHumanSidesChanged) {

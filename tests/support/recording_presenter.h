@@ -49,6 +49,7 @@ public:
     std::vector<std::string> eventTexts;   // addEventMessage's text
     std::vector<int> soundCues;            // playSoundCue
     std::vector<int> campaignResults;      // openCampaignPage
+    std::vector<std::string> emailTurns;   // openEmailTurnScreen: "side base"
     CityCalls city;
     struct Notice {
         std::string title, text;
@@ -113,6 +114,11 @@ public:
         return false;
     }
     void askAbandonGame() override { note("askAbandonGame"); }
+    bool openEmailTurnScreen(int side, const char* baseName) override {
+        note("openEmailTurnScreen");
+        emailTurns.push_back(std::to_string(side) + " " + (baseName ? baseName : ""));
+        return true;
+    }
     bool openCampaignPage(int result) override {
         note("openCampaignPage");
         campaignResults.push_back(result);
