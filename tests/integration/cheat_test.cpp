@@ -128,7 +128,9 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
              EXPECT_GE(g.Army[hero].movesLeft(), 50);
              EXPECT_EQ(g.Hero[g.Army[hero].heroIndex()].effect[0].operand1, 7);
              const int other = t.firstArmy(0, false);
-             if (other) EXPECT_LT(g.Army[other].baseMoves(), 50) << "heroes only";
+             if (other) {
+                 EXPECT_LT(g.Army[other].baseMoves(), 50) << "heroes only";
+             }
          }},
         {"By the red sky", [](CheatPhrases&) { g.Options.byte[2] = 0x30; },
          [](CheatPhrases&) { EXPECT_EQ(g.Options.byte[2], 0x10); }},
@@ -152,7 +154,9 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
              const int own = t.firstArmy(0, false), other = t.firstArmy(1, false);
              ASSERT_GT(own, 0);
              EXPECT_EQ(g.Army[own].movesLeft(), 99);
-             if (other) EXPECT_NE(g.Army[other].movesLeft(), 99);
+             if (other) {
+                 EXPECT_NE(g.Army[other].movesLeft(), 99);
+             }
          }},
         {"Silver Medal",
          [](CheatPhrases& t) {
@@ -166,7 +170,9 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
          [](CheatPhrases&) {
              for (int c = 0; c < g.nCity; ++c) EXPECT_EQ(g.City[c].countdown, g.City[c].owner == 0 ? 1 : 4) << c;
              for (int t = 0; t < kArmyTypesPerSide; ++t)
-                 if (g.ArmyType[t].shortName[0]) EXPECT_EQ(g.ArmyType[t].buildTime, 1) << t;
+                 if (g.ArmyType[t].shortName[0]) {
+                     EXPECT_EQ(g.ArmyType[t].buildTime, 1) << t;
+                 }
          }},
         {"Gold gold gold",
          [](CheatPhrases& t) { g.Army[t.firstArmy(0, false)].setUpkeep(5); },
