@@ -4,6 +4,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
+#include "game/frontend/start_city_choice.h"
 #include "game/rules/dispatch.h"
 #include "game/state/carried_records.h"
 #include "game/state/extra_options.h"
@@ -22,4 +23,5 @@ void registerSetupHandlers() {
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
     registerSetupPageHandlers();
+    registerStartCityHandlers();
 }

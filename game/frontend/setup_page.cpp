@@ -27,6 +27,7 @@
 #include "game/frontend/shields.h"
 #include "game/frontend/side_roster.h"
 #include "game/frontend/side_setup.h"
+#include "game/frontend/start_city_choice.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/scenario_loader.h"
@@ -388,6 +389,16 @@ bool everyPlayer(const uint8_t* flags) {
     return true;
 }
 
+// Once a game, with start-city mode 3 and the choose option: the choice
+// opens (true) and the start waits for its end.
+bool startCityChoiceDue() {
+    SetupPageState& st = setupState();
+    if (st.startCityDone || (g.Options.byte[5] & 0x38) != 0x18 || !(g.Options.byte[5] & 0x40)) return false;
+    st.startCityDone = true;
+    openStartCityScreen();
+    return true;
+}
+
 // The scenario loads; a failure leaves the page (every player not ready).
 void startGame() {
     SetupPageState& st = setupState();
@@ -700,6 +711,8 @@ void msgLeaveSetup() {
 
 void msgCheckPlayersReady() { msgPlayerReady(-1); }
 
+void startSetupGame() { startGame(); }
+
 void msgPlayerReady(int player) {
     SetupPageState& st = setupState();
     if (!st.waiting) return;
@@ -710,6 +723,7 @@ void msgPlayerReady(int player) {
         loadComputerArmySets();
         equaliseSideProperties();
         if (openSideRosterScreen(0) != int(int16_t(xMODAL_ACCEPT))) return;
+        if (startCityChoiceDue()) return;
         startGame();
         return;
     }
@@ -734,9 +748,8 @@ void msgPlayerReady(int player) {
         if (isHost()) sendCheckPlayersReady();
         return;
     }
-    // 5. The start-city choice waits for its screen: the game goes on with
-    // the cities unchosen.
-    st.startCityDone = true;
+    // 5. The start-city choice loads the scenario itself when it is over.
+    if (startCityChoiceDue()) return;
     // 6.
     startGame();
 }

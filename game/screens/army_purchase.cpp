@@ -221,8 +221,10 @@ uint16_t apEvent(xcEvent* ev) {
         }
         case xEV_HOT_PRESSED:
         case xEV_HOT_MOVED:
-            if (ev->id == kApStrategicArea) apCentreOn(ev->x, ev->y);
-            else if (ev->id == kApMapArea && ev->type == xEV_HOT_PRESSED) apClickSquare(ev->x, ev->y);
+            // The event's point is the popup's own; the views lie on the screen.
+            if (ev->id == kApStrategicArea) apCentreOn(ev->x + xScreenStack.originX, ev->y + xScreenStack.originY);
+            else if (ev->id == kApMapArea && ev->type == xEV_HOT_PRESSED)
+                apClickSquare(ev->x + xScreenStack.originX, ev->y + xScreenStack.originY);
             return 0;
         case xEV_TICK:
             if (apView().isSetUp()) apView().render();
