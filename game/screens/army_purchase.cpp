@@ -222,10 +222,9 @@ uint16_t apEvent(xcEvent* ev) {
         }
         case xEV_HOT_PRESSED:
         case xEV_HOT_MOVED:
-            // The event's point is the popup's own; the views lie on the screen.
-            if (ev->id == kApStrategicArea) apCentreOn(ev->x + xScreenStack.originX, ev->y + xScreenStack.originY);
-            else if (ev->id == kApMapArea && ev->type == xEV_HOT_PRESSED)
-                apClickSquare(ev->x + xScreenStack.originX, ev->y + xScreenStack.originY);
+            // The event's point is the popup's own, as the views' places are.
+            if (ev->id == kApStrategicArea) apCentreOn(ev->x, ev->y);
+            else if (ev->id == kApMapArea && ev->type == xEV_HOT_PRESSED) apClickSquare(ev->x, ev->y);
             return 0;
         case xEV_TICK:
             if (apView().isSetUp()) apView().render();
@@ -279,9 +278,9 @@ bool apOpen() {
         return false;
     }
     st.popupOpen = true;
-    const int ox = xScreenStack.originX, oy = xScreenStack.originY;
-    apView().setup(ox + kApViewX, oy + kApViewY, kApViewW, kApViewH, nullptr);
-    apOverview().init(ox + kApStratX, oy + kApStratY, kApStratW, kApStratH, &apView(), nullptr);
+    // Within the popup: its drawing is placed by the popup's origin.
+    apView().setup(kApViewX, kApViewY, kApViewW, kApViewH, nullptr);
+    apOverview().init(kApStratX, kApStratY, kApStratW, kApStratH, &apView(), nullptr);
     return true;
 }
 
