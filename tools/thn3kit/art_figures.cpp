@@ -92,6 +92,8 @@ Look lookOf(const std::string& name, bool hero) {
         {"WRAITHS", {Body::kFlyer, kShade, kBlack, kMagic3, kGreyLight, 0}},
         {"UNDEAD_B", {Body::kGiant, kParchmentDark, kGreyDark, kParchment, kParchment, 6}},
         {"UNDDRAGN", {Body::kDragon, kParchmentDark, kGreyDark, kParchment, kMagic3, 0}},
+        // The ship, drawn on the siege engine's frame in sea colours.
+        {"GREATSHP", {Body::kSiege, kSkin0, kStoneDark, kWhite, kSky, 0}},
     };
     for (const auto& e : table)
         if (name == e.name) return e.look;

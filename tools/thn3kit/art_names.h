@@ -45,9 +45,10 @@ inline constexpr const char* kSiteKinds[8] = {"MINE", "MILL", "FARM", "WELL", "F
 // ARMY\: army pictures (a .ARM names one at offset 232). The first sixteen
 // suit the regular, further and special slots, the last five the summonable
 // types.
-inline constexpr const char* kArmyPictures[21] = {
+inline constexpr const char* kArmyPictures[22] = {
     "SPEAR",  "BOW",    "HORSE",   "PIKE",   "KNIGHT", "SLING",  "CATAPULT", "GRIFFON", "WOLF",    "BEAR",   "ENT",
     "EAGLE",  "GIANT",  "MINOTAUR", "DRAKE", "WYRM",   "SKELETON", "WIGHTS",  "WRAITHS", "UNDEAD_B", "UNDDRAGN",
+    "GREATSHP",
 };
 
 // HERO\: hero pictures (a .HER names two, at offsets 201 and 210).
