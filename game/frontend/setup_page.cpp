@@ -47,6 +47,7 @@
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_queries.h"
+#include "game/state/start_city_choice.h"
 #include "game/state/text_format.h"
 
 namespace {
@@ -518,6 +519,7 @@ int openGameSetupScreen() {
     st.ownReady = false;
     st.hostSettingsShown = false;
     st.startCityDone = false;
+    resetStartCityState();  // no marks or choice of an earlier game
     st.mayChangeControls = true;
     st.refillPending = false;
     st.ticks = 0;

@@ -239,7 +239,11 @@ int pickComputerStartCity(int side) {
 
 bool openStartCityScreen() {
     StartCityChoiceState& st = startCityState();
-    st = StartCityChoiceState{};
+    // Marks of faster machines may have come before this machine opened.
+    StartCityChoiceState fresh;
+    std::copy(std::begin(st.playerDone), std::end(st.playerDone), std::begin(fresh.playerDone));
+    std::copy(std::begin(st.playerReady), std::end(st.playerReady), std::begin(fresh.playerReady));
+    st = fresh;
     st.choosing = true;
     int humans = 0;
     for (int s = 0; s < kSides; ++s)
@@ -271,6 +275,7 @@ bool openStartCityScreen() {
         openNoticeScreen(xTextTable.xGetText(kScWaitTitle, 0), xTextTable.xGetText(kScWaitText, 0), 0, 0, 0, 1);
         sendStartCityReady();
     }
+    if (!st.chosen) scCheckDone();
     return true;
 }
 
@@ -314,8 +319,9 @@ void msgAssignStartCity(int side, int city) {
 
 void msgStartCityChoiceDone(int player) {
     StartCityChoiceState& st = startCityState();
-    if (player < 0 || player >= kSides || !st.choosing) return;
+    if (player < 0 || player >= kSides) return;
     st.playerDone[player] = 1;
+    if (!st.choosing) return;  // kept until this machine opens its choice
     if (player == ownPlayer()) st.ownDone = true;
     scFill();
     scCheckDone();
