@@ -146,14 +146,13 @@ void optionsRefresh(xcScreen*) {
     xSetCtrlState(kCheckTurnOrder, oneMachine ? 0 : 2);
     for (int i = 0; i < 4; ++i) {
         xSetCtrlState(kFirstCityRadio + i, modes ? 0 : 2);
-        // Buying the start armies (mode 3) comes with the start extras.
-        xSetCtrlState(kFirstArmyRadio + i, modes && i < 3 ? 0 : 2);
+        xSetCtrlState(kFirstArmyRadio + i, modes ? 0 : 2);
     }
     xSetCtrlState(kCheckSideFlags, counts ? 0 : 2);
     enableSlider(kCountSlider, counts);
     xSetCtrlState(kSideSettings, counts ? 0 : 2);
-    xSetCtrlState(kCheckChooseCities, 2);  // the start-city choice comes with the start extras
-    enableSlider(kBudgetSlider, false);    // so do the budgets
+    xSetCtrlState(kCheckChooseCities, counts ? 0 : 2);
+    enableSlider(kBudgetSlider, armyMode() == 3);
     xSetCtrlState(kBudgetSliders, armyMode() == 3 ? 0 : 2);
     xSetCtrlState(kCheckRuinsNearby, bits(7, 4, 1) ? 0 : 2);
     xScreenStack.xRedrawDirty();

@@ -1,9 +1,12 @@
 #include "game/frontend/setup_messages.h"
 
+#include "game/frontend/army_sets.h"
+
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
+#include "game/frontend/start_city_choice.h"
 #include "game/rules/dispatch.h"
 #include "game/state/carried_records.h"
 #include "game/state/extra_options.h"
@@ -11,6 +14,7 @@
 #include "game/state/game_rules.h"
 
 void registerSetupHandlers() {
+    connectArmySetScreens();
     on<301, msgPlayerQuits>();
     on<306, msgEnterMainMenu>();
     on<318, msgSetGameOptions>();
@@ -22,4 +26,5 @@ void registerSetupHandlers() {
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
     registerSetupPageHandlers();
+    registerStartCityHandlers();
 }

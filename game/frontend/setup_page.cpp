@@ -28,6 +28,7 @@
 #include "game/frontend/shields.h"
 #include "game/frontend/side_roster.h"
 #include "game/frontend/side_setup.h"
+#include "game/frontend/start_city_choice.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/scenario_loader.h"
@@ -47,6 +48,7 @@
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_queries.h"
+#include "game/state/start_city_choice.h"
 #include "game/state/text_format.h"
 
 namespace {
@@ -390,6 +392,16 @@ bool everyPlayer(const uint8_t* flags) {
     return true;
 }
 
+// Once a game, with start-city mode 3 and the choose option: the choice
+// opens (true) and the start waits for its end.
+bool startCityChoiceDue() {
+    SetupPageState& st = setupState();
+    if (st.startCityDone || (g.Options.byte[5] & 0x38) != 0x18 || !(g.Options.byte[5] & 0x40)) return false;
+    st.startCityDone = true;
+    openStartCityScreen();
+    return true;
+}
+
 // The scenario loads; a failure leaves the page (every player not ready).
 void startGame() {
     SetupPageState& st = setupState();
@@ -510,6 +522,7 @@ int openGameSetupScreen() {
     st.hostSettingsShown = false;
     st.startCityDone = false;
     st.hostCheckPending = false;
+    resetStartCityState();  // no marks or choice of an earlier game
     st.mayChangeControls = true;
     st.refillPending = false;
     st.ticks = 0;
@@ -714,6 +727,8 @@ void msgCheckPlayersReady() {
     msgPlayerReady(-1);
 }
 
+void startSetupGame() { startGame(); }
+
 void msgPlayerReady(int player) {
     SetupPageState& st = setupState();
     if (!st.waiting) return;
@@ -724,6 +739,7 @@ void msgPlayerReady(int player) {
         loadComputerArmySets();
         equaliseSideProperties();
         if (openSideRosterScreen(0) != int(int16_t(xMODAL_ACCEPT))) return;
+        if (startCityChoiceDue()) return;
         startGame();
         return;
     }
@@ -748,9 +764,8 @@ void msgPlayerReady(int player) {
         if (isHost()) sendCheckPlayersReady();
         return;
     }
-    // 5. The start-city choice waits for its screen: the game goes on with
-    // the cities unchosen.
-    st.startCityDone = true;
+    // 5. The start-city choice loads the scenario itself when it is over.
+    if (startCityChoiceDue()) return;
     // 6.
     startGame();
 }

@@ -72,6 +72,9 @@ void refreshSetupPage(bool pictures);
 // Handlers of the page's messages.
 void msgPlayerReady(int player);  // 310 with its sender, 311 with -1
 void msgCheckPlayersReady();
+// The scenario loads now (the start-city choice of a game whose human sides
+// take turns by e-mail, over); a failure leaves the page.
+void startSetupGame();
 void msgSetupScreenOpened(int player);
 void msgSetupScreenReady();
 void msgSetPlayerName(int side, const char* name);

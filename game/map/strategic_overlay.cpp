@@ -332,7 +332,7 @@ void StrategicMapView::drawPlacementStipple(int bitmap) {
             int x = 0, y = 0;
             pixelToMapLocal(i, j, &x, &y, nullptr, nullptr);
             const MapCell* cell = mapCellAt(x, y);
-            if (cell && !armyPlacementAllowed(cell->area())) s.pixel(bitmap, i, j, kDimColour);
+            if (cell && !armyPlacementAllowed(cell->terrain())) s.pixel(bitmap, i, j, kDimColour);
         }
 }
 

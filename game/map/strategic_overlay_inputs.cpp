@@ -1,5 +1,7 @@
 #include "game/map/strategic_overlay_inputs.h"
 
+#include "game/rules/army_purchase.h"
+
 namespace {
 HistoryMapState gHistoryMapState;
 MapPositionList gSpellsInForcePositions;
@@ -8,8 +10,11 @@ MapPositionList gSpellsInForcePositions;
 HistoryMapState& historyMapState() { return gHistoryMapState; }
 MapPositionList& spellsInForcePositions() { return gSpellsInForcePositions; }
 
-// The army purchase is not built: nothing restricts placement yet.
-bool armyPlacementAllowed(int) { return true; }
+// For the side buying on this machine (none: every terrain).
+bool armyPlacementAllowed(int terrain) {
+    const int side = armyPurchaseState().purchaseSide;
+    return side < 0 || side >= 8 || legalTerrain(side, terrain);
+}
 
 void resetStrategicOverlayInputs() {
     gHistoryMapState = HistoryMapState{};

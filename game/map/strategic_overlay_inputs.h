@@ -5,7 +5,7 @@
 // Contract: each input answers "none" until the screen that owns it fills
 // it: the history flag is clear (modes 12-14, 17 and 18 draw plain city
 // markers), the position list is empty, and armies may be placed on every
-// area. The overlay checks every count and index it reads from them.
+// terrain while no side buys. The overlay checks every count and index it reads from them.
 #pragma once
 #include <cstdint>
 
@@ -45,9 +45,10 @@ struct MapPositionList {
 };
 MapPositionList& spellsInForcePositions();
 
-// Whether the start-of-game army purchase lets armies be placed on squares
-// of an area number (mode 3).
-bool armyPlacementAllowed(int area);
+// Whether the start-of-game army purchase lets the side buying on this
+// machine place armies on squares of a terrain type (mode 3); every terrain
+// while no side buys.
+bool armyPlacementAllowed(int terrain);
 
 // Back to "none" (a new game).
 void resetStrategicOverlayInputs();

@@ -51,6 +51,7 @@ enum class Check : uint8_t {
     ArmySlot,       // 1..999: a slot a carried army record may fill
     City,           // 0..g.nCity - 1
     CityOrNone,     // a city, or -1 / 255 for none
+    StartPlace,     // a city, or with the hidden map a ninth of the map 0..8
     Hero,           // 0..39
     Item,           // 0..g.nItem - 1
     Ruin,           // 0..g.nRuin - 1

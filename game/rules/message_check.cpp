@@ -13,6 +13,7 @@
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
 #include "game/state/spell.h"
+#include "game/state/world_lookups.h"
 #include "game/rules/diplomacy.h"
 
 namespace msgcat {
@@ -64,6 +65,9 @@ const char* numberCheck(Check c, int32_t v, const Field& f, int sender, int play
                        : "not a hero army in use";
         case Check::ArmySlot: return v >= 1 && v < kArmySlots ? nullptr : "an army slot out of range";
         case Check::City: return v >= 0 && v < g.nCity && v < kCities ? nullptr : "a city out of range";
+        case Check::StartPlace:
+            if (hiddenMapOn()) return v >= 0 && v <= 8 ? nullptr : "a ninth out of range";
+            return v >= 0 && v < g.nCity && v < kCities ? nullptr : "a city out of range";
         case Check::CityOrNone:
             if (v == -1 || v == 255) return nullptr;
             return v >= 0 && v < g.nCity && v < kCities ? nullptr : "a city out of range";

@@ -4,6 +4,7 @@
 // line here is checked, logged and changes nothing.
 #include <cstring>
 
+#include "game/rules/army_purchase.h"
 #include "game/rules/battle_finish.h"
 #include "game/rules/medals.h"
 #include "game/rules/turn_banner.h"
@@ -99,6 +100,7 @@ void flushed() {}
 }  // namespace
 
 void registerMessageHandlers() {
+    registerArmyPurchaseHandlers();
     on<304, flushed>();
     on<373, msgSaveGame>();
     on<374, msgLoadGame>();

@@ -200,9 +200,9 @@
     X(490, RequestMoveStackToCity, fixed(4), kHost, 491, -1, 0, fields(side(0), city(2))) \
     X(491, MoveStackToCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), city(2))) \
     X(492, SetHeroLevel, fixed(6), kAll, 0, -1, kHostOnly, fields(army(0), value(2), value(4))) \
-    X(493, RequestStartCity, fixed(4), kAll, 0, -1, 0, fields(side(0), city(2))) \
-    X(494, GrantStartCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), city(2))) \
-    X(495, AssignStartCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), city(2))) \
+    X(493, RequestStartCity, fixed(4), kAll, 0, -1, 0, fields(side(0), num(2, Check::StartPlace))) \
+    X(494, GrantStartCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), num(2, Check::StartPlace))) \
+    X(495, AssignStartCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), num(2, Check::StartPlace))) \
     X(496, StartCityChoiceDone, fixed(2), kAll, 0, -1, 0, fields(senderPlayer(0))) \
     X(497, EndStartCityChoice, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(498, RequestEndQuest, fixed(2), kHost, 499, -1, 0, fields(side(0))) \

@@ -8,6 +8,7 @@
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/graphics.h"
+#include "game/rules/army_purchase.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/preference_messages.h"
 #include "game/state/combat_options.h"
@@ -134,6 +135,7 @@ void resetForNewGame() {
     if (gSaveHeader.gameType == kGameCampaign) gSaveHeader.campaignValue = g.campaignScenario;
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
     resetStartCityMoves();
+    resetArmyPurchaseState();
     std::memset(g.StackShortcut, 0, sizeof g.StackShortcut);
     clearLoadErrorText();
     applyHostSettings();

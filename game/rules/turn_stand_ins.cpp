@@ -110,10 +110,6 @@ bool showPendingMedal() {
     const int army = pendingMedalArmy();
     return army > 0 && presenter().openMedalScreen(army);
 }
-void startArmyPurchase(int) {
-    note("startArmyPurchase");
-    g.startArmiesPlaced = 1;
-}
 
 
 void openCampaignPage(int result) {

@@ -64,9 +64,6 @@ void openCampaignPage(int result);
 // The medal notice a won battle left for the current side's player
 // (game/rules/medals.h): true when the presenter opened it.
 bool showPendingMedal();
-// The start-of-game army purchase: until its screens exist the purchase is
-// over at once, and the armies count as placed.
-void startArmyPurchase(int fromSide);
 
 // Bookkeeping of later subsystems: nothing yet.
 void beginHeroLevelScan(int side);

@@ -2,6 +2,7 @@
 #include "game/screens/main_screen.h"
 #include "game/screens/army_info.h"
 #include "game/screens/battle_odds.h"
+#include "game/screens/army_purchase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -675,10 +676,11 @@ void openMainScreen(int resume) {
     // The game runs from here, even where the page cannot open.
     gOpen = true;
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
-    // A new game that starts with the armies' purchase runs it first.
+    // A new game that starts with the armies' purchase runs it first; its
+    // end opens this page again with the armies placed.
     if (!resume && (g.Options.byte[5] & 7) == 3 && !g.startArmiesPlaced) {
         startArmyPurchase(0);
-        if (!g.startArmiesPlaced) return;
+        return;
     }
     layoutMainScreen();
     if (!resume) centreOnHomeCity();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/le.h"
+#include "game/screens/army_purchase.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/graphics.h"
 #include "engine/ui/screen_stack.h"
@@ -113,6 +114,8 @@ struct ScreenPresenter final : GamePresenter {
     void reloadScreenSizePictures(int screenWidth) override { ::reloadScreenSizePictures(screenWidth); }
     void loadStrategicMapBitmaps(bool large) override { ::loadStrategicMapBitmaps(large); }
     void openMainScreen(int resume) override { ::openMainScreen(resume); }
+    void refreshArmyPurchase() override { ::refreshArmyPurchase(); }
+    void runArmyPurchase(int fromSide) override { ::runArmyPurchase(fromSide); }
 
     bool saveViewStates(uint8_t* mainView, uint8_t* strategicView, int centreSide) override {
         MapView& view = mainMapView();

@@ -86,6 +86,11 @@ struct GamePresenter {
     virtual void reloadScreenSizePictures(int screenWidth) { (void)screenWidth; }
     virtual void loadStrategicMapBitmaps(bool large) { (void)large; }
     virtual void openMainScreen(int resume) { (void)resume; }
+    // The start-of-game army purchase: its popup filled again (a placement
+    // or a removal arrived), and a pass of it from a side on (the barrier
+    // of a network game released).
+    virtual void refreshArmyPurchase() {}
+    virtual void runArmyPurchase(int fromSide) { (void)fromSide; }
 
     // Saved games. The saved states of the two map views (44 and 16 bytes):
     // false on a machine without them (the caller keeps the bytes it has).

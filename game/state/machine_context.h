@@ -39,6 +39,8 @@ struct HeroOffer;
 struct NetLoadState;
 struct ComputerTurnState;
 struct SetupPageState;
+struct ArmyPurchaseState;
+struct StartCityChoiceState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -58,6 +60,10 @@ struct MachineContext {
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
     // The new-game set-up page's flags (game/frontend/setup_page).
     std::shared_ptr<SetupPageState> setupPage = nullptr;
+    // The start-of-game army purchase (game/rules/army_purchase) and the
+    // start-city choice (game/state/start_city_choice).
+    std::shared_ptr<ArmyPurchaseState> armyPurchase = nullptr;
+    std::shared_ptr<StartCityChoiceState> startCity = nullptr;
     // The hero offer this machine drew at a side's turn start, waiting for
     // its dialog (game/rules/heroes).
     std::shared_ptr<HeroOffer> heroOffer = nullptr;

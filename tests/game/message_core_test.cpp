@@ -162,6 +162,7 @@ struct ArgValues {
             case Check::Army: return army;
             case Check::ArmySlot: return 7;
             case Check::City:
+            case Check::StartPlace:
             case Check::CityOrNone: return 1;
             case Check::Item:
             case Check::Ruin:

@@ -262,11 +262,12 @@ TEST_F(GameOptionDialogs, TheGameOptionsSetTheWorkCopyAndOkSendsIt) {
     press(36);
     EXPECT_EQ(stateOf(5), 2);
 
-    // The start modes and what they enable; 24 (bought armies), 27 and 58
-    // wait for the start extras.
+    // The start modes and what they enable: the budgets (27, 50) follow
+    // start-army mode 3 (bought armies, 24), the choice of start cities
+    // (58) start-city mode 3.
     press(23);
     EXPECT_EQ(w.byte[5] & 7, 2);
-    EXPECT_EQ(stateOf(24), 2);
+    EXPECT_EQ(stateOf(24), 0);
     EXPECT_FALSE(slider(27)->enabled);
     EXPECT_EQ(stateOf(58), 2);
     EXPECT_EQ(stateOf(49), 2);
@@ -275,8 +276,15 @@ TEST_F(GameOptionDialogs, TheGameOptionsSetTheWorkCopyAndOkSendsIt) {
     EXPECT_EQ((w.byte[5] >> 3) & 7, 3);
     EXPECT_EQ(stateOf(49), 0);
     EXPECT_EQ(stateOf(17), 0);
+    EXPECT_EQ(stateOf(58), 0);
     EXPECT_TRUE(slider(19)->enabled);
     EXPECT_EQ(stateOf(50), 2) << "the budgets follow start-army mode 3";
+    EXPECT_FALSE(slider(27)->enabled);
+    press(24);
+    EXPECT_EQ(w.byte[5] & 7, 3);
+    EXPECT_EQ(stateOf(50), 0);
+    EXPECT_TRUE(slider(27)->enabled);
+    press(23);
 
     press(17);
     for (int s = 0; s < 8; ++s) EXPECT_EQ(w.byte[17 + s], 1);

@@ -106,7 +106,8 @@ Look lookOf(const std::string& name, bool hero) {
         {"DWARFINF", {Body::kFoot, kRedDark, kStoneDark, kGold, kSkin1, 5}},
         {"CENTAUR", {Body::kRider, kSkin0, kStoneDark, kSkin2, kSkin3, 3}},
         {"OGRES", {Body::kGiant, kGreen, kGreenDark, kSkin2, kSkin1, 6}},
-        {"GREATSHP", {Body::kSiege, kPanel, kSkin0, kWhite, kSkin3, 0}},
+        // The ship, drawn on the siege engine's frame in sea colours.
+        {"GREATSHP", {Body::kSiege, kSkin0, kStoneDark, kWhite, kSky, 0}},
     };
     for (const auto& e : table)
         if (name == e.name) return e.look;

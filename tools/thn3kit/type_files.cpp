@@ -57,6 +57,12 @@ bool writeTypeFiles(const TypeSet& types, Diag& diag) {
         if (!writeTerrainBonusFile(b.name, b, kFolderTerrainSubtype)) failed(std::string("TERRAIN/SUBTYPE/") + b.name + ".STT");
     for (const auto& a : types.armies)
         if (!writeArmyType(a.shortName, a)) failed(std::string("ARMY/") + a.shortName + ".ARM");
+    // A ship's mark: its short name, in a file of its own.
+    for (const std::string& ship : types.ships) {
+        char mark[9] = {};
+        rec::setName(mark, ship.c_str());
+        if (!rec::saveRecordFile((ship + ".SHP").c_str(), kFolderArmy, mark)) failed("ARMY/" + ship + ".SHP");
+    }
     for (const auto& [name, h] : types.heroes)
         if (!writeHeroSet(name.c_str(), h)) failed("HERO/" + name + ".HER");
     for (const auto& [kind, t] : types.cities)

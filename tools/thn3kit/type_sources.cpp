@@ -218,7 +218,7 @@ void compileTerrain(const std::vector<Record>& records, TypeSet& ts, Diag& diag)
 void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
     FieldReader f{r, diag};
     f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains", "bonus",
-            "bonus_value"});
+            "bonus_value", "ship"});
     ArmyTypeRecord a{};
     setChecked(a.bonusName, f.text("bonus", "", 8), r, "bonus", diag);
     a.bonusValue = uint8_t(int8_t(f.num("bonus_value", 0, -5, 5)));
@@ -237,6 +237,7 @@ void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
     if (terrains.size() > 4) diag.error(at(r), "at most four terrains");
     for (size_t i = 0; i < terrains.size() && i < 4; ++i) setChecked(a.terrainName[i], terrains[i], r, "terrain", diag);
     if (ts.army(shortName)) diag.error(at(r), "army " + shortName + " is given twice");
+    if (f.num("ship", 0, 0, 1)) ts.ships.push_back(shortName);
     ts.armies.push_back(a);
 }
 

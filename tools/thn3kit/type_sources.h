@@ -63,6 +63,10 @@ struct TypeSet {
     // terrain word of the army types besides CITY and FIELD.
     std::vector<TerrainBonusFile> bonusTexts;
     std::vector<ArmyTypeRecord> armies;
+    // The short names of the army types that are ships: each has an
+    // ARMY\<name>.SHP beside its .ARM, which marks it so for the army-set
+    // designer.
+    std::vector<std::string> ships;
     std::vector<std::pair<std::string, HeroSetRecord>> heroes;  // file name, set
     std::vector<std::pair<std::string, CityType>> cities;  // kind name, type (four)
     std::vector<RuinType> ruins;                            // eight

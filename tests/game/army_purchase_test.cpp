@@ -1,0 +1,195 @@
+// The start-of-game army purchase's rules on one machine: where a side may
+// buy an army, what a placement and a removal do, and the limits of a
+// square and of the army table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/rules/army_purchase.h"
+#include "game/rules/message_senders.h"
+#include "game/state/side_sets.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+using testenv::World;
+
+constexpr int kBuyer = 2;
+constexpr int kWalker = 0, kFlier = 1;
+
+class ArmyPurchase : public World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        resetArmyPurchaseState();
+        g.Side[kBuyer].control = kControlHuman;
+        for (int s = 0; s < kSides; ++s) {
+            setType(s, kWalker, "spear", 10, 0);
+            setType(s, 1, "sling", 10, 0);
+            setType(s, 2, "knight", 20, 0);
+        }
+        g.Options.byte[2] = 0;
+    }
+    static void setType(int side, int slot, const char* name, int price, int moveKind) {
+        ArmyTypeRecord& t = g.ArmyType[side * kArmyTypesPerSide + slot];
+        std::snprintf(t.shortName, sizeof t.shortName, "%s", name);
+        t.price = int16_t(price);
+        t.moveKind = uint8_t(moveKind);
+        t.strength = 2, t.moves = 12, t.hits = 1, t.view = 2;
+    }
+    static int sideArmiesAt(int side, int x, int y) {
+        int n = 0;
+        for (int a = 1; a < g.nArmy; ++a)
+            if (g.Army[a].inUse() && g.Army[a].owner() == side && g.Army[a].x == x && g.Army[a].y == y) ++n;
+        return n;
+    }
+    static int armiesInUse() {
+        int n = 0;
+        for (int a = 1; a < g.nArmy; ++a) n += g.Army[a].inUse() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ArmyPurchase, WhereASideMayBuyAnArmy) {
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        int side, slot, x, y;
+        bool legal;
+    } const cases[] = {
+        {"free land", [] {}, kBuyer, kWalker, 5, 5, true},
+        {"its own city", [] { addCity(5, 5, kBuyer); rebuildMapOwnership(); }, kBuyer, kWalker, 5, 5, true},
+        {"a neutral city", [] { addCity(5, 5, 8); rebuildMapOwnership(); }, kBuyer, kWalker, 5, 5, false},
+        {"another side's city", [] { addCity(5, 5, 4); rebuildMapOwnership(); }, kBuyer, kWalker, 5, 5, false},
+        {"another side's army", [] { addArmy(4, 5, 5); rebuildMapOwnership(); }, kBuyer, kWalker, 5, 5, false},
+        {"water, on foot", [] { paint(5, 5, 5, 5, testenv::kWater); }, kBuyer, kWalker, 5, 5, false},
+        {"water of class 4, on foot", [] { paint(5, 5, 5, 5, testenv::kDeepWater); }, kBuyer, kWalker, 5, 5, false},
+        {"water, flying", [] { paint(5, 5, 5, 5, testenv::kWater); }, kBuyer, kFlier, 5, 5, true},
+        {"a bridge over water", [] { paint(5, 5, 5, 5, testenv::kWater); cell(5, 5).setFeature(kFeatureRoad); },
+         kBuyer, kWalker, 5, 5, true},
+        {"impassable ground", [] { paint(5, 5, 5, 5, testenv::kPeaks); }, kBuyer, kFlier, 5, 5, false},
+        {"a road through impassable ground", [] { paint(5, 5, 5, 5, testenv::kPeaks); cell(5, 5).setFeature(kFeatureRoad); },
+         kBuyer, kWalker, 5, 5, true},
+        {"hidden map, unexplored", [] { g.Options.byte[2] = 0x10; }, kBuyer, kWalker, 5, 5, false},
+        {"hidden map, explored", [] { g.Options.byte[2] = 0x10; cell(5, 5).setExploredBy(kBuyer, true); },
+         kBuyer, kWalker, 5, 5, true},
+        {"hidden map, explored by another side only",
+         [] { g.Options.byte[2] = 0x10; cell(5, 5).setExploredBy(3, true); }, kBuyer, kWalker, 5, 5, false},
+        {"a computer side, anywhere", [] { addCity(5, 5, 4); rebuildMapOwnership(); }, 3, kWalker, 5, 5, true},
+        {"a slot without a type", [] {}, kBuyer, 7, 5, 5, false},
+        {"off the map", [] {}, kBuyer, kWalker, 40, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.nArmy = 0;
+        std::memset(g.Army, 0, sizeof g.Army);
+        g.nCity = 0;
+        g.Options.byte[2] = 0;
+        makeMap(16, 12);
+        g.ArmyType[kBuyer * kArmyTypesPerSide + kFlier].moveKind = kMoveFlies;
+        c.prepare();
+        EXPECT_EQ(isLegalPurchaseSquare(c.side, c.slot, c.x, c.y), c.legal);
+    }
+}
+
+TEST_F(ArmyPurchase, TheShadingFollowsTheGroundAndTheSidesFliers) {
+    EXPECT_TRUE(legalTerrain(kBuyer, testenv::kLand));
+    EXPECT_FALSE(legalTerrain(kBuyer, testenv::kPeaks));
+    EXPECT_FALSE(legalTerrain(kBuyer, testenv::kWater));
+    EXPECT_FALSE(legalTerrain(kBuyer, testenv::kDeepWater));
+    g.ArmyType[kBuyer * kArmyTypesPerSide + 2].moveKind = kMoveFlies;
+    EXPECT_TRUE(legalTerrain(kBuyer, testenv::kWater));
+    EXPECT_TRUE(legalTerrain(kBuyer, testenv::kDeepWater));
+    EXPECT_FALSE(legalTerrain(kBuyer, testenv::kPeaks));
+    EXPECT_FALSE(legalTerrain(3, testenv::kWater)) << "another side's fliers count for nothing";
+}
+
+TEST_F(ArmyPurchase, APlacementMakesOneArmyOnTheSquareAndCountsItForTheBuyer) {
+    ArmyPurchaseState& st = armyPurchaseState();
+    st.purchaseSide = kBuyer;
+    st.budget = 25;
+    st.selectedType = 2;
+    sendRequestPlaceBoughtArmy(kBuyer, kWalker, 5, 5);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), 1);
+    EXPECT_EQ(st.spent, 10);
+    EXPECT_EQ(st.boughtCount, 1);
+    EXPECT_EQ(st.boughtOfType[kWalker], 1);
+    EXPECT_EQ(st.selectedType, -1) << "the 15 left no longer pay for the chosen 20";
+    ASSERT_EQ(st.made[kBuyer].size(), 1u);
+    EXPECT_EQ(cell(5, 5).owner(), kBuyer);
+    EXPECT_TRUE(cell(5, 5).occupied());
+    // Another side's placement is kept but not charged to the buyer.
+    sendRequestPlaceBoughtArmy(3, kWalker, 9, 9);
+    EXPECT_EQ(sideArmiesAt(3, 9, 9), 1);
+    EXPECT_EQ(st.spent, 10);
+}
+
+TEST_F(ArmyPurchase, AFullSquareAFullTableOrAnIllegalSquareMakeNothing) {
+    ArmyPurchaseState& st = armyPurchaseState();
+    st.purchaseSide = kBuyer;
+    st.budget = 1000;
+    for (int i = 0; i < kStackLimit + 2; ++i) sendRequestPlaceBoughtArmy(kBuyer, kWalker, 5, 5);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), kStackLimit) << "never spilled onto a square round it";
+    EXPECT_EQ(armiesInUse(), kStackLimit);
+    EXPECT_EQ(st.spent, 10 * kStackLimit);
+
+    paint(7, 7, 7, 7, testenv::kWater);
+    sendRequestPlaceBoughtArmy(kBuyer, kWalker, 7, 7);
+    EXPECT_EQ(armiesInUse(), kStackLimit) << "water on foot";
+
+    for (int a = 1; a < kArmySlots; ++a)
+        if (!g.Army[a].inUse()) addArmy(kBuyer, 1, 1);
+    const int before = armiesInUse();
+    sendRequestPlaceBoughtArmy(kBuyer, kWalker, 9, 9);
+    EXPECT_EQ(armiesInUse(), before);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 9, 9), 0);
+    EXPECT_EQ(st.spent, 10 * kStackLimit);
+}
+
+TEST_F(ArmyPurchase, ARemovalTakesBackOneBoughtArmyAndRefundsIt) {
+    ArmyPurchaseState& st = armyPurchaseState();
+    st.purchaseSide = kBuyer;
+    st.budget = 100;
+    sendRequestPlaceBoughtArmy(kBuyer, kWalker, 5, 5);
+    sendRequestPlaceBoughtArmy(kBuyer, 2, 5, 5);
+    const int placedBefore = addArmy(kBuyer, 5, 5);  // not bought: no removal takes it
+    ASSERT_EQ(st.made[kBuyer].size(), 2u);
+    const int last = st.made[kBuyer].back();
+
+    sendRequestRemoveBoughtArmy(kBuyer, placedBefore, 0);
+    sendRequestRemoveBoughtArmy(kBuyer, last, kWalker);  // the wrong type
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), 3);
+    EXPECT_EQ(st.spent, 30);
+
+    sendRequestRemoveBoughtArmy(kBuyer, last, 2);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), 2);
+    EXPECT_EQ(st.spent, 10);
+    EXPECT_EQ(st.boughtCount, 1);
+    EXPECT_EQ(st.boughtOfType[2], 0);
+    EXPECT_TRUE(g.Army[placedBefore].inUse());
+
+    // The last army gone, the square is nobody's again.
+    deleteArmy(placedBefore, true);
+    sendRequestRemoveBoughtArmy(kBuyer, st.made[kBuyer].back(), kWalker);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), 0);
+    EXPECT_FALSE(cell(5, 5).occupied());
+    EXPECT_EQ(cell(5, 5).owner(), kNoSide);
+}
+
+TEST_F(ArmyPurchase, AnOverspendTakesBackTheArmyJustMade) {
+    // Two placements were on their way before the first was counted: the
+    // second goes back at once.
+    ArmyPurchaseState& st = armyPurchaseState();
+    st.purchaseSide = kBuyer;
+    st.budget = 25;
+    msgPlaceStartArmy(kBuyer, 2, 5, 5);
+    msgPlaceStartArmy(kBuyer, kWalker, 6, 6);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 5, 5), 1);
+    EXPECT_EQ(sideArmiesAt(kBuyer, 6, 6), 0);
+    EXPECT_EQ(st.spent, 20);
+    EXPECT_EQ(st.boughtCount, 1);
+    EXPECT_EQ(st.made[kBuyer].size(), 1u);
+}
+
+}  // namespace
