@@ -524,6 +524,9 @@ inline constexpr int kPanelPiecesY = 2 * kSquare + kKindIcon;
 inline constexpr Size kSlotSheet = {kSlotColumns * kSquare, kPanelPiecesY + kSquare};  // 432 x 160
 constexpr Rect slotBackdrop(int n) { return {kSquare * (n % kSlotColumns), kSquare * (n / kSlotColumns), kSquare, kSquare}; }
 constexpr Rect kindIcon(int kind) { return {kKindIcon * (kind - 1), 2 * kSquare, kKindIcon, kKindIcon}; }
+// The city screen's value icons beside the kind icons: strength, hits,
+// moves, upkeep.
+constexpr Rect valueIcon(int n) { return {kKindIcon * (kKindIcons + n), 2 * kSquare, kKindIcon, kKindIcon}; }
 inline constexpr Rect kBeyondSlotsBackdrop = {0, kPanelPiecesY, kSquare, kSquare};
 inline constexpr Rect kStandingIcon = {48, kPanelPiecesY, 16, 16};
 inline constexpr Rect kCarrierMark = {64, kPanelPiecesY, 8, 8};

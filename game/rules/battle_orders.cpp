@@ -119,13 +119,14 @@ void msgSetCityProduction(int city, int slot) {
     if (slot < 0) {
         c.productionType = 0;
         c.countdown = 0;
-        return;
+    } else {
+        if (slot >= 4 || slot >= c.listLength) return;
+        NewArmyValues v{};
+        if (!getNewArmyValues(city, c.owner, c.list[slot] & 15, v)) return;
+        c.productionType = uint8_t(slot);
+        c.countdown = uint8_t(std::clamp(v.buildTime, 1, 255));
     }
-    if (slot >= 4 || slot >= c.listLength) return;
-    NewArmyValues v{};
-    if (!getNewArmyValues(city, c.owner, c.list[slot] & 15, v)) return;
-    c.productionType = uint8_t(slot);
-    c.countdown = uint8_t(std::clamp(v.buildTime, 1, 255));
+    presenter().cityProductionChanged(city, false);
 }
 
 void msgSetCityVector(int city, int target) {

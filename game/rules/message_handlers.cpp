@@ -10,6 +10,7 @@
 #include "game/rules/turn_banner.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/city_actions.h"
+#include "game/rules/city_orders.h"
 #include "game/rules/diplomacy.h"
 #include "game/rules/quest_messages.h"
 #include "game/state/quests.h"
@@ -111,7 +112,7 @@ void registerMessageHandlers() {
     on<335, msgAttackOrder>();
     on<336, msgBattleDone>();
     registerBattleSyncHandlers();
-    on<340, msgSetCityProduction>();
+    registerCityOrderHandlers();
     on<342, msgSetCityVector>();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();

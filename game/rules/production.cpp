@@ -7,6 +7,7 @@
 #include "game/state/army_creation.h"
 #include "game/rules/battle.h"
 #include "game/rules/city_bytes.h"
+#include "game/rules/city_orders.h"
 #include "game/state/turn_seed.h"
 #include "game/state/extra_options.h"
 #include "game/rules/effects.h"
@@ -220,7 +221,7 @@ int msgProduceArmy(int city, int type, int count, bool keepMoves, int special) {
             a->group = kHeldGroup;
         }
     }
-    if (c.extra218[kCityArrangeByte]) presenter().arrangeCityArmies(city);
+    if (c.extra218[kCityArrangeByte]) arrangeCityArmies(city);
     return made;
 }
 

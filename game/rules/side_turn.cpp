@@ -296,7 +296,7 @@ void startSideTurn(int stage) {
     if (stage < 1000 && isHuman && t.turn == 1) {
         int c = g.Side[s].homeCity;
         if (c >= 0 && c < g.nCity && c < kCities) {
-            openCityScreen(g.City[c].x, g.City[c].y, 1);
+            openTurnCityScreen(g.City[c].x, g.City[c].y, 1);
             return;
         }
     }

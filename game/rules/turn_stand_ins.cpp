@@ -87,7 +87,7 @@ bool offerTurnTimeLimitChange() {
     if (answer("offerTurnTimeLimitChange")) return true;
     return turnTimeLimitChangeDue() && presenter().openTurnTimeLimitScreen();
 }
-void openCityScreen(int x, int y, int mode) {
+void openTurnCityScreen(int x, int y, int mode) {
     closedAtOnce("openCityScreen", presenter().openCityScreen(x, y, mode), 1000);
 }
 void openWaitForPlayersScreen() {

@@ -53,7 +53,9 @@ bool payPendingGoldTransfers(int side);
 void openGoldReceivedScreen();
 void openArmyLossScreen();
 bool offerTurnTimeLimitChange();
-void openCityScreen(int x, int y, int mode);
+// The city screen on the capital in a human side's first turn; closing it (or
+// finding no city to show) goes on with the turn's start.
+void openTurnCityScreen(int x, int y, int mode);
 void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);

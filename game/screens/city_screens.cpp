@@ -1,7 +1,11 @@
 #include "game/screens/city_screens.h"
 
-void refreshCityScreens(int) {}
+#include "game/screens/buy_production.h"
+#include "game/screens/city_screen.h"
 
-void arrangeCityArmies(int) {}
+void refreshCityScreens(int city) {
+    closeCityScreenFor(city);
+    closeBuyProductionScreenFor(city);
+}
 
 void openCityEventScreen(int, int, const int*, const int*, int) {}

@@ -1,12 +1,12 @@
-// The screens a city's changes reach: its own screens, the event report of a
-// pillage or sack, and the arrangement of a city's armies. None is built yet.
+// The screens a city's changes reach: its own screens and the event report
+// of a pillage or sack.
 #pragma once
 
-// The screens that show a city take its new state. Nothing yet.
+// Every screen that shows a city takes its new state: the city screen and
+// the purchase close (or, covered, close when uncovered) when they show it.
+// Also run for a captured city (a city change hook of the screens that
+// show one).
 void refreshCityScreens(int city);
-// Arranges the armies on a city's squares (the city's arrange option).
-// Nothing yet.
-void arrangeCityArmies(int city);
 // The city event report: kind 1 pillage, 2 sack, with the army types sold
 // and their prices. Nothing yet.
 void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count);

@@ -95,6 +95,12 @@ bool mayAskForQuest(int side) {
     return city >= 0 && city < g.nCity && g.City[city].status != 0;
 }
 
+bool ownsCity(int side) {
+    for (int c = 0; c < std::min<int>(g.nCity, kCities); ++c)
+        if (g.City[c].owner == side && g.City[c].status != 0) return true;
+    return false;
+}
+
 void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
 
 void scrollMap(int dx, int dy) {
@@ -201,6 +207,10 @@ void runCommand(int n, int s) {
     case kCmdSideTally: openSideTallyScreen(); break;
     case kCmdOverallReport:
         if (g.Options.byte[7] & kOptionSpells) openOverallReportScreen();
+        break;
+    case kCmdProductionReport: openScreenByTable(kSlotProductionReport); break;
+    case kCmdCityScreen:
+        if (unlocked && ownsCity(s)) openScreenByTable(kSlotCityScreen);
         break;
     case kCmdQuickSave: quickSave(0); break;
     case kCmdSaveGame:

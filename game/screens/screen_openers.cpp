@@ -6,6 +6,8 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/battle_odds.h"
 #include "game/screens/battle_reports.h"
+#include "game/screens/city_screen.h"
+#include "game/screens/production_report.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/game_menus.h"
 #include "game/screens/hero_list_screen.h"
@@ -38,6 +40,8 @@ void openHeroList(const OpenerPlace&) {
 void openReportsMenu(const OpenerPlace& p) { openReportsMenuScreen(p.x, p.y, true); }
 void openHeroMenu(const OpenerPlace& p) { openHeroMenuScreen(p.x, p.y); }
 void openCityHistory(const OpenerPlace&) { openCityHistoryScreen(); }
+void openCity(const OpenerPlace& p) { openCityScreen(p.squareX, p.squareY, 0); }
+void openProductionReport(const OpenerPlace&) { openProductionReportScreen(); }
 
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
@@ -55,6 +59,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotReportsMenu] = openReportsMenu;
     t[kSlotReportsPopup] = openHeroMenu;
     t[kSlotCityHistory] = openCityHistory;
+    t[kSlotCityScreen] = openCity;
+    t[kSlotProductionReport] = openProductionReport;
     t[kSlotGameMenu] = openGameMenu;
     t[kSlotHelpScreen] = openHelpMenu;
     return t;

@@ -15,6 +15,7 @@
 #include "game/screens/battle_screen.h"
 #include "game/screens/boxes.h"
 #include "game/screens/capture_screen.h"
+#include "game/screens/city_screen.h"
 #include "game/screens/city_screens.h"
 #include "game/screens/army_screens.h"
 #include "game/screens/email_turn_screen.h"
@@ -177,7 +178,7 @@ struct ScreenPresenter final : GamePresenter {
     void openPickCityScreen() override { ::openPickCityScreen(); }
 
     void refreshCityScreens(int city) override { ::refreshCityScreens(city); }
-    void arrangeCityArmies(int city) override { ::arrangeCityArmies(city); }
+    void cityProductionChanged(int city, bool bought) override { ::showCityProductionChange(city, bought); }
     void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) override {
         ::openCityEventScreen(kind, city, types, prices, count);
     }
@@ -205,6 +206,7 @@ struct ScreenPresenter final : GamePresenter {
     bool openGoldReceivedScreen() override { return openGoldReceivedDialog(); }
     bool openArmyLossScreen() override { return openArmyLossDialog(); }
     bool openMedalScreen(int army) override { return ::openMedalScreen(army); }
+    bool openCityScreen(int x, int y, int mode) override { return ::openCityScreen(x, y, mode); }
     bool openGameOverScreen() override { return openGameOverDialog(); }
     bool openGameOverRosterScreen() override { return openGameOverRosterDialog(); }
     bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }

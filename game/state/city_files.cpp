@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/debug_log.h"
@@ -357,7 +358,10 @@ void addProductionName(int city, int side, const char* name, int slot) {
     CityRecord& c = g.City[city];
     for (const auto& have : c.productionName)
         if (sameName(have, name)) return;
-    int running = c.countdown != 0 ? c.productionType : -1;
+    // The production under way follows its army type through the re-sorted list.
+    const int running = c.countdown != 0 && c.productionType < std::min<int>(c.listLength, 4)
+                            ? c.list[c.productionType] & 15
+                            : -1;
     int target = -1;
     for (int i = 0; i < 4 && target < 0; ++i)
         if (!c.productionName[i][0]) target = i;
@@ -372,9 +376,11 @@ void addProductionName(int city, int side, const char* name, int slot) {
     rec::setName(c.productionName[target], name);
     resolveCityProduction(city, side);
     if (running >= 0) {
-        bool kept = false;
-        for (int i = 0; i < c.listLength; ++i) kept = kept || c.list[i] == running;
-        if (!kept) c.countdown = 0;
+        int kept = -1;
+        for (int i = 0; i < std::min<int>(c.listLength, 4) && kept < 0; ++i)
+            if ((c.list[i] & 15) == running) kept = i;
+        if (kept >= 0) c.productionType = uint8_t(kept);
+        else c.countdown = 0;
     }
 }
 

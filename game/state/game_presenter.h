@@ -168,7 +168,9 @@ struct GamePresenter {
 
     // A city's screens.
     virtual void refreshCityScreens(int city) { (void)city; }
-    virtual void arrangeCityArmies(int city) { (void)city; }
+    // The city's production changed (`bought`: a purchase): its screens
+    // show it again.
+    virtual void cityProductionChanged(int city, bool bought) { (void)city, (void)bought; }
     virtual void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) {
         (void)kind, (void)city, (void)types, (void)prices, (void)count;
     }

@@ -14,5 +14,6 @@ endmacro()
 # The script lines that take a game started with -a to its first human turn
 # on the main screen as a player would: Ready on the set-up page, a key on
 # the turn banner, then the main screen settled (the first turn's
-# introduction closed on the way).
+# introduction and the city screen it opens on the capital closed on the
+# way, as their Close buttons close them).
 set(TO_FIRST_TURN "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\n")

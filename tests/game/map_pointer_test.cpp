@@ -506,7 +506,7 @@ TEST_F(MapActions, EachCodeOpensItsScreenAndForgetsTheUndoWhereItShould) {
 TEST_F(MapActions, AnEmptySlotDoesNothing) {
     resetScreenOpeners();
     selectWithUndo();
-    for (int code : {kMapBattleOdds, kMapOpenCity, kMapSquareInfoEmpty, kMapRuinReport, kMapSiteInfo,
+    for (int code : {kMapBattleOdds, kMapSquareInfoEmpty, kMapRuinReport, kMapSiteInfo,
                      kMapBattleReportsButton}) {
         MapTarget t;
         t.x = 7, t.y = 7;
@@ -514,7 +514,8 @@ TEST_F(MapActions, AnEmptySlotDoesNothing) {
     }
     EXPECT_TRUE(g_sent.empty());
     EXPECT_TRUE(shows.asked.empty() && shows.statusLines.empty() && shows.notices.empty()) << "nothing asked or shown";
-    EXPECT_FALSE(hasScreenOpener(kSlotCityScreen)) << "never the turn start's stand-in";
+    EXPECT_TRUE(hasScreenOpener(kSlotCityScreen));
+    EXPECT_TRUE(hasScreenOpener(kSlotProductionReport));
     EXPECT_TRUE(hasScreenOpener(kSlotSearchRuin));
     EXPECT_TRUE(hasScreenOpener(kSlotDiplomacy));
     EXPECT_TRUE(hasScreenOpener(kSlotDiplomacyOverview));

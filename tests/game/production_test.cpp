@@ -234,8 +234,9 @@ TEST_F(Production, ProducedArmies) {
 
     // Walkers fill the four city squares and stop there.
     EXPECT_EQ(msgProduceArmy(home, 1, 40, false, 0), 4 * kStackLimit);
-    EXPECT_EQ(shown.city.arranged, 1);
     int first = 1;
+    EXPECT_EQ(g.Army[first].x, h.x) << "arranged: the held armies fill the lower-left square first";
+    EXPECT_EQ(g.Army[first].y, h.y + 1);
     EXPECT_EQ(g.Army[first].group, 1);
     EXPECT_FALSE(g.Army[first].active());
     EXPECT_EQ(g.Army[first].originCity, home);

@@ -62,13 +62,20 @@ protected:
         push(plat::HostEventType::ButtonUp, rx, ry, 0);
         runFor(150);
         push(plat::HostEventType::PointerMove, px, py, 0);
-        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen() || topScreenNumber() == kIntroScreen; }, 60000))
+        ASSERT_TRUE(runUntil(
+            [] {
+                return humanTurnOnMainScreen() || topScreenNumber() == kIntroScreen ||
+                       topScreenNumber() == kCityScreen;
+            },
+            60000))
             << "no human turn on screen 10";
-        // A first turn opens the scenario's introduction over the main
-        // screen (at once or a moment later); Escape closes it as a player
-        // would, and the turn goes on.
-        runFor(600);
-        if (topScreenNumber() == kIntroScreen) typeKey(27);
+        // A first turn opens the scenario's introduction, then the city
+        // screen on the capital, over the main screen (at once or a moment
+        // later); Escape closes each as a player would, and the turn goes on.
+        for (int i = 0; i < 3; ++i) {
+            runFor(600);
+            if (topScreenNumber() == kIntroScreen || topScreenNumber() == kCityScreen) typeKey(27);
+        }
         ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "no human turn on screen 10";
     }
 
@@ -88,6 +95,7 @@ protected:
         runFor(20);
     }
     static constexpr int kIntroScreen = 48;  // the text viewer showing INTRO.TXT
+    static constexpr int kCityScreen = 25;   // the city screen of a first turn
 
     static bool humanTurnOnMainScreen() {
         const int side = g.currentSide;

@@ -186,8 +186,14 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     EXPECT_EQ(progressState().text, xTextTable.xGetText(kLoadProgressText, 22));
 
     // At 640 pixels: the sides' flags (no names: the bitmaps' own), the
-    // screen's frame pictures, then the small strategic pictures.
-    std::vector<std::pair<int, std::string>> tail(pictures_->loads.end() - 4, pictures_->loads.end());
+    // screen's frame pictures, then the small strategic pictures. (The
+    // first turn's city screen then places its report map, whose bitmap
+    // loads by its own name.)
+    std::vector<std::pair<int, std::string>> named;
+    for (const auto& l : pictures_->loads)
+        if (!l.second.empty()) named.push_back(l);
+    ASSERT_GE(named.size(), 4u);
+    std::vector<std::pair<int, std::string>> tail(named.end() - 4, named.end());
     EXPECT_EQ(tail, (std::vector<std::pair<int, std::string>>{
                         {40, "STRAT_S"}, {45, "STRAT_S"}, {73, "STRAT_L"}, {106, "STRAT_L"}}));
     auto loaded = [&](int id) {

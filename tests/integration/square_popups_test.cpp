@@ -177,7 +177,8 @@ TEST_F(SquarePopups, TheLocationsCommandsFollowTheSquareAndTheBuiltScreens) {
     start(640, 480);
     ASSERT_TRUE(openLocationScreen(-1, -1, 2, 2));
     pump();
-    for (int id = 2; id <= 6; ++id) EXPECT_EQ(state(id), 2) << "no screen of command " << id << " is built";
+    for (int id = 2; id <= 6; ++id)
+        EXPECT_EQ(state(id), id == 3 ? 0 : 2) << "of commands 2-6 only the city screen (3) is built: " << id;
     xScreenStack.xClosePopup();
     setScreenOpener(kSlotCityInformation, recordOpen<2>);
     setScreenOpener(kSlotCityScreen, recordOpen<3>);

@@ -37,7 +37,6 @@ public:
 
     struct CityCalls {
         int refreshed = 0;       // refreshCityScreens
-        int arranged = 0;        // arrangeCityArmies
         int eventReports = 0;    // openCityEventScreen
         int lastEventKind = -1;  // 1 pillage, 2 sack
         int lastSoldCount = 0;
@@ -143,10 +142,6 @@ public:
     void refreshCityScreens(int) override {
         note("refreshCityScreens");
         ++city.refreshed;
-    }
-    void arrangeCityArmies(int) override {
-        note("arrangeCityArmies");
-        ++city.arranged;
     }
     void openCityEventScreen(int kind, int, const int*, const int*, int count) override {
         note("openCityEventScreen");

@@ -338,6 +338,22 @@ Canvas slotSheet() {
                 break;
         }
     }
+    // The city screen's value icons: a sword, a heart, a boot, a coin.
+    {
+        sheet::Rect r = sheet::valueIcon(0);
+        c.fill(r.x + 7, r.y + 1, 2, 10, kStoneLight), c.fill(r.x + 4, r.y + 10, 8, 2, kGoldDark);
+        c.fill(r.x + 7, r.y + 12, 2, 3, kEarth1);
+        r = sheet::valueIcon(1);
+        c.polygon({{r.x + 1, r.y + 5}, {r.x + 4, r.y + 2}, {r.x + 8, r.y + 5}, {r.x + 12, r.y + 2}, {r.x + 15, r.y + 5},
+                   {r.x + 8, r.y + 14}},
+                  kRed);
+        r = sheet::valueIcon(2);
+        c.fill(r.x + 5, r.y + 2, 5, 9, kEarth1), c.fill(r.x + 5, r.y + 10, 9, 3, kEarth1);
+        c.outline(r.x + 5, r.y + 2, 5, 11, kBlack);
+        r = sheet::valueIcon(3);
+        c.fill(r.x + 3, r.y + 3, 10, 10, kGold), c.outline(r.x + 3, r.y + 3, 10, 10, kGoldDark);
+        c.fill(r.x + 7, r.y + 5, 2, 6, kGoldDark);
+    }
     // The status panel's pieces.
     const sheet::Rect beyond = sheet::kBeyondSlotsBackdrop;
     c.fill(beyond.x, beyond.y, beyond.w, beyond.h, kStoneDark);
