@@ -1,7 +1,12 @@
 #include "game/screens/city_screens.h"
 
-void refreshCityScreens(int) {}
+#include "game/screens/city_info_screen.h"
+#include "game/screens/vector_screens.h"
+
+void refreshCityScreens(int city) {
+    updateCityInfoScreen(city);
+    closeVectorTargetScreenIfLost(city);
+    refreshVectorOverviewScreen();
+}
 
 void arrangeCityArmies(int) {}
-
-void openCityEventScreen(int, int, const int*, const int*, int) {}

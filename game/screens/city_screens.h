@@ -7,6 +7,6 @@ void refreshCityScreens(int city);
 // Arranges the armies on a city's squares (the city's arrange option).
 // Nothing yet.
 void arrangeCityArmies(int city);
-// The city event report: kind 1 pillage, 2 sack, with the army types sold
-// and their prices. Nothing yet.
-void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count);
+// The city event report of a pillage or sack (game/screens/city_event_screen.cpp).
+struct CityEventRecord;
+void openCityEventScreen(const CityEventRecord& record);
