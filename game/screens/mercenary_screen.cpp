@@ -92,7 +92,11 @@ void moDraw(int32_t id, int32_t x, int32_t y, int32_t) {
         if (i < gMo->count) drawArmyFigure(int16_t(x), int16_t(y), int16_t(gMo->type), int16_t(side), background, 0, -1);
         else drawArmyFigure(int16_t(x), int16_t(y), kNoFigure, int16_t(side), background);
     } else if (id == kMoPicture) {
-        drawFramedPicture(kMoPictureFrame, x, y);
+        // Bitmap 46 is shared: it is pointed at the type's picture each time.
+        const std::string picture = rec::nameOf(moType().shortName);
+        if (!picture.empty() && resolveGamePath(kFolderArmy, picture.c_str()) &&
+            pictures().load(kMoPictureBitmap, picture.c_str(), kFolderArmy))
+            drawFramedPicture(kMoPictureFrame, x, y);
     }
 }
 
@@ -122,9 +126,6 @@ bool openMercenaryOfferDialog(const MercenaryOffer& offer) {
     gMo = copy;
     reportMap().create(0, 0, 200, 250, &mainMapView(), true);
     reportMap().setMode(kMoMode, offer.city);
-    const std::string picture = rec::nameOf(moType().shortName);
-    if (!picture.empty() && resolveGamePath(kFolderArmy, picture.c_str()))
-        pictures().load(kMoPictureBitmap, picture.c_str(), kFolderArmy);
     if (openScreenPopup(kMercenaryLayout, moEvent, moRefresh, screenCursor, moNotify, moDraw, -1, -1, 1) != 0) {
         xFreeMem(gMo);
         gMo = nullptr;
