@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "game/state/city_tool_records.h"
+#include "game/state/turn_seed.h"
 
-constexpr int kSeedMercenaryOffer = 4;
 // g.Options byte 8: the mercenaries option.
 constexpr int kOptionByteMercenaries = 8;
 constexpr uint8_t kOptionMercenaries = 0x02;

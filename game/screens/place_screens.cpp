@@ -39,7 +39,9 @@ constexpr int kSiMode = 15, kRrMode = 2, kRnMode = 9;
 constexpr int kSearchedText = 164, kUnsearchedText = 165, kSiteStateText = 166;
 constexpr int kDiscountText = 28, kGoldText = 111, kOfferNameText = 112, kOfferPriceText = 113;
 constexpr int kNowhereText = 167;
-constexpr int kSitePictures = 80, kRuinPicture = 81, kRuinFrame = 72, kRuinFrameImage = 148;
+// The ruin report's picture control shows the owner-drawn frame 209 (the
+// size of a framed picture) while a ruin is shown.
+constexpr int kSitePictures = 80, kRuinPicture = 81, kRuinFrame = 72, kRuinFrameImage = 209;
 
 int gSiteShown = -1;
 int gRuinShown = -1;
