@@ -27,6 +27,8 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
+#include "game/rules/city_vectors.h"
+#include "game/rules/mercenaries.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
@@ -83,6 +85,8 @@ void resetGameGlobals() {
     resetTurnClock();
     resetTurnLoop();
     resetGoldTransfers();
+    resetMercenaryAnswers();
+    resetMoveToCityGrants();
     resetGameEnd();
     resetNoticeScreen();
     resetStackPanel();

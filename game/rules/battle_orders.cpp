@@ -129,16 +129,24 @@ void msgSetCityProduction(int city, int slot) {
     presenter().cityProductionChanged(city, false);
 }
 
+// The vectoring overview shows the current side's lines again.
+static void vectorLinesChanged(int city) {
+    if (presenter().topScreenNumber() == kVectorOverviewScreen && g.City[city].owner == g.currentSide)
+        presenter().refreshVectorOverviewScreen();
+}
+
 void msgSetCityVector(int city, int target) {
     if (city < 0 || city >= g.nCity || city >= kCities) return;
     CityRecord& c = g.City[city];
     if (target < 0 || target >= g.nCity || target >= kCities) {
         c.destination = kNoCity;
         c.extra218[kCityVectorByte] = uint8_t(c.extra218[kCityVectorByte] & ~3u);
+        vectorLinesChanged(city);
         return;
     }
     c.destination = uint8_t(target);
     c.extra218[kCityVectorByte] = uint8_t((c.extra218[kCityVectorByte] | 1u) & ~2u);
+    vectorLinesChanged(city);
 }
 
 void clearBattlePending(bool keep) {

@@ -12,10 +12,12 @@
 #include "game/rules/computer_player_port.h"
 #include "game/state/army_creation.h"
 #include "game/rules/city_bytes.h"
+#include "game/rules/city_vectors.h"
 #include "game/rules/path.h"
 #include "game/state/quests.h"
 #include "game/state/army_table.h"
 #include "game/state/city_files.h"
+#include "game/state/city_tool_records.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -64,6 +66,7 @@ struct Sale {
     int type[4] = {};
     int price[4] = {};
     int slot[4] = {};
+    char name[4][9] = {};
     int32_t worth = 0;
 };
 
@@ -76,6 +79,7 @@ Sale saleOf(const CityRecord& c, bool sack) {
         int32_t price = heldPrice(slotPrice(c, i));
         s.worth += price / ((sack && kept) ? 2 : 3);
         s.slot[s.count] = i;
+        std::memcpy(s.name[s.count], c.productionName[i], sizeof s.name[0]);
         s.price[s.count] = price;
         s.type[s.count] = findArmyTypeByName(c.owner, c.productionName[i]);
         ++s.count;
@@ -121,7 +125,21 @@ void plunder(int city, int side, bool sack) {
     presenter().addEventMessage(sack ? kEventCitySacked : kEventCityPillaged, side, city, "", c.x, c.y);
     msgAddGold(side, s.worth);
     presenter().refreshCityScreens(city);
-    if (isCurrentHumanSide(side) && playedHere(side)) presenter().openCityEventScreen(sack ? 2 : 1, city, s.type, s.price, s.count);
+    if (isCurrentHumanSide(side) && playedHere(side)) {
+        CityEventRecord report{};
+        report.kind = int16_t(sack ? 2 : 1);
+        report.city = int16_t(city);
+        report.gold = int16_t(s.worth);
+        report.side = int16_t(side);
+        report.soldCount = int16_t(s.count);
+        for (int i = 0; i < 4; ++i)
+            if (c.productionName[i][0]) ++report.keptCount;
+        for (int k = 0; k < s.count; ++k) {
+            report.price[k] = int16_t(s.price[k]);
+            std::memcpy(report.name[k], s.name[k], sizeof report.name[k]);
+        }
+        presenter().openCityEventScreen(report);
+    }
 }
 
 // A square the stack may land on round a city.
@@ -209,6 +227,7 @@ void msgMoveStackToCity(int side, int city) {
     for (int i = 0; i < n; ++i)
         if (armyInUse(sel.army[i]) && g.Army[sel.army[i]].owner() == side) stack[count++] = sel.army[i];
     if (count == 0) return;
+    spendMoveToCityGrant(side);
     const CityRecord& c = g.City[city];
     int x = -1, y = -1;
     for (const auto& o : kPlacementOffsets)

@@ -10,7 +10,10 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "game/state/machine_context.h"
+#include "game/rules/city_levels.h"
+#include "game/rules/city_vectors.h"
 #include "game/rules/gold_transfers.h"
+#include "game/rules/mercenaries.h"
 #include "game/rules/heroes.h"
 #include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
@@ -149,6 +152,31 @@ void answer(const Row& row, const GameMessage& m) {
         }
         tavr::putU16(buf, uint16_t(side));
         tavr::putU16(buf + 2, uint16_t(add));
+    } else if (row.id == 339 || row.id == 375 || row.id == 398 || row.id == 490) {
+        // City tools: the host's own price and the checks of the asker.
+        const int a = int16_t(tavr::getU16(m.payload)), b = int16_t(tavr::getU16(m.payload + 2));
+        int price = 0, side = -1;
+        const char* why = nullptr;
+        if (row.id == 339) why = mercenaryRequestRefusal(m.payload, m.sender, side, price);
+        else if (row.id == 375) why = rebuildRequestRefusal(a, b, m.sender, price);
+        else if (row.id == 398) why = placeOfferRefusal(a, b, m.sender, price);
+        else why = moveToCityRefusal(a, b, m.sender);
+        if (why) {
+            MsgRecord refused{};
+            refused.id = row.id;
+            refused.sender = int16_t(m.sender);
+            drop(refused, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+        if (row.id == 375) tavr::putU16(buf + 4, uint16_t(price));
+        if (row.id == 398) tavr::putU16(buf + 4, uint16_t(price));
+        if (row.id == 339) {
+            Depth d;
+            msgcat::sendPacked(ans, buf, ans.size.bytes);
+            if (price > 0) sendAddGold(side, -price);
+            return;
+        }
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
             MsgRecord refused{};

@@ -14,6 +14,7 @@
 #include "game/rules/diplomacy.h"
 #include "game/rules/quest_messages.h"
 #include "game/state/quests.h"
+#include "game/rules/city_vectors.h"
 #include "game/rules/dispatch.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
@@ -113,7 +114,7 @@ void registerMessageHandlers() {
     on<336, msgBattleDone>();
     registerBattleSyncHandlers();
     registerCityOrderHandlers();
-    on<342, msgSetCityVector>();
+    registerCityToolHandlers();
     on<423, copyCityRecord>();
     on<315, msgTurnStart>();
     on<488, playerEndsTurn>();

@@ -1,6 +1,7 @@
 #include "game/rules/treasury_messages.h"
 #include "game/rules/fog_requests.h"
 #include "game/rules/side_turn.h"
+#include "game/rules/mercenaries.h"
 
 #include <algorithm>
 
@@ -257,8 +258,8 @@ void startSideTurn(int stage) {
         }
     }
     if (stage < 38 && recheckQuestTarget(s) && isHuman) return;
-    if (stage < 45 && checkMercenaryOffer(s)) {
-        openMercenaryOfferScreen();
+    if (MercenaryOffer offer; stage < 45 && decideMercenaryOffer(s, offer)) {
+        openMercenaryOfferScreen(offer);
         if (isHuman) return;
     }
     if (stage <= 60) {

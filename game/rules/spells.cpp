@@ -1,5 +1,6 @@
 #include "game/rules/treasury_messages.h"
 #include "game/rules/spells.h"
+#include "game/rules/city_vectors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -327,6 +328,7 @@ void applySpell(int army, const SpellRecord& spell) {
                 break;
             case kOpReveal: reveal(army, e, power); break;
             case kOpMoveStack:
+                grantMoveToCity(side);
                 if (own && g.Side[side].control == kControlHuman) pickCity = true;
                 break;
             case kOpRandomItem: giveRandomItem(army, power); break;

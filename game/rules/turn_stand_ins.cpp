@@ -67,9 +67,14 @@ void openHireHeroScreen() {
     closedAtOnce("openHireHeroScreen", presenter().openHireHeroScreen(), 30);
 }
 bool recheckQuestTarget(int side) { return answer("recheckQuestTarget") || recheckSideQuestTarget(side); }
-bool checkMercenaryOffer(int) { return answer("checkMercenaryOffer"); }
-void openMercenaryOfferScreen() {
-    closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(), 45);
+void openMercenaryOfferScreen(const MercenaryOffer& offer) {
+    const int side = offer.side;
+    if (side >= 0 && side < kSides && g.Side[side].control != kControlHuman) {
+        note("openMercenaryOfferScreen");
+        sendRequestProduceArmy(offer.city, offer.type, offer.count, 0);
+        return;
+    }
+    closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(offer), 45);
 }
 bool findNextHeroLevelUp(int) { return answer("findNextHeroLevelUp"); }
 void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", presenter().openHeroLevelScreen(), 60); }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/state/city_tool_records.h"
+#include "game/state/email_game.h"
+
 #include "game/rules/effects.h"  // getArmyEffect13Level
 #include "game/rules/intro_text.h"
 
@@ -41,8 +44,10 @@ void openHireHeroScreen();
 // The quest whose target is no longer fought (`recheckSideQuestTarget`);
 // true when its question holds the start.
 bool recheckQuestTarget(int side);
-bool checkMercenaryOffer(int side);
-void openMercenaryOfferScreen();
+// The offer `decideMercenaryOffer` (game/rules/mercenaries.h) made: a
+// computer side asks for the armies at once (RequestProduceArmy; the host
+// takes the price), a human side sees the presenter's dialog.
+void openMercenaryOfferScreen(const MercenaryOffer& offer);
 bool findNextHeroLevelUp(int side);
 void openHeroLevelScreen();
 bool rollItemOffer(int side);

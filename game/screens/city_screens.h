@@ -7,6 +7,6 @@
 // Also run for a captured city (a city change hook of the screens that
 // show one).
 void refreshCityScreens(int city);
-// The city event report: kind 1 pillage, 2 sack, with the army types sold
-// and their prices. Nothing yet.
-void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count);
+// The city event report of a pillage or sack (game/screens/city_event_screen.cpp).
+struct CityEventRecord;
+void openCityEventScreen(const CityEventRecord& record);

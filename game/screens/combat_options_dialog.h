@@ -6,6 +6,8 @@
 #pragma once
 
 inline constexpr int kCombatOptionsDialog = 26;
+// Its control list, and so its screen number (26 is the vectoring overview's).
+inline constexpr int kCombatOptionsScreen = 226;
 
 // 0, or the screen stack's status when the dialog cannot open.
 int openCombatOptionsScreen();

@@ -1,10 +1,11 @@
 // Dialogs the rules open over the game screen.
 #pragma once
 
-// The ruin notice (screen 53) with a text. Does nothing yet.
-void openRuinNoticeScreen(const char* text);
+// The notice of a ruin just revealed to the side, with the caller's text
+// (game/screens/place_screens.cpp).
+void openRuinNoticeScreen(int ruin, const char* text);
 // The hero-abilities screen for a hero army. Does nothing yet.
 void openHeroAbilitiesScreen(int army);
-// The pick-a-city screen that moves the current side's selected stack to a
-// city. Does nothing yet.
+// The pick-a-city screen that moves the current side's selected stack to
+// one of its cities (game/screens/city_info_screen.cpp).
 void openPickCityScreen();

@@ -1,4 +1,7 @@
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/city_info_screen.h"
+#include "game/screens/place_screens.h"
+#include "game/screens/vector_screens.h"
 #include "game/screens/map_commands.h"
 
 #include "engine/core/debug_log.h"
@@ -77,6 +80,26 @@ bool mayVectorFromHere(int side) {
     const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
     if (city < 0 || city >= g.nCity || g.City[city].status == 0) return false;
     return !(g.Side[side].control == kControlHuman && gExtraOptions.bytes[kExtraNoVectorTarget]);
+}
+
+// Command 22: a standing city under the leader with razing allowed (option
+// byte 7 bits 1-2 at 2 or more), or a standing site with razing not off.
+bool mayRazeHere(int side) {
+    const int leader = selectedLeader(side);
+    if (!leader) return false;
+    const int razing = (g.Options.byte[7] >> 1) & 3;
+    const ArmyRecord& a = g.Army[leader];
+    const int city = findCityAt(a.x, a.y);
+    if (city >= 0 && city < g.nCity && city < kCities && g.City[city].status != 0) return razing >= 2;
+    const int site = findSiteAt(a.x, a.y);
+    return site >= 0 && site < g.nSite && site < kSites && razing != 0 && g.Site[site].state == 0;
+}
+
+bool ownsCity(int side) {
+    if (!validSide(side)) return false;
+    for (int c = 0; c < g.nCity && c < kCities; ++c)
+        if (g.City[c].owner == side && g.City[c].status != 0) return true;
+    return false;
 }
 
 // Option byte 7: quests, diplomacy.
@@ -236,6 +259,27 @@ void runCommand(int n, int s) {
         break;
     case kCmdSearchRuin:
         if (unlocked) searchRuin();
+        break;
+    case kCmdRaze:
+        if (unlocked && selected && mayRazeHere(s)) {
+            const ArmyRecord& leader = g.Army[selectedLeader(s)];
+            openRazeScreenAt(leader.x, leader.y);
+        }
+        break;
+    case kCmdVectorTarget:
+        if (unlocked && mayVectorFromHere(s)) openVectorTargetScreen(-1, -1);
+        break;
+    case kCmdRuinReport:
+        if (g.nRuin > 0) openRuinReportScreen(-1, -1);
+        break;
+    case kCmdSiteInfo:
+        if (g.nSite > 0) openSiteInfoScreen(-1, -1);
+        break;
+    case kCmdVectoringOverview:
+        if (unlocked && ownsCity(s)) openVectorOverviewScreen();
+        break;
+    case kCmdCityInformation:
+        if (unlocked && ownsCity(s)) openCityInfoScreen(-1, -1);
         break;
     case kCmdArrangeCityArmies:
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);

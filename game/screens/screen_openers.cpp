@@ -8,6 +8,10 @@
 #include "game/screens/battle_reports.h"
 #include "game/screens/city_screen.h"
 #include "game/screens/production_report.h"
+#include "game/screens/city_info_screen.h"
+#include "game/screens/place_screens.h"
+#include "game/screens/vector_screens.h"
+#include "game/state/world_lookups.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/game_menus.h"
 #include "game/screens/hero_list_screen.h"
@@ -42,6 +46,16 @@ void openHeroMenu(const OpenerPlace& p) { openHeroMenuScreen(p.x, p.y); }
 void openCityHistory(const OpenerPlace&) { openCityHistoryScreen(); }
 void openCity(const OpenerPlace& p) { openCityScreen(p.squareX, p.squareY, 0); }
 void openProductionReport(const OpenerPlace&) { openProductionReportScreen(); }
+void openRuinReport(const OpenerPlace& p) { openRuinReportScreen(p.squareX, p.squareY); }
+void openSiteInfo(const OpenerPlace& p) { openSiteInfoScreen(p.squareX, p.squareY); }
+void openRazePlace(const OpenerPlace& p) { openRazeScreenAt(p.squareX, p.squareY); }
+void openVectorTarget(const OpenerPlace& p) { openVectorTargetScreen(p.x, p.y); }
+void openVectorOverview(const OpenerPlace&) { openVectorOverviewScreen(); }
+void openCityInformation(const OpenerPlace& p) { openCityInfoScreen(p.squareX, p.squareY); }
+void openSiteOffer(const OpenerPlace& p) {
+    const int site = p.squareX >= 0 ? findSiteAt(p.squareX, p.squareY) : -1;
+    if (site >= 0) openPlaceOfferScreen(site);
+}
 
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
@@ -63,6 +77,13 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotProductionReport] = openProductionReport;
     t[kSlotGameMenu] = openGameMenu;
     t[kSlotHelpScreen] = openHelpMenu;
+    t[kSlotRuinReport] = openRuinReport;
+    t[kSlotSiteInfo] = openSiteInfo;
+    t[kSlotRazePlace] = openRazePlace;
+    t[kSlotVectorTarget] = openVectorTarget;
+    t[kSlotVectoringOverview] = openVectorOverview;
+    t[kSlotCityInformation] = openCityInformation;
+    t[kSlotSiteOffer] = openSiteOffer;
     return t;
 }
 

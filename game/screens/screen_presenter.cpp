@@ -21,6 +21,9 @@
 #include "game/screens/email_turn_screen.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_dialogs.h"
+#include "game/screens/city_info_screen.h"
+#include "game/screens/mercenary_screen.h"
+#include "game/screens/vector_screens.h"
 #include "game/screens/game_menus.h"
 #include "game/screens/gold_transfer.h"
 #include "game/screens/medal_screen.h"
@@ -172,16 +175,17 @@ struct ScreenPresenter final : GamePresenter {
         return ::openNoticeScreen(title, text, showTime, idleFlag, timeout, stayOpen);
     }
     void closeNoticeScreen() override { ::closeNoticeScreen(); }
-    void openRuinNoticeScreen(const char* text) override { ::openRuinNoticeScreen(text); }
+    void openRuinNoticeScreen(int ruin, const char* text) override { ::openRuinNoticeScreen(ruin, text); }
     void refreshDiplomacyScreen() override { refreshDiplomacyDialogs(); }
     void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
     void openPickCityScreen() override { ::openPickCityScreen(); }
 
     void refreshCityScreens(int city) override { ::refreshCityScreens(city); }
     void cityProductionChanged(int city, bool bought) override { ::showCityProductionChange(city, bought); }
-    void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) override {
-        ::openCityEventScreen(kind, city, types, prices, count);
-    }
+    void openCityEventScreen(const CityEventRecord& record) override { ::openCityEventScreen(record); }
+    void refreshVectorOverviewScreen() override { ::refreshVectorOverviewScreen(); }
+    void refreshCityInfoScreen(int city) override { ::refreshCityInfoScreen(city); }
+    bool openMercenaryOfferScreen(const MercenaryOffer& offer) override { return openMercenaryOfferDialog(offer); }
 
     bool openBattleScreen(int side) override { return openBattleDisplay(side); }
     bool openVictoryScreen(const BattleRecord& record, const BattleResult& result) override {

@@ -18,8 +18,13 @@
 // Screen numbers the rules ask about.
 constexpr int kMainGameScreen = 10;
 constexpr int kGameOverScreen = 46;
+constexpr int kVectorOverviewScreen = 26;
+constexpr int kCityInfoScreen = 55;
+constexpr int kVectorTargetScreen = 124;
 
 struct RuinSearchRecord;
+struct MercenaryOffer;
+struct CityEventRecord;
 struct BattleRecord;
 struct BattleResult;
 
@@ -149,7 +154,7 @@ struct GamePresenter {
     }
     // Closes a notice opened with `stayOpen`.
     virtual void closeNoticeScreen() {}
-    virtual void openRuinNoticeScreen(const char* text) { (void)text; }
+    virtual void openRuinNoticeScreen(int ruin, const char* text) { (void)ruin, (void)text; }
     virtual void openHeroAbilitiesScreen(int army) { (void)army; }
     virtual void openPickCityScreen() {}
 
@@ -171,9 +176,11 @@ struct GamePresenter {
     // The city's production changed (`bought`: a purchase): its screens
     // show it again.
     virtual void cityProductionChanged(int city, bool bought) { (void)city, (void)bought; }
-    virtual void openCityEventScreen(int kind, int city, const int* types, const int* prices, int count) {
-        (void)kind, (void)city, (void)types, (void)prices, (void)count;
-    }
+    virtual void openCityEventScreen(const CityEventRecord& record) { (void)record; }
+    // The vectoring overview, when on top, shows the lines again; the city
+    // information, when on top showing the city, its level and prices.
+    virtual void refreshVectorOverviewScreen() {}
+    virtual void refreshCityInfoScreen(int city) { (void)city; }
 
     // After a battle.
     // The battle screen for the attacker's side: true when it opened (it
@@ -211,7 +218,10 @@ struct GamePresenter {
     }
     virtual bool openSurrenderOfferScreen() { return false; }
     virtual bool openHireHeroScreen() { return false; }
-    virtual bool openMercenaryOfferScreen() { return false; }
+    virtual bool openMercenaryOfferScreen(const MercenaryOffer& offer) {
+        (void)offer;
+        return false;
+    }
     virtual bool openHeroLevelScreen() { return false; }
     virtual bool openItemOfferScreen() { return false; }
     virtual bool openHandOverScreen() { return false; }

@@ -85,6 +85,13 @@ struct MachineContext {
     // The host's answers to the turn start's income request: the turn in
     // which each side's income was added (game/rules/gold_transfers).
     std::array<int32_t, 8> incomeTurn{};
+    // The host's answers to mercenary acceptances: the turn in which each
+    // side's offer was taken (game/rules/mercenaries).
+    std::array<int32_t, 8> mercenaryTurn{};
+    // A side may move its selected stack to one of its cities once after an
+    // effect that grants it was cast (set alike on every machine, spent by
+    // MoveStackToCity; game/rules/city_vectors).
+    std::array<uint8_t, 8> moveToCityGrant{};
     // The turn banner's barrier on turn 1 of a network game
     // (game/rules/turn_banner): a mark per player whose banner has been
     // seen, and whether the banner may not be dismissed now.

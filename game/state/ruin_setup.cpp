@@ -184,7 +184,7 @@ void revealRuinToSide(int side, int ruin, int mode, const char* text) {
     if (mode == 2)
         presenter().addStatusMessage(text ? text : "", kStatusTenths);
     else if (isHumanSide(side))
-        presenter().openRuinNoticeScreen(text ? text : "");
+        presenter().openRuinNoticeScreen(ruin, text ? text : "");
 }
 
 bool learnNearbyRuin(int side, int x, int y, int distance) {

@@ -16,6 +16,7 @@
 constexpr int kSeedItemDrift = 1;     // index: the item
 constexpr int kSeedNeutralRestock = 2; // index: the city
 constexpr int kSeedComputerPlayer = 3; // index: the side; the local generator of its turn
+constexpr int kSeedMercenaryOffer = 4; // index: the side
 
 // The dice's generator with a state of its own.
 class SeededGenerator {

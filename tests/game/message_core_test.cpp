@@ -303,8 +303,12 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // Gold is answered only to spend within the side's gold, or for the
         // turn's income (tests/game/gold_transfer_test.cpp).
         const bool goldRule = t.id == 337;
+        // The city tools' requests are answered only for a side the asker
+        // plays, at the host's own price, for the offer it computes, with
+        // the move the effect granted (tests/game/city_tools_test.cpp).
+        const bool cityTool = t.id == 339 || t.id == 375 || t.id == 398 || t.id == 490;
         if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
-            !goldRule) {
+            !goldRule && !cityTool) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;

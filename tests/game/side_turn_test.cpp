@@ -95,8 +95,17 @@ TEST_F(SideTurn, EachResumeStageSkipsExactlyTheEarlierSteps) {
         for (int x = 0; x < 16; ++x) cell(x, y).setExploredBy(0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        gTurnStandIns.yes = {"hasIntroText",      "recheckQuestTarget",       "checkMercenaryOffer",
-                             "findNextHeroLevelUp", "rollItemOffer", "payPendingGoldTransfers", "offerTurnTimeLimitChange"};
+        gTurnStandIns.yes = {"hasIntroText",        "recheckQuestTarget",     "findNextHeroLevelUp",
+                             "rollItemOffer",       "payPendingGoldTransfers", "offerTurnTimeLimitChange"};
+        // A mercenary offer is certain from turn 2 on; the stages before the
+        // offer stop before it on the free hero of turn 1.
+        g.Options.byte[8] |= 0x02;
+        g.Side[0].goldFlag = 1;
+        g.nGroup3Type[0] = 1;
+        g.Side[0].gold = 500;
+        gGameRules.BaseMercChance = 100;
+        gGameRules.BaseMercNumber = RuleDice{2, 4, 0};
+        setCurrentTurn(c.stage >= 30 && c.stage < 45 ? 3 : 1);
         g.Side[0].initialHero = 1;  // the free hero of the first turn offers itself
         gGameRules.InitialHeroes = 1;
         g.surrenderPending = 1;
@@ -125,7 +134,7 @@ TEST_F(SideTurn, ADialogClosedAtSixtyGoesOnWithTheItemOfferWhenNoHeroIsLeftToRai
     startSideTurn(60);
     EXPECT_TRUE(called("findNextHeroLevelUp"));
     EXPECT_EQ(calls.back(), "openItemOfferScreen");
-    EXPECT_FALSE(called("checkMercenaryOffer"));
+    EXPECT_FALSE(called("openMercenaryOfferScreen"));
 }
 
 TEST_F(SideTurn, AHumanSideInTurnOneWithoutIntroEndsOnItsHomeCityScreen) {

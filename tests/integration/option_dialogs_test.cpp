@@ -147,7 +147,7 @@ TEST_F(OptionDialogs, AClientMayNotChangeTheHostsShare) {
     for (int id : {9, 10, 11, 12, 3}) EXPECT_EQ(stateOf(id), 2) << id;
     for (int id : {4, 5, 6, 7, 8, 22, 24, 25, 13, 1, 2}) EXPECT_EQ(stateOf(id), 0) << id;
     click(kCombatButton);
-    EXPECT_EQ(xScreenStack.xGetScreenId(), kCombatOptionsDialog);
+    EXPECT_EQ(xScreenStack.xGetScreenId(), kCombatOptionsScreen);
     for (int id : {2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19}) EXPECT_EQ(stateOf(id), 2) << id;
     EXPECT_FALSE(slider(20)->enabled);
     for (int id : {23, 24}) EXPECT_EQ(stateOf(id), 0) << id;

@@ -175,6 +175,8 @@ TEST_F(SquarePopups, TheLocationAtEachSize) {
 
 TEST_F(SquarePopups, TheLocationsCommandsFollowTheSquareAndTheBuiltScreens) {
     start(640, 480);
+    for (int slot : {kSlotCityInformation, kSlotCityScreen, kSlotRuinReport, kSlotSiteInfo, kSlotVectoringOverview})
+        setScreenOpener(slot, nullptr);
     ASSERT_TRUE(openLocationScreen(-1, -1, 2, 2));
     pump();
     for (int id = 2; id <= 6; ++id)

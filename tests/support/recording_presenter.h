@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/rules/ruin_search.h"
+#include "game/state/city_tool_records.h"
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 
@@ -40,7 +41,10 @@ public:
         int eventReports = 0;    // openCityEventScreen
         int lastEventKind = -1;  // 1 pillage, 2 sack
         int lastSoldCount = 0;
+        CityEventRecord lastEvent{};
     };
+    std::vector<MercenaryOffer> mercenaryOffers;  // openMercenaryOfferScreen
+    bool mercenaryOfferOpens = false;
 
     std::vector<std::string> calls;        // every call by name, in order
     std::vector<std::string> statusLines;  // addStatusMessage
@@ -131,7 +135,7 @@ public:
     void refreshDiplomacyScreen() override { note("refreshDiplomacyScreen"); }
     void closeLoadSaveScreen() override { note("closeLoadSaveScreen"); }
     void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
-    void openRuinNoticeScreen(const char*) override { note("openRuinNoticeScreen"); }
+    void openRuinNoticeScreen(int, const char*) override { note("openRuinNoticeScreen"); }
     void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
     void openRuinSearchScreen(const RuinSearchRecord& r) override {
         note("openRuinSearchScreen");
@@ -143,11 +147,19 @@ public:
         note("refreshCityScreens");
         ++city.refreshed;
     }
-    void openCityEventScreen(int kind, int, const int*, const int*, int count) override {
+    void openCityEventScreen(const CityEventRecord& r) override {
         note("openCityEventScreen");
         ++city.eventReports;
-        city.lastEventKind = kind;
-        city.lastSoldCount = count;
+        city.lastEventKind = r.kind;
+        city.lastSoldCount = r.soldCount;
+        city.lastEvent = r;
+    }
+    void refreshVectorOverviewScreen() override { note("refreshVectorOverviewScreen"); }
+    void refreshCityInfoScreen(int) override { note("refreshCityInfoScreen"); }
+    bool openMercenaryOfferScreen(const MercenaryOffer& offer) override {
+        note("openMercenaryOfferScreen");
+        mercenaryOffers.push_back(offer);
+        return mercenaryOfferOpens;
     }
 
 private:

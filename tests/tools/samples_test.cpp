@@ -111,7 +111,7 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
     // The one-time hints every scenario holds.
     const std::set<std::string> hints = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                          "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",
-                                         "T_MOVE1.TXT",  "T_VICT.TXT"};
+                                         "T_MOVE1.TXT",  "T_VICT.TXT",   "T_VECTOR.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},

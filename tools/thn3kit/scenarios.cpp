@@ -896,7 +896,7 @@ namespace {
 // The hint files the game opens from the scenario folder.
 const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                   "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",   "T_MOVE1.TXT",
-                                  "T_VICT.TXT"};
+                                  "T_VICT.TXT",   "T_VECTOR.TXT"};
 
 void splitLines(const std::string& text, std::vector<std::string>& lines) {
     size_t at = 0;
@@ -915,7 +915,10 @@ struct GameTextFile {
     const char* source;
     const char* target;
 };
-const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"}, {"CREDITS.TXT", "DATA\\CREDITS.TXT"}};
+const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
+                                       {"CREDITS.TXT", "DATA\\CREDITS.TXT"},
+                                       {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
+                                       {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
 
 bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;

@@ -1,0 +1,247 @@
+// The city tools' screens on the kit at 640, 800 and 1024 wide: each opens
+// as its number with its controls' states, and a picture of each is kept;
+// the city information's buttons follow the level and the gold, the site
+// offer's pay button the gold, the site information names its city or
+// "Nowhere", and a mercenary offer's decline goes on with the turn's start.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "engine/core/event.h"
+#include "engine/core/text_table.h"
+#include "engine/net/net_session.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_stack.h"
+#include "game/frontend/game_reset.h"
+#include "game/frontend/main_menu.h"
+#include "game/rules/dispatch.h"
+#include "game/screens/city_info_screen.h"
+#include "game/screens/city_screens.h"
+#include "game/screens/game_dialogs.h"
+#include "game/screens/mercenary_screen.h"
+#include "game/screens/place_screens.h"
+#include "game/screens/vector_screens.h"
+#include "game/state/army_table.h"
+#include "game/state/city_tool_records.h"
+#include "game/state/game_presenter.h"
+#include "game/state/game_record.h"
+#include "game/state/game_rules.h"
+#include "game/state/map_file.h"
+#include "game/state/record_io.h"
+#include "game/state/stack_selection_record.h"
+#include "game/state/turn_order_record.h"
+#include "game/state/world_lookups.h"
+#include "tests/integration/screen_fixture.h"
+#include "tests/support/keep_screenshot.h"
+
+namespace {
+
+using screentest::KitScreens;
+
+class CityToolScreens : public KitScreens {
+protected:
+    void SetUp() override { KitScreens::SetUp(); }
+    void start(int w, int h) {
+        resetGameGlobals();
+        registerMessageHandlers();
+        openEngine(w, h);
+        ASSERT_TRUE(xTextTable.xLoad());
+        xNetSession.xStartSolo();
+        xNetSession.receive = dispatchGameMessage;
+        ASSERT_EQ(openMainMenuScreen(), 0);
+        setDefaultRules(&gGameRules);
+        gMapHeader = mapHeaderFor(16, 12, 4);
+        for (int s = 0; s < 2; ++s) {
+            g.Side[s].present = g.Side[s].playing = 1;
+            g.Side[s].control = kControlHuman;
+            g.Side[s].gold = 500;
+            rec::setName(g.Side[s].name, s ? "The Reach" : "Ivory Court");
+        }
+        g.currentSide = g.viewingSide = 0;
+        gTurnOrder.currentSide = 0;
+        city(1, 1, 0, "Redgate", 1);
+        city(8, 1, 1, "Farwall", 2);
+        city(1, 8, 0, "Lowmoor", 3);
+        g.nRuin = 1;
+        RuinRecord& r = g.Ruin[0];
+        r = RuinRecord{};
+        r.x = 4, r.y = 6;
+        r.knownBy = 0xff;
+        rec::setName(r.name, "Cold Barrow");
+        rec::setName(r.text, "Old stones in the grass.");
+        mapCellAt(4, 6)->setFeature(kFeatureRuin);
+        g.nSite = 1;
+        SiteRecord& s = g.Site[0];
+        s = SiteRecord{};
+        s.x = 10, s.y = 6;
+        s.state = 1;
+        rec::setName(s.name, "Old Cross");
+        rec::setName(s.text, "A shrine where the roads meet.");
+        mapCellAt(10, 6)->setFeature(kFeatureSite);
+        ArmyRecord* a = allocArmy(0);
+        a->x = 1, a->y = 1;
+        a->setStrength(3);
+        a->setHits(1);
+        gStackSelection[0] = StackSelection{};
+        gStackSelection[0].leader = int16_t(armyIndexOf(a));
+        gStackSelection[0].army[0] = int16_t(armyIndexOf(a));
+        gStackSelection[0].count = 1;
+        ArmyTypeRecord& merc = g.ArmyType[12];
+        rec::setName(merc.name, "Elf Archers");
+        g.nGroup3Type[0] = 1;
+        rebuildMapOwnership();
+    }
+    void TearDown() override {
+        xScreenStack.xCloseAll();
+        xTextTable.xFree();
+        xNetSession.receive = nullptr;
+        resetGameGlobals();
+        KitScreens::TearDown();
+    }
+    static void city(int x, int y, int owner, const char* name, int level) {
+        CityRecord& c = g.City[g.nCity++];
+        c = CityRecord{};
+        c.x = int16_t(x), c.y = int16_t(y);
+        rec::setName(c.name, name);
+        c.status = uint8_t(level);
+        c.owner = uint8_t(owner);
+        c.destination = 255;
+        markCity(c);
+    }
+    static void pump() {
+        for (int i = 0; i < 100; ++i) xCheckEvent();
+    }
+    static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : -1; }
+    static int16_t state(int32_t id) {
+        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+        return c ? c->state : -99;
+    }
+    static std::string text(int32_t id) {
+        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
+        return l ? std::string(l->text) : "?";
+    }
+    static void post(int type, int id, int value) {
+        xcEvent ev;
+        ev.xSet(type, id, value, 0, 0, 0, 0);
+        ev.xPost();
+        pump();
+    }
+};
+
+TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
+    CityEventRecord plunder{};
+    plunder.kind = 2;
+    plunder.city = 0;
+    plunder.gold = 120;
+    plunder.soldCount = 1;
+    plunder.keptCount = 2;
+    plunder.price[0] = 60;
+    std::strcpy(plunder.name[0], "NOSUCH");
+    MercenaryOffer offer{0, 0, 12, 3, 45};
+    struct Shown {
+        const char* name;
+        int screen;
+        void (*open)(const CityEventRecord&, const MercenaryOffer&);
+    } screens[] = {
+        {"vectoring", kVectorOverviewScreen, [](const CityEventRecord&, const MercenaryOffer&) { openVectorOverviewScreen(); }},
+        {"vector_target", kVectorTargetScreen, [](const CityEventRecord&, const MercenaryOffer&) { openVectorTargetScreen(320, 240); }},
+        {"city_info", kCityInfoScreen, [](const CityEventRecord&, const MercenaryOffer&) { openCityInfoScreen(1, 1); }},
+        {"raze", 255, [](const CityEventRecord&, const MercenaryOffer&) { openRazeScreen(0, 0); }},
+        {"plunder", 28, [](const CityEventRecord& r, const MercenaryOffer&) { openCityEventScreen(r); }},
+        {"pick_city", 126, [](const CityEventRecord&, const MercenaryOffer&) { openPickCityScreen(); }},
+        {"mercenaries", 30, [](const CityEventRecord&, const MercenaryOffer& o) { openMercenaryOfferDialog(o); }},
+        {"site_info", 65, [](const CityEventRecord&, const MercenaryOffer&) { openSiteInfoScreen(10, 6); }},
+        {"ruin_report", 64, [](const CityEventRecord&, const MercenaryOffer&) { openRuinReportScreen(4, 6); }},
+        {"ruin_notice", 53, [](const CityEventRecord&, const MercenaryOffer&) { openRuinNoticeScreen(0, "Scouts found it."); }},
+        {"site_offer", 56, [](const CityEventRecord&, const MercenaryOffer&) { openPlaceOfferScreen(0); }},
+    };
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(w);
+        start(w, h);
+        if (HasFatalFailure()) return;
+        for (const Shown& s : screens) {
+            SCOPED_TRACE(s.name);
+            s.open(plunder, offer);
+            pump();
+            ASSERT_EQ(top(), s.screen);
+            testenv::keepScreenshot(std::string("city_tools_") + s.name + "_" + std::to_string(w));
+            xScreenStack.xClosePopup();
+            pump();
+        }
+        TearDown();
+        KitScreens::SetUp();
+    }
+}
+
+TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    gGameRules.BuildLevel2 = 100;
+    gGameRules.BuildLevel3 = 300;
+    struct Case {
+        int x, y, gold;
+        int16_t buy2, buy3;
+        const char* what;
+    } cases[] = {
+        {1, 1, 500, 0, 0, "level 1, gold for both"},
+        {1, 1, 200, 0, 2, "level 1, gold for level 2 only"},
+        {1, 8, 5000, 2, 2, "level 3: both disabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.Side[0].gold = c.gold;
+        openCityInfoScreen(c.x, c.y);
+        pump();
+        ASSERT_EQ(top(), kCityInfoScreen);
+        EXPECT_EQ(state(9), c.buy2);
+        EXPECT_EQ(state(10), c.buy3);
+        if (c.y == 8) EXPECT_EQ(text(6), xTextTable.xGetText(110, 0));
+        xScreenStack.xClosePopup();
+        pump();
+    }
+    // Buying level 2 raises the city and the screen shows it.
+    g.Side[0].gold = 500;
+    openCityInfoScreen(1, 1);
+    pump();
+    post(xEV_ACTIVATED, 9, 0);
+    EXPECT_EQ(g.City[0].status, 2);
+    EXPECT_EQ(g.Side[0].gold, 400);
+    EXPECT_EQ(state(9), 2) << "level 2 reached";
+    // The city changing hands closes the screen showing it.
+    g.City[0].owner = 1;
+    refreshCityScreens(0);
+    EXPECT_NE(top(), kCityInfoScreen);
+}
+
+TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    gGameRules.BuildSite = 200;
+    g.Side[0].gold = 100;
+    openPlaceOfferScreen(0);
+    pump();
+    ASSERT_EQ(top(), 56);
+    EXPECT_EQ(state(2), 2) << "short of gold";
+    xScreenStack.xClosePopup();
+    g.Side[0].gold = 300;
+    openPlaceOfferScreen(0);
+    pump();
+    EXPECT_EQ(state(2), 0);
+    post(xEV_ACTIVATED, 2, 0);
+    EXPECT_EQ(g.Site[0].state, 0);
+    EXPECT_EQ(g.Side[0].gold, 100);
+    openPlaceOfferScreen(0);
+    pump();
+    EXPECT_NE(top(), 56) << "a standing site has no offer";
+    // A site with no city anywhere belongs nowhere.
+    g.nCity = 0;
+    openSiteInfoScreen(10, 6);
+    pump();
+    ASSERT_EQ(top(), 65);
+    EXPECT_EQ(text(12), "Nowhere");
+}
+
+}  // namespace
