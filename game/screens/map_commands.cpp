@@ -118,12 +118,6 @@ bool mayAskForQuest(int side) {
     return city >= 0 && city < g.nCity && g.City[city].status != 0;
 }
 
-bool ownsCity(int side) {
-    for (int c = 0; c < std::min<int>(g.nCity, kCities); ++c)
-        if (g.City[c].owner == side && g.City[c].status != 0) return true;
-    return false;
-}
-
 void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
 
 void scrollMap(int dx, int dy) {

@@ -198,7 +198,9 @@ TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
         ASSERT_EQ(top(), kCityInfoScreen);
         EXPECT_EQ(state(9), c.buy2);
         EXPECT_EQ(state(10), c.buy3);
-        if (c.y == 8) EXPECT_EQ(text(6), xTextTable.xGetText(110, 0));
+        if (c.y == 8) {
+            EXPECT_EQ(text(6), xTextTable.xGetText(110, 0));
+        }
         xScreenStack.xClosePopup();
         pump();
     }
