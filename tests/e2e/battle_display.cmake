@@ -21,7 +21,7 @@ fresh_game_folder()
 screen_size_for_run("640 480")
 
 # The combat options before Ready: start at once, wait at the end.
-set(COMBAT "screen 7 5000\nwait 200\ncontrol 71\nscreen 207 3000\nwait 200\ncontrol 51\nscreen 26 3000\nwait 200\n"
+set(COMBAT "screen 7 5000\nwait 200\ncontrol 71\nscreen 207 3000\nwait 200\ncontrol 51\nscreen 226 3000\nwait 200\n"
   "control 5\nwait 100\ncontrol 8\nwait 100\ncontrol 23\nscreen 207 3000\nwait 200\ncontrol 47\n")
 string(REPLACE "screen 7 5000\n" "" rest "${TO_FIRST_TURN}")
 file(WRITE ${WORK}/script.txt

@@ -175,12 +175,12 @@ TEST_F(SquarePopups, TheLocationAtEachSize) {
 
 TEST_F(SquarePopups, TheLocationsCommandsFollowTheSquareAndTheBuiltScreens) {
     start(640, 480);
-    for (int slot : {kSlotCityInformation, kSlotCityScreen, kSlotRuinReport, kSlotSiteInfo, kSlotVectoringOverview})
+    for (int slot : {kSlotCityInformation, kSlotRuinReport, kSlotSiteInfo, kSlotVectoringOverview})
         setScreenOpener(slot, nullptr);
     ASSERT_TRUE(openLocationScreen(-1, -1, 2, 2));
     pump();
     for (int id = 2; id <= 6; ++id)
-        EXPECT_EQ(state(id), id == 3 ? 0 : 2) << "of commands 2-6 only the city screen (3) is built: " << id;
+        EXPECT_EQ(state(id), id == 3 ? 0 : 2) << "of commands 2-6 only the city screen (3) has its screen here: " << id;
     xScreenStack.xClosePopup();
     setScreenOpener(kSlotCityInformation, recordOpen<2>);
     setScreenOpener(kSlotCityScreen, recordOpen<3>);
