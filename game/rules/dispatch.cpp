@@ -67,6 +67,14 @@ void runHandler(const Row& row, const GameMessage& m) {
     h(m);
 }
 
+// Drops a peer's message that failed its check, logged with the reason.
+void refuse(const Row& row, const GameMessage& m, const char* why) {
+    MsgRecord refused{};
+    refused.id = row.id;
+    refused.sender = int16_t(m.sender);
+    drop(refused, why);
+}
+
 void answer(const Row& row, const GameMessage& m) {
     uint8_t buf[msgcat::kPayloadRoom] = {};
     const Row& ans = msgcat::kRows[msgcat::rowIndex(row.answer)];
@@ -75,10 +83,7 @@ void answer(const Row& row, const GameMessage& m) {
         tavr::putU16(buf + 2, uint16_t(m.sender));
     } else if (row.id == 307) {  // SetSideControl: the player who asked, side, control
         if (!setupChangeAllowed(m.sender, int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)))) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, "a side the set-up does not let the asker change");
+            refuse(row, m, "a side the set-up does not let the asker change");
             return;
         }
         tavr::putU16(buf, uint16_t(m.sender));
@@ -86,10 +91,7 @@ void answer(const Row& row, const GameMessage& m) {
     } else if (row.id == 352) {  // RequestCastSpell: only for a side the asker plays; the host draws the seed
         int caster = int16_t(tavr::getU16(m.payload));
         if (!sidePlayedBy(g.Army[caster].owner(), m.sender)) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, "a spell for a side another player plays");
+            refuse(row, m, "a spell for a side another player plays");
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
@@ -98,10 +100,7 @@ void answer(const Row& row, const GameMessage& m) {
         RuinSearchRecord asked;
         std::memcpy(&asked, m.payload, sizeof asked);
         if (const char* why = ruinSearchRefusal(asked, m.sender)) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
         answerRuinSearch(m.payload, buf);
@@ -123,19 +122,13 @@ void answer(const Row& row, const GameMessage& m) {
                 why = "an item the hero does not carry, or a hero of another player";
         }
         if (why) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
     } else if (row.id == 370 || row.id == 371 || row.id == 410) {  // quests: only for a side the asker plays
         if (const char* why = questRequestRefusal(row.id, m.payload, m.sender)) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
@@ -144,10 +137,7 @@ void answer(const Row& row, const GameMessage& m) {
         int16_t add = 0;
         const char* why = nullptr;
         if (!answerGoldRequest(side, amount, m.sender, add, &why)) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
         tavr::putU16(buf, uint16_t(side));
@@ -162,10 +152,7 @@ void answer(const Row& row, const GameMessage& m) {
         else if (row.id == 398) why = placeOfferRefusal(a, b, m.sender, price);
         else why = moveToCityRefusal(a, b, m.sender);
         if (why) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
@@ -179,10 +166,7 @@ void answer(const Row& row, const GameMessage& m) {
         }
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, "a resignation for a side another player plays");
+            refuse(row, m, "a resignation for a side another player plays");
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
@@ -215,10 +199,7 @@ void apply(const Row& row, const GameMessage& m) {
         const char* why = transferGoldRefusal(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)),
                                               int16_t(tavr::getU16(m.payload + 4)), m.sender);
         if (why) {
-            MsgRecord refused{};
-            refused.id = row.id;
-            refused.sender = int16_t(m.sender);
-            drop(refused, why);
+            refuse(row, m, why);
             return;
         }
     }
