@@ -42,6 +42,7 @@
 #include "game/state/record_io.h"
 #include "game/state/side_sets.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/sent_messages.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -49,21 +50,6 @@ namespace {
 using screentest::KitScreens;
 namespace fs = std::filesystem;
 
-struct SsSent {
-    int id;
-    std::vector<uint8_t> payload;
-};
-std::vector<SsSent> g_ssSent;
-int ssCapture(MsgRecord* m) {
-    g_ssSent.push_back({m->id, std::vector<uint8_t>(m->payload, m->payload + 240)});
-    return dispatchGameMessage(m);
-}
-std::vector<int> ssSentIds() {
-    std::vector<int> out;
-    for (const SsSent& s : g_ssSent)
-        if (s.id != 304) out.push_back(s.id);
-    return out;
-}
 
 using Step = std::function<void()>;
 std::vector<Step> g_ssSteps;
@@ -108,12 +94,12 @@ protected:
         resetGameGlobals();
         registerMessageHandlers();
         registerSetupHandlers();
-        g_ssSent.clear();
+        sentmsg::sentMessages().clear();
         openEngine(640, 480);
         registerGamePaths();
         ASSERT_TRUE(xTextTable.xLoad());
         xNetSession.xStartSolo();
-        xNetSession.receive = ssCapture;
+        xNetSession.receive = sentmsg::captureAndDispatch;
         ASSERT_EQ(openMainMenuScreen(), 0);
         setArmySetDesignerHooks({});
         armyFile("spear", "Spearmen", 2, 12, 1, 1, 2);
@@ -361,7 +347,7 @@ TEST_F(SetScreens, OkSendsOnlyWhatChangedAndNothingForAnotherPlayersSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_ssSent.clear();
+        sentmsg::sentMessages().clear();
         rec::setName(g.Side[0].name, std::strstr(c.what, "long") ? "Aldric of the Northern Marches" : "Aldric");
         g.armySetName[0][0] = 0;
         xNetSession.playerCount = c.elsewhere ? 2 : 1;
@@ -371,7 +357,7 @@ TEST_F(SetScreens, OkSendsOnlyWhatChangedAndNothingForAnotherPlayersSide) {
         if (c.chooseLine) chooseLine(7, 0);
         clickControl(2);
         EXPECT_NE(top(), kArmySetChooserScreen) << "OK closes";
-        EXPECT_EQ(ssSentIds(), c.sent);
+        EXPECT_EQ(sentmsg::sentIds(), c.sent);
         if (c.chooseLine && !c.elsewhere) {
             EXPECT_EQ(rec::nameOf(g.armySetName[0]), "First set");
         }
@@ -407,7 +393,7 @@ TEST_F(SetScreens, ASetOverTheBudgetIsRefusedWithANotice) {
     EXPECT_EQ(shown, kNoticeScreen);
     EXPECT_STREQ(lastNoticeText(), xTextTable.xGetText(42, 1));
     EXPECT_EQ(asked, "ONE.PGS");
-    EXPECT_EQ(ssSentIds(), std::vector<int>{});
+    EXPECT_EQ(sentmsg::sentIds(), std::vector<int>{});
     EXPECT_EQ(g.armySetName[0][0], 0);
 }
 

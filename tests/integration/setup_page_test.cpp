@@ -44,27 +44,15 @@
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/sent_messages.h"
 
 namespace {
 
 using screentest::KitScreens;
 namespace fs = std::filesystem;
 
-struct Sent {
-    int id;
-    std::vector<uint8_t> payload;
-};
-std::vector<Sent> g_sent;
-int captureAndDispatch(MsgRecord* m) {
-    g_sent.push_back({m->id, std::vector<uint8_t>(m->payload, m->payload + 64)});
-    return dispatchGameMessage(m);
-}
-std::vector<int> sentIds() {
-    std::vector<int> out;
-    for (const Sent& s : g_sent)
-        if (s.id != 304) out.push_back(s.id);
-    return out;
-}
+using sentmsg::captureAndDispatch;
+using sentmsg::sentIds;
 
 // A scenario folder whose sides 0..sides-1 are present, named and shielded.
 void writeScenario(const char* folder, int sides) {
@@ -122,7 +110,7 @@ protected:
         resetGameGlobals();
         registerMessageHandlers();
         registerSetupHandlers();
-        g_sent.clear();
+        sentmsg::sentMessages().clear();
         gCommandLine = CommandLineOptions{};
         gCommandLine.side = -1;
         fs::remove_all("SCENARIO");
@@ -206,7 +194,7 @@ TEST_F(SetupPage, AChoiceOpensThePageWhichComesAliveAndFillsItsSides) {
     EXPECT_EQ(stateOf(4), 2) << "no side 3";
     EXPECT_EQ(stateOf(80), 2) << "no chat alone";
     // A preset radio sends 319; a custom set of options clears the group.
-    g_sent.clear();
+    sentmsg::sentMessages().clear();
     press(61);
     EXPECT_EQ(sentIds(), std::vector<int>{319});
     EXPECT_EQ(g.Options.byte[0], 2);
@@ -336,7 +324,7 @@ TEST_F(SetupPage, TheSideDetailsHoldTheLimitAndSendOnlyAChange) {
     EXPECT_EQ(stateOf(4), 2) << "over the limit";
     press(10);
     EXPECT_EQ(stateOf(4), 0) << "cleared: always within";
-    g_sent.clear();
+    sentmsg::sentMessages().clear();
     press(4);
     EXPECT_TRUE(sentIds().empty()) << "no change, no message";
     ASSERT_EQ(openSideDetailsScreen(0), 0);
@@ -499,12 +487,12 @@ TEST_F(SetupPage, TheShieldsDialogListsEachLayerAndSendsTheChosenNames) {
     auto* slider = dynamic_cast<xcSlider*>(xScreenStack.xFindCtrl(10));
     ASSERT_NE(slider, nullptr);
     EXPECT_FALSE(slider->enabled) << "three entries fit without scrolling";
-    g_sent.clear();
+    sentmsg::sentMessages().clear();
     press(36);
     ASSERT_EQ(sentIds(), std::vector<int>{316});
-    EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 2), "B2");
-    EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 11), "");
-    EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 20), "C2");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sentmsg::sentMessages()[0].payload.data() + 2), "B2");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sentmsg::sentMessages()[0].payload.data() + 11), "");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sentmsg::sentMessages()[0].payload.data() + 20), "C2");
     // A cell of another entry becomes the layer's choice.
     ASSERT_EQ(openShieldsScreen(0), 0);
     press(26 + 3 + 1);  // layer 1, row 1: O1
