@@ -1,5 +1,8 @@
 #include "game/rules/scenario_loader.h"
 
+#include "engine/platform/files.h"
+#include "game/state/history.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -265,6 +268,10 @@ int loadScenario() {
         presenter().openNoticeScreen(stageText(kLoadErrorTitle).c_str(), loadErrorText());
         return 0;
     }
+    // A new game keeps no history of the one before: a save made before its
+    // first turn ends would carry the old game's records, which its load
+    // refuses as not fitting this map.
+    plat::removeFile(kHistoryFile);
     presenter().loadStrategicMapBitmaps(xScreenWidth() > 640);
     applyPreferences(gPreferences);
     presenter().openMainScreen(0);

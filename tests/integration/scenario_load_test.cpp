@@ -3,6 +3,8 @@
 // the reader's and the stage's text and leave the game as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <strings.h>
 
 #include <cstdio>
@@ -203,6 +205,19 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     };
     for (int id : {95, 96, 103, 90, 91, 92, 93}) EXPECT_TRUE(loaded(id)) << id;
     for (int id : {97, 148, 152}) EXPECT_FALSE(loaded(id)) << id;
+}
+
+TEST_F(SampleLoad, ANewGameDropsTheHistoryOfTheGameBeforeAndAFailedOneKeepsIt) {
+    testenv::RecordingCanvas canvas;
+    prepare("TWINFEN");
+    const std::string older(240, '\x07');  // another game's records
+    testenv::writeFile("HISTORY.DAT", older);
+    xScreenIniWidth = 600;
+    EXPECT_EQ(loadScenario(), 0);
+    EXPECT_EQ(testenv::readFile("HISTORY.DAT"), older) << "the game that goes on keeps its history";
+    xScreenIniWidth = 640;
+    EXPECT_EQ(loadScenario(), 1) << loadErrorText();
+    EXPECT_FALSE(std::filesystem::exists("HISTORY.DAT"));
 }
 
 TEST_F(SampleLoad, AScreenNarrowerThan640FailsAtTheViewsAndPutsTheGameBack) {
