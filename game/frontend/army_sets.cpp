@@ -66,6 +66,17 @@ std::string gAsFile;  // the file opened ("" a new set)
 bool gAsOpen = false;
 ArmySetSavedFn gAsSavedHook = nullptr;
 
+// The slot the type picker is open for: its candidates (read by the picker
+// until it closes) and the choice it writes back.
+struct AsPick {
+    bool open = false;
+    int group = 0, slot = 0;
+    std::vector<SetCandidate> candidates;
+    int16_t index = -1;
+    char name[9] = {};
+};
+AsPick gAsPick;
+
 // The catalogue a group's names come from.
 int asCatalogueOf(int group) { return group == 4 ? 1 : group == 5 ? 2 : 0; }
 
@@ -206,8 +217,7 @@ void asFill() {
             else
                 std::snprintf(line, sizeof line, "%d.", s + 1);
             xSetCtrlText(id + kAsSlotLabelOffset, line);
-            // Slots are chosen in the type picker, which is not here yet.
-            xSetCtrlState(id, 2);
+            xSetCtrlState(id, 0);
         }
     xSetCtrlText(kAsValueLabel, asLabel("%d  (%d)", r.valueA, valueACost(r.valueA)).c_str());
     char gold[48];
@@ -276,6 +286,93 @@ void asSetKind(int kind) {
     asSetControls();
 }
 
+// The group and slot of a slot button (53-72, group by group).
+bool asSlotOfButton(int32_t id, int& group, int& slot) {
+    int k = id - kAsFirstSlot;
+    if (k < 0 || k >= kAsSlotButtons) return false;
+    for (group = 1; group <= 5; ++group) {
+        if (k < armySetGroupSlots(group)) {
+            slot = k;
+            return true;
+        }
+        k -= armySetGroupSlots(group);
+    }
+    return false;
+}
+
+// A slot button: the type picker over the group's catalogue with the slot's
+// prices. Slots of the armies, allies and levies fill in order (a press
+// goes to the first empty slot before it) and may be emptied only while no
+// later slot of the group is filled; the ship and the heroes are only
+// replaced.
+void asPickSlot(int32_t button) {
+    int group = 0, slot = 0;
+    if (!asSlotOfButton(button, group, slot)) return;
+    const ArmySetRecord& r = gAsDesign.set;
+    const bool ordered = group <= 3;
+    if (ordered)
+        for (int s = 0; s < slot; ++s)
+            if (!asFilled(gAsDesign, group, s)) {
+                slot = s;
+                break;
+            }
+    bool laterFilled = false;
+    for (int s = slot + 1; s < armySetGroupSlots(group); ++s) laterFilled = laterFilled || asFilled(gAsDesign, group, s);
+
+    AsPick pick;
+    pick.group = group;
+    pick.slot = slot;
+    const std::vector<ArmySetCatalogueEntry>& catalogue = gAsDesign.catalogue[asCatalogueOf(group)];
+    const char* current = armySetSlotName(r, group, slot);
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        const ArmySetCatalogueEntry& e = catalogue[i];
+        SetCandidate c{};
+        std::memcpy(c.file, e.file, sizeof c.file);
+        std::snprintf(c.name, sizeof c.name, "%s", e.display.c_str());
+        c.value = e.cost;
+        c.level = e.level;
+        c.flag = e.special ? 1 : 0;
+        pick.candidates.push_back(c);
+        if (current[0] && asFind(gAsDesign, group, current) == &e) pick.index = int16_t(i);
+    }
+    std::memcpy(pick.name, current, sizeof pick.name);
+
+    int numerator = 1, denominator = 1, threshold = kSetCostMax + 1, multiplier = 1;
+    switch (group) {
+        case 1: numerator = kG1Mult[slot], denominator = 10; break;
+        case 2:
+            numerator = kG2Mult[slot], denominator = kG2Div[slot];
+            threshold = kG2Threshold[slot], multiplier = kG2Factor[slot];
+            break;
+        case 3:
+            numerator = kG3Mult[slot], denominator = kG3Div[slot];
+            threshold = kG3Threshold[slot], multiplier = kG3Factor[slot];
+            break;
+        case 5: denominator = kG5Div[slot]; break;
+        default: break;
+    }
+    gAsPick = std::move(pick);
+    gAsPick.open = true;
+    if (openSetPickerScreen(gAsPick.candidates.data(), int(gAsPick.candidates.size()), ordered && !laterFilled,
+                            numerator, denominator, threshold, multiplier, &gAsPick.index, gAsPick.name, group,
+                            slot) != 0) {
+        xLog(0, "army set: the type picker does not open\n");
+        gAsPick = AsPick{};
+    }
+}
+
+// The picker closed: its choice (or the slot's name as it was, when it was
+// closed without one) goes into the slot.
+void asTakePick() {
+    if (!gAsPick.open) return;
+    AsPick pick = std::move(gAsPick);
+    gAsPick = AsPick{};
+    char name[9] = {};
+    std::memcpy(name, pick.name, 8);
+    if (name[0] && !asFind(gAsDesign, pick.group, name)) return;
+    setArmySetSlotName(gAsDesign.set, pick.group, pick.slot, name);
+}
+
 void asClose() {
     if (asOnTop()) xScreenStack.xClosePopup();
     gAsOpen = false;
@@ -309,7 +406,8 @@ uint16_t asEvent(xcEvent* ev) {
     ArmySetRecord& r = gAsDesign.set;
     switch (ev->type) {
         case xEV_ACTIVATED:
-            if (ev->id == kAsSave) asSave();
+            if (ev->id >= kAsFirstSlot && ev->id < kAsFirstSlot + kAsSlotButtons) asPickSlot(ev->id);
+            else if (ev->id == kAsSave) asSave();
             else if (ev->id == kAsClose) asClose();
             else if (ev->id == kAsClear) {
                 asClearSet();
@@ -350,8 +448,10 @@ void asRefresh(xcScreen*) { asFill(); }
 void asNotify(int32_t code) {
     if (code == xNOTIFY_CLOSED) {
         gAsOpen = false;
+        gAsPick = AsPick{};
         gAsDesign = ArmySetDesign{};
     }
+    if (code == xNOTIFY_UNCOVERED) asTakePick();
     standardScreenNotify(code);
 }
 

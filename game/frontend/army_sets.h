@@ -10,6 +10,11 @@
 // a set that cannot be read or does not fit. A set is saved whole under a
 // typed name (1-24 characters, not all blanks, a plain file name) and only
 // while it costs no more than the points allowed. Costs add up in 32 bits.
+// A slot button opens the type picker (popup 82) on the slot's catalogue
+// with the slot's prices; what it takes goes into the slot when it closes.
+// The armies, allies and levies fill in order (a press goes to the first
+// empty slot before it) and offer "none" only while no later slot of the
+// group is filled; the ship and the heroes are only replaced.
 #pragma once
 #include <cstdint>
 #include <string>
