@@ -418,8 +418,10 @@ void runArmyPurchase(int fromSide) {
         apFinish();
         return;
     }
+    xLog(0, "army purchase: side %d buys for %d\n", side, int(st.budget));
     if (st.hotSeatHide) {
         apClose();
+        xLog(0, "army purchase: the map is hidden until side %d's player is there\n", side);
         openNoticeScreen(rec::nameOf(g.Side[side].name).c_str(), xTextTable.xGetText(kApHandOverText, 0));
     }
     apShade(side);

@@ -11,6 +11,14 @@
 # ends it, and the first turn begins. Ctrl+S shoots popup 10, the main
 # screen after the purchase and dialog 127, kept as army_purchase_W,
 # bought_armies_W and start_cities_W.
+#
+# Then, at 640 wide, two players on one machine with fog: side 1's control
+# button (2) pressed three times makes it a human side of this machine, and
+# the options add fog (check 7) to the bought armies. Each side's turn to
+# buy begins with a notice naming the side (popup 3), so that the next
+# player does not see the map of the one before; the notices of side 0 and
+# side 1 and side 1's purchase are kept as hot_seat_first_640,
+# hot_seat_second_640 and hot_seat_purchase_640.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
@@ -63,3 +71,28 @@ foreach(size "640 480" "800 600" "1024 768")
   endif()
   keep_screenshots(${WORK}/game "at ${width} wide (the start-city choice)" start_cities_${width}.bmp)
 endforeach()
+
+# Two players on one machine with fog.
+fresh_game_folder()
+screen_size_for_run("640 480")
+file(WRITE ${WORK}/script.txt
+  "screen 7 5000\nwait 300\ncontrol 2\nwait 200\ncontrol 2\nwait 200\ncontrol 2\nwait 200\n"
+  "control 71\nscreen 207 3000\nwait 200\ncontrol 24\nwait 200\ncontrol 7\nwait 200\ncontrol 47\n"
+  "screen 7 3000\nwait 200\ncontrol 69\nscreen 3 20000\nwait 300\nchar 19\nwait 200\ncontrol 3\n"
+  "screen 13 5000\nwait 300\ncontrol 32\nscreen 3 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\n"
+  "screen 13 5000\nwait 300\nchar 19\nwait 200\ncontrol 32\nscreen 14 20000\nwait 300\n")
+set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
+run_limit(limit 90)
+execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("two players on one machine:\n${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}: the two purchases and their notices did not come as scripted")
+endif()
+string(CONCAT passes "side 0 buys for [0-9]+\n[^\n]*hidden until side 0's player[^\n]*\n"
+       "[^\n]*side 1 buys for [0-9]+\n[^\n]*hidden until side 1's player[^\n]*\n[^\n]*army purchase: done\n")
+if(NOT out MATCHES "${passes}")
+  message(FATAL_ERROR "the purchases of two players on one machine were not each begun by its notice")
+endif()
+keep_screenshots(${WORK}/game "two players on one machine" hot_seat_first_640.bmp hot_seat_second_640.bmp
+                 hot_seat_purchase_640.bmp)
