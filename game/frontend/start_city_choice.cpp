@@ -269,7 +269,10 @@ bool openStartCityScreen() {
     }
     xLog(0, "start cities: the choice is open\n");
     // Nobody here chooses: this machine says so itself.
-    if (st.done) sendStartCityChoiceDone(ownPlayer());
+    if (st.done) {
+        xLog(0, "start cities: no side to choose for here\n");
+        sendStartCityChoiceDone(ownPlayer());
+    }
     if (scNetworked() && !st.chosen) {
         st.waitingReady = true;
         openNoticeScreen(xTextTable.xGetText(kScWaitTitle, 0), xTextTable.xGetText(kScWaitText, 0), 0, 0, 0, 1);
@@ -314,6 +317,7 @@ void msgAssignStartCity(int side, int city) {
     st.currentSide = int16_t(side);
     st.city[side] = int16_t(city);
     if (!hiddenMapOn()) g.City[city].owner = int16_t(side);
+    xLog(0, "start cities: side %d is given %s %d\n", side, hiddenMapOn() ? "ninth" : "city", city);
     scRedraw();
 }
 

@@ -19,6 +19,12 @@
 # player does not see the map of the one before; the notices of side 0 and
 # side 1 and side 1's purchase are kept as hot_seat_first_640,
 # hot_seat_second_640 and hot_seat_purchase_640.
+#
+# Last, the start-city choice with no human side (side 0's control button,
+# 1, makes it a computer side): this machine has nobody to choose for and
+# is done at once, the computer sides are given their cities and the game
+# begins; with the hidden map (check 6) as well, twice on THN3_SEED 7, the
+# computer sides are given the same ninths both times.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
@@ -96,3 +102,38 @@ if(NOT out MATCHES "${passes}")
 endif()
 keep_screenshots(${WORK}/game "two players on one machine" hot_seat_first_640.bmp hot_seat_second_640.bmp
                  hot_seat_purchase_640.bmp)
+
+# The start-city choice with nobody here to choose; with the hidden map the
+# computer's ninths follow THN3_SEED.
+foreach(run cities ninths ninths_again)
+  fresh_game_folder()
+  screen_size_for_run("640 480")
+  set(hidden "")
+  if(run MATCHES "ninths")
+    set(hidden "control 6\nwait 200\n")
+  endif()
+  file(WRITE ${WORK}/script.txt
+    "screen 7 5000\nwait 300\ncontrol 1\nwait 300\ncontrol 71\nscreen 207 3000\nwait 200\ncontrol 16\nwait 200\n"
+    "control 58\nwait 200\n${hidden}control 47\nscreen 7 3000\nwait 200\ncontrol 69\nwait 3000\n")
+  run_limit(limit 90)
+  execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+  message("no human side, ${run}:\n${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "thn3 exited with ${rc} (no human side, ${run})")
+  endif()
+  set(kind "city")
+  if(run MATCHES "ninths")
+    set(kind "ninth")
+  endif()
+  string(CONCAT done "no side to choose for here\n[^\n]*side 0 is given ${kind} [0-8]\n"
+         "[^\n]*side 1 is given ${kind} [0-8]\n[^\n]*start cities: chosen\n(.*\n)?main game screen opened")
+  if(NOT out MATCHES "${done}")
+    message(FATAL_ERROR "with no human side (${run}) the choice was not done at once with both sides given a ${kind}")
+  endif()
+  string(REGEX MATCHALL "side [01] is given ${kind} [0-8]" given "${out}")
+  set(given_${run} "${given}")
+endforeach()
+if(NOT given_ninths STREQUAL given_ninths_again)
+  message(FATAL_ERROR "the same THN3_SEED gave other ninths: ${given_ninths} and ${given_ninths_again}")
+endif()
