@@ -8,6 +8,7 @@
 
 #include "game/rules/army_purchase.h"
 #include "game/rules/message_senders.h"
+#include "game/screens/army_purchase.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
 
@@ -190,6 +191,41 @@ TEST_F(ArmyPurchase, AnOverspendTakesBackTheArmyJustMade) {
     EXPECT_EQ(st.spent, 20);
     EXPECT_EQ(st.boughtCount, 1);
     EXPECT_EQ(st.made[kBuyer].size(), 1u);
+}
+
+TEST_F(ArmyPurchase, AutoPlacementSpendsTheCheapestOnEveryCityThenTheDearestThatFits) {
+    // A budget of 25 with types at 10, 10 and 20: the first cheap type in
+    // the capital, then in the next city; the 5 left buy nothing.
+    constexpr int kSide = 3;
+    const int capital = addCity(8, 2, kSide);
+    addCity(2, 2, kSide);
+    addCity(2, 8, kSide);
+    g.Side[kSide].capital = int16_t(capital);
+    g.Options.startBudget[kSide] = 25;
+    rebuildMapOwnership();
+    autoPlaceArmies(kSide);
+    EXPECT_EQ(sideArmiesAt(kSide, 8, 2), 1);
+    EXPECT_EQ(sideArmiesAt(kSide, 2, 2), 1);
+    EXPECT_EQ(sideArmiesAt(kSide, 2, 8), 0);
+    EXPECT_EQ(armiesInUse(), 2);
+    for (int a = 1; a < g.nArmy; ++a)
+        if (g.Army[a].inUse()) EXPECT_EQ(g.Army[a].type(), kWalker) << "the first of the cheapest";
+
+    // 70: a cheap army in each of the three cities, then the dearest that
+    // fits, each to the city with the fewest armies on its squares (the
+    // capital while none has fewer, then the first of the others).
+    std::memset(g.Army, 0, sizeof g.Army);
+    g.nArmy = 0;
+    rebuildMapOwnership();
+    g.Options.startBudget[kSide] = 70;
+    autoPlaceArmies(kSide);
+    EXPECT_EQ(armiesInUse(), 5) << "10 + 10 + 10, then 20 + 20";
+    int knights = 0;
+    for (int a = 1; a < g.nArmy; ++a) knights += g.Army[a].inUse() && g.Army[a].type() == 2 ? 1 : 0;
+    EXPECT_EQ(knights, 2);
+    EXPECT_EQ(sideArmiesAt(kSide, 8, 2), 2) << "the capital";
+    EXPECT_EQ(sideArmiesAt(kSide, 2, 2), 2);
+    EXPECT_EQ(sideArmiesAt(kSide, 2, 8), 1);
 }
 
 }  // namespace
