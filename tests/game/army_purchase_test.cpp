@@ -5,10 +5,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/rules/army_purchase.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/turn_loop.h"
+#include "game/rules/turn_stand_ins.h"
 #include "game/screens/army_purchase.h"
+#include "game/screens/main_screen.h"
 #include "game/state/side_sets.h"
 #include "tests/game/world_fixture.h"
 
@@ -226,6 +230,34 @@ TEST_F(ArmyPurchase, AutoPlacementSpendsTheCheapestOnEveryCityThenTheDearestThat
     EXPECT_EQ(sideArmiesAt(kSide, 8, 2), 2) << "the capital";
     EXPECT_EQ(sideArmiesAt(kSide, 2, 2), 2);
     EXPECT_EQ(sideArmiesAt(kSide, 2, 8), 1);
+}
+
+TEST_F(ArmyPurchase, ThePlaceAllOptionPlacesEverySideAndBeginsTheGameAtOnce) {
+    // Option byte 3 bit 0: the host places every side, humans' too, and
+    // nobody buys by hand.
+    g.Options.byte[3] = 0x01;
+    for (int s = 0; s < kSides; ++s) {
+        g.Side[s].present = g.Side[s].playing = s < 3;
+        g.Side[s].capital = int16_t(addCity(2 + 5 * s, 2, s));
+        g.Options.startBudget[s] = 20;
+    }
+    g.Side[0].control = kControlHuman;
+    rebuildMapOwnership();
+    cell(9, 9).setFogged(true);  // shading left from an earlier pass
+    std::vector<std::string> log;
+    gTurnStandIns.log = &log;
+    runArmyPurchase(0);
+    gTurnStandIns.log = nullptr;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(sideArmiesAt(s, 2 + 5 * s, 2), 2) << "side " << s;
+    EXPECT_EQ(armiesInUse(), 6) << "sides not present get nothing";
+    EXPECT_EQ(armyPurchaseState().purchaseSide, 8);
+    EXPECT_FALSE(armyPurchaseOpen()) << "no popup";
+    EXPECT_EQ(g.startArmiesPlaced, 1);
+    EXPECT_TRUE(mainScreenOpen()) << "the game began";
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) ASSERT_FALSE(cell(x, y).fogged()) << "no shading left";
+    resetMainScreen();
+    resetTurnLoop();
 }
 
 }  // namespace
