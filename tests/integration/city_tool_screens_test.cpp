@@ -176,6 +176,42 @@ TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
     }
 }
 
+// The report map is drawn framed: its picture lies 4 pixels right of and
+// 20 below the image control's corner. A click is read against the hot
+// area's corner, so the hot area must lie on the picture itself, or every
+// click picks a square about two rows below the pointer.
+TEST_F(CityToolScreens, EachMapsHotAreaLiesOnTheDrawnPicture) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct Map {
+        const char* name;
+        int screen, image, hot;
+        void (*open)();
+    } maps[] = {
+        {"vectoring", kVectorOverviewScreen, 2, 3, [] { openVectorOverviewScreen(); }},
+        {"vector_target", kVectorTargetScreen, 3, 5, [] { openVectorTargetScreen(320, 240); }},
+        {"city_info", kCityInfoScreen, 4, 8, [] { openCityInfoScreen(1, 1); }},
+        {"pick_city", 126, 3, 5, [] { openPickCityScreen(); }},
+        {"site_info", 65, 2, 9, [] { openSiteInfoScreen(10, 6); }},
+        {"ruin_report", 64, 2, 9, [] { openRuinReportScreen(4, 6); }},
+    };
+    for (const Map& m : maps) {
+        SCOPED_TRACE(m.name);
+        m.open();
+        pump();
+        ASSERT_EQ(top(), m.screen);
+        const xcScreenElement* image = xScreenStack.xFindCtrl(m.image);
+        const xcScreenElement* hot = xScreenStack.xFindCtrl(m.hot);
+        ASSERT_TRUE(image && hot);
+        EXPECT_EQ(hot->xLeft(), image->xLeft() + 4);
+        EXPECT_EQ(hot->xTop(), image->xTop() + 20);
+        EXPECT_EQ(hot->width, 200);
+        EXPECT_EQ(hot->height, 250);
+        xScreenStack.xClosePopup();
+        pump();
+    }
+}
+
 TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
     start(640, 480);
     if (HasFatalFailure()) return;
