@@ -282,4 +282,64 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     EXPECT_EQ(text(12), "Nowhere");
 }
 
+
+// The site's state line follows its type's flag and its state; the ruin's
+// whether it has been searched.
+TEST_F(CityToolScreens, ThePlacesStateLinesFollowTheFlagAndTheSearch) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct SiteCase {
+        int flag, state, variant;
+    } sites[] = {{0, 0, 2}, {0, 1, 2}, {1, 0, 1}, {1, 1, 0}};
+    for (const SiteCase& c : sites) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " state " << c.state);
+        g.siteType[g.Site[0].kind % kSiteKinds].flagA = uint8_t(c.flag);
+        g.Site[0].state = uint8_t(c.state);
+        openSiteInfoScreen(10, 6);
+        pump();
+        ASSERT_EQ(top(), 65);
+        EXPECT_EQ(text(10), xTextTable.xGetText(166, c.variant));
+        xScreenStack.xClosePopup();
+        pump();
+    }
+    for (int searched : {0, 1}) {
+        SCOPED_TRACE(searched);
+        g.Ruin[0].searched = uint8_t(searched);
+        openRuinReportScreen(4, 6);
+        pump();
+        ASSERT_EQ(top(), 64);
+        EXPECT_EQ(text(5), "Cold Barrow");
+        EXPECT_EQ(text(7), xTextTable.xGetText(searched ? 164 : 165, 0));
+        xScreenStack.xClosePopup();
+        pump();
+    }
+}
+
+// The offer's first line takes "an" before a vowel, "a" before anything else.
+TEST_F(CityToolScreens, TheOffersArticleFollowsTheTypesFirstLetter) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* type;
+        int price;
+        int32_t line;
+        const char* want;
+    } cases[] = {
+        {"Elf Archers", 45, 11, "3 armies of an Elf Archers company wait in"},
+        {"Pikemen", 45, 11, "3 armies of a Pikemen company wait in"},
+        {"ogres", 0, 12, "3 armies of an ogres company"},
+        {"Wolves", 0, 12, "3 armies of a Wolves company"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        rec::setName(g.ArmyType[12].name, c.type);
+        openMercenaryOfferDialog(MercenaryOffer{0, 0, 12, 3, int16_t(c.price)});
+        pump();
+        ASSERT_EQ(top(), 30);
+        EXPECT_EQ(text(c.line), c.want);
+        xScreenStack.xClosePopup();
+        pump();
+    }
+}
+
 }  // namespace
