@@ -16,6 +16,7 @@ constexpr int kSumSearchRuinResult = 433;
 constexpr int kSumCastSpell = 437;
 constexpr int kSumRazeCity = 464;
 constexpr int kSumSetQuest = 479;
+constexpr int kSumProduceArmy = 431;  // only ever the host's yes to a mercenary offer
 
 struct Summary {
     bool on = false;
@@ -53,6 +54,7 @@ void sumObserve(int id, int, const uint8_t*, int) {
         case kSumCastSpell: ++n.spells; break;
         case kSumRazeCity: ++n.razed; break;
         case kSumSetQuest: ++n.quests; break;
+        case kSumProduceArmy: ++n.mercenaries; break;
         default: break;
     }
     noteOwners();
@@ -95,10 +97,12 @@ std::string autoplaySummaryLine(int turn, const AutoplayCounts& n) {
         if (g.City[c].status > 0 && g.City[c].owner < kSidesWithNeutral) ++cities[g.City[c].owner];
     std::string line = "autoplay-turn: turn=" + std::to_string(turn) + " cities=";
     for (int s = 0; s < kSidesWithNeutral; ++s) line += (s ? "," : "") + std::to_string(cities[s]);
-    char rest[200];
+    char rest[240];
     std::snprintf(rest, sizeof rest,
-                  " captures=%d conquests=%d moves=%d battles=%d ruins=%d sites=%d quests=%d spells=%d razed=%d",
-                  n.captures, n.conquests, n.moves, n.battles, n.ruins, n.sites, n.quests, n.spells, n.razed);
+                  " captures=%d conquests=%d moves=%d battles=%d ruins=%d sites=%d quests=%d spells=%d razed=%d"
+                  " mercenaries=%d",
+                  n.captures, n.conquests, n.moves, n.battles, n.ruins, n.sites, n.quests, n.spells, n.razed,
+                  n.mercenaries);
     return line + rest;
 }
 

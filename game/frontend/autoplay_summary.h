@@ -4,13 +4,15 @@
 //
 //     autoplay-turn: turn=T cities=c0,c1,c2,c3,c4,c5,c6,c7,n captures=K
 //         conquests=W moves=M battles=B ruins=R sites=S quests=Q spells=P razed=Z
+//         mercenaries=N
 //
 // (one line): the standing cities of each side and of the neutral side, then
 // counts since the game began: neutral cities taken, cities taken from a
 // side, stack moves asked (RequestStackMove, 331), battles (BattleDone, 336),
 // ruins searched (SearchRuinResult, 433), site effects a stack took, quests
-// set (SetQuest, 479), spells cast (CastSpell, 437) and cities razed
-// (RazeCity, 464). The counts come from an observer of the messages this
+// set (SetQuest, 479), spells cast (CastSpell, 437), cities razed
+// (RazeCity, 464) and mercenary bands that came (ProduceArmy, 431: the
+// host's answer to an accepted offer, a computer side's among them). The counts come from an observer of the messages this
 // machine applies and from the move rules; they live in the harness, so a
 // game saved and loaded again within the run sums up as the plain run does.
 #pragma once
@@ -23,7 +25,7 @@ int parseAutoplaySummary(const char* text, std::string* error);
 // What the summary counts so far.
 struct AutoplayCounts {
     int captures = 0, conquests = 0, moves = 0, battles = 0, ruins = 0, sites = 0, quests = 0, spells = 0,
-        razed = 0;
+        razed = 0, mercenaries = 0;
 };
 
 // On for this run (counts cleared); off forgets everything.

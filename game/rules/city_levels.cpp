@@ -125,11 +125,16 @@ void msgRebuildCity(int city, int level, int price) {
     if (c.owner < kSides) msgAddGold(c.owner, -price);
     c.status = uint8_t(level);
     markCity(c);
-    if (level == 1) {
-        resolveCityProduction(city, side);
-        if (presenter().topScreenNumber() == kMainGameScreen) presenter().redrawStrategicMap(22, -1);
-    }
+    if (level == 1) resolveCityProduction(city, side);
+    // The maps are drawn from the owner bits: they are rebuilt first, and a
+    // main screen on top is drawn again, or the city would still show razed
+    // (or at its old level) until something else redraws it.
     rebuildMapOwnership();
+    if (presenter().topScreenNumber() == kMainGameScreen) {
+        if (level == 1) presenter().redrawStrategicMap(22, -1);
+        presenter().invalidateMainMap();
+        presenter().refreshTurnPanels(false);
+    }
     presenter().refreshCityInfoScreen(city);
 }
 

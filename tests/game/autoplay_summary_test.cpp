@@ -29,7 +29,7 @@ TEST_F(AutoplaySummary, CountsTheMessagesAppliedAndTheCitiesThatChangeHands) {
     ASSERT_NE(gMachine.observer, nullptr);
     struct Seen {
         int id, times;
-    } seen[] = {{331, 3}, {336, 2}, {433, 1}, {479, 1}, {437, 4}, {464, 1}, {333, 5}, {424, 1}};
+    } seen[] = {{331, 3}, {336, 2}, {433, 1}, {479, 1}, {437, 4}, {464, 1}, {431, 2}, {333, 5}, {424, 1}};
     for (const Seen& s : seen)
         for (int k = 0; k < s.times; ++k) gMachine.observer(s.id, 0, nullptr, 0);
     g.City[b].owner = 0;  // a neutral city taken
@@ -45,11 +45,12 @@ TEST_F(AutoplaySummary, CountsTheMessagesAppliedAndTheCitiesThatChangeHands) {
     EXPECT_EQ(n.quests, 1);
     EXPECT_EQ(n.spells, 4);
     EXPECT_EQ(n.razed, 1);
+    EXPECT_EQ(n.mercenaries, 2);
     EXPECT_EQ(n.captures, 1);
     EXPECT_EQ(n.conquests, 2);
     EXPECT_EQ(autoplaySummaryLine(4, n),
               "autoplay-turn: turn=4 cities=1,0,0,1,0,0,0,0,1 captures=1 conquests=2 moves=3 battles=2 ruins=1 "
-              "sites=0 quests=1 spells=4 razed=1");
+              "sites=0 quests=1 spells=4 razed=1 mercenaries=2");
 
     // Off: the observer goes and the counts are forgotten.
     setAutoplaySummary(false);

@@ -165,6 +165,28 @@ TEST_F(CityTools, RaisingALevelChargesTheOwnerAndMarksTheSquares) {
     EXPECT_EQ(describeStateDifference(*before, *takeStateSnapshot()), "");
 }
 
+// The main screen on top is drawn again at once, a rebuilt city in its
+// owner's colours and a raised one at its new level; under another screen
+// nothing is drawn (that screen's close does it).
+TEST_F(CityTools, ARebuiltOrRaisedCityIsDrawnAgainOnTheMainScreen) {
+    const int razed = addCity(4, 4, kNeutralSide, 0), raised = addCity(8, 4, kHuman, 1);
+    addArmy(kComputer, 4, 4);
+    auto count = [&](const char* name) { return std::count(shows.calls.begin(), shows.calls.end(), name); };
+    shows.top = kMainGameScreen;
+    msgRebuildCity(razed, 1, 30);
+    EXPECT_EQ(count("redrawStrategicMap"), 1);
+    EXPECT_EQ(count("invalidateMainMap"), 1);
+    EXPECT_EQ(count("refreshTurnPanels"), 1);
+    msgRebuildCity(raised, 2, 30);
+    EXPECT_EQ(count("redrawStrategicMap"), 1) << "the level alone leaves the overview as it is";
+    EXPECT_EQ(count("invalidateMainMap"), 2);
+    EXPECT_EQ(count("refreshTurnPanels"), 2);
+    shows.top = 55;
+    msgRebuildCity(raised, 3, 30);
+    EXPECT_EQ(count("invalidateMainMap"), 2);
+    EXPECT_EQ(count("refreshTurnPanels"), 2);
+}
+
 TEST_F(CityTools, PayingForASiteRestoresItsPictureAndItsIncome) {
     const int city = addCity(2, 2, kHuman, 1);
     (void)city;

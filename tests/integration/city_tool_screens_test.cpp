@@ -176,6 +176,42 @@ TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
     }
 }
 
+// The report map is drawn framed: its picture lies 4 pixels right of and
+// 20 below the image control's corner. A click is read against the hot
+// area's corner, so the hot area must lie on the picture itself, or every
+// click picks a square about two rows below the pointer.
+TEST_F(CityToolScreens, EachMapsHotAreaLiesOnTheDrawnPicture) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct Map {
+        const char* name;
+        int screen, image, hot;
+        void (*open)();
+    } maps[] = {
+        {"vectoring", kVectorOverviewScreen, 2, 3, [] { openVectorOverviewScreen(); }},
+        {"vector_target", kVectorTargetScreen, 3, 5, [] { openVectorTargetScreen(320, 240); }},
+        {"city_info", kCityInfoScreen, 4, 8, [] { openCityInfoScreen(1, 1); }},
+        {"pick_city", 126, 3, 5, [] { openPickCityScreen(); }},
+        {"site_info", 65, 2, 9, [] { openSiteInfoScreen(10, 6); }},
+        {"ruin_report", 64, 2, 9, [] { openRuinReportScreen(4, 6); }},
+    };
+    for (const Map& m : maps) {
+        SCOPED_TRACE(m.name);
+        m.open();
+        pump();
+        ASSERT_EQ(top(), m.screen);
+        const xcScreenElement* image = xScreenStack.xFindCtrl(m.image);
+        const xcScreenElement* hot = xScreenStack.xFindCtrl(m.hot);
+        ASSERT_TRUE(image && hot);
+        EXPECT_EQ(hot->xLeft(), image->xLeft() + 4);
+        EXPECT_EQ(hot->xTop(), image->xTop() + 20);
+        EXPECT_EQ(hot->width, 200);
+        EXPECT_EQ(hot->height, 250);
+        xScreenStack.xClosePopup();
+        pump();
+    }
+}
+
 TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
     start(640, 480);
     if (HasFatalFailure()) return;
@@ -244,6 +280,66 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     pump();
     ASSERT_EQ(top(), 65);
     EXPECT_EQ(text(12), "Nowhere");
+}
+
+
+// The site's state line follows its type's flag and its state; the ruin's
+// whether it has been searched.
+TEST_F(CityToolScreens, ThePlacesStateLinesFollowTheFlagAndTheSearch) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct SiteCase {
+        int flag, state, variant;
+    } sites[] = {{0, 0, 2}, {0, 1, 2}, {1, 0, 1}, {1, 1, 0}};
+    for (const SiteCase& c : sites) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " state " << c.state);
+        g.siteType[g.Site[0].kind % kSiteKinds].flagA = uint8_t(c.flag);
+        g.Site[0].state = uint8_t(c.state);
+        openSiteInfoScreen(10, 6);
+        pump();
+        ASSERT_EQ(top(), 65);
+        EXPECT_EQ(text(10), xTextTable.xGetText(166, c.variant));
+        xScreenStack.xClosePopup();
+        pump();
+    }
+    for (int searched : {0, 1}) {
+        SCOPED_TRACE(searched);
+        g.Ruin[0].searched = uint8_t(searched);
+        openRuinReportScreen(4, 6);
+        pump();
+        ASSERT_EQ(top(), 64);
+        EXPECT_EQ(text(5), "Cold Barrow");
+        EXPECT_EQ(text(7), xTextTable.xGetText(searched ? 164 : 165, 0));
+        xScreenStack.xClosePopup();
+        pump();
+    }
+}
+
+// The offer's first line takes "an" before a vowel, "a" before anything else.
+TEST_F(CityToolScreens, TheOffersArticleFollowsTheTypesFirstLetter) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* type;
+        int price;
+        int32_t line;
+        const char* want;
+    } cases[] = {
+        {"Elf Archers", 45, 11, "3 armies of an Elf Archers company wait in"},
+        {"Pikemen", 45, 11, "3 armies of a Pikemen company wait in"},
+        {"ogres", 0, 12, "3 armies of an ogres company"},
+        {"Wolves", 0, 12, "3 armies of a Wolves company"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        rec::setName(g.ArmyType[12].name, c.type);
+        openMercenaryOfferDialog(MercenaryOffer{0, 0, 12, 3, int16_t(c.price)});
+        pump();
+        ASSERT_EQ(top(), 30);
+        EXPECT_EQ(text(c.line), c.want);
+        xScreenStack.xClosePopup();
+        pump();
+    }
 }
 
 }  // namespace

@@ -566,9 +566,18 @@ bool paintMap(const MapPlan& plan, const TypeSet& types, KitRandom& rng, MadeMap
         p.at(q.x, q.y).setFeature(kFeatureRuin);
         out.ruins.push_back(q);
     }
+    for (const Square& q : plan.siteSquares) {
+        if (!p.onMap(q.x, q.y) || !p.isOpenLand(q.x, q.y) || !p.isFree(q.x, q.y)) {
+            diag.error(where, "a site's square is not free open land");
+            return false;
+        }
+        p.at(q.x, q.y).setFeature(kFeatureSite);
+        out.sites.push_back(q);
+    }
     const int drawnRuins = plan.ruinSquares.empty() ? plan.ruins : 0;
+    const int drawnSites = plan.siteSquares.empty() ? plan.sites : 0;
     if (!p.placeSingles(drawnRuins, kFeatureRuin, out.ruins, out) ||
-        !p.placeSingles(plan.sites, kFeatureSite, out.sites, out)) {
+        !p.placeSingles(drawnSites, kFeatureSite, out.sites, out)) {
         diag.error(where, "the ruins and sites do not fit the map");
         return false;
     }

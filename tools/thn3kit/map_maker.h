@@ -30,7 +30,7 @@ struct MapPlan {
     int cities = 0, ruins = 0, sites = 0;
     // Fixed top-left squares of the cities and squares of the ruins, in
     // place of drawn ones (a laid-out map); empty: drawn.
-    std::vector<Square> citySquares, ruinSquares;
+    std::vector<Square> citySquares, ruinSquares, siteSquares;
 };
 
 struct MadeMap {

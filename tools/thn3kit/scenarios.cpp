@@ -77,6 +77,11 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
         diag.error(r.at, "ruin_squares needs an x and a y for every ruin");
     else
         for (size_t i = 0; i + 1 < ruins.size(); i += 2) s.plan.ruinSquares.push_back({ruins[i], ruins[i + 1]});
+    const std::vector<int> sites = numbers(f, "site_squares", 0, kMapMaxHeight);
+    if (f.find("site_squares") && sites.size() != size_t(2 * s.plan.sites))
+        diag.error(r.at, "site_squares needs an x and a y for every site");
+    else
+        for (size_t i = 0; i + 1 < sites.size(); i += 2) s.plan.siteSquares.push_back({sites[i], sites[i + 1]});
     const std::vector<int> stacks = numbers(f, "stacks", 0, kMapMaxHeight);
     if (stacks.size() % 4) diag.error(r.at, "stacks needs a side, an x, a y and a number for every stack");
     for (size_t i = 0; i + 3 < stacks.size(); i += 4) {
@@ -98,6 +103,7 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     s.goldRuins = f.num("gold_ruins", 0, 0, 1);
     s.bareCities = f.num("bare_cities", 0, 0, 1);
     s.advisors = f.num("advisors", 1, 0, 1);
+    s.mercenaries = f.num("mercenaries", 0, 0, 1);
 }
 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
@@ -106,7 +112,8 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "mere", "river", "woods", "roads", "cities", "city_kinds", "ruins", "hidden_ruin", "ally_ruin",
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
-            "ruin_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors"});
+            "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
+            "mercenaries"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -689,6 +696,7 @@ private:
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;
+            if (side != kNeutralSide && s_.mercenaries) r.setupBytes[0] = 1;
         }
         return writeSidesFile(sides) || fail("SIDES.DAT cannot be written");
     }

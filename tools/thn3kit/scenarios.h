@@ -51,6 +51,9 @@ struct ScenarioSource {
     // The sides named by their advisors (SIDES.DAT's picture names); 0 leaves
     // the names empty, for a sample only the computer plays.
     bool advisors = true;
+    // Every side of the scenario may be offered mercenaries (SIDES.DAT's
+    // first set-up byte, the side's mercenary flag).
+    bool mercenaries = false;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
