@@ -40,6 +40,7 @@
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
 #include "game/screens/notice.h"
+#include "game/screens/picture_fade.h"
 #include "game/screens/progress.h"
 #include "game/screens/ruin_search_screen.h"
 #include "game/screens/screen_common.h"
@@ -113,6 +114,7 @@ struct ScreenPresenter final : GamePresenter {
     void playSoundCue(int cue, int argument) override { ::playSoundCue(cue, argument); }
     void playMusic(int situation, int variant, int force) override { ::playMusic(situation, variant, force); }
     void stopMusic() override { ::stopMusic(); }
+    void fadePictureColours() override { ::fadePictureColours(); }
 
     bool layoutGameViews() override { return ::layoutGameViews(); }
     void reloadScreenSizePictures(int screenWidth) override { ::reloadScreenSizePictures(screenWidth); }

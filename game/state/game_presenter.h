@@ -83,6 +83,9 @@ struct GamePresenter {
     virtual void openSageScreen(int army, int ruin) { (void)army, (void)ruin; }
     virtual void playMusic(int situation, int variant, int force) { (void)situation, (void)variant, (void)force; }
     virtual void stopMusic() {}
+    // Fades the figure colours of every loaded keyed picture (a look only;
+    // nothing in `g` changes).
+    virtual void fadePictureColours() {}
 
     // A new game's views: laid out by the screen's width (false: they do not
     // fit), the frame pieces of that width read again, the strategic map's

@@ -140,11 +140,15 @@ uint8_t heroMoveKind(const HeroSetRecord& h) {
 }
 
 int readArmyType(int side, int slot, const char* name, int flag, ArmyTypeRecord* target) {
+    const std::string file = std::string(name ? name : "") + ".ARM";
+    return readArmyTypeFile(side, slot, file.c_str(), kFolderArmy, flag, target);
+}
+
+int readArmyTypeFile(int side, int slot, const char* file, int folderKind, int flag, ArmyTypeRecord* target) {
     if (!target && (side < 0 || side >= kSidesWithNeutral || slot < 0 || slot >= kArmyTypesPerSide)) return 0;
-    std::string file = std::string(name ? name : "") + ".ARM";
     rec::RecordReader f;
     ArmyTypeRecord t;
-    if (!f.open(file.c_str(), kFolderArmy) || !f.header(t) || !f.name(t.shortName)) return 0;
+    if (!file || !f.open(file, folderKind) || !f.header(t) || !f.name(t.shortName)) return 0;
     t.moveKind = armyMoveKind(t);
     std::string picture = rec::nameOf(t.shortName);
     if (flag == 0 && !picture.empty()) {

@@ -59,6 +59,9 @@ uint8_t heroMoveKind(const HeroSetRecord& h);
 // into the side's strip (bitmap 47 + side, cell slot). 20 missing, 21 short,
 // 23 a short name without its terminator in 9 bytes, 24 a missing picture.
 int readArmyType(int side, int slot, const char* name, int flag, ArmyTypeRecord* target);
+// The same from a whole file name of a folder kind ("DATA\\EGG.DAT" with
+// kind 0, the egg type that the message line's phrase hands out).
+int readArmyTypeFile(int side, int slot, const char* file, int folderKind, int flag, ArmyTypeRecord* target);
 // Reads one hero set from "<name>.HER" into the side's set `type`; with flag
 // 0 its two pictures go into strip cells 16 + 2 type and 17 + 2 type.
 int readHeroSet(int side, int type, const char* name, int flag);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/net/net_session.h"
 #include "game/frontend/option_presets.h"
@@ -23,6 +26,26 @@
 #include "tests/support/recording_presenter.h"
 
 namespace {
+
+// Every phrase as a player would type it (the spell phrase with a spell).
+const char* const kEveryPhrase[] = {
+    "Coins in my big sack", "Name me Brute",        "So sleepy",        "By the red sky",   "Lift the dark fog",
+    "None shall pass today", "Oapi xk jro yros",    "Hop frog hop",     "Wyvern dash",      "Tjanv ev czr nltce",
+    "Silver Medal",          "Archery Contest",     "Tra la la",        "Gold gold gold",   "Vewf ry hkl ybgc",
+    "Khok srt f hdt",        "Slow going for snail", "Hum the melody",  "Study Runes Ember", "Fire moth rise",
+};
+
+int citiesOf(int side) {
+    int n = 0;
+    for (int c = 0; c < g.nCity; ++c) n += g.City[c].owner == side;
+    return n;
+}
+
+int armiesNotOf(int side) {
+    int n = 0;
+    for (int a = 1; a < g.nArmy; ++a) n += g.Army[a].inUse() && g.Army[a].owner() != side;
+    return n;
+}
 
 class CheatPhrases : public loadtest::SampleLoad {
 protected:
@@ -65,6 +88,8 @@ public:
         return 0;
     }
 
+    std::vector<std::pair<int, std::string>>& pictureLoads() { return pictures_->loads; }
+
     testenv::RecordingPresenter shows;
 
 protected:
@@ -96,6 +121,16 @@ TEST_F(CheatPhrases, OnlyAOneMachineGameWithOneHumanSideTakesThem) {
         } else {
             EXPECT_STREQ(line, "") << "a phrase is not sent on";
         }
+    }
+    // Outside the gate no phrase of the table changes anything.
+    for (const char* phrase : kEveryPhrase) {
+        SCOPED_TRACE(phrase);
+        start();
+        g.Side[1].control = kControlHuman;
+        const uint64_t before = computeStateDigest();
+        EXPECT_FALSE(type(phrase));
+        EXPECT_EQ(computeStateDigest(), before);
+        EXPECT_EQ(std::find(shows.calls.begin(), shows.calls.end(), "fadePictureColours"), shows.calls.end());
     }
     start();
     EXPECT_FALSE(handleCheatPhrase(nullptr));
@@ -136,6 +171,16 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
          [](CheatPhrases&) { EXPECT_EQ(g.Options.byte[2], 0x10); }},
         {"Lift the dark fog", [](CheatPhrases&) { g.Options.byte[2] = 0x30; },
          [](CheatPhrases&) { EXPECT_EQ(g.Options.byte[2], 0x20); }},
+        {"None shall pass today",
+         [](CheatPhrases& t) {
+             const int hero = t.firstArmy(0, true);
+             if (hero) g.Hero[g.Army[hero].heroIndex()].experience = 10;
+         },
+         [](CheatPhrases& t) {
+             const int hero = t.firstArmy(0, true);
+             if (!hero) return;
+             EXPECT_EQ(g.Hero[g.Army[hero].heroIndex()].experience, 1010);
+         }},
         {"Oapi xk jro yros",
          [](CheatPhrases&) {
              g.Side[0].manaMax = 240;
@@ -182,6 +227,132 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
              EXPECT_NE(g.ArmyType[kArmyTypesPerSide].price + g.ArmyType[kArmyTypesPerSide + 1].price, 0)
                  << "another side's types keep their prices";
          }},
+        {"So sleepy",
+         [](CheatPhrases&) {
+             ASSERT_GT(armiesNotOf(0), 0);
+             ASSERT_LT(citiesOf(0), g.nCity);
+             for (int c = 0; c < g.nCity; ++c)
+                 if (g.City[c].owner != 0) {
+                     g.City[c].countdown = 3;
+                     g.City[c].extra218[1] = 1;
+                     g.City[c].extra218[3] = 0;
+                 } else {
+                     g.City[c].countdown = 2;  // the side's own: left as they are
+                 }
+             // A city of side 0 sends its armies to one of another side.
+             for (int c = 0; c < g.nCity; ++c)
+                 if (g.City[c].owner == 0)
+                     for (int k = 0; k < g.nCity; ++k)
+                         if (g.City[k].owner != 0) {
+                             g.City[c].destination = uint8_t(k);
+                             g.City[c].extra218[0] = 1;
+                             return;
+                         }
+         },
+         [](CheatPhrases& t) {
+             EXPECT_EQ(citiesOf(0), g.nCity);
+             EXPECT_EQ(armiesNotOf(0), 0) << "every other side's army leaves";
+             EXPECT_GT(t.firstArmy(0, false), 0) << "the side's own stay";
+             for (int c = 0; c < g.nCity; ++c) {
+                 SCOPED_TRACE(c);
+                 EXPECT_EQ(g.City[c].destination, 255) << "nothing is sent to a taken city";
+             }
+             for (int c = 0; c < g.nCity; ++c) {
+                 if (g.City[c].countdown != 3) continue;  // a city of side 0 before
+                 ADD_FAILURE() << "city " << c << " keeps its production";
+             }
+             int taken = 0;
+             for (int c = 0; c < g.nCity; ++c) {
+                 if (g.City[c].countdown != 0) continue;  // the side's own were marked 2
+                 ++taken;
+                 EXPECT_EQ(g.City[c].extra218[1], 0) << "taken city " << c << " keeps its option byte";
+                 EXPECT_EQ(g.City[c].extra218[3], 1) << "taken city " << c << " is not marked as the player's";
+             }
+             EXPECT_GT(taken, 0);
+         }},
+        {"Wyvern dash", [](CheatPhrases&) {},
+         [](CheatPhrases& t) {
+             // The wyrm (slot 15) is the strongest of the types from 8 on.
+             const ArmyTypeRecord& wyrm = g.ArmyType[15];
+             ASSERT_STREQ(wyrm.shortName, "wyrm");
+             int changed = 0;
+             for (int a = 1; a < g.nArmy; ++a) {
+                 const ArmyRecord& r = g.Army[a];
+                 if (!r.inUse() || r.owner() != 0 || r.isHero()) continue;
+                 EXPECT_EQ(r.type(), 15) << a;
+                 EXPECT_EQ(r.strength(), wyrm.strength) << a;
+                 EXPECT_EQ(r.baseMoves(), wyrm.moves) << a;
+                 ++changed;
+             }
+             EXPECT_GT(changed, 0);
+             const int hero = t.firstArmy(0, true);
+             if (hero) {
+                 EXPECT_TRUE(g.Army[hero].isHero());
+             }
+             const int other = t.firstArmy(1, false);
+             if (other) {
+                 EXPECT_NE(g.Army[other].type(), 15);
+             }
+         }},
+        {"Tjanv ev czr nltce",
+         [](CheatPhrases&) {
+             for (int c = 0; c < g.nCity; ++c) g.City[c].status = 1;
+         },
+         [](CheatPhrases&) {
+             for (int c = 0; c < g.nCity; ++c) EXPECT_EQ(g.City[c].status, g.City[c].owner == 0 ? 3 : 1) << c;
+         }},
+        {"Archery Contest",
+         [](CheatPhrases&) {
+             g.ArmyType[0].ability = EffectRecord{30, 9, 0, {}};
+             g.ArmyType[1].ability = EffectRecord{30, 12, 0, {}};
+             g.ArmyType[2].ability = EffectRecord{29, 9, 0, {}};
+             g.ArmyType[kArmyTypesPerSide].ability = EffectRecord{30, 9, 0, {}};
+         },
+         [](CheatPhrases&) {
+             EXPECT_EQ(g.ArmyType[0].ability.operand1, 90);
+             EXPECT_EQ(g.ArmyType[1].ability.operand1, 100) << "above 98 is full";
+             EXPECT_EQ(g.ArmyType[2].ability.operand1, 9) << "another opcode stays";
+             EXPECT_EQ(g.ArmyType[kArmyTypesPerSide].ability.operand1, 9) << "another side's type stays";
+         }},
+        {"Vewf ry hkl ybgc",
+         [](CheatPhrases&) {
+             ASSERT_GE(g.nCity, 3);
+             g.Side[0].manaValue = 3;
+             g.City[0].incomeValue = 0, g.City[0].extra169 = 0;
+             g.City[1].incomeValue = 2, g.City[1].extra169 = 5;
+             g.City[2].incomeValue = 1, g.City[2].extra169 = 0;
+         },
+         [](CheatPhrases&) {
+             EXPECT_EQ(g.City[0].incomeValue, 3) << "a new source draws on the side's kind";
+             EXPECT_EQ(g.City[0].extra169, 2);
+             EXPECT_EQ(g.City[1].incomeValue, 2) << "a source stays as it was";
+             EXPECT_EQ(g.City[1].extra169, 5);
+             EXPECT_EQ(g.City[2].incomeValue, 1);
+             EXPECT_EQ(g.City[2].extra169, 2);
+         }},
+        {"Khok srt f hdt", [](CheatPhrases& t) { t.pictureLoads().clear(); },
+         [](CheatPhrases& t) {
+             for (int k = 0; k < kArmyTypesPerSide; ++k)
+                 if (g.ArmyType[k].shortName[0]) {
+                     EXPECT_STREQ(g.ArmyType[k].name, "Hatchlings") << k;
+                 }
+             EXPECT_STRNE(g.ArmyType[kArmyTypesPerSide].name, "Hatchlings") << "another side's types stay";
+             const int own = t.firstArmy(0, false);
+             ASSERT_GT(own, 0);
+             EXPECT_EQ(g.Army[own].strength(), 8);
+             EXPECT_EQ(g.Army[own].baseMoves(), 30);
+             EXPECT_EQ(g.Army[own].movesLeft(), 30);
+             EXPECT_EQ(g.Army[own].hits(), 3);
+             EXPECT_EQ(g.Army[own].view(), 5);
+             int named = 0, drawn = 0;
+             for (int k = 0; k < kArmyTypesPerSide; ++k) named += g.ArmyType[k].shortName[0] != 0;
+             for (const auto& load : t.pictureLoads()) drawn += load.second == "drake";
+             EXPECT_EQ(drawn, named) << "each slot's strip cell takes the egg's picture";
+         }},
+        {"Slow going for snail", [](CheatPhrases&) {},
+         [](CheatPhrases& t) {
+             EXPECT_NE(std::find(t.shows.calls.begin(), t.shows.calls.end(), "fadePictureColours"), t.shows.calls.end());
+         }},
         {"hum the melody", [](CheatPhrases&) {},
          [](CheatPhrases& t) {
              EXPECT_NE(std::find(t.shows.calls.begin(), t.shows.calls.end(), "playMusic"), t.shows.calls.end());
@@ -198,6 +369,18 @@ TEST_F(CheatPhrases, EachPhraseFavoursTheHumanSideAlone) {
         ASSERT_TRUE(type(c.phrase));
         c.check(*this);
     }
+}
+
+TEST_F(CheatPhrases, TheEggNeedsItsFileAndTheSnailChangesNothingButTheLook) {
+    start();
+    const uint64_t before = computeStateDigest();
+    EXPECT_TRUE(type("slow going for snail"));
+    EXPECT_EQ(computeStateDigest(), before);
+
+    // Without DATA\EGG.DAT the phrase is used up and nothing changes.
+    std::filesystem::remove("DATA/EGG.DAT");
+    EXPECT_TRUE(type("Khok srt f hdt"));
+    EXPECT_EQ(computeStateDigest(), before);
 }
 
 TEST_F(CheatPhrases, StudyRunesTeachesTheSelectedLeaderTheSpellNamedInItsFile) {

@@ -102,6 +102,7 @@ public:
     void refreshHeroList(int) override { note("refreshHeroList"); }
     void playMusic(int, int, int) override { note("playMusic"); }
     void stopMusic() override { note("stopMusic"); }
+    void fadePictureColours() override { note("fadePictureColours"); }
     void openQuestionScreen(const char*, const char* const*, int, QuestionAnswerFn, int) override {
         note("openQuestionScreen");
     }

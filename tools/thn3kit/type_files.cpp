@@ -73,6 +73,7 @@ bool writeTypeFiles(const TypeSet& types, Diag& diag) {
         if (!writeSiteType(t.name, t)) failed(std::string("SITES/") + t.name + ".SIT");
     for (const auto& i : types.items)
         if (!writeItemRecord(i)) failed(std::string("ITEMS/") + i.shortName + ".ITM");
+    if (types.egg && !rec::saveRecordFile("DATA\\EGG.DAT", kFolderCurrent, *types.egg)) failed("DATA/EGG.DAT");
     for (const auto& s : types.spells)
         if (!writeSpellFile(s.name, s)) failed(std::string("SPELL/") + s.name + ".SPL");
     return diag.errors().size() == before;

@@ -215,10 +215,8 @@ void compileTerrain(const std::vector<Record>& records, TypeSet& ts, Diag& diag)
     if (!ts.terrain[0].record.name[0]) diag.error(file, "the terrain set needs type 0");
 }
 
-void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
-    FieldReader f{r, diag};
-    f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains", "bonus",
-            "bonus_value", "ship"});
+// The fields an army type and the egg type share.
+ArmyTypeRecord armyFields(const FieldReader& f, const Record& r, Diag& diag) {
     ArmyTypeRecord a{};
     setChecked(a.bonusName, f.text("bonus", "", 8), r, "bonus", diag);
     a.bonusValue = uint8_t(int8_t(f.num("bonus_value", 0, -5, 5)));
@@ -236,9 +234,30 @@ void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
     auto terrains = f.names("terrains");
     if (terrains.size() > 4) diag.error(at(r), "at most four terrains");
     for (size_t i = 0; i < terrains.size() && i < 4; ++i) setChecked(a.terrainName[i], terrains[i], r, "terrain", diag);
+    return a;
+}
+
+void compileArmy(const Record& r, TypeSet& ts, Diag& diag) {
+    FieldReader f{r, diag};
+    f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains", "bonus",
+            "bonus_value", "ship"});
+    const ArmyTypeRecord a = armyFields(f, r, diag);
+    const std::string shortName = a.shortName;
     if (ts.army(shortName)) diag.error(at(r), "army " + shortName + " is given twice");
     if (f.num("ship", 0, 0, 1)) ts.ships.push_back(shortName);
     ts.armies.push_back(a);
+}
+
+// The one egg type (DATA\EGG.DAT): an army type whose short name is that
+// of an army type, whose picture it shows.
+void compileEgg(const Record& r, TypeSet& ts, Diag& diag) {
+    FieldReader f{r, diag};
+    f.only({"short", "name", "text", "strength", "moves", "hits", "build", "view", "price", "terrains", "bonus",
+            "bonus_value"});
+    if (ts.egg) diag.error(at(r), "egg is given twice");
+    ts.egg = armyFields(f, r, diag);
+    if (!ts.army(ts.egg->shortName))
+        diag.error(at(r), std::string("egg ") + ts.egg->shortName + " names no army type for its picture");
 }
 
 void compileHero(const Record& r, TypeSet& ts, Diag& diag) {
@@ -453,7 +472,8 @@ bool compileTypeSet(const std::string& typesDir, TypeSet& out, Diag& diag) {
     const Source sources[] = {{"armies.kit", "army", compileArmy},
                               {"heroes.kit", "hero", compileHero},
                               {"items.kit", "item", compileItem},
-                              {"spells.kit", "spell", compileSpell}};
+                              {"spells.kit", "spell", compileSpell},
+                              {"egg.kit", "egg", compileEgg}};
     for (const Source& s : sources) {
         if (!parseFileInto(typesDir + "/" + s.file, records, diag)) continue;
         for (const Record& r : records) {

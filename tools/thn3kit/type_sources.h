@@ -5,6 +5,7 @@
 // game folder (type_files.h).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct TypeSet {
     // terrain word of the army types besides CITY and FIELD.
     std::vector<TerrainBonusFile> bonusTexts;
     std::vector<ArmyTypeRecord> armies;
+    // The egg type of DATA\EGG.DAT (egg.kit).
+    std::optional<ArmyTypeRecord> egg;
     // The short names of the army types that are ships: each has an
     // ARMY\<name>.SHP beside its .ARM, which marks it so for the army-set
     // designer.
