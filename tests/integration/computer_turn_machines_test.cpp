@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/computer_turn.h"
@@ -103,16 +104,18 @@ protected:
         return int(std::count_if(g_ctApplied[k].begin(), g_ctApplied[k].end(), [id](const CtApplied& a) { return a.id == id; }));
     }
 
-    // Side 3 holds a city at (10, 5) where its armies 1 and 2 stand; ten more
-    // of its armies and one of side 0 (army 4) stand on the city's
-    // lower-right square.
+    // Side 3 holds a city at (10, 5) where its armies 1 and 2 stand; 24 more
+    // of its armies, of a strong type, and one of side 0 (army 4) stand on
+    // the city's lower-right square: more than a garrison and two stacks.
     static void cityWithCrowd() {
         addCity(10, 5, kCtComputerSide);
         addArmy(0, 11, 6);
-        for (int k = 0; k < 10; ++k) {
-            const int a = addArmy(kCtComputerSide, 11, 6);
+        for (int k = 0; k < 24; ++k) {
+            const int a = addArmy(kCtComputerSide, 11, 6, 1);
             g.Army[a].setMovesLeft(k % 5);
         }
+        g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].strength = 6;
+        g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].hits = 2;
     }
 
     std::unique_ptr<testnet::GameMachines> net;
@@ -251,18 +254,44 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
         EXPECT_EQ(count(k, 450), 1) << "the host's KillArmy, applied everywhere";
         net->runAs(k, [] {
             EXPECT_FALSE(armyInUse(4)) << "side 0's army in the city is gone";
-            int moved = 0, total = 0;
+            int onTop = 0, away = 0;
             for (int a = 1; a < g.nArmy; ++a) {
                 const ArmyRecord& r = g.Army[a];
-                if (!r.inUse() || r.owner() != kCtComputerSide || r.x < 10 || r.x > 11 || r.y < 5 || r.y > 6) continue;
-                ++total;
-                moved += !(r.x == 11 && r.y == 6);
+                if (!r.inUse() || r.owner() != kCtComputerSide) continue;
+                onTop += r.x == 10 && r.y == 5;
+                away += r.x < 0;
             }
-            EXPECT_EQ(total, 12) << "every one of the side's armies is still in the city";
-            EXPECT_GE(moved, 10) << "placed on the city's other squares";
+            EXPECT_EQ(onTop, 8) << "a full stack on the city's square";
+            EXPECT_GT(away, 0) << "strong armies left over are vectored";
         });
     }
     net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+// The host's clean-up of a crowded city mirrors one change at a time, each
+// with its wait: its turn outlasts the time after which a silent player is
+// dropped. The clients wait for Go all along; every one of them stays.
+TEST_F(ComputerTurnMachines, AHostLongerAtItsTurnThanTheQuietTimeKeepsEveryClient) {
+    start(cityWithCrowd);
+    if (HasFatalFailure()) return;
+    uint32_t hostTurnMs = 0;
+    ASSERT_TRUE(net->together({0, 1, 2}, [&hostTurnMs](int k) {
+        const uint32_t from = xGetMs();
+        driveComputerTurn();
+        if (k == 0) hostTurnMs = xGetMs() - from;
+    }));
+    net->settle();
+    ASSERT_GT(hostTurnMs, (*net)[0].service->timeoutMs()) << "the turn is long enough to show it";
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ((*net)[k].service->playerCount(), kCtMachines) << "nobody was dropped as quiet";
+        EXPECT_EQ(count(k, 424), 1) << "the host's Go came";
+        EXPECT_EQ(count(k, 427), kCtMachines) << "every player met at the second barrier";
+        net->runAs(k, [] { EXPECT_EQ(playerCount(), kCtMachines); });
+    }
     const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
     EXPECT_EQ(digests[1], digests[0]);
     EXPECT_EQ(digests[2], digests[0]);

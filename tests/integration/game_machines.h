@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/shell_queue.h"
@@ -64,6 +65,36 @@ inline void seatSides(int playing, std::initializer_list<int> humans) {
 
 // The faults of the usual lossy hub: a fifth lost, some repeated and delayed.
 inline plat::HubFaults lossyHub() { return plat::HubFaults{20, 10, 25, 0, 40}; }
+
+// The clock the machines' own code sees inside `together`: the test's
+// virtual clock, except that a machine's timed wait (a timer, a send waiting
+// for a free window entry, a sleep) hands over to the other machines while
+// its time passes, as the other programs of a real network run on while one
+// waits. Outside a machine's thread it moves the virtual clock as before.
+class HandOverClock final : public plat::Clock {
+public:
+    HandOverClock(plat::VirtualClock& base, std::function<void()> handOver, std::function<bool()> inMachine)
+        : base_(base), handOver_(std::move(handOver)), inMachine_(std::move(inMachine)) {}
+    uint64_t ms() override { return base_.ms(); }
+    int64_t unixSeconds() override { return base_.unixSeconds(); }
+    void sleep(uint32_t ms) override {
+        if (!inMachine_()) {
+            base_.sleep(ms);
+            return;
+        }
+        const uint64_t until = base_.ms() + ms;
+        while (base_.ms() < until) handOver_();
+    }
+    void waitStep() override {
+        if (inMachine_()) handOver_();
+        else base_.waitStep();
+    }
+
+private:
+    plat::VirtualClock& base_;
+    std::function<void()> handOver_;
+    std::function<bool()> inMachine_;
+};
 
 class GameMachines {
 public:
@@ -154,8 +185,12 @@ public:
     // its machine's state in. A body runs until it pumps (its waits, its
     // sender's wait for the relay) or returns; once every body has had its
     // go the network takes a step and `between(round)` runs (a test makes a
-    // machine leave there). After `maxRounds` rounds a quit is posted, so
-    // that every wait ends; true when the bodies returned before that.
+    // machine leave there). A body's timed waits pass in rounds too
+    // (HandOverClock), its machine reading the network at each step as the
+    // program's idle step would (the engine's idle step reads the engine's
+    // own session, which no machine of the harness uses).
+    // After `maxRounds` rounds a quit is posted, so that every wait ends;
+    // true when the bodies returned before that.
     bool together(const std::vector<int>& ks, const std::function<void(int k)>& body,
                   const std::function<void(int round)>& between = nullptr, int maxRounds = 100000) {
         std::vector<std::unique_ptr<Fiber>> fibers;
@@ -178,6 +213,8 @@ public:
                 batonMoved_.notify_all();
             });
         }
+        HandOverClock machineClock(clock_, &GameMachines::waitOnClock, [] { return fiber_ != nullptr; });
+        plat::setClockOverride(&machineClock);
         bool intime = true;
         for (int round = 0;; ++round) {
             bool open = false;
@@ -203,6 +240,7 @@ public:
             if (between) between(round);
         }
         for (auto& f : fibers) f->thread.join();
+        plat::setClockOverride(nullptr);
         return intime;
     }
 
@@ -301,6 +339,8 @@ private:
         batonMoved_.notify_all();
         batonMoved_.wait(lock, [&f] { return f.running; });
     }
+    // A body's timed wait: its time passes while the others have their go.
+    static void waitOnClock() { fiber_->owner->handOver(*fiber_); }
     inline static std::mutex baton_;
     inline static std::condition_variable batonMoved_;
     inline static thread_local Fiber* fiber_ = nullptr;
