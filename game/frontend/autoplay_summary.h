@@ -12,9 +12,10 @@
 // ruins searched (SearchRuinResult, 433), site effects a stack took, quests
 // set (SetQuest, 479), spells cast (CastSpell, 437), cities razed
 // (RazeCity, 464) and mercenary bands that came (ProduceArmy, 431: the
-// host's answer to an accepted offer, a computer side's among them). The counts come from an observer of the messages this
-// machine applies and from the move rules; they live in the harness, so a
-// game saved and loaded again within the run sums up as the plain run does.
+// host's answer to an accepted offer, a computer side's among them). The
+// counts come from an observer of the messages this machine applies and
+// from the move rules; they live in the harness, so a game saved and loaded
+// again within the run sums up as the plain run does.
 #pragma once
 #include <string>
 
