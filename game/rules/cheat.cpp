@@ -235,7 +235,7 @@ void manaSources(int s, const char*) {
 // the side's strip; the side's regular armies take its figures.
 void egg(int s, const char*) {
     ArmyTypeRecord laid{};
-    if (!readArmyTypeFile(s, 0, kEggFile, kFolderCurrent, 1, &laid)) {
+    if (!readArmyTypeFile(s, 0, kEggFile, kFolderCurrent, 1, &laid) || !laid.shortName[0]) {
         xLog(0, "message line: %s cannot be read\n", kEggFile);
         return;
     }
