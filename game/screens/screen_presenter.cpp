@@ -30,6 +30,7 @@
 #include "game/screens/turn_banner.h"
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/quest_screens.h"
 #include "game/screens/hire_hero_screen.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/game_over.h"
@@ -180,6 +181,11 @@ struct ScreenPresenter final : GamePresenter {
     bool openHeroAbilitiesScreen(int army, int resume) override { return ::openHeroAbilitiesScreen(army, resume); }
     void refreshHeroAbilities(int army) override { refreshHeroAbilitiesScreen(army); }
     bool openHeroLevelScreen() override { return showHeroLevelScreen(); }
+    bool openRewardChoiceScreen(int side) override {
+        return side == g.currentSide && ::openRewardChoiceScreen();
+    }
+    void openQuestScreen() override { ::openQuestScreen(); }
+    void openQuestRequestScreen(int heroArmy) override { ::openQuestRequestScreen(heroArmy); }
     void refreshDiplomacyScreen() override { refreshDiplomacyDialogs(); }
     void openPickCityScreen() override { ::openPickCityScreen(); }
 
