@@ -36,7 +36,6 @@ constexpr int kResumeStage = 60;
 constexpr uint32_t kClickGuardMs = 500;
 constexpr int kNamedAbilityOpcode = 20;
 constexpr int kNamedColour = 103, kPlainColour = 43;
-constexpr int kBadgeBitmap = 78;
 
 // Level screen controls.
 enum : int32_t { kLvPortrait = 1, kLvName = 3, kLvRisen = 4, kLvNewLevel = 5, kLvNext = 6, kLvNextLevel = 7,
@@ -179,7 +178,7 @@ void abilitiesDraw(int32_t id, int32_t x, int32_t y, int32_t) {
         case kAbEffect4: value = heroEffectValue(army, 4); break;
         default: return;
     }
-    drawNumberBadge(kBadgeBitmap, x, y, value, false, false, true);
+    drawNumberBadge(0, x, y, value, false, false, true);
 }
 
 bool inClickGuard() { return xGetMs() - gAbilities.openedAt < kClickGuardMs; }

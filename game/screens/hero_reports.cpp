@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kBadgeBitmap = 78;
 constexpr int kTextColour = 15, kDimColour = 86, kValueColour = 144, kHeadingColour = 13;
 constexpr int kFirstSideTabImage = 17;
 constexpr int kMaleFigureBase = 16;
@@ -233,7 +232,7 @@ void heroTypesDraw(int32_t id, int32_t x, int32_t y, int32_t) {
         drawSideTab(id - kHtFirstTabPicture, gHtSide, x, y);
     } else if (id >= kHtFirstBadge && id < kHtFirstBadge + 4) {
         const uint8_t values[4] = {set.strength, set.hits, set.moves, set.view};
-        drawNumberBadge(kBadgeBitmap, x, y, values[id - kHtFirstBadge], false, false, true);
+        drawNumberBadge(0, x, y, values[id - kHtFirstBadge], false, false, true);
     } else if (id == kHtLevels) {
         xFillRect(x, y, kLevelTableWidth, kLevelTableHeight, kTableBack);
         drawText(x + 14, y + 2, xTextTable.xGetText(423, 0), true);
