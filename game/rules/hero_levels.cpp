@@ -12,7 +12,7 @@ namespace {
 
 HeroLevelScan gScan;
 
-int usedArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
+int levelScanArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
 
 const HeroRecord* heroRecordOf(int army) {
     if (!armyInUse(army) || !g.Army[army].isHero()) return nullptr;
@@ -63,7 +63,7 @@ void beginHeroLevelScan(int side) {
 
 bool findNextHeroLevelUp(int side) {
     if (side != gScan.side) beginHeroLevelScan(side);
-    for (int a = gScan.cursor; a < usedArmies(); ++a) {
+    for (int a = gScan.cursor; a < levelScanArmies(); ++a) {
         if (!armyInUse(a) || !g.Army[a].isHero() || g.Army[a].owner() != side) continue;
         HeroLevelScan found = gScan;
         if (!heroLevelUpOf(a, found)) continue;
@@ -71,7 +71,7 @@ bool findNextHeroLevelUp(int side) {
         gScan.cursor = int16_t(a + 1);
         return true;
     }
-    gScan.cursor = int16_t(usedArmies());
+    gScan.cursor = int16_t(levelScanArmies());
     return false;
 }
 

@@ -36,7 +36,7 @@ enum : int32_t { kHdPortrait = 1, kHdHits = 7, kHdHitsNow = 8, kHdEffect1 = 9, k
                  kHdLastCommand = 21, kHdType = 22, kHdHover = 24, kHdExperience = 25, kHdLevel = 26,
                  kHdMovement = 27, kHdName = 28, kHdFirstEffect = 29 };
 constexpr int kHdEffectLines = 7;
-constexpr int kPortraitBitmap = 46, kPortraitFrame = 63;
+constexpr int kHdPortraitBitmap = 46, kHdPortraitFrame = 63;
 constexpr int kTopLevelText = 275, kExperienceText = 276, kLevelText = 277, kOnFootText = 11, kFliesText = 12;
 // The icon of each command control 16-21.
 constexpr int kIcons[6] = {0, 3, 4, 1, 2, 5};
@@ -59,7 +59,7 @@ bool shownEffect(int opcode) {
     return opcode >= 44 && opcode <= 53;
 }
 
-bool onTop() { return xScreenStack.depth > 0 && xScreenStack.xGetScreenId() == kHeroDetailsScreen; }
+bool hdOnTop() { return xScreenStack.depth > 0 && xScreenStack.xGetScreenId() == kHeroDetailsScreen; }
 
 bool usable(int32_t id) {
     if (id < kHdFirstCommand || id > kHdLastCommand) return false;
@@ -69,7 +69,7 @@ bool usable(int32_t id) {
 }
 
 void drawCommands() {
-    if (!onTop()) return;
+    if (!hdOnTop()) return;
     for (int32_t id = kHdFirstCommand; id <= kHdLastCommand; ++id)
         if (xcScreenElement* e = xScreenStack.xFindCtrl(id))
             drawIconButton(kIcons[id - kHdFirstCommand], e->xLeft(), e->xTop(), id == gHd.lit ? 3 : 0, id);
@@ -91,7 +91,7 @@ void hdDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     ArmyStrengthInfo info{};
     fillArmyStrengthInfo(gHd.army, true, info);
     switch (id) {
-        case kHdPortrait: drawFramedPicture(kPortraitFrame, x, y); break;
+        case kHdPortrait: drawFramedPicture(kHdPortraitFrame, x, y); break;
         case kHdHits: drawNumberBadge(0, x, y, a.hits(), false, false, true); break;
         case kHdHitsNow: drawNumberBadge(0, x, y, info.hits, info.hits != a.hits(), false, true); break;
         case kHdEffect1: drawNumberBadge(0, x, y, effectValue(1), false, false, true); break;
@@ -209,7 +209,7 @@ bool openHeroDetailsScreen(int x, int y, int row) {
     if (!set) return false;
     const HeroRecord& h = g.Hero[g.Army[army].heroIndex()];
     const std::string picture = rec::nameOf(h.female() ? set->femalePicture : set->malePicture);
-    if (!picture.empty()) pictures().load(kPortraitBitmap, picture.c_str(), kFolderHero);
+    if (!picture.empty()) pictures().load(kHdPortraitBitmap, picture.c_str(), kFolderHero);
     const DetailsState before = gHd;
     gHd = DetailsState{};
     gHd.row = row;
@@ -227,7 +227,7 @@ bool openHeroDetailsScreen(int x, int y, int row) {
 
 void runHeroDetailsCommand(int id) {
     const int row = gHd.row;
-    if (onTop()) xScreenStack.xClosePopup();
+    if (hdOnTop()) xScreenStack.xClosePopup();
     const int side = TurnOrder::getCurrentSide();
     switch (id) {
         case 16:

@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr int kPortraitBitmap = 46;
-constexpr int kPortraitFrame = 63;
+constexpr int kHlPortraitBitmap = 46;
+constexpr int kHlPortraitFrame = 63;
 constexpr int kSexText = 335, kLevelText = 336, kPointsText = 337, kAbilityPointsText = 120;
-constexpr int kBattleClosedText = 23;
-constexpr int kResumeStage = 60;
-constexpr uint32_t kClickGuardMs = 500;
+constexpr int kHlBattleText = 23;
+constexpr int kHlResumeStage = 60;
+constexpr uint32_t kHlClickGuardMs = 500;
 constexpr int kNamedAbilityOpcode = 20;
 constexpr int kNamedColour = 103, kPlainColour = 43;
 
@@ -42,7 +42,7 @@ enum : int32_t { kLvPortrait = 1, kLvName = 3, kLvRisen = 4, kLvNewLevel = 5, kL
                  kLvPoints = 8, kLvOk = 9 };
 // Abilities screen controls.
 enum : int32_t { kAbName = 1, kAbPoints = 2, kAbFirstText = 8, kAbFirstCost = 18, kAbFirstButton = 32,
-                 kAbClose = 42, kAbStrength = 43, kAbHits = 44, kAbMoves = 45, kAbView = 46,
+                 kAbCloseButton = 42, kAbStrength = 43, kAbHits = 44, kAbMoves = 45, kAbView = 46,
                  kAbEffect1 = 51, kAbEffect3 = 52, kAbEffect2 = 53, kAbEffect4 = 54 };
 
 HeroLevelScan gLevel;
@@ -61,7 +61,7 @@ bool gAbilitiesOpen = false;
 int gCloseX = -1, gCloseY = -1;
 
 // Whether the hero's two type names differ, compared without regard to case.
-bool typeNamesDiffer(const HeroSetRecord& set) {
+bool hlTypeNamesDiffer(const HeroSetRecord& set) {
     const std::string a = rec::nameOf(set.maleName), b = rec::nameOf(set.femaleName);
     if (a.size() != b.size()) return true;
     for (size_t i = 0; i < a.size(); ++i)
@@ -69,16 +69,16 @@ bool typeNamesDiffer(const HeroSetRecord& set) {
     return false;
 }
 
-void loadPortrait(int army) {
+void hlLoadPortrait(int army) {
     const HeroSetRecord* set = heroSetOfArmy(army);
     if (!set) return;
     const HeroRecord& h = g.Hero[g.Army[army].heroIndex()];
     const std::string name = rec::nameOf(h.female() ? set->femalePicture : set->malePicture);
-    if (!name.empty()) pictures().load(kPortraitBitmap, name.c_str(), kFolderHero);
+    if (!name.empty()) pictures().load(kHlPortraitBitmap, name.c_str(), kFolderHero);
 }
 
 void levelDraw(int32_t id, int32_t x, int32_t y, int32_t) {
-    if (id == kLvPortrait) drawFramedPicture(kPortraitFrame, x, y);
+    if (id == kLvPortrait) drawFramedPicture(kHlPortraitFrame, x, y);
 }
 
 void levelRefresh(xcScreen*) {
@@ -104,7 +104,7 @@ void fillLevelScreen() {
     const HeroSetRecord& set = *heroSetOfArmy(army);
     const HeroRecord& h = g.Hero[g.Army[army].heroIndex()];
     const std::string name = rec::nameOf(h.name);
-    const bool womanName = h.female() && typeNamesDiffer(set);
+    const bool womanName = h.female() && hlTypeNamesDiffer(set);
     const std::string type = rec::nameOf(womanName ? set.femaleName : set.maleName);
     xSetCtrlText(kLvName, formatTextFields(xTextTable.xGetText(kLevelText, womanName ? 7 : 0), {name, type}).c_str());
     xSetCtrlText(kLvRisen, xTextTable.xGetText(kLevelText, 1));
@@ -153,7 +153,7 @@ void fillAbilities() {
 
 void abilitiesRefresh(xcScreen*) {
     for (int i = 0; i < 10; ++i) xSetCtrlState(kAbFirstButton + i, i < gAbilities.count ? 0 : 2);
-    xSetCtrlState(kAbClose, 0);
+    xSetCtrlState(kAbCloseButton, 0);
     xScreenStack.xRedrawDirty();
 }
 
@@ -181,18 +181,18 @@ void abilitiesDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     drawNumberBadge(0, x, y, value, false, false, true);
 }
 
-bool inClickGuard() { return xGetMs() - gAbilities.openedAt < kClickGuardMs; }
+bool inClickGuard() { return xGetMs() - gAbilities.openedAt < kHlClickGuardMs; }
 
 void closeAbilities() {
     const int resume = gAbilities.resume;
     xScreenStack.xClosePopup();
-    if (resume) startSideTurn(kResumeStage);
+    if (resume) startSideTurn(kHlResumeStage);
 }
 
 uint16_t abilitiesEvent(xcEvent* ev) {
-    if (ev->type == xEV_ACTIVATED && ev->id >= kAbFirstButton && ev->id <= kAbClose) {
+    if (ev->type == xEV_ACTIVATED && ev->id >= kAbFirstButton && ev->id <= kAbCloseButton) {
         if (inClickGuard()) return 0;
-        if (ev->id == kAbClose) {
+        if (ev->id == kAbCloseButton) {
             closeAbilities();
             return 0;
         }
@@ -219,9 +219,9 @@ bool heroStandsAt(int army, int x, int y) {
 void closeForBattle() {
     const int resume = gAbilities.resume;
     xScreenStack.xClosePopup();
-    addStatusMessage(xTextTable.xGetText(kBattleClosedText, 0), 40);
-    addStatusMessage(xTextTable.xGetText(kBattleClosedText, 1), 50);
-    if (resume) startSideTurn(kResumeStage);
+    addStatusMessage(xTextTable.xGetText(kHlBattleText, 0), 40);
+    addStatusMessage(xTextTable.xGetText(kHlBattleText, 1), 50);
+    if (resume) startSideTurn(kHlResumeStage);
 }
 
 void abilitiesNotify(int32_t code) {
@@ -242,7 +242,7 @@ bool showHeroLevelScreen() {
     gLevel = heroLevelScan();
     const int army = gLevel.army;
     if (!heroSetOfArmy(army)) return false;
-    loadPortrait(army);
+    hlLoadPortrait(army);
     if (openScreenPopup(kHeroLevelLayout, levelEvent, levelRefresh, standardScreenCursor, standardScreenNotify,
                         levelDraw) != 0)
         return false;

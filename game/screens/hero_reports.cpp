@@ -35,7 +35,7 @@ constexpr int kFirstSideTabImage = 17;
 constexpr int kMaleFigureBase = 16;
 constexpr int kFigureStyleBase = 34;
 
-int usedArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
+int reportUsedArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
 
 bool sidePresent(int side) { return side >= 0 && side < kSides && g.Side[side].present; }
 
@@ -94,7 +94,7 @@ const HeroReportRow* shownRow(int m) {
 
 int countHeroes(int side) {
     int n = 0;
-    for (int a = 1; a < usedArmies(); ++a)
+    for (int a = 1; a < reportUsedArmies(); ++a)
         n += g.Army[a].inUse() && g.Army[a].isHero() && (side < 0 || g.Army[a].owner() == side);
     return n;
 }
@@ -379,7 +379,7 @@ bool openReport(int32_t layout, xScreenEventFn event, xScreenRefreshFn refresh, 
 int listHeroReportRows(int side, bool allHeroes, HeroReportRow* out) {
     const int limit = allHeroes ? kAllHeroRows : kOwnHeroRows;
     int n = 0;
-    for (int a = 1; a < usedArmies() && n < limit; ++a) {
+    for (int a = 1; a < reportUsedArmies() && n < limit; ++a) {
         const ArmyRecord& army = g.Army[a];
         if (!army.inUse() || !army.isHero() || army.heroIndex() >= kHeroes || army.owner() >= kSides) continue;
         if (allHeroes ? !seenBy(side, army) : army.owner() != side) continue;

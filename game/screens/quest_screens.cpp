@@ -34,11 +34,11 @@ namespace {
 
 constexpr int kRequestText = 55, kNoQuestText = 103, kOffersText = 104, kDifficultyText = 56, kAbandonText = 41;
 constexpr int kRewardText = 85, kNoRewardText = 86;
-constexpr int kBattleClosedText = 23;
+constexpr int kQuestBattleText = 23;
 constexpr int kQuestPictureBase = 114;
-constexpr int kPortraitBitmap = 46, kPortraitFrame = 63;
+constexpr int kQuestPortraitBitmap = 46, kQuestPortraitFrame = 63;
 constexpr int kQuestMapMode = 8;
-constexpr uint32_t kClickGuardMs = 500;
+constexpr uint32_t kQuestClickGuardMs = 500;
 constexpr int kRewardMusic = 7, kPlayMusic = 1;
 
 // Which screen a battle's close waits for, per screen.
@@ -47,18 +47,18 @@ struct PendingClose {
     int x = -1, y = -1;
 };
 
-int usedArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
+int questUsedArmies() { return g.nArmy < kArmySlots ? g.nArmy : kArmySlots; }
 
 bool heroOfCurrentSide(int army) {
-    return army >= 1 && army < usedArmies() && g.Army[army].inUse() && g.Army[army].isHero() &&
+    return army >= 1 && army < questUsedArmies() && g.Army[army].inUse() && g.Army[army].isHero() &&
            g.Army[army].owner() == g.currentSide && g.currentSide >= 0 && g.currentSide < kSides;
 }
 
 bool standsAt(int army, int x, int y) {
-    return army >= 1 && army < usedArmies() && g.Army[army].inUse() && g.Army[army].x == x && g.Army[army].y == y;
+    return army >= 1 && army < questUsedArmies() && g.Army[army].inUse() && g.Army[army].x == x && g.Army[army].y == y;
 }
 
-bool typeNamesDiffer(const HeroSetRecord& set) {
+bool questTypeNamesDiffer(const HeroSetRecord& set) {
     std::string a = rec::nameOf(set.maleName), b = rec::nameOf(set.femaleName);
     if (a.size() != b.size()) return true;
     return !std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
@@ -67,8 +67,8 @@ bool typeNamesDiffer(const HeroSetRecord& set) {
 }
 
 void battleStatus() {
-    addStatusMessage(xTextTable.xGetText(kBattleClosedText, 0), 40);
-    addStatusMessage(xTextTable.xGetText(kBattleClosedText, 1), 50);
+    addStatusMessage(xTextTable.xGetText(kQuestBattleText, 0), 40);
+    addStatusMessage(xTextTable.xGetText(kQuestBattleText, 1), 50);
 }
 
 // Closes the screen for a battle on (x, y): at once when on top, else when
@@ -200,7 +200,7 @@ uint16_t questEvent(xcEvent* ev) {
         return 0;
     }
     if (ev->type == xEV_ACTIVATED && ev->id == kQsAbandon) {
-        if (xGetMs() - gQuestOpenedAt < kClickGuardMs) return 0;
+        if (xGetMs() - gQuestOpenedAt < kQuestClickGuardMs) return 0;
         const int side = g.currentSide;
         const int code = side >= 0 && side < kSides ? std::clamp<int>(g.Quest[side].level, 0, 5) : 0;
         const std::string title = xTextTable.xGetText(kAbandonText, 0);
@@ -231,7 +231,7 @@ void rewardRefresh(xcScreen*) {
 }
 
 void rewardDraw(int32_t id, int32_t x, int32_t y, int32_t) {
-    if (id == kRwPicture) drawFramedPicture(kPortraitFrame, x, y);
+    if (id == kRwPicture) drawFramedPicture(kQuestPortraitFrame, x, y);
 }
 
 void rewardNotify(int32_t code) {
@@ -262,11 +262,11 @@ uint16_t rewardEvent(xcEvent* ev) {
     return 0;
 }
 
-void loadPortrait(int army) {
+void questLoadPortrait(int army) {
     const HeroSetRecord* set = heroSetOfArmy(army);
     if (!set) return;
     const std::string name = rec::nameOf(g.Hero[g.Army[army].heroIndex()].female() ? set->femalePicture : set->malePicture);
-    if (!name.empty()) pictures().load(kPortraitBitmap, name.c_str(), kFolderHero);
+    if (!name.empty()) pictures().load(kQuestPortraitBitmap, name.c_str(), kFolderHero);
 }
 
 void hookSquares() {
@@ -299,7 +299,7 @@ bool openQuestRequestScreen(int army) {
     if (city < 0 || !set) {
         text = formatTextName(xTextTable.xGetText(kRequestText, 2), rec::nameOf(h.name).c_str());
     } else {
-        const bool woman = h.female() && typeNamesDiffer(*set);
+        const bool woman = h.female() && questTypeNamesDiffer(*set);
         text = formatTextFields(xTextTable.xGetText(kRequestText, woman ? 1 : 0),
                                 {rec::nameOf(h.name), rec::nameOf(woman ? set->femaleName : set->maleName),
                                  rec::nameOf(g.City[city].name)});
@@ -389,7 +389,7 @@ bool openRewardChoiceScreen() {
         openNoticeScreen(xTextTable.xGetText(kNoRewardText, 0), xTextTable.xGetText(kNoRewardText, 1));
         return false;
     }
-    loadPortrait(gReward.army);
+    questLoadPortrait(gReward.army);
     gRewardClose = PendingClose{};
     if (openScreenPopup(kRewardChoiceLayout, rewardEvent, rewardRefresh, standardScreenCursor, rewardNotify,
                         rewardDraw) != 0)
@@ -414,7 +414,7 @@ void closeRewardChoiceScreenAt(int x, int y, int side) {
     (void)x, (void)y;
     const int army = gReward.army;
     // The hero that won the battle there is still the side's: the choice stays.
-    if (army >= 1 && army < usedArmies() && g.Army[army].inUse() && g.Army[army].owner() == side) return;
+    if (army >= 1 && army < questUsedArmies() && g.Army[army].inUse() && g.Army[army].owner() == side) return;
     if (!gRewardClose.open) return;
     if (xScreenStack.xGetScreenId() != kRewardChoiceScreen) {
         gRewardClose.x = x, gRewardClose.y = y;
