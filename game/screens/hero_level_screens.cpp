@@ -266,11 +266,7 @@ int listHeroAbilities(int army, ListedAbility* out) {
 }
 
 bool openHeroAbilitiesScreen(int army, int resume) {
-    static bool hooked = false;
-    if (!hooked) {
-        addSquareChangeHook(abilitiesSquareHook);
-        hooked = true;
-    }
+    addSquareChangeHook(abilitiesSquareHook);  // once: the list keeps each hook once
     if (!heroSetOfArmy(army)) return false;
     gAbilities = AbilitiesState{};
     gAbilities.army = army;

@@ -269,16 +269,14 @@ void questLoadPortrait(int army) {
     if (!name.empty()) pictures().load(kQuestPortraitBitmap, name.c_str(), kFolderHero);
 }
 
-void hookSquares() {
-    static bool hooked = false;
-    if (hooked) return;
-    hooked = true;
-    addSquareChangeHook([](int x, int y, int) {
-        closeQuestRequestScreenAt(x, y);
-        closeQuestOffersScreenAt(x, y);
-        closeRewardChoiceScreenAt(x, y, gReward.side);
-    });
+void questSquareHook(int x, int y, int) {
+    closeQuestRequestScreenAt(x, y);
+    closeQuestOffersScreenAt(x, y);
+    closeRewardChoiceScreenAt(x, y, gReward.side);
 }
+
+// The list keeps each hook once.
+void hookSquares() { addSquareChangeHook(questSquareHook); }
 
 }  // namespace
 

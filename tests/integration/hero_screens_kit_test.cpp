@@ -12,7 +12,10 @@
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/net/net_session.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
+#include "game/screens/boxes.h"
+#include "game/screens/screen_common.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
@@ -118,6 +121,10 @@ protected:
         for (int i = 0; i < 100; ++i) xCheckEvent();
     }
     static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : -1; }
+    static std::string text(int32_t id) {
+        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
+        return l ? std::string(l->text) : "?";
+    }
     static void post(int type, int id, int value) {
         xcEvent ev;
         ev.xSet(type, id, value, 0, 0, 0, 0);
@@ -207,6 +214,65 @@ TEST_F(HeroScreensKit, GivingUpWaitsHalfASecondAndTheDetailsKeepTheOpeningReleas
     EXPECT_EQ(top(), kHeroDetailsScreen) << "the release that opened it";
     post(xEV_RIGHT_RELEASED, 0, 0);
     EXPECT_NE(top(), kHeroDetailsScreen);
+}
+
+TEST_F(HeroScreensKit, OnePointTheTopLevelAndTheDifficultyOfTheReward) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    g.hintFlags[2] = 0xff;  // no tips
+    // One point after the rise: the text's first variant.
+    g.Hero[0].experience = 120;
+    g.Hero[0].levelValue = 0;
+    beginHeroLevelScan(0);
+    ASSERT_TRUE(findNextHeroLevelUp(0));
+    ASSERT_TRUE(showHeroLevelScreen());
+    pump();
+    EXPECT_EQ(text(8), "He has 1 point for abilities.");
+    xScreenStack.xClosePopup();
+    // The top level: the details say so, and the scan finds nothing.
+    g.Hero[0].setLevel(kTopHeroLevel);
+    g.Hero[0].experience = 1024;
+    beginHeroLevelScan(0);
+    EXPECT_FALSE(findNextHeroLevelUp(0));
+    ASSERT_TRUE(openHeroDetailsScreen(-1, -1, 0));
+    pump();
+    EXPECT_EQ(text(25), xTextTable.xGetText(275, 0));
+    xScreenStack.xClosePopup();
+    // A quest of code 4 is rewarded as an average one: Decline pays the
+    // average quest's experience.
+    gGameRules.XPForEasyQuest = 10;
+    gGameRules.XPForAverageQuest = 20;
+    gGameRules.XPForHardQuest = 40;
+    g.Quest[0].level = 4;
+    g.Hero[0].experience = 0;
+    ASSERT_TRUE(openRewardChoiceScreen());
+    pump();
+    post(xEV_ACTIVATED, 11, 0);
+    EXPECT_EQ(g.Hero[0].experience, 20);
+    EXPECT_FALSE(g.Quest[0].active);
+}
+
+TEST_F(HeroScreensKit, ABattleOnTheHerosSquareClosesTheCoveredAbilitiesWhenUncovered) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    g.hintFlags[2] = 0xff;
+    ASSERT_TRUE(openHeroAbilitiesScreen(hero, 0));
+    pump();
+    openTextPopupScreen("Over", "it");
+    pump();
+    ASSERT_NE(top(), kHeroAbilitiesScreen);
+    runSquareChangeHooks(5, 5, 0);  // elsewhere
+    runSquareChangeHooks(2, 2, 1);  // the hero's square
+    EXPECT_NE(top(), kHeroAbilitiesScreen);
+    xScreenStack.xClosePopup();
+    pump();
+    EXPECT_NE(top(), kHeroAbilitiesScreen) << "closed when uncovered";
+    ASSERT_TRUE(openHeroAbilitiesScreen(hero, 0));
+    pump();
+    runSquareChangeHooks(5, 5, 0);
+    EXPECT_EQ(top(), kHeroAbilitiesScreen) << "a battle elsewhere leaves it";
+    runSquareChangeHooks(2, 2, 1);
+    EXPECT_NE(top(), kHeroAbilitiesScreen);
 }
 
 }  // namespace
