@@ -80,7 +80,7 @@ void grantQuestReward(int side) {
     const QuestRecord quest = g.Quest[side];
     QuestReward offer{};
     if (!generateRewardOffer(quest.heroArmy, quest.level, &offer, nullptr, 0)) return;
-    sendRequestQuestReward(quest.heroArmy, &offer);
+    sendRequestQuestReward(side, offer.kind, offer.object, offer.amount, offer.fourth);
 }
 
 void pauseAiDebug(int time) {

@@ -27,6 +27,7 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_overlay_inputs.h"
+#include "game/rules/hero_levels.h"
 #include "game/rules/city_vectors.h"
 #include "game/rules/mercenaries.h"
 #include "game/rules/dispatch.h"
@@ -113,6 +114,7 @@ void resetGameGlobals() {
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
     resetTurnOrder();
+    heroLevelScan() = HeroLevelScan{};
     setMoveAnimationHook(nullptr);
     resetMachineContext();
     resetDispatchLogLimits();

@@ -8,6 +8,7 @@
 
 #include "engine/core/text_table.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/side_turn.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
@@ -16,6 +17,7 @@
 #include "game/state/record_io.h"
 #include "game/state/side_queries.h"
 #include "game/state/text_format.h"
+#include "game/state/machine_context.h"
 #include "game/state/world_lookups.h"
 
 namespace {
@@ -23,6 +25,8 @@ namespace {
 constexpr int kStatusTenths = 20;
 constexpr int kBestEventLevel = 10;
 constexpr int kEventLevel = 10;
+constexpr int kResumeAfterAbilities = 1;
+constexpr int kResumeAfterLevel = 60;  // the turn's start after a hero's level
 
 ArmyRecord* armyAt(int army) { return armyInUse(army) ? &g.Army[army] : nullptr; }
 
@@ -106,5 +110,10 @@ void msgSetHeroLevel(int army, int level, int value) {
             }
         }
     }
-    if (isCurrentHumanSide(a->owner())) presenter().openHeroAbilitiesScreen(army);
+    // The level came from the level screen of the turn's start: the player
+    // who plays the side spends the points, and the start goes on after it.
+    const int side = a->owner();
+    if (isCurrentHumanSide(side) && sidePlayedBy(side, ownPlayer()) &&
+        !presenter().openHeroAbilitiesScreen(army, kResumeAfterAbilities))
+        startSideTurn(kResumeAfterLevel);
 }

@@ -10,6 +10,8 @@
 // unless every machine makes the same draw in the same order.
 #pragma once
 
+struct HeroLevelScan;
+
 constexpr int kCityLinks = 12;
 constexpr int kNoLinkedCity = 80;
 
@@ -32,6 +34,11 @@ struct ComputerPlayer {
     virtual void countGoldGift(int from, int to, int amount) { (void)from, (void)to, (void)amount; }
     // A computer side's quest succeeded: it takes a reward.
     virtual void grantQuestReward(int side) { (void)side; }
+    // A computer side's hero found by the level scan rises (it asks the
+    // host, RequestSetHeroLevel) and spends its points; points a reward
+    // gave are spent on the host.
+    virtual void levelUpComputerHero(const HeroLevelScan& scan) { (void)scan; }
+    virtual void spendHeroPoints(int army) { (void)army; }
     // The trace: whether anyone reads it (lines are formatted only then),
     // line n (0..29) of the debug view, and a hold of the view in debug
     // mode (tenths of a second).

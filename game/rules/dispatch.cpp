@@ -15,6 +15,7 @@
 #include "game/rules/gold_transfers.h"
 #include "game/rules/mercenaries.h"
 #include "game/rules/heroes.h"
+#include "game/rules/hero_levels.h"
 #include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/quest_messages.h"
@@ -122,6 +123,23 @@ void answer(const Row& row, const GameMessage& m) {
                 why = "an item the hero does not carry, or a hero of another player";
         }
         if (why) {
+            refuse(row, m, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+    } else if (row.id == 349) {  // RequestSetHeroLevel: the host counts the rise itself
+        if (const char* why = heroLevelRequestRefusal(m.payload, m.sender, buf)) {
+            refuse(row, m, why);
+            return;
+        }
+    } else if (row.id == 350) {  // RequestUseHeroAbility: a hero the asker plays, an ability it may take
+        if (const char* why = heroAbilityRequestRefusal(m.payload, m.sender)) {
+            refuse(row, m, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+    } else if (row.id == 372 || row.id == 498) {  // a quest's reward or end: an active quest of the asker's side
+        if (const char* why = questEndRefusal(row.id, m.payload, m.sender)) {
             refuse(row, m, why);
             return;
         }

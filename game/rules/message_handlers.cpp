@@ -25,6 +25,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/hero_hire.h"
 #include "game/rules/hero_items.h"
+#include "game/rules/hero_levels.h"
 #include "game/rules/ruin_search.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
@@ -95,6 +96,11 @@ void regroupArmies(const GameMessage& m) {
 // PlayerEndsTurn names the side the player asked for; the marks are the
 // player's.
 void playerEndsTurn(int, int player) { msgPlayerEndsTurn(player); }
+
+// QuestReward: the side, then the reward's four words.
+void questReward(int side, int kind, int object, int amount, int fourth) {
+    msgQuestReward(side, QuestReward{int16_t(kind), int16_t(object), int16_t(amount), int16_t(fourth)});
+}
 
 // Flush only makes the session send what waits; it changes nothing.
 void flushed() {}
@@ -169,6 +175,9 @@ void registerMessageHandlers() {
     on<479, msgSetQuest>();
     on<480, msgClearQuest>();
     on<481, msgQuestDone>();
+    on<499, msgEndQuest>();
+    on<436, questReward>();
+    on<462, msgUseHeroAbility>();
     setQuestFinisher(finishQuest);
     on<411, msgSurrender>();
     on<413, msgSideController>();

@@ -72,7 +72,7 @@
     X(369, VectorStackByCity, fixed(2), kAll, 0, -1, 0, fields(side(0))) \
     X(370, RequestSetQuest, fixed(18), kHost, 479, -1, 0, fields(side(0), record(2, 16, RecordKind::Quest))) \
     X(371, RequestClearQuest, fixed(4), kHost, 480, -1, 0, fields(side(0), value(2))) \
-    X(372, RequestQuestReward, fixed(10), kHost, 436, -1, 0, fields(side(0), refused(2, 8))) \
+    X(372, RequestQuestReward, fixed(10), kHost, 436, -1, 0, fields(side(0), range(2, 0, 8), value(4), value(6), value(8))) \
     X(373, SaveGame, fixed(41), kAll, 0, -1, kHostOnly, fields(fileName(0, 40), byteValue(40))) \
     X(374, LoadGame, fixed(42), kAll, 0, -1, kHostOnly, fields(fileName(0, 40), value(40))) \
     X(375, RequestRebuildCity, fixed(6), kHost, 456, -1, 0, fields(city(0), value(2), value(4))) \
@@ -139,7 +139,7 @@
     X(433, SearchRuinResult, fixed(40), kAll, 0, -1, kHostOnly, fields(record(0, 40, RecordKind::RuinSearch))) \
     X(434, PlaceStartArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(side(0), value(2), squareX(4), squareY(6))) \
     X(435, RemoveStartArmy, fixed(6), kAll, 0, -1, kHostOnly, fields(side(0), army(2), value(4))) \
-    X(436, QuestReward, fixed(10), kAll, 0, -1, kHostOnly, fields(side(0), refused(2, 8))) \
+    X(436, QuestReward, fixed(10), kAll, 0, -1, kHostOnly, fields(side(0), range(2, 0, 8), value(4), value(6), value(8))) \
     X(437, CastSpell, fixed(92), kAll, 0, 84, kHostOnly, \
       fields(heroArmy(0), name(2, 16), range(18, 0, 32767), record(20, 64, RecordKind::SpellEffects), value32(84), \
              value32(88))) \

@@ -43,3 +43,16 @@ void onQuestTargetAnswer(int yes);
 // With the quests option on, a side without an active quest and with a hero
 // counts its turns; at the tenth its quest result becomes 3 (true).
 bool countTurnTowardQuest(int side);
+
+// EndQuest (499, the host's answer to 498): the side gives up its quest; it
+// waits 2, 3 or 4 turns (easy, average, hard) before it may ask again.
+void msgEndQuest(int side);
+// QuestReward (436, the host's answer to 372) for the side's quest hero:
+// the quest's experience (doubled by an own or carried effect of opcode 57),
+// then the reward of its kind; the quest is no longer active, so that a
+// second request is refused.
+void msgQuestReward(int side, const QuestReward& reward);
+// The host's checks of 372 and 498 from this player (null: acceptable): a
+// side the player plays, with an active quest and its hero in use; for 372
+// a reward the quest tables could offer, or the declined choice (kind 0).
+const char* questEndRefusal(int id, const uint8_t* payload, int sender);

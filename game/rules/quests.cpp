@@ -12,6 +12,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/side_sets.h"
 #include "game/state/terrain_data.h"
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
@@ -460,7 +461,8 @@ bool lowLevelOffer(const Hero& h, int level, int roll, QuestReward& r) {
         }
         case 1:
             if (computerPasses(h, 4)) return false;
-            return setOffer(r, kRewardAllies, kAllyKind[level][gen], 1, level);
+            // The ally kind 1..5: the built-in summonable type kind - 1.
+            return setOffer(r, kRewardAllies, kAllyKind[level][gen] + 1, 1, level);
         case 2:
         case 3: {
             const int type = roll == 2 ? 8 : 12;
@@ -632,7 +634,7 @@ bool generateRewardOffer(int heroArmy, int level, QuestReward* out, const int16_
 std::string getRewardOfferText(const QuestReward& r) {
     switch (r.kind) {
         case kRewardGold: return formatTextNumber(xTextTable.xGetText(87, 0), r.amount);
-        case kRewardAllies: return xTextTable.xGetText(88, std::clamp<int>(r.object, 0, 4));
+        case kRewardAllies: return xTextTable.xGetText(88, std::clamp<int>(r.object - 1, 0, 4));
         case kRewardArmies:
         case kRewardStrongArmies: {
             // The side is the current one: the reward choice is the current side's.
@@ -649,4 +651,27 @@ std::string getRewardOfferText(const QuestReward& r) {
         case kRewardKindEight: return formatTextNumber(xTextTable.xGetText(94, 0), r.amount);
     }
     return {};
+}
+
+bool rewardCouldBeOffered(int side, const QuestReward& r) {
+    if (side < 0 || side >= kSides) return false;
+    const auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    switch (r.kind) {
+        case kRewardNothing: return within(r.fourth, 0, 5);
+        case kRewardGold: return within(r.amount, 101, 4000);
+        case kRewardArmies:
+        case kRewardStrongArmies: {
+            const bool strong = r.kind == kRewardStrongArmies;
+            return within(r.fourth, strong ? 12 : 8, strong ? 14 : 11) && armyTypeExists(side, r.fourth) &&
+                   within(r.amount, 1, 24);
+        }
+        case kRewardRuinKnowledge:
+            return within(r.object, 0, ruinCount() - 1) && !g.Ruin[r.object].searched &&
+                   !((g.Ruin[r.object].knownBy >> side) & 1);
+        case kRewardKindFive: return within(r.amount, 1, 5);
+        case kRewardAllies: return within(r.object, 1, kBuiltInSummonables) && r.amount == 1;
+        case kRewardHeroAdvance: return within(r.amount, 2, 11);
+        case kRewardKindEight: return within(r.amount, 1, 5);
+    }
+    return false;
 }

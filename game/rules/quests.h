@@ -34,3 +34,6 @@ std::string getQuestDescription(const QuestRecord& quest);
 // `excluded` are passed over. False when none can be made in 100 tries.
 bool generateRewardOffer(int heroArmy, int level, QuestReward* out, const int16_t* excluded, int nExcluded);
 std::string getRewardOfferText(const QuestReward& offer);
+// Whether the host could have seen the reward offered to the side by the
+// tables above (kind 0, the declined choice, with its level 0..5 too).
+bool rewardCouldBeOffered(int side, const QuestReward& reward);

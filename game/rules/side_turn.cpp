@@ -222,7 +222,7 @@ void startSideTurn(int stage) {
             }
         }
         clearPathRecords();
-        beginHeroLevelScan(s);
+        startHeroLevelScan(s);
         if (local) {
             if (!isHuman) sideHasHeroWithAbility(s);
             resolveDiplomacyProposals(s);
@@ -263,7 +263,7 @@ void startSideTurn(int stage) {
         if (isHuman) return;
     }
     if (stage <= 60) {
-        if (findNextHeroLevelUp(s)) {
+        if (findNextHeroLevel(s)) {
             playMusicCue(isHuman ? 8 : 2, 0, isHuman ? 1 : 0);
             openHeroLevelScreen();
             if (isHuman) return;

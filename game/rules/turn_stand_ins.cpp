@@ -5,6 +5,8 @@
 #include "engine/core/debug_log.h"
 #include "game/rules/gold_transfers.h"
 #include "game/rules/heroes.h"
+#include "game/rules/hero_levels.h"
+#include "game/rules/computer_player_port.h"
 #include "game/rules/medals.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/diplomacy.h"
@@ -76,8 +78,18 @@ void openMercenaryOfferScreen(const MercenaryOffer& offer) {
     }
     closedAtOnce("openMercenaryOfferScreen", presenter().openMercenaryOfferScreen(offer), 45);
 }
-bool findNextHeroLevelUp(int) { return answer("findNextHeroLevelUp"); }
-void openHeroLevelScreen() { closedAtOnce("openHeroLevelScreen", presenter().openHeroLevelScreen(), 60); }
+bool findNextHeroLevel(int side) { return answer("findNextHeroLevelUp") || findNextHeroLevelUp(side); }
+// The hero the scan found: a computer side's rises by the computer player's
+// choice, a human side's player sees the level screen.
+void openHeroLevelScreen() {
+    const int side = gTurnOrder.currentSide;
+    if (side >= 0 && side < kSides && g.Side[side].control != kControlHuman) {
+        note("openHeroLevelScreen");
+        computerPlayer().levelUpComputerHero(heroLevelScan());
+        return;
+    }
+    closedAtOnce("openHeroLevelScreen", presenter().openHeroLevelScreen(), 60);
+}
 bool rollItemOffer(int) { return answer("rollItemOffer"); }
 void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", presenter().openItemOfferScreen(), 80); }
 void openHandOverScreen() { closedAtOnce("openHandOverScreen", presenter().openHandOverScreen(), 100); }
@@ -123,7 +135,10 @@ void openCampaignPage(int result) {
     xLog(0, "campaign page: result %d\n", result);
 }
 
-void beginHeroLevelScan(int) { note("beginHeroLevelScan"); }
+void startHeroLevelScan(int side) {
+    note("beginHeroLevelScan");
+    beginHeroLevelScan(side);
+}
 bool isQuestDue(int side) { return answer("isQuestDue") || countTurnTowardQuest(side); }
 void resolveDiplomacyProposals(int side) {
     note("resolveDiplomacyProposals");

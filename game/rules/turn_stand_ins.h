@@ -48,7 +48,10 @@ bool recheckQuestTarget(int side);
 // computer side asks for the armies at once (RequestProduceArmy; the host
 // takes the price), a human side sees the presenter's dialog.
 void openMercenaryOfferScreen(const MercenaryOffer& offer);
-bool findNextHeroLevelUp(int side);
+// The level scan's next hero of the side (game/rules/hero_levels.h).
+bool findNextHeroLevel(int side);
+// A computer side's hero rises by the computer player's choice; a human
+// side's player sees the level screen.
 void openHeroLevelScreen();
 bool rollItemOffer(int side);
 void openItemOfferScreen();
@@ -72,8 +75,9 @@ void openCampaignPage(int result);
 // (game/rules/medals.h): true when the presenter opened it.
 bool showPendingMedal();
 
-// Bookkeeping of later subsystems: nothing yet.
-void beginHeroLevelScan(int side);
+// Bookkeeping of the turn's start.
+// The level scan starts for the side (`beginHeroLevelScan`).
+void startHeroLevelScan(int side);
 // The count toward a quest offer (`countTurnTowardQuest`) and the side's
 // proposals turned into states (`resolveSideProposals`).
 bool isQuestDue(int side);

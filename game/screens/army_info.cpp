@@ -15,6 +15,7 @@
 #include "game/rules/turn_order.h"
 #include "game/screens/framed_pictures.h"
 #include "game/screens/screen_common.h"
+#include "game/screens/hero_details_screen.h"
 #include "game/screens/stack_panel.h"
 #include "game/screens/turn_clock.h"
 #include "game/screens/screen_cursor.h"
@@ -364,7 +365,7 @@ bool openArmyInfoScreen(int x, int y, int row) {
     const int army = l.army[row];
     if (army < 1 || army >= g.nArmy || army >= kArmySlots || !armyInUse(army)) return false;
     const ArmyRecord& a = g.Army[army];
-    if (a.isHero()) return false;
+    if (a.isHero()) return openHeroDetailsScreen(x, y, row);
     const ArmyTypeRecord* t = armyTypeOf(a);
     if (!t) return false;
     UnitInfoState s;

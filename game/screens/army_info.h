@@ -59,8 +59,8 @@ bool openArmyTypeScreen(int x, int y);
 const ArmyTypeInfo& shownArmyTypeInfo();
 
 // Opens the unit information for row `row` of the selected stack, centred on
-// (x, y) when both are 0 or more; a hero opens nothing (its details are a
-// screen to come). False when nothing opened.
+// (x, y) when both are 0 or more; a hero's row opens the hero details.
+// False when nothing opened.
 bool openArmyInfoScreen(int x, int y, int row);
 // The states (0 usable, 2 disabled) of buttons 9-14 for a row of the stack.
 void armyInfoButtonStates(int row, int16_t* out6);

@@ -4,8 +4,6 @@
 // The notice of a ruin just revealed to the side, with the caller's text
 // (game/screens/place_screens.cpp).
 void openRuinNoticeScreen(int ruin, const char* text);
-// The hero-abilities screen for a hero army. Does nothing yet.
-void openHeroAbilitiesScreen(int army);
 // The pick-a-city screen that moves the current side's selected stack to
 // one of its cities (game/screens/city_info_screen.cpp).
 void openPickCityScreen();

@@ -1,4 +1,6 @@
+#include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/hero_reports.h"
 #include "game/screens/city_info_screen.h"
 #include "game/screens/place_screens.h"
 #include "game/screens/vector_screens.h"
@@ -214,6 +216,13 @@ void runCommand(int n, int s) {
         if (validSide(s)) openHeroListScreen(s);
         break;
     case kCmdHistoryReplay: openHistoryReplayScreen(); break;
+    case kCmdHeroReport: openHeroReportScreen(); break;
+    case kCmdArmyTypesReport: openArmyTypesReportScreen(); break;
+    case kCmdHeroTypesReport: openHeroTypesReportScreen(); break;
+    case kCmdHeroAbilities:
+        // The selected stack's hero spends its points.
+        if (unlocked && validSide(s) && gStackSelection[s].hero > 0) openHeroAbilitiesScreen(gStackSelection[s].hero, 0);
+        break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;
     case kCmdCityHistory: openCityHistoryScreen(); break;

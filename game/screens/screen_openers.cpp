@@ -14,7 +14,11 @@
 #include "game/state/world_lookups.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/game_menus.h"
+#include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/hero_reports.h"
+#include "game/screens/quest_screens.h"
+#include "game/state/stack_selection_record.h"
 #include "game/screens/army_type_order.h"
 #include "game/screens/location_screen.h"
 #include "game/screens/square_info_screen.h"
@@ -57,6 +61,18 @@ void openSiteOffer(const OpenerPlace& p) {
     if (site >= 0) openPlaceOfferScreen(site);
 }
 
+void openQuestRequest(const OpenerPlace&) {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides) openQuestRequestScreen(gStackSelection[side].hero);
+}
+void openCurrentQuest(const OpenerPlace&) { openQuestScreen(); }
+void openHeroReport(const OpenerPlace&) { openHeroReportScreen(); }
+void openSelectedHeroAbilities(const OpenerPlace&) {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides && gStackSelection[side].hero > 0)
+        openHeroAbilitiesScreen(gStackSelection[side].hero, 0);
+}
+
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
@@ -84,6 +100,10 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotVectoringOverview] = openVectorOverview;
     t[kSlotCityInformation] = openCityInformation;
     t[kSlotSiteOffer] = openSiteOffer;
+    t[kSlotQuestRequest] = openQuestRequest;
+    t[kSlotCurrentQuest] = openCurrentQuest;
+    t[kSlotHeroReport] = openHeroReport;
+    t[kSlotHeroAbilities] = openSelectedHeroAbilities;
     return t;
 }
 

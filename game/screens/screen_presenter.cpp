@@ -28,7 +28,9 @@
 #include "game/screens/gold_transfer.h"
 #include "game/screens/medal_screen.h"
 #include "game/screens/turn_banner.h"
+#include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
+#include "game/screens/quest_screens.h"
 #include "game/screens/hire_hero_screen.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/game_over.h"
@@ -178,8 +180,15 @@ struct ScreenPresenter final : GamePresenter {
     }
     void closeNoticeScreen() override { ::closeNoticeScreen(); }
     void openRuinNoticeScreen(int ruin, const char* text) override { ::openRuinNoticeScreen(ruin, text); }
+    bool openHeroAbilitiesScreen(int army, int resume) override { return ::openHeroAbilitiesScreen(army, resume); }
+    void refreshHeroAbilities(int army) override { refreshHeroAbilitiesScreen(army); }
+    bool openHeroLevelScreen() override { return showHeroLevelScreen(); }
+    bool openRewardChoiceScreen(int side) override {
+        return side == g.currentSide && ::openRewardChoiceScreen();
+    }
+    void openQuestScreen() override { ::openQuestScreen(); }
+    void openQuestRequestScreen(int heroArmy) override { ::openQuestRequestScreen(heroArmy); }
     void refreshDiplomacyScreen() override { refreshDiplomacyDialogs(); }
-    void openHeroAbilitiesScreen(int army) override { ::openHeroAbilitiesScreen(army); }
     void openPickCityScreen() override { ::openPickCityScreen(); }
 
     void refreshCityScreens(int city) override { ::refreshCityScreens(city); }

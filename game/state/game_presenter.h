@@ -158,7 +158,15 @@ struct GamePresenter {
     // Closes a notice opened with `stayOpen`.
     virtual void closeNoticeScreen() {}
     virtual void openRuinNoticeScreen(int ruin, const char* text) { (void)ruin, (void)text; }
-    virtual void openHeroAbilitiesScreen(int army) { (void)army; }
+    // The hero abilities of a hero army; `resume` 1: opened from the turn's
+    // start, which goes on at stage 60 when it closes. True when it opened.
+    virtual bool openHeroAbilitiesScreen(int army, int resume) {
+        (void)army, (void)resume;
+        return false;
+    }
+    // The abilities screen, when on top showing the army, shows its points
+    // and list again.
+    virtual void refreshHeroAbilities(int army) { (void)army; }
     virtual void openPickCityScreen() {}
 
     // Quests and relations. The reward choice of a human side whose quest

@@ -1,5 +1,5 @@
 # thn3 -a -s"TWINFEN" headless with the delivered KEYS.T3: once the main game
-# screen is on top, typed 't' (chat) and F2 (hero report) reach their map
+# screen is on top, typed 't' (chat) and 'P' (players) reach their map
 # commands, whose screens are still to come, and '!' (a stack shortcut) runs
 # none. Without KEYS.T3 no key runs a command.
 
@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
 function(run_keys dir out_var)
-  file(WRITE ${dir}/keys.script "${TO_FIRST_TURN}wait 300\nchar 116\nkey 113\nchar 33\nwait 300\n")
+  file(WRITE ${dir}/keys.script "${TO_FIRST_TURN}wait 300\nchar 116\nchar 80\nchar 33\nwait 300\n")
   set(ENV{THN3_PLATFORM} headless)
   set(ENV{THN3_SEED} 7)
   set(ENV{THN3_SCRIPT} keys.script)
@@ -18,8 +18,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/bound)
 run_keys(${WORK}/bound out)
-if(NOT out MATCHES "map command 52: nothing to open yet\nmap command 28: nothing to open yet\n")
-  message(FATAL_ERROR "the delivered KEYS.T3 did not bind 't' to command 52 and F2 to command 28")
+if(NOT out MATCHES "map command 52: nothing to open yet\nmap command 62: nothing to open yet\n")
+  message(FATAL_ERROR "the delivered KEYS.T3 did not bind 't' to command 52 and 'P' to command 62")
 endif()
 string(REGEX MATCHALL "map command [0-9]+" commands "${out}")
 list(LENGTH commands count)

@@ -296,7 +296,10 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         for (int k = 0; k < row.fields.count; ++k) refused |= row.fields.field[k].check == Check::Refused;
         // The quests' requests are answered only within the quests' rules
         // (tests/game/quest_rewards_test.cpp): not for these values.
-        const bool questRule = t.id == 370 || t.id == 371 || t.id == 410;
+        const bool questRule = t.id == 370 || t.id == 371 || t.id == 410 || t.id == 372 || t.id == 498;
+        // A hero's level and abilities: only for a hero that rises, or may
+        // take the ability (tests/game/hero_levels_test.cpp).
+        const bool heroRule = t.id == 349 || t.id == 350;
         // A ruin search is answered only for a hero on the ruin, with the
         // host's own decision (tests/game/ruin_search_test.cpp).
         const bool ruinSearch = t.id == 348;
@@ -308,7 +311,7 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // the move the effect granted (tests/game/city_tools_test.cpp).
         const bool cityTool = t.id == 339 || t.id == 375 || t.id == 398 || t.id == 490;
         if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
-            !goldRule && !cityTool) {
+            !goldRule && !cityTool && !heroRule) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;

@@ -61,7 +61,7 @@ TEST_F(QuestRewards, GoldAndAlliesFollowLevelAndGenerosity) {
             EXPECT_TRUE(got[kRewardAllies].empty());
         } else {
             ASSERT_FALSE(got[kRewardAllies].empty());
-            for (const QuestReward& r : got[kRewardAllies]) EXPECT_EQ(r.object, c.allyKind);
+            for (const QuestReward& r : got[kRewardAllies]) EXPECT_EQ(r.object, c.allyKind + 1);  // kinds 1..5
         }
     }
 }

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
+#include "game/ai/hero_choices.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/computer_player_port.h"
+#include "game/rules/hero_levels.h"
+#include "game/rules/message_senders.h"
+#include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_stand_ins.h"
@@ -422,3 +427,57 @@ TEST_F(SideTurn, EachPromiseToAHumanSideStopsTheStartAtItsNoticeUntilNoneIsLeft)
 }
 
 }  // namespace
+
+// The level screen as a human side's player closes it at once, and the
+// computer player's rise of a computer side's hero.
+struct LevelScreens : GamePresenter {
+    int levelScreens = 0;
+    std::vector<int> abilities;  // the armies whose abilities opened (resume 1)
+    bool openHeroLevelScreen() override {
+        ++levelScreens;
+        const HeroLevelScan& s = heroLevelScan();
+        sendRequestSetHeroLevel(int(s.army), int(s.newLevel), int(s.newPoints));
+        return true;
+    }
+    bool openHeroAbilitiesScreen(int army, int resume) override {
+        if (resume) abilities.push_back(army);
+        return false;  // closed at once: the turn's start goes on at 60
+    }
+};
+struct ComputerLevels : ComputerPlayer {
+    void levelUpComputerHero(const HeroLevelScan& scan) override { ::levelUpComputerHero(scan); }
+};
+
+TEST_F(SideTurn, EachRisingHeroOfAHumanSideGetsItsLevelScreenAComputerSideOnePerTurnStart) {
+    for (int n = 0; n <= 10; ++n) g.HeroSet[0].experienceTable[n] = g.HeroSet[4].experienceTable[n] = int16_t(100 * n);
+    const int first = addHero(0, 3, 3, 0), second = addHero(0, 4, 4, 1);
+    g.Hero[0].experience = 150;
+    g.Hero[1].experience = 320;
+    LevelScreens screens;
+    setPresenter(&screens);
+    g.currentSide = 0;  // as the start's first stage leaves it
+    startSideTurn(45);
+    EXPECT_EQ(screens.levelScreens, 2);
+    EXPECT_EQ(screens.abilities, (std::vector<int>{first, second}));
+    EXPECT_EQ(g.Hero[0].level(), 1);
+    EXPECT_EQ(g.Hero[1].level(), 3);
+    EXPECT_EQ(std::count(g_sentIds.begin(), g_sentIds.end(), 349), 2);
+    EXPECT_EQ(std::count(g_sentIds.begin(), g_sentIds.end(), 492), 2);
+
+    // Side 1 plays by the computer: one hero rises, no screen.
+    const int third = addHero(1, 9, 9, 2), fourth = addHero(1, 9, 10, 3);
+    g.Hero[2].experience = g.Hero[3].experience = 100;
+    ComputerLevels ai;
+    setComputerPlayer(&ai);
+    TurnOrder::advance();
+    g.currentSide = 1;
+    g_sentIds.clear();
+    startSideTurn(45);
+    setComputerPlayer(nullptr);
+    setPresenter(nullptr);
+    EXPECT_EQ(screens.levelScreens, 2);
+    EXPECT_EQ(std::count(g_sentIds.begin(), g_sentIds.end(), 349), 1);
+    EXPECT_EQ(g.Hero[2].level(), 1);
+    EXPECT_EQ(g.Hero[3].level(), 0);
+    (void)third, (void)fourth;
+}

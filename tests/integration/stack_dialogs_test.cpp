@@ -20,6 +20,7 @@
 #include "game/rules/stack_selection.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/army_info.h"
+#include "game/screens/hero_details_screen.h"
 #include "game/screens/army_type_order.h"
 #include "game/screens/boxes.h"
 #include "game/screens/screen_common.h"
@@ -310,9 +311,10 @@ TEST_F(StackDialogs, TheUnitInformationsSixButtonsFollowTheRowAndTheGroups) {
     ev.xPost();
     pump();
     EXPECT_NE(top(), kArmyInfoScreen);
-    // A hero's row opens nothing yet.
+    // A hero's row opens the hero details.
     g.Army[l.army[2]].setType(kHeroArmyType);
-    EXPECT_FALSE(openArmyInfoScreen(-1, -1, 2));
+    EXPECT_TRUE(openArmyInfoScreen(-1, -1, 2));
+    EXPECT_EQ(top(), kHeroDetailsScreen);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ public:
     std::vector<Notice> notices;      // openNoticeScreen
     std::vector<RuinSearchRecord> ruinSearches;  // openRuinSearchScreen
     bool rewardChoiceOpens = false;   // what openRewardChoiceScreen answers
+    bool abilitiesOpen = false;       // what openHeroAbilitiesScreen answers
     std::optional<int> top;        // what topScreenNumber answers
     std::optional<bool> mainOpen;  // what mainScreenOpen answers
 
@@ -137,7 +138,11 @@ public:
     void closeLoadSaveScreen() override { note("closeLoadSaveScreen"); }
     void openFileChooserScreen(int) override { note("openFileChooserScreen"); }
     void openRuinNoticeScreen(int, const char*) override { note("openRuinNoticeScreen"); }
-    void openHeroAbilitiesScreen(int) override { note("openHeroAbilitiesScreen"); }
+    bool openHeroAbilitiesScreen(int, int resume) override {
+        note(resume ? "openHeroAbilitiesScreen resume" : "openHeroAbilitiesScreen");
+        return abilitiesOpen;
+    }
+    void refreshHeroAbilities(int) override { note("refreshHeroAbilities"); }
     void openRuinSearchScreen(const RuinSearchRecord& r) override {
         note("openRuinSearchScreen");
         ruinSearches.push_back(r);

@@ -1,3 +1,0 @@
-#include "game/screens/game_dialogs.h"
-
-void openHeroAbilitiesScreen(int) {}
