@@ -4,6 +4,7 @@
 #include "game/ai/computer_player.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/diplomacy_hook.h"
+#include "game/ai/hero_choices.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/turn_order.h"
 
@@ -19,6 +20,9 @@ struct GameComputerPlayer final : ComputerPlayer {
     }
     void countGoldGift(int from, int to, int amount) override { ::countGoldGift(from, to, amount); }
     void grantQuestReward(int side) override { ::grantQuestReward(side); }
+    void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choice, int& index) override {
+        ::chooseSageReward(army, sageRuin, gold, offers, choice, index);
+    }
     bool traceOn() override { return aiTraceOn(); }
     void setAiDebugLine(int n, const char* text) override { ::setAiDebugLine(n, "%s", text); }
     void pauseAiDebug(int time) override { ::pauseAiDebug(time); }

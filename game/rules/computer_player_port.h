@@ -10,6 +10,8 @@
 // unless every machine makes the same draw in the same order.
 #pragma once
 
+struct SageOffer;
+
 constexpr int kCityLinks = 12;
 constexpr int kNoLinkedCity = 80;
 
@@ -32,6 +34,14 @@ struct ComputerPlayer {
     virtual void countGoldGift(int from, int to, int amount) { (void)from, (void)to, (void)amount; }
     // A computer side's quest succeeded: it takes a reward.
     virtual void grantQuestReward(int side) { (void)side; }
+    // A computer side's hero met a sage: the kind (0 the gem's gold, 1 a
+    // listed ruin's secret, 2 a map section) and the line it takes. The base
+    // class takes the gold.
+    virtual void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choice, int& index) {
+        (void)army, (void)sageRuin, (void)gold, (void)offers;
+        choice = 0;
+        index = 0;
+    }
     // The trace: whether anyone reads it (lines are formatted only then),
     // line n (0..29) of the debug view, and a hold of the view in debug
     // mode (tenths of a second).
