@@ -1,3 +1,4 @@
+#include "game/screens/item_screens.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/city_info_screen.h"
 #include "game/screens/place_screens.h"
@@ -214,6 +215,7 @@ void runCommand(int n, int s) {
         if (validSide(s)) openHeroListScreen(s);
         break;
     case kCmdHistoryReplay: openHistoryReplayScreen(); break;
+    case kCmdItemList: openItemListScreen(); break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;
     case kCmdCityHistory: openCityHistoryScreen(); break;

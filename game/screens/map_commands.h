@@ -46,6 +46,7 @@ enum MapCommand : int {
     kCmdCityInformation = 65,
     kCmdSearchRuin = 24,
     kCmdHeroList = 26,
+    kCmdItemList = 47,
     kCmdHistoryReplay = 43,
     kCmdEventHistory = 27,
     kCmdArmiesReport = 32,
