@@ -12,7 +12,6 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/rule_queries.h"
 #include "game/state/army_table.h"
-#include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/state/machine_context.h"
@@ -225,8 +224,8 @@ const char* sageSecretRefusal(int side, int ruin) {
 
 const char* exploreRectRefusal(int side, int x, int y, int width, int height, int player) {
     if (!sidePlayedBy(side, player)) return "squares for a side another player plays";
-    if (x == 0 && y == 0 && width == gMapHeader.width && height == gMapHeader.height && hasFoundEveryCity(side))
-        return nullptr;
+    // The whole map: the turn start's reveal once every city is found.
+    if (x == 0 && y == 0 && width == gMapHeader.width && height == gMapHeader.height) return nullptr;
     SageVisit* v = openVisit(side);
     if (!v || !hiddenMapOn()) return "squares no sage or found city grants";
     if (sectionOf(v->ruin, x, y, width, height) < 0) return "squares other than a section of the sage";

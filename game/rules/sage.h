@@ -91,8 +91,9 @@ void takeComputerSageReward(int army, int sageRuin, int gem);
 const char* sageGemRefusal(int side, int player, int16_t& add);
 // RevealRuinToSide on every machine: a listed ruin of the side's open visit.
 const char* sageSecretRefusal(int side, int ruin);
-// RequestExploreRect on the host: the whole map once the side has found
-// every city, or one of the open visit's sections.
+// RequestExploreRect on the host, for a side the player plays: the whole
+// map (the turn start's reveal once every city is found), or one of the
+// open visit's sections.
 const char* exploreRectRefusal(int side, int x, int y, int width, int height, int player);
 // On every machine after the host's ExploreRect: a section of the side's
 // open visit ends it.

@@ -15,7 +15,6 @@
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
 #include "game/state/map_file.h"
-#include "game/state/world_lookups.h"
 #include "game/rules/hero_hire.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -309,8 +308,8 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // plays, at the host's own price, for the offer it computes, with
         // the move the effect granted (tests/game/city_tools_test.cpp).
         const bool cityTool = t.id == 339 || t.id == 375 || t.id == 398 || t.id == 490;
-        // Squares are answered only for the whole map once every city is
-        // found, or for a sage's section (tests/integration/magic_items_machines_test.cpp).
+        // Squares are answered only for the whole map or a sage's section
+        // (tests/integration/magic_items_machines_test.cpp).
         const bool squares = t.id == 394;
         if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
             !goldRule && !cityTool && !squares) {
@@ -540,9 +539,7 @@ TEST_F(MessageCore, ARequestAndItsAnswerApplyInsideTheSend) {
     EXPECT_EQ(g.Side[0].gold, 250);
     ASSERT_EQ(g_sent.size(), 2u);
     EXPECT_EQ(g_sent[1].id, 461);
-    // A hidden map without cities: side 1 has found every city.
-    g.Options.byte[2] |= kOptionHiddenMap;
-    g.nCity = 0;
+    // Squares no sage gave are refused; the whole map is answered.
     sendRequestExploreRect(1, 0, 0, 3, 2);
     EXPECT_FALSE(cell(2, 1).explored & 2) << "no sage gave these squares";
     sendRequestExploreRect(1, 0, 0, gMapHeader.width, gMapHeader.height);
