@@ -86,6 +86,7 @@ void boxRefresh(xcScreen*) {}
 void probeTick() {
     Probe& p = g_probe;
     loadtest::answerTurnBanner();
+    loadtest::declineItemOffer();
     // A first turn's introduction (the text viewer, screen 48) comes up
     // over the main screen: closed by its Close button as a player would.
     // The clock is watched from the main screen's return after the first.
