@@ -22,6 +22,9 @@ struct GameComputerPlayer final : ComputerPlayer {
     void grantQuestReward(int side) override { ::grantQuestReward(side); }
     void levelUpComputerHero(const HeroLevelScan& scan) override { ::levelUpComputerHero(scan); }
     void spendHeroPoints(int army) override { ::spendHeroPoints(army); }
+    void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choice, int& index) override {
+        ::chooseSageReward(army, sageRuin, gold, offers, choice, index);
+    }
     bool traceOn() override { return aiTraceOn(); }
     void setAiDebugLine(int n, const char* text) override { ::setAiDebugLine(n, "%s", text); }
     void pauseAiDebug(int time) override { ::pauseAiDebug(time); }

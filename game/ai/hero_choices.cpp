@@ -1,6 +1,7 @@
 #include "game/ai/hero_choices.h"
 
 #include "game/rules/message_senders.h"
+#include "game/rules/sage.h"
 
 void levelUpComputerHero(const HeroLevelScan& scan) {
     sendRequestSetHeroLevel(int(scan.army), int(scan.newLevel), int(scan.newPoints));
@@ -8,3 +9,9 @@ void levelUpComputerHero(const HeroLevelScan& scan) {
 }
 
 void spendHeroPoints(int) {}
+
+void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choiceOut, int& indexOut) {
+    (void)army, (void)sageRuin, (void)gold, (void)offers;
+    choiceOut = kSageGold;
+    indexOut = 0;
+}

@@ -5,6 +5,8 @@
 
 #include "game/rules/hero_levels.h"
 
+struct SageOffer;
+
 // The hero the level scan found rises: RequestSetHeroLevel (349) with the
 // scan's level and points, then its points are spent.
 void levelUpComputerHero(const HeroLevelScan& scan);
@@ -12,3 +14,8 @@ void levelUpComputerHero(const HeroLevelScan& scan);
 // choice of abilities comes with the computer heroes' advances; until then
 // it spends nothing.
 void spendHeroPoints(int army);
+// A computer side's hero met the sage of `sageRuin` with a gem worth
+// `gold`: the kind it takes (0 the gold, 1 the secret of a listed ruin, 2 a
+// map section) in `choiceOut` and the line in `indexOut`. The gold: it
+// spends nothing the other machines would have to follow.
+void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choiceOut, int& indexOut);

@@ -29,7 +29,9 @@
 #include "game/map/strategic_overlay_inputs.h"
 #include "game/rules/hero_levels.h"
 #include "game/rules/city_vectors.h"
+#include "game/rules/item_offer.h"
 #include "game/rules/mercenaries.h"
+#include "game/rules/sage.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
@@ -87,6 +89,8 @@ void resetGameGlobals() {
     resetTurnLoop();
     resetGoldTransfers();
     resetMercenaryAnswers();
+    clearSageVisits();
+    resetItemOffers();
     resetMoveToCityGrants();
     resetGameEnd();
     resetNoticeScreen();

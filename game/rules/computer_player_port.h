@@ -11,6 +11,7 @@
 #pragma once
 
 struct HeroLevelScan;
+struct SageOffer;
 
 constexpr int kCityLinks = 12;
 constexpr int kNoLinkedCity = 80;
@@ -39,6 +40,14 @@ struct ComputerPlayer {
     // gave are spent on the host.
     virtual void levelUpComputerHero(const HeroLevelScan& scan) { (void)scan; }
     virtual void spendHeroPoints(int army) { (void)army; }
+    // A computer side's hero met a sage: the kind (0 the gem's gold, 1 a
+    // listed ruin's secret, 2 a map section) and the line it takes. The base
+    // class takes the gold.
+    virtual void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choice, int& index) {
+        (void)army, (void)sageRuin, (void)gold, (void)offers;
+        choice = 0;
+        index = 0;
+    }
     // The trace: whether anyone reads it (lines are formatted only then),
     // line n (0..29) of the debug view, and a hold of the view in debug
     // mode (tenths of a second).

@@ -21,10 +21,13 @@
 #include "game/rules/quest_messages.h"
 #include "game/rules/relay.h"
 #include "game/rules/ruin_search.h"
+#include "game/rules/sage.h"
+#include "game/rules/spell_requests.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_record.h"
 #include "game/state/side_queries.h"
+#include "game/state/spell.h"
 
 using msgcat::Acts;
 using msgcat::Row;
@@ -89,13 +92,19 @@ void answer(const Row& row, const GameMessage& m) {
         }
         tavr::putU16(buf, uint16_t(m.sender));
         std::memcpy(buf + 2, m.payload, 4);
-    } else if (row.id == 352) {  // RequestCastSpell: only for a side the asker plays; the host draws the seed
-        int caster = int16_t(tavr::getU16(m.payload));
-        if (!sidePlayedBy(g.Army[caster].owner(), m.sender)) {
-            refuse(row, m, "a spell for a side another player plays");
+    } else if (row.id == 352) {
+        // RequestCastSpell: a spell the caster knows, read from its file
+        // here, not in force for it, its cost within the side's mana; the
+        // host draws the seed.
+        SpellRecord spell{};
+        if (const char* why = castRequestRefusal(m.payload, m.sender, spell)) {
+            refuse(row, m, why);
             return;
         }
         std::memcpy(buf, m.payload, ans.size.bytes);
+        std::memcpy(buf + 2, spell.name, sizeof spell.name);
+        tavr::putU16(buf + 18, uint16_t(spell.manaCost));
+        std::memcpy(buf + 20, spell.effect, sizeof spell.effect);
         tavr::putU32(buf + 84, hostSpellSeed());
     } else if (row.id == 348) {  // RequestSearchRuin: the host checks the request and decides the search
         RuinSearchRecord asked;
@@ -154,7 +163,9 @@ void answer(const Row& row, const GameMessage& m) {
         const int side = int16_t(tavr::getU16(m.payload)), amount = int16_t(tavr::getU16(m.payload + 2));
         int16_t add = 0;
         const char* why = nullptr;
-        if (!answerGoldRequest(side, amount, m.sender, add, &why)) {
+        if (amount == kSageGemRequest) why = sageGemRefusal(side, m.sender, add);
+        else if (!answerGoldRequest(side, amount, m.sender, add, &why) && !why) why = "gold refused";
+        if (why) {
             refuse(row, m, why);
             return;
         }
@@ -182,6 +193,14 @@ void answer(const Row& row, const GameMessage& m) {
             if (price > 0) sendAddGold(side, -price);
             return;
         }
+    } else if (row.id == 394) {  // RequestExploreRect: the whole map once every city is found, or a sage's section
+        if (const char* why = exploreRectRefusal(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)),
+                                                 int16_t(tavr::getU16(m.payload + 4)), int16_t(tavr::getU16(m.payload + 6)),
+                                                 int16_t(tavr::getU16(m.payload + 8)), m.sender)) {
+            refuse(row, m, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
     } else if (row.id == 412) {  // RequestResign: only the side's own player may resign it
         if (!sidePlayedBy(int16_t(tavr::getU16(m.payload)), m.sender)) {
             refuse(row, m, "a resignation for a side another player plays");

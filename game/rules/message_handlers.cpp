@@ -27,6 +27,10 @@
 #include "game/rules/hero_items.h"
 #include "game/rules/hero_levels.h"
 #include "game/rules/ruin_search.h"
+#include "game/rules/item_offer.h"
+#include "game/rules/item_sale.h"
+#include "game/rules/sage.h"
+#include "game/rules/spell_requests.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
 #include "game/rules/resign.h"
@@ -105,6 +109,33 @@ void questReward(int side, int kind, int object, int amount, int fourth) {
 // Flush only makes the session send what waits; it changes nothing.
 void flushed() {}
 
+int16_t payloadWord(const GameMessage& m, int at) { return int16_t(tavr::getU16(m.payload + at)); }
+
+// RevealRuinToSide: the sage is its only sender; its choice ends the visit.
+void revealSageSecret(const GameMessage& m) {
+    const int side = payloadWord(m, 0), ruin = payloadWord(m, 2);
+    if (const char* why = sageSecretRefusal(side, ruin)) {
+        xLog(0, "game: RevealRuinToSide of ruin %d refused: %s\n", ruin, why);
+        return;
+    }
+    char text[64] = {};
+    std::memcpy(text, m.payload + 5, 63);
+    revealRuinToSide(side, ruin, m.payload[4], text);
+    clearSageVisitOf(side);
+}
+void freeSpellSlot(const GameMessage& m) { msgFreeEffectSlot(payloadWord(m, 0), m.sender); }
+void sellItem(const GameMessage& m) { msgSellItem(payloadWord(m, 0), payloadWord(m, 2), payloadWord(m, 4), m.sender); }
+void buyItem(const GameMessage& m) { msgBuyItem(payloadWord(m, 0), payloadWord(m, 2), payloadWord(m, 4), m.sender); }
+// The host's gold and squares: a sage's gem or section ends its visit.
+void addGold(int side, int amount) {
+    msgAddGold(side, amount);
+    noteSageGoldAdded(side, amount);
+}
+void exploreSquares(int side, int x, int y, int w, int h) {
+    exploreRect(side, x, y, w, h);
+    noteSageSectionExplored(side, x, y, w, h);
+}
+
 }  // namespace
 
 void registerMessageHandlers() {
@@ -144,14 +175,16 @@ void registerMessageHandlers() {
     setMessageHandler(353, msgReorderStack);
     setMessageHandler(441, msgArmyTypeOrder);
     on<354, clearLoneGroupIds>();
-    on<395, revealRuinToSide>();
+    setMessageHandler(395, revealSageSecret);
     on<399, msgAddMana>();
-    on<400, freeEffectSlot>();
+    setMessageHandler(400, freeSpellSlot);
+    setMessageHandler(402, sellItem);
+    setMessageHandler(403, buyItem);
     on<401, msgCancelSpellsForUpkeep>();
     on<437, castSpell>();
     on<458, msgDisbandArmy>();
-    on<461, msgAddGold>();
-    on<476, exploreRect>();
+    on<461, addGold>();
+    on<476, exploreSquares>();
     on<477, msgFocusCity>();
     on<492, msgSetHeroLevel>();
     on<414, msgSetPreferences>();

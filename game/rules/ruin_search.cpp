@@ -9,6 +9,7 @@
 #include "game/rules/effects.h"
 #include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/sage.h"
 #include "game/rules/stack_selection.h"
 #include "game/rules/treasury_messages.h"
 #include "game/state/army_creation.h"
@@ -110,8 +111,15 @@ void heroWon(const RuinSearchRecord& r, int side) {
             break;
         case kRuinSage:
             reportSearchEvent(kEventRuinSage, side, 0, ruin, 0, r.army);
-            if (g.Side[side].control == -1) {
+            // Every machine keeps the visit; the side's choice is checked
+            // against it. A human side chooses on the machine that searched
+            // (the sage follows the search dialog there), a computer side on
+            // the host.
+            recordSageVisit(side, r.army, r.ruin, r.amount);
+            if (g.Side[side].control == kControlHuman) {
                 if (g_pendingRuin == r.ruin) presenter().openSageScreen(r.army, r.ruin);
+            } else if (ownPlayer() == 0) {
+                takeComputerSageReward(r.army, r.ruin, r.amount);
             }
             break;
         default: break;

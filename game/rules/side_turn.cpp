@@ -15,6 +15,7 @@
 #include "game/rules/path.h"
 #include "game/rules/production.h"
 #include "game/state/quests.h"
+#include "game/rules/item_offer.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/heroes.h"
 #include "game/rules/turn_loop.h"

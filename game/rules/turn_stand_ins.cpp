@@ -49,6 +49,8 @@ void closedAtOnce(const char* name, bool opened, int stage, bool anySide = false
 }  // namespace
 
 void noteTurnCall(const char* name) { note(name); }
+bool answerTurnCall(const char* name) { return answer(name); }
+void closeTurnDialogAtOnce(const char* name, bool opened, int stage) { closedAtOnce(name, opened, stage); }
 
 void openHintScreen(int titleVariant, const char* file, int flagByte, int bit) {
     note(file);
@@ -90,8 +92,6 @@ void openHeroLevelScreen() {
     }
     closedAtOnce("openHeroLevelScreen", presenter().openHeroLevelScreen(), 60);
 }
-bool rollItemOffer(int) { return answer("rollItemOffer"); }
-void openItemOfferScreen() { closedAtOnce("openItemOfferScreen", presenter().openItemOfferScreen(), 80); }
 void openHandOverScreen() { closedAtOnce("openHandOverScreen", presenter().openHandOverScreen(), 100); }
 bool payPendingGoldTransfers(int side) { return answer("payPendingGoldTransfers") || collectPendingGold(side); }
 void openGoldReceivedScreen() {

@@ -29,6 +29,11 @@ extern TurnStandIns gTurnStandIns;
 // Adds a call's name to the tests' log (nothing without one); the turn's
 // own steps that replaced stand-ins note themselves too.
 void noteTurnCall(const char* name);
+// Notes the call and answers yes when the tests name it in `yes`.
+bool answerTurnCall(const char* name);
+// A dialog of the turn's start that the presenter did not open (`opened`
+// false) closes at once: the start goes on with `stage` (for a human side).
+void closeTurnDialogAtOnce(const char* name, bool opened, int stage);
 
 // Screens and offers.
 // The one-time hint box, through the presenter, which keeps the once-only
@@ -53,8 +58,6 @@ bool findNextHeroLevel(int side);
 // A computer side's hero rises by the computer player's choice; a human
 // side's player sees the level screen.
 void openHeroLevelScreen();
-bool rollItemOffer(int side);
-void openItemOfferScreen();
 void openHandOverScreen();
 // The promises to the side, delivered (`collectPendingGold`, gold_transfers.h).
 bool payPendingGoldTransfers(int side);

@@ -13,6 +13,7 @@
 #include "game/rules/message_senders.h"
 #include "game/screens/boxes.h"
 #include "game/screens/frame_canvas.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/status_line.h"
@@ -216,11 +217,7 @@ uint16_t listEvent(xcEvent* ev) {
         case xEV_HELP:
             if (ev->id >= kFirstItemSlot && ev->id < kFirstItemSlot + kItemSlots) {
                 const int slot = ev->id - kFirstItemSlot;
-                if (slot < gList.carriedCount) {
-                    const ItemRecord& it = g.Item[gList.carried[slot]];
-                    openMessageBoxScreen(rec::nameOf(it.name).c_str(), rec::nameOf(it.description).c_str(), ev->x,
-                                         ev->y);
-                }
+                if (slot < gList.carriedCount) openItemInfoScreen(gList.carried[slot], ev->x, ev->y);
                 return 0;
             }
             break;

@@ -1,4 +1,5 @@
 #include "game/screens/hero_level_screens.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hero_reports.h"
 #include "game/screens/city_info_screen.h"
@@ -223,6 +224,7 @@ void runCommand(int n, int s) {
         // The selected stack's hero spends its points.
         if (unlocked && validSide(s) && gStackSelection[s].hero > 0) openHeroAbilitiesScreen(gStackSelection[s].hero, 0);
         break;
+    case kCmdItemList: openItemListScreen(); break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;
     case kCmdCityHistory: openCityHistoryScreen(); break;

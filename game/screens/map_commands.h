@@ -50,6 +50,7 @@ enum MapCommand : int {
     kCmdArmyTypesReport = 45,
     kCmdHeroTypesReport = 46,
     kCmdHeroAbilities = 66,
+    kCmdItemList = 47,
     kCmdHistoryReplay = 43,
     kCmdEventHistory = 27,
     kCmdArmiesReport = 32,

@@ -10,6 +10,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/rules/ruin_search.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/screens/sage_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/army_table.h"
@@ -54,6 +55,12 @@ struct SearchDialog {
     int rewardLine = -1;     // the line after which the reward's text shows
 };
 SearchDialog gSearch;
+bool gSearchOpen = false;
+
+void searchNotify(int32_t code) {
+    if (code == 4) gSearchOpen = false;
+    standardScreenNotify(code);
+}
 
 const char* searchArticle(const char* word) {
     const char c = char(std::tolower(static_cast<unsigned char>(word ? word[0] : 0)));
@@ -111,7 +118,10 @@ void searchTick(const xcEvent& ev) {
 uint16_t searchEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_ACTIVATED:
-            if (ev->id == kSearchClose && taleTold()) xScreenStack.xClosePopup();
+            if (ev->id == kSearchClose && taleTold()) {
+                xScreenStack.xClosePopup();
+                openSageAfterSearch();  // a sage found waits for the dialog to close
+            }
             return 0;
         case xEV_TICK: searchTick(*ev); return 0;
         default: commonScreenEvent(*ev, kScreenshotStep | kHelpStep); return 0;
@@ -183,6 +193,7 @@ std::vector<std::string> ruinSearchNarration(const RuinSearchRecord& r) {
 int ruinSearchLinesShown() { return gSearch.shown; }
 int ruinSearchLineCount() { return int(gSearch.lines.size()); }
 bool ruinSearchPictureShown() { return gSearch.picture; }
+bool ruinSearchDialogOpen() { return gSearchOpen; }
 
 bool openRuinSearchDialog(const RuinSearchRecord& r) {
     if (r.ruin < 0 || r.ruin >= kRuins) return false;
@@ -195,9 +206,10 @@ bool openRuinSearchDialog(const RuinSearchRecord& r) {
         gSearch.rewardLine = int(gSearch.lines.size()) - 1;
     }
     gSearch.picture = loadSearchPicture(ruin);
-    if (openScreenPopup(kRuinSearchLayout, searchEvent, searchRefresh, standardScreenCursor, standardScreenNotify,
-                        searchDraw) != 0)
+    if (openScreenPopup(kRuinSearchLayout, searchEvent, searchRefresh, standardScreenCursor, searchNotify, searchDraw) !=
+        0)
         return false;
+    gSearchOpen = true;
     xScreenStack.xDrawPopupFrame();
     xSetCtrlText(kSearchTitle, rec::nameOf(ruin.name).c_str());
     // The approach shows at once; each later line waits its ticks.

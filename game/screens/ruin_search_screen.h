@@ -31,6 +31,9 @@ inline constexpr int kRuinSearchHintBit = 0x80;
 // Opens the dialog for the record; false when it cannot open.
 bool openRuinSearchDialog(const RuinSearchRecord& r);
 
+// Whether the dialog is open (on top or covered).
+bool ruinSearchDialogOpen();
+
 // The lines the dialog tells for the record, on the state as it stands.
 std::vector<std::string> ruinSearchNarration(const RuinSearchRecord& r);
 // Lines of the narration shown so far, and all of them (tests).

@@ -45,6 +45,8 @@
 #include "game/screens/picture_fade.h"
 #include "game/screens/progress.h"
 #include "game/screens/ruin_search_screen.h"
+#include "game/screens/item_offer.h"
+#include "game/screens/sage_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/stack_panel.h"
@@ -214,6 +216,8 @@ struct ScreenPresenter final : GamePresenter {
         if (item >= 0 && item < kItems) ::addStatusMessage(rec::nameOf(g.Item[item].name).c_str(), kItemStatusTenths);
     }
     void openRuinSearchScreen(const RuinSearchRecord& record) override { openRuinSearchDialog(record); }
+    void openSageScreen(int army, int ruin) override { ::openSageScreen(army, ruin); }
+    bool openItemOfferScreen() override { return openItemOfferDialog(); }
     bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
     bool openTurnBannerScreen() override { return ::openTurnBannerScreen(); }
     void refreshTurnBanner() override { refreshTurnBannerScreen(); }

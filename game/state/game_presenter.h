@@ -81,6 +81,9 @@ struct GamePresenter {
     virtual void openRuinSearchScreen(const RuinSearchRecord& record) { (void)record; }
     // The sage of `ruin` received the searching hero's stack.
     virtual void openSageScreen(int army, int ruin) { (void)army, (void)ruin; }
+    // A side sold an item: the hero items screen, when it shows that side's
+    // heroes on top, lists again.
+    virtual void refreshHeroItemsScreen(int side) { (void)side; }
     virtual void playMusic(int situation, int variant, int force) { (void)situation, (void)variant, (void)force; }
     virtual void stopMusic() {}
     // Fades the figure colours of every loaded keyed picture (a look only;

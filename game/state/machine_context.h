@@ -41,6 +41,8 @@ struct ComputerTurnState;
 struct SetupPageState;
 struct ArmyPurchaseState;
 struct StartCityChoiceState;
+struct SageVisits;
+struct ItemOffer;
 
 struct MachineContext {
     xcNetSession* session;
@@ -67,6 +69,13 @@ struct MachineContext {
     // The hero offer this machine drew at a side's turn start, waiting for
     // its dialog (game/rules/heroes).
     std::shared_ptr<HeroOffer> heroOffer = nullptr;
+    // The sage visits of this turn, one per side, recorded as each search
+    // result applies (game/rules/sage), and the item offer this machine drew
+    // at a side's turn start, waiting for its dialog, with the turn in which
+    // each side bought one (game/rules/item_offer).
+    std::shared_ptr<SageVisits> sage = nullptr;
+    std::shared_ptr<ItemOffer> itemOffer = nullptr;
+    std::array<int32_t, 8> itemBoughtTurn{};
     // The network load's wait for the players' answers (game/rules/saved_game).
     std::shared_ptr<NetLoadState> netLoad = nullptr;
     // The computer player's progress, barriers and estimates

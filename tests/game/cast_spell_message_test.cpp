@@ -13,6 +13,7 @@
 #include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
 #include "game/rules/state_digest.h"
+#include "game/state/effects.h"
 #include "tests/game/effect_rules_fixture.h"
 
 namespace {
@@ -56,6 +57,15 @@ protected:
         g.Side[0].mana = 20;
         g.Side[0].manaMax = 40;
         plain = addArmy(0, 3, 3);
+        // The hero knows the spell; the host reads it from its file.
+        EffectRecord& knows = g.Hero[g.Army[caster].heroIndex()].effect[0];
+        knows = effect(20, 0, 0, "Raise");
+        SpellRecord file{};
+        rec::setName(file.name, "Raise");
+        file.manaCost = 4;
+        file.effect[0] = effect(22, 1, 6, "skeleton");
+        file.effect[1] = effect(13, 1);
+        ASSERT_TRUE(writeSpellFile("Raise", file));
     }
     void TearDown() override {
         gMachine.relay = RelayState{};
@@ -159,6 +169,7 @@ TEST_F(CastSpellMessage, RefusedCastsChangeNothing) {
     deliver(352, 1, raise(1));
     ASSERT_EQ(g_sent.size(), 1u);
     g.Side[0].control = 0;
+    freeArmySpellSlots(caster);  // a spell in force is not cast again
     g_sent.clear();
     deliver(352, 0, raise(1));
     ASSERT_EQ(g_sent.size(), 1u);

@@ -14,6 +14,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
+#include "game/state/map_file.h"
 #include "game/rules/hero_hire.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -310,8 +311,11 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // plays, at the host's own price, for the offer it computes, with
         // the move the effect granted (tests/game/city_tools_test.cpp).
         const bool cityTool = t.id == 339 || t.id == 375 || t.id == 398 || t.id == 490;
+        // Squares are answered only for the whole map or a sage's section
+        // (tests/integration/magic_items_machines_test.cpp).
+        const bool squares = t.id == 394;
         if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
-            !goldRule && !cityTool && !heroRule) {
+            !goldRule && !cityTool && !heroRule && !squares) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;
@@ -538,9 +542,12 @@ TEST_F(MessageCore, ARequestAndItsAnswerApplyInsideTheSend) {
     EXPECT_EQ(g.Side[0].gold, 250);
     ASSERT_EQ(g_sent.size(), 2u);
     EXPECT_EQ(g_sent[1].id, 461);
+    // Squares no sage gave are refused; the whole map is answered.
     sendRequestExploreRect(1, 0, 0, 3, 2);
+    EXPECT_FALSE(cell(2, 1).explored & 2) << "no sage gave these squares";
+    sendRequestExploreRect(1, 0, 0, gMapHeader.width, gMapHeader.height);
     EXPECT_TRUE(cell(2, 1).explored & 2);
-    EXPECT_FALSE(cell(3, 1).explored & 2);
+    EXPECT_TRUE(cell(gMapHeader.width - 1, gMapHeader.height - 1).explored & 2);
     sendRequestDisbandArmy(army2);
     EXPECT_FALSE(armyInUse(army2));
 }

@@ -55,6 +55,7 @@ protected:
         t.buildTime = 1;
         t.view = 1;
         gSummonables.count = 1;
+        ASSERT_TRUE(writeSpellFile("Raise", raiseSpell()));
     }
     void TearDown() override {
         net.reset();
@@ -80,6 +81,11 @@ protected:
         }
         hostHero = addHero(kHostSide, 3, 3, 0);
         clientHero = addHero(kClientSide, 10, 7, 1);
+        // Both heroes know the spell (the host reads it from its file).
+        for (int h : {0, 1}) {
+            g.Hero[h].effect[0].opcode = 20;
+            rec::setName(g.Hero[h].effect[0].name, "Raise");
+        }
         g.currentSide = kClientSide;
         xSetDiceState({99, false});
     }

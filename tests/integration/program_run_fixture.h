@@ -108,6 +108,7 @@ protected:
         const uint64_t until = clock().ms() + ms;
         while (clock().ms() < until) {
             loadtest::answerTurnBanner();
+            loadtest::declineItemOffer();
             if (done()) return true;
             xShellMsg m;
             if (xShellPeek(m)) {

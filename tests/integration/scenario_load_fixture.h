@@ -163,4 +163,19 @@ inline void answerTurnBanner() {
     key.xPost();
 }
 
+// The merchant's offer a turn start may make (popup 72) is declined, as a
+// player who wants nothing would: the turn's start goes on.
+inline void declineItemOffer() {
+    static bool declined = false;
+    if (xScreenStack.depth == 0 || xScreenStack.xGetScreenId() != 72) {
+        declined = false;
+        return;
+    }
+    if (declined) return;
+    declined = true;
+    xcEvent decline;
+    decline.xSet(xEV_ACTIVATED, 3, 0, 0, 0, 0, 0);
+    decline.xPost();
+}
+
 }  // namespace loadtest

@@ -86,6 +86,7 @@ void boxRefresh(xcScreen*) {}
 void probeTick() {
     Probe& p = g_probe;
     loadtest::answerTurnBanner();
+    loadtest::declineItemOffer();
     // A first turn's introduction (the text viewer, screen 48) comes up
     // over the main screen: closed by its Close button as a player would.
     // The clock is watched from the main screen's return after the first.
@@ -243,8 +244,9 @@ TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecond
     std::vector<uint32_t> cueAt;
     int cuesBefore = -1;
     for (const Sample& s : g_probe.samples) {
-        // The box open (the next turn's banner is a popup too).
-        if (s.at < 80'000 || s.popups != 1 || s.top == kTurnBannerScreen) continue;
+        // The box open (the next turn's banner and a merchant's offer are
+        // popups too).
+        if (s.at < 80'000 || s.popups != 1 || s.top == kTurnBannerScreen || s.top == 72) continue;
         if (s.cursor >= 17 && s.cursor <= 36 && (types.empty() || types.back() != s.cursor)) types.push_back(s.cursor);
         if (cuesBefore >= 0 && s.cues > cuesBefore) cueAt.push_back(s.at);
         cuesBefore = s.cues;
