@@ -13,6 +13,9 @@
 #include "game/rules/email_password.h"
 #include "game/rules/email_tally.h"
 #include "game/rules/email_turn.h"
+#include "game/rules/gold_transfers.h"
+#include "game/rules/item_offer.h"
+#include "game/rules/mercenaries.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
 #include "game/rules/preference_messages.h"
@@ -393,6 +396,12 @@ bool msgLoadGame(const char* name, int mode) {
     // stands otherwise).
     if (plainField(g.scenarioName, false)) setScenarioName(g.scenarioName);
     clearPathRecords();
+    // The host's once-a-turn answers belong to the turns played before: a
+    // loaded game plays its turns again, and each may again take its income,
+    // its mercenaries and its item.
+    resetGoldTransfers();
+    resetMercenaryAnswers();
+    resetItemOffers();
     if (hiddenMapOn() || fogOn()) presenter().loadStrategicPicture(hiddenMapOn());
     progress(6);
     if (mode == kLoadNetSaves) {

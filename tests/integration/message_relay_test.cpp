@@ -97,6 +97,10 @@ protected:
         // Side 1 is played on machine 1, whose requests spend its gold.
         g.Side[1].control = kControlHuman;
         g.Side[1].netPlayer = 1;
+        // Side 2 is machine 2's, whose requests for squares the host grants
+        // only for the whole map or a sage's section.
+        g.Side[2].control = kControlHuman;
+        g.Side[2].netPlayer = 2;
         xSetSeed(99);
     }
 
@@ -121,7 +125,7 @@ void MessageRelay::play(bool relay) {
         // Gold is only spent by a request (the host adds the rest itself).
         g_actors[1].script.push_back([i] { sendRequestAddGold(1, -(1 + i % 4)); });
         g_actors[2].script.push_back([] { sendAddMana(1, -30, 0); });
-        g_actors[2].script.push_back([i] { sendRequestExploreRect(2, i % 14, i % 10, 2, 2); });
+        g_actors[2].script.push_back([] { sendRequestExploreRect(2, 0, 0, gMapHeader.width, gMapHeader.height); });
     }
     g_game = true;
     auto quiet = [&] {
