@@ -213,7 +213,7 @@ bool formLongAttack() {
     if (!atkSideOk(side)) return false;
     const int attacks = atkCountAttacks();
     if (attacks >= kAtkMostLong) return false;
-    int bestCity = -1, bestTarget = -1, bestDistance = kAtkLongLimit + 1;
+    int bestCity = -1, bestTarget = -1, bestDistance = kAiFarAway;
     for (int t = 0; t < atkCities(); ++t) {
         if (!atkLive(t) || g.City[t].owner == side || !isEnemySide(g.City[t].owner)) continue;
         // A nearer pair than the best found so far lies within its distance.
