@@ -1,10 +1,12 @@
 #include "game/ai/computer_hooks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "game/ai/computer_turn.h"
+#include "game/ai/hatred.h"
 #include "game/ai/situation.h"
 #include "game/state/computer_turn_state.h"
 
@@ -59,7 +61,15 @@ void runAiDebugPhase(int key) {
         playComputerTurn();
         break;
     case 2: evaluateSituation(1); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 12: break;  // their planning and task names come later
+    case 8: {
+        computeHatredTable(side, true);
+        int16_t h[kSides];
+        for (int i = 0; i < kSides; ++i) h[i] = g.Diplomacy[i].firstValue[side];
+        setAiDebugLine(0, "%2d * %2d * %2d * %2d * %2d * %2d * %2d * %2d : Diplomacy Values", h[0], h[1], h[2], h[3], h[4],
+                       h[5], h[6], h[7]);
+        break;
+    }
+    case 3: case 4: case 5: case 6: case 7: case 9: case 12: break;  // their planning and task names come later
     case 11: clearAiDebugLines(); break;
     default:
         setAiDebugLine(0, "In AI Routines keystroke %d", key);
@@ -68,7 +78,25 @@ void runAiDebugPhase(int key) {
     g.Side[side].control = control;
 }
 
-void addDiplomacyCounter(int, int, int, int) {}
+void addDiplomacyCounter(int kind, int side, int other, int amount) {
+    constexpr int kHostileAct = 1, kGoldGiven = 2, kRazedOrSearched = 3;
+    constexpr int kGiftGoldTop = 64000;
+    constexpr int kCounterTop = 255;
+    // The neutral side keeps no counters and is no one's benefactor.
+    if (side < 0 || side >= kSides) return;
+    AiSideRecord& ai = g.AiSide[side];
+    if (kind == kRazedOrSearched) {
+        if (ai.grudge < kCounterTop) ++ai.grudge;
+        return;
+    }
+    if (other < 0 || other >= kSides || other == side) return;
+    if (kind == kHostileAct) {
+        if (ai.hostility[other] < kCounterTop) ++ai.hostility[other];
+    } else if (kind == kGoldGiven && amount > 0) {
+        const unsigned total = unsigned(ai.giftGold[other]) + unsigned(amount);
+        ai.giftGold[other] = uint16_t(std::min<unsigned>(total, kGiftGoldTop));
+    }
+}
 
 void countGoldGift(int from, int to, int amount) {
     constexpr int kGoldGiven = 2;

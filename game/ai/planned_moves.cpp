@@ -320,6 +320,13 @@ void attackOrderedCity() {
     deselect(side);
 }
 
+void squareNextToCity(int army, int city, int& x, int& y) {
+    x = y = 0;
+    if (!planCityOk(city)) return;
+    x = g.City[city].x, y = g.City[city].y;
+    if (armyInUse(army)) squareBesideCity(g.Army[army], g.City[city], x, y);
+}
+
 void declareWarBeforeAttack(int owner) {
     const int side = planSide();
     sendDiplomacyEvent(side, owner);

@@ -74,13 +74,14 @@ if(NOT rc EQUAL 0 OR NOT err MATCHES "\nai: [0-7] [0-9]+ [^\n]+ claimed by playe
   message(FATAL_ERROR "no claim in the trace of the first turn: status ${rc}, '${err}'")
 endif()
 # Every side's turn looks after its armies in the open and tidies each of
-# its cities (GRANDVEL: eight sides, two cities each).
+# its cities (GRANDVEL: eight sides, two cities each), a city whose
+# attackers set out once more.
 foreach(side RANGE 0 7)
   string(REGEX MATCHALL "ai: ${side} In doInitialRescue" rescues "${err}")
   string(REGEX MATCHALL "ai: ${side} \\[[0-9]+\\] cleanUpCity [0-9]+, '[^']+' Armies [0-9]+ heros [0-9]+ Garrison [0-8]" cleaned "${err}")
   list(LENGTH rescues nr)
   list(LENGTH cleaned nc)
-  if(NOT nr EQUAL 1 OR NOT nc EQUAL 2)
+  if(NOT nr EQUAL 1 OR nc LESS 2)
     message(FATAL_ERROR "side ${side}: ${nr} rescue and ${nc} clean-up lines in the first turn's trace")
   endif()
 endforeach()

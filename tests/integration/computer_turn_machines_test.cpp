@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/ai/ai_utilities.h"
+#include "game/ai/computer_hooks.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/game_computer_player.h"
 #include "game/frontend/setup_messages.h"
@@ -23,6 +25,7 @@
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/main_screen.h"
+#include "game/state/ai_side.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/stack_selection_record.h"
 #include "tests/game/turn_world.h"
@@ -116,6 +119,22 @@ protected:
         }
         g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].strength = 6;
         g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].hits = 2;
+    }
+
+    // Side 3's city (city 3 at (10, 2)) attacks side 2's city (city 2 at
+    // (7, 2)) with four slow armies on its square: the attack is checked in
+    // both phases (none is within reach); side 3 and side 1 are in the
+    // middle state, so the turn asks for war on side 1.
+    static void attackAndWar() {
+        for (int k = 0; k < 4; ++k) g.Army[addArmy(kCtComputerSide, 10, 2)].setBaseMoves(2);
+        AiSideRecord& ai = g.AiSide[kCtComputerSide];
+        ai.setUp = 1;
+        ai.questCity = kAiNoCity;
+        ai.cityTask[3] = 11;
+        ai.cityTarget[3] = 2;
+        ai.cityTurnsLeft[3] = 9;
+        g.Diplomacy[kCtComputerSide].state[1] = g.Diplomacy[1].state[kCtComputerSide] = 1;
+        g.Diplomacy[kCtComputerSide].proposal[1] = g.Diplomacy[1].proposal[kCtComputerSide] = 1;
     }
 
     std::unique_ptr<testnet::GameMachines> net;
@@ -292,6 +311,31 @@ TEST_F(ComputerTurnMachines, AHostLongerAtItsTurnThanTheQuietTimeKeepsEveryClien
         EXPECT_EQ(count(k, 427), kCtMachines) << "every player met at the second barrier";
         net->runAs(k, [] { EXPECT_EQ(playerCount(), kCtMachines); });
     }
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndChecksItsAttackEndsAlike) {
+    start(attackAndWar);
+    if (HasFatalFailure()) return;
+    static std::vector<std::string> trace;
+    trace.clear();
+    net->runAs(0, [] { gAiDebugLines = &trace; });
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(at(k, 405, kCtComputerSide) >= 0, true) << "side 3 asked for war";
+        net->runAs(k, [] {
+            EXPECT_EQ(g.Diplomacy[kCtComputerSide].proposal[1], 2);
+        });
+    }
+    gAiDebugLines = nullptr;
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const std::string& l) { return l.rfind("Phase 0 Checking 3 City City3 for attack Target City2", 0) == 0; }))
+        << "the host checked the attack on side 2's city";
+    net->expectAlike();
     const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
     EXPECT_EQ(digests[1], digests[0]);
     EXPECT_EQ(digests[2], digests[0]);

@@ -19,6 +19,7 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/ui/screen_stack.h"
+#include "game/ai/computer_turn.h"
 #include "game/screens/combat_options_dialog.h"
 #include "game/frontend/program_hooks.h"
 #include "game/screens/boxes.h"
@@ -147,8 +148,13 @@ protected:
         g_probe = Probe{};
         gSoundCueLog = &g_probe.cues;
         host().setCloseWhenScriptEnds(true);
+        // The clock is the human side's: the computer sides only start and
+        // pass their turns, which then take the same virtual time however
+        // the computer player plays.
+        setPassingSides(0xFE);
     }
     void TearDown() override {
+        setPassingSides(0);
         gSoundCueLog = nullptr;
         testenv::Headless::TearDown();
     }
