@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
 #include "game/rules/item_offer.h"
 #include "game/rules/sage.h"
