@@ -13,7 +13,7 @@ file(WRITE ${WORK}/play.txt
   "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 60000\n"
   "wait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 200\nclick 120 264\nwait 800\n"
   "move 264 264\nwait 100\ndown left 264 264\nwait 200\nmove 267 266\nwait 200\nup left 267 266\nwait 3000\n"
-  "click 617 137\nwait 2000\n")
+  "click 617 137\nscreen 14 120000\nwait 500\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/play.txt)

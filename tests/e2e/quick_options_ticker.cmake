@@ -39,7 +39,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "screen 10 3000\nwait 300\n"
     "move ${capital_${width}}\nwait 200\nclick ${capital_${width}}\nwait 200\nclick ${capital_${width}}\nwait 800\n"
     "move ${ruin_${width}}\nwait 100\ndown left ${ruin_${width}}\nwait 200\nup left ${ruin_${width}}\nwait 4000\n"
-    "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\nwait 500\nsettle 10 60000\nwait 500\n"
+    "char 115\nwait 3000\nsettle 10 60000\nwait 300\nchar 101\nscreen 14 120000\nwait 300\nsettle 10 60000\nwait 500\n"
     "move ${ruin_${width}}\nwait 200\nclick ${ruin_${width}}\nwait 800\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/play.txt)
   run_game("${width} x ${height}" 90 ${WORK}/game -a "-sTWINFEN")
