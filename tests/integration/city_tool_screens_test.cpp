@@ -34,25 +34,19 @@
 #include "game/state/stack_selection_record.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
-class CityToolScreens : public KitScreens {
+class CityToolScreens : public KitGameScreens {
 protected:
     void SetUp() override { KitScreens::SetUp(); }
     void start(int w, int h) {
-        resetGameGlobals();
-        registerMessageHandlers();
-        openEngine(w, h);
-        ASSERT_TRUE(xTextTable.xLoad());
-        xNetSession.xStartSolo();
-        xNetSession.receive = dispatchGameMessage;
-        ASSERT_EQ(openMainMenuScreen(), 0);
-        setDefaultRules(&gGameRules);
+        openKitGame(w, h);
+        if (HasFatalFailure()) return;
         gMapHeader = mapHeaderFor(16, 12, 4);
         for (int s = 0; s < 2; ++s) {
             g.Side[s].present = g.Side[s].playing = 1;
@@ -93,13 +87,6 @@ protected:
         rec::setName(merc.name, "Elf Archers");
         g.nGroup3Type[0] = 1;
         rebuildMapOwnership();
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static void city(int x, int y, int owner, const char* name, int level) {
         CityRecord& c = g.City[g.nCity++];

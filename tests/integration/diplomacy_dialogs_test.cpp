@@ -18,19 +18,19 @@
 #include "game/rules/dispatch.h"
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/state/game_record.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
 // Popup 85 (620 x 336) centred on 640 x 480; the buttons of row r at
 // y = 58 + 34 (r - 1), Peace at x 308 (44 wide), Agree at 514 (46 wide).
 constexpr int kPopupX = 10, kPopupY = 72;
 constexpr int kAllRealmsX = kPopupX + 180 + 60, kAllRealmsY = kPopupY + 298 + 13;
 
-class DiplomacyDialogs : public KitScreens {
+class DiplomacyDialogs : public KitGameScreens {
 protected:
     void SetUp() override {
         KitScreens::SetUp();
@@ -55,13 +55,6 @@ protected:
         g.Diplomacy[5].proposal[0] = 2;
         g.Diplomacy[0].changed = 1;
         g.currentSide = 0;
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static void click(int x, int y) {
         for (int i = 0; i < 100; ++i) xCheckEvent();

@@ -20,7 +20,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -29,11 +29,11 @@ namespace {
 using screeninput::activate;
 using screeninput::pump;
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
 constexpr int kHeroCount = 7;
 
-class HeroListScreen : public KitScreens {
+class HeroListScreen : public KitGameScreens {
 protected:
     void SetUp() override {
         KitScreens::SetUp();
@@ -91,13 +91,6 @@ protected:
             }
         }
         g.nItem = 3;
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static bool listOnTop() { return xScreenStack.xGetScreenId() == kHeroListScreen; }
     int heroes[kHeroCount] = {};

@@ -33,24 +33,18 @@
 #include "game/state/stack_selection_record.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
-class HeroScreensKit : public KitScreens {
+class HeroScreensKit : public KitGameScreens {
 protected:
     void start(int w, int h) {
-        resetGameGlobals();
-        registerMessageHandlers();
-        openEngine(w, h);
-        ASSERT_TRUE(xTextTable.xLoad());
-        xNetSession.xStartSolo();
-        xNetSession.receive = dispatchGameMessage;
-        ASSERT_EQ(openMainMenuScreen(), 0);
-        setDefaultRules(&gGameRules);
+        openKitGame(w, h);
+        if (HasFatalFailure()) return;
         gMapHeader = mapHeaderFor(16, 12, 4);
         for (int s = 0; s < 2; ++s) {
             g.Side[s].present = g.Side[s].playing = 1;
@@ -109,13 +103,6 @@ protected:
         g.Quest[0].kind = 1;
         g.Quest[0].target = 0;
         rebuildMapOwnership();
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static void pump() {
         for (int i = 0; i < 100; ++i) xCheckEvent();

@@ -25,7 +25,7 @@
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/world_lookups.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -34,7 +34,7 @@ namespace {
 using screeninput::activate;
 using screeninput::pump;
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
 std::vector<int> g_sent;
 int recordAndDispatch(MsgRecord* m) {
@@ -42,7 +42,7 @@ int recordAndDispatch(MsgRecord* m) {
     return dispatchGameMessage(m);
 }
 
-class HireHeroScreen : public KitScreens {
+class HireHeroScreen : public KitGameScreens {
 protected:
     void SetUp() override {
         KitScreens::SetUp();
@@ -78,13 +78,6 @@ protected:
         }
         setDefaultRules(nullptr);
         gTurnOrder.currentSide = 0;
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static int16_t stateOf(int32_t id) {
         auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));

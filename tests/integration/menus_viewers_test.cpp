@@ -38,7 +38,7 @@
 #include "game/state/record_io.h"
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -46,11 +46,11 @@ namespace {
 
 using namespace screeninput;
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
 namespace fs = std::filesystem;
 
-class MenusViewers : public KitScreens {
+class MenusViewers : public KitGameScreens {
 protected:
     void SetUp() override {
         KitScreens::SetUp();
@@ -62,13 +62,6 @@ protected:
         xNetSession.xStartSolo();
         xNetSession.receive = dispatchGameMessage;
         ASSERT_EQ(openMainMenuScreen(), 0);
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
 
     static void type(const std::string& text) {

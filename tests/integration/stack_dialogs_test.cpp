@@ -34,7 +34,7 @@
 #include "game/state/record_io.h"
 #include "game/state/side_sets.h"
 #include "game/state/world_lookups.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -43,14 +43,14 @@ namespace {
 using screeninput::activate;
 using screeninput::pump;
 
-using screentest::KitScreens;
+using screentest::KitGameScreens;
 
 struct Size {
     int w, h;
 };
 const Size kSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
 
-class StackDialogs : public KitScreens {
+class StackDialogs : public KitGameScreens {
 protected:
     void SetUp() override { KitScreens::SetUp(); }
     // The engine at a size, side 0 with `n` armies at (3, 3), the first
@@ -98,13 +98,6 @@ protected:
         }
         rebuildMapOwnership();
         selectStack(0, armies[0], false, false, false, false);
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : -1; }
     static int16_t state(int32_t id) {
