@@ -5,6 +5,7 @@
 #include "game/ai/attacks.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/hatred.h"
+#include "game/rules/diplomacy.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr int kDipPeace = 0;
-constexpr int kDipMiddle = 1;
-constexpr int kDipWar = 2;
 constexpr int kDipKindTwo = 2;
 constexpr int kDipGoalGame = 4;
 constexpr int kDipCapitalsGame = 6;
@@ -49,7 +47,7 @@ void declareWarOnAll() {
     const int side = dipSide();
     if (!dipSideOk(side)) return;
     for (int i = kSides - 1; i >= 0; --i)
-        if (dipOther(i, side)) setDiplomacyState(i, kDipWar);
+        if (dipOther(i, side)) setDiplomacyState(i, kDiplomacyWar);
 }
 
 void decideHillDiplomacy() {
@@ -65,7 +63,7 @@ void decideHillDiplomacy() {
     for (int i = kSides - 1; i >= 0; --i) {
         if (!dipOther(i, side)) continue;
         const bool war = i == holder || (count[side] > kDipHillManyCities && count[i] <= kDipHillSmallSide);
-        setDiplomacyState(i, war ? kDipWar : kDipMiddle);
+        setDiplomacyState(i, war ? kDiplomacyWar : kDiplomacyNeutral);
     }
 }
 
@@ -84,7 +82,7 @@ void decideDiplomacy() {
     if (!(g.Options.byte[7] & kDipOptionBit)) return;
     const DiplomacyRecord& mine = g.Diplomacy[side];
     bool atWar[kSides] = {};
-    for (int i = kSides - 1; i >= 0; --i) atWar[i] = mine.state[i] == kDipWar && i == enemy;
+    for (int i = kSides - 1; i >= 0; --i) atWar[i] = mine.state[i] == kDiplomacyWar && i == enemy;
     int count[kSidesWithNeutral];
     dipCountCities(count);
     clearAiDebugLines();
@@ -104,17 +102,17 @@ void decideDiplomacy() {
             const int bias = mine.secondValue[k];
             if (traced)
                 setAiDebugLine(line++ % kAiDebugLines, "Diplomacy Player %d atWar (%d) Allied %d", k, atWar[k] ? 1 : 0,
-                               mine.state[k] == kDipPeace ? 1 : 0);
-            if (!atWar[k] && mine.state[k] == kDipPeace) continue;
+                               mine.state[k] == kDiplomacyPeace ? 1 : 0);
+            if (!atWar[k] && mine.state[k] == kDiplomacyPeace) continue;
             const bool computers = g.Side[side].control == kDipKindTwo && g.Side[k].control == kDipKindTwo;
             const int roll = computers ? 0 : localRoll(1, 4, -1);
-            if (atWar[k]) setDiplomacyState(k, kDipWar);
-            else if (roll == 0 && bias <= 0) setDiplomacyState(k, kDipMiddle);
+            if (atWar[k]) setDiplomacyState(k, kDiplomacyWar);
+            else if (roll == 0 && bias <= 0) setDiplomacyState(k, kDiplomacyNeutral);
         }
         if (count[kNeutralSide] <= kDipFewNeutral && count[side] >= kDipManyCities)
             for (int k = kSides - 1; k >= 0; --k)
-                if (dipOther(k, side) && mine.state[k] != kDipPeace && count[k] <= kDipSmallSide)
-                    setDiplomacyState(k, kDipWar);
+                if (dipOther(k, side) && mine.state[k] != kDiplomacyPeace && count[k] <= kDipSmallSide)
+                    setDiplomacyState(k, kDiplomacyWar);
     }
     for (int k = kSides - 1; k >= 0; --k) {
         const int bias = mine.secondValue[k];
@@ -122,7 +120,7 @@ void decideDiplomacy() {
         const int hatred = g.Diplomacy[k].firstValue[side];
         if (traced)
             setAiDebugLine(line++ % kAiDebugLines, "Permanent Diplomacy Player %d bias %d hatred %d", k, bias, hatred);
-        if (bias < 0 && hatred == 0 && !atWar[k]) setDiplomacyState(k, kDipPeace);
-        if (bias > 0 && hatred >= kDipBiasHatred) setDiplomacyState(k, kDipWar);
+        if (bias < 0 && hatred == 0 && !atWar[k]) setDiplomacyState(k, kDiplomacyPeace);
+        if (bias > 0 && hatred >= kDipBiasHatred) setDiplomacyState(k, kDiplomacyWar);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
+#include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/rule_queries.h"
 #include "game/state/computer_turn_state.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kHatePeaceState = 0;
-constexpr int kHateMiddleState = 1;
-constexpr int kHateWarState = 2;
 constexpr int kHateKindTwo = 2;
 constexpr int kHateTopValue = 100;
 constexpr uint8_t kHateGreatestBit = 0x01;  // option byte 7
@@ -104,13 +102,13 @@ void computeHatredTable(int S, bool trace) {
         HateRow r;
         for (int i = 0; i < kSides; ++i) {
             if (i == S || !sideInPlay(i)) continue;
-            if (hateState(S, i) == kHatePeaceState) r.add[i] += kHatePeace;
-            if (hateState(S, i) == kHateWarState) r.add[i] += kHateWar;
+            if (hateState(S, i) == kDiplomacyPeace) r.add[i] += kHatePeace;
+            if (hateState(S, i) == kDiplomacyWar) r.add[i] += kHateWar;
             if (g.Diplomacy[i].proposal[S] == 0) r.add[i] += kHateNoContact;
             for (int j = 0; j < kSides; ++j) {
-                if (j == i || j == S || !sideInPlay(j) || hateState(S, j) != kHatePeaceState) continue;
-                if (hateState(i, j) == kHatePeaceState) r.add[i] += kHatePeaceWithFriend;
-                if (hateState(i, j) == kHateWarState) r.add[i] += kHateWarWithFriend;
+                if (j == i || j == S || !sideInPlay(j) || hateState(S, j) != kDiplomacyPeace) continue;
+                if (hateState(i, j) == kDiplomacyPeace) r.add[i] += kHatePeaceWithFriend;
+                if (hateState(i, j) == kDiplomacyWar) r.add[i] += kHateWarWithFriend;
             }
         }
         apply(r, "Diplomatic linked");
@@ -127,8 +125,8 @@ void computeHatredTable(int S, bool trace) {
                 const int acts = ai[f].hostility[i];
                 if (acts <= 0) continue;
                 const int state = hateState(S, i);
-                const int weight = state == kHatePeaceState    ? kHateHostility
-                                   : state == kHateMiddleState ? kHateHostilityMiddle
+                const int weight = state == kDiplomacyPeace    ? kHateHostility
+                                   : state == kDiplomacyNeutral ? kHateHostilityMiddle
                                                                : kHateHostilityWar;
                 r.add[f] += acts * weight;
             }
@@ -162,7 +160,7 @@ void computeHatredTable(int S, bool trace) {
             if (claim == S) {
                 r.add[owner] += kHateHoldsMyClaim;
                 ++held;
-            } else if (hateState(S, claim) == kHatePeaceState) {
+            } else if (hateState(S, claim) == kDiplomacyPeace) {
                 r.add[owner] += kHateHoldsFriendClaim;
                 ++friends;
             }
@@ -177,7 +175,7 @@ void computeHatredTable(int S, bool trace) {
         for (int i = 0; i < kSides; ++i) {
             if (i == S || !sideInPlay(i)) continue;
             const int grudge = ai[i].grudge;
-            if (grudge > 0) r.add[i] += grudge * (hateState(S, i) != kHatePeaceState ? kHateGrudge : kHateGrudgeAtPeace);
+            if (grudge > 0) r.add[i] += grudge * (hateState(S, i) != kDiplomacyPeace ? kHateGrudge : kHateGrudgeAtPeace);
         }
         apply(r, "Razed hatred");
     }
@@ -240,10 +238,10 @@ void updateDiplomacyStates() {
         if (i == side || !sideInPlay(i)) continue;
         const int state = hateState(side, i);
         if (hateHuman(i)) {
-            if (state != kHateWarState && !(g.surrenderShown && state == kHatePeaceState))
-                setDiplomacyState(i, kHateWarState);
-        } else if (state != kHatePeaceState && (g.surrenderShown || g.Side[side].control == kHateKindTwo)) {
-            setDiplomacyState(i, kHatePeaceState);
+            if (state != kDiplomacyWar && !(g.surrenderShown && state == kDiplomacyPeace))
+                setDiplomacyState(i, kDiplomacyWar);
+        } else if (state != kDiplomacyPeace && (g.surrenderShown || g.Side[side].control == kHateKindTwo)) {
+            setDiplomacyState(i, kDiplomacyPeace);
         }
     }
 }
