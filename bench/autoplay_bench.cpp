@@ -43,6 +43,7 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/host.h"
+#include "engine/shell.h"
 #include "engine/tavr.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
@@ -122,6 +123,11 @@ bool openEngine() {
     std::filesystem::current_path(THN3_GAME_DIR);
     xResFile.xSetName("DATA\\THN3.RES");
     if (xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr) != 0) return false;
+    // The window has the focus and its messages go to the shell, as the
+    // program's do once it is shown: the engine's timer (the stack moves'
+    // steps among others) ticks only then.
+    xShellSetWindowProc(xShellWindowProc);
+    xShell.active = 1;
     registerGamePaths();
     setPictureService(nullptr);
     xNetSession.xStartSolo();
