@@ -143,6 +143,9 @@ TEST_P(HeroItemsScreen, AnArtifactIsNotListedAndTheSecondRowSellsTheSecondItem) 
     pressRow(1, 1);
     ASSERT_EQ(xScreenStack.xGetScreenId(), kItemInfoLayout);
     EXPECT_EQ(textOf(1), "Silver Ring");
+    EXPECT_EQ(textOf(6), itemEffectLines(ring).single) << "one effect: the single line";
+    EXPECT_NE(textOf(6), "");
+    EXPECT_EQ(textOf(3), "");
     screeninput::post(xEV_LEFT_OUTSIDE, 0, 0, 0);
     pump();
     ASSERT_TRUE(onTop());
@@ -221,7 +224,7 @@ TEST_P(HeroItemsScreen, AMapClickPicksTheNearestHeroTheEarlierOfEquals) {
     }
 }
 
-TEST_P(HeroItemsScreen, ABattleOnTheShownHerosSquareClosesItWhenUncovered) {
+TEST_P(HeroItemsScreen, ABattleOnTheShownHerosSquareOrItsFallClosesItAtOnceOrWhenUncovered) {
     ASSERT_TRUE(openHeroItemsScreen());
     pump();
     runSquareChangeHooks(15, 5, 0);  // another hero's square
@@ -242,6 +245,17 @@ TEST_P(HeroItemsScreen, ABattleOnTheShownHerosSquareClosesItWhenUncovered) {
     ASSERT_TRUE(openHeroItemsScreen());
     runSquareChangeHooks(5, 5, 1);
     EXPECT_FALSE(onTop());
+
+    // A shown hero that fell in the battle goes with its screen; the
+    // others stay listed for the next opening.
+    ASSERT_TRUE(openHeroItemsScreen());
+    const ArmyRecord fallen = g.Army[first];
+    deleteArmy(first, false);
+    runSquareChangeHooks(fallen.x, fallen.y, 1);
+    EXPECT_FALSE(onTop());
+    ASSERT_TRUE(openHeroItemsScreen());
+    EXPECT_EQ(heroItemsShown().army, second);
+    EXPECT_EQ(heroItemsShown().count, 2);
 }
 
 TEST_P(HeroItemsScreen, KeyIOpensItOnlyWithTheSidesSetUpByte) {
@@ -256,6 +270,28 @@ TEST_P(HeroItemsScreen, KeyIOpensItOnlyWithTheSidesSetUpByte) {
     pump();
     EXPECT_TRUE(onTop());
     resetKeyBindings();
+}
+
+TEST_P(HeroItemsScreen, TheDescriptionIsPlacedAtAPointOnlyWhenBothCoordinatesAreGiven) {
+    ASSERT_TRUE(openItemInfoScreen(sword, -1, -1));
+    const int layoutX = xScreenStack.xCurrentScreen()->x, layoutY = xScreenStack.xCurrentScreen()->y;
+    xScreenStack.xClosePopup();
+    struct Case {
+        int x, y;
+        bool placed;
+    } cases[] = {{-1, 150, false}, {200, -1, false}, {-1, -1, false}, {200, 150, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(openItemInfoScreen(sword, c.x, c.y));
+        const xcScreen* s = xScreenStack.xCurrentScreen();
+        if (c.placed) {
+            EXPECT_EQ(s->x + 320 / 2, 200);
+            EXPECT_EQ(s->y + 200 / 2, 150);
+        } else {
+            EXPECT_EQ(s->x, layoutX) << c.x << "," << c.y;
+            EXPECT_EQ(s->y, layoutY) << c.x << "," << c.y;
+        }
+        xScreenStack.xClosePopup();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HeroItemsScreen, ::testing::Values(640, 800, 1024));
