@@ -373,7 +373,20 @@ void closeHeroItemsAt(int x, int y) {
     // A hero that fell there no longer stands anywhere: its screen goes too.
     const int a = gHi.army;
     const bool gone = a < 1 || a >= hiArmyTop() || !hiSideHero(gHi.side, a);
-    if (!gone && (g.Army[a].x != x || g.Army[a].y != y)) return;
+    if (!gone && (g.Army[a].x != x || g.Army[a].y != y)) {
+        // Another of the side's heroes may have fallen there: count again.
+        gHi.count = 0;
+        for (int b = 1; b < hiArmyTop(); ++b) {
+            if (!hiSideHero(gHi.side, b)) continue;
+            if (b == a) gHi.position = gHi.count;
+            ++gHi.count;
+        }
+        hiShowOnMap();
+        xMarkCtrlDirty(kHiMap);
+        hiFill();
+        hiRefresh(nullptr);
+        return;
+    }
     xScreenStack.xClosePopup();
     addStatusMessage(xTextTable.xGetText(kHiBattleText, 0), kHiBattleTenths);
     addStatusMessage(xTextTable.xGetText(kHiBattleText, 1), kHiClosedTenths);

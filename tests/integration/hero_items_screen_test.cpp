@@ -225,10 +225,24 @@ TEST_P(HeroItemsScreen, AMapClickPicksTheNearestHeroTheEarlierOfEquals) {
 }
 
 TEST_P(HeroItemsScreen, ABattleOnTheShownHerosSquareOrItsFallClosesItAtOnceOrWhenUncovered) {
+    gStackSelection[0].leader = int16_t(third);
     ASSERT_TRUE(openHeroItemsScreen());
     pump();
-    runSquareChangeHooks(15, 5, 0);  // another hero's square
-    EXPECT_TRUE(onTop());
+    // Another hero falls: the screen stays on the shown one and counts again.
+    const ArmyRecord other = g.Army[second];
+    deleteArmy(second, false);
+    runSquareChangeHooks(other.x, other.y, 0);
+    ASSERT_TRUE(onTop());
+    EXPECT_EQ(heroItemsShown().army, third);
+    EXPECT_EQ(heroItemsShown().position, 1);
+    EXPECT_EQ(heroItemsShown().count, 2);
+    EXPECT_EQ(textOf(kCount), formatTextNumbers(xTextTable.xGetText(21, 0), {2, 2}));
+    EXPECT_EQ(reportMap().getModeParam(), 2);
+    activate(kClose);
+    gStackSelection[0].leader = 0;
+
+    ASSERT_TRUE(openHeroItemsScreen());
+    pump();
     // The description covers the screen while the battle is fought.
     ASSERT_TRUE(openItemInfoScreen(sword, -1, -1));
     pump();
@@ -254,8 +268,8 @@ TEST_P(HeroItemsScreen, ABattleOnTheShownHerosSquareOrItsFallClosesItAtOnceOrWhe
     runSquareChangeHooks(fallen.x, fallen.y, 1);
     EXPECT_FALSE(onTop());
     ASSERT_TRUE(openHeroItemsScreen());
-    EXPECT_EQ(heroItemsShown().army, second);
-    EXPECT_EQ(heroItemsShown().count, 2);
+    EXPECT_EQ(heroItemsShown().army, third);
+    EXPECT_EQ(heroItemsShown().count, 1);
 }
 
 TEST_P(HeroItemsScreen, KeyIOpensItOnlyWithTheSidesSetUpByte) {
