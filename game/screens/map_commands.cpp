@@ -121,6 +121,13 @@ bool mayAskForQuest(int side) {
     return city >= 0 && city < g.nCity && g.City[city].status != 0;
 }
 
+// Command 30: a hero of the side stands on the map.
+bool heroOnMap(int side) {
+    for (int a = 1; a < g.nArmy && a < kArmySlots; ++a)
+        if (armyInUse(a) && g.Army[a].isHero() && g.Army[a].owner() == side && g.Army[a].x >= 0) return true;
+    return false;
+}
+
 void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
 
 void scrollMap(int dx, int dy) {
@@ -225,6 +232,9 @@ void runCommand(int n, int s) {
         if (unlocked && validSide(s) && gStackSelection[s].hero > 0) openHeroAbilitiesScreen(gStackSelection[s].hero, 0);
         break;
     case kCmdItemList: openItemListScreen(); break;
+    case kCmdHeroItems:
+        if (unlocked && validSide(s) && g.Side[s].setupByte && heroOnMap(s)) openScreenByTable(kSlotHeroItems);
+        break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;
     case kCmdCityHistory: openCityHistoryScreen(); break;

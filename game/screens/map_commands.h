@@ -47,6 +47,7 @@ enum MapCommand : int {
     kCmdSearchRuin = 24,
     kCmdHeroList = 26,
     kCmdHeroReport = 28,
+    kCmdHeroItems = 30,
     kCmdArmyTypesReport = 45,
     kCmdHeroTypesReport = 46,
     kCmdHeroAbilities = 66,

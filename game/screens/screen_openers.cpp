@@ -17,6 +17,7 @@
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hero_reports.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/quest_screens.h"
 #include "game/state/stack_selection_record.h"
 #include "game/screens/army_type_order.h"
@@ -67,6 +68,7 @@ void openQuestRequest(const OpenerPlace&) {
 }
 void openCurrentQuest(const OpenerPlace&) { openQuestScreen(); }
 void openHeroReport(const OpenerPlace&) { openHeroReportScreen(); }
+void openHeroItems(const OpenerPlace&) { openHeroItemsScreen(); }
 void openSelectedHeroAbilities(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides && gStackSelection[side].hero > 0)
@@ -104,6 +106,7 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotCurrentQuest] = openCurrentQuest;
     t[kSlotHeroReport] = openHeroReport;
     t[kSlotHeroAbilities] = openSelectedHeroAbilities;
+    t[kSlotHeroItems] = openHeroItems;
     return t;
 }
 

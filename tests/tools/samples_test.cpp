@@ -255,11 +255,14 @@ TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {
     struct Control {
         const char* folder;
         int16_t side0, side1;
+        uint8_t heroItems;  // the sides' second set-up byte
     };
-    for (Control c : {Control{"TWINFEN", -1, 1}, Control{"TWINFENA", 0, 1}}) {
+    for (Control c : {Control{"TWINFEN", -1, 1, 1}, Control{"TWINFENA", 0, 1, 0}}) {
         SCOPED_TRACE(c.folder);
         ASSERT_TRUE(setScenarioName(c.folder));
         ASSERT_TRUE(readScenarioSides());
+        EXPECT_EQ(g.Side[0].setupByte, c.heroItems);
+        EXPECT_EQ(g.Side[1].setupByte, c.heroItems);
         EXPECT_EQ(g.Side[0].control, c.side0);
         EXPECT_EQ(g.Side[1].control, c.side1);
         EXPECT_FALSE(g.Side[2].present);

@@ -104,6 +104,7 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     s.bareCities = f.num("bare_cities", 0, 0, 1);
     s.advisors = f.num("advisors", 1, 0, 1);
     s.mercenaries = f.num("mercenaries", 0, 0, 1);
+    s.heroItems = f.num("hero_items", 0, 0, 1);
 }
 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
@@ -113,7 +114,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
             "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
-            "mercenaries"});
+            "mercenaries", "hero_items"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -697,6 +698,7 @@ private:
             r.gold = side == kNeutralSide ? 0 : s_.gold;
             r.armySet = set.armySet;
             if (side != kNeutralSide && s_.mercenaries) r.setupBytes[0] = 1;
+            if (side != kNeutralSide && s_.heroItems) r.setupBytes[1] = 1;
         }
         return writeSidesFile(sides) || fail("SIDES.DAT cannot be written");
     }

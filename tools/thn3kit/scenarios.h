@@ -54,6 +54,9 @@ struct ScenarioSource {
     // Every side of the scenario may be offered mercenaries (SIDES.DAT's
     // first set-up byte, the side's mercenary flag).
     bool mercenaries = false;
+    // Every side's heroes may sell items on the hero items screen (SIDES.DAT's
+    // second set-up byte).
+    bool heroItems = false;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;
