@@ -43,6 +43,7 @@ TEST_F(HomeCities, Step11GivesEachFreeArmyTheNearestStandingCity) {
         {"with an order it keeps its home", kAi, 3, 2, 7, 55},
         {"another side's army", 0, 3, 2, 0, 55},
         {"a hero too", kAi, 13, 2, 0, east, true},
+        {"on its way to a city by vectoring", kAi, -2, -2, 0, 55},
     };
     for (Case& c : cases) {
         c.id = c.hero ? addHero(kAi, c.x, c.y, 4) : c.side == kAi ? ours(c.x, c.y) : addArmy(c.side, c.x, c.y);
