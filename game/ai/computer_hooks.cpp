@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/ai/ai_utilities.h"
+#include "game/ai/city_links.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/hatred.h"
 #include "game/ai/situation.h"
@@ -54,7 +56,11 @@ void runAiDebugPhase(int key) {
     // side had comes back after it.
     const int16_t control = g.Side[side].control;
     g.Side[side].control = 2;
-    if (phase != 2 && phase != 9 && phase != 11) evaluateSituation(0);
+    if (phase != 2 && phase != 9 && phase != 11) {
+        evaluateSituation(0);
+        assignArmyHomeCities();
+        if (!computerTurnState().cityLinksBuilt) buildCityLinks();
+    }
     switch (phase) {
     case 1:
         computerTurnState().aiDebugMode = 0;

@@ -82,6 +82,7 @@ void stepCleanUpCities() { cleanUpCities(); }
 void stepOwnership() { rebuildMapOwnership(); }
 void stepAgeCityTasks() { updateCityTaskAges(1); }
 void stepEvaluate() { evaluateSituation(0); }
+void stepHomeCities() { assignArmyHomeCities(); }
 void stepReviewCities() { reviewCityStatus(cs().aiSide); }
 void stepVectoring() { vectorProduction(); }
 void stepNeutralPhase() { runNeutralPhase(); }
@@ -100,7 +101,7 @@ void stepAttacks() {
 }
 void stepDecideDiplomacy() { decideDiplomacy(); }
 
-// Steps 7 and 11 come with the planning they run.
+// Step 7 comes with the planning it runs.
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
 }
@@ -108,7 +109,7 @@ void stepCityLinks() {
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
     {5, stepDiplomacyStates}, {6, stepAggression}, {7, nullptr},         {8, stepOwnership},
-    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, stepMoveArmies},
+    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, stepHomeCities},  {12, stepMoveArmies},
     {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, stepAttacks},
     {17, stepVectoring},    {18, stepNeutralPhase}, {19, stepProduction}, {20, stepDecideDiplomacy},
     {21, stepBuildUp},      {22, stepEndProgress},
