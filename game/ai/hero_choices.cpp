@@ -493,7 +493,6 @@ bool hcCastOne(int army, HcSpellFiles& files) {
     const int side = g.Army[army].owner();
     if (!hcSide(side) || g.Side[side].control == 0) return false;
     const HeroRecord& hero = g.Hero[g.Army[army].heroIndex()];
-
     computeSideMana();
     const int d = gTally.manaIncome[side] - gTally.spellUpkeep[side];
     int budget = 0;

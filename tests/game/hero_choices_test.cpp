@@ -307,6 +307,7 @@ TEST_F(HeroChoices, TheSagesRewardByOptionsOffersAndHiddenCities) {
         {"neither option: the gold", 0, 0, {3, 4, 5}, kSageGold},
         {"treasure and mana are never chosen", 0, kOptionRuinKnowledge, {1, 2, 1, 2, 7}, kSageGold},
         {"an item, allies or something unusual is", 0, kOptionRuinKnowledge, {1, 4}, kSageKnowledge},
+        {"an item is rated too", 0, kOptionRuinKnowledge, {2, 3}, kSageKnowledge},
         {"hidden map without hidden cities: the gold", kOptionHiddenMap, 0, {}, kSageGold},
     };
     for (const Case& c : cases) {
@@ -320,6 +321,9 @@ TEST_F(HeroChoices, TheSagesRewardByOptionsOffersAndHiddenCities) {
         EXPECT_EQ(choice, c.choice);
         EXPECT_EQ(index, c.choice == kSageKnowledge ? 1 : 0);
     }
+    // The item's line is the trace's fixed text: no item is looked up by an
+    // index the list does not hold.
+    EXPECT_TRUE(traced("g.Item[l_psl->nItem[k]].szName ["));
     // A count past the list's room reads no further than its 16 places.
     g.Options.byte[7] = kOptionRuinKnowledge;
     g.Options.byte[2] = 0;
