@@ -12,8 +12,6 @@
 #include "game/ai/situation.h"
 #include "game/state/computer_turn_state.h"
 
-#include "game/rules/message_senders.h"
-#include "game/rules/quests.h"
 #include "game/state/game_record.h"
 #include "engine/core/timer.h"
 
@@ -107,14 +105,6 @@ void addDiplomacyCounter(int kind, int side, int other, int amount) {
 void countGoldGift(int from, int to, int amount) {
     constexpr int kGoldGiven = 2;
     addDiplomacyCounter(kGoldGiven, to, from, amount);
-}
-
-void grantQuestReward(int side) {
-    if (side < 0 || side >= kSides) return;
-    const QuestRecord quest = g.Quest[side];
-    QuestReward offer{};
-    if (!generateRewardOffer(quest.heroArmy, quest.level, &offer, nullptr, 0)) return;
-    sendRequestQuestReward(side, offer.kind, offer.object, offer.amount, offer.fourth);
 }
 
 void pauseAiDebug(int time) {

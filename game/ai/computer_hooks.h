@@ -18,10 +18,6 @@ void addDiplomacyCounter(int kind, int side, int other, int amount);
 // A computer side `to` received the gold `from` promised it: its counter of
 // gold given by `from` (kind 2) grows by the amount.
 void countGoldGift(int from, int to, int amount);
-// A computer side's quest succeeded: one reward offer for its quest's hero
-// and level, asked of the host (RequestQuestReward, 372). Nothing when no
-// offer can be made.
-void grantQuestReward(int side);
 // In debug mode holds the debug view for `time` tenths of a second or until
 // a key, a hot-area press or a click; otherwise returns at once.
 void pauseAiDebug(int time);
