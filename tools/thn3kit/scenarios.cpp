@@ -101,6 +101,7 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     }
     if (!s.placedHeroes.empty() && !s.heroes) diag.error(r.at, "hero_squares needs heroes=1");
     s.goldRuins = f.num("gold_ruins", 0, 0, 1);
+    s.sageRuin = f.num("sage_ruin", 0, 0, 1);
     s.bareCities = f.num("bare_cities", 0, 0, 1);
     s.advisors = f.num("advisors", 1, 0, 1);
     s.mercenaries = f.num("mercenaries", 0, 0, 1);
@@ -114,7 +115,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
             "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
-            "mercenaries", "hero_items"});
+            "mercenaries", "hero_items", "sage_ruin"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -183,6 +184,10 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     }
     compileLayout(f, s, diag);
     if (!s.files.count("RUIN") && s.plan.ruins) diag.error(r.at, "ruins need the file RUIN");
+    if (s.sageRuin && (s.plan.ruins < 1 || s.hiddenRuin || s.allyRuin))
+        diag.error(r.at, "sage_ruin takes the first ruin: it needs one, and no hidden or ally ruin");
+    if (s.sageRuin && !s.files.count("ITEM"))
+        diag.error(r.at, "sage_ruin needs the file ITEM: the game decides what ruins hold as it sets up the items");
     if (!s.files.count("SITE") && s.plan.sites) diag.error(r.at, "sites need the file SITE");
     if (s.files.count("ITEM") && s.items.empty()) diag.error(r.at, "the file ITEM needs items");
 }
@@ -492,7 +497,11 @@ private:
             r.y = int16_t(made_.ruins[i].y);
             r.guardianChoice = -1;
             r.allowMana = r.allowGold = r.allowItem = r.allowSage = r.allowAllies = 1;
-            if (s_.goldRuins) {
+            if (i == 0 && s_.sageRuin) {
+                // Unguarded, in plain sight, a sage alone.
+                r.guardianChoice = -2;
+                r.allowMana = r.allowGold = r.allowItem = r.allowAllies = 0;
+            } else if (s_.goldRuins) {
                 // Unguarded, in plain sight, holding gold alone.
                 r.guardianChoice = -2;
                 r.allowMana = r.allowItem = r.allowSage = r.allowAllies = 0;
@@ -890,6 +899,7 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
         if (!seen) diag.error(Origin{path}, "no scenario record");
         if (!s.reward.name.empty() && s.plan.ruins < int(s.hiddenRuin) + int(s.allyRuin) + 1)
             diag.error(Origin{path}, "a reward needs a ruin of its own");
+        if (!s.reward.name.empty() && s.sageRuin) diag.error(Origin{path}, "a reward and sage_ruin want one ruin");
         if (s.files.count("INTRO") && s.intro.empty()) diag.error(Origin{path}, "the file INTRO needs an intro");
         if (s.files.count("RESIGN") != !s.resign.empty())
             diag.error(Origin{path}, "the file RESIGN and a resign record go together");

@@ -46,6 +46,8 @@ struct ScenarioSource {
     std::vector<PlacedStack> stacks;
     std::vector<PlacedHero> placedHeroes;
     bool goldRuins = false;
+    // The first ruin unguarded, in plain sight, holding a sage alone.
+    bool sageRuin = false;
     // Cities with nothing to build, so that none starts with a garrison.
     bool bareCities = false;
     // The sides named by their advisors (SIDES.DAT's picture names); 0 leaves
