@@ -12,6 +12,7 @@
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/diplomacy.h"
+#include "game/ai/explore.h"
 #include "game/ai/garrison.h"
 #include "game/ai/hatred.h"
 #include "game/ai/planned_moves.h"
@@ -100,15 +101,16 @@ void stepAttacks() {
     decrementAttacks();
 }
 void stepDecideDiplomacy() { decideDiplomacy(); }
+// Step 7: on a hidden map the explorers go out.
+void stepExplore() { explorePhase(); }
 
-// Step 7 comes with the planning it runs.
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
-    {5, stepDiplomacyStates}, {6, stepAggression}, {7, nullptr},         {8, stepOwnership},
+    {5, stepDiplomacyStates}, {6, stepAggression}, {7, stepExplore},   {8, stepOwnership},
     {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, stepHomeCities},  {12, stepMoveArmies},
     {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, stepAttacks},
     {17, stepVectoring},    {18, stepNeutralPhase}, {19, stepProduction}, {20, stepDecideDiplomacy},
