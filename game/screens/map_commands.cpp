@@ -1,5 +1,7 @@
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
+#include "game/screens/spell_screens.h"
+#include "game/rules/effects.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hero_reports.h"
 #include "game/screens/city_info_screen.h"
@@ -234,6 +236,10 @@ void runCommand(int n, int s) {
     case kCmdItemList: openItemListScreen(); break;
     case kCmdHeroItems:
         if (unlocked && validSide(s) && g.Side[s].setupByte && heroOnMap(s)) openScreenByTable(kSlotHeroItems);
+        break;
+    case kCmdHeroEffects:
+    case kCmdHeroEffectsToo:
+        if (g.Options.byte[kOptionByteSpells] & kOptionLearnSpells) openHeroEffectsScreen();
         break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;

@@ -51,6 +51,8 @@ enum MapCommand : int {
     kCmdArmyTypesReport = 45,
     kCmdHeroTypesReport = 46,
     kCmdHeroAbilities = 66,
+    kCmdHeroEffects = 29,
+    kCmdHeroEffectsToo = 42,
     kCmdItemList = 47,
     kCmdHistoryReplay = 43,
     kCmdEventHistory = 27,

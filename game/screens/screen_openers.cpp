@@ -26,6 +26,7 @@
 #include "game/screens/stack_screen.h"
 #include "game/screens/history_graphs.h"
 #include "game/screens/reports_menu.h"
+#include "game/screens/spell_screens.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -75,6 +76,11 @@ void openSelectedHeroAbilities(const OpenerPlace&) {
         openHeroAbilitiesScreen(gStackSelection[side].hero, 0);
 }
 
+void openSelectedHeroSpells(const OpenerPlace&) {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides && gStackSelection[side].hero > 0) openHeroSpellsScreen(gStackSelection[side].hero);
+}
+void openSpellsInForce(const OpenerPlace&) { openHeroEffectsScreen(); }
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
@@ -107,6 +113,8 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotHeroReport] = openHeroReport;
     t[kSlotHeroAbilities] = openSelectedHeroAbilities;
     t[kSlotHeroItems] = openHeroItems;
+    t[kSlotHeroSpells] = openSelectedHeroSpells;
+    t[kSlotHeroEffects] = openSpellsInForce;
     return t;
 }
 

@@ -115,7 +115,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
             "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
-            "mercenaries", "hero_items", "sage_ruin"});
+            "mercenaries", "hero_items", "sage_ruin", "hero_spells", "mana", "mana_max"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -172,6 +172,17 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
                 diag.error(r.at, "placed item " + name + " is in neither item list");
     if (int(s.placeRuin.size()) > s.plan.ruins) diag.error(r.at, "more items placed in ruins than ruins");
     if (!s.placeHero.empty() && !s.heroes) diag.error(r.at, "items given to heroes need heroes");
+    s.heroSpells = f.names("hero_spells");
+    if (s.heroSpells.size() > 10) diag.error(r.at, "a hero knows at most ten spells");
+    if (!s.heroSpells.empty() && !s.heroes) diag.error(r.at, "hero_spells needs heroes=1");
+    for (const auto& name : s.heroSpells) {
+        bool found = false;
+        for (const SpellRecord& spell : types.spells) found = found || strcasecmp(spell.name, name.c_str()) == 0;
+        if (!found) diag.error(r.at, "hero spell " + name + " is not in the type set");
+    }
+    s.mana = int(f.num("mana", 0, 0, 999));
+    s.manaMax = int(f.num("mana_max", s.mana, 0, 999));
+    if (s.mana > s.manaMax) diag.error(r.at, "mana is above mana_max");
     for (const auto& n : f.names("needs")) {
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
@@ -571,6 +582,10 @@ private:
             rec::setName(h.name, name.c_str());
             h.heroClass = int16_t(side % kHeroSetsPerSide);
             h.level = 1;
+            for (size_t i = 0; i < s_.heroSpells.size() && i < 10; ++i) {
+                h.effect[i].opcode = kEffectSpell;
+                rec::setName(h.effect[i].name, s_.heroSpells[i].c_str());
+            }
             const char* setName = armySet(side).heroType[h.heroClass];
             for (const auto& [file, set] : types_.heroes)
                 if (strcasecmp(file.c_str(), setName) == 0) {
@@ -705,6 +720,10 @@ private:
             if (s_.advisors) rec::setName(r.pictureName, set.advisor.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
+            if (side != kNeutralSide) {
+                r.mana = int16_t(s_.mana);
+                r.manaMax = int16_t(s_.manaMax);
+            }
             r.armySet = set.armySet;
             if (side != kNeutralSide && s_.mercenaries) r.setupBytes[0] = 1;
             if (side != kNeutralSide && s_.heroItems) r.setupBytes[1] = 1;

@@ -34,6 +34,10 @@ struct ScenarioSource {
     std::vector<std::string> items, chanceItems;
     int chance = 100;
     std::vector<std::string> placeSquare, placeRuin, placeHero;
+    // The spells every starting hero knows, and each side's mana at the
+    // start and at most.
+    std::vector<std::string> heroSpells;
+    int mana = 0, manaMax = 0;
     // A laid-out sample: stacks placed on squares (ARMY.INI holds only
     // these), heroes placed on squares (HERO.INI holds only these), ruins
     // unguarded, in plain sight and holding gold.
