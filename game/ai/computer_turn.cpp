@@ -18,6 +18,7 @@
 #include "game/ai/production.h"
 #include "game/ai/rescue.h"
 #include "game/ai/situation.h"
+#include "game/ai/stacks.h"
 #include "game/ai/vectoring.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
@@ -73,6 +74,7 @@ void stepSetSide() {
     clearCityCleanMarks();
 }
 void stepAggression() { rollAggression(); }
+void stepStackProcedures() { doNewStackProcedures(); }
 void stepMoveArmies() {
     moveComputerArmies(0);
     moveComputerArmies(1);
@@ -100,14 +102,14 @@ void stepAttacks() {
 }
 void stepDecideDiplomacy() { decideDiplomacy(); }
 
-// Steps 7 and 11 come with the planning they run.
+// Step 11 comes with the planning it runs.
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
-    {5, stepDiplomacyStates}, {6, stepAggression}, {7, nullptr},         {8, stepOwnership},
+    {5, stepDiplomacyStates}, {6, stepAggression}, {7, stepStackProcedures}, {8, stepOwnership},
     {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, stepMoveArmies},
     {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, stepAttacks},
     {17, stepVectoring},    {18, stepNeutralPhase}, {19, stepProduction}, {20, stepDecideDiplomacy},

@@ -15,3 +15,22 @@ void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers,
     choiceOut = kSageGold;
     indexOut = 0;
 }
+
+// --- Quests of computer heroes --------------------------------------------
+// The heroes take no quest yet: every answer is "no quest".
+int chooseQuestForHero(int, AiQuestGoal* goalOut) {
+    if (goalOut) *goalOut = AiQuestGoal{};
+    return 0;
+}
+
+int checkQuestGoal(int, int* oddsOut) {
+    if (oddsOut) *oddsOut = 0;
+    return 0;
+}
+
+int getQuestTargetSquare(int* xOut, int* yOut, int* indexOut) {
+    if (xOut) *xOut = -1;
+    if (yOut) *yOut = -1;
+    if (indexOut) *indexOut = -1;
+    return 0;
+}

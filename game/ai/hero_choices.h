@@ -3,6 +3,8 @@
 // the screen would send, so that every machine applies the same result.
 #pragma once
 
+#include <cstdint>
+
 #include "game/rules/hero_levels.h"
 
 struct SageOffer;
@@ -19,3 +21,22 @@ void spendHeroPoints(int army);
 // map section) in `choiceOut` and the line in `indexOut`. The gold: it
 // spends nothing the other machines would have to follow.
 void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choiceOut, int& indexOut);
+
+// --- Quests of computer heroes --------------------------------------------
+// Where a quest's target lies for a hero's stack: its score, square (-1
+// none), whether it has no place, and one more value.
+struct AiQuestGoal {
+    int16_t score = 0;
+    int16_t x = -1, y = -1;
+    int16_t noPlace = 0;
+    int16_t fifth = -1;
+};
+// 1 when a quest was requested for the side of the hero (army) standing in
+// a city (goalOut filled), else 0.
+int chooseQuestForHero(int hero, AiQuestGoal* goalOut);
+// 1 when the stack of the side's stack-task slot may go for the quest's
+// target now; oddsOut (may be null) the combat odds used.
+int checkQuestGoal(int slot, int* oddsOut);
+// The side's quest target square and index (all -1 none); non-zero when
+// the quest has a target square.
+int getQuestTargetSquare(int* xOut, int* yOut, int* indexOut);
