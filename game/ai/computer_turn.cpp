@@ -19,6 +19,7 @@
 #include "game/ai/production.h"
 #include "game/ai/rescue.h"
 #include "game/ai/situation.h"
+#include "game/ai/stacks.h"
 #include "game/ai/vectoring.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
@@ -74,6 +75,12 @@ void stepSetSide() {
     clearCityCleanMarks();
 }
 void stepAggression() { rollAggression(); }
+// Step 7: the hero stacks go for their goals, then on a hidden map the
+// explorers go out.
+void stepStacksAndExplorers() {
+    doNewStackProcedures();
+    explorePhase();
+}
 void stepMoveArmies() {
     moveComputerArmies(0);
     moveComputerArmies(1);
@@ -101,8 +108,6 @@ void stepAttacks() {
     decrementAttacks();
 }
 void stepDecideDiplomacy() { decideDiplomacy(); }
-// Step 7: on a hidden map the explorers go out.
-void stepExplore() { explorePhase(); }
 
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
@@ -110,7 +115,7 @@ void stepCityLinks() {
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
-    {5, stepDiplomacyStates}, {6, stepAggression}, {7, stepExplore},   {8, stepOwnership},
+    {5, stepDiplomacyStates}, {6, stepAggression}, {7, stepStacksAndExplorers}, {8, stepOwnership},
     {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, stepHomeCities},  {12, stepMoveArmies},
     {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, stepAttacks},
     {17, stepVectoring},    {18, stepNeutralPhase}, {19, stepProduction}, {20, stepDecideDiplomacy},
