@@ -8,18 +8,16 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ai/hiring.h"
+
 // Bits of a stack-task slot's flags.
 constexpr unsigned kSlotInUse = 1u << 0;
 constexpr unsigned kSlotQuest = 1u << 2;   // questX, questY hold the quest's square
 constexpr unsigned kSlotHeroLed = 1u << 3;
 constexpr unsigned kSlotDone = 1u << 4;    // continued this turn
 constexpr unsigned kSlotWider = 1u << 5;   // the goal search looks further
-constexpr unsigned kSlotMustFly = 1u << 6;
-// The hiring department's bits: 9-12 the count, 13 could fly, 14 the hero
-// flies.
-constexpr int kSlotCountShift = 9;
-constexpr unsigned kSlotCouldFly = 1u << 13;
-constexpr unsigned kSlotHeroFlies = 1u << 14;
+// Bit 6 (must fly) and bits 9-14 belong to the hiring department
+// (game/ai/hiring.h).
 
 // The AI order a stack going for a ruin or a site carries.
 constexpr int kOrderPlace = 8;

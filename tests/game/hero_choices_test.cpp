@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/ai/hero_choices.h"
+#include "game/rules/effects.h"
 #include "game/rules/path.h"
 #include "game/rules/sage.h"
 #include "game/state/game_rules.h"
