@@ -8,6 +8,7 @@
 #include "game/ai/army_values.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/planned_moves.h"
+#include "game/ai/stacks.h"
 #include "game/rules/effects.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/path.h"
@@ -68,13 +69,6 @@ StackTask* hireSlot(int slot) {
     return (t.flags & kHireSlotInUse) ? &t : nullptr;
 }
 
-// Entries that no longer hold a live army of the side are emptied; false
-// when the leader is gone.
-bool hireRollCall(StackTask& t, int side) {
-    for (int16_t& a : t.army)
-        if (a != 0 && !hireSideArmy(a, side)) a = 0;
-    return t.army[0] != 0;
-}
 
 int hireStackSize(const StackTask& t) {
     return int(std::count_if(std::begin(t.army), std::end(t.army), [](int16_t a) { return a != 0; }));
@@ -241,8 +235,10 @@ int callInArmies(int count, int x, int y, int slot, int city, int noAdd, int fro
 
 int hiringDepartment(int slot) {
     StackTask* t = hireSlot(slot);
+    // The slot is cleaned up first: its dead and slow armies leave, and a
+    // slot whose leader is gone is dismissed.
+    if (!t || !cleanUpStackTask(slot)) return 0;
     const int side = hireSide();
-    if (!t || !hireRollCall(*t, side)) return 0;
     gHireLine = 2;
     hireMarkSlot(*t);
     const ArmyRecord& l = g.Army[t->army[0]];
