@@ -65,6 +65,11 @@ protected:
         if (g.Army[t.army[0]].isHero()) t.flags |= 8;
         t.maxMove = int16_t(maxMove);
         t.heroLevel = int16_t(level);
+        // The leader as the slot has it: hiring cleans the slot up first,
+        // which reads its pace and level from the leader again.
+        ArmyRecord& l = g.Army[t.army[0]];
+        l.setBaseMoves(maxMove);
+        if (l.isHero() && l.heroIndex() < kHeroes) g.Hero[l.heroIndex()].setLevel(level);
         return t;
     }
     static void clearArmies() {
