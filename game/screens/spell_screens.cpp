@@ -109,7 +109,6 @@ struct HeroSpellsScreen {
     int closeX = -1, closeY = -1;  // a battle square waiting for the uncover
 };
 HeroSpellsScreen gHs;
-bool gHsHooked = false;
 
 bool hsArmyOk(int army) { return army > 0 && army < kArmySlots && g.Army[army].inUse(); }
 int hsSide() { return hsArmyOk(gHs.army) ? g.Army[gHs.army].owner() : -1; }
@@ -265,10 +264,7 @@ void hsSquareHook(int x, int y, int) { closeHeroSpellsScreenAt(x, y); }
 
 bool openHeroSpellsScreen(int army) {
     if (gHs.open || !hsArmyOk(army) || !g.Army[army].isHero()) return false;
-    if (!gHsHooked) {
-        addSquareChangeHook(hsSquareHook);
-        gHsHooked = true;
-    }
+    addSquareChangeHook(hsSquareHook);  // the list keeps each hook once
     computeSideMana();
     gHs = HeroSpellsScreen{};
     gHs.army = army;
@@ -423,6 +419,7 @@ uint16_t sfEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_CHECK_TOGGLED:
         case xEV_ACTIVATED:
+        case xEV_HOT_RELEASED:
             if (id >= kSfFirstKeep && id < kSfFirstKeep + kSpellInForceShown) {
                 const int r = sfRowAt(id - kSfFirstKeep);
                 if (r >= 0) {

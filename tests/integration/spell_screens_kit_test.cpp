@@ -157,7 +157,7 @@ TEST_P(SpellScreensKit, LowManaGreysEveryRowAndASpellInForceIsNotCastAgain) {
     g.Side[0].mana = 20;
     ASSERT_TRUE(openHeroSpellsScreen(hero));
     pump();
-    activate(25);  // Ward, in force
+    screeninput::clickControl(25);  // Ward, in force
     EXPECT_EQ(colourOf(9), 13);
     EXPECT_EQ(textOf(6), "Ward");
     EXPECT_EQ(stateOf(2), 2) << "a spell in force cannot be cast";
@@ -257,6 +257,10 @@ TEST_P(SpellScreensKit, TheReportCancelsOnlyTheUnmarkedSpellsAndAMapClickPicksTh
     EXPECT_EQ(spellsInForceFirstRow(), 2);
     EXPECT_EQ(textOf(20), "Corwin");
 
+    // A click on a shown caster picks its row.
+    screeninput::clickControl(41 + 1);
+    EXPECT_EQ(spellsInForceSelected(), 3);
+
     // Every row kept: cancelling sends nothing.
     g_sentIds.clear();
     activate(2);
@@ -266,7 +270,7 @@ TEST_P(SpellScreensKit, TheReportCancelsOnlyTheUnmarkedSpellsAndAMapClickPicksTh
     // Two rows unmarked: their slots go, in row order.
     ASSERT_TRUE(openHeroEffectsScreen());
     pump();
-    activate(31 + 1);
+    screeninput::clickControl(31 + 1);
     EXPECT_FALSE(spellInForceKept(1));
     EXPECT_EQ(colourOf(17), 70);
     activate(31 + 3);
