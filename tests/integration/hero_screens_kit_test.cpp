@@ -11,10 +11,12 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/screen_stack.h"
 #include "game/screens/boxes.h"
@@ -241,6 +243,37 @@ TEST_F(HeroScreensKit, TheRequestLeadsToTheOffersAndAnOfferToTheQuest) {
     ASSERT_TRUE(g.Quest[0].active) << "the first offer taken";
     EXPECT_EQ(g.Quest[0].heroArmy, hero);
     EXPECT_EQ(getQuestTitle(g.Quest[0]), first);
+}
+
+// Each row of the hero report shows its hero's figure: the first row (side
+// 0's hero) is drawn unlike an empty row, when the report opens and after
+// the switch to every hero seen.
+TEST_F(HeroScreensKit, TheHeroReportShowsTheHerosFigure) {
+    startOnQuadmere(640, 480);
+    if (HasFatalFailure()) return;
+    const auto cell = [](int id) {
+        std::vector<uint8_t> px;
+        xcScreenElement* e = xScreenStack.xFindCtrl(id);
+        if (!e) return px;
+        int32_t x = e->x1, y = e->y1;
+        xScreenStack.xLocalToScreen(&x, &y);
+        const uint8_t* p = xDisplay.xPixels();
+        for (int dy = 0; dy < 48; ++dy)
+            for (int dx = 0; dx < 48; ++dx) px.push_back(p[size_t(y + dy) * size_t(xDisplay.pitch) + size_t(x + dx)]);
+        return px;
+    };
+    ASSERT_TRUE(openHeroReportScreen());
+    pump();
+    ASSERT_EQ(top(), kHeroReportLayout);
+    ASSERT_FALSE(cell(2).empty());
+    EXPECT_NE(cell(2), cell(7)) << "the hero's row against an empty one";
+    // The level column names the set's title of the hero's level.
+    const HeroRecord& h = g.Hero[g.Army[hero].heroIndex()];
+    const std::string title = rec::nameOf(heroSetOfArmy(hero)->levelTitle[h.female() ? 1 : 0][h.level()]);
+    EXPECT_FALSE(title.empty());
+    EXPECT_EQ(textOf(20), title + " (" + std::to_string(h.level() + 1) + ")");
+    activate(13);  // every hero seen
+    EXPECT_NE(cell(2), cell(7));
 }
 
 TEST_F(HeroScreensKit, AbilitiesWaitHalfASecondThenSpendPoints) {

@@ -19,6 +19,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/map/strategic_pictures.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/scenario_loader.h"
 #include "game/state/data_dir.h"
@@ -76,6 +77,7 @@ protected:
         ASSERT_LT(first, kSides);
         g.currentSide = g.viewingSide = int16_t(first);
         gTurnOrder.currentSide = int16_t(first);
+        loadStrategicMapBitmaps(true);  // the report maps' picture, as the main screen loads it
     }
     void TearDown() override {
         xScreenStack.xCloseAll();
