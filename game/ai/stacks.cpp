@@ -80,7 +80,20 @@ void freeArmy(int army) {
     clearArmyOrder(army);
 }
 
-void selectSlot(int slot) { selectAiStack(slotOf(slot).army); }
+// The slot's armies made the selected stack, unless they are already.
+void selectSlot(int slot) {
+    const StackSelection& s = gStackSelection[stkSide()];
+    const StackTask& t = slotOf(slot);
+    int wanted = 0;
+    bool same = true;
+    for (int16_t a : t.army) {
+        if (!sideArmy(a)) continue;
+        ++wanted;
+        same = same && std::find(std::begin(s.army), std::end(s.army), a) != std::end(s.army);
+    }
+    if (same && wanted == s.count && wanted > 0) return;
+    selectAiStack(t.army);
+}
 
 // The fewest moves left among the slot's armies.
 int slotMovesLeft(int slot) {
@@ -173,6 +186,7 @@ bool reachPlace(int slot, int x, int y) {
         const ArmyRecord* l = leaderOf(slot);
         if (!l) return false;
         if (l->x != x || l->y != y) {
+            selectSlot(slot);
             checkOccupationWar(l->x, l->y, x, y);
             if (!leaderOn(slot, x, y)) return false;
         }
@@ -641,6 +655,7 @@ int goToItem(int slot, int item) {
         const ArmyRecord* l = leaderOf(slot);
         if (!l) return 0;
         if (!leaderOn(slot, x, y)) {
+            selectSlot(slot);
             checkOccupationWar(l->x, l->y, x, y);
             if (!leaderOn(slot, x, y)) return 0;
         }
@@ -694,6 +709,7 @@ int goToHero(int slot, int army) {
     if (!l) return 0;
     if (l->x != x || l->y != y) {
         if (!isEnemySide(owner) && (t.flags & kSlotInUse)) {
+            selectSlot(slot);
             if (!checkOccupationWar(l->x, l->y, x, y)) return 0;
         } else {
             return 0;

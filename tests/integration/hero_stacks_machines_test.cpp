@@ -91,8 +91,9 @@ protected:
         for (StackTask* t : {&a, &b})
             for (int16_t id : t->army)
                 if (id) {
-                    g.Army[id].setBaseMoves(16);
-                    g.Army[id].setMovesLeft(16);
+                    // Two squares leave fewer than 8 moves: one goal each.
+                    g.Army[id].setBaseMoves(10);
+                    g.Army[id].setMovesLeft(10);
                 }
     }
 
