@@ -109,10 +109,23 @@ void decideDiplomacy() {
             if (atWar[k]) setDiplomacyState(k, kDiplomacyWar);
             else if (roll == 0 && bias <= 0) setDiplomacyState(k, kDiplomacyNeutral);
         }
-        if (count[kNeutralSide] <= kDipFewNeutral && count[side] >= kDipManyCities)
-            for (int k = kSides - 1; k >= 0; --k)
-                if (dipOther(k, side) && mine.state[k] != kDiplomacyPeace && count[k] <= kDipSmallSide)
+        if (count[kNeutralSide] <= kDipFewNeutral && count[side] >= kDipManyCities) {
+            // With no human side left in play the sides' peace is only the
+            // computer's stance toward its own kind, and a map without
+            // neutral cities would end shared: a strong side then makes war
+            // on every other side, whatever their state or size, and keeps
+            // it past the permanent bias below.
+            const bool computersOnly = !anyHumanSideInPlay();
+            for (int k = kSides - 1; k >= 0; --k) {
+                if (!dipOther(k, side)) continue;
+                if (computersOnly) {
+                    atWar[k] = true;
                     setDiplomacyState(k, kDiplomacyWar);
+                } else if (mine.state[k] != kDiplomacyPeace && count[k] <= kDipSmallSide) {
+                    setDiplomacyState(k, kDiplomacyWar);
+                }
+            }
+        }
     }
     for (int k = kSides - 1; k >= 0; --k) {
         const int bias = mine.secondValue[k];

@@ -315,6 +315,44 @@ TEST_F(ComputerWar, DiplomacyDecisionsFollowTheirTable) {
     }
 }
 
+// Once no human side is in play and the neutral cities are gone, a strong
+// side makes war on every other side, at peace or large, and a peace bias
+// does not undo it: without that, computer sides at peace end the game
+// shared and no side ever wins it.
+TEST_F(ComputerWar, WithOnlyComputersLeftAStrongSideMakesWarOnAllOnceTheNeutralCitiesAreGone) {
+    struct Case {
+        const char* what;
+        int humanSide, neutralCities, ownCities;
+        std::vector<std::vector<int>> expected;
+    } cases[] = {
+        {"computers only: war on both, past the peace bias", -1, 2, 8, {{1, 3, 2}, {1, 2, 2}}},
+        {"a human in play: the crushing rule spares sides at peace", 2, 2, 8, {}},
+        {"three neutral cities left: nothing yet", -1, 3, 8, {}},
+        {"seven cities: nothing yet", -1, 2, 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.nCity = 0;
+        sent.clear();
+        for (AiSideRecord& r : g.AiSide) std::memset(r.cityTask, 0, sizeof r.cityTask);
+        inPlay({kAi, 2, 3});
+        g.Options.byte[7] = 0x08;
+        setCurrentTurn(10);
+        for (int s : {kAi, 2, 3}) g.Side[s].control = 2;
+        if (c.humanSide >= 0) g.Side[c.humanSide].control = kControlHuman;
+        relation(kAi, 2, 0);
+        relation(kAi, 3, 0);
+        g.Diplomacy[kAi].secondValue[2] = g.Diplomacy[kAi].secondValue[3] = -5;
+        g.Diplomacy[2].firstValue[kAi] = g.Diplomacy[3].firstValue[kAi] = 0;
+        for (int k = 0; k < c.ownCities; ++k) addCity(2 * k, 0, kAi);
+        for (int k = 0; k < 3; ++k) addCity(2 * k, 4, 3);
+        addCity(0, 8, 2);
+        for (int k = 0; k < c.neutralCities; ++k) addCity(2 * k, 12, kNeutralSide);
+        decideDiplomacy();
+        EXPECT_EQ(proposals(), c.expected);
+    }
+}
+
 TEST_F(ComputerWar, TheHillGameMakesWarOnTheHolderAndTheSmallSidesAndTheMiddleStateWithTheRest) {
     inPlay({kAi, 2, 3, 4});
     for (int s : {2, 3, 4}) relation(kAi, s, 0);
