@@ -131,6 +131,7 @@ int unexploredAround(int side, int x, int y) {
 void explorePhase() {
     const int side = explSide();
     if (!explSideOk(side) || !hiddenMapOn()) return;
+    clearAiDebugLines();
     gExplLine = kExplFirstLine;
     exposeFlaggedCitiesToSide();
     int owned = 0;
