@@ -4,6 +4,7 @@
 // levels, and the armies vectored to the cities that need them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,9 @@ TEST_F(Expansion, WhatEachCityBuilds) {
         prodCity();
         EXPECT_EQ(producing(city), c.builds);
         EXPECT_EQ(count(368), c.buys ? 1 : 0);
-        if (c.buys) EXPECT_EQ(g.Side[kAi].gold, c.gold - cityProductionPrice(kAi, c.builds));
+        if (c.buys) {
+            EXPECT_EQ(g.Side[kAi].gold, c.gold - cityProductionPrice(kAi, c.builds));
+        }
         if (c.running) {
             EXPECT_EQ(rec.countdown, 1);
         } else if (c.builds >= 0) {
@@ -287,10 +290,11 @@ TEST_F(NeutralPhase, GoodOddsSendArmiesOneByOneAndAtMostThreeACity) {
     EXPECT_EQ(headingFor(near), 3);
     EXPECT_EQ(headingFor(far), 2);
     for (int a = 1; a < g.nArmy; ++a)
-        if (armyInUse(a) && g.Army[a].owner() == kAi)
+        if (armyInUse(a) && g.Army[a].owner() == kAi) {
             EXPECT_TRUE(g.Army[a].aiValue1 == near ? g.Army[a].aiValue2 == 7 && g.Army[a].aiValue3 == 5
                                                    : g.Army[a].aiValue2 == 7 && g.Army[a].aiValue3 == 2)
                 << "order 3 to the link's first step";
+        }
 }
 
 TEST_F(NeutralPhase, ACityTakenOnTheWayTakesNoMoreGroups) {
@@ -389,6 +393,52 @@ TEST_F(BuildUp, TheCityMostWorthItIsRaisedOnceATurn) {
     g.Side[kAi].gold = 450;
     buildUpCities();
     EXPECT_EQ(g.City[a].status, 2) << "500 is not below 450: only level 2";
+}
+
+// Two cities alike but for their index: the 1d4 decides, and where the
+// values tie the one of the higher index, looked at first, is raised.
+TEST_F(BuildUp, EqualValuesRaiseTheCityOfTheHigherIndex) {
+    const int low = addCity(2, 2, kAi, 2);
+    const int high = addCity(8, 2, kAi, 2);
+    for (int c : {low, high}) {
+        ours(g.City[c].x, g.City[c].y);
+        task(c, 5, 6);
+    }
+    rebuildMapOwnership();
+    // The value a city was given, read back from its trace line.
+    auto valueOf = [this](int city) {
+        const std::string tail = "City " + std::string(g.City[city].name);
+        for (const std::string& l : lines) {
+            const size_t v = l.find("Value ");
+            if (v != std::string::npos && l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+                return std::atoi(l.c_str() + v + 6);
+        }
+        return -1;
+    };
+    int ties = 0, wins = 0;
+    for (int seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        g.City[low].status = g.City[high].status = 2;
+        g.Side[kAi].gold = 1000;
+        chooseSearchingArmyType();  // a new turn
+        setLocalSeed(uint16_t(seed));
+        lines.clear();
+        buildUpCities();
+        const int vLow = valueOf(low), vHigh = valueOf(high);
+        ASSERT_GT(vLow, 0);
+        ASSERT_GT(vHigh, 0);
+        const int raised = g.City[high].status == 3 ? high : low;
+        EXPECT_EQ(g.City[low].status + g.City[high].status, 5) << "one raise";
+        if (vLow == vHigh) {
+            ++ties;
+            EXPECT_EQ(raised, high);
+        } else {
+            ++wins;
+            EXPECT_EQ(raised, vHigh > vLow ? high : low);
+        }
+    }
+    EXPECT_GT(ties, 0) << "the seeds give a tie";
+    EXPECT_GT(wins, 0) << "and a plain win";
 }
 
 TEST_F(BuildUp, AQuestPurchaseAsksThePermission) {
