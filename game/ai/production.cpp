@@ -173,8 +173,9 @@ void chooseSearchingArmyType() {
     prodTrace("Searching Army defined as %d", best);
 }
 
-int chooseProductionType(unsigned wanted) {
-    const ProdTypes types = prodTypes(prodSide());
+namespace {
+
+int prodChooseType(unsigned wanted, const ProdTypes& types) {
     int best = -1, bestValue = 0;
     for (int k = 0; k < types.count; ++k) {
         if (!types.buyable[k] || !(types.word[k] & wanted)) continue;
@@ -183,6 +184,10 @@ int chooseProductionType(unsigned wanted) {
     }
     return best;
 }
+
+}  // namespace
+
+int chooseProductionType(unsigned wanted) { return prodChooseType(wanted, prodTypes(prodSide())); }
 
 int mayBuyProduction(int price, int city, int skipAge) {
     const int side = prodSide();
@@ -220,10 +225,12 @@ bool buyCityProduction(int city, int type) {
     return true;
 }
 
-int chooseProductionSlot(int city) {
+namespace {
+
+// The slot choice with the side's type table, built once for all its cities.
+int prodChooseSlot(int city, const ProdTypes& types) {
     const int side = prodSide();
     if (!prodSideOk(side) || !prodCityOk(city)) return -1;
-    const ProdTypes types = prodTypes(side);
     unsigned onOffer = 0;
     for (int k = 0; k < prodSlotCount(city); ++k) {
         const int type = prodSlotType(city, k);
@@ -235,7 +242,7 @@ int chooseProductionSlot(int city) {
     const bool searchChosen = search && searchType < types.count;
     if (!wanted && !searchChosen) return -1;
 
-    const int needType = searchChosen ? searchType : chooseProductionType(wanted);
+    const int needType = searchChosen ? searchType : prodChooseType(wanted, types);
     const int needValue = needType >= 0 ? armyTypeValue(needType, 1) : 0;
     if (searchChosen) {
         if (!prodCityHasType(city, searchType)) buyCityProduction(city, searchType);
@@ -252,6 +259,10 @@ int chooseProductionSlot(int city) {
     }
     return best;
 }
+
+}  // namespace
+
+int chooseProductionSlot(int city) { return prodChooseSlot(city, prodTypes(prodSide())); }
 
 void prodCity() {
     const int side = prodSide();
@@ -281,7 +292,7 @@ void prodCity() {
         if (isCityProducing(city)) continue;
         c.extra218[kCityArrangeByte] = 0;
         c.extra218[kCityNoMoveByte] = 0;
-        int slot = chooseProductionSlot(city);
+        int slot = prodChooseSlot(city, types);
         if (slot < 0 || slot >= prodSlotCount(city)) slot = prodSlotCount(city) - 1;
         msgSetCityProduction(city, slot);
         refreshCity(city);
