@@ -97,5 +97,6 @@ function(computer_bands rules want)
     message(FATAL_ERROR "with ${rules} the computer took not ${want} bands:\n${out}")
   endif()
 endfunction()
-computer_bands(ALWAYS.INI 4)
+# Three: the computer's hero stacks spend gold as well (a razed city rebuilt).
+computer_bands(ALWAYS.INI 3)
 computer_bands(NEVER.INI 0)
