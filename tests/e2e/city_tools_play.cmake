@@ -97,6 +97,7 @@ function(computer_bands rules want)
     message(FATAL_ERROR "with ${rules} the computer took not ${want} bands:\n${out}")
   endif()
 endfunction()
-# Three: the computer's hero stacks spend gold as well (a razed city rebuilt).
+# Three: with the computer's hero stacks the game goes another way, and one
+# offer of the three turns finds the side short of its price.
 computer_bands(ALWAYS.INI 3)
 computer_bands(NEVER.INI 0)
