@@ -97,7 +97,7 @@ function(computer_bands rules want)
     message(FATAL_ERROR "with ${rules} the computer took not ${want} bands:\n${out}")
   endif()
 endfunction()
-# Three: with the computer's hero stacks the game goes another way, and one
-# offer of the three turns finds the side short of its price.
+# Three: with the computer's hero stacks this game goes another way, and
+# three offers are taken in its three turns.
 computer_bands(ALWAYS.INI 3)
 computer_bands(NEVER.INI 0)
