@@ -97,5 +97,7 @@ function(computer_bands rules want)
     message(FATAL_ERROR "with ${rules} the computer took not ${want} bands:\n${out}")
   endif()
 endfunction()
-computer_bands(ALWAYS.INI 4)
+# Three: with the computer's hero stacks this game goes another way, and
+# three offers are taken in its three turns.
+computer_bands(ALWAYS.INI 3)
 computer_bands(NEVER.INI 0)

@@ -372,6 +372,7 @@ TEST_F(StackGoals, OpportunitiesAndTheQuestDetour) {
     const int searched = addRuin(11, 10, "Done");
     g.Ruin[searched].searched = 1;
     const int city = addCity(10, 22, kNeutralSide);  // 12: 2 when reached
+    evaluateStackGoals(-1);  // a fresh evaluation forgets the places counted before
     EXPECT_EQ(countOpportunities(10, 10), 3);
     gDistance[{10, 22}] = 30;
     evaluateStackGoals(stack(true, 1));  // a fresh evaluation reads the reach again
