@@ -402,6 +402,7 @@ void startStackProcedures() {
         if (!legal) continue;
         const int slot = createStackTask(a, nullptr);
         if (slot < 0) continue;
+        fillSlotFromCity(slot, city, 1);
         traceSlot(slot);
         setQuestGoal(slot);
     }
@@ -462,8 +463,10 @@ void continueStack(int slot, int goalCode) {
         const ArmyRecord* l = leaderOf(slot);
         if (!l) break;
         if (g.scenarioKind == kStkHillKind && g.goalCity >= 0 && g.goalCity < stkCities() &&
-            g.City[g.goalCity].status != 0 && inCity(*l, g.goalCity))
+            g.City[g.goalCity].status != 0 && inCity(*l, g.goalCity)) {
+            fillSlotFromCity(slot, g.goalCity, 1);
             return;
+        }
         if (l->isHero() && stkQuestsOn() && !g.Quest[side].active) setQuestGoal(slot);
         compactSlot(slot);
         selectSlot(slot);
