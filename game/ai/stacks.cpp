@@ -231,13 +231,24 @@ int runGoal(int slot, int kind, int index) {
     }
 }
 
+// The one standing city of a side in play: the quest does not keep the
+// side's attacks off it, or a hero who cannot take it would keep that side
+// in the game for ever.
+bool lastCityOfItsSide(int city) {
+    const int owner = g.City[city].owner;
+    if (g.City[city].status == 0 || owner < 0 || owner >= kSides) return false;
+    for (int c = 0; c < stkCities(); ++c)
+        if (c != city && g.City[c].status != 0 && g.City[c].owner == owner) return false;
+    return true;
+}
+
 void setQuestCity() {
     const int side = stkSide();
     AiSideRecord& ai = g.AiSide[side];
     ai.questCity = kAiNoCity;
     const QuestRecord& q = g.Quest[side];
     if (stkQuestsOn() && q.active && questRecordFits(q) && (q.kind == 7 || q.kind == 8) && q.target >= 0 &&
-        q.target < stkCities()) {
+        q.target < stkCities() && !lastCityOfItsSide(q.target)) {
         ai.questCity = uint8_t(q.target);
         stkTrace("Quest City set as %s", stkCityName(q.target).c_str());
     } else {

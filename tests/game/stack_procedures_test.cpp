@@ -129,6 +129,7 @@ TEST_F(StackProcedures, AtMostFourGoalsATurnAndNoneBelowEightMoves) {
 
 TEST_F(StackProcedures, TheQuestCityIsSetOnlyForACityQuestOfAFitRecord) {
     const int city = addCity(20, 5, 0);
+    const int other = addCity(26, 5, 0);
     g.Options.byte[7] |= 0x40;
     const int s = stack(true, 1, 5, 15);
     struct Case {
@@ -157,6 +158,11 @@ TEST_F(StackProcedures, TheQuestCityIsSetOnlyForACityQuestOfAFitRecord) {
         continueStackProcedures();
         EXPECT_EQ(g.AiSide[kAi].questCity, c.expected);
     }
+    // Its side's last city is not spared: the side's attacks may end it.
+    g.City[other].owner = kAi;
+    g.AiSide[kAi].questCity = 5;
+    continueStackProcedures();
+    EXPECT_EQ(g.AiSide[kAi].questCity, kAiNoCity) << "the last city of side 0";
     g.Quest[kAi] = QuestRecord{};
     continueStackProcedures();
     EXPECT_EQ(g.AiSide[kAi].questCity, kAiNoCity) << "no quest";
