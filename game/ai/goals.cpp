@@ -15,6 +15,7 @@
 #include "game/state/carried_records.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
+#include "game/state/item_lookups.h"
 #include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
@@ -258,6 +259,15 @@ void evaluateSites() {
     }
 }
 
+// In a game of colour artifacts: the hero carries one of them.
+bool goalsCarriesColourArtifact(int army) {
+    if (g.scenarioKind != kGoalsArtifactKind) return false;
+    const int hero = g.Army[army].heroIndex();
+    for (int i = 0; i < g.nItem && i < kItems; ++i)
+        if (getItemColourSide(i) > 0 && g.Item[i].state() == kItemCarried && g.Item[i].holder == hero) return true;
+    return false;
+}
+
 void evaluateEnemyHeroes() {
     const int side = goalsSide();
     const int needed = gScratch.hero ? 95 : 50;
@@ -266,7 +276,9 @@ void evaluateEnemyHeroes() {
         const ArmyRecord& r = g.Army[a];
         if (!r.inUse() || !r.isHero() || r.owner() == side || r.owner() >= kSides) continue;
         if (!mapCellAt(r.x, r.y) || !isVisibleToSide(r.x, r.y, side)) continue;
-        if (!isEnemySide(r.owner()) && !canTargetHumanSide(a, 1)) continue;
+        // A hero carrying a colour artifact is everyone's enemy.
+        const bool artifact = goalsCarriesColourArtifact(a);
+        if (!artifact && !isEnemySide(r.owner()) && !canTargetHumanSide(a, 1)) continue;
         const int city = findCityAtSquare(r.x, r.y, false);
         int cost = 0;
         if (city >= 0) {
@@ -280,11 +292,12 @@ void evaluateEnemyHeroes() {
         int score = dieRoll() + (cost < 30 ? 30 - cost : 0);
         if (g.Side[r.owner()].control == kControlHuman) score += 20;
         if (best.index >= 0 && score <= best.score) continue;
-        const int odds = oddsAt(r.x, r.y);
+        const int odds = oddsAt(r.x, r.y) + (artifact ? 20 : 0);
         if (odds < needed) continue;
         best = {a, cost, 0, score};
         gScratch.heroOdds = odds;
         gScratch.heroCity = city;
+        gScratch.heroArtifact = artifact;
     }
 }
 

@@ -14,6 +14,8 @@
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/item.h"
+#include "game/state/record_io.h"
 #include "tests/game/planning_world.h"
 
 namespace {
@@ -224,6 +226,39 @@ TEST_F(StackGoals, OddsThresholdsOfHeroesAndCities) {
         if (c.target == 3 && c.taken) {
             EXPECT_EQ(s.neutral.cost, 0) << "the current target is 15 nearer";
         }
+    }
+}
+
+// In a game of colour artifacts a hero carrying one is everyone's enemy,
+// 20 easier to beat and worth 20000 more; without one a hero of a side at
+// peace is no goal.
+TEST_F(StackGoals, AHeroCarryingAColourArtifactIsEveryonesEnemy) {
+    g.scenarioKind = 5;
+    g.Side[0].present = 1;
+    g.Diplomacy[kAi].state[0] = g.Diplomacy[0].state[kAi] = 0;  // at peace
+    const int carrier = addHero(0, 20, 10, 5);
+    gDistance[{20, 10}] = 20;
+    gOdds = 80;  // a hero-led stack wants 95
+    g.nItem = 1;
+    ItemRecord& item = g.Item[0];
+    item = ItemRecord{};
+    rec::setName(item.shortName, "artwhite");
+    item.setState(kItemCarried);
+    item.holder = int16_t(g.Army[carrier].heroIndex());
+    for (bool carries : {true, false}) {
+        SCOPED_TRACE(carries ? "carrying" : "empty-handed");
+        for (auto& r : g.AiSide) r = AiSideRecord{};
+        item.holder = int16_t(carries ? g.Army[carrier].heroIndex() : g.Army[carrier].heroIndex() + 1);
+        const int slot = stack(true, 1);
+        const int chosen = choose(slot);
+        const StackGoalScratch& s = stackGoalScratch();
+        EXPECT_EQ(s.enemyHero.index >= 0, carries);
+        EXPECT_EQ(s.heroArtifact, carries);
+        if (carries) {
+            EXPECT_EQ(s.heroOdds, 100);
+            EXPECT_EQ(chosen, kGoalHero * 1000 + carrier);
+        }
+        g.AiSide[kAi].stackTask[slot] = StackTask{};
     }
 }
 
