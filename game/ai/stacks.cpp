@@ -613,6 +613,22 @@ int goToFormCity(int slot, int city) {
     return 0;
 }
 
+// After a ruin or a site is searched: the stack is deselected, and a slot
+// whose leader fell is given up; otherwise the goal is done, the stack's
+// armies are freed and a stack formed again on the place's square.
+static int finishPlaceVisit(int slot, int side, int x, int y) {
+    if (gStackSelection[side].leader != 0) sendDeselectStack(side);
+    if (!leaderOf(slot)) {
+        releaseStackArmies(slot);
+        dismissStackTask(slot);
+        return 0;
+    }
+    clearGoal(slot);
+    releaseStackArmies(slot);
+    reformStack(x, y);
+    return 1;
+}
+
 int goToRuin(int slot, int ruin) {
     if (!slotLive(slot) || ruin < 0 || ruin >= std::clamp<int>(g.nRuin, 0, kRuins)) return 0;
     const int side = stkSide();
@@ -622,16 +638,7 @@ int goToRuin(int slot, int ruin) {
     stkTrace("Hero at ruin %s - now explore", rec::nameOf(r.name).c_str());
     selectSlot(slot);
     requestRuinSearch(ruin);
-    if (gStackSelection[side].leader != 0) sendDeselectStack(side);
-    if (!leaderOf(slot)) {
-        releaseStackArmies(slot);
-        dismissStackTask(slot);
-        return 0;
-    }
-    clearGoal(slot);
-    releaseStackArmies(slot);
-    reformStack(r.x, r.y);
-    return 1;
+    return finishPlaceVisit(slot, side, r.x, r.y);
 }
 
 int goToSite(int slot, int site) {
@@ -646,16 +653,7 @@ int goToSite(int slot, int site) {
     const QuestRecord& q = g.Quest[side];
     if (q.active && questRecordFits(q) && q.kind == 10 && q.target == site)
         checkQuestEvent(kQuestOnSiteSearched, leader, s.x, s.y, site, 1);
-    if (gStackSelection[side].leader != 0) sendDeselectStack(side);
-    if (!leaderOf(slot)) {
-        releaseStackArmies(slot);
-        dismissStackTask(slot);
-        return 0;
-    }
-    clearGoal(slot);
-    releaseStackArmies(slot);
-    reformStack(s.x, s.y);
-    return 1;
+    return finishPlaceVisit(slot, side, s.x, s.y);
 }
 
 int goToItem(int slot, int item) {

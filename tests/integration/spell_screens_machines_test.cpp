@@ -19,6 +19,7 @@
 #include "game/state/turn_order_record.h"
 #include "game/state/turn_seed.h"
 #include "tests/game/world_fixture.h"
+#include "tests/game/effect_rules_fixture.h"
 #include "tests/integration/machines_world.h"
 
 namespace {
@@ -26,23 +27,8 @@ namespace {
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
 
-SpellRecord homeward() {
-    SpellRecord s{};
-    rec::setName(s.name, "Homeward");
-    s.manaCost = 3;
-    s.effect[0].opcode = 35;
-    s.effect[0].operand1 = 1;
-    return s;
-}
-
-SpellRecord fleetfoot() {
-    SpellRecord s{};
-    rec::setName(s.name, "Fleet");
-    s.manaCost = 4;
-    s.effect[0].opcode = 7;
-    s.effect[0].operand1 = 4;
-    return s;
-}
+SpellRecord homeward() { return testenv::spellOf("Homeward", 3, {testenv::effect(35, 1)}); }
+SpellRecord fleetfoot() { return testenv::spellOf("Fleet", 4, {testenv::effect(7, 4)}); }
 
 class SpellScreenMachines : public testnet::MachinesWorld {
 protected:
