@@ -274,7 +274,7 @@ void evaluateEnemyHeroes() {
     GoalCandidate& best = gScratch.enemyHero;
     for (int a = 1; a < goalsArmies(); ++a) {
         const ArmyRecord& r = g.Army[a];
-        if (!r.inUse() || !r.isHero() || r.owner() == side || r.owner() >= kSides) continue;
+        if (!r.inUse() || !r.isHero() || r.owner() == side || r.owner() >= kSides || r.flag(kArmyHiddenBit)) continue;
         if (!mapCellAt(r.x, r.y) || !isVisibleToSide(r.x, r.y, side)) continue;
         // A hero carrying a colour artifact is everyone's enemy.
         const bool artifact = goalsCarriesColourArtifact(a);

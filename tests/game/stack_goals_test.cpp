@@ -260,6 +260,12 @@ TEST_F(StackGoals, AHeroCarryingAColourArtifactIsEveryonesEnemy) {
         }
         g.AiSide[kAi].stackTask[slot] = StackTask{};
     }
+    // A hidden hero is no goal, artifact or not.
+    item.holder = int16_t(g.Army[carrier].heroIndex());
+    g.Army[carrier].setFlag(kArmyHiddenBit, true);
+    for (auto& r : g.AiSide) r = AiSideRecord{};
+    evaluateStackGoals(stack(true, 1));
+    EXPECT_LT(stackGoalScratch().enemyHero.index, 0);
 }
 
 TEST_F(StackGoals, EnemyCityWarBonusGrowsAsItsOwnerFalls) {
