@@ -6,7 +6,11 @@
 // BM_AutoplayTurn/T: the round of turn T, every side of it playing once until
 // the change into turn T + 1 ends the game (the last turn is T). The start is
 // the game played once from turn 1 to the end of turn T - 1, untimed, and
-// taken just before the turn order moves into turn T. Every iteration puts
+// taken just before the turn order moves into turn T. A game that ends by
+// itself before turn T (one side left, or every side at peace) has no such
+// round: its last whole round (the one before the round it ends in) is
+// measured instead, made its last turn, and the counter `turn` says which
+// round a figure is. Every iteration puts
 // that start back as a load would (g, the map, the turn order, the
 // selections, the dice; the path records, the movement state and the
 // computer player's state, with the city links built again from the
@@ -43,6 +47,7 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/host.h"
+#include "engine/shell.h"
 #include "engine/tavr.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
@@ -86,6 +91,7 @@ struct RoundStart {
     StackSelection selection[8];
     DiceState dice;
     uint16_t localSeed;
+    int turn = 1;  // the turn whose round starts here
 };
 
 void takeStart(RoundStart& start) {
@@ -122,6 +128,11 @@ bool openEngine() {
     std::filesystem::current_path(THN3_GAME_DIR);
     xResFile.xSetName("DATA\\THN3.RES");
     if (xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr) != 0) return false;
+    // The window has the focus and its messages go to the shell, as the
+    // program's do once it is shown: the engine's timer (the stack moves'
+    // steps among others) ticks only then.
+    xShellSetWindowProc(xShellWindowProc);
+    xShell.active = 1;
     registerGamePaths();
     setPictureService(nullptr);
     xNetSession.xStartSolo();
@@ -157,19 +168,25 @@ bool loadGrandvel(int lastTurn) {
 }
 
 // The computer player of the untimed play to turn T: after the last side of
-// turn T - 1 it takes the start and stops the loop before the turn order
-// moves on.
+// each turn up to T - 1 it takes the start of the next round, and after turn
+// T - 1 it stops the loop before the turn order moves on. It keeps the last
+// two starts: a game that ends sooner ends in (or on the way into) the round
+// of the last one, so the one before starts its last whole round.
 struct StartTaker : ComputerPlayer {
     ComputerPlayer* inner = nullptr;
-    RoundStart* start = nullptr;
+    std::unique_ptr<RoundStart> latest = std::make_unique<RoundStart>();
+    std::unique_ptr<RoundStart> previous = std::make_unique<RoundStart>();
     int turn = 0;
-    bool taken = false;
+    int takenAfter = 0;  // the last turn whose end was taken
     void doComputerTurn() override {
         inner->doComputerTurn();
-        if (taken || currentTurn() != turn - 1 || !gTurnOrder.wrapped) return;
-        takeStart(*start);
-        taken = true;
-        g.gameOver = 1;  // the loop stops at its next pass; the start has it clear
+        const int now = currentTurn();
+        if (now <= takenAfter || now > turn - 1 || !gTurnOrder.wrapped || g.gameOver || g.gameEndDue) return;
+        std::swap(latest, previous);
+        takeStart(*latest);
+        latest->turn = now + 1;
+        takenAfter = now;
+        if (now == turn - 1) g.gameOver = 1;  // the loop stops at its next pass; the start has it clear
     }
     bool traceOn() override { return inner->traceOn(); }
     void setAiDebugLine(int n, const char* text) override { inner->setAiDebugLine(n, text); }
@@ -204,16 +221,19 @@ std::unique_ptr<RoundStart> makeStart(int turn, std::string& why) {
     }
     StartTaker taker;
     taker.inner = &computerPlayer();
-    taker.start = start.get();
     taker.turn = turn;
     setComputerPlayer(&taker);
     runTurnLoop();
     setComputerPlayer(taker.inner);
-    if (!taker.taken) {
-        why = "the game ended before turn " + std::to_string(turn);
+    if (taker.takenAfter == turn - 1) return std::move(taker.latest);
+    if (taker.takenAfter < 2) {
+        why = "the game ended in its first two turns";
         return nullptr;
     }
-    return start;
+    // Its last turn is that round's, so the round ends as a last turn does.
+    taker.previous->game.gameLimitValue = int16_t(taker.takenAfter);
+    taker.previous->order.lastTurn = int16_t(taker.takenAfter);
+    return std::move(taker.previous);
 }
 
 // A round's messages: all of them and the stack moves asked.
@@ -226,15 +246,16 @@ void countMessage(int id, int, const uint8_t*, int) {
 }
 
 void BM_AutoplayTurn(benchmark::State& state) {
-    const int turn = int(state.range(0));
     static std::map<int, std::unique_ptr<RoundStart>> starts;
     std::string why;
-    if (!starts.count(turn)) starts[turn] = makeStart(turn, why);
-    const RoundStart* start = starts[turn].get();
+    const int asked = int(state.range(0));
+    if (!starts.count(asked)) starts[asked] = makeStart(asked, why);
+    const RoundStart* start = starts[asked].get();
     if (!start) {
         state.SkipWithError(why.empty() ? "no start for this turn" : why.c_str());
         return;
     }
+    const int turn = start->turn;
     bench::MemcpyBaseline baseline(sizeof(GameRecord));
     std::vector<double> ms, ratios;
     double virtualMs = 0;
@@ -281,6 +302,7 @@ void BM_AutoplayTurn(benchmark::State& state) {
     if (rounds == 0) return;
     const double n = double(rounds);
     state.counters["ms_per_round"] = bench::median(ms);
+    state.counters["turn"] = turn;
     state.counters["vs_memcpy"] = bench::median(ratios);
     state.counters["virtual_s"] = virtualMs / n / 1000.0;
     for (int k = 0; k < kComputerTurnSteps; ++k) {

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         const int pass = kind < 0 ? -1 : passText && *passText ? parseAutoplayPass(passText, &why) : 0;
         const int trace = pass < 0 ? -1 : parseAutoplayTrace(std::getenv("THN3_AUTOPLAY_TRACE"), &why);
         const int summary = trace < 0 ? -1 : parseAutoplaySummary(std::getenv("THN3_AUTOPLAY_SUMMARY"), &why);
-        if (summary < 0) {
+        const int preset = summary < 0 ? -1 : parseAutoplayPreset(std::getenv("THN3_AUTOPLAY_PRESET"), &why);
+        if (preset < 0) {
             std::fprintf(stderr, "autoplay: %s\n", why.c_str());
             return kAutoplayBadUsage;
         }
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
             return kAutoplayBadUsage;
         }
         setAutoplayPlay(kind, pass, trace == 1);
+        setAutoplayPreset(preset);
         if (email) setAutoplayEmail(email);
         setAutoplaySummary(summary == 1);
     }

@@ -276,6 +276,9 @@ void assignArmyHomeCities() {
     for (int a = utilArmySlots() - 1; a >= 1; --a) {
         ArmyRecord& r = g.Army[a];
         if (!r.inUse() || r.owner() != side || r.aiOrder != 0) continue;
+        // An army on its way to a city by vectoring (x, y below 0) keeps
+        // the home it left from.
+        if (!mapCellAt(r.x, r.y)) continue;
         r.aiCity = int8_t(aiFindNearestCity(r.x, r.y, false, 2));
     }
 }

@@ -73,8 +73,8 @@ bool searchFromLeader(int limit);
 // selected stack; and of one army, zeroed.
 void setArmyOrders(int order, int index, int x, int y);
 void clearArmyOrder(int army);
-// Every army of the side with no order takes the nearest standing city as
-// its home city.
+// Every army of the side on the map with no order takes the nearest
+// standing city as its home city (-1 when none stands).
 void assignArmyHomeCities();
 // The city builds something and has begun it (time left differs from the
 // army type's build time).

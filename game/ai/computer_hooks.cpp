@@ -1,15 +1,17 @@
 #include "game/ai/computer_hooks.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "game/ai/ai_utilities.h"
+#include "game/ai/city_links.h"
 #include "game/ai/computer_turn.h"
+#include "game/ai/hatred.h"
 #include "game/ai/situation.h"
 #include "game/state/computer_turn_state.h"
 
-#include "game/rules/message_senders.h"
-#include "game/rules/quests.h"
 #include "game/state/game_record.h"
 #include "engine/core/timer.h"
 
@@ -52,14 +54,26 @@ void runAiDebugPhase(int key) {
     // side had comes back after it.
     const int16_t control = g.Side[side].control;
     g.Side[side].control = 2;
-    if (phase != 2 && phase != 9 && phase != 11) evaluateSituation(0);
+    if (phase != 2 && phase != 9 && phase != 11) {
+        evaluateSituation(0);
+        assignArmyHomeCities();
+        if (!computerTurnState().cityLinksBuilt) buildCityLinks();
+    }
     switch (phase) {
     case 1:
         computerTurnState().aiDebugMode = 0;
         playComputerTurn();
         break;
     case 2: evaluateSituation(1); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 12: break;  // their planning and task names come later
+    case 8: {
+        computeHatredTable(side, true);
+        int16_t h[kSides];
+        for (int i = 0; i < kSides; ++i) h[i] = g.Diplomacy[i].firstValue[side];
+        setAiDebugLine(0, "%2d * %2d * %2d * %2d * %2d * %2d * %2d * %2d : Diplomacy Values", h[0], h[1], h[2], h[3], h[4],
+                       h[5], h[6], h[7]);
+        break;
+    }
+    case 3: case 4: case 5: case 6: case 7: case 9: case 12: break;  // their planning and task names come later
     case 11: clearAiDebugLines(); break;
     default:
         setAiDebugLine(0, "In AI Routines keystroke %d", key);
@@ -68,19 +82,29 @@ void runAiDebugPhase(int key) {
     g.Side[side].control = control;
 }
 
-void addDiplomacyCounter(int, int, int, int) {}
+void addDiplomacyCounter(int kind, int side, int other, int amount) {
+    constexpr int kHostileAct = 1, kGoldGiven = 2, kRazedOrSearched = 3;
+    constexpr int kGiftGoldTop = 64000;
+    constexpr int kCounterTop = 255;
+    // The neutral side keeps no counters and is no one's benefactor.
+    if (side < 0 || side >= kSides) return;
+    AiSideRecord& ai = g.AiSide[side];
+    if (kind == kRazedOrSearched) {
+        if (ai.grudge < kCounterTop) ++ai.grudge;
+        return;
+    }
+    if (other < 0 || other >= kSides || other == side) return;
+    if (kind == kHostileAct) {
+        if (ai.hostility[other] < kCounterTop) ++ai.hostility[other];
+    } else if (kind == kGoldGiven && amount > 0) {
+        const unsigned total = unsigned(ai.giftGold[other]) + unsigned(amount);
+        ai.giftGold[other] = uint16_t(std::min<unsigned>(total, kGiftGoldTop));
+    }
+}
 
 void countGoldGift(int from, int to, int amount) {
     constexpr int kGoldGiven = 2;
     addDiplomacyCounter(kGoldGiven, to, from, amount);
-}
-
-void grantQuestReward(int side) {
-    if (side < 0 || side >= kSides) return;
-    const QuestRecord quest = g.Quest[side];
-    QuestReward offer{};
-    if (!generateRewardOffer(quest.heroArmy, quest.level, &offer, nullptr, 0)) return;
-    sendRequestQuestReward(side, offer.kind, offer.object, offer.amount, offer.fourth);
 }
 
 void pauseAiDebug(int time) {

@@ -1,6 +1,5 @@
 // What the city rules tell the computer player and ask of it, and its
-// trace. Its diplomacy counters keep nothing yet; the city links come from
-// the city-link table. Tests read the trace lines
+// trace. The city links come from the city-link table. Tests read the trace lines
 // through `gAiDebugLines`.
 #pragma once
 #include <string>
@@ -9,17 +8,16 @@
 #include "game/rules/computer_player_port.h"  // kCityLinks, kNoLinkedCity
 
 
-// Adds to the computer player's diplomacy counters of a side toward another
-// (kind 1 a diplomacy event, 2 gold given, 3 a city razed or a place
-// searched). Nothing yet: the counters come with the computer player.
+// Adds to the computer player's diplomacy counters of a side (g.AiSide):
+// kind 1 a hostile act of the side toward `other` (its hostility, at most
+// 255), kind 2 gold the side received from `other` (its giftGold, held at
+// 64,000), kind 3 a city razed or a place searched by the side (its grudge,
+// at most 255). Nothing for the neutral side, nor for an `other` outside
+// 0..7 in kinds 1 and 2.
 void addDiplomacyCounter(int kind, int side, int other, int amount);
 // A computer side `to` received the gold `from` promised it: its counter of
 // gold given by `from` (kind 2) grows by the amount.
 void countGoldGift(int from, int to, int amount);
-// A computer side's quest succeeded: one reward offer for its quest's hero
-// and level, asked of the host (RequestQuestReward, 372). Nothing when no
-// offer can be made.
-void grantQuestReward(int side);
 // In debug mode holds the debug view for `time` tenths of a second or until
 // a key, a hot-area press or a click; otherwise returns at once.
 void pauseAiDebug(int time);

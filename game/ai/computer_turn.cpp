@@ -8,12 +8,19 @@
 #include "engine/pump.h"
 #include "game/ai/aggression.h"
 #include "game/ai/ai_utilities.h"
+#include "game/ai/attacks.h"
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
+#include "game/ai/diplomacy.h"
+#include "game/ai/explore.h"
 #include "game/ai/garrison.h"
+#include "game/ai/hatred.h"
 #include "game/ai/planned_moves.h"
+#include "game/ai/production.h"
 #include "game/ai/rescue.h"
 #include "game/ai/situation.h"
+#include "game/ai/stacks.h"
+#include "game/ai/vectoring.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
 #include "game/rules/game_end.h"
@@ -68,6 +75,12 @@ void stepSetSide() {
     clearCityCleanMarks();
 }
 void stepAggression() { rollAggression(); }
+// Step 7: the hero stacks go for their goals, then on a hidden map the
+// explorers go out.
+void stepStacksAndExplorers() {
+    doNewStackProcedures();
+    explorePhase();
+}
 void stepMoveArmies() {
     moveComputerArmies(0);
     moveComputerArmies(1);
@@ -77,21 +90,36 @@ void stepCleanUpCities() { cleanUpCities(); }
 void stepOwnership() { rebuildMapOwnership(); }
 void stepAgeCityTasks() { updateCityTaskAges(1); }
 void stepEvaluate() { evaluateSituation(0); }
+void stepHomeCities() { assignArmyHomeCities(); }
 void stepReviewCities() { reviewCityStatus(cs().aiSide); }
+void stepVectoring() { vectorProduction(); }
+void stepNeutralPhase() { runNeutralPhase(); }
+void stepProduction() { prodCity(); }
+void stepBuildUp() { buildUpCities(); }
 void stepEndProgress() { sendComputerProgress(99, 0, 100); }
+// With the diplomacy option on the states are the decisions' (step 20)
+// until the game's end is reached.
+void stepDiplomacyStates() {
+    if (g.surrenderShown || !(g.Options.byte[7] & 0x08)) updateDiplomacyStates();
+}
+void stepAttacks() {
+    planAttacks();
+    checkAttacks();
+    decrementAttacks();
+}
+void stepDecideDiplomacy() { decideDiplomacy(); }
 
-// Steps 5, 7, 11, 16-21 come with the planning they run.
 void stepCityLinks() {
     if (!cs().cityLinksBuilt) buildCityLinks();
 }
 
 const ComputerTurnStep kSteps[kComputerTurnSteps] = {
     {1, stepStartProgress}, {2, stepCityLinks}, {3, stepTraceSide},    {4, stepSetSide},
-    {5, nullptr},           {6, stepAggression}, {7, nullptr},         {8, stepOwnership},
-    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, nullptr},         {12, stepMoveArmies},
-    {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, nullptr},
-    {17, nullptr},          {18, nullptr},      {19, nullptr},         {20, nullptr},
-    {21, nullptr},          {22, stepEndProgress},
+    {5, stepDiplomacyStates}, {6, stepAggression}, {7, stepStacksAndExplorers}, {8, stepOwnership},
+    {9, stepAgeCityTasks},  {10, stepEvaluate}, {11, stepHomeCities},  {12, stepMoveArmies},
+    {13, stepRescue},       {14, stepReviewCities}, {15, stepCleanUpCities}, {16, stepAttacks},
+    {17, stepVectoring},    {18, stepNeutralPhase}, {19, stepProduction}, {20, stepDecideDiplomacy},
+    {21, stepBuildUp},      {22, stepEndProgress},
 };
 
 // The animation a computer turn plays at with the computer-speed switch:
@@ -139,6 +167,7 @@ void runComputerPlayer(int key) {
     const int side = st.aiSide;
     if (currentTurn() == 1 && side >= 0 && side < kSides && g.Side[side].knowsWholeMap && g.revealSwitch)
         revealWholeMap(side);
+    chooseSearchingArmyType();
     if (key == 0) {
         playComputerTurn();
         if (side >= 0 && side < kSides && gStackSelection[side].leader != 0) sendDeselectStack(side);

@@ -22,6 +22,7 @@ struct GameComputerPlayer final : ComputerPlayer {
     void grantQuestReward(int side) override { ::grantQuestReward(side); }
     void levelUpComputerHero(const HeroLevelScan& scan) override { ::levelUpComputerHero(scan); }
     void spendHeroPoints(int army) override { ::spendHeroPoints(army); }
+    bool castComputerHeroSpells(int side) override { return ::castComputerHeroSpells(side); }
     void chooseSageReward(int army, int sageRuin, int gold, const SageOffer& offers, int& choice, int& index) override {
         ::chooseSageReward(army, sageRuin, gold, offers, choice, index);
     }

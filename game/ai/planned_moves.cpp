@@ -9,6 +9,7 @@
 #include "game/ai/garrison.h"
 #include "game/rules/battle.h"
 #include "game/rules/city_actions.h"
+#include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "game/state/army_table.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kPlanGroupRoom = 8;
-constexpr int kPlanWar = 2;
 constexpr int kPlanQuestOption = 0x40;  // option byte 7
 constexpr int kPlanQuestOccupy = 7;
 constexpr int kPlanQuestRaze = 8;
@@ -320,11 +320,18 @@ void attackOrderedCity() {
     deselect(side);
 }
 
+void squareNextToCity(int army, int city, int& x, int& y) {
+    x = y = 0;
+    if (!planCityOk(city)) return;
+    x = g.City[city].x, y = g.City[city].y;
+    if (armyInUse(army)) squareBesideCity(g.Army[army], g.City[city], x, y);
+}
+
 void declareWarBeforeAttack(int owner) {
     const int side = planSide();
     sendDiplomacyEvent(side, owner);
-    sendDiplomacyProposal(side, owner, kPlanWar, 1);
-    sendDiplomacyProposal(owner, side, kPlanWar, 0);
+    sendDiplomacyProposal(side, owner, kDiplomacyWar, 1);
+    sendDiplomacyProposal(owner, side, kDiplomacyWar, 0);
 }
 
 void attackCity(int city, int x, int y) {
@@ -340,7 +347,7 @@ void attackCity(int city, int x, int y) {
     if (tx < 0 || c.status == 0 || !onMap(tx, ty)) return;
     const int odds = combatOdds(tx, ty);
     const int owner = c.owner;
-    if (owner != kNeutralSide && owner < kSides && g.Diplomacy[side].state[owner] != kPlanWar)
+    if (owner != kNeutralSide && owner < kSides && g.Diplomacy[side].state[owner] != kDiplomacyWar)
         declareWarBeforeAttack(owner);
     if (requestAttack(side, tx, ty) != 1) return;
 

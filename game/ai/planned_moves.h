@@ -62,6 +62,9 @@ struct TakenCityAction {
     bool raze = false, questRaze = false, pillage = false;
 };
 TakenCityAction takenCityAction(int city, int productionWorth, int strict);
+// The square of the ring around the city nearest in a straight line to the
+// army (the city's own square for a bad army or city).
+void squareNextToCity(int army, int city, int& x, int& y);
 // War declared on the city's owner before an attack on a side at peace.
 void declareWarBeforeAttack(int owner);
 // The stack was stopped by an enemy square: attacks it; true when the

@@ -51,7 +51,6 @@ namespace {
 
 constexpr int kMaxTurns = 32767;
 constexpr int kLastTurnLimit = 0;  // SetGameLimit's kind for a last turn
-constexpr int kHarnessPreset = 1;
 // How long a run that was told to end may take to wind down before it is
 // ended at once.
 constexpr uint32_t kWindDownMs = 1000;
@@ -67,6 +66,7 @@ struct Harness {
     bool reported = false;
     int saveTurn = 0;  // THN3_AUTOPLAY_SAVE, 0 none
     int kind = kAutoplayDefaultKind;  // THN3_AUTOPLAY_KIND
+    int preset = kAutoplayDefaultPreset;  // THN3_AUTOPLAY_PRESET
     int passMask = 0;                 // THN3_AUTOPLAY_PASS
     bool trace = false;               // THN3_AUTOPLAY_TRACE
     bool saved = false;
@@ -255,6 +255,17 @@ int parseAutoplayKind(const char* text, std::string* error) {
     return -1;
 }
 
+int parseAutoplayPreset(const char* text, std::string* error) {
+    if (!text || !*text) return kAutoplayDefaultPreset;
+    if (text[1] == 0 && text[0] >= '0' && text[0] < '0' + kOptionPresets) return text[0] - '0';
+    if (error) *error = "THN3_AUTOPLAY_PRESET must be 0, 1, 2, 3 or 4, not \"" + std::string(text) + "\"";
+    return -1;
+}
+
+void setAutoplayPreset(int preset) {
+    if (preset >= 0 && preset < kOptionPresets) gHarness.preset = preset;
+}
+
 int parseAutoplayPass(const char* text, std::string* error) {
     int mask = 0;
     bool ok = text != nullptr;
@@ -326,7 +337,7 @@ void resetAutoplay() {
 void sendAutoplaySetup() {
     const bool email = !gHarness.email.empty();
     GameOptions options = g.Options;
-    applyOptionPreset(kHarnessPreset, options);
+    applyOptionPreset(gHarness.preset, options);
     options.byte[3] = uint8_t(options.byte[3] & 0x07);  // no turn time limit
     if (email) options.byte[3] = uint8_t(options.byte[3] | 0x01);
     sendSetGameOptions(&options);

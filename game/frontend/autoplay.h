@@ -10,8 +10,8 @@
 //
 // Contract: the game starts the ordinary way, through the main menu's
 // automatic start and the new-game set-up, which under the harness sends
-// what the set-up page will send: SetGameOptions (318) with option preset 1
-// (turn time limit off), RequestSideControl (307) handing every present side
+// what the set-up page will send: SetGameOptions (318) with option preset
+// THN3_AUTOPLAY_PRESET (1 by default; turn time limit off), RequestSideControl (307) handing every present side
 // to the computer with control THN3_AUTOPLAY_KIND (then the command line's
 // side=, when given, to this machine's player), SetGameLimit (363) with the last turn N, and PlayerReady
 // (310). Once the main game screen is up, hints, the map animation, the
@@ -59,6 +59,12 @@ constexpr const char* kAutoplaySaveName = "AUTOPLAY";
 // every side (2 when the variable is not set); -1 with `error` set otherwise.
 int parseAutoplayKind(const char* text, std::string* error);
 constexpr int kAutoplayDefaultKind = 2;
+// THN3_AUTOPLAY_PRESET's value: the option preset 0..4 SetGameOptions
+// carries (1 when the variable is not set); -1 with `error` set otherwise.
+int parseAutoplayPreset(const char* text, std::string* error);
+constexpr int kAutoplayDefaultPreset = 1;
+// The preset the harness's set-up sends (after `startAutoplay`).
+void setAutoplayPreset(int preset);
 // THN3_AUTOPLAY_PASS's value: sides 0..7 separated by commas, as a mask of
 // the sides that start their turns and pass; -1 with `error` set otherwise.
 int parseAutoplayPass(const char* text, std::string* error);

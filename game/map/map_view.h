@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/state/army.h"
+
 class xcFile;
 
 // A rectangle of the screen in pixels.
@@ -97,10 +99,6 @@ extern int16_t gViewMode;
 extern bool gNoStepAnimation;
 extern int16_t gPresetValue;
 
-// The state word of an army: the hidden flag and the ring (marked) bit
-// among the free bits of its high byte.
-constexpr unsigned kArmyHiddenBit = 8;
-constexpr unsigned kArmyRingBit = 9;
 
 // The 256-entry shape table: a neighbour mask to a shade shape 0-14, -1 none.
 extern const int8_t kShadeShapeTable[256];

@@ -213,5 +213,10 @@ private:
 int mainMarkerOffset(int mapWidth);
 int reportMarkerOffset(int mapWidth);
 
+// Mode 19 marks the current side's heroes on the map and in standing cities;
+// its parameter picks one by its rank among them, in army order. The rank
+// of `army` there, -1 when mode 19 does not mark it.
+int sideHeroMarkRank(int army);
+
 StrategicMapView& mainStrategicMap();
 StrategicMapWidget& reportMap();

@@ -53,6 +53,12 @@ bool armySquare(int army, int& x, int& y, bool& inCity) {
     return true;
 }
 
+// A hero of the side that mode 19 marks, at the square it shows on.
+bool markedSideHero(int army, int side, int& x, int& y, bool& inCity) {
+    const ArmyRecord& r = g.Army[army];
+    return r.inUse() && r.isHero() && r.owner() == side && armySquare(army, x, y, inCity);
+}
+
 // The site icon's colour kind by the effect of the site's kind.
 int siteColourKind(int site) {
     int kind = g.Site[site].kind;
@@ -456,10 +462,9 @@ void StrategicMapView::drawSideHeroes(int bitmap) {
     if (side < 0) return;
     int chosenArmy = -1, n = 0;
     for (int a = 1; a < armyTop(); ++a) {
-        const ArmyRecord& r = g.Army[a];
         int x = 0, y = 0;
         bool inCity = false;
-        if (!r.inUse() || !r.isHero() || r.owner() != side || !armySquare(a, x, y, inCity)) continue;
+        if (!markedSideHero(a, side, x, y, inCity)) continue;
         if (n++ == param_) {
             chosenArmy = a;
             continue;
@@ -603,4 +608,17 @@ void StrategicMapView::drawOverlay(int bitmap) {
         case 24: drawStartPositions(bitmap); break;
         default: break;
     }
+}
+
+int sideHeroMarkRank(int army) {
+    const int side = currentSide();
+    if (side < 0 || army < 1 || army >= armyTop()) return -1;
+    int x = 0, y = 0, n = 0;
+    bool inCity = false;
+    for (int a = 1; a < armyTop(); ++a) {
+        if (!markedSideHero(a, side, x, y, inCity)) continue;
+        if (a == army) return n;
+        ++n;
+    }
+    return -1;
 }

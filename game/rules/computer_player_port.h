@@ -40,6 +40,12 @@ struct ComputerPlayer {
     // gave are spent on the host.
     virtual void levelUpComputerHero(const HeroLevelScan& scan) { (void)scan; }
     virtual void spendHeroPoints(int army) { (void)army; }
+    // At the start of a computer side's turn, after its mana came in: its
+    // heroes may cast spells (true when one did). The base class casts none.
+    virtual bool castComputerHeroSpells(int side) {
+        (void)side;
+        return false;
+    }
     // A computer side's hero met a sage: the kind (0 the gem's gold, 1 a
     // listed ruin's secret, 2 a map section) and the line it takes. The base
     // class takes the gold.

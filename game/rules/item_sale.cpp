@@ -42,5 +42,6 @@ void msgSellItem(int side, int item, int price, int sender) {
     }
     g.Item[item].setState(kItemNowhere);
     msgAddGold(side, price);
+    xLog(0, "game: side %d sold item %d for %d\n", side, item, price);
     presenter().refreshHeroItemsScreen(side);
 }

@@ -8,6 +8,7 @@
 #include "engine/pump.h"
 #include "engine/platform/clock.h"
 #include "game/rules/army_losses.h"
+#include "game/rules/computer_player_port.h"
 #include "game/rules/game_end.h"
 #include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
@@ -225,7 +226,10 @@ void startSideTurn(int stage) {
         clearPathRecords();
         startHeroLevelScan(s);
         if (local) {
-            if (!isHuman) sideHasHeroWithAbility(s);
+            if (!isHuman) {
+                noteTurnCall("castComputerHeroSpells");
+                computerPlayer().castComputerHeroSpells(s);
+            }
             resolveDiplomacyProposals(s);
         }
         presenter().redrawStatusPanel(true);

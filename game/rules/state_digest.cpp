@@ -189,6 +189,9 @@ std::unique_ptr<StateSnapshot> takeStateSnapshot() {
         std::memset(&a.aiCity, 0, kArmyAiBytes);
         a.marks = uint16_t(a.marks & ~kArmyAiMarks);
     }
+    // The hatred each computer side keeps of the others is rebuilt by the
+    // host's computer player alone.
+    for (DiplomacyRecord& d : s->g.Diplomacy) std::memset(d.firstValue, 0, sizeof d.firstValue);
     s->mapHeader = gMapHeader;
     std::memcpy(s->mapCells, gMapCells, sizeof gMapCells);
     for (MapCell& c : s->mapCells) c.marks = uint16_t(c.marks & ~kViewBits);

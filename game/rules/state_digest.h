@@ -4,7 +4,8 @@
 // records that trade places. `computeStateDigest` is the finer 64-bit
 // measure tests and the play harness compare: a position-sensitive hash of
 // g without its machine-local members and the host's computer-player bytes
-// of each army (bytes 20-24, marks bits 0-1 and 10-13), the map without its
+// of each army (bytes 20-24, marks bits 0-1 and 10-13) and of the relations
+// (each side's hatred values, g.Diplomacy's firstValue), the map without its
 // view bits, the turn order and the dice. `describeStateDifference` names the first member
 // in which two snapshots differ.
 #pragma once

@@ -490,8 +490,11 @@ bool TurnOrder::checkGameEnd() {
             }
             if (present <= 1) return false;
         }
-        for (int i = 1; i < listed; ++i)
-            if (g.Diplomacy[list[0]].state[list[i]] != 0) return false;
+        // Every pair of sides in play must be at peace, not only the first
+        // side with the others: two sides still at war keep the game going.
+        for (int i = 0; i < listed; ++i)
+            for (int j = i + 1; j < listed; ++j)
+                if (g.Diplomacy[list[i]].state[list[j]] != 0) return false;
         g.gameEndDue = 1;
         const char* text = xTextTable.xGetText(kGameDecidedText, listed > 1 ? 1 : 0);
         for (int i = 0; i < listed; ++i) {

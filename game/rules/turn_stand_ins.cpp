@@ -144,7 +144,6 @@ void resolveDiplomacyProposals(int side) {
     note("resolveDiplomacyProposals");
     resolveSideProposals(side);
 }
-bool sideHasHeroWithAbility(int) { return answer("sideHasHeroWithAbility"); }
 void appendTurnHistory() {
     note("appendTurnHistory");
     if (!appendHistoryRecord()) xLog(0, "history: %s could not be written\n", kHistoryFile);

@@ -85,7 +85,6 @@ void startHeroLevelScan(int side);
 // proposals turned into states (`resolveSideProposals`).
 bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
-bool sideHasHeroWithAbility(int side);
 // The turn's history record (appendHistoryRecord, history.h).
 void appendTurnHistory();
 void abortMoveAll();

@@ -18,7 +18,6 @@
 #include "game/rules/hero_levels.h"
 #include "game/screens/army_info.h"
 #include "game/screens/boxes.h"
-#include "game/screens/frame_canvas.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/status_line.h"
@@ -77,7 +76,6 @@ enum : int32_t { kHrOwn = 12, kHrAll = 13, kHrFirstName = 14, kHrFirstLevel = 20
                  kHrAllCount = 47, kHrFirstPicture = 2 };
 constexpr int kHeroRowsShown = 6;
 constexpr int kEmptyRowImage = 42, kRowBackImage = 43;
-constexpr int kArmySheetBase = 47;
 
 struct HeroReportState {
     bool all = false;
@@ -141,14 +139,15 @@ void heroReportDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     const int m = id - kHrFirstPicture;
     if (m < 0 || m >= kHeroRowsShown) return;
     const HeroReportRow* r = shownRow(m);
-    if (!r) {
+    if (!r || r->side < 0 || r->side >= kSides) {
         xDrawImageFrame(kEmptyRowImage, x, y);
         return;
     }
-    xDrawImageFrame(kRowBackImage + r->side, x, y);
+    // The hero's figure from its set's picture, in the side's strip, on the
+    // side's row back.
     const int hero = r->hero >= 0 && r->hero < kHeroes ? r->hero : 0;
-    const int column = 4 + r->female + 2 * g.Hero[hero].heroSet();
-    frameCanvas(0).copy(kArmySheetBase + r->side, column * 48, 48, 48, 48, x, y);
+    const int figure = kMaleFigureBase + 2 * g.Hero[hero].heroSet() + r->female;
+    drawArmyFigure(int16_t(x), int16_t(y), int16_t(figure), r->side, int16_t(kRowBackImage + r->side));
 }
 
 uint16_t heroReportEvent(xcEvent* ev) {
@@ -158,6 +157,7 @@ uint16_t heroReportEvent(xcEvent* ev) {
             gReport.all = all;
             rebuildHeroReport();
             xScreenStack.xRefresh();
+            xScreenStack.xRepaint();  // the rows' pictures
         }
         return 0;
     }
@@ -165,6 +165,7 @@ uint16_t heroReportEvent(xcEvent* ev) {
         gReport.first = std::clamp<int>(ev->value, 0, std::max(0, gReport.count - kHeroRowsShown));
         fillHeroReport();
         xScreenStack.xRefresh();
+        xScreenStack.xRepaint();  // the rows' pictures
         return 0;
     }
     if ((ev->type == xEV_ACTIVATED || ev->type == xEV_HELP) && ev->id >= kHrFirstButton &&
@@ -433,6 +434,8 @@ int listArmyTypeRows(int side, int16_t* out) {
 
 bool openHeroReportScreen() {
     gReport = HeroReportState{};
+    // The rows before the popup: their pictures are drawn as it opens.
+    gReport.count = listHeroReportRows(g.currentSide, gReport.all, gReport.rows);
     if (!openReport(kHeroReportLayout, heroReportEvent, heroReportRefresh, heroReportDraw)) return false;
     rebuildHeroReport();
     xScreenStack.xRefresh();

@@ -1,5 +1,7 @@
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
+#include "game/screens/spell_screens.h"
+#include "game/rules/effects.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hero_reports.h"
 #include "game/screens/city_info_screen.h"
@@ -121,6 +123,13 @@ bool mayAskForQuest(int side) {
     return city >= 0 && city < g.nCity && g.City[city].status != 0;
 }
 
+// Command 30: a hero of the side stands on the map.
+bool heroOnMap(int side) {
+    for (int a = 1; a < g.nArmy && a < kArmySlots; ++a)
+        if (armyInUse(a) && g.Army[a].isHero() && g.Army[a].owner() == side && g.Army[a].x >= 0) return true;
+    return false;
+}
+
 void drawStrategicMap() { mainStrategicMap().draw(true, -1, -1); }
 
 void scrollMap(int dx, int dy) {
@@ -225,6 +234,13 @@ void runCommand(int n, int s) {
         if (unlocked && validSide(s) && gStackSelection[s].hero > 0) openHeroAbilitiesScreen(gStackSelection[s].hero, 0);
         break;
     case kCmdItemList: openItemListScreen(); break;
+    case kCmdHeroItems:
+        if (unlocked && validSide(s) && g.Side[s].setupByte && heroOnMap(s)) openScreenByTable(kSlotHeroItems);
+        break;
+    case kCmdHeroEffects:
+    case kCmdHeroEffectsToo:
+        if (g.Options.byte[kOptionByteSpells] & kOptionLearnSpells) openHeroEffectsScreen();
+        break;
     case kCmdEventHistory: openEventHistoryScreen(); break;
     case kCmdArmiesReport: openArmiesReportScreen(); break;
     case kCmdCityHistory: openCityHistoryScreen(); break;

@@ -301,7 +301,7 @@ void openRuinNoticeScreen(int ruin, const char* text) {
     if (openScreenPopup(kRuinNoticeLayout, rnEvent, rnRefresh, standardScreenCursor, standardScreenNotify, rnDraw) != 0)
         return;
     xSetCtrlText(kRnName, rec::nameOf(g.Ruin[ruin].name).c_str());
-    xSetCtrlText(kRnText, text ? text : "");
+    xSetTextBoxText(kRnText, text ? text : "");
     rnRefresh(nullptr);
     xScreenStack.xRefresh();
 }

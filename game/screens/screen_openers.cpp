@@ -17,6 +17,7 @@
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/hero_list_screen.h"
 #include "game/screens/hero_reports.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/quest_screens.h"
 #include "game/state/stack_selection_record.h"
 #include "game/screens/army_type_order.h"
@@ -25,6 +26,7 @@
 #include "game/screens/stack_screen.h"
 #include "game/screens/history_graphs.h"
 #include "game/screens/reports_menu.h"
+#include "game/screens/spell_screens.h"
 #include "game/state/game_record.h"
 
 namespace {
@@ -67,12 +69,18 @@ void openQuestRequest(const OpenerPlace&) {
 }
 void openCurrentQuest(const OpenerPlace&) { openQuestScreen(); }
 void openHeroReport(const OpenerPlace&) { openHeroReportScreen(); }
+void openHeroItems(const OpenerPlace&) { openHeroItemsScreen(); }
 void openSelectedHeroAbilities(const OpenerPlace&) {
     const int side = TurnOrder::getCurrentSide();
     if (side >= 0 && side < kSides && gStackSelection[side].hero > 0)
         openHeroAbilitiesScreen(gStackSelection[side].hero, 0);
 }
 
+void openSelectedHeroSpells(const OpenerPlace&) {
+    const int side = TurnOrder::getCurrentSide();
+    if (side >= 0 && side < kSides && gStackSelection[side].hero > 0) openHeroSpellsScreen(gStackSelection[side].hero);
+}
+void openSpellsInForce(const OpenerPlace&) { openHeroEffectsScreen(); }
 // The screens built so far; every other slot waits for its screen.
 std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
@@ -104,6 +112,9 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     t[kSlotCurrentQuest] = openCurrentQuest;
     t[kSlotHeroReport] = openHeroReport;
     t[kSlotHeroAbilities] = openSelectedHeroAbilities;
+    t[kSlotHeroItems] = openHeroItems;
+    t[kSlotHeroSpells] = openSelectedHeroSpells;
+    t[kSlotHeroEffects] = openSpellsInForce;
     return t;
 }
 

@@ -46,6 +46,7 @@
 #include "game/screens/progress.h"
 #include "game/screens/ruin_search_screen.h"
 #include "game/screens/item_offer.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/sage_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/sound_cues.h"
@@ -218,6 +219,7 @@ struct ScreenPresenter final : GamePresenter {
     void openRuinSearchScreen(const RuinSearchRecord& record) override { openRuinSearchDialog(record); }
     void openSageScreen(int army, int ruin) override { ::openSageScreen(army, ruin); }
     bool openItemOfferScreen() override { return openItemOfferDialog(); }
+    void refreshHeroItemsScreen(int side) override { ::refreshHeroItemsScreen(side); }
     bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
     bool openTurnBannerScreen() override { return ::openTurnBannerScreen(); }
     void refreshTurnBanner() override { refreshTurnBannerScreen(); }

@@ -11,6 +11,11 @@ constexpr int kHeroArmyType = 16;
 constexpr int kNoSide = 8;        // owner bits of a free slot; also the neutral side
 constexpr uint8_t kNoCity = 255;
 
+// The state word of an army: the hidden flag (an army no other side sees)
+// and the ring (marked) bit among the free bits of its high byte.
+constexpr unsigned kArmyHiddenBit = 8;
+constexpr unsigned kArmyRingBit = 9;
+
 #pragma pack(push, 1)
 struct ArmyRecord {
     int16_t x;           // -1 off the map; -1/-2 on the way to a city by vectoring

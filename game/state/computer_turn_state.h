@@ -72,6 +72,13 @@ struct ComputerTurnState {
     CityLinkEntry cityLinks[kLinkCities][kLinksPerCity];
     uint8_t cityClaim[kLinkCities];
     RuinNearestCity ruinNearestCity[kLinkRuins];
+    // The turn's raise of a city level is spent (cleared at the start of
+    // each computer turn), and the neutral phase's scratch: the neutral
+    // armies' strength counted on each city and the side's armies heading
+    // for it.
+    uint8_t cityRaised = 0;
+    uint8_t neutralStrength[kLinkCities] = {};
+    uint8_t armiesSent[kLinkCities] = {};
     ComputerTurnState() {
         for (uint8_t& c : cityClaim) c = kLinkUnclaimed;
     }

@@ -5,6 +5,7 @@
 #   - THN3_AUTOPLAY_TRACE=1 writes "ai: S Real AI Player this S view V" once
 #     per computer side and turn on standard error, and THN3_AUTOPLAY_PASS
 #     names sides that only start their turns: none of their lines;
+#   - a side that only passes loses TWINFENA to the other within 60 turns;
 #   - bad values of the three end the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
@@ -108,6 +109,17 @@ math(EXPR expected "(${nsides} - 1) * 3")
 if(NOT nleft EQUAL expected)
   message(FATAL_ERROR "with side ${passer} passing, ${nleft} trace lines, not ${expected}")
 endif()
+
+# The computer plays to win: against a side that only passes, the other
+# side of TWINFENA takes every city well inside 60 turns.
+foreach(case "0;1" "1;0")
+  list(GET case 0 passing)
+  list(GET case 1 winner)
+  run(1 60 2 "${passing}" "" out err rc -a "-sTWINFENA")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^autoplay: scenario=TWINFENA turns=([0-9]+) winner=${winner} ")
+    message(FATAL_ERROR "with side ${passing} passing, side ${winner} did not win: '${out}'")
+  endif()
+endforeach()
 
 # Bad values: status 2 and the reason.
 foreach(bad "KIND;3;THN3_AUTOPLAY_KIND must be 0, 1 or 2" "PASS;8;THN3_AUTOPLAY_PASS must name sides"

@@ -6,7 +6,8 @@
 #     same lines, summaries included;
 #   - the same seed played again gives the same line;
 #   - the trace of one turn shows the neutral cities claimed in the first
-#     computer turn, and each side's rescue and clean-up of its two cities;
+#     computer turn, each side's rescue and clean-up of its cities, groups
+#     sent to neutral cities and production chosen;
 #   - a value other than 0 or 1 ends the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
@@ -74,16 +75,23 @@ if(NOT rc EQUAL 0 OR NOT err MATCHES "\nai: [0-7] [0-9]+ [^\n]+ claimed by playe
   message(FATAL_ERROR "no claim in the trace of the first turn: status ${rc}, '${err}'")
 endif()
 # Every side's turn looks after its armies in the open and tidies each of
-# its cities (GRANDVEL: eight sides, two cities each).
+# its cities (GRANDVEL: eight sides, two cities each, and any city it takes
+# in the neutral-city phase), a city whose attackers set out once more.
 foreach(side RANGE 0 7)
   string(REGEX MATCHALL "ai: ${side} In doInitialRescue" rescues "${err}")
   string(REGEX MATCHALL "ai: ${side} \\[[0-9]+\\] cleanUpCity [0-9]+, '[^']+' Armies [0-9]+ heros [0-9]+ Garrison [0-8]" cleaned "${err}")
   list(LENGTH rescues nr)
   list(LENGTH cleaned nc)
-  if(NOT nr EQUAL 1 OR NOT nc EQUAL 2)
+  if(NOT nr EQUAL 1 OR nc LESS 2)
     message(FATAL_ERROR "side ${side}: ${nr} rescue and ${nc} clean-up lines in the first turn's trace")
   endif()
 endforeach()
+
+# The sides grow: groups go to the neutral cities and every city's
+# production is chosen.
+if(NOT err MATCHES "\nai: [0-7] Sending [0-9]+ army\\(s\\) to [0-9]+ '[^']+' " OR NOT err MATCHES "\nai: [0-7] prodCity [0-9]+, '")
+  message(FATAL_ERROR "no group sent or no production chosen in the first turn's trace")
+endif()
 
 run(1 "" x 0 out err rc)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "autoplay: THN3_AUTOPLAY_SUMMARY must be 0 or 1, not \"x\"")

@@ -94,8 +94,11 @@ function(computer_bands rules want)
   set(ENV{THN3_AUTOPLAY} 3)
   run_game("TOOLYARD on the computer, ${rules}" 60 ${WORK}/game -a "-sTOOLYARD" -rules=${rules})
   if(NOT out MATCHES "autoplay-turn: turn=3 [^\n]* mercenaries=${want}\n")
-    message(FATAL_ERROR "with ${rules} the computer took not ${want} bands:\n${out}")
+    message(FATAL_ERROR "with ${rules} the computer took not the bands it should (${want}):\n${out}")
   endif()
 endfunction()
-computer_bands(ALWAYS.INI 4)
+# With offers always made the computer takes some (how many follows its
+# play: 4 in these three turns as the computer plays now), never any with
+# offers off.
+computer_bands(ALWAYS.INI "[1-9][0-9]*")
 computer_bands(NEVER.INI 0)

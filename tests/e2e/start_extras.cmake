@@ -27,7 +27,7 @@
 # computer sides are given the same ninths both times.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
@@ -44,13 +44,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "screen 14 20000\nwait 100\nchar 32\nscreen 48 20000\nwait 200\ncontrol 4\nscreen 16 20000\nwait 200\n"
     "control 16\nsettle 10 20000\nwait 300\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-  run_limit(limit 90)
-  execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("purchase at ${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}: the purchase did not open or close as scripted")
-  endif()
+  run_game("the purchase at ${width} x ${height}" 90 ${WORK}/game -a "-sTWINFEN")
   if(NOT out MATCHES "army purchase: done\n(.*\n)?main game screen opened")
     message(FATAL_ERROR "thn3 at ${width} wide did not begin the game after the purchase")
   endif()
@@ -65,13 +59,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "screen 7 5000\nwait 300\ncontrol 71\nscreen 207 3000\nwait 200\ncontrol 16\nwait 200\ncontrol 58\nwait 200\n"
     "control 47\nscreen 7 3000\nwait 200\ncontrol 69\nscreen 127 20000\nwait 300\nclick ${pickX} ${pickY}\n"
     "wait 300\nchar 19\nwait 200\ncontrol 2\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 300\n")
-  run_limit(limit 90)
-  execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("start cities at ${width} x ${height}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 at ${width} wide exited with ${rc}: the start-city choice did not open or close as scripted")
-  endif()
+  run_game("the start-city choice at ${width} x ${height}" 90 ${WORK}/game -a "-sTWINFEN")
   if(NOT out MATCHES "start cities: chosen\n(.*\n)?main game screen opened")
     message(FATAL_ERROR "thn3 at ${width} wide did not begin the game after the start-city choice")
   endif()
@@ -88,13 +76,7 @@ file(WRITE ${WORK}/script.txt
   "screen 13 5000\nwait 300\ncontrol 32\nscreen 3 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\n"
   "screen 13 5000\nwait 300\nchar 19\nwait 200\ncontrol 32\nscreen 14 20000\nwait 300\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
-run_limit(limit 90)
-execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("two players on one machine:\n${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3 exited with ${rc}: the two purchases and their notices did not come as scripted")
-endif()
+run_game("two players on one machine" 90 ${WORK}/game -a "-sTWINFEN")
 string(CONCAT passes "side 0 buys for [0-9]+\n[^\n]*hidden until side 0's player[^\n]*\n"
        "[^\n]*side 1 buys for [0-9]+\n[^\n]*hidden until side 1's player[^\n]*\n[^\n]*army purchase: done\n")
 if(NOT out MATCHES "${passes}")
@@ -115,13 +97,7 @@ foreach(run cities ninths ninths_again)
   file(WRITE ${WORK}/script.txt
     "screen 7 5000\nwait 300\ncontrol 1\nwait 300\ncontrol 71\nscreen 207 3000\nwait 200\ncontrol 16\nwait 200\n"
     "control 58\nwait 200\n${hidden}control 47\nscreen 7 3000\nwait 200\ncontrol 69\nwait 3000\n")
-  run_limit(limit 90)
-  execute_process(COMMAND ${THN3} -a -s"TWINFEN" WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  message("no human side, ${run}:\n${out}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "thn3 exited with ${rc} (no human side, ${run})")
-  endif()
+  run_game("no human side, ${run}" 90 ${WORK}/game -a "-sTWINFEN")
   set(kind "city")
   if(run MATCHES "ninths")
     set(kind "ninth")

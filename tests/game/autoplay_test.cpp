@@ -21,6 +21,7 @@
 #include "game/screens/main_screen.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/world_lookups.h"
 #include "game/rules/turn_order.h"
 #include "tests/support/test_env.h"
 
@@ -205,6 +206,38 @@ TEST_F(Autoplay, TheKindPassAndTraceSwitchesAreReadOrRefused) {
         sendAutoplaySetup();
         EXPECT_EQ(g.Side[0].control, kind);
         EXPECT_EQ(g.Side[1].control, kind);
+    }
+}
+
+TEST_F(Autoplay, ThePresetSwitchChoosesTheOptionsTheSetUpSends) {
+    struct Preset {
+        const char* text;
+        int value;
+    } presets[] = {{nullptr, 1}, {"", 1}, {"0", 0}, {"3", 3}, {"4", 4}, {"5", -1}, {"-1", -1}, {"03", -1}, {"x", -1}};
+    for (const Preset& p : presets) {
+        std::string why;
+        EXPECT_EQ(parseAutoplayPreset(p.text, &why), p.value) << (p.text ? p.text : "(none)");
+        EXPECT_EQ(why.find("THN3_AUTOPLAY_PRESET") != std::string::npos, p.value < 0) << why;
+    }
+
+    ASSERT_EQ(initProgram(), 1);
+    for (int preset : {3, 0}) {
+        start(2);
+        setAutoplayPreset(preset);
+        g.Side[0].present = 1;
+        g.Options.byte[3] = 0xFF;
+        GameOptions expected = g.Options;
+        ASSERT_TRUE(applyOptionPreset(preset, expected));
+        expected.byte[3] = uint8_t(expected.byte[3] & 0x07);
+        gSent.clear();
+        gMachine.observer = noteSent;
+        sendAutoplaySetup();
+        gMachine.observer = nullptr;
+        ASSERT_FALSE(gSent.empty());
+        ASSERT_EQ(gSent[0].id, 318);
+        EXPECT_EQ(std::memcmp(gSent[0].payload.data(), &expected, sizeof expected), 0) << "preset " << preset;
+        EXPECT_EQ(gSent[0].payload[0], preset);
+        EXPECT_EQ((g.Options.byte[2] & kOptionHiddenMap) != 0, preset == 3) << "preset 3 hides the map";
     }
 }
 

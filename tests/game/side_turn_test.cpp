@@ -189,7 +189,7 @@ TEST_F(SideTurn, AClientLeavesAComputerSidesLocalStepsToTheHost) {
         EXPECT_EQ(sent(337), c.local) << "gold";
         EXPECT_EQ(sent(399), c.local) << "mana";
         EXPECT_EQ(sent(354), c.local) << "lone group ids (host or human)";
-        EXPECT_EQ(called("sideHasHeroWithAbility"), c.local);
+        EXPECT_EQ(called("castComputerHeroSpells"), c.local);
         EXPECT_EQ(called("resolveDiplomacyProposals"), c.local);
         EXPECT_EQ(called("findNextHeroLevelUp"), c.local);
         // A flag of g that both machines set alike.

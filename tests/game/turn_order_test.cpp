@@ -406,6 +406,17 @@ TEST_F(TurnOrderTest, TheGameEndCheck) {
     g.gameEndDue = g.gameOver = 0;
     EXPECT_FALSE(TurnOrder::checkGameEnd());
     EXPECT_EQ(int(g.gameEndDue), 1);
+    // Three sides: the first at peace with both others is not enough while
+    // those two are at war with each other.
+    sides({H, C, C});
+    for (int o = 0; o < 9; ++o) g.Diplomacy[0].state[o] = 0;
+    g.Diplomacy[1].state[2] = g.Diplomacy[2].state[1] = 2;
+    g.gameEndDue = g.gameOver = 0;
+    EXPECT_FALSE(TurnOrder::checkGameEnd());
+    EXPECT_EQ(int(g.gameEndDue), 0);
+    g.Diplomacy[1].state[2] = g.Diplomacy[2].state[1] = 0;
+    EXPECT_FALSE(TurnOrder::checkGameEnd());
+    EXPECT_EQ(int(g.gameEndDue), 1);
 }
 
 TEST_F(TurnOrderTest, SaveWritesSixtyTwoBytesAndLoadRebasesTheClockOrRefusesABadRecord) {

@@ -9,11 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
-#include "engine/ui/control.h"
-#include "engine/ui/label.h"
+#include "engine/ui/markup_box.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
@@ -35,11 +33,16 @@
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/kit_game_screens.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
 
 using screentest::KitGameScreens;
+using screeninput::activate;
+using screeninput::pump;
+using screeninput::stateOf;
+using screeninput::textOf;
 
 class CityToolScreens : public KitGameScreens {
 protected:
@@ -98,24 +101,7 @@ protected:
         c.destination = 255;
         markCity(c);
     }
-    static void pump() {
-        for (int i = 0; i < 100; ++i) xCheckEvent();
-    }
     static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : -1; }
-    static int16_t state(int32_t id) {
-        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
-        return c ? c->state : -99;
-    }
-    static std::string text(int32_t id) {
-        auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
-        return l ? std::string(l->text) : "?";
-    }
-    static void post(int type, int id, int value) {
-        xcEvent ev;
-        ev.xSet(type, id, value, 0, 0, 0, 0);
-        ev.xPost();
-        pump();
-    }
 };
 
 TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
@@ -219,10 +205,10 @@ TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
         openCityInfoScreen(c.x, c.y);
         pump();
         ASSERT_EQ(top(), kCityInfoScreen);
-        EXPECT_EQ(state(9), c.buy2);
-        EXPECT_EQ(state(10), c.buy3);
+        EXPECT_EQ(stateOf(9), c.buy2);
+        EXPECT_EQ(stateOf(10), c.buy3);
         if (c.y == 8) {
-            EXPECT_EQ(text(6), xTextTable.xGetText(110, 0));
+            EXPECT_EQ(textOf(6), xTextTable.xGetText(110, 0));
         }
         xScreenStack.xClosePopup();
         pump();
@@ -231,10 +217,10 @@ TEST_F(CityToolScreens, TheCityInformationsButtonsFollowTheLevelAndTheGold) {
     g.Side[0].gold = 500;
     openCityInfoScreen(1, 1);
     pump();
-    post(xEV_ACTIVATED, 9, 0);
+    activate(9);
     EXPECT_EQ(g.City[0].status, 2);
     EXPECT_EQ(g.Side[0].gold, 400);
-    EXPECT_EQ(state(9), 2) << "level 2 reached";
+    EXPECT_EQ(stateOf(9), 2) << "level 2 reached";
     // The city changing hands closes the screen showing it.
     g.City[0].owner = 1;
     refreshCityScreens(0);
@@ -249,13 +235,13 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     openPlaceOfferScreen(0);
     pump();
     ASSERT_EQ(top(), 56);
-    EXPECT_EQ(state(2), 2) << "short of gold";
+    EXPECT_EQ(stateOf(2), 2) << "short of gold";
     xScreenStack.xClosePopup();
     g.Side[0].gold = 300;
     openPlaceOfferScreen(0);
     pump();
-    EXPECT_EQ(state(2), 0);
-    post(xEV_ACTIVATED, 2, 0);
+    EXPECT_EQ(stateOf(2), 0);
+    activate(2);
     EXPECT_EQ(g.Site[0].state, 0);
     EXPECT_EQ(g.Side[0].gold, 100);
     openPlaceOfferScreen(0);
@@ -266,7 +252,7 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     openSiteInfoScreen(10, 6);
     pump();
     ASSERT_EQ(top(), 65);
-    EXPECT_EQ(text(12), "Nowhere");
+    EXPECT_EQ(textOf(12), "Nowhere");
 }
 
 
@@ -285,7 +271,7 @@ TEST_F(CityToolScreens, ThePlacesStateLinesFollowTheFlagAndTheSearch) {
         openSiteInfoScreen(10, 6);
         pump();
         ASSERT_EQ(top(), 65);
-        EXPECT_EQ(text(10), xTextTable.xGetText(166, c.variant));
+        EXPECT_EQ(textOf(10), xTextTable.xGetText(166, c.variant));
         xScreenStack.xClosePopup();
         pump();
     }
@@ -295,10 +281,33 @@ TEST_F(CityToolScreens, ThePlacesStateLinesFollowTheFlagAndTheSearch) {
         openRuinReportScreen(4, 6);
         pump();
         ASSERT_EQ(top(), 64);
-        EXPECT_EQ(text(5), "Cold Barrow");
-        EXPECT_EQ(text(7), xTextTable.xGetText(searched ? 164 : 165, 0));
+        EXPECT_EQ(textOf(5), "Cold Barrow");
+        EXPECT_EQ(textOf(7), xTextTable.xGetText(searched ? 164 : 165, 0));
         xScreenStack.xClosePopup();
         pump();
+    }
+}
+
+// The ruin notice names the ruin and tells the news in its wrapped box; a
+// ruin outside the table opens nothing.
+TEST_F(CityToolScreens, TheRuinNoticeNamesTheRuinAndTellsTheNews) {
+    start(640, 480);
+    if (HasFatalFailure()) return;
+    const auto news = [] {
+        auto* box = dynamic_cast<xcMarkupText*>(xScreenStack.xFindCtrl(5));
+        return box ? std::string(box->text ? box->text.get() : "") : std::string("?");
+    };
+    openRuinNoticeScreen(0, "Cold Barrow hides a hoard of gold.");
+    pump();
+    ASSERT_EQ(top(), 53);
+    EXPECT_EQ(textOf(4), "Cold Barrow");
+    EXPECT_EQ(news(), "Cold Barrow hides a hoard of gold.");
+    activate(1);
+    EXPECT_NE(top(), 53) << "Close";
+    for (int ruin : {-1, 1}) {
+        openRuinNoticeScreen(ruin, "nothing");
+        pump();
+        EXPECT_NE(top(), 53) << ruin;
     }
 }
 
@@ -323,7 +332,7 @@ TEST_F(CityToolScreens, TheOffersArticleFollowsTheTypesFirstLetter) {
         openMercenaryOfferDialog(MercenaryOffer{0, 0, 12, 3, int16_t(c.price)});
         pump();
         ASSERT_EQ(top(), 30);
-        EXPECT_EQ(text(c.line), c.want);
+        EXPECT_EQ(textOf(c.line), c.want);
         xScreenStack.xClosePopup();
         pump();
     }

@@ -4,26 +4,34 @@
 // own program would: the host plays, the clients apply its messages before
 // ComputerTurnGo, every machine passes both barriers and ends with the
 // host's state; a player who leaves at a barrier, or the host leaving while
-// the clients wait for it, does not hold the others.
+// the clients wait for it, does not hold the others; a turn that buys a
+// production slot, raises a city and vectors armies ends alike, and so does
+// one whose attackers move along a city link and take a city.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/ai/ai_utilities.h"
+#include "game/ai/computer_hooks.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/game_computer_player.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/main_screen.h"
+#include "game/state/ai_side.h"
+#include "game/state/city_files.h"
 #include "game/state/computer_turn_state.h"
+#include "game/state/game_rules.h"
 #include "game/state/stack_selection_record.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
@@ -67,9 +75,9 @@ protected:
 
     // Three machines meet, take the host's dice, and come to side 3's turn;
     // `extra` adds to the world each machine builds.
-    void start(void (*extra)() = nullptr) {
+    void start(void (*extra)() = nullptr, const plat::HubFaults& faults = testnet::lossyHub()) {
         g_ctExtra = extra;
-        net = std::make_unique<testnet::GameMachines>(kCtMachines, clock(), 4409);
+        net = std::make_unique<testnet::GameMachines>(kCtMachines, clock(), 4409, faults);
         net->meet("Computer turn", [](int k) {
             setLocalSeed(uint16_t(500 + k));
             buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
@@ -116,6 +124,68 @@ protected:
         }
         g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].strength = 6;
         g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].hits = 2;
+    }
+
+    // Side 3's city (city 3 at (10, 2)) attacks side 2's city (city 2 at
+    // (7, 2)) with four slow armies on its square: the attack is checked in
+    // both phases (none is within reach); side 3 and side 1 are in the
+    // middle state, so the turn asks for war on side 1.
+    static void attackAndWar() {
+        for (int k = 0; k < 4; ++k) g.Army[addArmy(kCtComputerSide, 10, 2)].setBaseMoves(2);
+        AiSideRecord& ai = g.AiSide[kCtComputerSide];
+        ai.setUp = 1;
+        ai.questCity = kAiNoCity;
+        ai.cityTask[3] = 11;
+        ai.cityTarget[3] = 2;
+        ai.cityTurnsLeft[3] = 9;
+        g.Diplomacy[kCtComputerSide].state[1] = g.Diplomacy[1].state[kCtComputerSide] = 1;
+        g.Diplomacy[kCtComputerSide].proposal[1] = g.Diplomacy[1].proposal[kCtComputerSide] = 1;
+    }
+
+    // attackAndWar with armies that reach, on land that costs 2 a square:
+    // side 3's four armies at city 3 have their full moves and a stronger
+    // type, side 2's city 2 three squares off holds one weak defender, and
+    // side 2 keeps a second city far away (so it stays in the game once
+    // city 2 falls).
+    static void attackThatReaches() {
+        gTerrainTable.type[testenv::kLand].moveValue = 2;
+        attackAndWar();
+        for (int a = 1; a < g.nArmy; ++a)
+            if (armyInUse(a) && g.Army[a].owner() == kCtComputerSide && g.Army[a].x == 10) g.Army[a].setBaseMoves(12);
+        g.ArmyType[kCtComputerSide * kArmyTypesPerSide].strength = 6;
+        g.ArmyType[kCtComputerSide * kArmyTypesPerSide].hits = 2;
+        g.ArmyType[2 * kArmyTypesPerSide].strength = 1;
+        g.ArmyType[2 * kArmyTypesPerSide].hits = 1;
+        const int defender = addArmy(2, 7, 2);
+        g.Army[defender].setStrength(1);
+        g.Army[defender].setHits(1);
+        addCity(25, 8, 2);
+    }
+
+    // Side 3's realm grows: its city 3 (level 1, held ten turns) with a slot
+    // and three armies at home, a second city without a slot bound for the
+    // neutral cities, gold for a purchase and a raise.
+    static void growingRealm() {
+        g.nArmyType[kCtComputerSide] = 2;
+        for (int k = 0; k < 2; ++k) {
+            ArmyTypeRecord& t = g.ArmyType[kCtComputerSide * kArmyTypesPerSide + k];
+            t.strength = uint8_t(3 + 2 * k), t.hits = 2, t.moves = 12, t.buildTime = uint8_t(2 + k), t.view = 2;
+            t.price = int16_t(100 + 100 * k);
+            std::snprintf(t.shortName, sizeof t.shortName, "T%d", k);
+        }
+        gGameRules.BuildLevel2 = 400;
+        gGameRules.BuildLevel3 = 600;
+        const int home = 3, bound = addCity(20, 8, kCtComputerSide);
+        addProductionName(home, kCtComputerSide, "T0", 0);
+        for (int k = 0; k < 3; ++k) addArmy(kCtComputerSide, 10, 2);
+        g.Side[kCtComputerSide].gold = 5000;
+        AiSideRecord& ai = g.AiSide[kCtComputerSide];
+        ai.setUp = 1;
+        ai.searchArmyType = kAiNoSearchType;
+        ai.questCity = kAiNoCity;
+        ai.cityTask[home] = 5;
+        ai.cityTask[bound] = 3;
+        ai.cityAge[home] = ai.cityAge[bound] = 10;
     }
 
     std::unique_ptr<testnet::GameMachines> net;
@@ -292,6 +362,97 @@ TEST_F(ComputerTurnMachines, AHostLongerAtItsTurnThanTheQuietTimeKeepsEveryClien
         EXPECT_EQ(count(k, 427), kCtMachines) << "every player met at the second barrier";
         net->runAs(k, [] { EXPECT_EQ(playerCount(), kCtMachines); });
     }
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndChecksItsAttackEndsAlike) {
+    start(attackAndWar);
+    if (HasFatalFailure()) return;
+    static std::vector<std::string> trace;
+    trace.clear();
+    net->runAs(0, [] { gAiDebugLines = &trace; });
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(at(k, 405, kCtComputerSide) >= 0, true) << "side 3 asked for war";
+        net->runAs(k, [] {
+            EXPECT_EQ(g.Diplomacy[kCtComputerSide].proposal[1], 2);
+        });
+    }
+    gAiDebugLines = nullptr;
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                            [](const std::string& l) { return l.rfind("Phase 0 Checking 3 City City3 for attack Target City2", 0) == 0; }))
+        << "the host checked the attack on side 2's city";
+    net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST_F(ComputerTurnMachines, ATurnThatBuysRaisesAndVectorsEndsAlike) {
+    start(growingRealm);
+    if (HasFatalFailure()) return;
+    net->ownWindowTimers();
+    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { startSimultaneousMoveTimer(); });
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 368), 3) << "a slot for the city without one, then the stronger type for both";
+        EXPECT_EQ(count(k, 456), 1) << "the host's answer to the raise";
+        net->runAs(k, [] {
+            EXPECT_EQ(g.City[3].status, 3) << "level 1 straight to 3";
+            EXPECT_EQ(g.City[4].listLength, 2);
+            EXPECT_NE(g.City[4].countdown, 0) << "and builds it";
+            int away = 0;
+            for (int a = 1; a < g.nArmy; ++a)
+                away += armyInUse(a) && g.Army[a].owner() == kCtComputerSide && g.Army[a].x < 0 &&
+                        g.Army[a].transitCity == 4;
+            EXPECT_GE(away, 1) << "vectored to the neutral-bound city";
+        });
+    }
+    net->expectAlike();
+    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+// Side 3, at war with side 2, sends its attackers from city 3 along the
+// link to side 2's city 2: they move, fight its defender with the shared
+// dice and take the city, while the turn asks for war on side 1.
+TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndTakesACityEndsAlike) {
+    start(attackThatReaches);
+    if (HasFatalFailure()) return;
+    // The host's stack moves step on its move timer, which its window
+    // timer drives.
+    net->ownWindowTimers();
+    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { startSimultaneousMoveTimer(); });
+    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
+    net->settle();
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(at(k, 405, kCtComputerSide), 0) << "side 3 asked for war";
+        EXPECT_EQ((*net)[k].service->playerCount(), kCtMachines) << "nobody was dropped as quiet";
+        net->runAs(k, [] {
+            EXPECT_EQ(g.Diplomacy[kCtComputerSide].proposal[1], 2);
+            EXPECT_EQ(g.City[2].owner, kCtComputerSide) << "side 2's city was taken";
+            int home = 0, inTarget = 0;
+            for (int a = 1; a < g.nArmy; ++a) {
+                const ArmyRecord& r = g.Army[a];
+                if (!r.inUse()) continue;
+                if (r.owner() == 2) EXPECT_FALSE(r.x >= 7 && r.x <= 8 && r.y >= 2 && r.y <= 3) << "its defender fell";
+                if (r.owner() != kCtComputerSide) continue;
+                home += r.x >= 10 && r.x <= 11 && r.y >= 2 && r.y <= 3;
+                inTarget += r.x >= 7 && r.x <= 8 && r.y >= 2 && r.y <= 3;
+            }
+            EXPECT_GT(inTarget, 0) << "the attackers stand in the city they took";
+            EXPECT_LT(home, 4) << "they left their own city";
+        });
+    }
+    net->expectAlike();
     const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
     EXPECT_EQ(digests[1], digests[0]);
     EXPECT_EQ(digests[2], digests[0]);

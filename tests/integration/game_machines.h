@@ -27,6 +27,7 @@
 #include "engine/core/shell_queue.h"
 
 #include "engine/core/le.h"
+#include "engine/core/timer.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/loopback_hub.h"
@@ -46,6 +47,7 @@ struct Machine {
     MachineState state;
     xcNetLink link;
     std::vector<int32_t> joinedIds;  // the host: players met in the waiting room
+    xcTimer timer;                   // its engine timer, with `ownWindowTimers`
 };
 
 // The sides of a network game's world: sides 0 to playing-1 present and
@@ -135,6 +137,18 @@ public:
     // session's poll, which reads and applies what arrived).
     std::function<void(int k)> poll;
 
+    // From now on each machine has an engine timer of its own (a copy of
+    // the process's, swapped in with its state: its callbacks and its wait
+    // deadline), and every 100 ms of the clock each machine in the game
+    // takes its window timer's tick, as each program's shell gives it: the
+    // host's stack moves then step on its own move timer.
+    void ownWindowTimers() {
+        if (timersOwn_) return;
+        for (auto& m : machines_) m->timer = xTimer;
+        timersOwn_ = true;
+        nextTickMs_ = clock_.ms() + kWindowTickMs;
+    }
+
     // Runs `f` with machine k's state in the globals.
     void runAs(int k, const std::function<void()>& f) {
         if (in_ == k) {
@@ -142,12 +156,12 @@ public:
             return;
         }
         const int outer = in_;
-        if (outer >= 0) machines_[size_t(outer)]->state.swap();
-        machines_[size_t(k)]->state.swap();
+        if (outer >= 0) swapIn(outer);
+        swapIn(k);
         in_ = k;
         f();
-        machines_[size_t(k)]->state.swap();
-        if (outer >= 0) machines_[size_t(outer)]->state.swap();
+        swapIn(k);
+        if (outer >= 0) swapIn(outer);
         in_ = outer;
     }
 
@@ -168,6 +182,11 @@ public:
                     else gameSession().xPoll();
                 });
         clock_.advance(5);
+        if (timersOwn_ && clock_.ms() >= nextTickMs_) {
+            nextTickMs_ += kWindowTickMs;
+            for (int k = 0; k < size(); ++k)
+                if (live_[size_t(k)]) runAs(k, [] { xTimer.xTick(); });
+        }
     }
     // The pump of a machine's waits: inside `together` the machine hands
     // over to the others (the network steps between their goes); outside
@@ -344,6 +363,15 @@ private:
     inline static std::mutex baton_;
     inline static std::condition_variable batonMoved_;
     inline static thread_local Fiber* fiber_ = nullptr;
+
+    // Exchanges machine k's state (and its own timer) with the globals.
+    void swapIn(int k) {
+        machines_[size_t(k)]->state.swap();
+        if (timersOwn_) std::swap(xTimer, machines_[size_t(k)]->timer);
+    }
+    static constexpr uint64_t kWindowTickMs = 100;
+    bool timersOwn_ = false;
+    uint64_t nextTickMs_ = 0;
 
     static constexpr const char* kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
 

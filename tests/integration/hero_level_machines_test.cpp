@@ -85,7 +85,9 @@ TEST_F(HeroLevelMachines, HumanAndComputerRewardsLeaveBothMachinesAlike) {
     for (int k = 0; k < kLvMachines; ++k)
         runAs(k, [&, k] {
             EXPECT_EQ(g.Hero[1].experience, 50 + 40 + 11) << k;
-            EXPECT_EQ(g.Hero[2].levelValue, 3) << k;
+            // The computer's hero spends its 3 points at once on the host:
+            // one strength for 2, and every machine follows.
+            EXPECT_EQ(g.Hero[2].levelValue, 1) << k;
             EXPECT_FALSE(g.Quest[kLvClientSide].active) << k;
         });
     expectAlike("after the rewards");

@@ -2,18 +2,37 @@
 // files, the text table loaded, the game's message handlers on a
 // one-machine session that dispatches what the screens send, the main menu
 // beneath them and the default rules; all of it taken down after each test.
+// A test may start a sample of the kit as a new game beneath the screens
+// (loadKitSample), to show them on a real world.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/map/strategic_pictures.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/scenario_loader.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/map_file.h"
+#include "game/state/read_error.h"
+#include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
+#include "game/state/terrain_data.h"
+#include "game/state/turn_order_record.h"
 #include "tests/integration/screen_fixture.h"
+#include "tools/thn3kit/scenarios.h"
 
 namespace screentest {
 
@@ -32,12 +51,71 @@ protected:
         ASSERT_EQ(openMainMenuScreen(), 0);
         setDefaultRules(&gGameRules);
     }
+    // The sample `folder` of the kit loaded as a new game with fixed dice,
+    // its first side's turn (as the scenario's sides are set up; a sample's
+    // first side is a human one). Fails the test (fatally) when it does not
+    // load; after openKitGame.
+    void loadKitSample(const char* folder, uint32_t seed = 4711) {
+        const std::string& samples = samplesDir();
+        ASSERT_FALSE(samples.empty());
+        linkWhatIsMissing(samples);
+        registerGamePaths();
+        clearGameRecord();
+        gMapHeader = MapHeader{};
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        gTerrainTable = TerrainTable{};
+        gSaveHeader = SaveHeader{};
+        clearLoadErrorText();
+        ASSERT_TRUE(setScenarioName(folder));
+        ASSERT_TRUE(readScenarioSides());
+        xRollDice(1, 1, 0);  // the first roll of a run takes the clock: spent before the seed
+        xSetSeed(seed);
+        resetForNewGame();
+        ASSERT_EQ(loadScenarioCore(), kLoadedOk) << folder << ": " << loadErrorText();
+        int first = 0;
+        while (first < kSides && !g.Side[first].playing) ++first;
+        ASSERT_LT(first, kSides);
+        g.currentSide = g.viewingSide = int16_t(first);
+        gTurnOrder.currentSide = int16_t(first);
+        loadStrategicMapBitmaps(true);  // the report maps' picture, as the main screen loads it
+    }
     void TearDown() override {
         xScreenStack.xCloseAll();
         xTextTable.xFree();
         xNetSession.receive = nullptr;
         resetGameGlobals();
         KitScreens::TearDown();
+    }
+
+private:
+    // The samples and the type files thn3kit writes beside the kit's own
+    // files, written once per test program.
+    static const std::string& samplesDir() {
+        static std::string dir;
+        if (dir.empty()) {
+            char tmpl[] = "/tmp/thn3-samples-XXXXXX";
+            if (!mkdtemp(tmpl)) return dir;
+            const char* src = std::getenv("THN3_SOURCE_DIR");
+            kit::Diag diag;
+            if (kit::writeScenarios(std::string(src ? src : ".") + "/data", tmpl, diag)) dir = tmpl;
+            else ADD_FAILURE() << diag.text();
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(samplesDir(), ec);
+            });
+        }
+        return dir;
+    }
+    // Every file of `from` the scratch folder lacks, linked into it.
+    static void linkWhatIsMissing(const std::string& from) {
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::recursive_directory_iterator(from)) {
+            if (e.is_directory()) continue;
+            const fs::path here = fs::relative(e.path(), from);
+            if (fs::exists(here)) continue;
+            fs::create_directories(here.parent_path().empty() ? fs::path(".") : here.parent_path());
+            fs::create_symlink(e.path(), here);
+        }
     }
 };
 

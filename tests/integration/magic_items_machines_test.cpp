@@ -20,6 +20,7 @@
 #include "game/state/map_file.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/world_fixture.h"
+#include "tests/game/effect_rules_fixture.h"
 #include "tests/integration/machines_world.h"
 
 namespace {
@@ -27,14 +28,7 @@ namespace {
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
 
-SpellRecord wardSpell() {
-    SpellRecord s{};
-    rec::setName(s.name, "Ward");
-    s.manaCost = 5;
-    s.effect[0].opcode = 13;
-    s.effect[0].operand1 = 1;
-    return s;
-}
+SpellRecord wardSpell() { return testenv::spellOf("Ward", 5, {testenv::effect(13, 1)}); }
 
 class MagicItemsMachines : public testnet::MachinesWorld {
 protected:

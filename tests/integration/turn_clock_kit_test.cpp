@@ -19,6 +19,7 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/ui/screen_stack.h"
+#include "game/ai/computer_turn.h"
 #include "game/screens/combat_options_dialog.h"
 #include "game/frontend/program_hooks.h"
 #include "game/screens/boxes.h"
@@ -135,8 +136,9 @@ int openWithProbe() {
 
 // The kit's game folder, scenarios and all, linked into the scratch folder
 // the program runs in.
-// A computer side's turn waits 100 ms before and after ComputerTurnGo.
-constexpr uint32_t kComputerGoWaits = 200;
+// A computer side's turn: 100 ms before and after ComputerTurnGo, and the
+// moves of its armies (it takes neutral cities).
+constexpr uint32_t kComputerGoWaits = 20'000;
 
 class TurnClockOnTheMainScreen : public loadtest::SampleLoad {
 protected:
@@ -147,8 +149,13 @@ protected:
         g_probe = Probe{};
         gSoundCueLog = &g_probe.cues;
         host().setCloseWhenScriptEnds(true);
+        // The clock is the human side's: the computer sides only start and
+        // pass their turns, which then take the same virtual time however
+        // the computer player plays.
+        setPassingSides(0xFE);
     }
     void TearDown() override {
+        setPassingSides(0);
         gSoundCueLog = nullptr;
         testenv::Headless::TearDown();
     }
@@ -183,14 +190,14 @@ protected:
 
 TEST_F(TurnClockOnTheMainScreen, ALimitedTurnShowsOneThirtyCountsDownAndEndsAtZero) {
     testenv::RecordingFrameCanvas canvas;
-    play("-a -s\"TWINFEN\" -l03", 92'000);
+    play("-a -s\"TWINFEN\" -l03", 92'000 + kComputerGoWaits);
     EXPECT_EQ(g.Options.byte[3] >> 3, 3);
     struct Case {
         uint32_t at;
         const char* clock;
         int turn;
     } const cases[] = {
-        {0, "1:30", 1}, {1'000, "1:29", 1}, {30'000, "1:00", 1}, {60'500, "0:29", 1}, {91'000, "1:29", 2},
+        {0, "1:30", 1}, {1'000, "1:29", 1}, {30'000, "1:00", 1}, {60'500, "0:29", 1},
     };
     for (const Case& c : cases) {
         const Sample* s = sampleAt(c.at);
@@ -206,6 +213,12 @@ TEST_F(TurnClockOnTheMainScreen, ALimitedTurnShowsOneThirtyCountsDownAndEndsAtZe
         if (s.turn == 2 && !endedAt) endedAt = s.at;
     EXPECT_GE(endedAt, 89'000u);
     EXPECT_LE(endedAt, 90'300u + kComputerGoWaits);
+    // The next turn of side 0, a second in.
+    const Sample* next = sampleAt(endedAt + 1'000);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->clock, "1:29");
+    EXPECT_EQ(next->turn, 2);
+    EXPECT_EQ(next->side, 0);
     EXPECT_EQ(countOf(kTimeUpCue), 1);
     EXPECT_EQ(countOf(kSecondCue), 0) << "no countdown on the main screen itself";
     // The info line drew the clock whole.
@@ -234,7 +247,7 @@ TEST_F(TurnClockOnTheMainScreen, WithoutALimitTheInfoLineShowsTheTimeOfDayInHour
 
 TEST_F(TurnClockOnTheMainScreen, OverAModalBoxTheCursorCountsTheLastTwentySecondsThenTheBoxClosesAndTheTurnEnds) {
     g_probe.openBoxAt = 80'000;
-    play("-a -s\"TWINFEN\" -l03", 115'000);
+    play("-a -s\"TWINFEN\" -l03", 115'000 + kComputerGoWaits);
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED) << "the box's wait ends as a cancel";
     // The deadline passed at 1:30 under the box; 20 s of countdown followed.
@@ -271,7 +284,7 @@ TEST_F(TurnClockOnTheMainScreen, WhileTheTurnOrderIsLockedTheRunOutCountdownEnds
     g_probe.openBoxAt = 80'000;
     // Locked from 85 s to 120 s: past the countdown's end, nothing ends.
     g_probe.whileBoxWaits = [](uint32_t at) { gTurnOrder.locked = at >= 85'000 && at < 120'000; };
-    play("-a -s\"TWINFEN\" -l03", 125'000);
+    play("-a -s\"TWINFEN\" -l03", 125'000 + kComputerGoWaits);
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
     EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box stayed while the order was locked";
@@ -294,7 +307,7 @@ TEST_F(TurnClockOnTheMainScreen, AChangeOfSideDropsTheCountdownUnderTheBox) {
         g.Side[1].control = -1;
         g.currentSide = 1;
     };
-    play("-a -s\"TWINFEN\" -l03", 120'000);
+    play("-a -s\"TWINFEN\" -l03", 120'000 + kComputerGoWaits);
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
     EXPECT_GE(g_probe.boxEndedAt, 114'900u) << "the first side's countdown ran on";
@@ -327,7 +340,7 @@ void playUnderTheTip(bool helpOver) {
 
 TEST_F(TurnClockOnTheMainScreen, TheTipBoxAloneHoldsTheTurnPastItsLimit) {
     playUnderTheTip(false);
-    play("-a -s\"TWINFEN\" -l03", 120'000);
+    play("-a -s\"TWINFEN\" -l03", 120'000 + kComputerGoWaits);
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_GE(g_probe.boxEndedAt, 120'000u) << "the box waited to the run's end";
     const Sample* late = sampleAt(119'000);
@@ -339,7 +352,7 @@ TEST_F(TurnClockOnTheMainScreen, TheTipBoxAloneHoldsTheTurnPastItsLimit) {
 
 TEST_F(TurnClockOnTheMainScreen, ABoxOverTheTipCountsDownAndEndsTheTipsWaitAsACancel) {
     playUnderTheTip(true);
-    play("-a -s\"TWINFEN\" -l03", 120'000);
+    play("-a -s\"TWINFEN\" -l03", 120'000 + kComputerGoWaits);
     ASSERT_TRUE(g_probe.boxEnded);
     EXPECT_EQ(g_probe.boxResult, xMODAL_CLOSED);
     // The help box's first tick after 95 s started the last 20 s.

@@ -15,12 +15,14 @@
 
 #include "engine/gfx/picture.h"
 #include "game/map/sheet_geometry.h"
+#include "game/state/record_io.h"
 #include "game/state/tile_tables.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/build.h"
+#include "tools/thn3kit/type_sources.h"
 
 namespace {
 
@@ -728,6 +730,37 @@ TEST_F(MapArtFiles, LeaderBitmapsHoldWholeFigureFilesWithEveryCellDrawn) {
         for (const Rect& r : cells) EXPECT_GT(drawn(r), 100) << str(r);
     }
     EXPECT_EQ(checked, int(std::size(kitart::names::kArmyPictures) + std::size(kitart::names::kHeroPictures)));
+}
+
+// Each hero set names a portrait for a man and one for a woman; every one is
+// a picture the kit draws, and no two sets show the same face.
+TEST_F(MapArtFiles, EveryHeroSetHasTwoPortraitsOfItsOwn) {
+    kit::TypeSet types;
+    kit::Diag diag;
+    ASSERT_TRUE(kit::compileTypeSet(kittest::sourceData() + "/types", types, diag)) << diag.text();
+    ASSERT_FALSE(types.heroes.empty());
+    const auto files = kitart::mapArtFiles(palette);
+    std::map<std::string, std::string> setOf;           // picture name, the set naming it
+    std::map<std::vector<uint8_t>, std::string> faces;  // portrait pixels, picture name
+    for (const auto& [file, set] : types.heroes) {
+        for (const std::string& picture : {rec::nameOf(set.malePicture), rec::nameOf(set.femalePicture)}) {
+            SCOPED_TRACE(file + " " + picture);
+            const auto it = files.find("HERO/" + picture + ".BMP");
+            ASSERT_NE(it, files.end()) << "not drawn";
+            const auto [at, fresh] = setOf.emplace(picture, file);
+            EXPECT_TRUE(fresh) << "also named by " << at->second;
+            if (!fresh) continue;
+            xPicture pic;
+            ASSERT_EQ(xDecodeBmp(it->second.data(), it->second.size(), pic), 0);
+            const Rect r = sheet::kFigurePortrait;
+            std::vector<uint8_t> face;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) face.push_back(pic.pixels[size_t(y) * size_t(pic.width) + size_t(x)]);
+            const auto [same, unlike] = faces.emplace(face, picture);
+            EXPECT_TRUE(unlike) << "looks like " << same->second;
+        }
+    }
+    EXPECT_EQ(setOf.size(), 2 * types.heroes.size());
 }
 
 TEST_F(MapArtFiles, ContactSheetHoldsEveryPicture) {

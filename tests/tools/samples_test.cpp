@@ -255,11 +255,14 @@ TEST_F(Samples, TwinFenHasEveryKindOfPlacementAndTheWatchCopyOnlyComputers) {
     struct Control {
         const char* folder;
         int16_t side0, side1;
+        uint8_t heroItems;  // the sides' second set-up byte
     };
-    for (Control c : {Control{"TWINFEN", -1, 1}, Control{"TWINFENA", 0, 1}}) {
+    for (Control c : {Control{"TWINFEN", -1, 1, 1}, Control{"TWINFENA", 0, 1, 0}}) {
         SCOPED_TRACE(c.folder);
         ASSERT_TRUE(setScenarioName(c.folder));
         ASSERT_TRUE(readScenarioSides());
+        EXPECT_EQ(g.Side[0].setupByte, c.heroItems);
+        EXPECT_EQ(g.Side[1].setupByte, c.heroItems);
         EXPECT_EQ(g.Side[0].control, c.side0);
         EXPECT_EQ(g.Side[1].control, c.side1);
         EXPECT_FALSE(g.Side[2].present);
@@ -389,6 +392,19 @@ TEST_F(KitFixture, BadTypeAndScenarioSourcesAreRefused) {
          types + "items.kit", "the side artifact artcyan is missing"},
         {"a hero set offers a missing spell", [&] { replaceIn(types + "heroes.kit", "spells=\"Rally\"", "spells=\"Rallye\""); },
          types + "heroes.kit", "offers spell Rallye, which is none"},
+        {"a hero set short of a title", [&] { replaceIn(types + "heroes.kit", " Prince King\"", " Prince\""); },
+         types + "heroes.kit", "titles needs eleven titles, one a level"},
+        {"a title too long", [&] { replaceIn(types + "heroes.kit", "\"Squire ", "\"" + std::string(32, 'S') + " "); },
+         types + "heroes.kit", "longer than 31"},
+        {"a sage ruin beside a hidden one",
+         [&] { replaceIn(scen + "quadmere.kit", "hidden_ruin=1", "hidden_ruin=1 sage_ruin=1"); }, scen + "quadmere.kit",
+         "sage_ruin takes the first ruin"},
+        {"a sage ruin without the items that decide it",
+         [&] {
+             replaceIn(scen + "lastkeep.kit", "gold_ruins=1", "gold_ruins=1 sage_ruin=1");
+             replaceIn(scen + "lastkeep.kit", "DIPLOM ITEM\"", "DIPLOM\"");
+         },
+         scen + "lastkeep.kit", "sage_ruin needs the file ITEM"},
         {"a scenario names a missing terrain", [&] { replaceIn(scen + "twinfen.kit", "patches=\"FEN", "patches=\"BOG"); },
          scen + "twinfen.kit:3", "patches: BOG is no terrain type"},
         {"a placed item in no list", [&] { replaceIn(scen + "twinfen.kit", "place_hero=\"boots\"", "place_hero=\"torc\""); },

@@ -55,16 +55,35 @@ struct Look {
     Body body;
     uint8_t main, dark, light, skin;
     int weapon;  // 0 none, 1 spear, 2 pike, 3 bow, 4 sling, 5 sword, 6 staff
+    uint8_t hair = 0;  // long hair of this ink down the back (0: none)
 };
 
 Look lookOf(const std::string& name, bool hero) {
     Random rnd(Random::seedOf(name));
     if (hero) {
-        const uint8_t capes[8] = {kRed, kPanelLight, kMagic2, kMagic1, kGold, kGreen, kSky, kParchmentDark};
+        // Each picture its own cloak and trim; a set's man and woman share
+        // the weapon, the woman wears her hair long.
+        struct HeroLook {
+            uint8_t cloak, trim, hair;
+            int weapon;
+        };
+        static const HeroLook looks[16] = {
+            {kRed, kYellow, 0, 5},           {kPanelLight, kGold, kGoldDark, 5},
+            {kMagic2, kYellow, 0, 6},        {kMagic1, kMagic3, kShade, 6},
+            {kGreyLight, kGold, 0, 5},       {kParchmentDark, kWhite, kSkin1, 5},
+            {kGreen, kSkin2, 0, 3},          {kForest1, kYellow, kGreyLight, 3},
+            {kRedDark, kGreyLight, 0, 2},    {kSky, kWhite, kYellow, 1},
+            {kGold, kRed, 0, 5},             {kPanel, kGold, kSkin0, 5},
+            {kWhite, kGold, 0, 6},           {kParchment, kSky, kSkin0, 6},
+            {kMagic0, kMagic3, 0, 6},        {kShade, kMagic2, kRedDark, 6},
+        };
         int n = 0;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 16; ++i)
             if (name == names::kHeroPictures[i]) n = i;
-        return {Body::kFoot, capes[n], kStoneDark, kYellow, kSkin3, n % 3 == 2 ? 6 : 5};
+        const HeroLook& h = looks[n];
+        Look k{Body::kFoot, h.cloak, kStoneDark, h.trim, kSkin3, h.weapon};
+        k.hair = h.hair;
+        return k;
     }
     struct Entry {
         const char* name;
@@ -122,6 +141,7 @@ void person(Canvas& c, int x, int y, const Look& k, int step, int scale) {
     c.line(x - p(1), y - p(12), x - p(3) - step, y, k.dark);
     c.fill(x - p(5), y - p(26), p(10), p(15), k.main);
     c.fill(x - p(5), y - p(26), p(3), p(15), k.light);
+    if (k.hair) c.fill(x - p(5), y - p(35), p(4), p(12), k.hair);
     c.disc(x, y - p(31), p(4), k.skin);
     c.fill(x - p(4), y - p(36), p(9), p(3), k.dark);
     switch (k.weapon) {

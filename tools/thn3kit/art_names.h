@@ -53,8 +53,11 @@ inline constexpr const char* kArmyPictures[36] = {
     "FDEMON", "DRAGON", "DWARFINF", "CENTAUR", "OGRES", "GREATSHP",
 };
 
-// HERO\: hero pictures (a .HER names two, at offsets 201 and 210).
-inline constexpr const char* kHeroPictures[8] = {"LORD", "LADY", "MAGE", "WITCH", "PALADIN", "RANGER", "SAGE", "SEERESS"};
+// HERO\: hero pictures (a .HER names two, at offsets 201 and 210), one for
+// each sex of each hero set; the women's pictures are the odd entries.
+inline constexpr const char* kHeroPictures[16] = {"LORD",    "LADY",     "MAGE",    "WITCH",    "PALADIN", "SEERESS",
+                                                  "RANGER",  "SAGE",     "WARRIOR", "SHIELDMD", "GENERAL", "MARSHAL",
+                                                  "PRIEST",  "PRIESTSS", "WIZARD",  "SORCERSS"};
 
 // SHIELD\: shield files NAME.SHI (layer byte, picture name) and their
 // pictures, the layer's letter ('b', 'o', 'c') before the picture name. A

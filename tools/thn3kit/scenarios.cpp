@@ -101,9 +101,11 @@ void compileLayout(const FieldReader& f, ScenarioSource& s, Diag& diag) {
     }
     if (!s.placedHeroes.empty() && !s.heroes) diag.error(r.at, "hero_squares needs heroes=1");
     s.goldRuins = f.num("gold_ruins", 0, 0, 1);
+    s.sageRuin = f.num("sage_ruin", 0, 0, 1);
     s.bareCities = f.num("bare_cities", 0, 0, 1);
     s.advisors = f.num("advisors", 1, 0, 1);
     s.mercenaries = f.num("mercenaries", 0, 0, 1);
+    s.heroItems = f.num("hero_items", 0, 0, 1);
 }
 
 void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, Diag& diag) {
@@ -113,7 +115,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
             "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
-            "mercenaries"});
+            "mercenaries", "hero_items", "sage_ruin", "hero_spells", "mana", "mana_max"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -170,6 +172,17 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
                 diag.error(r.at, "placed item " + name + " is in neither item list");
     if (int(s.placeRuin.size()) > s.plan.ruins) diag.error(r.at, "more items placed in ruins than ruins");
     if (!s.placeHero.empty() && !s.heroes) diag.error(r.at, "items given to heroes need heroes");
+    s.heroSpells = f.names("hero_spells");
+    if (s.heroSpells.size() > 10) diag.error(r.at, "a hero knows at most ten spells");
+    if (!s.heroSpells.empty() && !s.heroes) diag.error(r.at, "hero_spells needs heroes=1");
+    for (const auto& name : s.heroSpells) {
+        bool found = false;
+        for (const SpellRecord& spell : types.spells) found = found || strcasecmp(spell.name, name.c_str()) == 0;
+        if (!found) diag.error(r.at, "hero spell " + name + " is not in the type set");
+    }
+    s.mana = int(f.num("mana", 0, 0, 999));
+    s.manaMax = int(f.num("mana_max", s.mana, 0, 999));
+    if (s.mana > s.manaMax) diag.error(r.at, "mana is above mana_max");
     for (const auto& n : f.names("needs")) {
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
@@ -182,6 +195,10 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     }
     compileLayout(f, s, diag);
     if (!s.files.count("RUIN") && s.plan.ruins) diag.error(r.at, "ruins need the file RUIN");
+    if (s.sageRuin && (s.plan.ruins < 1 || s.hiddenRuin || s.allyRuin))
+        diag.error(r.at, "sage_ruin takes the first ruin: it needs one, and no hidden or ally ruin");
+    if (s.sageRuin && !s.files.count("ITEM"))
+        diag.error(r.at, "sage_ruin needs the file ITEM: the game decides what ruins hold as it sets up the items");
     if (!s.files.count("SITE") && s.plan.sites) diag.error(r.at, "sites need the file SITE");
     if (s.files.count("ITEM") && s.items.empty()) diag.error(r.at, "the file ITEM needs items");
 }
@@ -491,7 +508,11 @@ private:
             r.y = int16_t(made_.ruins[i].y);
             r.guardianChoice = -1;
             r.allowMana = r.allowGold = r.allowItem = r.allowSage = r.allowAllies = 1;
-            if (s_.goldRuins) {
+            if (i == 0 && s_.sageRuin) {
+                // Unguarded, in plain sight, a sage alone.
+                r.guardianChoice = -2;
+                r.allowMana = r.allowGold = r.allowItem = r.allowAllies = 0;
+            } else if (s_.goldRuins) {
                 // Unguarded, in plain sight, holding gold alone.
                 r.guardianChoice = -2;
                 r.allowMana = r.allowItem = r.allowSage = r.allowAllies = 0;
@@ -561,6 +582,10 @@ private:
             rec::setName(h.name, name.c_str());
             h.heroClass = int16_t(side % kHeroSetsPerSide);
             h.level = 1;
+            for (size_t i = 0; i < s_.heroSpells.size() && i < 10; ++i) {
+                h.effect[i].opcode = kEffectSpell;
+                rec::setName(h.effect[i].name, s_.heroSpells[i].c_str());
+            }
             const char* setName = armySet(side).heroType[h.heroClass];
             for (const auto& [file, set] : types_.heroes)
                 if (strcasecmp(file.c_str(), setName) == 0) {
@@ -695,8 +720,13 @@ private:
             if (s_.advisors) rec::setName(r.pictureName, set.advisor.c_str());
             r.control = side == kNeutralSide ? 0 : int16_t(s_.control[size_t(it - s_.sides.begin())]);
             r.gold = side == kNeutralSide ? 0 : s_.gold;
+            if (side != kNeutralSide) {
+                r.mana = int16_t(s_.mana);
+                r.manaMax = int16_t(s_.manaMax);
+            }
             r.armySet = set.armySet;
             if (side != kNeutralSide && s_.mercenaries) r.setupBytes[0] = 1;
+            if (side != kNeutralSide && s_.heroItems) r.setupBytes[1] = 1;
         }
         return writeSidesFile(sides) || fail("SIDES.DAT cannot be written");
     }
@@ -888,6 +918,7 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
         if (!seen) diag.error(Origin{path}, "no scenario record");
         if (!s.reward.name.empty() && s.plan.ruins < int(s.hiddenRuin) + int(s.allyRuin) + 1)
             diag.error(Origin{path}, "a reward needs a ruin of its own");
+        if (!s.reward.name.empty() && s.sageRuin) diag.error(Origin{path}, "a reward and sage_ruin want one ruin");
         if (s.files.count("INTRO") && s.intro.empty()) diag.error(Origin{path}, "the file INTRO needs an intro");
         if (s.files.count("RESIGN") != !s.resign.empty())
             diag.error(Origin{path}, "the file RESIGN and a resign record go together");

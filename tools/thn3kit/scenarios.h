@@ -34,6 +34,10 @@ struct ScenarioSource {
     std::vector<std::string> items, chanceItems;
     int chance = 100;
     std::vector<std::string> placeSquare, placeRuin, placeHero;
+    // The spells every starting hero knows, and each side's mana at the
+    // start and at most.
+    std::vector<std::string> heroSpells;
+    int mana = 0, manaMax = 0;
     // A laid-out sample: stacks placed on squares (ARMY.INI holds only
     // these), heroes placed on squares (HERO.INI holds only these), ruins
     // unguarded, in plain sight and holding gold.
@@ -46,6 +50,8 @@ struct ScenarioSource {
     std::vector<PlacedStack> stacks;
     std::vector<PlacedHero> placedHeroes;
     bool goldRuins = false;
+    // The first ruin unguarded, in plain sight, holding a sage alone.
+    bool sageRuin = false;
     // Cities with nothing to build, so that none starts with a garrison.
     bool bareCities = false;
     // The sides named by their advisors (SIDES.DAT's picture names); 0 leaves
@@ -54,6 +60,9 @@ struct ScenarioSource {
     // Every side of the scenario may be offered mercenaries (SIDES.DAT's
     // first set-up byte, the side's mercenary flag).
     bool mercenaries = false;
+    // Every side's heroes may sell items on the hero items screen (SIDES.DAT's
+    // second set-up byte).
+    bool heroItems = false;
     std::set<std::string> needs;  // "bridge", "diagonal": the map must show them
     std::set<std::string> files;  // the optional files written
     std::vector<std::string> intro, tutorial;

@@ -263,7 +263,7 @@ void compileEgg(const Record& r, TypeSet& ts, Diag& diag) {
 void compileHero(const Record& r, TypeSet& ts, Diag& diag) {
     FieldReader f{r, diag};
     f.only({"short", "male", "female", "male_picture", "female_picture", "strength", "moves", "hits", "view",
-            "spells", "terrains"});
+            "spells", "terrains", "titles", "female_titles"});
     HeroSetRecord h{};
     setChecked(h.maleName, f.text("male", "", 31), r, "male", diag);
     setChecked(h.femaleName, f.text("female", "", 31), r, "female", diag);
@@ -284,6 +284,15 @@ void compileHero(const Record& r, TypeSet& ts, Diag& diag) {
         h.ability[i].opcode = kEffectSpell;
         setChecked(h.ability[i].name, spells[i], r, "spell", diag);
         h.abilityCost[i] = 1;
+    }
+    // The levels' titles, one word a level; a woman's are a man's unless
+    // given.
+    const std::vector<std::string> titles[2] = {
+        f.names("titles"), f.find("female_titles") ? f.names("female_titles") : f.names("titles")};
+    for (int sex = 0; sex < 2; ++sex) {
+        const char* key = sex ? "female_titles" : "titles";
+        if (f.find(key) && titles[sex].size() != 11) diag.error(at(r), std::string(key) + " needs eleven titles, one a level");
+        for (size_t n = 0; n < titles[sex].size() && n < 11; ++n) setChecked(h.levelTitle[sex][n], titles[sex][n], r, key, diag);
     }
     // Experience needed for each level, and the points a level brings.
     for (int level = 0; level < 11; ++level) {

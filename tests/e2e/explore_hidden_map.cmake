@@ -1,0 +1,96 @@
+# The computer sides explore a hidden map, played by the harness:
+#   - QUADMERE with THN3_AUTOPLAY_PRESET=3 (the hidden map), every side of
+#     kind 2, seed 1, 30 turns: the trace shows each side's explorers ("In
+#     explore phase - hidden cities H") and, once it has found every city,
+#     the whole map revealed to it exactly once ("Explored expose [0]",
+#     later turns "[1]"); the harness's line as it always is;
+#   - with the default preset (no hidden map) nobody explores;
+#   - a bad THN3_AUTOPLAY_PRESET ends the run with status 2 and the reason.
+# -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
+
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${GAME}/ DESTINATION ${WORK})
+
+# run(<turns> <preset> <out> <err> <rc>): QUADMERE, seed 1, kind 2, traced.
+function(run turns preset out_var err_var rc_var)
+  set(ENV{THN3_PLATFORM} headless)
+  set(ENV{THN3_SEED} 1)
+  set(ENV{THN3_AUTOPLAY} ${turns})
+  set(ENV{THN3_AUTOPLAY_KIND} 2)
+  set(ENV{THN3_AUTOPLAY_PRESET} "${preset}")
+  set(ENV{THN3_AUTOPLAY_TRACE} 1)
+  run_limit(limit 120)
+  execute_process(COMMAND ${THN3} -a -sQUADMERE WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+  foreach(v THN3_AUTOPLAY THN3_AUTOPLAY_KIND THN3_AUTOPLAY_PRESET THN3_AUTOPLAY_TRACE)
+    unset(ENV{${v}})
+  endforeach()
+  message("THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_PRESET=${preset}: status ${rc}\n  out: ${out}")
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${err_var} "${err}" PARENT_SCOPE)
+  set(${rc_var} "${rc}" PARENT_SCOPE)
+endfunction()
+
+set(line_re "^autoplay: scenario=QUADMERE turns=([0-9]+) winner=(-1|[0-7]) checksum=([0-9A-F]+)\n$")
+
+run(30 3 out err rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "${line_re}")
+  message(FATAL_ERROR "the hidden-map run ended with ${rc}: '${out}'")
+endif()
+# The sides that played (their "Real AI Player" lines), and for each the
+# turn (its count of those lines) on which the whole map was revealed.
+# (The trace's lines hold brackets, which would bind a CMake list's items
+# together: they become angle brackets first.)
+string(REPLACE "[" "<" trace "${err}")
+string(REPLACE "]" ">" trace "${trace}")
+string(REGEX MATCHALL "ai: [0-7] (Real AI Player this|Explored expose <0>|In explore phase)" lines "${trace}")
+set(sides "")
+foreach(line IN LISTS lines)
+  string(SUBSTRING "${line}" 4 1 s)
+  if(line MATCHES "Real AI Player this")
+    if(NOT DEFINED turn_${s})
+      set(turn_${s} 0)
+      set(reveals_${s} 0)
+      set(explored_${s} 0)
+      list(APPEND sides ${s})
+    endif()
+    math(EXPR turn_${s} "${turn_${s}} + 1")
+  elseif(line MATCHES "Explored expose")
+    math(EXPR reveals_${s} "${reveals_${s}} + 1")
+    set(revealed_at_${s} ${turn_${s}})
+  else()
+    set(explored_${s} 1)
+  endif()
+endforeach()
+list(LENGTH sides n)
+if(n LESS 2)
+  message(FATAL_ERROR "only ${n} computer sides played: '${sides}'")
+endif()
+foreach(s IN LISTS sides)
+  if(NOT explored_${s} EQUAL 1)
+    message(FATAL_ERROR "side ${s} sent out no explorers")
+  endif()
+  if(NOT reveals_${s} EQUAL 1)
+    message(FATAL_ERROR "side ${s} had the whole map revealed ${reveals_${s}} times, not once")
+  endif()
+  message("side ${s}: the whole map revealed in its turn ${revealed_at_${s}}")
+endforeach()
+
+# Without the hidden map nobody explores.
+run(3 "" out err rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "${line_re}")
+  message(FATAL_ERROR "the plain run ended with ${rc}: '${out}'")
+endif()
+if(err MATCHES "In explore phase|Explored expose")
+  message(FATAL_ERROR "a side explored a map that is not hidden")
+endif()
+
+# A bad preset.
+foreach(bad 5 x 03)
+  run(3 ${bad} out err rc)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "THN3_AUTOPLAY_PRESET must be 0, 1, 2, 3 or 4" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "THN3_AUTOPLAY_PRESET=${bad}: status ${rc}, '${err}'")
+  endif()
+endforeach()

@@ -1,0 +1,325 @@
+// The computer side's hero stacks: which slot is continued first, how long
+// a quest is followed, how many goals a turn takes, what the slots' armies
+// are left to, the war on a human who stands on a ruin, and the ruin, site
+// and rebuild routines on arrival.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/ai/ai_utilities.h"
+#include "game/ai/goals.h"
+#include "game/ai/planned_moves.h"
+#include "game/ai/stacks.h"
+#include "game/rules/city_levels.h"
+#include "game/state/army_table.h"
+#include "game/state/game_record.h"
+#include "game/state/game_rules.h"
+#include "game/state/stack_selection_record.h"
+#include "tests/game/planning_world.h"
+
+namespace {
+
+int rollOfThree() { return 3; }
+
+class StackProcedures : public testenv::PlanningWorld {
+protected:
+    void SetUp() override {
+        PlanningWorld::SetUp();
+        makeMap(40, 24);
+        g.Side[kAi].control = 2;
+        for (auto& r : g.AiSide) r = AiSideRecord{};
+        g.AiSide[kAi].questCity = kAiNoCity;
+        GoalProbes p;
+        p.roll = rollOfThree;
+        setGoalProbes(p);
+    }
+    void TearDown() override {
+        setGoalProbes({});
+        g.Options.byte[7] = 0;
+        g.scenarioKind = 0;
+        PlanningWorld::TearDown();
+    }
+    static StackTask& slot(int s) { return g.AiSide[kAi].stackTask[s]; }
+    // A slot led by a hero (or a plain army) at (x, y) with `others` more.
+    static int stack(bool hero, int others, int x, int y, int moves = 12) {
+        static int heroIndex = 0;
+        const int leader = hero ? addHero(kAi, x, y, heroIndex++ % 8) : ours(x, y, moves);
+        g.Army[leader].setBaseMoves(moves);
+        g.Army[leader].setMovesLeft(moves);
+        int16_t list[8] = {int16_t(leader)};
+        for (int k = 0; k < others; ++k) list[k + 1] = int16_t(ours(x, y, moves));
+        return createStackTask(leader, list);
+    }
+    int firstLine(const std::string& prefix) const {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) return int(i);
+        return -1;
+    }
+    int linesStarting(const std::string& prefix) const {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+};
+
+TEST_F(StackProcedures, AQuestSlotGoesFirstAndSixMovesWithoutItGiveTheQuestUp) {
+    const int plain = stack(true, 1, 5, 5);
+    const int quest = stack(true, 1, 30, 15);
+    slot(plain).priority = 500;
+    slot(quest).priority = 1;
+    slot(quest).flags |= kSlotQuest;
+    slot(quest).questX = 35, slot(quest).questY = 20;
+    QuestRecord& q = g.Quest[kAi];
+    q = QuestRecord{};
+    q.active = 1;
+    q.heroArmy = slot(quest).army[0];
+    q.kind = 4;
+    q.target = int16_t(addRuin(35, 20, "Goal"));
+    g.Ruin[q.target].searched = 1;  // nothing there to go for meanwhile
+    for (int turn = 1; turn <= 6; ++turn) {
+        SCOPED_TRACE(turn);
+        lines.clear();
+        continueStackProcedures();
+        const int q = firstLine("stk " + std::to_string(quest) + " active");
+        const int p = firstLine("stk " + std::to_string(plain) + " active");
+        if (turn < 6) {
+            EXPECT_GE(q, 0);
+            EXPECT_LT(q, p) << "the quest's slot is continued first whatever its priority";
+            EXPECT_EQ(count(480), 0);
+        }
+    }
+    EXPECT_EQ(count(480), 1) << "the sixth continued move gives the quest up";
+    EXPECT_FALSE(g.Quest[kAi].active);
+    EXPECT_FALSE(slot(quest).flags & kSlotQuest);
+    EXPECT_EQ(slot(quest).questTurns, 0);
+    lines.clear();
+    continueStackProcedures();
+    EXPECT_LT(firstLine("stk " + std::to_string(plain) + " active"), firstLine("stk " + std::to_string(quest) + " active"))
+        << "then priorities alone order them";
+}
+
+// Items in a row east of a hero in a game of kind 5 (where a lone hero
+// goes for items): one a goal pass, at most four passes, none begun with
+// fewer than 8 moves left.
+TEST_F(StackProcedures, AtMostFourGoalsATurnAndNoneBelowEightMoves) {
+    g.scenarioKind = 5;
+    for (auto [moves, passes] : {std::pair{40, 4}, std::pair{12, 3}}) {
+        SCOPED_TRACE(moves);
+        for (auto& r : g.AiSide) r = AiSideRecord{};
+        g.nItem = 0;
+        for (int k = 1; k <= 6; ++k) {
+            const int item = addItem(("i" + std::to_string(k)).c_str());
+            g.Item[item].setState(kItemOnMap);
+            g.Item[item].x = int16_t(10 + k);
+            g.Item[item].y = 10;
+        }
+        const int s = stack(true, 0, 10, 10, moves);
+        const int hero = slot(s).army[0];
+        lines.clear();
+        continueStack(s, 0);
+        EXPECT_EQ(linesStarting("Ctd - Item"), passes);
+        int carried = 0;
+        for (int i = 0; i < g.nItem; ++i) carried += g.Item[i].state() == kItemCarried;
+        EXPECT_EQ(carried, passes) << "each pass picked its item up";
+        EXPECT_EQ(g.Army[hero].x, 10 + passes);
+        g.Army[hero].setInUse(false);
+    }
+}
+
+TEST_F(StackProcedures, TheQuestCityIsSetOnlyForACityQuestOfAFitRecord) {
+    const int city = addCity(20, 5, 0);
+    const int other = addCity(26, 5, 0);
+    g.Options.byte[7] |= 0x40;
+    const int s = stack(true, 1, 5, 15);
+    struct Case {
+        const char* what;
+        int kind;
+        int target;
+        int expected;
+    };
+    const Case cases[] = {
+        {"an occupy quest", 7, city, city},
+        {"a raze quest", 8, city, city},
+        {"a ruin quest", 4, 0, kAiNoCity},
+        {"a city quest naming no city", 7, 60, kAiNoCity},
+    };
+    addRuin(30, 5, "Ruin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuestRecord& q = g.Quest[kAi];
+        q = QuestRecord{};
+        q.active = 1;
+        q.heroArmy = slot(s).army[0];
+        q.kind = int16_t(c.kind);
+        q.target = int16_t(c.target);
+        q.targetSide = 0;
+        g.AiSide[kAi].questCity = 5;
+        continueStackProcedures();
+        EXPECT_EQ(g.AiSide[kAi].questCity, c.expected);
+    }
+    // Its side's last city is not spared: the side's attacks may end it.
+    g.City[other].owner = kAi;
+    g.AiSide[kAi].questCity = 5;
+    continueStackProcedures();
+    EXPECT_EQ(g.AiSide[kAi].questCity, kAiNoCity) << "the last city of side 0";
+    g.Quest[kAi] = QuestRecord{};
+    continueStackProcedures();
+    EXPECT_EQ(g.AiSide[kAi].questCity, kAiNoCity) << "no quest";
+}
+
+TEST_F(StackProcedures, OnlyTheFullComputerPlayerLeadsStacks) {
+    const int city = addCity(10, 10, kAi);
+    for (int k = 0; k < 8; ++k) ours(10, 10);  // a garrison that lets the hero go
+    const int hero = addHero(kAi, 11, 11, 3);
+    for (int control : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(control);
+        for (auto& r : g.AiSide) r = AiSideRecord{};
+        g.Side[kAi].control = int16_t(control);
+        doNewStackProcedures();
+        const bool made = slot(0).flags & kSlotInUse;
+        EXPECT_EQ(made, control == 2);
+        if (made) {
+            EXPECT_EQ(slot(0).army[0], hero);
+        }
+    }
+    (void)city;
+}
+
+TEST_F(StackProcedures, AHeroNeededInItsCityStaysOut) {
+    addCity(10, 10, kAi);
+    addArmy(0, 14, 10);  // an enemy near: the city wants one army at home
+    const int hero = addHero(kAi, 11, 11, 3);
+    EXPECT_FALSE(canLeaveCity(hero, 0, 1)) << "nobody else holds the city";
+    startStackProcedures();
+    EXPECT_FALSE(slot(0).flags & kSlotInUse);
+    EXPECT_TRUE(canLeaveCity(addHero(kAi, 20, 20, 4), 0, 1)) << "outside the city";
+}
+
+TEST_F(StackProcedures, AHumanOnARuinBesideTheStackMeansWar) {
+    const int ruin = addRuin(12, 10, "Held");
+    const int human = 0;
+    addArmy(human, 12, 10);
+    const int s = stack(true, 1, 11, 10);
+    selectAiStack(slot(s).army);
+    struct Case {
+        int control;
+        int fromX;
+        int result;
+        bool war;
+    };
+    for (const Case c : {Case{0, 11, 0, false}, Case{-1, 8, 1, false}, Case{-1, 11, 1, true}}) {
+        SCOPED_TRACE(c.control * 100 + c.fromX);
+        g.Side[human].control = int16_t(c.control);
+        sent.clear();
+        EXPECT_EQ(checkOccupationWar(c.fromX, 10, 12, 10), c.result);
+        if (!c.war) {
+            EXPECT_EQ(count(442) + count(406) + count(335), 0);
+            continue;
+        }
+        std::vector<int> seen;
+        for (int id : ids())
+            if (id == 442 || id == 406 || id == 335) seen.push_back(id);
+        EXPECT_EQ(seen, (std::vector<int>{442, 406, 406, 335}));
+        EXPECT_TRUE(traced("Player 0 occupies ruin - cause for war combat"));
+    }
+    (void)ruin;
+}
+
+TEST_F(StackProcedures, TheSlotsArmiesStayMarkedAndAKilledHeroEndsTheSlot) {
+    const int heroSlot = stack(true, 2, 5, 5);
+    const int plainSlot = stack(false, 2, 20, 5);
+    const int16_t* h = slot(heroSlot).army;
+    const int16_t* p = slot(plainSlot).army;
+    const int heroArmies[3] = {h[0], h[1], h[2]};
+    const int plainArmies[3] = {p[0], p[1], p[2]};
+    cleanUpStackTasks();
+    for (int a : heroArmies) EXPECT_EQ(g.Army[a].aiStackMarks(), 1) << "kept armies are marked again";
+    for (int a : plainArmies) EXPECT_EQ(g.Army[a].aiStackMarks(), 1);
+
+    g.Army[heroArmies[0]].setInUse(false);
+    g.Army[plainArmies[0]].setInUse(false);
+    cleanUpStackTasks();
+    EXPECT_FALSE(slot(heroSlot).flags & kSlotInUse) << "a hero's stack ends with its hero";
+    EXPECT_EQ(g.Army[heroArmies[1]].aiStackMarks(), 0);
+    EXPECT_EQ(g.Army[heroArmies[2]].aiStackMarks(), 0);
+    ASSERT_TRUE(slot(plainSlot).flags & kSlotInUse) << "another leads a plain stack";
+    EXPECT_EQ(slot(plainSlot).army[0], plainArmies[1]);
+    EXPECT_EQ(slot(plainSlot).army[1], plainArmies[2]);
+    EXPECT_EQ(slot(plainSlot).army[2], 0);
+}
+
+TEST_F(StackProcedures, ArmiesOfASlotAreLeftAloneByThePlannedMoves) {
+    const int s = stack(false, 1, 5, 5);
+    const int free = ours(5, 5);
+    for (int a : {int(slot(s).army[0]), int(slot(s).army[1]), free}) order(a, kOrderPoint, 0, 15, 5);
+    cleanUpStackTasks();
+    moveComputerArmies(0);
+    EXPECT_EQ(g.Army[slot(s).army[0]].x, 5);
+    EXPECT_EQ(g.Army[slot(s).army[1]].x, 5);
+    EXPECT_GT(g.Army[free].x, 5) << "a free army with the same order moves";
+}
+
+TEST_F(StackProcedures, AHeroSearchesARuinAndFreesItsArmies) {
+    const int ruin = addRuin(12, 10, "Tomb");
+    g.Ruin[ruin].guardian = -1;
+    const int s = stack(true, 2, 10, 10, 20);
+    const int hero = slot(s).army[0];
+    const int a1 = slot(s).army[1];
+    continueStack(s, kGoalRuin * 1000 + ruin);
+    EXPECT_TRUE(traced("Hero at ruin Tomb - now explore"));
+    EXPECT_EQ(count(433), 1) << "the search's result";
+    EXPECT_TRUE(g.Ruin[ruin].searched);
+    EXPECT_EQ(g.Army[hero].x, 12);
+    ASSERT_TRUE(slot(s).flags & kSlotInUse);
+    EXPECT_EQ(slot(s).army[0], hero) << "the hero keeps its slot";
+    EXPECT_EQ(slot(s).state, 0);
+    EXPECT_NE(slot(s).army[1], a1) << "its armies were released";
+}
+
+TEST_F(StackProcedures, AStackEntersABlessingSiteAndSearchesIt) {
+    const int site = g.nSite++;
+    g.Site[site] = SiteRecord{};
+    g.Site[site].x = 12, g.Site[site].y = 10;
+    g.Site[site].kind = 2;
+    std::snprintf(g.Site[site].name, sizeof g.Site[site].name, "Shrine");
+    g.siteType[2].effect.opcode = 25;
+    cell(12, 10).setFeature(kFeatureSite);
+    cell(12, 10).setSiteKind(2);
+    const int s = stack(true, 4, 10, 10, 20);
+    const int a1 = slot(s).army[1];
+    continueStack(s, kGoalSite * 1000 + site);
+    EXPECT_TRUE(traced("Hero at site Shrine - now explore"));
+    EXPECT_EQ(count(463), 1) << "the host's answer to the search";
+    EXPECT_EQ(g.Site[site].state, 1);
+    EXPECT_TRUE(g.Army[a1].flag(13)) << "entering blessed the stack";
+    g.siteType[2].effect.opcode = 0;
+}
+
+TEST_F(StackProcedures, ARebuildIsAskedOnlyWhileTheGoldCoversIt) {
+    const int city = addCity(10, 10, kAi, 0);
+    const GameRules rules = gGameRules;
+    gGameRules.BuildCity = 400;
+    const int price = getCityBuildCost(city, 1);
+    ASSERT_GT(price, 0);
+    for (int gold : {price - 1, price}) {
+        SCOPED_TRACE(gold);
+        for (auto& r : g.AiSide) r = AiSideRecord{};
+        g.City[city].status = 0;
+        g.Side[kAi].gold = gold;
+        sent.clear();
+        const int s = stack(true, 1, 10, 10);
+        EXPECT_EQ(goToRebuild(s, city), 0);
+        EXPECT_EQ(count(456), gold >= price ? 1 : 0) << "the host's answer to the rebuild";
+    }
+    gGameRules = rules;
+}
+
+TEST_F(StackProcedures, SlotsRunOutAtTen) {
+    for (int k = 0; k < kStackTasks; ++k) ASSERT_EQ(stack(false, 0, k, 1), k);
+    const int extra = ours(20, 20);
+    EXPECT_EQ(createStackTask(extra, nullptr), -1);
+    EXPECT_EQ(g.Army[extra].aiStackMarks(), 0);
+}
+
+}  // namespace
