@@ -17,6 +17,7 @@
 #include "game/screens/boxes.h"
 #include "game/screens/framed_pictures.h"
 #include "game/screens/notice.h"
+#include "game/screens/ruin_search_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/sound_cues.h"
@@ -278,6 +279,11 @@ void questSquareHook(int x, int y, int) {
 // The list keeps each hook once.
 void hookSquares() { addSquareChangeHook(questSquareHook); }
 
+// The easy difficulty's picture is the first ruin kind's, which lives in a
+// bitmap the ruin screens also fill: load it afresh for every screen that
+// shows it, or it is whatever ruin was shown last (or nothing at all).
+void loadDifficultyPictures() { loadRuinKindPicture(0); }
+
 }  // namespace
 
 bool openQuestRequestScreen(int army) {
@@ -285,6 +291,7 @@ bool openQuestRequestScreen(int army) {
     if (!heroOfCurrentSide(army)) return false;
     gRequestArmy = army;
     gRequestClose = PendingClose{};
+    loadDifficultyPictures();
     if (openScreenPopup(kQuestRequestLayout, requestEvent, requestRefresh, standardScreenCursor, requestNotify,
                         requestDraw) != 0)
         return false;
@@ -329,6 +336,7 @@ bool openQuestOffersScreen(int army, int difficulty) {
         return false;
     }
     gOffersClose = PendingClose{};
+    loadDifficultyPictures();
     if (openScreenPopup(kQuestOffersLayout, offersEvent, offersRefresh, standardScreenCursor, offersNotify,
                         offersDraw) != 0)
         return false;

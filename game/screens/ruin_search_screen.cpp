@@ -128,10 +128,7 @@ uint16_t searchEvent(xcEvent* ev) {
     }
 }
 
-bool loadSearchPicture(const RuinRecord& ruin) {
-    const std::string name = rec::nameOf(g.ruinType[ruin.kind % kRuinKinds].name);
-    return !name.empty() && pictures().load(kSearchPictureBitmap, name.c_str(), kFolderRuins);
-}
+bool loadSearchPicture(const RuinRecord& ruin) { return loadRuinKindPicture(ruin.kind); }
 
 // The side the searching hero plays for, while its army stands.
 int searchingSide(const RuinSearchRecord& r) {
@@ -172,6 +169,12 @@ void addSearchOutcome(const RuinSearchRecord& r, std::vector<std::string>& lines
 }
 
 }  // namespace
+
+bool loadRuinKindPicture(int kind) {
+    if (kind < 0) return false;
+    const std::string name = rec::nameOf(g.ruinType[kind % kRuinKinds].name);
+    return !name.empty() && pictures().load(kSearchPictureBitmap, name.c_str(), kFolderRuins);
+}
 
 std::vector<std::string> ruinSearchNarration(const RuinSearchRecord& r) {
     std::vector<std::string> lines;

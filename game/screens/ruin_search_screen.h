@@ -41,3 +41,8 @@ int ruinSearchLinesShown();
 int ruinSearchLineCount();
 // Whether the ruin kind's picture could be read for the dialog shown last.
 bool ruinSearchPictureShown();
+
+// Loads the picture of a ruin kind into bitmap 81, which the search dialog
+// and the framed ruin pictures (image frames 72 and 114) show; false when the
+// kind has no picture that reads.
+bool loadRuinKindPicture(int kind);

@@ -2,7 +2,10 @@
 # out of scripts/test, run by scripts/test --long):
 #   - -DSCENARIO, seed 7, -DTURNS turns (or to the game's end): status 0, a
 #     summary line for every turn played and the harness's line last;
-#   - with -DTWICE=1 the same run again prints the very same lines.
+#   - with -DTWICE=1 the same run again prints the very same lines;
+#   - with -DBUSY_BY=T the summary of turn T counts quests taken and spells
+#     cast (GRANDVEL: its computer heroes take quests and cast what they
+#     know on the mana of its cities).
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DLIMIT the seconds one run may take (before THN3_TIMEOUT_SCALE).
 
@@ -47,6 +50,14 @@ function(run out_var)
 endfunction()
 
 run(first)
+if(BUSY_BY)
+  if(NOT first MATCHES "autoplay-turn: turn=${BUSY_BY} [^\n]* quests=([0-9]+) spells=([0-9]+) ")
+    message(FATAL_ERROR "no summary of turn ${BUSY_BY}")
+  endif()
+  if(CMAKE_MATCH_1 EQUAL 0 OR CMAKE_MATCH_2 EQUAL 0)
+    message(FATAL_ERROR "by turn ${BUSY_BY}: ${CMAKE_MATCH_1} quests, ${CMAKE_MATCH_2} spells")
+  endif()
+endif()
 if(TWICE)
   run(second)
   if(NOT first STREQUAL second)

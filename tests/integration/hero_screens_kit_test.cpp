@@ -16,6 +16,7 @@
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/screen_stack.h"
@@ -201,16 +202,33 @@ TEST_F(HeroScreensKit, EachScreenOpensAtEachSizeOnQuadmere) {
 // The request in the hero's city offers the difficulties its level allows;
 // Easy opens the offers (screen 43) with the hero's name and a button per
 // quest, our close button leaves them with no quest, and the first offer's
-// button gives the hero that quest.
+// button gives the hero that quest. The easy difficulty's ruin picture is
+// there though no ruin screen has run.
 TEST_F(HeroScreensKit, TheRequestLeadsToTheOffersAndAnOfferToTheQuest) {
     startOnQuadmere(640, 480);
     if (HasFatalFailure()) return;
     const int city = findCityAt(g.Army[hero].x, g.Army[hero].y);
     ASSERT_GE(city, 0);
     g.City[city].status = 1;
+    constexpr int kRuinPictureBitmap = 81;
+    xUnloadBmap(kRuinPictureBitmap);
     ASSERT_TRUE(openQuestRequestScreen(hero));
     pump();
     ASSERT_EQ(top(), kQuestRequestScreen);
+    {
+        xcBmap* ruin = xBmapList.xFind(kRuinPictureBitmap);
+        ASSERT_NE(ruin, nullptr);
+        int32_t pitch = 0;
+        const xRect cell{1, 1, 87, 89};
+        const uint8_t* p = ruin->xLock(&pitch, &cell);
+        ASSERT_NE(p, nullptr) << "the ruin picture is loaded";
+        std::vector<bool> seen(256);
+        int colours = 0;
+        for (int y = 0; y < 88; ++y)
+            for (int x = 0; x < 86; ++x) colours += !seen[p[y * pitch + x]] && (seen[p[y * pitch + x]] = true);
+        ruin->xUnlock();
+        EXPECT_GT(colours, 3) << "the first ruin kind's picture, not a blank";
+    }
     EXPECT_EQ(stateOf(7), 0) << "easy";
     EXPECT_EQ(stateOf(8), 2) << "average wants a city of level 2";
     EXPECT_EQ(stateOf(9), 2) << "hard wants a city of level 3";

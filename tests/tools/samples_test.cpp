@@ -364,6 +364,54 @@ TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
     }
 }
 
+// GRANDVEL gives its cities mana sources and its sides kinds of magic, so a
+// side draws mana from the cities of its own and the nearby kinds; no other
+// sample has a source.
+TEST_F(Samples, GrandVelsCitiesHoldManaForItsSidesKindsOfMagic) {
+    for (const char* folder : {"GRANDVEL", "QUADMERE"}) {
+        SCOPED_TRACE(folder);
+        const bool grand = std::string(folder) == "GRANDVEL";
+        ASSERT_TRUE(setScenarioName(folder));
+        clearGameRecord();
+        ASSERT_TRUE(readScenarioSides());
+        const auto cities = readTable<CityFileRecord>("CITY.DAT");
+        ASSERT_FALSE(cities.empty());
+        int sources = 0;
+        for (const CityFileRecord& c : cities) {
+            EXPECT_EQ(c.incomeValue != 0, c.extra169 != 0) << c.name << ": a kind without an amount or so";
+            if (c.incomeValue == 0) continue;
+            ++sources;
+            EXPECT_TRUE(c.incomeValue >= 1 && c.incomeValue <= 3 && c.extra169 >= 1 && c.extra169 <= 4) << c.name;
+        }
+        if (!grand) {
+            EXPECT_EQ(sources, 0);
+            continue;
+        }
+        EXPECT_GT(sources, int(cities.size()) / 5);
+        EXPECT_LT(sources, int(cities.size()) * 3 / 5);
+        for (int side = 0; side < kSides; ++side) {
+            EXPECT_EQ(g.Side[side].manaValue, 1 + side % 3) << side;
+            EXPECT_GT(g.Side[side].manaMax, g.Side[side].mana) << side;
+        }
+    }
+}
+
+// Every hero set's level table rises and reaches the top level within the
+// experience a hero can hold.
+TEST_F(Samples, EveryHeroSetsLevelsCanBeReached) {
+    kit::TypeSet types;
+    kit::Diag diag;
+    ASSERT_TRUE(kit::compileTypeSet(kittest::sourceData() + "/types", types, diag)) << diag.text();
+    ASSERT_FALSE(types.heroes.empty());
+    for (const auto& [file, set] : types.heroes) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(set.experienceTable[0], 0);
+        for (int level = 1; level <= 10; ++level) EXPECT_GT(set.experienceTable[level], set.experienceTable[level - 1]);
+        EXPECT_LE(set.experienceTable[9], 1024) << "the top level";
+        EXPECT_LE(set.experienceTable[1], 20) << "a few battles and searches make the first";
+    }
+}
+
 // ---- sources the kit refuses --------------------------------------------
 
 struct Refusal {

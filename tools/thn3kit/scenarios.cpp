@@ -115,7 +115,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
             "sites", "site_kinds", "heroes", "neutral_stacks", "relations", "items", "chance_items", "chance",
             "special", "place_square", "place_ruin", "place_hero", "needs", "files", "city_squares",
             "ruin_squares", "site_squares", "stacks", "hero_squares", "gold_ruins", "bare_cities", "advisors",
-            "mercenaries", "hero_items", "sage_ruin", "hero_spells", "mana", "mana_max"});
+            "mercenaries", "hero_items", "sage_ruin", "hero_spells", "mana", "mana_max", "mana_cities"});
     s.at = r.at;
     s.folder = f.text("folder", "", 11);
     if (s.folder.empty() || !isPlainName(s.folder.c_str())) diag.error(r.at, "a scenario needs a plain folder name");
@@ -183,6 +183,7 @@ void compileScenario(const Record& r, const TypeSet& types, ScenarioSource& s, D
     s.mana = int(f.num("mana", 0, 0, 999));
     s.manaMax = int(f.num("mana_max", s.mana, 0, 999));
     if (s.mana > s.manaMax) diag.error(r.at, "mana is above mana_max");
+    s.manaCities = int(f.num("mana_cities", 0, 0, 100));
     for (const auto& n : f.names("needs")) {
         if (n != "bridge" && n != "diagonal") diag.error(r.at, "needs: " + n + " is neither bridge nor diagonal");
         s.needs.insert(n);
@@ -444,6 +445,16 @@ private:
             if (made) rec::copyName(c.productionName[0], set.regular[0]);
             for (int k = 1; k < made; ++k) rec::copyName(c.productionName[k], set.regular[slots[size_t(k - 1)]]);
             list.push_back(c);
+        }
+        // The mana sources draw from a generator of their own, so that a
+        // sample without them is laid out as before.
+        if (s_.manaCities > 0) {
+            KitRandom mana(s_.seed ^ 0x6D616E61u);
+            for (CityFileRecord& c : list) {
+                if (mana.below(100) >= s_.manaCities) continue;
+                c.incomeValue = uint8_t(mana.between(1, 3));
+                c.extra169 = uint8_t(mana.between(1, 4));
+            }
         }
         cityNames_.clear();
         for (const auto& c : list) cityNames_.push_back(c.name);
@@ -723,6 +734,7 @@ private:
             if (side != kNeutralSide) {
                 r.mana = int16_t(s_.mana);
                 r.manaMax = int16_t(s_.manaMax);
+                if (s_.manaCities > 0) r.manaValue = int16_t(1 + side % 3);
             }
             r.armySet = set.armySet;
             if (side != kNeutralSide && s_.mercenaries) r.setupBytes[0] = 1;

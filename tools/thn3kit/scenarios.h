@@ -38,6 +38,11 @@ struct ScenarioSource {
     // start and at most.
     std::vector<std::string> heroSpells;
     int mana = 0, manaMax = 0;
+    // The percent of cities that hold a mana source (a kind 1..3 and an
+    // amount 1..4); when above 0 every side has a kind of magic, 1 + side
+    // mod 3, and so draws mana from the sources of its own and the nearby
+    // kind.
+    int manaCities = 0;
     // A laid-out sample: stacks placed on squares (ARMY.INI holds only
     // these), heroes placed on squares (HERO.INI holds only these), ruins
     // unguarded, in plain sight and holding gold.

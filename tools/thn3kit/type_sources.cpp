@@ -294,9 +294,12 @@ void compileHero(const Record& r, TypeSet& ts, Diag& diag) {
         if (f.find(key) && titles[sex].size() != 11) diag.error(at(r), std::string(key) + " needs eleven titles, one a level");
         for (size_t n = 0; n < titles[sex].size() && n < 11; ++n) setChecked(h.levelTitle[sex][n], titles[sex][n], r, key, diag);
     }
-    // Experience needed for each level, and the points a level brings.
+    // Experience needed for each level, and the points a level brings. A
+    // hero's experience is held within 0..1024 and a battle, a search or a
+    // quest gives 1 to 14 points, so the tenth level asks 450 (the eleventh
+    // entry, 550, is only shown as the next goal of a hero at the top).
     for (int level = 0; level < 11; ++level) {
-        h.experienceTable[level] = int16_t(50 * level * (level + 1));
+        h.experienceTable[level] = int16_t(5 * level * (level + 1));
         h.pointsTable[level] = int16_t(level);
     }
     ts.heroes.emplace_back(shortName, h);
