@@ -153,7 +153,8 @@ void brDraw(int32_t id, int32_t x, int32_t y, int32_t) {
 
 void brPressMap(const xcEvent& ev) {
     int mx = 0, my = 0, ox = 0, oy = 0;
-    reportMap().pixelToMap(ev.x, ev.y, &mx, &my, &ox, &oy);
+    // The point within the map's hot area, which lies over the drawn map.
+    reportMap().pixelToMapLocal(ev.localX, ev.localY, &mx, &my, &ox, &oy);
     const int position = nearestBattleReport(gReports.side, mx, my);
     if (position >= 0) brShow(position);
 }

@@ -132,7 +132,8 @@ void csStopAll() {
 
 void csPressMap(const xcEvent& ev) {
     int mx = 0, my = 0, ox = 0, oy = 0;
-    reportMap().pixelToMap(ev.x, ev.y, &mx, &my, &ox, &oy);
+    // The point within the map's hot area, which lies over the drawn map.
+    reportMap().pixelToMapLocal(ev.localX, ev.localY, &mx, &my, &ox, &oy);
     const int c = findNearestCity(mx, my, g.currentSide, true);
     if (c < 0) return;
     const bool target = gCsVectoring && (ev.value & (1 | 4));

@@ -84,10 +84,20 @@ struct ScreenPresenter final : GamePresenter {
 
     void invalidateMainMap() override { mainMapView().invalidate(); }
     void centreMainMap(int x, int y) override { mainMapView().centreOn(x, y); }
-    void redrawStrategicMap(int mode, int param) override { mainStrategicMap().redrawMode(mode, param); }
+    // A change made while the main screen is on top (a phrase of the message
+    // line acts after its popup has closed) is drawn at once: nothing else
+    // repaints the overview until the view moves.
+    void redrawStrategicMap(int mode, int param) override {
+        mainStrategicMap().redrawMode(mode, param);
+        drawStrategicMapIfShown();
+    }
     void refreshStrategicMap() override {
         StrategicMapView& m = mainStrategicMap();
         m.redrawMode(m.getMode(), m.getModeParam());
+        drawStrategicMapIfShown();
+    }
+    static void drawStrategicMapIfShown() {
+        if (::topScreenNumber() == kMainScreenNumber) mainStrategicMap().draw(true, -1, -1);
     }
     void revealStrategicArea(int x, int y, int radius) override { mainStrategicMap().revealArea(x, y, radius); }
     void loadStrategicPicture(bool hidden) override { mainStrategicMap().loadPicture(hidden); }

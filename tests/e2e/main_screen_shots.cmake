@@ -9,6 +9,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/bmp_file.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/game)
@@ -17,17 +18,6 @@ file(WRITE ${WORK}/shot.txt "${TO_FIRST_TURN}wait 200\nchar 19\n")
 set(ENV{THN3_PLATFORM} headless)
 set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/shot.txt)
-
-# The 32-bit little-endian number at `offset` of a file.
-function(read_le32 file offset out_var)
-  file(READ ${file} hex OFFSET ${offset} LIMIT 4 HEX)
-  string(SUBSTRING ${hex} 0 2 b0)
-  string(SUBSTRING ${hex} 2 2 b1)
-  string(SUBSTRING ${hex} 4 2 b2)
-  string(SUBSTRING ${hex} 6 2 b3)
-  math(EXPR value "0x${b3}${b2}${b1}${b0}")
-  set(${out_var} ${value} PARENT_SCOPE)
-endfunction()
 
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")

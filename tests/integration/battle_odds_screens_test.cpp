@@ -26,6 +26,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/rules/battle.h"
 #include "game/screens/battle_odds.h"
+#include "game/map/strategic_map_view.h"
 #include "game/screens/battle_reports.h"
 #include "game/state/army_table.h"
 #include "game/state/battle_report.h"
@@ -314,6 +315,28 @@ TEST_F(ReportScreens, PreviousAndNextWrapRoundAndShieldsShowOnlyWithAReport) {
         EXPECT_EQ(battleReportShown(), p.shown) << "after button " << p.button;
     }
     EXPECT_EQ(labelText(7), formatTextNumbers(xTextTable.xGetText(243, 0), {1, 3}));
+}
+
+// A press on the map (hot area 4, at 12, 40 in the popup) shows the report
+// nearest the square under the pointer: the event's local point is the one
+// within the map.
+TEST_F(ReportScreens, APressOnTheMapShowsTheReportNearestThePointer) {
+    open(800, 600);
+    if (HasFatalFailure()) return;
+    addReports(3);
+    ASSERT_TRUE(openBattleReportsScreen());
+    const struct {
+        int x, y, shown;
+    } presses[] = {{2, 2, 0}, {9, 9, 2}, {6, 3, 1}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.shown);
+        int px = 0, py = 0;
+        reportMap().mapToPixel(p.x, p.y, &px, &py);
+        xcEvent ev;
+        ev.xSet(xEV_HOT_PRESSED, 4, 0, px + 12, py + 40, px, py);
+        xScreenStack.xDispatchEvent(&ev);
+        EXPECT_EQ(battleReportShown(), p.shown);
+    }
 }
 
 }  // namespace

@@ -125,6 +125,14 @@ protected:
         ev.xSet(type, id, value, x, y, 0, 0);
         xScreenStack.xDispatchEvent(&ev);
     }
+    // A press on the map's hot area (2, at 12, 40 in the popup) at the point
+    // (lx, ly) within it: the event's x, y are the point in the popup, its
+    // local pair the point in the hot area, as the screen stack posts them.
+    static void pressMap(int32_t value, int lx, int ly) {
+        xcEvent ev{};
+        ev.xSet(xEV_HOT_PRESSED, 2, value, lx + 12, ly + 40, lx, ly);
+        xScreenStack.xDispatchEvent(&ev);
+    }
     static int top() { return xScreenStack.depth > 0 ? xScreenStack.xGetScreenId() : 0; }
     static int16_t stateOf(int32_t id) {
         auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
@@ -224,25 +232,25 @@ TEST_F(CityScreens, MapClicksShowAnotherCityOrSetTheTargetWithVectoringOn) {
     int hx = 0, hy = 0;
     ASSERT_TRUE(pointOn(4, 4, &hx, &hy));
     // Vectoring off: a right click shows the city too.
-    post(xEV_HOT_PRESSED, 2, 1, px, py);
+    pressMap(1, px, py);
     EXPECT_EQ(cityScreenCity(), 1);
     EXPECT_TRUE(sent.empty());
-    post(xEV_HOT_PRESSED, 2, 0, hx, hy);
+    pressMap(0, hx, hy);
     EXPECT_EQ(cityScreenCity(), 0);
 
     xSetCtrlCheck(4, 1);
     post(xEV_CHECK_TOGGLED, 4);
     EXPECT_TRUE(cityScreenVectoring());
-    post(xEV_HOT_PRESSED, 2, 1, hx, hy);
+    pressMap(1, hx, hy);
     EXPECT_TRUE(sent.empty()) << "no target to clear";
-    post(xEV_HOT_PRESSED, 2, 4, px, py);  // Shift and a click
+    pressMap(4, px, py);  // Shift and a click
     ASSERT_EQ(sentIds(), (std::vector<int>{342}));
     EXPECT_EQ(g.City[0].destination, 1);
-    post(xEV_HOT_PRESSED, 2, 1, px, py);
+    pressMap(1, px, py);
     EXPECT_EQ(sent.size(), 1u) << "already the target";
-    post(xEV_HOT_PRESSED, 2, 1, hx, hy);
+    pressMap(1, hx, hy);
     EXPECT_EQ(g.City[0].destination, kNoCity) << "a right click on the city clears it";
-    post(xEV_HOT_PRESSED, 2, 0, px, py);
+    pressMap(0, px, py);
     EXPECT_EQ(cityScreenCity(), 1) << "a plain click shows the city";
     xSetCtrlCheck(4, 0);
     post(xEV_CHECK_TOGGLED, 4);

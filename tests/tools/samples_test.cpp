@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "engine/core/dice.h"
 #include "game/map/strategic_pictures.h"
@@ -394,6 +395,36 @@ TEST_F(Samples, GrandVelsCitiesHoldManaForItsSidesKindsOfMagic) {
             EXPECT_GT(g.Side[side].manaMax, g.Side[side].mana) << side;
         }
     }
+}
+
+// A placed hero's first name comes from the list of its sex: a man's from
+// the men's names, a woman's from the women's.
+TEST_F(Samples, PlacedHeroesAreNamedFromTheListOfTheirSex) {
+    const auto firstNames = [](const char* file) {
+        std::set<std::string> names;
+        std::istringstream in(testenv::readFile(kittest::sourceData() + "/names/" + file));
+        std::string line, part;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() > 1 && line[0] == '[') part = line;
+            else if (part == "[FIRST]" && !line.empty()) names.insert(line);
+        }
+        return names;
+    };
+    const std::set<std::string> men = firstNames("heroes_m.txt"), women = firstNames("heroes_f.txt");
+    ASSERT_FALSE(men.empty());
+    ASSERT_FALSE(women.empty());
+    int heroes = 0;
+    for (const char* folder : {"GRANDVEL", "QUADMERE", "TUTORIAL"}) {
+        ASSERT_TRUE(setScenarioName(folder));
+        for (const HeroIniRecord& h : readTable<HeroIniRecord>("HERO.INI")) {
+            const std::string name = rec::nameOf(h.name), first = name.substr(0, name.find(' '));
+            SCOPED_TRACE(std::string(folder) + ": " + name);
+            EXPECT_EQ((h.sex ? women : men).count(first), 1u);
+            ++heroes;
+        }
+    }
+    EXPECT_GE(heroes, 10);
 }
 
 // Every hero set's level table rises and reaches the top level within the

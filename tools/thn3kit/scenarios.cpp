@@ -301,20 +301,26 @@ bool compileNames(const std::string& dir, NameLists& out, Diag& diag) {
 // ---- names ------------------------------------------------------------------
 
 // Names composed by the game's rule-list reader from a list put beside the
-// game folder's files for the while, each distinct within its kind.
+// game folder's files for the while, each distinct within its kind. Every
+// namer has a scratch file of its own: two alive at once (the men's and the
+// women's names) must not draw from one list.
 class Namer {
 public:
-    Namer(const RuleList& list, size_t maxLen) : maxLen_(maxLen) {
-        ok_ = writeRuleList(kScratch, kFolderCurrent, list);
+    Namer(const RuleList& list, size_t maxLen)
+        : scratch_("KITNM" + std::to_string(serial_++ % 1000) + ".TMP"), maxLen_(maxLen) {
+        ok_ = writeRuleList(scratch_.c_str(), kFolderCurrent, list);
     }
+    Namer(const Namer&) = delete;
+    Namer& operator=(const Namer&) = delete;
     ~Namer() {
         std::error_code ec;
-        fs::remove(kScratch, ec);
+        fs::remove(scratch_, ec);
     }
     bool next(std::string& out) {
         for (int attempt = 0; ok_ && attempt < 200; ++attempt) {
             std::string name;
-            if (!composeRuleName(kScratch, kFolderCurrent, name) || name.empty() || name.size() > maxLen_) continue;
+            if (!composeRuleName(scratch_.c_str(), kFolderCurrent, name) || name.empty() || name.size() > maxLen_)
+                continue;
             bool taken = false;
             for (const auto& t : taken_) taken = taken || strcasecmp(t.c_str(), name.c_str()) == 0;
             if (taken) continue;
@@ -326,7 +332,8 @@ public:
     }
 
 private:
-    static constexpr const char* kScratch = "KITNAMES.TMP";
+    static inline int serial_ = 0;
+    std::string scratch_;
     size_t maxLen_;
     bool ok_ = false;
     std::vector<std::string> taken_;
