@@ -36,7 +36,6 @@ constexpr int kHsFullComputer = 2;
 
 class HeroStacksMachines : public testnet::ComputerTurnWorld {
 protected:
-
     // Side 3 at peace with the humans (their cities are no goal), three
     // cities of its own; a hero with four armies two squares from a
     // blessing site with an item on it, another hero with one army two

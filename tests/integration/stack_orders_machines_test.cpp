@@ -32,7 +32,9 @@ protected:
         g.currentSide = kClientSide;
         xSetDiceState({99, false});
     }
-    void meet() { meetMachines(2, 2026, "Orders", [this](int) { buildWorld(); }); }
+    void meet() {
+        meetMachines(2, 2026, "Orders", [this](int) { buildWorld(); });
+    }
     static StackPanelList listOf(const int* armies) {
         StackPanelList l{};
         l.count = 3;
