@@ -56,8 +56,8 @@ std::string writeKitOutput(const char* pattern, Write write) {
 }
 
 // The state the front end leaves before a load: an empty game but for the
-// sides of the scenario `folder`'s SIDES.DAT, the special mode, the seed.
-inline void emptyGameForLoad(const char* folder, int specialMode = 0, uint32_t seed = 4711) {
+// sides of the scenario `folder`'s SIDES.DAT, the scenario's kind, the seed.
+inline void emptyGameForLoad(const char* folder, int kind = 0, uint32_t seed = 4711) {
     clearGameRecord();
     gMapHeader = MapHeader{};
     std::memset(gMapCells, 0, sizeof gMapCells);
@@ -66,7 +66,7 @@ inline void emptyGameForLoad(const char* folder, int specialMode = 0, uint32_t s
     clearLoadErrorText();
     ASSERT_TRUE(setScenarioName(folder));
     ASSERT_TRUE(readScenarioSides());
-    g.scenarioKind = int16_t(specialMode);
+    g.scenarioKind = int16_t(kind);
     xRollDice(1, 1, 0);  // the first roll of a run takes the clock: spent before the seed
     xSetSeed(seed);
 }

@@ -123,8 +123,8 @@ protected:
 
     // The state the front end leaves before a load: an empty game but for
     // the sides of SIDES.DAT, fixed options, the special mode, the seed.
-    static void prepare(const char* folder, int specialMode = 0, uint32_t seed = 4711) {
-        sampleload::emptyGameForLoad(folder, specialMode, seed);
+    static void prepare(const char* folder, int kind = 0, uint32_t seed = 4711) {
+        sampleload::emptyGameForLoad(folder, kind, seed);
     }
 
     std::unique_ptr<FilePictures> pictures_;
