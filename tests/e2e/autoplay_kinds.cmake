@@ -10,30 +10,19 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 
 # run(<seed> <turns> <kind> <pass> <trace> <out> <err> <rc> ARGS...)
-function(run seed turns kind pass trace out_var err_var rc_var)
-  set(ENV{THN3_PLATFORM} headless)
-  set(ENV{THN3_SEED} ${seed})
-  set(ENV{THN3_AUTOPLAY} ${turns})
-  set(ENV{THN3_AUTOPLAY_KIND} "${kind}")
-  set(ENV{THN3_AUTOPLAY_PASS} "${pass}")
-  set(ENV{THN3_AUTOPLAY_TRACE} "${trace}")
-  run_limit(limit 120)
-  execute_process(COMMAND ${THN3} ${ARGN} WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  foreach(v THN3_AUTOPLAY THN3_AUTOPLAY_KIND THN3_AUTOPLAY_PASS THN3_AUTOPLAY_TRACE)
-    unset(ENV{${v}})
-  endforeach()
-  message("THN3_SEED=${seed} THN3_AUTOPLAY=${turns} KIND=${kind} PASS=${pass} TRACE=${trace} thn3 ${ARGN}: status ${rc}\n  out: ${out}")
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${err_var} "${err}" PARENT_SCOPE)
-  set(${rc_var} "${rc}" PARENT_SCOPE)
-endfunction()
+macro(run seed turns kind pass trace out_var err_var rc_var)
+  harness_run("THN3_SEED=${seed} THN3_AUTOPLAY=${turns} KIND=${kind} PASS=${pass} TRACE=${trace} thn3 ${ARGN}"
+    ${out_var} ${err_var} ${rc_var}
+    ENV THN3_PLATFORM=headless THN3_SEED=${seed} THN3_AUTOPLAY=${turns} "THN3_AUTOPLAY_KIND=${kind}"
+        "THN3_AUTOPLAY_PASS=${pass}" "THN3_AUTOPLAY_TRACE=${trace}"
+    ARGS ${ARGN})
+endmacro()
 
 set(line_re "^autoplay: scenario=([A-Z]+) turns=([0-9]+) winner=(-1|[0-7]) checksum=([0-9A-F]+)\n$")
 

@@ -11,29 +11,18 @@
 #   - a value other than 0 or 1 ends the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 
 # run(turns save summary trace out err rc): one run of GRANDVEL, seed 7.
-function(run turns save summary trace out_var err_var rc_var)
-  set(ENV{THN3_PLATFORM} headless)
-  set(ENV{THN3_SEED} 7)
-  set(ENV{THN3_AUTOPLAY} ${turns})
-  set(ENV{THN3_AUTOPLAY_SAVE} ${save})
-  set(ENV{THN3_AUTOPLAY_SUMMARY} ${summary})
-  set(ENV{THN3_AUTOPLAY_TRACE} ${trace})
-  run_limit(limit 120)
-  execute_process(COMMAND ${THN3} -a -sGRANDVEL WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  foreach(v THN3_AUTOPLAY THN3_AUTOPLAY_SAVE THN3_AUTOPLAY_SUMMARY THN3_AUTOPLAY_TRACE)
-    unset(ENV{${v}})
-  endforeach()
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${err_var} "${err}" PARENT_SCOPE)
-  set(${rc_var} "${rc}" PARENT_SCOPE)
-endfunction()
+macro(run turns save summary trace out_var err_var rc_var)
+  harness_run("THN3_AUTOPLAY=${turns} SAVE=${save} SUMMARY=${summary} TRACE=${trace}" ${out_var} ${err_var} ${rc_var}
+    ENV THN3_PLATFORM=headless THN3_SEED=7 THN3_AUTOPLAY=${turns} "THN3_AUTOPLAY_SAVE=${save}"
+        "THN3_AUTOPLAY_SUMMARY=${summary}" "THN3_AUTOPLAY_TRACE=${trace}"
+    ARGS -a -sGRANDVEL)
+endmacro()
 
 run(10 "" 0 0 plain err rc)
 if(NOT rc EQUAL 0 OR NOT plain MATCHES "^autoplay: scenario=GRANDVEL turns=10 winner=-?[0-9]+ checksum=[0-9A-F]+\n$")

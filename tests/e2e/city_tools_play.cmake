@@ -31,21 +31,11 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/yard_scenario.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
-# The kit's sources with TOOLYARD the one sample, written into the copy.
-file(COPY ${DATA}/ DESTINATION ${WORK}/data)
-file(GLOB samples ${WORK}/data/scenarios/*.kit)
-file(REMOVE ${samples})
-file(COPY ${YARD} DESTINATION ${WORK}/data/scenarios)
-run_limit(limit 60)
-execute_process(COMMAND ${KIT} scenarios ${WORK}/data ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e TIMEOUT ${limit})
-if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/game/SCENARIO/TOOLYARD/SCENARIO.DAT)
-  message(FATAL_ERROR "thn3kit did not write TOOLYARD: status ${rc}\n${o}${e}")
-endif()
+yard_scenario(TOOLYARD)
 file(WRITE ${WORK}/game/ALWAYS.INI "[MERCENARIES]\nBaseMercChance=100\nFreeMercChance=0\n")
 file(WRITE ${WORK}/game/NEVER.INI "[MERCENARIES]\nBaseMercChance=0\n")
 

@@ -8,30 +8,18 @@
 #   - a bad THN3_AUTOPLAY_PRESET ends the run with status 2 and the reason.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 
 # run(<turns> <preset> <out> <err> <rc>): QUADMERE, seed 1, kind 2, traced.
-function(run turns preset out_var err_var rc_var)
-  set(ENV{THN3_PLATFORM} headless)
-  set(ENV{THN3_SEED} 1)
-  set(ENV{THN3_AUTOPLAY} ${turns})
-  set(ENV{THN3_AUTOPLAY_KIND} 2)
-  set(ENV{THN3_AUTOPLAY_PRESET} "${preset}")
-  set(ENV{THN3_AUTOPLAY_TRACE} 1)
-  run_limit(limit 120)
-  execute_process(COMMAND ${THN3} -a -sQUADMERE WORKING_DIRECTORY ${WORK}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  foreach(v THN3_AUTOPLAY THN3_AUTOPLAY_KIND THN3_AUTOPLAY_PRESET THN3_AUTOPLAY_TRACE)
-    unset(ENV{${v}})
-  endforeach()
-  message("THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_PRESET=${preset}: status ${rc}\n  out: ${out}")
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${err_var} "${err}" PARENT_SCOPE)
-  set(${rc_var} "${rc}" PARENT_SCOPE)
-endfunction()
+macro(run turns preset out_var err_var rc_var)
+  harness_run("THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_PRESET=${preset}" ${out_var} ${err_var} ${rc_var}
+    ENV THN3_PLATFORM=headless THN3_SEED=1 THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_KIND=2
+        "THN3_AUTOPLAY_PRESET=${preset}" THN3_AUTOPLAY_TRACE=1
+    ARGS -a -sQUADMERE)
+endmacro()
 
 set(line_re "^autoplay: scenario=QUADMERE turns=([0-9]+) winner=(-1|[0-7]) checksum=([0-9A-F]+)\n$")
 

@@ -9,12 +9,10 @@
 #     and the screenshot key takes its picture and leaves it up.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # The turn's start has run well before the first click (the harness's clock
 # runs by itself).

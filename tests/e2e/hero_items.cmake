@@ -16,8 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
 screen_size_for_run("640 480 531 173" gridX gridY)
-math(EXPR heroX "${gridX} + 16")
-math(EXPR heroY "${gridY} + 35 + 16")
+command_cell(${gridX} ${gridY} 0 1 heroX heroY)
 # The first row of the item list: popup 71 (560 x 346) centred, the list at
 # (228, 84) in it, rows 34 high.
 math(EXPR rowX "(640 - 560) / 2 + 228 + 60")

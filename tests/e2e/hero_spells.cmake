@@ -18,8 +18,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
 screen_size_for_run("640 480 531 173" gridX gridY)
-math(EXPR heroX "${gridX} + 16")
-math(EXPR heroY "${gridY} + 35 + 16")
+command_cell(${gridX} ${gridY} 0 1 heroX heroY)
 file(WRITE ${WORK}/script.txt
   "${TO_FIRST_TURN}wait 300\nmove 24 216\nwait 200\nclick 24 216\nwait 500\n"
   "move ${heroX} ${heroY}\nwait 100\nclick ${heroX} ${heroY}\nscreen 35 3000\nwait 300\nchar 19\nwait 200\n"

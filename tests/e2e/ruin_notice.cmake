@@ -14,21 +14,11 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/yard_scenario.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
-# The kit's sources with SAGEYARD the one sample, written into the copy.
-file(COPY ${DATA}/ DESTINATION ${WORK}/data)
-file(GLOB samples ${WORK}/data/scenarios/*.kit)
-file(REMOVE ${samples})
-file(COPY ${YARD} DESTINATION ${WORK}/data/scenarios)
-run_limit(limit 60)
-execute_process(COMMAND ${KIT} scenarios ${WORK}/data ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e TIMEOUT ${limit})
-if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/game/SCENARIO/SAGEYARD/SCENARIO.DAT)
-  message(FATAL_ERROR "thn3kit did not write SAGEYARD: status ${rc}\n${o}${e}")
-endif()
+yard_scenario(SAGEYARD)
 
 # The sage's offer opens centred on the 640 x 480 display: its list's first
 # line lies at (240, 193). A gate that never sees its screen ends the run

@@ -16,3 +16,14 @@ macro(screen_size_for_run size)
     file(REMOVE ${old})
   endif()
 endmacro()
+
+# command_cell(<gridX> <gridY> <column> <row> XVAR YVAR): XVAR and YVAR set
+# in the caller to a point near the centre of the command grid's cell in
+# <column> and <row> (from 0), the grid's origin at <gridX>, <gridY> (cells
+# 33 x 32, 36 and 35 apart). Cell 3, the hero command, is column 0, row 1.
+function(command_cell gridX gridY column row xvar yvar)
+  math(EXPR x "${gridX} + 36 * ${column} + 16")
+  math(EXPR y "${gridY} + 35 * ${row} + 16")
+  set(${xvar} ${x} PARENT_SCOPE)
+  set(${yvar} ${y} PARENT_SCOPE)
+endfunction()

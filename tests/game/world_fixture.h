@@ -127,6 +127,13 @@ protected:
         g.Item[item].setState(kItemCarried);
         g.Item[item].holder = int16_t(heroIndex);
     }
+    // An item worth `value` that hero `heroIndex` carries.
+    static int addCarriedItem(const char* shortName, int value, int heroIndex) {
+        const int i = addItem(shortName);
+        g.Item[i].value = int16_t(value);
+        giveItem(i, heroIndex);
+        return i;
+    }
     static int addRuin(int x, int y, const char* name) {
         int i = g.nRuin++;
         RuinRecord& r = g.Ruin[i];

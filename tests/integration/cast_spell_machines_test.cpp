@@ -58,7 +58,6 @@ protected:
         ASSERT_TRUE(writeSpellFile("Raise", raiseSpell()));
     }
     void TearDown() override {
-        net.reset();
         gSummonables = SummonableTable{};
         MachinesWorld::TearDown();
     }
@@ -67,15 +66,8 @@ protected:
     // machine, a hero of each side, mana to spend.
     void buildWorld() {
         makeMap(16, 12);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = 1;
-            g.Side[s].playing = 1;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
+        testnet::seatSides(kSidesWithNeutral, {kHostSide, kClientSide});
         for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
             g.Side[s].mana = 20;
             g.Side[s].manaMax = 40;
         }
@@ -94,8 +86,6 @@ protected:
     void meet() {
         meetMachines(kMachines, 2026, "Spells", [this](int) { buildWorld(); });
     }
-    // Steps until both links have nothing in flight, then a little longer.
-    void settle() { net->settle(); }
 
     // The client's player casts; the request's seed comes from the client's
     // local generator, the host's from its own.

@@ -34,7 +34,7 @@
 #include "game/state/game_rules.h"
 #include "game/state/stack_selection_record.h"
 #include "tests/game/turn_world.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/computer_turn_world.h"
 
 namespace {
 
@@ -57,28 +57,23 @@ void ctObserve(int id, int, const uint8_t* payload, int length) {
     if (k >= 0 && k < kCtMachines) g_ctApplied[k].push_back({id, length >= 2 ? int16_t(tavr::getU16(payload)) : 0});
 }
 
-class ComputerTurnMachines : public testenv::TurnWorld {
+class ComputerTurnMachines : public testnet::ComputerTurnWorld {
 protected:
     void SetUp() override {
-        TurnWorld::SetUp();
+        ComputerTurnWorld::SetUp();
         for (auto& a : g_ctApplied) a.clear();
-        registerMessageHandlers();
-        registerSetupHandlers();
-        installComputerPlayer();  // the game's: its turn, barriers and progress
-        mainScreenNotify(1);
     }
     void TearDown() override {
-        net.reset();
         g_ctExtra = nullptr;
-        TurnWorld::TearDown();
+        ComputerTurnWorld::TearDown();
     }
 
     // Three machines meet, take the host's dice, and come to side 3's turn;
     // `extra` adds to the world each machine builds.
     void start(void (*extra)() = nullptr, const plat::HubFaults& faults = testnet::lossyHub()) {
         g_ctExtra = extra;
-        net = std::make_unique<testnet::GameMachines>(kCtMachines, clock(), 4409, faults);
-        net->meet("Computer turn", [](int k) {
+        makeMachines(kCtMachines, 4409, faults);
+        meetAtTurnOf(kCtComputerSide, "Computer turn", [](int k) {
             setLocalSeed(uint16_t(500 + k));
             buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
             addArmy(kCtComputerSide, 10, 5);  // armies 1 and 2
@@ -89,15 +84,13 @@ protected:
             gMachine.observer = ctObserve;
         });
         if (HasFatalFailure()) return;
-        net->runAs(0, [] { sendPlayerReady(); });
-        net->settle();
-        for (int k = 0; k < kCtMachines; ++k)
-            net->runAs(k, [] {
-                TurnOrder::reset();
-                gTurnOrder.currentSide = kCtComputerSide;
-                g.currentSide = kCtComputerSide;
-            });
         for (auto& a : g_ctApplied) a.clear();
+    }
+    // The host's stack moves step on its move timer, which each machine's
+    // window timer drives.
+    void stepStacksOnWindowTimers() {
+        net->ownWindowTimers();
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { startSimultaneousMoveTimer(); });
     }
 
     // Where on machine k the first message `id` (with first word `word`,
@@ -187,15 +180,12 @@ protected:
         ai.cityTask[bound] = 3;
         ai.cityAge[home] = ai.cityAge[bound] = 10;
     }
-
-    std::unique_ptr<testnet::GameMachines> net;
 };
 
 TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEndsAlike) {
     start();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(count(k, 426), kCtMachines) << "every player arrived at the first barrier";
@@ -214,10 +204,7 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
             EXPECT_EQ(st.progressPercent, 99);
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 TEST_F(ComputerTurnMachines, APlayerLeavingAtTheFirstBarrierFreesTheOthers) {
@@ -235,8 +222,7 @@ TEST_F(ComputerTurnMachines, APlayerLeavingAtTheFirstBarrierFreesTheOthers) {
         net->runAs(k, [] { EXPECT_EQ(playerCount(), 2); });
     }
     EXPECT_EQ(count(1, 426), 2) << "the leaver never arrived";
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
+    net->expectSameDigest({0, 1});
 }
 
 TEST_F(ComputerTurnMachines, TheHostLeavingWhileTheClientsWaitForGoFreesThem) {
@@ -271,8 +257,7 @@ TEST_F(ComputerTurnMachines, TheHostLeavingWhileTheClientsWaitForGoFreesThem) {
             EXPECT_EQ(computerTurnState().turnWait, 0);
         });
     }
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[2], digests[1]);
+    net->expectSameDigest({1, 2});
 }
 
 TEST_F(ComputerTurnMachines, AComputerStateNamingAnotherSidesArmyChangesNothing) {
@@ -303,10 +288,7 @@ TEST_F(ComputerTurnMachines, AComputerStateNamingAnotherSidesArmyChangesNothing)
             EXPECT_EQ(gStackSelection[kCtComputerSide].count, 2) << k;
             EXPECT_EQ(gStackSelection[0].count, 0) << k;
         });
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
@@ -317,8 +299,7 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
     net->settle();
     for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { EXPECT_TRUE(armyInUse(5)); });
 
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(count(k, 450), 1) << "the host's KillArmy, applied everywhere";
@@ -335,10 +316,7 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
             EXPECT_GT(away, 0) << "strong armies left over are vectored";
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 // The host's clean-up of a crowded city mirrors one change at a time, each
@@ -362,9 +340,7 @@ TEST_F(ComputerTurnMachines, AHostLongerAtItsTurnThanTheQuietTimeKeepsEveryClien
         EXPECT_EQ(count(k, 427), kCtMachines) << "every player met at the second barrier";
         net->runAs(k, [] { EXPECT_EQ(playerCount(), kCtMachines); });
     }
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    net->expectSameDigest();
 }
 
 TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndChecksItsAttackEndsAlike) {
@@ -373,8 +349,7 @@ TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndChecksItsAttackEndsAlike) {
     static std::vector<std::string> trace;
     trace.clear();
     net->runAs(0, [] { gAiDebugLines = &trace; });
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(at(k, 405, kCtComputerSide) >= 0, true) << "side 3 asked for war";
@@ -386,19 +361,14 @@ TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndChecksItsAttackEndsAlike) {
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
                             [](const std::string& l) { return l.rfind("Phase 0 Checking 3 City City3 for attack Target City2", 0) == 0; }))
         << "the host checked the attack on side 2's city";
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 TEST_F(ComputerTurnMachines, ATurnThatBuysRaisesAndVectorsEndsAlike) {
     start(growingRealm);
     if (HasFatalFailure()) return;
-    net->ownWindowTimers();
-    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { startSimultaneousMoveTimer(); });
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    stepStacksOnWindowTimers();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(count(k, 368), 3) << "a slot for the city without one, then the stronger type for both";
@@ -414,10 +384,7 @@ TEST_F(ComputerTurnMachines, ATurnThatBuysRaisesAndVectorsEndsAlike) {
             EXPECT_GE(away, 1) << "vectored to the neutral-bound city";
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 // Side 3, at war with side 2, sends its attackers from city 3 along the
@@ -426,12 +393,8 @@ TEST_F(ComputerTurnMachines, ATurnThatBuysRaisesAndVectorsEndsAlike) {
 TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndTakesACityEndsAlike) {
     start(attackThatReaches);
     if (HasFatalFailure()) return;
-    // The host's stack moves step on its move timer, which its window
-    // timer drives.
-    net->ownWindowTimers();
-    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { startSimultaneousMoveTimer(); });
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    stepStacksOnWindowTimers();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_GE(at(k, 405, kCtComputerSide), 0) << "side 3 asked for war";
@@ -452,10 +415,7 @@ TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndTakesACityEndsAlike) {
             EXPECT_LT(home, 4) << "they left their own city";
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 }  // namespace

@@ -342,6 +342,14 @@ public:
             EXPECT_EQ(describeStateDifference(*first, *other), "") << "machine " << k;
         }
     }
+    // The machines listed (every machine when none are) hold the state
+    // digest of the first listed.
+    void expectSameDigest(std::vector<int> ks = {}) {
+        if (ks.empty())
+            for (int k = 0; k < size(); ++k) ks.push_back(k);
+        const std::vector<uint64_t> digests = onEach<uint64_t>([] { return computeStateDigest(); });
+        for (int k : ks) EXPECT_EQ(digests[size_t(k)], digests[size_t(ks[0])]) << "machine " << k;
+    }
 
 private:
     struct Fiber {

@@ -20,7 +20,7 @@
 #include "game/state/computer_turn_state.h"
 #include "game/state/spell.h"
 #include "tests/game/turn_world.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/computer_turn_world.h"
 
 namespace {
 
@@ -41,14 +41,10 @@ bool hcmQuest(int hero, int level, QuestRecord* out, const int16_t*, int) {
     return true;
 }
 
-class HeroChoicesMachines : public testenv::TurnWorld {
+class HeroChoicesMachines : public testnet::ComputerTurnWorld {
 protected:
     void SetUp() override {
-        TurnWorld::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
-        installComputerPlayer();
-        mainScreenNotify(1);
+        ComputerTurnWorld::SetUp();
         gHeroChoiceRules = HeroChoiceRules{};
         gHeroChoiceRules.generateQuest = hcmQuest;
         SpellRecord bolt{};
@@ -59,16 +55,14 @@ protected:
         ASSERT_TRUE(writeSpellFile("Bolt", bolt));
     }
     void TearDown() override {
-        net.reset();
         gHeroChoiceRules = HeroChoiceRules{};
-        TurnWorld::TearDown();
+        ComputerTurnWorld::TearDown();
     }
-    std::unique_ptr<testnet::GameMachines> net;
 };
 
 TEST_F(HeroChoicesMachines, AQuestAnAdvanceAndASpellLeaveEveryMachineAlike) {
-    net = std::make_unique<testnet::GameMachines>(kHcmMachines, clock(), 6611);
-    net->meet("Hero choices", [](int k) {
+    makeMachines(kHcmMachines, 6611);
+    meetAtTurnOf(kHcmSide, "Hero choices", [](int k) {
         setLocalSeed(uint16_t(700 + k));
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
         g.Options.byte[7] = 0x40 | 0x80;  // quests, spells of computer heroes
@@ -96,15 +90,7 @@ TEST_F(HeroChoicesMachines, AQuestAnAdvanceAndASpellLeaveEveryMachineAlike) {
         rebuildMapOwnership();
     });
     if (HasFatalFailure()) return;
-    net->runAs(0, [] { sendPlayerReady(); });
-    net->settle();
-    for (int k = 0; k < kHcmMachines; ++k)
-        net->runAs(k, [] {
-            TurnOrder::reset();
-            gTurnOrder.currentSide = kHcmSide;
-            g.currentSide = kHcmSide;
-            computerTurnState().aiSide = kHcmSide;
-        });
+    for (int k = 0; k < kHcmMachines; ++k) net->runAs(k, [] { computerTurnState().aiSide = kHcmSide; });
 
     net->runAs(0, [] {
         QuestGoal goal{};
@@ -128,10 +114,7 @@ TEST_F(HeroChoicesMachines, AQuestAnAdvanceAndASpellLeaveEveryMachineAlike) {
             EXPECT_LT(int(g.Side[kHcmSide].mana), 10) << "the spell was paid for";
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 }  // namespace

@@ -25,30 +25,14 @@ class HeroItemsMachines : public testnet::MachinesWorld {
 protected:
     void buildWorld() {
         makeMap(32, 24);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = g.Side[s].playing = 1;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
-        for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
-            g.Side[s].gold = 400;
-        }
+        testnet::seatSides(kSidesWithNeutral, {kHostSide, kClientSide});
+        for (int s : {kHostSide, kClientSide}) g.Side[s].gold = 400;
         hostHero = addHero(kHostSide, 3, 3, 0);
         clientHero = addHero(kClientSide, 10, 7, 1);
-        lamp = addItem("lantern");
-        g.Item[lamp].value = 90;
-        giveItem(lamp, 1);
-        artifact = addItem("artwhite");
-        g.Item[artifact].value = 500;
-        giveItem(artifact, 1);
-        flute = addItem("flute");
-        g.Item[flute].value = 140;
-        giveItem(flute, 1);
-        helm = addItem("bronzhlm");
-        g.Item[helm].value = 200;
-        giveItem(helm, 0);
+        lamp = addCarriedItem("lantern", 90, 1);
+        artifact = addCarriedItem("artwhite", 500, 1);
+        flute = addCarriedItem("flute", 140, 1);
+        helm = addCarriedItem("bronzhlm", 200, 0);
         g.currentSide = kClientSide;
         setCurrentTurn(1);
     }

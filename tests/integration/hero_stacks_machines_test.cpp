@@ -24,7 +24,7 @@
 #include "game/state/computer_turn_state.h"
 #include "game/state/terrain_table.h"
 #include "tests/game/turn_world.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/computer_turn_world.h"
 
 namespace {
 
@@ -34,20 +34,8 @@ constexpr int kHsMachines = 3;
 constexpr int kHsSide = 3;
 constexpr int kHsFullComputer = 2;
 
-class HeroStacksMachines : public testenv::TurnWorld {
+class HeroStacksMachines : public testnet::ComputerTurnWorld {
 protected:
-    void SetUp() override {
-        TurnWorld::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
-        installComputerPlayer();
-        mainScreenNotify(1);
-    }
-    void TearDown() override {
-        net.reset();
-        TurnWorld::TearDown();
-    }
-
     // Side 3 at peace with the humans (their cities are no goal), three
     // cities of its own; a hero with four armies two squares from a
     // blessing site with an item on it, another hero with one army two
@@ -98,30 +86,19 @@ protected:
     }
 
     void start() {
-        net = std::make_unique<testnet::GameMachines>(kHsMachines, clock(), 4411);
+        makeMachines(kHsMachines, 4411);
         // The host's move timer turns the stacks' moves into steps.
         net->poll = [](int k) {
             gameSession().xPoll();
             if (k == 0) moveTimerTick();
         };
-        net->meet("Hero stacks", [](int k) {
+        meetAtTurnOf(kHsSide, "Hero stacks", [](int k) {
             setLocalSeed(uint16_t(700 + k));
             world();
             rebuildMapOwnership();
             if (k == 0) startSimultaneousMoveTimer();
         });
-        if (HasFatalFailure()) return;
-        net->runAs(0, [] { sendPlayerReady(); });
-        net->settle();
-        for (int k = 0; k < kHsMachines; ++k)
-            net->runAs(k, [] {
-                TurnOrder::reset();
-                gTurnOrder.currentSide = kHsSide;
-                g.currentSide = kHsSide;
-            });
     }
-
-    std::unique_ptr<testnet::GameMachines> net;
 };
 
 TEST_F(HeroStacksMachines, ASearchAPickUpAndASiteInOneTurnEndAlike) {
@@ -130,8 +107,7 @@ TEST_F(HeroStacksMachines, ASearchAPickUpAndASiteInOneTurnEndAlike) {
     static std::vector<std::string> trace;
     trace.clear();
     net->runAs(0, [] { gAiDebugLines = &trace; });
-    ASSERT_TRUE(net->together({0, 1, 2}, [](int) { driveComputerTurn(); }));
-    net->settle();
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
     net->runAs(0, [] { gAiDebugLines = nullptr; });
     auto tracedLine = [](const char* text) {
         return std::any_of(trace.begin(), trace.end(), [text](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -150,10 +126,7 @@ TEST_F(HeroStacksMachines, ASearchAPickUpAndASiteInOneTurnEndAlike) {
             EXPECT_GE(blessed, 4) << "entering the site blessed the stack";
         });
     }
-    net->expectAlike();
-    const auto digests = net->onEach<uint64_t>([] { return computeStateDigest(); });
-    EXPECT_EQ(digests[1], digests[0]);
-    EXPECT_EQ(digests[2], digests[0]);
+    expectEveryMachineAlike();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
 #include "game/state/turn_order_record.h"
+#include "tests/integration/sample_loading.h"
 #include "tests/integration/screen_fixture.h"
 #include "tools/thn3kit/scenarios.h"
 
@@ -60,16 +61,8 @@ protected:
         ASSERT_FALSE(samples.empty());
         linkWhatIsMissing(samples);
         registerGamePaths();
-        clearGameRecord();
-        gMapHeader = MapHeader{};
-        std::memset(gMapCells, 0, sizeof gMapCells);
-        gTerrainTable = TerrainTable{};
-        gSaveHeader = SaveHeader{};
-        clearLoadErrorText();
-        ASSERT_TRUE(setScenarioName(folder));
-        ASSERT_TRUE(readScenarioSides());
-        xRollDice(1, 1, 0);  // the first roll of a run takes the clock: spent before the seed
-        xSetSeed(seed);
+        sampleload::emptyGameForLoad(folder, 0, seed);
+        if (HasFatalFailure()) return;
         resetForNewGame();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << folder << ": " << loadErrorText();
         int first = 0;
@@ -92,18 +85,11 @@ private:
     // files, written once per test program.
     static const std::string& samplesDir() {
         static std::string dir;
-        if (dir.empty()) {
-            char tmpl[] = "/tmp/thn3-samples-XXXXXX";
-            if (!mkdtemp(tmpl)) return dir;
-            const char* src = std::getenv("THN3_SOURCE_DIR");
-            kit::Diag diag;
-            if (kit::writeScenarios(std::string(src ? src : ".") + "/data", tmpl, diag)) dir = tmpl;
-            else ADD_FAILURE() << diag.text();
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(samplesDir(), ec);
-            });
-        }
+        if (dir.empty())
+            dir = sampleload::writeKitOutput(
+                "/tmp/thn3-samples-XXXXXX", [](const std::string& data, const std::string& folder, kit::Diag& diag) {
+                    return kit::writeScenarios(data, folder, diag) ? folder : std::string();
+                });
         return dir;
     }
     // Every file of `from` the scratch folder lacks, linked into it.

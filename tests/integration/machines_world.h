@@ -1,7 +1,8 @@
 // A world fixture for tests of several machines of one network game: the
 // message and set-up handlers registered, `meetMachines` builds a fresh hub
-// and machines that have met, each with the same world, and the harness goes
-// before the world is torn down.
+// and machines that have met, each with the same world, `runAs`, `settle`
+// and `digestOf` work on them, and the harness goes before the world is torn
+// down.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ protected:
         net->meet(name, build);
     }
     void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
+    // Steps until no link has anything in flight, then a little longer.
+    void settle() { net->settle(); }
     uint64_t digestOf(int k) {
         uint64_t d = 0;
         runAs(k, [&] { d = computeStateDigest(); });

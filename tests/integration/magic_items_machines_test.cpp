@@ -36,22 +36,11 @@ protected:
         MachinesWorld::SetUp();
         ASSERT_TRUE(writeSpellFile("Ward", wardSpell()));
     }
-    void TearDown() override {
-        net.reset();
-        MachinesWorld::TearDown();
-    }
 
     void buildWorld() {
         makeMap(64, 48);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = 1;
-            g.Side[s].playing = 1;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
+        testnet::seatSides(kSidesWithNeutral, {kHostSide, kClientSide});
         for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
             g.Side[s].mana = 20;
             g.Side[s].manaMax = 40;
             g.Side[s].gold = 1000;
@@ -64,12 +53,8 @@ protected:
         }
         // Items: two the client's hero carries (one its side's artifact),
         // two nobody has.
-        carried = addItem("ring");
-        g.Item[carried].value = 300;
-        giveItem(carried, 1);
-        artifact = addItem("artyello");
-        g.Item[artifact].value = 400;
-        giveItem(artifact, 1);
+        carried = addCarriedItem("ring", 300, 1);
+        artifact = addCarriedItem("artyello", 400, 1);
         for (int i = 0; i < 2; ++i) g.Item[addItem("cloak")].value = 90;
         // A sage where the client's hero stands, a gold ruin near it, a mana
         // ruin beyond its reach.
@@ -86,7 +71,6 @@ protected:
         xSetDiceState({99, false});
     }
     void meet() { meetMachines(2, 2026, "Magic", [this](int) { buildWorld(); }); }
-    void settle() { net->settle(); }
 
     void expectAlike(const char* what) {
         EXPECT_EQ(formatStateDigest(digestOf(1)), formatStateDigest(digestOf(0))) << what;

@@ -29,6 +29,7 @@
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
+#include "tests/integration/sample_loading.h"
 #include "tests/support/test_env.h"
 #include "tools/thn3kit/build.h"
 
@@ -63,19 +64,12 @@ protected:
     // The kit's game folder, built on first use.
     static const std::string& kitDir() {
         static std::string dir;
-        if (dir.empty()) {
-            char tmpl[] = "/tmp/thn3-kit-XXXXXX";
-            if (!mkdtemp(tmpl)) return dir;
-            const char* src = std::getenv("THN3_SOURCE_DIR");
-            kit::Diag diag;
-            std::string game = std::string(tmpl) + "/game";
-            if (kit::buildKit(std::string(src ? src : ".") + "/data", game, diag)) dir = game;
-            else ADD_FAILURE() << diag.text();
-            std::atexit([] {
-                std::error_code ec;
-                fs::remove_all(fs::path(kitDir()).parent_path(), ec);
-            });
-        }
+        if (dir.empty())
+            dir = sampleload::writeKitOutput("/tmp/thn3-kit-XXXXXX",
+                                             [](const std::string& data, const std::string& folder, kit::Diag& diag) {
+                                                 const std::string game = folder + "/game";
+                                                 return kit::buildKit(data, game, diag) ? game : std::string();
+                                             });
         return dir;
     }
 
@@ -129,18 +123,8 @@ protected:
 
     // The state the front end leaves before a load: an empty game but for
     // the sides of SIDES.DAT, fixed options, the special mode, the seed.
-    static void prepare(const char* folder, int specialMode = 0, uint32_t seed = 4711) {
-        clearGameRecord();
-        gMapHeader = MapHeader{};
-        std::memset(gMapCells, 0, sizeof gMapCells);
-        gTerrainTable = TerrainTable{};
-        gSaveHeader = SaveHeader{};
-        clearLoadErrorText();
-        ASSERT_TRUE(setScenarioName(folder));
-        ASSERT_TRUE(readScenarioSides());
-        g.scenarioKind = int16_t(specialMode);
-        xRollDice(1, 1, 0);  // the first roll of a run takes the clock: spent before the seed
-        xSetSeed(seed);
+    static void prepare(const char* folder, int kind = 0, uint32_t seed = 4711) {
+        sampleload::emptyGameForLoad(folder, kind, seed);
     }
 
     std::unique_ptr<FilePictures> pictures_;

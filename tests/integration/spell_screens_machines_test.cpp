@@ -40,15 +40,8 @@ protected:
 
     void buildWorld() {
         makeMap(40, 30);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = 1;
-            g.Side[s].playing = 1;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
+        testnet::seatSides(kSidesWithNeutral, {kHostSide, kClientSide});
         for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
             g.Side[s].mana = 12;
             g.Side[s].manaMax = 40;
         }
@@ -72,7 +65,6 @@ protected:
         resetMoveToCityGrants();
     }
     void meet() { meetMachines(2, 2031, "Spells", [this](int) { buildWorld(); }); }
-    void settle() { net->settle(); }
     void expectAlike(const char* what) {
         EXPECT_EQ(formatStateDigest(digestOf(1)), formatStateDigest(digestOf(0))) << what;
     }

@@ -15,48 +15,25 @@
 #include "game/rules/state_digest.h"
 #include "game/state/machine_context.h"
 #include "tests/game/world_fixture.h"
-#include "tests/integration/game_machines.h"
+#include "tests/integration/machines_world.h"
 
 namespace {
 
 constexpr int kHostSide = 0;
 constexpr int kClientSide = 1;
 
-class StackOrdersMachines : public testenv::World {
+class StackOrdersMachines : public testnet::MachinesWorld {
 protected:
-    void SetUp() override {
-        World::SetUp();
-        registerMessageHandlers();
-        registerSetupHandlers();
-    }
-    void TearDown() override {
-        net.reset();
-        World::TearDown();
-    }
     void buildWorld() {
         makeMap(16, 12);
-        for (int s = 0; s < kSidesWithNeutral; ++s) {
-            g.Side[s].present = g.Side[s].playing = 1;
-            g.Side[s].control = 0;
-            g.Side[s].homeCity = g.Side[s].capital = -1;
-        }
-        for (int s : {kHostSide, kClientSide}) {
-            g.Side[s].control = kControlHuman;
-            g.Side[s].netPlayer = uint8_t(s);
-        }
+        testnet::seatSides(kSidesWithNeutral, {kHostSide, kClientSide});
         for (int i = 0; i < 3; ++i) hostArmy[i] = addArmy(kHostSide, 3, 3, i);
         for (int i = 0; i < 3; ++i) clientArmy[i] = addArmy(kClientSide, 10, 7, i);
         g.currentSide = kClientSide;
         xSetDiceState({99, false});
     }
     void meet() {
-        net = std::make_unique<testnet::GameMachines>(2, clock(), 2026);
-        net->meet("Orders", [this](int) { buildWorld(); });
-    }
-    uint64_t digestOf(int k) {
-        uint64_t d = 0;
-        net->runAs(k, [&] { d = computeStateDigest(); });
-        return d;
+        meetMachines(2, 2026, "Orders", [this](int) { buildWorld(); });
     }
     static StackPanelList listOf(const int* armies) {
         StackPanelList l{};
@@ -66,7 +43,6 @@ protected:
         l.selected[0] = l.selected[1] = 1;
         return l;
     }
-    std::unique_ptr<testnet::GameMachines> net;
     int hostArmy[3] = {}, clientArmy[3] = {};
 };
 
