@@ -5,16 +5,13 @@
 # harness's one turn. Both screens' pictures are kept in the test output as
 # hire_hero.bmp and hero_list.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
+fresh_game_folder()
 file(WRITE ${WORK}/heroes.txt
   "settle 16 30000\nwait 300\nchar 19\nwait 300\nchar 13\nsettle 10 30000\nwait 300\nchar 72\nscreen 22 5000\n"
   "wait 300\nchar 19\nwait 300\nchar 27\nwait 300\nchar 101\n")
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
 set(ENV{THN3_AUTOPLAY} 1)
 set(ENV{THN3_SCRIPT} ${WORK}/heroes.txt)
 run_game("thn3" 60 ${WORK}/game -a "-sSPECK" -side=0)

@@ -11,12 +11,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/bmp_file.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
+fresh_game_folder()
 file(WRITE ${WORK}/shot.txt "${TO_FIRST_TURN}wait 200\nchar 19\n")
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/shot.txt)
 
 foreach(size "640 480" "800 600" "1024 768")

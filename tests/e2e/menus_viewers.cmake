@@ -10,17 +10,14 @@
 # Each is shot with Ctrl+S (char 19) and closed with Escape; the pictures
 # are kept as menus_viewers_WHAT_WIDTH.bmp.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-file(MAKE_DIRECTORY ${SHOTS})
+fresh_game_folder()
 file(WRITE ${WORK}/game/SAVES/Northern.SAV "a saved game")
 file(WRITE ${WORK}/game/SAVES/Southern.SAV "another saved game")
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
 
 # The command grid's origin at each width (cells 33 x 32, 36 and 35 apart).
 foreach(size "640 480 531 173" "800 600 635 314" "1024 768 867 315")

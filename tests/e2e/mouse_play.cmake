@@ -5,17 +5,15 @@
 # shake and the release walk it there; the end-turn button hands the turn to
 # the computer side and back in turn 2.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+fresh_game_folder()
 file(WRITE ${WORK}/play.txt
   "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\nsettle 10 60000\n"
   "wait 300\nmove 120 264\nwait 200\nclick 120 264\nwait 200\nclick 120 264\nwait 800\n"
   "move 264 264\nwait 100\ndown left 264 264\nwait 200\nmove 267 266\nwait 200\nup left 267 266\nwait 3000\n"
   "click 617 137\nscreen 14 120000\nwait 500\n")
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/play.txt)
 run_game("thn3" 90 ${WORK}/game -a "-sTWINFEN")
 foreach(step

@@ -2,13 +2,11 @@
 # the game at once, with exit code 0. The script goes on for a long time
 # after the click, so an ending by the host's close would come far later.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+fresh_game_folder()
 file(WRITE ${WORK}/quit.txt "wait 500\nclick 74 374\nwait 60000\nmove 1 1\n")
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
 set(ENV{THN3_SCRIPT} ${WORK}/quit.txt)
 run_game("thn3" 30 ${WORK}/game)
 if(NOT out MATCHES "ended after ([0-9]+) ms")

@@ -10,14 +10,11 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the dialog's picture is kept in (ruin_search.bmp).
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
-file(MAKE_DIRECTORY ${SHOTS})
 # The dialog's Close waits for the whole tale (a line every 600 ms), so the
 # screenshot comes 3 s after the dialog is up; a gate that never sees
 # screen 221 ends the run with status 3.

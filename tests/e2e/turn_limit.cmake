@@ -6,10 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
+fresh_game_folder()
 
 # Runs thn3 with the arguments, idle for `ms` virtual milliseconds after
 # screen 10 is on top (settled); the output in out_var.

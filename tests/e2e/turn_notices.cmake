@@ -9,16 +9,12 @@
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the pictures are kept in.
 
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
-file(MAKE_DIRECTORY ${SHOTS})
-set(ENV{THN3_PLATFORM} headless)
-set(ENV{THN3_SEED} 7)
-
-file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+fresh_game_folder()
 foreach(size "640 480" "800 600" "1024 768")
   screen_size_for_run("${size}")
   set(shots turn_banner_${width}.bmp gold_summary_${width}.bmp)
