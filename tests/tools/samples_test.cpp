@@ -365,13 +365,13 @@ TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
     }
 }
 
-// GRANDVEL gives its cities mana sources and its sides kinds of magic, so a
-// side draws mana from the cities of its own and the nearby kinds; no other
-// sample has a source.
-TEST_F(Samples, GrandVelsCitiesHoldManaForItsSidesKindsOfMagic) {
-    for (const char* folder : {"GRANDVEL", "QUADMERE"}) {
+// GRANDVEL and QUADMERE give their cities mana sources and their sides kinds
+// of magic, so a side draws mana from the cities of its own and the nearby
+// kinds; TWINFEN has no source.
+TEST_F(Samples, ManaSamplesCitiesHoldManaForTheirSidesKindsOfMagic) {
+    for (const char* folder : {"GRANDVEL", "QUADMERE", "TWINFEN"}) {
         SCOPED_TRACE(folder);
-        const bool grand = std::string(folder) == "GRANDVEL";
+        const bool withMana = std::string(folder) != "TWINFEN";
         ASSERT_TRUE(setScenarioName(folder));
         clearGameRecord();
         ASSERT_TRUE(readScenarioSides());
@@ -384,13 +384,14 @@ TEST_F(Samples, GrandVelsCitiesHoldManaForItsSidesKindsOfMagic) {
             ++sources;
             EXPECT_TRUE(c.incomeValue >= 1 && c.incomeValue <= 3 && c.extra169 >= 1 && c.extra169 <= 4) << c.name;
         }
-        if (!grand) {
+        if (!withMana) {
             EXPECT_EQ(sources, 0);
             continue;
         }
         EXPECT_GT(sources, int(cities.size()) / 5);
         EXPECT_LT(sources, int(cities.size()) * 3 / 5);
         for (int side = 0; side < kSides; ++side) {
+            if (!g.Side[side].present) continue;
             EXPECT_EQ(g.Side[side].manaValue, 1 + side % 3) << side;
             EXPECT_GT(g.Side[side].manaMax, g.Side[side].mana) << side;
         }
