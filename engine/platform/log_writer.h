@@ -12,7 +12,10 @@ namespace plat {
 // output.
 void logToStdout(const char* text, size_t n);
 // Waits until the queue is empty and written, at most `ms` milliseconds of
-// real time; true when everything went out.
+// real time; true when everything went out. What the writer's thread has not
+// taken yet the caller writes itself (at exit that thread may not get to run
+// in time on a busy machine), never waiting past the time for room in the
+// output.
 bool flushStdoutLog(int ms);
 
 }  // namespace plat

@@ -17,6 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
 fresh_game_folder()
+set(RUN_QUIET ON)
 
 # The strategic map's middle, the capital's square and the ruin's at each
 # width.
@@ -49,15 +50,15 @@ foreach(size "640 480" "800 600" "1024 768")
       "side 0 ends turn 1"
       "turn 2: side 0 starts\n(.*\n)?map action 2 at 0,8")
     if(NOT out MATCHES "${step}")
-      message(FATAL_ERROR "the run at ${width} wide did not show: ${step}")
+      message(FATAL_ERROR "the run at ${width} wide did not show: ${step}\nits output:\n${out}${err}")
     endif()
   endforeach()
   if(width EQUAL 640)
     if(out MATCHES "event list: kind")
-      message(FATAL_ERROR "the list took an event at 640 wide, where it has no room")
+      message(FATAL_ERROR "the list took an event at 640 wide, where it has no room\nits output:\n${out}${err}")
     endif()
   elseif(NOT out MATCHES "event list: kind [5-9] of side 0")
-    message(FATAL_ERROR "the ruin's search did not come to the list at ${width} wide")
+    message(FATAL_ERROR "the ruin's search did not come to the list at ${width} wide\nits output:\n${out}${err}")
   endif()
   keep_screenshots(${WORK}/game "key 19 at ${width} wide"
     quick_options_${width}.bmp main_screen_events_${width}.bmp)
