@@ -20,7 +20,7 @@ namespace {
 
 constexpr size_t kCapacity = 64 * 1024;
 
-bool writeOut(const std::string& chunk, const std::chrono::steady_clock::time_point* deadline);
+bool writeOut(const std::string& chunk, const std::chrono::steady_clock::time_point* deadline, size_t& done);
 
 // Built once and never destroyed: the thread may still sit in a write that
 // nobody reads when the program ends, and must not find its state gone.
@@ -72,7 +72,8 @@ struct StdoutLog {
             changed.wait(g, [this] { return (!queue.empty() || dropped) && !writing; });
             take(chunk);
             g.unlock();
-            writeOut(chunk, nullptr);
+            size_t done = 0;
+            writeOut(chunk, nullptr, done);
             chunk.clear();
             g.lock();
             writing = false;
@@ -83,10 +84,10 @@ struct StdoutLog {
 
 // Writes the chunk to standard output. With a deadline it waits for room at
 // most until then (a piece no larger than what a pipe takes at once after it
-// reports room, so no write blocks); false when it ran out of time. An output
-// that is gone takes nothing more.
-bool writeOut(const std::string& chunk, const std::chrono::steady_clock::time_point* deadline) {
-    size_t done = 0;
+// reports room, so no write blocks); false when it ran out of time, `done`
+// saying how much went out. An output that is gone takes nothing more.
+bool writeOut(const std::string& chunk, const std::chrono::steady_clock::time_point* deadline, size_t& done) {
+    done = 0;
     while (done < chunk.size()) {
         size_t n = chunk.size() - done;
         if (deadline) {
@@ -129,9 +130,12 @@ bool flushStdoutLog(int ms) {
             if (log.queue.empty() && !log.dropped) return true;
             log.take(chunk);
             g.unlock();
-            bool inTime = writeOut(chunk, &deadline);
-            chunk.clear();
+            size_t done = 0;
+            bool inTime = writeOut(chunk, &deadline, done);
             g.lock();
+            // What found no room in time waits again, ahead of what came since.
+            if (!inTime) log.queue.insert(0, chunk, done, std::string::npos);
+            chunk.clear();
             log.writing = false;
             log.changed.notify_all();
             if (!inTime) return false;
