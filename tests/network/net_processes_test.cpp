@@ -2,7 +2,9 @@
 // for separate machines): a host and joiners meet, exchange messages through
 // the real UDP session service and leave; a latecomer is turned away; the
 // host is killed or leaves in the middle and the others carry on. Each
-// process ends by itself; the driver gives up after 30 s (scaled, hangGuard).
+// process ends by itself; the driver gives up on a line after 60 s and on an
+// exit after 120 s (scaled, hangGuard): hang guards, far above the second or
+// two a probe takes under the sanitizers on two busy cores.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -51,7 +53,7 @@ public:
     }
 
     // Lines until one starts with `prefix`; that line, or "" when the time ran out.
-    std::string waitFor(const std::string& prefix, int ms = 15000) {
+    std::string waitFor(const std::string& prefix, int ms = 60000) {
         auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
         for (;;) {
             for (; seen_ < lines_.size(); ++seen_)
@@ -61,7 +63,7 @@ public:
         }
     }
     // The exit status, or -1 when it did not end in time.
-    int finish(int ms = 30000) {
+    int finish(int ms = 120000) {
         auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
         while (Clock::now() < until) {
             int status = 0;

@@ -43,9 +43,23 @@ fail() {
   [ "$BASHPID" != "$main_pid" ] && kill -USR1 "$main_pid"
   exit 1
 }
-# The waits below are hang guards: their counts of tries, and the X tools'
-# time limit, scale with THN3_TIMEOUT_SCALE (default 1) as ctest's limits do.
+# The waits below are hang guards, never speed checks: each polls for what it
+# waits for (a window, a line of output, a picture, the program's end) and
+# gives up only after wait_guard seconds, far more than the slowest machine
+# takes (a window under the sanitizers on two busy cores: 20 s and less).
+# They, and the X tools' time limit, scale with THN3_TIMEOUT_SCALE (default
+# 1) as ctest's limits do.
 scaled() { awk -v n="$1" -v s="${THN3_TIMEOUT_SCALE:-1}" 'BEGIN { printf "%d\n", n * s + 0.999 }'; }
+wait_guard=$(scaled 240)
+# poll COMMAND...: runs COMMAND every 0.1 s until it succeeds (status 0), or
+# fails (status 1) once the guard has passed.
+poll() {
+  local end=$((SECONDS + wait_guard))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 # Every X tool gets a time limit: xwininfo and xdotool wait for a click on
 # a window when they are not given one.
 x_limit=$(scaled 10)
@@ -62,8 +76,7 @@ start_x() {
   rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq $(scaled 100)); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  poll test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -1 "$WORK/display")"
   echo "virtual X server on $DISPLAY${*:+ ($*)}"
 }
@@ -88,34 +101,33 @@ start() {
   game_pid=$!
 }
 
-# Waits up to 30 s (scaled) for the program to end; its exit code in game_rc.
+running() { kill -0 "$game_pid" 2>/dev/null; }
+ended() { ! running; }
+
+# Waits for the program to end; its exit code in game_rc.
 wait_end() {
-  for _ in $(seq $(scaled 300)); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the program did not end"
+  poll ended || fail "the program did not end"
   game_rc=0
   wait "$game_pid" || game_rc=$?
   game_pid=""
   ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
 }
 
-# Waits up to 30 s (scaled) for a line of the program's output.
+# Waits for a line of the program's output.
 wait_line() {
-  for _ in $(seq $(scaled 300)); do grep -q "$1" "$log" && return 0; sleep 0.1; done
-  fail "the program never said \"$1\""
+  poll grep -q "$1" "$log" || fail "the program never said \"$1\""
 }
 
-# The top-level window named exactly $1, within 30 s (scaled): its id. (xwininfo,
-# because xdotool's search misses windows without a class, such as SDL's
-# message boxes.)
+# The id of the top-level window named exactly $1, once it is there.
+# (xwininfo, because xdotool's search misses windows without a class, such as
+# SDL's message boxes.)
+window_id() {
+  x xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }'
+}
+has_window() { [ -n "$(window_id "$1")" ]; }
 find_window() {
-  local id=""
-  for _ in $(seq $(scaled 300)); do
-    id=$(x xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }')
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  [ -n "$id" ] || fail "no window \"$1\" appeared"
-  echo "$id"
+  poll has_window "$1" || fail "no window \"$1\" appeared"
+  window_id "$1"
 }
 
 # X, Y, WIDTH, HEIGHT of a window as shell variables.
@@ -135,12 +147,11 @@ read_geometry() {
 # Puts window $1 at the top-left and makes it 1280 x 1024.
 stretch() {
   x xdotool windowmove "$1" 0 0 windowsize "$1" 1280 1024 || fail "xdotool could not move the window"
-  for _ in $(seq $(scaled 100)); do
-    read_geometry "$1"
-    [ "$X" = 0 ] && [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ] && return 0
-    sleep 0.1
-  done
-  fail "the window stayed ${WIDTH}x${HEIGHT} at $X,$Y"
+  poll stretched "$1" || fail "the window stayed ${WIDTH}x${HEIGHT} at $X,$Y"
+}
+stretched() {
+  read_geometry "$1"
+  [ "$X" = 0 ] && [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 1024 ]
 }
 
 # Logical pixel (x, y) of the 640 x 480 screen in the 1280 x 1024 window:
@@ -148,15 +159,37 @@ stretch() {
 point() { x xdotool mousemove $((2 * $1 + 1)) $((32 + 2 * $2 + 1)) || fail "xdotool could not move the pointer"; }
 click() { point "$1" "$2"; sleep 0.2; x xdotool click 1 || fail "xdotool could not click"; }
 
+# press_until_end COMMAND...: runs the X input COMMAND, and again every two
+# seconds while the program runs (a box may take input only some time after
+# its window is named), until the program ends or the guard passes.
+press_until_end() {
+  local end=$((SECONDS + wait_guard)) next
+  while running; do
+    [ "$SECONDS" -lt "$end" ] || fail "the program did not end on $*"
+    x "$@" || fail "xdotool could not $*"
+    next=$((SECONDS + 2))
+    while running && [ "$SECONDS" -lt "$next" ]; do sleep 0.1; done
+  done
+}
+
+# xwd_matches WINDOW FILE MATCH-ARGS...: takes the window's X picture into
+# FILE and compares it with frame_match (its arguments, where FILE stands for
+# the new picture).
+xwd_matches() {
+  local win=$1 file=$2
+  shift 2
+  x xwd -id "$win" -silent >"$file" 2>/dev/null || return 1
+  "$MATCH" "$@" >/dev/null 2>&1
+}
+
 # --- 1. The start-up error box before the window shows anything.
 start "$THN3" broken DATA/THN3.RES
 box=$(find_window "Start-up error") || fail "no start-up error box"
-# The window is named before SDL has drawn the box and set up its buttons; a
-# click in that moment once brought SDL's box down.
-sleep 0.5
 read_geometry "$box"
-# The box's one button sits in the middle of its bottom row.
-x xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1 || fail "xdotool could not click the box"
+# The box's one button sits in the middle of its bottom row. The window is
+# named before SDL has drawn the box and set up its buttons; a click in that
+# moment once brought SDL's box down: the click is repeated until it ends.
+press_until_end xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
 wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
 grep -q "failed to open (7)" "$log" || fail "thn3 did not report step 7"
@@ -170,13 +203,12 @@ start "$THN3" nofonts DATA/THN3.RES
 box=$(find_window "Start-up error") || fail "no start-up error box without the X core fonts"
 wait_line "the engine shows its own"
 read_geometry "$box"
-sleep 0.5  # the box's picture
-x xwd -id "$box" -silent >"$WORK/box.xwd" || fail "xwd could not read the box"
-"$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null || fail "the engine's box shows nothing"
+# The box's picture, once drawn.
+poll xwd_matches "$box" "$WORK/box.xwd" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 ||
+  fail "the engine's box shows nothing"
 # Keys go to the window under the pointer.
 x xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) || fail "xdotool could not move the pointer"
-sleep 0.2
-x xdotool key Return || fail "xdotool could not press Enter"
+press_until_end xdotool key Return
 wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
 grep -q "\[message box\] Start-up error: Start-up error: The resource file in DATA could not be opened." "$log" ||
@@ -196,10 +228,11 @@ sleep 0.5
 x xdotool key Pause || fail "xdotool could not press Pause"
 wait_line "screenshot 0"
 [ -s "$WORK/demo/SCR_0000.BMP" ] || fail "Pause wrote no SCR_0000.BMP"
-sleep 0.5  # the next due present
-x xwd -id "$win" -silent >"$WORK/demo.xwd" || fail "xwd could not read the window"
-"$MATCH" "$WORK/demo/SCR_0000.BMP" "$WORK/demo.xwd" --min-colours 8 ||
+# The window shows the frame once the next due present has run.
+if ! poll xwd_matches "$win" "$WORK/demo.xwd" "$WORK/demo/SCR_0000.BMP" "$WORK/demo.xwd" --min-colours 8; then
+  "$MATCH" "$WORK/demo/SCR_0000.BMP" "$WORK/demo.xwd" --min-colours 8
   fail "the window does not show the engine's frame"
+fi
 # The close road: SDL turns the terminate signal into the window's close request.
 kill -TERM "$game_pid"
 wait_end
@@ -214,21 +247,18 @@ point 100 100
 # The page is up once two pictures a moment apart agree (the cursor may
 # animate; frame_match leaves its place out).
 x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
-steady=""
-for _ in $(seq $(scaled 60)); do
+steady() {
   sleep 0.25
-  x xwd -id "$win" -silent >"$WORK/a2.xwd" || fail "xwd could not read the window"
-  if "$MATCH" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 >/dev/null; then
-    steady=1
-    break
-  fi
+  xwd_matches "$win" "$WORK/a2.xwd" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 && return 0
   mv "$WORK/a2.xwd" "$WORK/a.xwd"
-done
-[ -n "$steady" ] || fail "the main menu never stood still"
+  return 1
+}
+poll steady || fail "the main menu never stood still"
 point 500 300
-sleep 0.5
-x xwd -id "$win" -silent >"$WORK/b.xwd" || fail "xwd could not read the window"
-"$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300 || fail "the cursor did not follow the pointer"
+if ! poll xwd_matches "$win" "$WORK/b.xwd" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300; then
+  "$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300
+  fail "the cursor did not follow the pointer"
+fi
 click 74 374  # Quit
 wait_end
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after Quit"
