@@ -453,12 +453,24 @@ void continueStackProcedures() {
     }
 }
 
+// A slot's quest goal lives as long as the side's quest that its leader
+// holds: once that quest has ended, the slot follows none.
+static void dropEndedQuestGoal(StackTask& t) {
+    if (!(t.flags & kSlotQuest)) return;
+    const QuestRecord& q = g.Quest[stkSide()];
+    if (q.active && q.heroArmy == t.army[0]) return;
+    t.flags = uint16_t(t.flags & ~kSlotQuest);
+    t.questTurns = 0;
+}
+
 void continueHeroStack(int slot, int goalCode) {
     if (!slotLive(slot)) return;
     StackTask& t = slotOf(slot);
     stkTrace("A Grade stack %d leader %d - continued move", slot, int(t.army[0]));
     continueStack(slot, goalCode);
-    if (!(t.flags & kSlotInUse) || !(t.flags & kSlotQuest)) return;
+    if (!(t.flags & kSlotInUse)) return;
+    dropEndedQuestGoal(t);
+    if (!(t.flags & kSlotQuest)) return;
     if (++t.questTurns > kStkQuestPatience) {
         t.questTurns = 0;
         t.flags = uint16_t(t.flags & ~kSlotQuest);
