@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "bench/baseline.h"
+#include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
 #include "engine/core/res_file.h"
 #include "engine/core/timer.h"
@@ -51,6 +53,7 @@
 #include "engine/tavr.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
+#include "game/ai/computer_hooks.h"
 #include "game/ai/computer_player.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/game_computer_player.h"
@@ -59,6 +62,9 @@
 #include "game/frontend/setup_messages.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/gold_transfers.h"
+#include "game/rules/item_offer.h"
+#include "game/rules/mercenaries.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/scenario_loader.h"
@@ -116,6 +122,27 @@ void restoreStart(const RoundStart& start) {
     clearPathRecords();
     clearMoveState();
     computerPlayer().resetComputerPlayerState(0, 1, 1);
+    // The host's once-a-turn answers belong to the rounds played before, as
+    // a load leaves them: each side may take its income again.
+    resetGoldTransfers();
+    resetMercenaryAnswers();
+    resetItemOffers();
+}
+
+// Standard output is the benchmark's report (--benchmark_format=json must
+// parse): the game's log is off unless THN3_LOG_LEVEL asks for it, and goes
+// to standard error with the computer player's trace (THN3_AUTOPLAY_TRACE=1),
+// as under the play harness.
+void logToStandardError(const char* text) { std::fputs(text, stderr); }
+void traceToStandardError(int side, const char* text) {
+    std::fprintf(stderr, "%s\n", autoplayTraceLine(side, text).c_str());
+}
+void quietStandardOutput() {
+    xSetLogOutput(logToStandardError);
+    const char* level = std::getenv("THN3_LOG_LEVEL");
+    xSetLogLevel(level ? std::atoi(level) : -1);
+    const char* trace = std::getenv("THN3_AUTOPLAY_TRACE");
+    setAiTraceSink(trace && std::string(trace) == "1" ? traceToStandardError : nullptr);
 }
 
 bool openEngine() {
@@ -128,6 +155,7 @@ bool openEngine() {
     std::filesystem::current_path(THN3_GAME_DIR);
     xResFile.xSetName("DATA\\THN3.RES");
     if (xTavr.xOpen(nullptr, nullptr, "thn3", 5, nullptr, nullptr, "THN3.PAL", nullptr) != 0) return false;
+    quietStandardOutput();
     // The window has the focus and its messages go to the shell, as the
     // program's do once it is shown: the engine's timer (the stack moves'
     // steps among others) ticks only then.

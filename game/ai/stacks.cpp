@@ -453,12 +453,24 @@ void continueStackProcedures() {
     }
 }
 
+// A slot's quest goal lives as long as the side's quest that its leader
+// holds: once that quest has ended, the slot follows none.
+static void dropEndedQuestGoal(StackTask& t) {
+    if (!(t.flags & kSlotQuest)) return;
+    const QuestRecord& q = g.Quest[stkSide()];
+    if (q.active && q.heroArmy == t.army[0]) return;
+    t.flags = uint16_t(t.flags & ~kSlotQuest);
+    t.questTurns = 0;
+}
+
 void continueHeroStack(int slot, int goalCode) {
     if (!slotLive(slot)) return;
     StackTask& t = slotOf(slot);
     stkTrace("A Grade stack %d leader %d - continued move", slot, int(t.army[0]));
     continueStack(slot, goalCode);
-    if (!(t.flags & kSlotInUse) || !(t.flags & kSlotQuest)) return;
+    if (!(t.flags & kSlotInUse)) return;
+    dropEndedQuestGoal(t);
+    if (!(t.flags & kSlotQuest)) return;
     if (++t.questTurns > kStkQuestPatience) {
         t.questTurns = 0;
         t.flags = uint16_t(t.flags & ~kSlotQuest);
@@ -503,6 +515,9 @@ void continueStack(int slot, int goalCode) {
         }
         const int reached = runGoal(slot, kind, index);
         if (slotLive(slot)) pickUpItems(slot);
+        // A quest the goal met (or failed) ends now, so the hero's next
+        // pass already looks past it.
+        finishPendingQuest(side);
         if (!cleanUpStackTask(slot) || reached == 0) break;
         const ArmyRecord* now = leaderOf(slot);
         const int moves = slotMovesLeft(slot);
@@ -730,11 +745,26 @@ int goToHero(int slot, int army) {
     return armyInUse(army) && g.Army[army].isHero() ? 0 : 1;
 }
 
+// The quest's target pursued: what the routine of its kind returns.
+static int pursueQuest(int slot);
+
 int goToQuest(int slot) {
     if (!slotLive(slot)) return 0;
+    StackTask& t = slotOf(slot);
+    const ArmyRecord* before = leaderOf(slot);
+    const int fromX = before ? before->x : -1, fromY = before ? before->y : -1;
+    const int reached = pursueQuest(slot);
+    // Patience starts again only when the stack got somewhere: one that
+    // stands where it stood (beside a place it cannot enter, on a square
+    // that does not end the quest) goes on counting towards giving up.
+    const ArmyRecord* after = leaderOf(slot);
+    if (after && (after->x != fromX || after->y != fromY)) t.questTurns = 0;
+    return reached;
+}
+
+static int pursueQuest(int slot) {
     const int side = stkSide();
     StackTask& t = slotOf(slot);
-    t.questTurns = 0;
     if (t.questX == -1 || t.questY == -1) return 1;
     const QuestRecord& q = g.Quest[side];
     if (!q.active || !questRecordFits(q)) return 1;

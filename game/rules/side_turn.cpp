@@ -193,6 +193,10 @@ void startSideTurn(int stage) {
         if (local) {
             requestSideArmyUpdate(s);
             resetStackSelections();
+            // A computer side's quest that an event of its last turn (or of
+            // another side's) met or failed ends before the turn-start test,
+            // which leaves a met quest alone.
+            if (!isHuman) finishPendingQuest(s);
             checkQuestEvent(kQuestEventTurnStart, 0, -1, -1, 0, 1);
             isQuestDue(s);
         }

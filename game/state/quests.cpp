@@ -112,6 +112,15 @@ void setQuestFinisher(QuestFinishFn finish) { gFinisher = finish; }
 
 bool recordsQuestResult(int side) { return playerCount() <= 1 || sidePlayedBy(side, ownPlayer()); }
 
+bool finishPendingQuest(int side) {
+    if (side < 0 || side >= kSides || isHumanSide(side) || !recordsQuestResult(side) || !gFinisher) return false;
+    if (!g.Quest[side].active) return false;
+    const int result = g.questResult[side];
+    if (result != kQuestSucceeded && result != kQuestFailed) return false;
+    gFinisher(side);
+    return true;
+}
+
 bool checkQuestEvent(int event, int army, int x, int y, int value, int flag) {
     int side;
     if (event == kQuestOnTurnStart && army == 0) side = g.currentSide;

@@ -27,6 +27,14 @@ enum QuestEvent : int {
 // when `flag` is set). True when a result was set, or the quest hero is gone.
 bool checkQuestEvent(int event, int army, int x, int y, int value, int flag);
 
+// A computer side's result that an event left for later (a hero's move, a
+// ruin searched, an army slain: events that finish nothing themselves) is
+// finished now, on the machine that records it. The main screen finishes
+// the current side's result while a human plays; a computer side's turn
+// runs without it, and an unfinished success would keep the side's quest,
+// and its hero, waiting for ever. True when a result was finished.
+bool finishPendingQuest(int side);
+
 // Whether this machine records the side's quest results: the machine that
 // plays it (every side on one machine).
 bool recordsQuestResult(int side);

@@ -6,6 +6,7 @@
 #     a player's option files, which the harness neither reads nor writes),
 #     another seed another checksum;
 #   - GRANDVEL plays 3 turns within the time-out;
+#   - TWINFENA, seed 7, played to its end, is won before turn 100;
 #   - a bad name, an N below 1 and a stalled run (a side the command line
 #     hands to a player who never ends its turn) fail with their reasons;
 #   - a script's screen gate still holds under the harness.
@@ -109,6 +110,16 @@ endif()
 # The largest sample, 3 turns, inside this run's time-out.
 run(7 3 out err rc -a "-sGRANDVEL")
 expect_line("${out}" "${rc}" GRANDVEL 3)
+
+# TWINFENA, seed 7, played to its end: the heroes end the quests they reach
+# and go on, so one side wins well before turn 100.
+run(7 100 whole err rc -a "-sTWINFENA")
+if(NOT rc EQUAL 0 OR NOT whole MATCHES "${line_re}")
+  message(FATAL_ERROR "TWINFENA, seed 7, to its end: not a harness line (status ${rc}): '${whole}'")
+endif()
+if(CMAKE_MATCH_2 GREATER_EQUAL 100 OR CMAKE_MATCH_3 STREQUAL "-1")
+  message(FATAL_ERROR "TWINFENA, seed 7, is not won before turn 100: '${whole}'")
+endif()
 
 # Failures and their reasons.
 run(7 3 out err rc -a "-sNOSUCH")

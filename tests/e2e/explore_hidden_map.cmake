@@ -1,6 +1,6 @@
 # The computer sides explore a hidden map, played by the harness:
 #   - QUADMERE with THN3_AUTOPLAY_PRESET=3 (the hidden map), every side of
-#     kind 2, seed 1, 40 turns: the trace shows each side's explorers ("In
+#     kind 2, seed 1, 60 turns: the trace shows each side's explorers ("In
 #     explore phase - hidden cities H") and, once it has found every city,
 #     the whole map revealed to it exactly once ("Explored expose [0]",
 #     later turns "[1]"); the harness's line as it always is;
@@ -23,7 +23,7 @@ endmacro()
 
 set(line_re "^autoplay: scenario=QUADMERE turns=([0-9]+) winner=(-1|[0-7]) checksum=([0-9A-F]+)\n$")
 
-run(40 3 out err rc)
+run(60 3 out err rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "${line_re}")
   message(FATAL_ERROR "the hidden-map run ended with ${rc}: '${out}'")
 endif()

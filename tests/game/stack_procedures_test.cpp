@@ -99,6 +99,39 @@ TEST_F(StackProcedures, AQuestSlotGoesFirstAndSixMovesWithoutItGiveTheQuestUp) {
         << "then priorities alone order them";
 }
 
+// A stack that goes for its quest's place every turn and gets no nearer (it
+// has no moves: as one beside a square it cannot enter) runs out of
+// patience like one that never goes for it.
+TEST_F(StackProcedures, AQuestStackThatGetsNowhereGivesTheQuestUpAfterSixMoves) {
+    g.Options.byte[7] = uint8_t(g.Options.byte[7] | 0x40);
+    const int site = g.nSite++;
+    g.Site[site] = SiteRecord{};
+    g.Site[site].x = 14, g.Site[site].y = 10;
+    std::snprintf(g.Site[site].name, sizeof g.Site[site].name, "Shrine");
+    cell(14, 10).setFeature(kFeatureSite);
+    const int s = stack(true, 1, 10, 10);
+    slot(s).flags |= kSlotQuest;
+    slot(s).questX = 14, slot(s).questY = 10;
+    QuestRecord& q = g.Quest[kAi];
+    q = QuestRecord{};
+    q.active = 1;
+    q.heroArmy = slot(s).army[0];
+    q.kind = 6;
+    q.target = int16_t(site);
+    for (int turn = 1; turn <= 6; ++turn) {
+        SCOPED_TRACE(turn);
+        for (int16_t a : slot(s).army)
+            if (a) g.Army[a].setMovesLeft(0);
+        lines.clear();
+        continueStackProcedures();
+        EXPECT_TRUE(traced("*******Goto Site Shrine *******")) << "the quest is gone for every turn";
+        EXPECT_EQ(g.Army[slot(s).army[0]].x, 10);
+        EXPECT_EQ(count(480), turn < 6 ? 0 : 1);
+    }
+    EXPECT_FALSE(g.Quest[kAi].active) << "the sixth turn gave it up";
+    EXPECT_FALSE(slot(s).flags & kSlotQuest);
+}
+
 // Items in a row east of a hero in a game of kind 5 (where a lone hero
 // goes for items): one a goal pass, at most four passes, none begun with
 // fewer than 8 moves left.
