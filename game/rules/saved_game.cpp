@@ -17,6 +17,7 @@
 #include "game/rules/item_offer.h"
 #include "game/rules/mercenaries.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/scenario_loader.h"
@@ -27,6 +28,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
+#include "game/state/move_undo.h"
 #include "game/state/pictures.h"
 #include "game/state/preferences.h"
 #include "game/state/program_state.h"
@@ -396,6 +398,12 @@ bool msgLoadGame(const char* name, int mode) {
     // stands otherwise).
     if (plainField(g.scenarioName, false)) setScenarioName(g.scenarioName);
     clearPathRecords();
+    // No move of the game before is under way in this one, nor to be taken
+    // back; and a game loaded from the main menu, where no scenario started
+    // the host's move timer, gets it here: every stack move waits on it.
+    clearMoveUndo();
+    clearMoveState();
+    startSimultaneousMoveTimer();
     // The host's once-a-turn answers belong to the turns played before: a
     // loaded game plays its turns again, and each may again take its income,
     // its mercenaries and its item.
