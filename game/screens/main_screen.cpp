@@ -479,6 +479,28 @@ void paintMainFrame(int bitmap, int x, int y) {
     gIndicatorFrame = (gIndicatorFrame + 1) % 4;
 }
 
+bool mainFrameArtAt(int x, int y) {
+    if (!gOpen) return false;
+    const Layout& l = layout();
+    struct Piece {
+        int id, x, y, w, h;
+    } const pieces[] = {{l.frameTop, 0, 0, l.frameW, 84},
+                        {l.frameLeft, 0, 84, 36, l.sideH},
+                        {l.frameRight, l.rightX, 84, 36, l.sideH},
+                        {l.frameBottom, 0, l.bottomY, l.frameW, 40}};
+    for (const Piece& p : pieces) {
+        if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h) continue;
+        xcBmap* b = xBmapList.xFind(p.id);
+        if (!b) continue;
+        const xRect at{x - p.x, y - p.y, x - p.x + 1, y - p.y + 1};
+        const uint8_t* pixel = b->xLock(nullptr, &at);
+        const bool art = pixel && *pixel != b->colourKey;
+        b->xUnlock();
+        if (art) return true;
+    }
+    return false;
+}
+
 void runMainScreenTick() {
     if (gInTick) return;
     gInTick = true;
