@@ -6,7 +6,10 @@
 # next turn's banner reached and passed. A game saved in its seventh turn
 # by an earlier build (data/QUADMERE-TURN7.SAV) is loaded and played three
 # turns the same way. The screen right after each load is kept as
-# saved_game_loaded_WHAT.bmp.
+# saved_game_loaded_WHAT.bmp. At 640, 800 and 1024 wide the same save is
+# loaded, 'H' opens the hero list of its selected hero and Escape closes
+# it: the main screen after the load and after the list closed are kept as
+# saved_game_loaded_WIDTH.bmp and hero_list_closed_WIDTH.bmp.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the screenshot folder, -DSAVES the folder of the kept saves.
 
@@ -61,3 +64,17 @@ play_saved(new 1)
 fresh_game_folder()
 file(COPY ${SAVES}/QUADMERE-TURN7.SAV DESTINATION ${WORK}/game/SAVES)
 play_saved(turn7 7)
+
+# The main screen after a load and after the hero list closed, at each size.
+foreach(size "640 480" "800 600" "1024 768")
+  fresh_game_folder()
+  file(COPY ${SAVES}/QUADMERE-TURN7.SAV DESTINATION ${WORK}/game/SAVES)
+  screen_size_for_run("${size}")
+  file(WRITE ${WORK}/hero.txt
+    "screen 1 20000\nwait 300\ncontrol 4\nscreen 245 5000\nwait 300\ncontrol 8\nsettle 10 20000\nwait 500\nchar 19\n"
+    "wait 300\nchar 72\nscreen 22 5000\nwait 500\nchar 27\nscreen 10 5000\nwait 500\nchar 19\nwait 300\n")
+  set(ENV{THN3_SCRIPT} ${WORK}/hero.txt)
+  run_game("${width} x ${height}: loaded, the hero list opened and closed" 60 ${WORK}/game)
+  keep_screenshots(${WORK}/game "the main screen at ${width} wide" saved_game_loaded_${width}.bmp
+    hero_list_closed_${width}.bmp)
+endforeach()
