@@ -21,6 +21,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
 #include "engine/pump.h"
 #include "engine/shell.h"
@@ -318,6 +319,30 @@ TEST_F(MainScreenPanels, EveryKindReadsInTheKitsWords) {
     EXPECT_EQ(line(19, 0, ""), city + " razed by " + side);
     EXPECT_EQ(line(25, 1, ""), "1 army stranded at sea is lost.");
     EXPECT_EQ(line(15, 7, "Aric"), "Aric has fallen") << "a variant the table lacks reads as the first";
+    // The quest's two rows: the hero at its city, and the hero alone on its
+    // square (no city), never a bare " at".
+    EXPECT_EQ(line(3, 0, "Aric"), "Aric at " + city);
+    EXPECT_EQ(line(3, -1, "Aric"), "Aric");
+}
+
+// A row too long for the list is cut at its width and ends in "..."; one
+// that fits is shown whole.
+TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
+    start(800, 600);
+    auto shown = [&](const char* text) {
+        EventRow r{};
+        r.used = 1;
+        r.side = int16_t(g.viewingSide);
+        r.x = r.y = -1;
+        r.kind = 4;  // the text alone
+        std::snprintf(r.text, sizeof r.text, "%s", text);
+        return eventRowShownText(r);
+    };
+    EXPECT_EQ(shown("Aric"), "Aric");
+    const std::string cut = shown("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+    ASSERT_GE(cut.size(), 4u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_LE(xGetTextWidth(cut.c_str(), 3), gEventTicker.width - 18);
 }
 
 TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
