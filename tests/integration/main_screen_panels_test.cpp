@@ -22,6 +22,9 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
 #include "engine/gfx/font_list.h"
+#include "game/state/game_presenter.h"
+#include "game/map/strategic_map_view.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "engine/gfx/graphics.h"
 #include "engine/pump.h"
 #include "engine/shell.h"
@@ -323,6 +326,34 @@ TEST_F(MainScreenPanels, EveryKindReadsInTheKitsWords) {
     // square (no city), never a bare " at".
     EXPECT_EQ(line(3, 0, "Aric"), "Aric at " + city);
     EXPECT_EQ(line(3, -1, "Aric"), "Aric");
+}
+
+// When the main map is centred elsewhere (as Next and a selection do), the
+// overview's view box is drawn at the map's new place at once.
+TEST_F(MainScreenPanels, TheOverviewsViewBoxFollowsTheCentredMap) {
+    start(800, 600);
+    StrategicMapView& overview = mainStrategicMap();
+    ASSERT_TRUE(overview.isSetUp());
+    auto boxCorner = [&](int& x, int& y) {
+        int left = 0, top = 0, w = 0, h = 0;
+        mainMapView().getViewArea(left, top, w, h);
+        overview.mapToPixel(left, top, &x, &y);
+        x += overview.rect().x;
+        y += overview.rect().y;
+    };
+    int beforeX = 0, beforeY = 0;
+    boxCorner(beforeX, beforeY);
+    // The corner of the map farthest from the view.
+    const int tx = beforeX - overview.rect().x < overview.rect().w / 2 ? gMapHeader.width - 1 : 0;
+    const int ty = beforeY - overview.rect().y < overview.rect().h / 2 ? gMapHeader.height - 1 : 0;
+    presenter().centreMainMap(tx, ty);
+    int x = 0, y = 0;
+    boxCorner(x, y);
+    ASSERT_NE(std::make_pair(x, y), std::make_pair(beforeX, beforeY));
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    runFor(50);
+    const uint8_t corner = shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)];
+    EXPECT_EQ(corner, StrategicMapView::kFrameColour) << "no view box at " << x << ", " << y;
 }
 
 // A row too long for the list is cut at its width and ends in "..."; one
