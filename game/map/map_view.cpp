@@ -92,9 +92,6 @@ void MapView::reset() {
 int MapView::setup(int x, int y, int w, int h, ChangeCallback callback) {
     fullRedraw = 1;
     blankRequest = 0;
-    // The caller's painter holds whether or not the rectangle changes (a
-    // loaded view may have set the view up before the screen's painter came).
-    changeCallback = callback;
     if (isSetUp_) {
         if (x == screenX && y == screenY && w == widthPx && h == heightPx) return 1;
         mapCanvas().unload(kViewBitmap);
