@@ -22,6 +22,7 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
 #include "engine/gfx/font_list.h"
+#include "game/rules/move.h"
 #include "game/state/game_presenter.h"
 #include "game/map/strategic_map_view.h"
 #include "engine/platform/headless/headless_backend.h"
@@ -374,6 +375,36 @@ TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
     ASSERT_GE(cut.size(), 4u);
     EXPECT_EQ(cut.substr(cut.size() - 3), "...");
     EXPECT_LE(xGetTextWidth(cut.c_str(), 3), gEventTicker.width - 18);
+}
+
+// After a move the panel shows the stack as it stands: every slot's moves
+// left as the armies hold them, without a dialog opened and closed first.
+TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
+    start(800, 600);
+    const int side = g.currentSide;
+    int capitalArmy = 0;
+    for (int a = 1; a < g.nArmy && !capitalArmy; ++a)
+        if (armyInUse(a) && g.Army[a].owner() == side && g.Army[a].x == 2 && g.Army[a].y == 12) capitalArmy = a;
+    ASSERT_NE(capitalArmy, 0) << "TWINFEN's first side holds its capital at 2,12";
+    sendRequestSelectStack(side, capitalArmy);
+    runFor(300);
+    const int leader = gStackSelection[side].leader;
+    ASSERT_NE(leader, 0);
+    const int before = g.Army[leader].movesLeft();
+    sendSetStackDestination(side, 5, 12);
+    executeStackMove(side);
+    runFor(300);
+    ASSERT_LT(g.Army[leader].movesLeft(), before) << "the stack did not move";
+    const PanelState& drawn = gStatusPanel.drawn;
+    ASSERT_EQ(drawn.mode, 1);
+    int checked = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int army = drawn.slot[i].army;
+        if (army <= 0) continue;
+        EXPECT_EQ(drawn.slot[i].moves, g.Army[army].movesLeft()) << "slot " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
