@@ -36,6 +36,7 @@
 #include "game/rules/gold_transfers.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
+#include "game/rules/saved_game.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/chat.h"
 #include "game/screens/progress.h"
@@ -77,6 +78,7 @@ void resetGameGlobals() {
     reportMap().reset();
     resetStrategicOverlayInputs();
     resetMainScreen();
+    forgetSavedState();
     resetAutoplay();
     setMainScreenOpenedHook(nullptr);
     resetProgress();

@@ -570,6 +570,13 @@ void msgStackMove(const GameMessage& m) {
     const int speed = gSpeedOverride >= 0 ? gSpeedOverride : animationSpeed(gPreferences);
     const int frames = animationFrames(speed);
     if (gAnimationHook) gAnimationHook(steps, count, frames, 48 / frames);
+    // The panel shows the moved stack as it now stands: its armies and the
+    // moves they have left.
+    for (int i = 0; i < count; ++i)
+        if (isCurrentHumanSide(steps[i].side)) {
+            presenter().redrawStatusPanel(false);
+            break;
+        }
     if (ownPlayer() == 0) s.inFlight = false;
 }
 

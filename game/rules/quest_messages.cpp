@@ -96,10 +96,15 @@ void msgSetQuest(int side, const QuestRecord& quest) {
     }
     // The quest's notices: at the hero's square, and at the city it stands in.
     if (quest.heroArmy >= 1 && quest.heroArmy < armyCount() && g.Army[quest.heroArmy].inUse()) {
+        // Each row names the hero ("NAME", and "NAME at CITY" for the city
+        // it stands in); the hero's square carries no city of its own.
         const ArmyRecord& hero = g.Army[quest.heroArmy];
-        presenter().addEventMessage(kQuestEvent, side, quest.heroArmy, "", hero.x, hero.y);
+        const int h = hero.heroIndex();
+        const std::string name = h < kHeroes ? rec::nameOf(g.Hero[h].name) : std::string();
+        presenter().addEventMessage(kQuestEvent, side, -1, name.c_str(), hero.x, hero.y);
         const int city = findCityAt(hero.x, hero.y);
-        if (city >= 0) presenter().addEventMessage(kQuestEvent, side, city, "", g.City[city].x, g.City[city].y);
+        if (city >= 0)
+            presenter().addEventMessage(kQuestEvent, side, city, name.c_str(), g.City[city].x, g.City[city].y);
     }
     if (isHumanSide(side) && side == g.currentSide && recordsQuestResult(side)) presenter().openQuestScreen();
 }

@@ -17,9 +17,11 @@
 #include "game/rules/item_offer.h"
 #include "game/rules/mercenaries.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/preference_messages.h"
 #include "game/rules/scenario_loader.h"
+#include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
@@ -27,6 +29,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
+#include "game/state/move_undo.h"
 #include "game/state/pictures.h"
 #include "game/state/preferences.h"
 #include "game/state/program_state.h"
@@ -54,6 +57,14 @@ struct KeptViews {
 KeptViews gKeptViews;
 // Whether the last SaveGame wrote its file (the quick save's status line).
 bool gLastSaveWritten = false;
+// The state digest of the game as last saved or loaded.
+bool gSavedStateKnown = false;
+uint64_t gSavedState = 0;
+
+void rememberSavedState() {
+    gSavedState = computeStateDigest();
+    gSavedStateKnown = true;
+}
 
 const char* tableText(int number, int variant) {
     if (!xTextTable.xIsLoaded()) return "";
@@ -226,8 +237,12 @@ bool msgSaveGame(const char* name, int kind) {
     gSaveHeader.continueCampaign = bytes[offsetof(SaveHeader, continueCampaign)];
     xLog(0, "save: %s written (%zu bytes)\n", path.c_str(), bytes.size());
     gLastSaveWritten = true;
+    rememberSavedState();
     return true;
 }
+
+bool gameSavedAsItStands() { return gSavedStateKnown && computeStateDigest() == gSavedState; }
+void forgetSavedState() { gSavedStateKnown = false; }
 
 int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what) {
     tavr::ByteReader in(data, n);
@@ -396,6 +411,12 @@ bool msgLoadGame(const char* name, int mode) {
     // stands otherwise).
     if (plainField(g.scenarioName, false)) setScenarioName(g.scenarioName);
     clearPathRecords();
+    // No move of the game before is under way in this one, nor to be taken
+    // back; and a game loaded from the main menu, where no scenario started
+    // the host's move timer, gets it here: every stack move waits on it.
+    clearMoveUndo();
+    clearMoveState();
+    startSimultaneousMoveTimer();
     // The host's once-a-turn answers belong to the turns played before: a
     // loaded game plays its turns again, and each may again take its income,
     // its mercenaries and its item.
@@ -410,6 +431,7 @@ bool msgLoadGame(const char* name, int mode) {
         if (char* underscore = std::strrchr(cut, '_')) *underscore = 0;
         rec::setName(gSaveHeader.saveName, cut);
     }
+    rememberSavedState();
     const uint32_t timeLeft = image.hasTimeLeft && image.msLeft > 0 ? uint32_t(image.msLeft) : 0;
     xLog(0, "load: %s loaded (turn %d, side %d)\n", path.c_str(), currentTurn(), int(g.currentSide));
 

@@ -51,6 +51,10 @@ bool msgSaveGame(const char* name, int kind);
 // was loaded; false when the file could not be opened (nothing happens) or
 // was refused (the notice shows why).
 bool msgLoadGame(const char* name, int mode);
+// Whether the game as it stands is the one this machine last wrote or read
+// (nothing of the shared state has changed since that save or load).
+bool gameSavedAsItStands();
+void forgetSavedState();
 
 // Saves under the current save name (SaveGame and status text 222); with no
 // name set yet the save chooser opens instead. Nothing in a network game; a

@@ -11,6 +11,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/preference_checks.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/status_panel.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -85,7 +86,11 @@ std::string eventMessageText(const EventRow& r) {
         return withText ? formatTextFields(kitText(298, 1), {t, tickerAreaName(v)}) : formatTextName(kitText(298, 0), tickerAreaName(v).c_str());
     case 2:
         return withText ? formatTextFields(kitText(299, 1), {t, tickerCityName(v)}) : formatTextName(kitText(299, 0), tickerCityName(v).c_str());
-    case 3: return formatTextFields(kitText(300, 0), {t, tickerCityName(v)});
+    case 3: {
+        // A row without a city (the quest hero's own square) is its text.
+        const std::string city = tickerCityName(v);
+        return city.empty() ? t : formatTextFields(kitText(300, 0), {t, city});
+    }
     case 4: return formatTextName(kitText(301, 0), t.c_str());
     case 5: return formatTextFields(kitText(302, singleForm(v) ? 0 : 1), {t, v});
     case 6: return formatTextFields(kitText(303, 0), {t, formatGold(v)});
@@ -120,6 +125,11 @@ std::string eventMessageText(const EventRow& r) {
     case 27: return formatTextFields(kitText(324, 0), {tickerCityName(v), t});
     default: return t;
     }
+}
+
+std::string eventRowShownText(const EventRow& row) {
+    return fitTextToWidth(eventMessageText(row), gEventTicker.width - kTextRoomLess,
+                          [](const char* text) { return xGetTextWidth(text, kTickerFont); });
 }
 
 void resetEventTicker() { gEventTicker = EventTicker{}; }
@@ -191,7 +201,6 @@ void redrawEventMessages() {
 void drawEventMessages() {
     EventTicker& t = gEventTicker;
     if (!t.active || !tickerOnMainScreen()) return;
-    const int room = t.width - kTextRoomLess;
     for (int i = 0; i < t.rows; ++i) {
         const int top = t.y + EventTicker::kRowHeight * i;
         xFillRect(t.x, top, t.width, EventTicker::kRowHeight, kTickerBackground);
@@ -204,8 +213,7 @@ void drawEventMessages() {
             second = g.Side[r.side].const240;
             if (colour == kTickerBackground) colour = kNoSideColour;
         }
-        std::string line = eventMessageText(r);
-        while (!line.empty() && xGetTextWidth(line.c_str(), kTickerFont) > room) line.pop_back();
+        const std::string line = eventRowShownText(r);
         xSetFont(kTickerFont, int16_t(colour), int16_t(second), 0, 0);
         xDrawText(t.x + kTextIndent, top + 1, line.c_str());
     }

@@ -61,6 +61,9 @@ bool isInEventMessageArea(int x, int y);
 void gotoEventMessage(int row);
 // The line a row shows, built from its kind's text.
 std::string eventMessageText(const EventRow& row);
+// The row's text as the list shows it: cut to the list's width with "..."
+// at its end when it is too long.
+std::string eventRowShownText(const EventRow& row);
 
 // The ticker's options (popup 118) centred on the point (negative: where
 // the layout puts it): which events the list takes. 0, or the screen

@@ -1,8 +1,10 @@
 #include "game/screens/hero_list_screen.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/primitives.h"
 #include "engine/ui/ctrl_services.h"
@@ -10,6 +12,7 @@
 #include "game/map/army_figure.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
+#include "game/map/strategic_pictures.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/boxes.h"
 #include "game/screens/frame_canvas.h"
@@ -66,6 +69,48 @@ Place placeOf(int32_t id) {
     return e ? Place{e->xLeft(), e->xTop()} : Place{};
 }
 
+// The overview's box, in the dialog.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Box overviewBox() {
+    xcScreenElement* e = xScreenStack.xFindCtrl(kOverviewClick);
+    if (!e) return {};
+    return Box{e->xLeft(), e->xTop(), std::abs(e->x2 - e->x1) + 1, std::abs(e->y2 - e->y1) + 1};
+}
+
+// The overview in its box. The box holds the overview of the smallest
+// screen; a larger screen's overview is drawn reduced to the box (every
+// n-th pixel), so that it never spills over the dialog and what lies
+// beyond it, where nothing would put the screen back when the dialog closes.
+void drawOverview(StrategicMapView& overview) {
+    const Box box = overviewBox();
+    const ViewRect r = overview.rect();
+    if (box.w <= 0 || box.h <= 0 || r.w <= 0 || r.h <= 0) return;
+    if (r.w <= box.w && r.h <= box.h) {
+        overview.draw(false, box.x, box.y);
+        return;
+    }
+    xcBmap* shown = xBmapList.xFind(kBitmapStrategicShown);
+    int32_t pitch = 0;
+    const uint8_t* pixels = shown ? shown->xLock(&pitch, nullptr) : nullptr;
+    if (!pixels) return;
+    for (int y = 0; y < box.h; ++y) {
+        const uint8_t* row = pixels + ptrdiff_t(y * r.h / box.h) * pitch;
+        for (int x = 0; x < box.w; ++x) xPutPixel(box.x + x, box.y + y, row[x * r.w / box.w]);
+    }
+    shown->xUnlock();
+}
+
+// A point of the overview's box (local to it) as a point of the overview.
+void boxToOverview(const StrategicMapView& overview, int& x, int& y) {
+    const Box box = overviewBox();
+    const ViewRect r = overview.rect();
+    if (box.w <= 0 || box.h <= 0 || (r.w <= box.w && r.h <= box.h)) return;
+    x = x * r.w / box.w;
+    y = y * r.h / box.h;
+}
+
 const ArmyRecord* shownArmy() {
     if (gList.current < 0 || gList.current >= gList.count || !armyInUse(gList.army[gList.current])) return nullptr;
     return &g.Army[gList.army[gList.current]];
@@ -117,11 +162,10 @@ void drawShown() {
         frameCanvas(0).copy(kItemBitmap, int(pic % kItemColumns) * kItemCell, int(pic / kItemColumns) * kItemCell,
                             kItemCell, kItemCell, p.x, p.y);
     }
-    Place m = placeOf(kOverview);
     StrategicMapView& overview = mainStrategicMap();
     if (overview.isSetUp()) {
         overview.setMode(kHeroMode, gList.current);
-        overview.draw(false, m.x, m.y);
+        drawOverview(overview);
     }
 }
 
@@ -198,8 +242,9 @@ uint16_t listEvent(xcEvent* ev) {
             return 0;
         case xEV_HOT_PRESSED:
             if (ev->id == kOverviewClick) {
-                int mx = 0, my = 0;
-                mainStrategicMap().pixelToMapLocal(ev->localX, ev->localY, &mx, &my, nullptr, nullptr);
+                int mx = 0, my = 0, px = ev->localX, py = ev->localY;
+                boxToOverview(mainStrategicMap(), px, py);
+                mainStrategicMap().pixelToMapLocal(px, py, &mx, &my, nullptr, nullptr);
                 int nearest = findNearestListedHero(gList, mx, my);
                 if (nearest >= 0) show(nearest);
             }

@@ -33,6 +33,7 @@
 #include "game/rules/move.h"
 #include "game/rules/battle_seams.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/saved_game.h"
 #include "game/rules/spells.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_order.h"
@@ -479,6 +480,28 @@ void paintMainFrame(int bitmap, int x, int y) {
     gIndicatorFrame = (gIndicatorFrame + 1) % 4;
 }
 
+bool mainFrameArtAt(int x, int y) {
+    if (!gOpen) return false;
+    const Layout& l = layout();
+    struct Piece {
+        int id, x, y, w, h;
+    } const pieces[] = {{l.frameTop, 0, 0, l.frameW, 84},
+                        {l.frameLeft, 0, 84, 36, l.sideH},
+                        {l.frameRight, l.rightX, 84, 36, l.sideH},
+                        {l.frameBottom, 0, l.bottomY, l.frameW, 40}};
+    for (const Piece& p : pieces) {
+        if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h) continue;
+        xcBmap* b = xBmapList.xFind(p.id);
+        if (!b) continue;
+        const xRect at{x - p.x, y - p.y, x - p.x + 1, y - p.y + 1};
+        const uint8_t* pixel = b->xLock(nullptr, &at);
+        const bool art = pixel && *pixel != b->colourKey;
+        b->xUnlock();
+        if (art) return true;
+    }
+    return false;
+}
+
 void runMainScreenTick() {
     if (gInTick) return;
     gInTick = true;
@@ -637,13 +660,14 @@ void mainScreenTimerTick() {
 namespace {
 
 // A question of the quit or the abandon: the title is variant 0 of the
-// text, its lines variants 1 to 3.
+// text, its lines variants 1 to 3; the third, that the game is not saved,
+// only while the game differs from the one last saved or loaded.
 void askWithText(int text, QuestionAnswerFn yes) {
     std::string title = xTextTable.xGetText(text, 0);
     std::string line[3];
     for (int i = 0; i < 3; ++i) line[i] = xTextTable.xGetText(text, i + 1);
     const char* lines[3] = {line[0].c_str(), line[1].c_str(), line[2].c_str()};
-    openQuestionScreen(title.c_str(), lines, 3, yes, 0);
+    openQuestionScreen(title.c_str(), lines, gameSavedAsItStands() ? 2 : 3, yes, 0);
 }
 
 }  // namespace

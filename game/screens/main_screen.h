@@ -49,6 +49,10 @@ void mainScreenTimerTick();
 // Paints the frame, the status lines, the turn indicator and strip, the info
 // line and the end marks into the map view's bitmap at its origin.
 void paintMainFrame(int bitmap, int x, int y);
+// Whether the screen point (x, y) shows the frame's art (a pixel of one of
+// its four pieces that is not the colour key): a press there is the frame's,
+// not the map's under it.
+bool mainFrameArtAt(int x, int y);
 // The status panel, the two maps marked dirty, the info line (with the
 // clock when asked), then the dirty areas redrawn.
 void refreshTurnPanels(bool withClock);

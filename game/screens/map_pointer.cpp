@@ -270,6 +270,9 @@ int getMapPointerAction(int x, int y, int button, MapTarget* out, bool query, in
     if ((turnOrderLocked() && button == 0) || gMapDragOn) return pixelTarget(x, y, out);
     if (noDrag && human && (g.Options.byte[7] & kOptionDiplomacy) && overDiplomacyButton(x, y))
         return kMapDiplomacyButton;
+    // The frame drawn over the map's edges is not the map: a press there
+    // (on the side emblems, the turn number, the clock) acts on no square.
+    if (!gDestDragOn && mainFrameArtAt(x, y)) return kMapNothing;
 
     int sx = 0, sy = 0;
     mainMapView().pixelToSquare(x, y, sx, sy);

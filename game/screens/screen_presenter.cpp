@@ -83,7 +83,12 @@ struct ScreenPresenter final : GamePresenter {
     }
 
     void invalidateMainMap() override { mainMapView().invalidate(); }
-    void centreMainMap(int x, int y) override { mainMapView().centreOn(x, y); }
+    // The overview's view box follows the map at once (Next, a selection,
+    // a move undone), as it follows a scroll.
+    void centreMainMap(int x, int y) override {
+        mainMapView().centreOn(x, y);
+        if (::topScreenNumber() == kMainScreenNumber) mainStrategicMap().draw(true, -1, -1);
+    }
     // A change made while the main screen is on top (a phrase of the message
     // line acts after its popup has closed) is drawn at once: nothing else
     // repaints the overview until the view moves.

@@ -36,6 +36,10 @@ bool layoutGameViews(int screenWidth) {
     const GameViewLayout* l = gameViewLayoutFor(screenWidth);
     if (!l) return false;
     if (!mainMapView().setup(l->map.x, l->map.y, l->map.w, l->map.h, paintMainFrame)) return false;
+    // A loaded game's view may have been set up on this rectangle before
+    // the screen's frame painter came, and set-up keeps the painter of a
+    // rectangle it holds: the frame is painted all the same.
+    mainMapView().changeCallback = paintMainFrame;
     mainMapView().setMargins(1, 2, 1, 1);
     // A strategic map without pictures stays not set up and draws nothing;
     // the game goes on without it.

@@ -103,12 +103,18 @@ TEST_F(QuestRecords, NoticesGoToTheHerosSquareAndCityAndAHumanCurrentSideSeesThe
     for (const Case& c : cases) {
         shown.calls.clear();
         shown.eventKinds.clear();
+        shown.eventTexts.clear();
         g.nCity = 0;
         if (c.inCity) addCity(1, 1, 0);  // its block holds the hero's square (2, 2)
         g.Side[0].control = int16_t(c.control);
         g.currentSide = c.current;
         msgSetQuest(0, quest(7, 0));
         EXPECT_EQ(shown.eventKinds, std::vector<int>(c.inCity ? 2 : 1, 3)) << c.what;
+        // Every notice names the hero (its row reads "NAME at CITY").
+        const std::string name = rec::nameOf(g.Hero[g.Army[hero].heroIndex()].name);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(shown.eventTexts, std::vector<std::string>(c.inCity ? 2 : 1, name)) << c.what;
+        shown.eventTexts.clear();
         EXPECT_EQ(calls("openQuestScreen"), c.screen ? 1 : 0) << c.what;
     }
 }

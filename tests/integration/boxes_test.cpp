@@ -23,6 +23,7 @@
 #include "game/frontend/main_menu.h"
 #include "engine/pump.h"
 #include "game/state/turn_order_record.h"
+#include "game/rules/saved_game.h"
 #include "game/screens/boxes.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/rules_screen.h"
@@ -456,6 +457,29 @@ TEST_F(Boxes, QuitAndAbandonAskInTheQuestionBox) {
     askQuitProgram();
     dispatch(event(xEV_ACTIVATED, 2));
     EXPECT_TRUE(xQuitPending());
+}
+
+// Right after a save the questions do not say that the game is not saved;
+// a change to the game after it brings the line back.
+TEST_F(Boxes, TheQuestionsSayTheGameIsNotSavedOnlyWhenItChangedSinceASave) {
+    open();
+    std::filesystem::create_directories("SAVES");
+    const std::string notSaved = xTextTable.xGetText(327, 3);
+    ASSERT_FALSE(notSaved.empty());
+    auto lastLine = [](void (*ask)()) {
+        ask();
+        EXPECT_EQ(xScreenStack.xGetScreenId(), kQuestionBoxLayout);
+        const std::string line = labelText(6);
+        dispatch(event(xEV_ACTIVATED, 3));
+        return line;
+    };
+    EXPECT_EQ(lastLine(askQuitProgram), notSaved) << "never saved";
+    ASSERT_TRUE(msgSaveGame("Quitter", 0));
+    EXPECT_EQ(lastLine(askQuitProgram), "") << "just saved";
+    EXPECT_EQ(lastLine(askAbandonGame), "") << "just saved";
+    g.Side[0].gold += 5;
+    EXPECT_EQ(lastLine(askQuitProgram), notSaved) << "changed after the save";
+    EXPECT_EQ(lastLine(askAbandonGame), xTextTable.xGetText(328, 3)) << "changed after the save";
 }
 
 // A close request from outside: at once when the screen is on top, else

@@ -98,12 +98,24 @@ protected:
         advanceToTimeOfDay(14, 5);
     }
 
-    void play(int width, int height) {
+    // A new game by the set-up page's Ready, as a player presses it; with
+    // `load`, the saved game of the end-to-end tests loaded instead by the
+    // main menu's Load and the load screen's Load.
+    void play(int width, int height, bool load = false) {
         std::ofstream("SCREEN.INI") << width << ' ' << height << " 8\n";
-        setProgramCommandLine("-a -s\"TWINFEN\"");
+        std::string script = "screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 3000\nmove 600 20\n";
+        if (load) {
+            const char* src = std::getenv("THN3_SOURCE_DIR");
+            ASSERT_NE(src, nullptr);
+            std::filesystem::create_directories("SAVES");
+            std::filesystem::copy_file(std::string(src) + "/tests/e2e/data/QUADMERE-TURN7.SAV", "SAVES/QUADMERE-TURN7.SAV");
+            setProgramCommandLine("");
+            script = "screen 1 20000\nwait 300\ncontrol 4\nscreen 245 5000\nwait 300\ncontrol 8\nsettle 10 20000\nwait 3000\nmove 600 20\n";
+        } else {
+            setProgramCommandLine("-a -s\"TWINFEN\"");
+        }
         std::string error;
-        // The set-up page's Ready, as a player presses it.
-        ASSERT_TRUE(host().loadScript("screen 7 5000\nwait 200\ncontrol 69\nsettle 10 20000\nwait 3000\nmove 600 20\n", &error)) << error;
+        ASSERT_TRUE(host().loadScript(script, &error)) << error;
         xProgramHooks hooks;
         hooks.initProgram = initProgram;
         hooks.openProgram = openWithProbe;
@@ -151,6 +163,29 @@ protected:
             }
         return least;
     }
+
+    // Every painted pixel of the four pieces shows at its place, but
+    // for the few the screen draws over them.
+    static void expectPieces(const sheet::MainLayout& L) {
+        struct Place {
+            int id, x, y;
+        } const places[] = {{L.top, 0, 0}, {L.left, 0, L.topPiece.h}, {L.right, L.rightX, L.topPiece.h},
+                            {L.bottom, 0, L.bottomY}};
+        for (const Place& p : places) {
+            const xPicture art = piece(p.id);
+            ASSERT_GT(art.width, 0) << p.id;
+            int painted = 0, same = 0;
+            for (int y = 0; y < art.height; ++y)
+                for (int x = 0; x < art.width; ++x) {
+                    const uint8_t a = art.pixels[size_t(y) * size_t(art.width) + size_t(x)];
+                    if (a == kColourKey) continue;
+                    ++painted;
+                    same += shown(p.x + x, p.y + y) == a;
+                }
+            ASSERT_GT(painted, 0) << p.id;
+            EXPECT_GE(same * 10, painted * 9) << "bitmap " << p.id << ": " << same << " of " << painted;
+        }
+    }
 };
 
 TEST_P(MainFrameOnScreen, ThePiecesFrameTheMapAndTheTextsOnThemCanBeRead) {
@@ -158,27 +193,7 @@ TEST_P(MainFrameOnScreen, ThePiecesFrameTheMapAndTheTextsOnThemCanBeRead) {
     const sheet::MainLayout& L = sheet::kMainLayouts[l];
     play(L.width, L.height);
     if (HasFatalFailure()) return;
-
-    // Every painted pixel of the four pieces shows at its place, but
-    // for the few the screen draws over them.
-    struct Place {
-        int id, x, y;
-    } const places[] = {{L.top, 0, 0}, {L.left, 0, L.topPiece.h}, {L.right, L.rightX, L.topPiece.h},
-                        {L.bottom, 0, L.bottomY}};
-    for (const Place& p : places) {
-        const xPicture art = piece(p.id);
-        ASSERT_GT(art.width, 0) << p.id;
-        int painted = 0, same = 0;
-        for (int y = 0; y < art.height; ++y)
-            for (int x = 0; x < art.width; ++x) {
-                const uint8_t a = art.pixels[size_t(y) * size_t(art.width) + size_t(x)];
-                if (a == kColourKey) continue;
-                ++painted;
-                same += shown(p.x + x, p.y + y) == a;
-            }
-        ASSERT_GT(painted, 0) << p.id;
-        EXPECT_GE(same * 10, painted * 9) << "bitmap " << p.id << ": " << same << " of " << painted;
-    }
+    expectPieces(L);
 
     // The black texts: the clock (14:05 whole at 640, with its seconds
     // wider) and the turn number, each on art it stands out from.
@@ -196,6 +211,15 @@ TEST_P(MainFrameOnScreen, ThePiecesFrameTheMapAndTheTextsOnThemCanBeRead) {
     EXPECT_GE(countShown(nameAt, g_shot.nameColour[g_shot.side]), 20) << "no name";
     for (int side = 0; side < 8; ++side)
         EXPECT_GE(leastContrast(top, nameAt, g_shot.nameColour[side]), kContrast) << "side " << side;
+}
+
+// A game loaded from the main menu, where no game had laid out the views
+// before, shows the same frame (it once showed the map alone).
+TEST_P(MainFrameOnScreen, ALoadedGameIsFramedAsANewOne) {
+    const sheet::MainLayout& L = sheet::kMainLayouts[GetParam()];
+    play(L.width, L.height, true);
+    if (HasFatalFailure()) return;
+    expectPieces(L);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MainFrameOnScreen, ::testing::Values(0, 1, 2),

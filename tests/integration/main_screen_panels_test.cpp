@@ -21,6 +21,11 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
+#include "engine/gfx/font_list.h"
+#include "game/rules/move.h"
+#include "game/state/game_presenter.h"
+#include "game/map/strategic_map_view.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "engine/gfx/graphics.h"
 #include "engine/pump.h"
 #include "engine/shell.h"
@@ -318,6 +323,88 @@ TEST_F(MainScreenPanels, EveryKindReadsInTheKitsWords) {
     EXPECT_EQ(line(19, 0, ""), city + " razed by " + side);
     EXPECT_EQ(line(25, 1, ""), "1 army stranded at sea is lost.");
     EXPECT_EQ(line(15, 7, "Aric"), "Aric has fallen") << "a variant the table lacks reads as the first";
+    // The quest's two rows: the hero at its city, and the hero alone on its
+    // square (no city), never a bare " at".
+    EXPECT_EQ(line(3, 0, "Aric"), "Aric at " + city);
+    EXPECT_EQ(line(3, -1, "Aric"), "Aric");
+}
+
+// When the main map is centred elsewhere (as Next and a selection do), the
+// overview's view box is drawn at the map's new place at once.
+TEST_F(MainScreenPanels, TheOverviewsViewBoxFollowsTheCentredMap) {
+    start(800, 600);
+    StrategicMapView& overview = mainStrategicMap();
+    ASSERT_TRUE(overview.isSetUp());
+    auto boxCorner = [&](int& x, int& y) {
+        int left = 0, top = 0, w = 0, h = 0;
+        mainMapView().getViewArea(left, top, w, h);
+        overview.mapToPixel(left, top, &x, &y);
+        x += overview.rect().x;
+        y += overview.rect().y;
+    };
+    int beforeX = 0, beforeY = 0;
+    boxCorner(beforeX, beforeY);
+    // The corner of the map farthest from the view.
+    const int tx = beforeX - overview.rect().x < overview.rect().w / 2 ? gMapHeader.width - 1 : 0;
+    const int ty = beforeY - overview.rect().y < overview.rect().h / 2 ? gMapHeader.height - 1 : 0;
+    presenter().centreMainMap(tx, ty);
+    int x = 0, y = 0;
+    boxCorner(x, y);
+    ASSERT_NE(std::make_pair(x, y), std::make_pair(beforeX, beforeY));
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    runFor(50);
+    const uint8_t corner = shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)];
+    EXPECT_EQ(corner, StrategicMapView::kFrameColour) << "no view box at " << x << ", " << y;
+}
+
+// A row too long for the list is cut at its width and ends in "..."; one
+// that fits is shown whole.
+TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
+    start(800, 600);
+    auto shown = [&](const char* text) {
+        EventRow r{};
+        r.used = 1;
+        r.side = int16_t(g.viewingSide);
+        r.x = r.y = -1;
+        r.kind = 4;  // the text alone
+        std::snprintf(r.text, sizeof r.text, "%s", text);
+        return eventRowShownText(r);
+    };
+    EXPECT_EQ(shown("Aric"), "Aric");
+    const std::string cut = shown("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+    ASSERT_GE(cut.size(), 4u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_LE(xGetTextWidth(cut.c_str(), 3), gEventTicker.width - 18);
+}
+
+// After a move the panel shows the stack as it stands: every slot's moves
+// left as the armies hold them, without a dialog opened and closed first.
+TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
+    start(800, 600);
+    const int side = g.currentSide;
+    int capitalArmy = 0;
+    for (int a = 1; a < g.nArmy && !capitalArmy; ++a)
+        if (armyInUse(a) && g.Army[a].owner() == side && g.Army[a].x == 2 && g.Army[a].y == 12) capitalArmy = a;
+    ASSERT_NE(capitalArmy, 0) << "TWINFEN's first side holds its capital at 2,12";
+    sendRequestSelectStack(side, capitalArmy);
+    runFor(300);
+    const int leader = gStackSelection[side].leader;
+    ASSERT_NE(leader, 0);
+    const int before = g.Army[leader].movesLeft();
+    sendSetStackDestination(side, 5, 12);
+    executeStackMove(side);
+    runFor(300);
+    ASSERT_LT(g.Army[leader].movesLeft(), before) << "the stack did not move";
+    const PanelState& drawn = gStatusPanel.drawn;
+    ASSERT_EQ(drawn.mode, 1);
+    int checked = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int army = drawn.slot[i].army;
+        if (army <= 0) continue;
+        EXPECT_EQ(drawn.slot[i].moves, g.Army[army].movesLeft()) << "slot " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
