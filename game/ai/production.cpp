@@ -316,6 +316,7 @@ struct ProdOdds {
     int odds;
 };
 std::vector<ProdOdds> gProdOdds;
+int (*gProdOddsProbe)(int x, int y) = nullptr;
 
 // The side's armies free to leave the city: on its upper-left square (where
 // the clean-up stacks them), in no stack task and not already heading for
@@ -341,7 +342,8 @@ std::vector<int16_t> prodCityArmies(int city, int side, int& flying) {
 int prodGroupOdds(int target, const std::vector<int16_t>& group) {
     for (const ProdOdds& o : gProdOdds)
         if (o.target == target && o.group == group) return o.odds;
-    const int odds = combatOdds(g.City[target].x, g.City[target].y);
+    const int x = g.City[target].x, y = g.City[target].y;
+    const int odds = gProdOddsProbe ? gProdOddsProbe(x, y) : combatOdds(x, y);
     gProdOdds.push_back({target, group, odds});
     return odds;
 }
@@ -456,6 +458,11 @@ int neutralPhase(int run) {
     }
     pauseAiDebug(0);
     return sent;
+}
+
+void setNeutralOddsProbe(int (*odds)(int x, int y)) {
+    gProdOddsProbe = odds;
+    gProdOdds.clear();
 }
 
 int runNeutralPhase() {

@@ -56,6 +56,11 @@ int buyQuestInCity(int city, int level, int force);
 // goes up a level (from 1 straight to 3 when the gold covers it).
 void buildUpCities();
 
+// The odds the neutral phase weighs a group by (the group is then the
+// side's selected stack): tests stand in their own; null is combatOdds.
+// Setting it forgets the odds taken so far this turn.
+void setNeutralOddsProbe(int (*odds)(int x, int y));
+
 // Per-turn scratch of the neutral phase (tests read it): the neutral
 // armies' strength counted on each city and the side's armies heading for
 // it.

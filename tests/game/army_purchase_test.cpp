@@ -197,6 +197,59 @@ TEST_F(ArmyPurchase, AnOverspendTakesBackTheArmyJustMade) {
     EXPECT_EQ(st.made[kBuyer].size(), 1u);
 }
 
+TEST_F(ArmyPurchase, TheBuyerSpendsUpToItsBudgetExactlyAndNoFurther) {
+    // The buyer's own placements one after another (types at 10, 10 and
+    // 20): a total that reaches the budget keeps every army; one past it
+    // takes back the army that went over.
+    struct Case {
+        const char* what;
+        int budget;
+        std::vector<int> slots;
+        int kept, spent;
+    } const cases[] = {
+        {"two cheap ones to the penny", 20, {kWalker, 1}, 2, 20},
+        {"the dearest then a cheap one to the penny", 30, {2, kWalker}, 2, 30},
+        {"one army of the whole budget", 20, {2}, 1, 20},
+        {"one past the budget", 25, {2, kWalker}, 1, 20},
+        {"a budget one short of the only army", 19, {2}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(g.Army, 0, sizeof g.Army);
+        g.nArmy = 0;
+        makeMap(16, 12);
+        resetArmyPurchaseState();
+        ArmyPurchaseState& st = armyPurchaseState();
+        st.purchaseSide = kBuyer;
+        st.budget = int16_t(c.budget);
+        for (size_t k = 0; k < c.slots.size(); ++k) msgPlaceStartArmy(kBuyer, c.slots[k], 3 + int(k), 5);
+        EXPECT_EQ(armiesInUse(), c.kept);
+        EXPECT_EQ(int(st.made[kBuyer].size()), c.kept);
+        EXPECT_EQ(st.boughtCount, c.kept);
+        EXPECT_EQ(st.spent, c.spent);
+        for (size_t k = 0; k < c.slots.size(); ++k)
+            EXPECT_EQ(sideArmiesAt(kBuyer, 3 + int(k), 5), int(k) < c.kept ? 1 : 0) << "placement " << k;
+    }
+
+    // The automatic placement for the buyer spends the rest to the penny
+    // too: 70 in three cities is 10 + 10 + 10, then 20 + 20.
+    std::memset(g.Army, 0, sizeof g.Army);
+    g.nArmy = 0;
+    makeMap(16, 12);
+    resetArmyPurchaseState();
+    g.Side[kBuyer].capital = int16_t(addCity(8, 2, kBuyer));
+    addCity(2, 2, kBuyer);
+    addCity(2, 8, kBuyer);
+    rebuildMapOwnership();
+    ArmyPurchaseState& st = armyPurchaseState();
+    st.purchaseSide = kBuyer;
+    st.budget = 70;
+    autoPlaceArmies(kBuyer);
+    EXPECT_EQ(armiesInUse(), 5);
+    EXPECT_EQ(st.spent, 70);
+    EXPECT_EQ(st.boughtCount, 5);
+}
+
 TEST_F(ArmyPurchase, AutoPlacementSpendsTheCheapestOnEveryCityThenTheDearestThatFits) {
     // A budget of 25 with types at 10, 10 and 20: the first cheap type in
     // the capital, then in the next city; the 5 left buy nothing.

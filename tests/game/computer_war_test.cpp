@@ -660,6 +660,48 @@ TEST_F(AttackPlanning, AFullStackTakesAFarLinkOnlyInPhaseZeroAndTheUnlinkedTarge
     EXPECT_EQ(g.City[theirs].owner, kAi);
 }
 
+TEST_F(AttackPlanning, AnAttackingStackGoesOnlyForTheCitiesOfSidesAtWar) {
+    // A full stack attacking a far city of side 0, with an empty city
+    // linked near: its value (odds 100, within the moves) beats the far
+    // target's, so only whose city it is keeps the stack from it.
+    struct Case {
+        const char* what;
+        int owner, state;  // the near city's owner and its diplomacy state (-1 none)
+        bool attacked;
+    } const cases[] = {
+        {"a side at war", 4, 2, true},
+        {"its own city", kAi, -1, false},
+        {"a side at peace", 2, 0, false},
+        {"a side in the middle state", 3, 1, false},
+    };
+    inPlay({0, kAi, 2, 3, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.nCity = 0;
+        std::memset(g.Army, 0, sizeof g.Army);
+        g.nArmy = 0;
+        makeMap(16, 12);
+        for (auto& links : computerTurnState().cityLinks)
+            for (CityLinkEntry& e : links) e = CityLinkEntry{};
+        g.AiSide[kAi] = AiSideRecord{};
+        g.AiSide[kAi].setUp = 1;
+        g.AiSide[kAi].questCity = kAiNoCity;
+        if (c.state >= 0) relation(kAi, c.owner, c.state);
+        const int mine = addCity(2, 2, kAi), target = addCity(8, 2, 0), near = addCity(2, 7, c.owner);
+        for (int k = 0; k < 8; ++k) ours(2, 2);
+        attack(mine, target, 9);
+        link(mine, 0, near, 4);
+        computerTurnState().cityLinks[mine][0].landX = 2;
+        computerTurnState().cityLinks[mine][0].landY = 6;
+        link(mine, 1, target, 30);  // beyond the stack's moves
+        computerTurnState().cityLinks[mine][1].landX = 7;
+        computerTurnState().cityLinks[mine][1].landY = 2;
+        rebuildMapOwnership();
+        EXPECT_EQ(checkAttackCity(mine, 0), 100 + (c.attacked ? near : target));
+        if (!c.attacked) EXPECT_EQ(g.City[near].owner, c.owner) << "the near city stays whose it was";
+    }
+}
+
 TEST_F(AttackPlanning, TheTargetWithoutALinkIsHeadedForInPhaseZero) {
     const int mine = addCity(2, 2, kAi), theirs = addCity(8, 2, 0);
     int16_t stack[8];

@@ -4,6 +4,7 @@
 // levels, and the armies vectored to the cities that need them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -251,6 +252,10 @@ protected:
         g.Side[kAi].gold = 0;
         rebuildMapOwnership();
     }
+    void TearDown() override {
+        setNeutralOddsProbe(nullptr);
+        Expansion::TearDown();
+    }
     // Armies of two moves: on their way, not there, at the end of the phase.
     std::vector<int> armies(int n) {
         std::vector<int> ids;
@@ -295,6 +300,49 @@ TEST_F(NeutralPhase, GoodOddsSendArmiesOneByOneAndAtMostThreeACity) {
                                                    : g.Army[a].aiValue2 == 7 && g.Army[a].aiValue3 == 2)
                 << "order 3 to the link's first step";
         }
+}
+
+// The odds a group of 1, 2, 3... armies has, whatever the city.
+int gGroupOdds[9] = {};
+
+TEST_F(NeutralPhase, AGroupWithAHeroWaitsForBetterOddsThanOneWithout) {
+    // Three armies in the city, the first to join leading the group: it
+    // goes at odds above 74 without a hero, above 90 with one; else the
+    // next army joins, and three make a complete group.
+    struct Case {
+        const char* what;
+        bool hero;
+        int odds1, odds2;  // of the first one, of the first two
+        const char* sent;  // the first group sent
+    } const cases[] = {
+        {"no hero, 75", false, 75, 75, "Sending 1 army(s) to 1 'City1'"},
+        {"no hero, 74", false, 74, 80, "Sending 2 army(s) to 1 'City1'"},
+        {"a hero, 80, then 91", true, 80, 91, "Sending 2 army(s) to 1 'City1'"},
+        {"a hero, 90, then 80", true, 90, 80, "Sending 3 army(s) to 1 'City1'"},
+        {"a hero, 91", true, 91, 91, "Sending 1 army(s) to 1 'City1'"},
+    };
+    setNeutralOddsProbe([](int, int) { return gGroupOdds[std::clamp<int>(gStackSelection[kAi].count, 0, 8)]; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(g.Army, 0, sizeof g.Army);
+        g.nArmy = 0;
+        lines.clear();
+        if (c.hero) {
+            const int hero = addHero(kAi, 2, 5, 0);
+            g.Army[hero].setBaseMoves(3);  // the quickest joins first
+            g.Army[hero].setMovesLeft(3);
+        }
+        armies(c.hero ? 2 : 3);
+        gGroupOdds[1] = c.odds1;
+        gGroupOdds[2] = c.odds2;
+        runNeutralPhase();
+        const std::string leads = "Test # 1 Combat " + std::to_string(c.odds1) + " Hero " + (c.hero ? "1" : "0");
+        EXPECT_TRUE(traced(leads.c_str())) << "the hero leads";
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& l) { return l.find("Sending") != std::string::npos; });
+        ASSERT_NE(first, lines.end());
+        EXPECT_EQ(first->find(c.sent), 0u) << *first;
+    }
 }
 
 TEST_F(NeutralPhase, ACityTakenOnTheWayTakesNoMoreGroups) {

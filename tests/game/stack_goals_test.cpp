@@ -350,6 +350,42 @@ TEST_F(StackGoals, OfEqualRuinsTheFirstStaysAndTheCurrentTargetIsNearer) {
     EXPECT_EQ(choose(stack(true, 0)) / 1000, kGoalNone);
 }
 
+TEST_F(StackGoals, AHerosStackPassesOverSearchedRuins) {
+    // A ruin within ten (cost 2) and one far off (cost 35), each searched
+    // or not: the stack goes for the nearest unsearched one, or for none.
+    enum { kNone, kNear, kFar };
+    struct Case {
+        const char* what;
+        bool nearSearched, farSearched;
+        int chosen;
+    } const cases[] = {
+        {"both unsearched", false, false, kNear},
+        {"the near one searched", true, false, kFar},
+        {"both searched", true, true, kNone},
+    };
+    const int slot = stack(true, 1);
+    gDistance[{12, 10}] = 12;
+    gDistance[{40, 10}] = 45;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.nRuin = 0;
+        const int near = addRuin(12, 10, "Near"), far = addRuin(40, 10, "Far");
+        g.Ruin[near].searched = c.nearSearched;
+        g.Ruin[far].searched = c.farSearched;
+        const int expected = c.chosen == kNear ? near : c.chosen == kFar ? far : -1;
+        evaluateStackGoals(slot);
+        EXPECT_EQ(stackGoalScratch().ruin.index, expected);
+        int kind = -1, index = -1;
+        chooseStackGoal(&kind, &index);
+        if (expected >= 0) {
+            EXPECT_EQ(kind, kGoalRuin);
+            EXPECT_EQ(index, expected);
+        } else {
+            EXPECT_NE(kind, kGoalRuin);
+        }
+    }
+}
+
 TEST_F(StackGoals, ARuinWhereTheSidesStackWouldOverfillIsSkipped) {
     const int ruin = addRuin(14, 10, "Held");
     gDistance[{14, 10}] = 20;

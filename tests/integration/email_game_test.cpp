@@ -375,21 +375,33 @@ TEST_F(EmailGame, HostileTurnFilesAreRefusedWithNothingChanged) {
         {"game name a\\b", [&](std::vector<uint8_t>& b) { std::memcpy(&b[name], "a\\b", 4); }},
         {"an unterminated game name", [&](std::vector<uint8_t>& b) { std::memset(&b[name], 'x', 9); }},
         {"side to move 9", [&](std::vector<uint8_t>& b) { tavr::putU16(&b[order + offsetof(TurnOrderRecord, currentSide)], 9); }},
+        // No side at all to move, and the values below it: only sides 0-7
+        // take turns, and the side to move picks the password to check.
+        {"side to move -1", [&](std::vector<uint8_t>& b) { tavr::putU16(&b[order + offsetof(TurnOrderRecord, currentSide)], 0xffff); }},
+        {"side to move -2", [&](std::vector<uint8_t>& b) { tavr::putU16(&b[order + offsetof(TurnOrderRecord, currentSide)], 0xfffe); }},
+        {"side to move -32768", [&](std::vector<uint8_t>& b) { tavr::putU16(&b[order + offsetof(TurnOrderRecord, currentSide)], 0x8000); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint8_t> bad = good;
-        c.spoil(bad);
-        putBytes("EMAIL\\BAD.EML", bad);
-        play();
-        const uint64_t before = computeStateDigest();
-        const std::vector<uint8_t> reg = fileBytes(kTallyFiles[0]);
-        PasswordLock lock;
-        EXPECT_FALSE(readPasswordLock("BAD", kLoadEmail, lock));
-        EXPECT_FALSE(loadTyped("BAD", ""));
-        EXPECT_EQ(computeStateDigest(), before);
-        EXPECT_EQ(fileBytes(kTallyFiles[0]), reg) << "no tally for a refused file";
-    }
+    // Each as a turn file and as an e-mail game's file on the saved games'
+    // list.
+    struct Where {
+        const char* path;
+        int mode;
+    } const wheres[] = {{"EMAIL\\BAD.EML", kLoadEmail}, {"SAVES\\BAD.SAV", kLoadSaves}};
+    for (const Case& c : cases)
+        for (const Where& w : wheres) {
+            SCOPED_TRACE(std::string(c.what) + " in " + w.path);
+            std::vector<uint8_t> bad = good;
+            c.spoil(bad);
+            putBytes(w.path, bad);
+            play();
+            const uint64_t before = computeStateDigest();
+            const std::vector<uint8_t> reg = fileBytes(kTallyFiles[0]);
+            PasswordLock lock;
+            EXPECT_FALSE(readPasswordLock("BAD", w.mode, lock));
+            EXPECT_FALSE(loadTyped("BAD", "", w.mode));
+            EXPECT_EQ(computeStateDigest(), before);
+            EXPECT_EQ(fileBytes(kTallyFiles[0]), reg) << "no tally for a refused file";
+        }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class RuinSearchMachines : public testnet::MachinesWorld {
 protected:
     // The same world on both machines: the client's hero on a gold ruin
     // with a guardian, the host's hero on another ruin, a searched ruin
-    // beside the client's hero.
+    // beside the client's hero, and two unsearched ruins in the hero's
+    // column and in its row.
     void buildWorld() {
         makeMap(16, 12);
         testnet::seatSides(2, {kHostSide, kClientSide});
@@ -45,6 +46,12 @@ protected:
         g.Ruin[hostRuin].content = kRuinGold;
         searchedRuin = addRuin(13, 9, "Husk");
         g.Ruin[searchedRuin].searched = 1;
+        columnRuin = addRuin(12, 4, "Barrow");
+        rowRuin = addRuin(6, 9, "Cairn");
+        for (int r : {columnRuin, rowRuin}) {
+            g.Ruin[r].guardian = -1;
+            g.Ruin[r].content = kRuinGold;
+        }
         clientHero = addHero(kClientSide, 12, 9, 1);
         hostHero = addHero(kHostSide, 3, 3, 2);
         rebuildMapOwnership();
@@ -66,7 +73,7 @@ protected:
         return r;
     }
 
-    int goldRuin = 0, hostRuin = 0, searchedRuin = 0, clientHero = 0, hostHero = 0;
+    int goldRuin = 0, hostRuin = 0, searchedRuin = 0, columnRuin = 0, rowRuin = 0, clientHero = 0, hostHero = 0;
 };
 
 TEST_F(RuinSearchMachines, AClientsSearchEndsAlikeWithTheSharedDiceUnmoved) {
@@ -125,6 +132,8 @@ TEST_F(RuinSearchMachines, ForgedRequestsAndAClientsResultChangeNothing) {
         request(goldRuin, hostHero, 2),         // and off the ruin
         request(hostRuin, clientHero, 1),       // the client's hero off the ruin
         request(searchedRuin, clientHero, 1),   // a searched ruin (the hero beside it)
+        request(columnRuin, clientHero, 1),     // the hero in the ruin's column only
+        request(rowRuin, clientHero, 1),        // and in its row only
         request(50, clientHero, 1),             // past the table
         request(goldRuin, clientHero, 7),       // another hero record
     };
