@@ -975,7 +975,7 @@ struct GameTextFile {
 };
 const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
                                        {"CREDITS.TXT", "DATA\\CREDITS.TXT"},
-                                       {"../thn3ed/CREDITS.TXT", "EDDATA\\CREDITS.TXT"},
+                                       {"EDCREDITS.TXT", "EDDATA\\CREDITS.TXT"},
                                        {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
                                        {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
 
