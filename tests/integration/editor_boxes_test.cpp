@@ -70,11 +70,12 @@ TEST_F(EditorBoxes, AnUntimedNoticeWaitsForOkAKeyOrAPressOutside) {
 
 TEST_F(EditorBoxes, TheTextEntryHoldsSixtyFourAndCancelGivesNothing) {
     openEditor();
-    const std::string seventy(70, 'w');
+    // Narrow letters, so that 70 of them would fit the entry's width.
+    const std::string seventy(70, 'i');
     armSteps({typing(seventy), typeKey(13)});
     const char* got = editor::askEditorText("Name", "A new name:", nullptr, nullptr, 100);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(std::string(got), std::string(64, 'w'));
+    EXPECT_EQ(std::string(got), std::string(64, 'i'));
 
     armSteps({typing("Westmarch"), activate(6)});
     EXPECT_EQ(editor::askEditorText("Name", "A new name:", nullptr, "Old", 8), nullptr);
@@ -146,37 +147,47 @@ TEST_F(EditorBoxes, TheProgressBarIsFullAboveAHundredAndEmptyBelowNothing) {
     xcScreenElement* bar = xScreenStack.xFindCtrl(4);
     ASSERT_NE(bar, nullptr);
     const int32_t x = bar->x1, y = bar->y1;
-    // A row where, at both ends of the bar, its empty half (above) and full
-    // half (below) show different inks, neither of them the key colour.
-    auto shows = [](int32_t px, int32_t py) {
-        const int32_t empty = xGetPixel(109, px, py), full = xGetPixel(109, px, py + 80);
-        return empty != full && empty != 11 && full != 11;
+    // Whether column k of the bar on the screen shows the full (lower) or
+    // the empty (upper) half of bitmap 109, wherever that half is not the
+    // key colour.
+    auto shows = [&](int32_t k, bool full) {
+        bool any = false;
+        for (int32_t r = 0; r < 80; ++r) {
+            const int32_t ink = xGetPixel(109, k, r + (full ? 80 : 0));
+            if (ink == 11) continue;
+            if (xGetPixel(0, x + k, y + r) != ink) return false;
+            any = true;
+        }
+        return any;
     };
-    int32_t row = 0;
-    while (row < 80 && !(shows(5, row) && shows(295, row))) ++row;
-    ASSERT_LT(row, 80) << "the bar's two halves must differ for this test";
-    const int32_t emptyLeft = xGetPixel(109, 5, row), fullLeft = xGetPixel(109, 5, row + 80);
-    const int32_t emptyRight = xGetPixel(109, 295, row), fullRight = xGetPixel(109, 295, row + 80);
+    // The two halves differ at both ends, so each check tells them apart.
+    auto halvesDiffer = [](int32_t k) {
+        for (int32_t r = 0; r < 80; ++r)
+            if (xGetPixel(109, k, r) != xGetPixel(109, k, r + 80)) return true;
+        return false;
+    };
+    ASSERT_TRUE(halvesDiffer(20) && halvesDiffer(280));
     struct Case {
         int percent;
-        int32_t left, right;  // the bar's ink at its left and right end
+        bool leftFull, rightFull;
         const char* text;
     } const cases[] = {
-        {150, fullLeft, fullRight, "150 %"},
-        {-1, fullLeft, fullRight, "150 %"},  // -1 keeps the percent
-        {50, fullLeft, emptyRight, "50 %"},
+        {150, true, true, "150 %"},
+        {-1, true, true, "150 %"},  // -1 keeps the percent
+        {50, true, false, "50 %"},
+        {0, false, false, "0 %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         editor::setEditorProgress("Cities", c.percent);
-        EXPECT_EQ(xGetPixel(0, x + 5, y + row), c.left);
-        EXPECT_EQ(xGetPixel(0, x + 295, y + row), c.right);
+        EXPECT_TRUE(shows(20, c.leftFull));
+        EXPECT_TRUE(shows(280, c.rightFull));
         EXPECT_EQ(textOf(2), c.text);
         EXPECT_EQ(textOf(3), "Cities");
     }
     editor::addEditorProgress(-80);
-    EXPECT_EQ(editor::editorProgress(), -30);
-    EXPECT_EQ(xGetPixel(0, x + 5, y + row), emptyLeft) << "a negative percent shows an empty bar";
+    EXPECT_EQ(editor::editorProgress(), -80);
+    EXPECT_TRUE(shows(20, false)) << "a negative percent shows an empty bar";
     editor::setEditorProgress(nullptr, 70);
     testenv::keepScreenshot("editor_popup_15");
 }

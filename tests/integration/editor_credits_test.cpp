@@ -47,6 +47,7 @@ TEST_F(EditorCredits, AnEndLineAloneShowsTheBackgroundForAboutTenTicks) {
     writeCredits("#E:\r\n");
     openEditor();
     int ink = -1, quitState = -1;
+    const std::vector<uint8_t> menu = screenCopy();
     const uint32_t took = runFromMenu({check([&] {}), check([&] {
                                            ink = xGetPixel(0, 320, 240);
                                            quitState = stateOf(1);
@@ -58,7 +59,7 @@ TEST_F(EditorCredits, AnEndLineAloneShowsTheBackgroundForAboutTenTicks) {
     EXPECT_LT(took, 1300u);
     EXPECT_EQ(screenId(), 1);
     EXPECT_EQ(stateOf(1), 0) << "unlocked again";
-    EXPECT_NE(xGetPixel(0, 320, 40), 10) << "the menu is back on the screen";
+    EXPECT_TRUE(screenCopy() == menu) << "the menu is back on the screen";
 }
 
 TEST_F(EditorCredits, CodesInAnyCaseAndAKeyMidFadeEndThem) {
