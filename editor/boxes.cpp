@@ -1,13 +1,13 @@
 #include "editor/boxes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/bmap.h"
-#include "engine/pump.h"
 #include "engine/tavr.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"

@@ -5,7 +5,6 @@
 #include "editor/editor_paths.h"
 #include "editor/main_menu.h"
 #include "editor/page_flow.h"
-#include "editor/scenario_rows.h"
 #include "editor/screen_common.h"
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
