@@ -153,8 +153,8 @@ void showEditorNotice(const char* firstText, const char* secondText, int32_t mil
 const char* askEditorText(const char* title, const char* prompt, const char* thirdText, const char* initialText,
                           int maxLength) {
     const char* typed = openTextEntryScreenOn(
-        kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText,
-        initialText, maxLength);
+        kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText, initialText,
+        maxLength);
     if (!typed) return nullptr;
     std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);
     return gEditorAnswer;

@@ -90,8 +90,8 @@ uint16_t scenarioHubScreenEvent(xcEvent* ev) {
 void scenarioHubScreenRefresh(xcScreen*) {
     const PageFlow& flow = pageFlow();
     const HubTarget targets[] = {
-        {kHubMap, flow.mapEditor != nullptr},         {kHubWorld, flow.worldPage != nullptr},
-        {kHubSides, flow.sidesPage != nullptr},       {kHubItems, flow.scenarioItems != nullptr},
+        {kHubMap, flow.mapEditor != nullptr},           {kHubWorld, flow.worldPage != nullptr},
+        {kHubSides, flow.sidesPage != nullptr},         {kHubItems, flow.scenarioItems != nullptr},
         {kHubDiplomacy, flow.diplomacyPage != nullptr}, {kHubIntro, flow.introText != nullptr},
     };
     for (const HubTarget& t : targets) xSetCtrlState(t.button, gStandard || !t.filled ? 2 : 0);

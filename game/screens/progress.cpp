@@ -106,10 +106,8 @@ void openProgressScreen(const char* caption) {
 }
 
 void beginProgress(const char* caption) {
-    if (gProgressOpener)
-        gProgressOpener(caption);
-    else
-        openProgressScreen(caption);
+    if (gProgressOpener) gProgressOpener(caption);
+    else openProgressScreen(caption);
 }
 
 void setProgressOpener(ProgressOpenerFn opener) { gProgressOpener = opener; }

@@ -50,10 +50,8 @@ uint16_t textEntryScreenEvent(xcEvent* ev) {
             }
             return 0;
         case xEV_HELP:
-            if (gEntryHelp)
-                gEntryHelp(*ev);
-            else
-                showControlHelp(*ev);
+            if (gEntryHelp) gEntryHelp(*ev);
+            else showControlHelp(*ev);
             return 0;
         default: return 0;
     }
@@ -152,8 +150,8 @@ const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const ch
     if (defaultText) std::strncpy(gResult, defaultText, kTextEntryMax);
     gEntryHelp = help;
     // No notify callback: the frame is drawn here, once.
-    if (xScreenStack.xOpenPopup(layout, textEntryScreenEvent, textEntryScreenRefresh, screenCursor, nullptr,
-                                nullptr, -1, -1, -1, 0) != 0)
+    if (xScreenStack.xOpenPopup(layout, textEntryScreenEvent, textEntryScreenRefresh, screenCursor, nullptr, nullptr,
+                                -1, -1, -1, 0) != 0)
         return nullptr;
     xScreenStack.xDrawPopupFrame();
     if (title) xSetCtrlText(kTitle, title);

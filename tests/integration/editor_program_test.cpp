@@ -67,8 +67,9 @@ TEST(EditorPaths, TheScenarioSetterKeepsItsNameOnARefusal) {
         bool taken;
         const char* after;
     } const cases[] = {
-        {"NINECHARS", false, "EIGHTCHR"}, {"..", false, "EIGHTCHR"},  {"A\\B", false, "EIGHTCHR"},
-        {"C:", false, "EIGHTCHR"},        {"A/B", false, "EIGHTCHR"}, {nullptr, false, "EIGHTCHR"},
+        {"NINECHARS", false, "EIGHTCHR"}, {"..", false, "EIGHTCHR"},
+        {"A\\B", false, "EIGHTCHR"},      {"C:", false, "EIGHTCHR"},
+        {"A/B", false, "EIGHTCHR"},       {nullptr, false, "EIGHTCHR"},
         {"north", true, "north"},         {"", true, ""},
     };
     for (const Case& c : cases) {
