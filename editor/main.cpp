@@ -15,9 +15,9 @@ int main() {
     }
     if (auto* h = plat::headless()) h->scriptedHost().setCloseWhenScriptEnds(true);
     xProgramHooks hooks;
-    hooks.initProgram = initProgram;
-    hooks.openProgram = openProgram;
-    hooks.exitProgram = exitProgram;
+    hooks.initProgram = editor::initProgram;
+    hooks.openProgram = editor::openProgram;
+    hooks.exitProgram = editor::exitProgram;
     xShellApp.xRun("thn3ed", hooks);
     if (xShellApp.initFailed) return 1;
     if (xShellView.openFailure) {

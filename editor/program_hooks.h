@@ -1,9 +1,21 @@
-// The editor's program hooks, called by the shell: initProgram before the
-// window exists, openProgram on the first timer tick, exitProgram at the end.
+// The editor's program hooks, called by the shell in this order: initProgram
+// before the window exists, openProgram on the first timer tick, exitProgram
+// at the end; and the quit query the editor registers with the engine.
 #pragma once
+#include <cstdint>
 
-// Non-zero to go on.
+namespace editor {
+
+// Sets the display to 640 x 480 whatever SCREEN.INI asked (its colour depth
+// stays); always 1.
 int initProgram();
-// 0 when the editor is open; otherwise the failed step.
+// 0 when the editor is open on its main menu; otherwise the failed step for
+// the start-up error box: the engine's open status, 4 when the cursor types
+// cannot be made, or the main menu's screen status (36 to 39).
 int openProgram();
+// Frees the editor's text table.
 void exitProgram();
+// The quit query: the editor always agrees.
+int canCloseEditor();
+
+}  // namespace editor

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/gfx/display.h"
 #include "engine/gfx/draw_target.h"
+#include "engine/gfx/screen_coords.h"
 
 namespace {
 int32_t g_drawColour = 0;
@@ -19,6 +21,22 @@ void xPutPixelIn(int32_t bmapId, int32_t x, int32_t y, int32_t colour) {
 }
 
 void xPutPixel(int32_t x, int32_t y, int32_t colour) { xPutPixelIn(0, x, y, colour); }
+
+int32_t xGetPixel(int32_t bmapId, int32_t x, int32_t y) {
+    if (bmapId != 0) {
+        xcBmap* b = xBmapList.xFind(bmapId);
+        if (!b || b->xLoad() != 0 || !b->surface) return 0;
+        if (x < 0 || y < 0 || x >= b->width || y >= b->height) return 0;
+        return b->surface[size_t(y) * size_t(b->pitch) + size_t(x)];
+    }
+    xLocalToAbs(x, y);
+    // A read, not a write: the screen mutex keeps the frame still, and
+    // nothing is marked changed.
+    std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
+    const uint8_t* px = xDisplay.xPixels();
+    if (!px || x < 0 || y < 0 || x >= xDisplay.width || y >= xDisplay.height) return 0;
+    return px[size_t(y) * size_t(xDisplay.pitch) + size_t(x)];
+}
 
 void xDrawLineIn(int32_t bmapId, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
     // Ordered left to right, so a line and its reverse plot the same pixels.

@@ -9,6 +9,11 @@ int32_t xGetDrawColour();
 
 void xPutPixelIn(int32_t bmapId, int32_t x, int32_t y, int32_t colour);
 void xPutPixel(int32_t x, int32_t y, int32_t colour);
+// The palette index of one pixel: of a bitmap by id (loaded first), or, for
+// id 0, of the screen at local coordinates of the current screen. 0 when the
+// bitmap is unknown or cannot load, the display is closed or the pixel lies
+// outside. Our cursor is an overlay, so the screen holds no cursor pixels.
+int32_t xGetPixel(int32_t bmapId, int32_t x, int32_t y);
 // Both end points included.
 void xDrawLineIn(int32_t bmapId, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
 void xDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);

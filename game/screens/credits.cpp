@@ -1,5 +1,6 @@
 // The credits (text_viewers.h): DATA\CREDITS.TXT, a line at a time, each
 // drawn into a strip and faded in through seven darker copies of it.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,7 @@ struct CreditsRun {
     xcBmap heading;
     uint8_t darken[256] = {};
     int left = 0, top = 0, line = 0;
+    bool anyCase = false;
 
     CreditsRun() {
         for (xcBmap& s : strips) {
@@ -96,7 +98,9 @@ struct CreditsRun {
         char buf[256];
         while (f.xReadLine(buf, 255) >= 0) {
             if (std::strlen(buf) < 3) continue;
-            const std::string code(buf, 3);
+            std::string code(buf, 3);
+            if (anyCase)
+                for (char& c : code) c = char(toupper(static_cast<unsigned char>(c)));
             const char* t = buf + 3;
             if (code == "#E:") {
                 wait(10);
@@ -152,11 +156,16 @@ void showCredits() {
         openNoticeScreen(title.c_str(), xTextTable.xGetText(kCrNoticeText, 2));
         return;
     }
-    xcLineFile f("DATA\\CREDITS.TXT", xFILE_READ, 0, 256);
-    if (!f.xOpen("DATA\\CREDITS.TXT", xFILE_READ, 0)) return;
+    runCreditsFile("DATA\\CREDITS.TXT", false);
+}
+
+void runCreditsFile(const char* file, bool prefixesAnyCase) {
+    xcLineFile f(file, xFILE_READ, 0, 256);
+    if (!f.xOpen(file, xFILE_READ, 0)) return;
     xSetCursorTracking(0);
     {
         CreditsRun credits;
+        credits.anyCase = prefixesAnyCase;
         credits.run(f);
     }
     xSetCursorTracking(1);

@@ -18,6 +18,7 @@ ProgressState gProgress;
 // asked for while something lay over it.
 uint32_t gPopup = 0;
 bool gCloseWhenUncovered = false;
+ProgressOpenerFn gProgressOpener = nullptr;
 
 bool onStack() { return gPopup != 0 && xScreenStack.xPopupOpen(gPopup); }
 
@@ -40,6 +41,7 @@ void forget() {
     gProgress.open = false;
     gPopup = 0;
     gCloseWhenUncovered = false;
+    gProgressOpener = nullptr;
 }
 
 uint16_t progressScreenEvent(xcEvent* ev) {
@@ -69,16 +71,19 @@ void progressScreenNotify(int32_t code) {
 }
 
 void progressScreenDraw(int32_t id, int32_t x, int32_t y, int32_t) {
-    if (id != kBar) return;
+    if (id == kBar) drawProgressBar(gProgress.percent, x, y);
+}
+
+}  // namespace
+
+void drawProgressBar(int percent, int32_t x, int32_t y) {
     xcBmap* bar = xBmapList.xFind(kProgressBarBitmap);
     if (!bar) return;
-    const int filled = progressBarFilled(gProgress.percent);
+    const int filled = progressBarFilled(percent);
     if (filled > 0) xTransScr(bar, 0, kProgressBarHeight, filled, kProgressBarHeight, x, y);
     if (filled < kProgressBarWidth)
         xTransScr(bar, filled, 0, kProgressBarWidth - filled, kProgressBarHeight, x + filled, y);
 }
-
-}  // namespace
 
 int progressBarFilled(int percent) { return std::clamp(percent * kProgressBarWidth / 100, 0, kProgressBarWidth); }
 
@@ -100,7 +105,12 @@ void openProgressScreen(const char* caption) {
     xScreenStack.xRedrawDirty();
 }
 
-void beginProgress(const char* caption) { openProgressScreen(caption); }
+void beginProgress(const char* caption) {
+    if (gProgressOpener) gProgressOpener(caption);
+    else openProgressScreen(caption);
+}
+
+void setProgressOpener(ProgressOpenerFn opener) { gProgressOpener = opener; }
 
 void setProgress(const char* text, int percent) {
     if (!mayUpdate()) return;
@@ -139,4 +149,5 @@ void resetProgress() {
     gProgress = ProgressState{};
     gPopup = 0;
     gCloseWhenUncovered = false;
+    gProgressOpener = nullptr;
 }

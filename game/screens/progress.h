@@ -12,6 +12,7 @@
 // Without the resource file (tests of the loader alone) no popup opens; the
 // record below still follows what the screen would show.
 #pragma once
+#include <cstdint>
 #include <string>
 
 inline constexpr int kProgressLayout = 47;
@@ -31,8 +32,12 @@ struct ProgressState {
 
 // Opens the progress screen with a caption, at 0 percent.
 void openProgressScreen(const char* caption);
-// What the loaders call: openProgressScreen.
+// What the loaders call: openProgressScreen, or the program's own progress
+// box when it has set one (the editor's).
 void beginProgress(const char* caption);
+using ProgressOpenerFn = void (*)(const char* caption);
+// Null gives the game's progress screen back.
+void setProgressOpener(ProgressOpenerFn opener);
 // A non-null text replaces the step line; a percent of 0 or more replaces
 // the percent (-1 keeps it); one idle step.
 void setProgress(const char* text, int percent);
@@ -43,6 +48,8 @@ void closeProgressScreen();
 
 // How many of the bar's 300 pixels show full at a percent.
 int progressBarFilled(int percent);
+// The bar at a percent, from bitmap 109, at local (x, y) of the top screen.
+void drawProgressBar(int percent, int32_t x, int32_t y);
 
 const ProgressState& progressState();
 void resetProgress();

@@ -27,6 +27,7 @@ namespace {
 enum : int32_t { kTitle = 1, kCaption1 = 2, kEntry = 3, kCaption2 = 4, kOk = 5, kCancel = 6 };
 
 char gResult[kTextEntryMax + 1];
+TextEntryHelpFn gEntryHelp = nullptr;
 
 void textEntryScreenRefresh(xcScreen*) {
     for (int32_t id : {kEntry, kOk, kCancel}) xSetCtrlState(id, 0);
@@ -48,7 +49,10 @@ uint16_t textEntryScreenEvent(xcEvent* ev) {
                 return xMODAL_CLOSED;
             }
             return 0;
-        case xEV_HELP: showControlHelp(*ev); return 0;
+        case xEV_HELP:
+            if (gEntryHelp) gEntryHelp(*ev);
+            else showControlHelp(*ev);
+            return 0;
         default: return 0;
     }
 }
@@ -137,11 +141,17 @@ uint16_t messageEntryScreenEvent(xcEvent* ev) {
 
 const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
                                 int maxLength) {
+    return openTextEntryScreenOn(kTextEntryLayout, nullptr, title, caption1, caption2, defaultText, maxLength);
+}
+
+const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
+                                  const char* caption2, const char* defaultText, int maxLength) {
     std::memset(gResult, 0, sizeof gResult);
     if (defaultText) std::strncpy(gResult, defaultText, kTextEntryMax);
+    gEntryHelp = help;
     // No notify callback: the frame is drawn here, once.
-    if (xScreenStack.xOpenPopup(kTextEntryLayout, textEntryScreenEvent, textEntryScreenRefresh, screenCursor, nullptr,
-                                nullptr, -1, -1, -1, 0) != 0)
+    if (xScreenStack.xOpenPopup(layout, textEntryScreenEvent, textEntryScreenRefresh, screenCursor, nullptr, nullptr,
+                                -1, -1, -1, 0) != 0)
         return nullptr;
     xScreenStack.xDrawPopupFrame();
     if (title) xSetCtrlText(kTitle, title);

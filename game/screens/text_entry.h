@@ -7,6 +7,9 @@
 // key command: a line of up to 63 characters typed straight into a label,
 // sent as a chat line on Enter.
 #pragma once
+#include <cstdint>
+
+#include "engine/core/event.h"
 
 inline constexpr int kTextEntryLayout = 4;
 inline constexpr int kMessageEntryLayout = 115;
@@ -24,6 +27,12 @@ inline constexpr int kMessageLineFont = 3;
 // turn's time running out) or when the program quits meanwhile.
 const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
                                 int maxLength);
+
+// The same on another layout with the text entry's controls (the editor's
+// popup 2), whose help requests go to `help` (null: the game's message box).
+using TextEntryHelpFn = void (*)(const xcEvent& ev);
+const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
+                                  const char* caption2, const char* defaultText, int maxLength);
 
 // Opens the message line, empty, and returns at once.
 void openMessageEntryScreen();

@@ -36,6 +36,11 @@ uint16_t openScenarioInfoScreen();
 uint16_t openAboutScreen();
 // The whole credits sequence; returns when it has ended.
 void showCredits();
+// The credits of a line file (folder kind 0), the game's or the editor's:
+// nothing when it does not open; a file without "#E:" ends at its end.
+// `prefixesAnyCase` compares the lines' three-character codes without
+// regard to case.
+void runCreditsFile(const char* file, bool prefixesAnyCase);
 
 // The picture the picture viewer shows for a text file on a page.
 const char* pictureTextPicture(const char* file, int folderKind, int page);

@@ -106,16 +106,15 @@ void checkFrames(const ProgramKit& p, const std::map<int32_t, Size>& sizes, Diag
     }
 }
 
-// The game creates its cursor types from the sheet when it opens and does
-// not open without them.
+// Both programs create their cursor types from the sheet when they open and
+// do not open without them.
 void checkCursorSheet(const ProgramKit& p, const std::map<int32_t, Size>& sizes, Diag& diag) {
-    if (std::string(p.program.dir) != "thn3") return;
     bool listed = false;
     for (const auto& b : p.res.bitmaps) listed = listed || b.id() == kCursorSheetBitmap;
     Origin at{p.program.resName};
     std::string what = bitmapName(kCursorSheetBitmap) + ", the cursor sheet,";
     if (!listed) {
-        diag.error(at, what + " is not in the bitmap list; the game does not open without it");
+        diag.error(at, what + " is not in the bitmap list; the program does not open without it");
         return;
     }
     auto it = sizes.find(kCursorSheetBitmap);

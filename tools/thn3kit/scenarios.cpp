@@ -975,6 +975,7 @@ struct GameTextFile {
 };
 const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
                                        {"CREDITS.TXT", "DATA\\CREDITS.TXT"},
+                                       {"EDCREDITS.TXT", "EDDATA\\CREDITS.TXT"},
                                        {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
                                        {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
 
@@ -987,7 +988,17 @@ bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<
             ok = false;
             continue;
         }
-        splitLines(text, out[f.target]);
+        std::vector<std::string>& lines = out[f.target];
+        splitLines(text, lines);
+        // Credits end on their "#E:" line; past the file's end they would
+        // simply stop, without the closing pause.
+        if (std::string(f.target).find("CREDITS") != std::string::npos) {
+            while (!lines.empty() && lines.back().empty()) lines.pop_back();
+            if (lines.empty() || strncasecmp(lines.back().c_str(), "#E:", 3) != 0) {
+                diag.error(Origin{path}, "the credits do not end with an \"#E:\" line");
+                ok = false;
+            }
+        }
     }
     return ok;
 }

@@ -1,0 +1,217 @@
+#include "editor/boxes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "editor/screen_common.h"
+#include "engine/core/text_table.h"
+#include "engine/core/timer.h"
+#include "engine/gfx/bmap.h"
+#include "engine/tavr.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "game/screens/progress.h"
+#include "game/screens/screen_common.h"
+#include "game/screens/text_entry.h"
+#include "game/state/text_format.h"
+
+namespace editor {
+namespace {
+
+// ---- help (popup 1) ----------------------------------------------------------
+
+enum : int32_t { kHelpTitle = 1, kHelpText = 2 };
+
+uint16_t editorHelpEvent(xcEvent* ev) {
+    switch (ev->type) {
+        case xEV_KEY:
+        case xEV_RIGHT_RELEASED:
+        case xEV_LEFT_OUTSIDE:
+        case xEV_RIGHT_OUTSIDE: xScreenStack.xClosePopup(); break;
+        default: break;
+    }
+    return 0;
+}
+
+void editorRedrawOnly(xcScreen*) { xScreenStack.xRedrawDirty(); }
+
+// ---- notice (popup 4) --------------------------------------------------------
+
+enum : int32_t { kNoticeFirst = 1, kNoticeSecond = 2, kNoticeOk = 3, kNoticeAlone = 4 };
+
+uint16_t editorNoticeEvent(xcEvent* ev) {
+    if (ev->type == xEV_KEY && ev->id == 19) {
+        xSaveScreenShot();
+        return 0;
+    }
+    // A press outside (not its release) closes it; the shell posts the
+    // button's state as the event's id.
+    const bool closes = (ev->type == xEV_ACTIVATED && ev->id == kNoticeOk) || ev->type == xEV_KEY ||
+                        ((ev->type == xEV_LEFT_OUTSIDE || ev->type == xEV_RIGHT_OUTSIDE) && ev->id != 0);
+    if (!closes) return 0;
+    xScreenStack.xClosePopup();
+    return xMODAL_ACCEPT;
+}
+
+void editorNoticeRefresh(xcScreen*) {
+    xSetCtrlState(kNoticeOk, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+// ---- question (popup 3) ------------------------------------------------------
+
+enum : int32_t { kQuestionTitle = 1, kQuestionYes = 2, kQuestionNo = 3, kQuestionFirstLine = 4 };
+
+struct QuestionState {
+    EditorAnswerFn callback = nullptr;
+    bool callOnNo = false;
+    bool modal = false;
+};
+QuestionState gQuestion;
+
+uint16_t editorQuestionEvent(xcEvent* ev) {
+    if (ev->type == xEV_ACTIVATED && (ev->id == kQuestionYes || ev->id == kQuestionNo)) {
+        const bool yes = ev->id == kQuestionYes;
+        const QuestionState q = gQuestion;
+        // The box goes first, so that what the answer opens lies where it was.
+        xScreenStack.xClosePopup();
+        if (q.modal) return yes ? xMODAL_ACCEPT : xMODAL_CLOSED;
+        if (q.callback && (yes || q.callOnNo)) q.callback(yes ? 1 : 0);
+        return 0;
+    }
+    editorScreenStep(*ev, false);
+    return 0;
+}
+
+void editorQuestionRefresh(xcScreen*) {
+    xSetCtrlState(kQuestionYes, 0);
+    xSetCtrlState(kQuestionNo, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+// ---- progress (popup 15) -----------------------------------------------------
+
+enum : int32_t { kProgressCaption = 1, kProgressPercent = 2, kProgressSecond = 3, kProgressBar = 4 };
+
+int16_t gPercent = 0;
+
+bool progressOnTop() { return xScreenStack.xGetScreenId() == popupScreen(kProgressPopup); }
+
+void fillEditorProgress() {
+    if (!progressOnTop()) return;
+    xFormatCtrlText(kProgressPercent, "%d %%", int(gPercent));
+    xMarkCtrlDirty(kProgressBar);
+    xScreenStack.xRedrawDirty();
+}
+
+uint16_t editorProgressScreenEvent(xcEvent* ev) {
+    if (ev->type == xEV_KEY && ev->id == 19) xSaveScreenShot();
+    return 0;
+}
+
+void editorProgressScreenDraw(int32_t id, int32_t x, int32_t y, int32_t) {
+    if (id == kProgressBar) drawProgressBar(gPercent, x, y);
+}
+
+char gEditorAnswer[kTextEntryMax + 1];
+
+}  // namespace
+
+uint16_t openEditorHelpScreen(const char* title, const char* text, int32_t x, int32_t y) {
+    const uint16_t r = openScreenPopup(kHelpPopup, editorHelpEvent, editorRedrawOnly, editorScreenCursor,
+                                       editorScreenNotify, nullptr, x, y);
+    if (r != 0) return r;
+    xSetCtrlText(kHelpTitle, title ? title : "");
+    xSetCtrlText(kHelpText, text ? text : "");
+    refreshAndRedrawTop();
+    return 0;
+}
+
+void showEditorNotice(const char* firstText, const char* secondText, int32_t milliseconds, int32_t timerArgument) {
+    if (xScreenStack.xOpenPopup(kNoticePopup, editorNoticeEvent, editorNoticeRefresh, editorScreenCursor,
+                                editorScreenNotify, nullptr, -1, -1, -1, 0) != 0)
+        return;
+    if (secondText) {
+        xSetCtrlText(kNoticeFirst, firstText ? firstText : "");
+        xSetCtrlText(kNoticeSecond, secondText);
+    } else {
+        xSetCtrlText(kNoticeAlone, firstText ? firstText : "");
+    }
+    refreshAndRedrawTop();
+    if (milliseconds < 1) {
+        xTavr.xMessageLoop();
+        return;
+    }
+    const uint32_t popup = xScreenStack.xTopPopupToken();
+    // The timer's finest whole unit that keeps long notices in range: 10 ms.
+    const int32_t steps = std::min<int32_t>((milliseconds + 9) / 10, 32767);
+    xTimer.xWait(int16_t(steps), 2, timerArgument);
+    if (xScreenStack.xTopPopupToken() == popup && popup != 0) xScreenStack.xClosePopup();
+}
+
+const char* askEditorText(const char* title, const char* prompt, const char* thirdText, const char* initialText,
+                          int maxLength) {
+    const char* typed = openTextEntryScreenOn(
+        kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText, initialText,
+        maxLength);
+    if (!typed) return nullptr;
+    std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);
+    return gEditorAnswer;
+}
+
+int askEditorQuestion(const char* title, const char* line1, const char* line2, const char* line3, const char* line4,
+                      EditorAnswerFn callback, bool callOnNo, bool modal) {
+    if (xScreenStack.xOpenPopup(kQuestionPopup, editorQuestionEvent, editorQuestionRefresh, editorScreenCursor,
+                                editorScreenNotify, nullptr, -1, -1, -1, 0) != 0)
+        return modal ? int16_t(xMODAL_CLOSED) : 0;
+    // Stored once the box is open: one that did not open answers nothing.
+    gQuestion = QuestionState{callback, callOnNo, modal};
+    xSetCtrlText(kQuestionTitle, title ? title : "");
+    const char* lines[] = {line1, line2, line3, line4};
+    for (int i = 0; i < 4; ++i)
+        if (lines[i]) xSetCtrlText(kQuestionFirstLine + i, lines[i]);
+    refreshAndRedrawTop();
+    if (!modal) return 0;
+    const int result = int16_t(xTavr.xMessageLoop());
+    const int answer = result == int16_t(xMODAL_ACCEPT) ? -2 : -3;
+    if (callback && (answer == -2 || callOnNo)) callback(answer == -2 ? 1 : 0);
+    return answer;
+}
+
+void openEditorProgressScreen(const char* caption) {
+    gPercent = 0;
+    if (xScreenStack.xOpenPopup(kProgressPopup, editorProgressScreenEvent, editorRedrawOnly, editorScreenCursor,
+                                editorScreenNotify, editorProgressScreenDraw, -1, -1, -1, 0) != 0)
+        return;
+    if (caption) xSetCtrlText(kProgressCaption, caption);
+    fillEditorProgress();
+    refreshAndRedrawTop();
+}
+
+void setEditorProgress(const char* secondCaption, int percent) {
+    if (percent >= 0) gPercent = int16_t(percent);
+    if (secondCaption && progressOnTop()) xSetCtrlText(kProgressSecond, secondCaption);
+    fillEditorProgress();
+}
+
+void addEditorProgress(int delta) {
+    gPercent = int16_t(gPercent + delta);
+    fillEditorProgress();
+}
+
+int editorProgress() { return gPercent; }
+
+void reportEditorFileNotWritten(const char* file) {
+    const std::string first = formatTextFields(xTextTable.xGetText(150, 0), {file ? file : ""});
+    const std::string second = formatTextFields(xTextTable.xGetText(150, 1), {file ? file : ""});
+    showEditorNotice(first.c_str(), second.c_str(), 0, 0);
+}
+
+void resetEditorBoxes() {
+    gQuestion = QuestionState{};
+    gPercent = 0;
+    gEditorAnswer[0] = 0;
+}
+
+}  // namespace editor

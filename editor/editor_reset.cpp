@@ -1,0 +1,23 @@
+#include "editor/editor_reset.h"
+
+#include "editor/boxes.h"
+#include "editor/editor_paths.h"
+#include "editor/package_export_list.h"
+#include "editor/page_flow.h"
+#include "editor/scenario_hub.h"
+#include "editor/scenario_list.h"
+#include "game/screens/progress.h"
+
+namespace editor {
+
+void resetEditorGlobals() {
+    resetEditorBoxes();
+    resetEditorPaths();
+    resetPackageExportList();
+    resetPageFlow();
+    resetScenarioHub();
+    resetScenarioList();
+    setProgressOpener(nullptr);
+}
+
+}  // namespace editor

@@ -1,0 +1,37 @@
+// The rows of the editor's scenario lists (the scenario list, popup 8, and
+// the package export list, popup 27): one per SCENARIO.DAT found under
+// SCENARIO\, its folder name from the header's offset 44 and its scenario
+// name from offset 56.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace editor {
+
+inline constexpr size_t kScenarioHeaderSize = 376;
+
+#pragma pack(push, 1)
+struct ScenarioRow {
+    char folder[9];  // at most 8 characters, ended
+    char name[32];   // ended
+};
+#pragma pack(pop)
+static_assert(sizeof(ScenarioRow) == 41);
+
+// The row of a header's bytes (`size` of them read, the rest taken as
+// zero). False, and no row, when the folder name is not ended within 9
+// bytes, is empty or is not plain: such a name would make every
+// SCENARIO\<name>\ path of the editor leave the scenario's folder.
+bool scenarioRowFromHeader(const uint8_t* bytes, size_t size, ScenarioRow& row);
+
+// Every readable header found by the nested search for "SCENARIO.DA*"
+// under SCENARIO\, sorted by scenario name without regard to case; equal
+// names keep the search's order.
+std::vector<ScenarioRow> readScenarioRows();
+
+// List control `listId` of the top screen emptied and given one line per
+// row, the scenario name, 42 characters a line.
+void showScenarioRows(int32_t listId, const std::vector<ScenarioRow>& rows);
+
+}  // namespace editor

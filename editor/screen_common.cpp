@@ -1,0 +1,47 @@
+#include "editor/screen_common.h"
+
+#include "editor/boxes.h"
+#include "engine/gfx/bmap.h"
+#include "engine/tavr.h"
+#include "engine/ui/control.h"
+#include "engine/ui/screen_stack.h"
+#include "game/screens/screen_cursor.h"
+
+namespace editor {
+
+bool editorScreenStep(const xcEvent& ev, bool page) {
+    if (ev.type == xEV_KEY && ev.id == 19) {
+        xSaveScreenShot();
+        return true;
+    }
+    if (page && ev.type == xEV_KEY && ev.id == 24) {
+        xTavr.xMinimize();
+        return true;
+    }
+    if (ev.type == xEV_HELP) {
+        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(ev.id));
+        if (!c) return true;
+        char title[32] = {}, text[64] = {};
+        c->xGetHelpText(title, text);
+        if (title[0] || text[0]) openEditorHelpScreen(title, text, ev.x, ev.y);
+        return true;
+    }
+    return false;
+}
+
+void editorScreenNotify(int32_t code) {
+    if (code == xNOTIFY_LOADED) {
+        xScreenStack.xDrawPopupFrame();
+    } else if (code == xNOTIFY_UNCOVERED) {
+        refreshAndRedrawTop();
+    }
+}
+
+void editorScreenCursor(int32_t x, int32_t y, int32_t modifiers) { screenCursor(x, y, modifiers); }
+
+void refreshAndRedrawTop() {
+    xScreenStack.xRefresh();
+    xScreenStack.xRedrawDirty();
+}
+
+}  // namespace editor
