@@ -220,7 +220,12 @@ struct ScreenPresenter final : GamePresenter {
         return ::openVictoryScreen(record, result);
     }
     void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
-    void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
+    // A city that changed hands shows its new owner's mark on the strategic
+    // map at once, whatever mode it shows.
+    void refreshAfterCityChange(int city) override {
+        runCityChangeHooks(city);
+        if (mainStrategicMap().isSetUp()) refreshStrategicMap();
+    }
     void closeStackScreenIfChanged(int side) override { ::closeStackDialogIfChanged(side); }
 
     // The tip box keeps the once-only rule itself: a tip it does not show
