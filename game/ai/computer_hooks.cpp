@@ -4,12 +4,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/ai/ai_utilities.h"
 #include "game/ai/city_links.h"
 #include "game/ai/computer_turn.h"
 #include "game/ai/hatred.h"
+#include "game/ai/planned_moves.h"
+#include "game/ai/stacks.h"
 #include "game/ai/situation.h"
+#include "game/state/army_table.h"
 #include "game/state/computer_turn_state.h"
 
 #include "game/state/game_record.h"
@@ -45,6 +49,57 @@ void clearAiDebugLines() {
 
 const char* aiDebugLine(int n) { return n >= 0 && n < kAiDebugLines ? gDebugLines[n] : ""; }
 
+namespace {
+
+std::string nameOf(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+// Debug phase 5: whether each of the side's ten stack-task slots is in use.
+void traceActiveStacks() {
+    const AiSideRecord& ai = g.AiSide[computerTurnState().aiSide];
+    int v[kStackTasks];
+    for (int i = 0; i < kStackTasks; ++i) v[i] = (ai.stackTask[i].flags & kSlotInUse) ? 1 : 0;
+    setAiDebugLine(0, "Active Stacks %d %d %d %d %d %d %d %d %d %d", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                   v[8], v[9]);
+}
+
+// Debug phase 6: every stack-task slot in use, its leader, its place and
+// nearest city, and its armies, as far as the thirty lines go.
+void traceCurrentStacks() {
+    const AiSideRecord& ai = g.AiSide[computerTurnState().aiSide];
+    int inUse = 0;
+    for (const StackTask& t : ai.stackTask) inUse += (t.flags & kSlotInUse) != 0;
+    int line = 0;
+    setAiDebugLine(line++, "Current Stack %d Events", inUse);
+    for (int i = 0; i < kStackTasks; ++i) {
+        const StackTask& t = ai.stackTask[i];
+        const int leader = t.army[0];
+        if (!(t.flags & kSlotInUse) || leader <= 0 || leader >= g.nArmy || leader >= kArmySlots) continue;
+        const ArmyRecord& a = g.Army[leader];
+        setAiDebugLine(line++, "Current Stack [%d]", i);
+        if (a.isHero() && a.heroIndex() < kHeroes) {
+            const HeroRecord& h = g.Hero[a.heroIndex()];
+            setAiDebugLine(line++, "Hero Stack [%d] hero %d '%s' max move %d level %d", i, leader,
+                           nameOf(h.name, sizeof h.name).c_str(), t.maxMove, t.heroLevel);
+        } else {
+            const ArmyTypeRecord* type = armyTypeOf(a);
+            setAiDebugLine(line++, "Non Hero Stack [%d] leader %d '%s' max move %d level %d", i, leader,
+                           type ? nameOf(type->name, sizeof type->name).c_str() : "", t.maxMove, t.heroLevel);
+        }
+        const int city = a.x >= 0 ? aiFindNearestCity(a.x, a.y, false, 0) : -1;
+        const bool known = city >= 0 && city < g.nCity && city < kCities;
+        setAiDebugLine(line++, "Position (%d, %d) Closest City %2d [%-20s]", a.x, a.y, city,
+                       known ? nameOf(g.City[city].name, sizeof g.City[city].name).c_str() : "");
+        for (int k = 0; k < 8; ++k) {
+            const int id = t.army[k];
+            if (id <= 0 || id >= g.nArmy || id >= kArmySlots || !g.Army[id].inUse()) continue;
+            const ArmyTypeRecord* type = armyTypeOf(g.Army[id]);
+            setAiDebugLine(line++, "Stack Army %d, %s", id, type ? nameOf(type->name, sizeof type->name).c_str() : "");
+        }
+    }
+}
+
+}  // namespace
+
 void runAiDebugPhase(int key) {
     int phase = key - 137;
     if (phase >= 10) ++phase;
@@ -73,7 +128,15 @@ void runAiDebugPhase(int key) {
                        h[5], h[6], h[7]);
         break;
     }
-    case 3: case 4: case 5: case 6: case 7: case 9: case 12: break;  // their planning and task names come later
+    case 3:
+        moveComputerArmies(0);
+        moveComputerArmies(1);
+        break;
+    case 4: doNewStackProcedures(); break;
+    case 5: traceActiveStacks(); break;
+    case 6: traceCurrentStacks(); break;
+    case 12: traceCityTasks(); break;
+    case 7: case 9: break;
     case 11: clearAiDebugLines(); break;
     default:
         setAiDebugLine(0, "In AI Routines keystroke %d", key);

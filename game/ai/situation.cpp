@@ -1,7 +1,10 @@
 #include "game/ai/situation.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "game/ai/attacks.h"
 #include "game/ai/computer_hooks.h"
 #include "game/state/army_table.h"
 #include "game/state/computer_turn_state.h"
@@ -74,4 +77,62 @@ void updateCityTaskAges(int age) {
             raise(ai.cityAge[k]);
         }
     }
+}
+
+namespace {
+
+std::string cityNameOf(int city) {
+    if (city < 0 || city >= g.nCity || city >= kCities) return "";
+    return std::string(g.City[city].name, strnlen(g.City[city].name, sizeof g.City[city].name));
+}
+
+const char* cityTaskName(int task) {
+    if (task >= kCityTaskAttack && task <= kCityTaskAttackLast) return "ATTACK";
+    if (task >= kCityTaskActive && task <= kCityTaskActiveLast) return "ACTIVE";
+    switch (task) {
+    case 0: return "NONE";
+    case kTaskNew: return "NEW";
+    case kCityTaskSearch: return "SEARCH";
+    case kCityTaskNeutral: return "NEUTRAL";
+    default: return "WAIT";
+    }
+}
+
+}  // namespace
+
+void traceCityTasks() {
+    const int side = computerTurnState().aiSide;
+    if (side < 0 || side >= kSides) return;
+    clearAiDebugLines();
+    updateCityTaskAges(0);
+    const AiSideRecord& ai = g.AiSide[side];
+    const int cities = std::clamp<int>(g.nCity, 0, kCities);
+    int attack = 0, neutral = 0, search = 0, active = 0;
+    for (int c = 0; c < cities; ++c) {
+        if (g.City[c].owner != side || g.City[c].status == 0) continue;
+        const int task = ai.cityTask[c];
+        attack += task >= kCityTaskAttack && task <= kCityTaskAttackLast;
+        neutral += task == kCityTaskNeutral;
+        search += task == kCityTaskSearch;
+        active += task >= kCityTaskActive && task <= kCityTaskActiveLast;
+    }
+    int line = 0;
+    setAiDebugLine(line++, "Attack %d, Neutral %d, Search %d Active %d", attack, neutral, search, active);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int c = 0; c < cities; ++c) {
+            if (g.City[c].owner != side || g.City[c].status == 0) continue;
+            const int task = ai.cityTask[c];
+            const bool attacking = task >= kCityTaskAttack && task <= kCityTaskAttackLast;
+            if (attacking != (pass == 0)) continue;
+            const std::string name = cityNameOf(c);
+            if (!attacking) {
+                setAiDebugLine(line++, "**STATUS** %d city %s [ %s ]", c, name.c_str(), cityTaskName(task));
+                continue;
+            }
+            const int target = ai.cityTarget[c];
+            const bool known = target < cities;
+            setAiDebugLine(line++, "**STATUS** %d city %s [ %s ] -> %d %s [%d (%d, %d)] Count %d", c, name.c_str(),
+                           cityTaskName(task), target, cityNameOf(target).c_str(), known ? g.City[target].owner : -1,
+                           known ? g.City[target].x : -1, known ? g.City[target].y : -1, ai.cityTurnsLeft[c]);
+        }
 }

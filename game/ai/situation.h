@@ -10,3 +10,8 @@ void evaluateSituation(int summary);
 // had a task) and lose their task and age; a new city gets task 1 (new) and
 // age 0; with `age` every other city of the side grows one turn older.
 void updateCityTaskAges(int age);
+// The city task trace (debug phase 12): the lines cleared, the tasks brought
+// in line (no ageing), then "Attack %d, Neutral %d, Search %d Active %d", a
+// "**STATUS**" line for each attacking city with its target and turns left,
+// then one for every other city of the side.
+void traceCityTasks();

@@ -96,9 +96,9 @@ int autoplayLastTurn();
 // Off, with nothing recorded (tests, the reset of the game's globals).
 void resetAutoplay();
 
-// The new-game set-up under the harness (the set-up stand-in calls it in
-// place of the command line's values): the options, side and limit
-// messages, then PlayerReady.
+// The new-game set-up under the harness (the set-up page calls it in place
+// of the command line's values): the options, side and limit messages, then
+// PlayerReady.
 void sendAutoplaySetup();
 // The fast settings of a game under the harness; the main game screen calls
 // it (through its opened hook) before the turn loop first runs.

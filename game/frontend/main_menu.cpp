@@ -29,6 +29,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/notice.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/sound_cues.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -155,6 +156,7 @@ uint16_t menuEvent(xcEvent* ev) {
             }
         case xEV_KEY:
             if (ev->id == 17) playerQuits();
+            else if (ev->id == 18) openRulesScreen();
             else if (ev->id == 19) xSaveScreenShot();
             else if (ev->id == 24 && playerCount() < 2) xTavr.xMinimize();
             return 0;

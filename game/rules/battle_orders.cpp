@@ -40,6 +40,7 @@ namespace {
 constexpr int kReservedText = 250;
 constexpr int kNoStackText = 249;
 constexpr int kBattleReservation = 2;
+constexpr int kMainMapOverlay = 22;  // the strategic map's mode on the main screen
 // City bytes +218..+221.
 constexpr int kCityVectorByte = 0;     // bit 0 vectoring, bit 1 blocked
 constexpr int kCityOptionA = 1;
@@ -218,6 +219,15 @@ void clearMoveStep() {
     for (PendingBattle& p : battleState().pending) p.pending = 0;
 }
 
+namespace {
+// On the main game screen the view goes to a battle the turn's view mode
+// shows to this machine's player.
+void showBattleOnMap(int side, int x, int y) {
+    if (x < 0 || y < 0 || presenter().topScreenNumber() != kMainGameScreen) return;
+    presenter().showActionOnMap(side, x, y);
+}
+}  // namespace
+
 void fightPendingBattle(int side, int x, int y, uint16_t seed) {
     if (!validSide(side)) return;
     PendingBattle& p = battleState().pending[side];
@@ -247,7 +257,9 @@ void fightPendingBattle(int side, int x, int y, uint16_t seed) {
         openBattleScreen(side);
         return;
     }
-    showActionOnMap(side);
+    // The other machines see the battle on their maps.
+    presenter().redrawStrategicMap(kMainMapOverlay, -1);
+    showBattleOnMap(side, x, y);
     if (battleDoneSentHere(side)) sendBattleDone(side);
 }
 
@@ -261,7 +273,7 @@ void msgBattleDone(int side) {
         battleState().reserved[side] = 0;
     }
     if (side == g.currentSide) battleState().battleFlag = 0;
-    showActionOnMap(side);
+    showBattleOnMap(side, p.x, p.y);
     if (gStackSelection[side].leader != 0) presenter().redrawStatusPanel(false);
     refreshScreen();
 }

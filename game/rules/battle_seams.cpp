@@ -5,6 +5,7 @@
 #include "game/rules/battle_finish.h"
 #include "game/rules/medals.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/surrender_conditions.h"
 #include "game/state/game_presenter.h"
 
 std::vector<std::string>* gBattleSeamLog = nullptr;
@@ -31,7 +32,10 @@ void closeStackScreenIfChanged(int side) {
     note("closeStackScreenIfChanged");
     presenter().closeStackScreenIfChanged(side);
 }
-void markCitySurrenderTaken(int, int) { note("markCitySurrenderTaken"); }
+void markCitySurrenderTaken(int city, int side) {
+    note("markCitySurrenderTaken");
+    markSurrenderCityTaken(city, side);
+}
 void openBattleScreen(int side) {
     note("openBattleScreen");
     // Without a battle screen the battle's finish runs at once.

@@ -62,6 +62,8 @@ namespace {
 
 constexpr int kHintSearchBit = 0x20;
 constexpr int kHintFightBit = 0x40;
+constexpr int kMoveSoundCue = 11;  // the leader's own movement sound
+constexpr int kShipSoundCue = 12;  // the sound of a stack at sea
 
 MoveAnimationHook gAnimationHook = nullptr;
 int gSpeedOverride = -1;
@@ -224,7 +226,10 @@ void applyMove(const MoveStep& st) {
                 lowest = std::min(lowest, a.movesLeft());
             }
             if (lowest < 100) sel.lowestMovesLeft = int16_t(lowest);
-            if (isCurrentHumanSide(side)) presenter().playSoundCue(landing == 1 ? 12 : 11, 0);
+            if (isCurrentHumanSide(side)) {
+                presenter().stopSoundCue(kMoveSoundCue);
+                presenter().playSoundCue(landing == 1 ? kShipSoundCue : kMoveSoundCue, sel.leader);
+            }
         }
     }
     // 7: a square with an effect.
@@ -376,6 +381,10 @@ int executeStackMove(int side) {
     s.waitValue = 0;
     s.firstArmed = s.secondArmed = false;
     sendRequestStackMove(side);
+    // The player who moves hears the leader's movement sound, looping,
+    // until the move's wait is over.
+    const bool heard = isCurrentHumanSide(side) && sidePlayedBy(side, ownPlayer());
+    if (heard) presenter().playSoundCue(kMoveSoundCue, sel.leader);
     if (ownPlayer() != 0) {
         s.firstDeadline = xGetMs() + kMoveFirstDeadlineMs;
         s.firstArmed = true;
@@ -396,13 +405,14 @@ int executeStackMove(int side) {
             sendRequestCancelMove(side, 0);
             w.waiting = false;
             w.waitValue = 0;
-            abortMoveAll();
+            presenter().abortMoveAll(0);
         }
     }
     MoveState& w = ms();
     w.waiting = false;
     closeMoveWaitScreen();
     w.firstArmed = w.secondArmed = false;
+    if (heard) presenter().stopSoundCue(kMoveSoundCue);
     if (usableArmy(sel.hero)) checkQuestEvent(5, sel.hero, g.Army[sel.hero].x, g.Army[sel.hero].y, 0, 0);
     offerMoveHints(side);
     return w.waitValue;

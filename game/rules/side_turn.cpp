@@ -200,8 +200,8 @@ void startSideTurn(int stage) {
             checkQuestEvent(kQuestEventTurnStart, 0, -1, -1, 0, 1);
             isQuestDue(s);
         }
-        clearTimedStatusMessages();
-        if (isHuman) clearSideNotices();
+        presenter().clearStatusMessages();
+        if (isHuman) presenter().clearSideNotices();
         markLedArmies();
         clearMoveUndo();
         computeSideIncome();
@@ -261,7 +261,7 @@ void startSideTurn(int stage) {
     if (stage < 30 && checkHeroOffer(s)) {
         openHireHeroScreen();
         if (isHuman) {
-            playMusicCue(3, -1, 1);
+            presenter().playMusic(3, -1, 1);
             gMusicChosen = true;
             return;
         }
@@ -273,11 +273,11 @@ void startSideTurn(int stage) {
     }
     if (stage <= 60) {
         if (findNextHeroLevel(s)) {
-            playMusicCue(isHuman ? 8 : 2, 0, isHuman ? 1 : 0);
+            presenter().playMusic(isHuman ? 8 : 2, 0, isHuman ? 1 : 0);
             openHeroLevelScreen();
             if (isHuman) return;
         } else if (!gMusicChosen) {
-            playMusicCue(isHuman ? 1 : 2, 0, isHuman ? 1 : 0);
+            presenter().playMusic(isHuman ? 1 : 2, 0, isHuman ? 1 : 0);
         }
     }
     if (stage < 80 && rollItemOffer(s)) {

@@ -304,7 +304,7 @@ void selectStack(int side, int armyId, bool show, bool /*scroll*/, bool pickUp, 
         }
     if (stranded) {
         if (inMove) {
-            abortMoveAll();
+            presenter().abortMoveAll(0);
             return;
         }
         if (side == g.currentSide || side == g.viewingSide) {
@@ -312,7 +312,7 @@ void selectStack(int side, int armyId, bool show, bool /*scroll*/, bool pickUp, 
             presenter().playSoundCue(kStrandedCue, 0);
         }
         presenter().addEventMessage(kStrandedEvent, side, stranded, "", x, y);
-        abortMoveAll();
+        presenter().abortMoveAll(0);
         return;
     }
 
@@ -396,7 +396,8 @@ void msgSelectNextStack(int side) {
     int next = findNextStack(side, false);
     if (next) selectStack(side, next, true, false, true, false);
     if (side == g.currentSide && presenter().topScreenNumber() == kMainGameScreen) presenter().redrawStatusPanel(true);
-    showActionOnMap(side);
+    if (const int leader = gStackSelection[side].leader; usable(leader) && onMap(army(leader)))
+        presenter().showActionOnMap(side, army(leader).x, army(leader).y);
     refreshScreen();
 }
 

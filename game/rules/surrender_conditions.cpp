@@ -74,6 +74,7 @@ void readIt(xcLineFile* file) {
     xLog(0, "readIt: entry\n");
     SurrenderConditions& s = g.surrender;
     s = SurrenderConditions{};
+    g.surrenderTaken = 0;
     s.rule = kDiplomatic;
     setText(s.offerText, tableText(kOfferText));
     setText(s.refusalText, tableText(kRefusalText));
@@ -113,4 +114,18 @@ void loadSurrenderConditions() {
         return;
     }
     readIt(nullptr);
+}
+
+void markSurrenderCityTaken(int city, int side) {
+    if (city < 0 || side < 0 || side >= kSides) return;
+    const SurrenderConditions& s = g.surrender;
+    for (int i = 0; i < s.cityCount && i < 8; ++i)
+        if (s.city[i] == city) g.surrenderTaken = uint8_t(g.surrenderTaken | 1 << i);
+}
+
+bool surrenderCityTaken(int entry, int side) {
+    const SurrenderConditions& s = g.surrender;
+    if (entry < 0 || entry >= s.cityCount || entry >= 8 || !(g.surrenderTaken & 1 << entry)) return false;
+    const int city = s.city[entry];
+    return city >= 0 && city < g.nCity && city < kCities && g.City[city].owner == side;
 }

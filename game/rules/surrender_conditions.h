@@ -22,3 +22,9 @@ void loadSurrenderConditions();
 // The defaults (rule 1, no cities, no sides, texts 288 and 289), then the
 // file's conditions over them; null: the defaults alone.
 void readIt(xcLineFile* file);
+
+// A battle gave `city` to `side`: each entry of the city list that names it
+// is marked met (g.surrenderTaken), on every machine alike.
+void markSurrenderCityTaken(int city, int side);
+// Entry `entry` of the city list was taken in battle and `side` holds it.
+bool surrenderCityTaken(int entry, int side);

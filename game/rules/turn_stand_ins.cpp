@@ -148,11 +148,6 @@ void appendTurnHistory() {
     note("appendTurnHistory");
     if (!appendHistoryRecord()) xLog(0, "history: %s could not be written\n", kHistoryFile);
 }
-void abortMoveAll() { note("abortMoveAll"); }
-void clearSideNotices() {}
-void clearTimedStatusMessages() {}
-void playMusicCue(int, int, int) { note("playMusicCue"); }
-void showActionOnMap(int) {}
 // The turn's start ends with the screen taking the new side's state: the
 // main screen's controls follow whose turn it is.
 void refreshScreen() { presenter().refreshTopScreen(); }

@@ -87,11 +87,6 @@ bool isQuestDue(int side);
 void resolveDiplomacyProposals(int side);
 // The turn's history record (appendHistoryRecord, history.h).
 void appendTurnHistory();
-void abortMoveAll();
-void clearSideNotices();
-void clearTimedStatusMessages();
-void playMusicCue(int cue, int variant, int flag);
-void showActionOnMap(int side);
 void refreshScreen();
 
 

@@ -68,8 +68,8 @@ void fillRows() {
         xSetCtrlText(kStateLabel + r, state.c_str());
         xSetCtrlText(kTheirLabel + r, theirs.c_str());
         xSetCtrlText(kOwnLabel + r, own.c_str());
-        // A row without a side shows nothing; the side summary is still to
-        // come.
+        // A row without a side shows nothing; a row's side summary stays
+        // disabled.
         for (int base : {kPeace, kNeutral, kWar, kWithdraw, kAgree, kGold, kSummary}) {
             if (used) xShowCtrl(base + r);
             else xHideCtrl(base + r);

@@ -7,8 +7,8 @@
 // dialog cannot open. Opening dialog 85 clears the current side's changed
 // flag. Its buttons send DiplomacyState (405) for the current side; the
 // dialog shows the table again whenever a message changes it
-// (`refreshDiplomacyDialogs`). Sending gold and the side summary are not
-// offered yet: their buttons stay disabled.
+// (`refreshDiplomacyDialogs`). A row's Gold opens the send-gold screen for
+// its side; the side summary buttons stay disabled.
 #pragma once
 #include <cstdint>
 

@@ -11,6 +11,8 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/command_menu.h"
+#include "game/screens/hero_reports.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/options_summary.h"
 #include "game/screens/preferences_dialog.h"
@@ -184,10 +186,10 @@ bool helpEntryLit(int32_t hotArea, const HelpMenuState& s) {
 bool gameEntryUsable(int32_t hotArea) {
     const bool campaign = g.campaignFlag != 0;
     switch (hotArea) {
-    case kGmDescription: return true;
+    case kGmDescription: case kGmArmyTypes: case kGmHeroTypes: case kGmItems: return true;
     case kGmCampaignStep: case kGmCampaign: return campaign;
     case kGmIntro: return hasIntroText();
-    default: return false;  // the reports, the item list and player control are to come
+    default: return false;  // player control is to come
     }
 }
 
@@ -221,6 +223,9 @@ void runGameMenuEntry(int32_t hotArea) {
     if (!gameEntryUsable(hotArea)) return;
     switch (hotArea) {
     case kGmDescription: openScenarioInfoScreen(); break;
+    case kGmArmyTypes: openArmyTypesReportScreen(); break;
+    case kGmHeroTypes: openHeroTypesReportScreen(); break;
+    case kGmItems: openItemListScreen(); break;
     case kGmCampaignStep: openCampaignStepText(); break;
     case kGmIntro: openIntroTextViewer(0); break;
     case kGmCampaign: openCampaignIntroText(false); break;

@@ -9,11 +9,11 @@
 // click that opened it does nothing (the popup arms on the first pointer
 // move or release); afterwards a release on a usable command runs it and
 // one elsewhere closes the popup, as does any key but Ctrl+S. The commands
-// open their screens through the opener table, so each stays disabled while
-// its screen is not built: 2 city information (an own city) or the offer of
-// a site with an open offer, 3 the city screen and 6 the vectoring overview
-// (an own city; 6 with two cities or more), 4 the ruin report (a ruin), 5
-// the site information (a site); all need the turn order unlocked.
+// open their screens through the opener table and are usable where they
+// apply: 2 city information (an own city) or the offer of a site with an
+// open offer, 3 the city screen and 6 the vectoring overview (an own city;
+// 6 with two cities or more), 4 the ruin report (a ruin), 5 the site
+// information (a site); all need the turn order unlocked.
 #pragma once
 #include <cstdint>
 

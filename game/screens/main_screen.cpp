@@ -4,6 +4,7 @@
 #include "game/screens/battle_odds.h"
 #include "game/screens/army_purchase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +78,7 @@ constexpr int kStrategicMode = 22;
 constexpr int kCommandCellBitmap = 59;
 constexpr int kTurnIndicatorBitmap = 135;
 constexpr int kDiplomacyBitmap = 136;
+constexpr uint8_t kOptionDiplomacy = 0x08;  // option byte 7
 constexpr int kSideSheetBitmap = 7;
 constexpr int kLostArmiesText = 322;
 constexpr int kQuitText = 327;
@@ -463,6 +465,14 @@ void drawPlayerEndMarks(int bitmap, int x, int y) {
     }
 }
 
+void drawDiplomacyMark(int bitmap, int x, int y) {
+    const int side = g.currentSide;
+    if (!(g.Options.byte[7] & kOptionDiplomacy) || side < 0 || side >= kSides || !g.Side[side].playing) return;
+    const int n = std::clamp<int>(g.Diplomacy[side].changed, 0, sheet::kDiplomacyMarks - 1);
+    const sheet::Rect r = sheet::diplomacyMark(n);
+    frameCanvas(bitmap).copy(kDiplomacyBitmap, r.x, r.y, r.w, r.h, x, y);
+}
+
 void paintMainFrame(int bitmap, int x, int y) {
     const Layout& l = layout();
     FrameCanvas& canvas = frameCanvas(bitmap);
@@ -472,7 +482,7 @@ void paintMainFrame(int bitmap, int x, int y) {
     canvas.copy(l.frameLeft, 0, 0, 36, l.sideH, x, y + 84);
     canvas.copy(l.frameRight, 0, 0, 36, l.sideH, x + l.rightX, y + 84);
     canvas.copy(l.frameBottom, 0, 0, l.frameW, 40, x, y + l.bottomY);
-    (void)kDiplomacyBitmap;  // the diplomacy mark comes with diplomacy
+    drawDiplomacyMark(bitmap, x + l.diplomacyX, y + l.diplomacyY);
     drawTurnIndicator(bitmap, x + l.indicatorX, y + 23);
     TurnOrder::draw(x + l.stripX, y + l.stripY, bitmap);
     drawTurnInfo(gInfoFlags, nullptr, bitmap, x + l.infoX, y + l.infoY);

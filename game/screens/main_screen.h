@@ -63,6 +63,9 @@ void drawTurnIndicator(int bitmap, int x, int y);
 // Keeps the flags and text (null: the clock text) and draws the line.
 void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y);
 void drawPlayerEndMarks(int bitmap, int x, int y);
+// The current side's diplomacy mark (frame 1 of bitmap 136 while a relation
+// toward it changed unseen, else frame 0), with the diplomacy option on.
+void drawDiplomacyMark(int bitmap, int x, int y);
 // The quit and the abandon, asked in the question box; a player who does
 // not host a network game cannot abandon it (a status line says so).
 void askQuitProgram();

@@ -1,8 +1,9 @@
 // The map command popup (popup 79, screen 79), command cell 2 of the main
 // screen: the side's cities, razing, the reports of the map and the
 // arrangement of the cities' armies. The city entries are disabled while
-// the turn order is locked or the current side holds no city; an entry
-// whose screen is not built yet is disabled too.
+// the turn order is locked or the current side holds no city; razing needs
+// the stack commands' raze, the ruin and site reports a ruin or a site on
+// the map. Each entry opens its screen through the opener table.
 #pragma once
 #include <cstdint>
 

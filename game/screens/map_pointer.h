@@ -8,8 +8,8 @@
 // host (SelectStack 327, SetStackDestination 330, the attack order, the
 // relations of an attack after its question) and the stack panel, so every
 // machine applies a choice in one order; it moves the map itself. The
-// screens it opens come from the screen table (screen_openers.h): a code
-// whose screen is not built yet does nothing. The map-drag and
+// screens it opens come from the screen table (screen_openers.h), which
+// holds an opener for every screen a code names. The map-drag and
 // destination-drag flags live here from the press that starts them until
 // the main screen's release clears them.
 //

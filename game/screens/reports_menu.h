@@ -1,7 +1,7 @@
 // The reports menu (popup 59) and the hero command menu (popup 35): menus
 // at the pointer whose entries open the reports and the hero screens. An
 // entry is lit under the pointer, light when it can be chosen and grey when
-// not; an entry whose screen is still to come stays grey.
+// not (by the game's state: a hero selected, a ruin to search, a quest).
 //
 // Contract: the release of the press that opened a menu chooses nothing
 // (the shared command-menu rule); the highlight follows the pointer from

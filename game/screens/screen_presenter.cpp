@@ -126,12 +126,16 @@ struct ScreenPresenter final : GamePresenter {
         return true;
     }
     void abortMoveAll(int keep) override { ::abortMoveAll(keep); }
+    void showActionOnMap(int side, int x, int y) override { ::showActionOnMap(side, x, y, false); }
 
     void addEventMessage(int kind, int side, int second, const char* text, int x, int y) override {
         ::addEventMessage(kind, side, second, text, x, y);
     }
     void addStatusMessage(const char* text, int tenths) override { ::addStatusMessage(text, tenths); }
+    void clearStatusMessages() override { ::clearStatusMessages(); }
+    void clearSideNotices() override { ::resetSideStatusMessages(); }
     void playSoundCue(int cue, int argument) override { ::playSoundCue(cue, argument); }
+    void stopSoundCue(int cue) override { ::stopSoundCue(cue); }
     void playMusic(int situation, int variant, int force) override { ::playMusic(situation, variant, force); }
     void stopMusic() override { ::stopMusic(); }
     void fadePictureColours() override { ::fadePictureColours(); }
@@ -221,7 +225,12 @@ struct ScreenPresenter final : GamePresenter {
         return ::openVictoryScreen(record, result);
     }
     void refreshAfterSquareChange(int x, int y, int winner) override { runSquareChangeHooks(x, y, winner); }
-    void refreshAfterCityChange(int city) override { runCityChangeHooks(city); }
+    // A city that changed hands shows its new owner's mark on the strategic
+    // map at once, whatever mode it shows.
+    void refreshAfterCityChange(int city) override {
+        runCityChangeHooks(city);
+        if (mainStrategicMap().isSetUp()) refreshStrategicMap();
+    }
     void closeStackScreenIfChanged(int side) override { ::closeStackDialogIfChanged(side); }
 
     // The tip box keeps the once-only rule itself: a tip it does not show

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/media_record.h"
 #include "engine/media/digi.h"
 #include "engine/media/media.h"
@@ -119,6 +120,7 @@ void playMusic(int situation, int variant, int force) {
     if (gMusicId != 0 && gMusicId != id && gOutput->isPlaying(gMusicId)) gOutput->stop(gMusicId);
     gOutput->play(id);
     gMusicId = id;
+    xLog(0, "music: situation %d plays media %d\n", situation, int(id));
 }
 
 void stopMusic() {

@@ -25,7 +25,8 @@ void setMediaOutput(MediaOutput* output);
 
 // Plays the music of a situation (0..9) unless the entry playing is that
 // situation's and force is 0. A negative variant lets the local generator
-// choose where a situation has several pieces.
+// choose where a situation has several pieces. A piece that starts is
+// logged ("music: situation S plays media ID").
 void playMusic(int situation, int variant, int force);
 // Stops the current music when it plays, and forgets it.
 void stopMusic();

@@ -25,7 +25,6 @@ constexpr int kFirstSlotControl = 5;
 constexpr int kMinMovesForMoveAll = 6;
 
 bool gAbort = false;
-bool gOwnSelection = false;  // move-all's own select request is being applied
 
 int panelSide() { return g.currentSide >= 0 && g.currentSide < kSides ? g.currentSide : -1; }
 
@@ -69,7 +68,6 @@ bool slotClickSelects(int x, int y) { return y >= 37 && (x < 20 || x > 28); }
 void resetStackPanel() {
     gShownStack = ShownStack{};
     gAbort = false;
-    gOwnSelection = false;
 }
 
 void fillShownStack(int side) {
@@ -161,7 +159,7 @@ void hideStackSlots() {
 }
 
 void abortMoveAll(int keep) {
-    if (keep || gOwnSelection) return;
+    if (keep) return;
     gAbort = true;
 }
 
@@ -205,15 +203,13 @@ void moveAllStacks() {
         const ArmyRecord& a = g.Army[army];
         if (a.x < 0 || a.movesLeft() < kMinMovesForMoveAll || a.destX < 0 || a.destY < 0) continue;
         if (sel.leader != army) {
-            // Wait (bounded) until this selection has been applied; the
-            // selection's own abort does not count.
-            gOwnSelection = true;
+            // Wait (bounded) until this selection has been applied; a
+            // stack found stranded there stops the sequence.
             sendRequestSelectStack(side, army);
             const uint32_t deadline = xGetMs() + kMoveAllSelectWaitMs;
             while (sel.leader != army && armyUsable(army, side) && !gAbort && !xQuitPending() &&
                    int32_t(xGetMs() - deadline) < 0)
                 xPumpMessage(0);
-            gOwnSelection = false;
             if (gAbort || xQuitPending()) break;
             if (!armyUsable(army, side) || sel.leader != army) continue;  // deleted, or never selected
         }

@@ -38,7 +38,7 @@ void hideStackSlots();
 
 // Moves every stack of the current side that has a destination.
 void moveAllStacks();
-// Stops move-all unless `keep`; move-all's own selections never stop it.
+// Stops a running move-all unless `keep` (a stranded stack, a move given up).
 void abortMoveAll(int keep);
 // Sends the current side's selected stack to the vectoring target of the
 // city it stands in (VectorStackByCity), unless that city's vectoring is

@@ -16,8 +16,16 @@ constexpr GameViewLayout kLayouts[] = {
 
 ViewRect gStatusArea;
 
-// The main screen's strategic-map callback draws nothing yet.
-void onStrategicChange(int, int, int, int, int, int, int) {}
+constexpr int kChangeMarkColour = 15;  // the overview's mark colour
+
+// The main screen's decoration over a changed part of the overview (the
+// squares a side has just explored): a one-pixel frame around it in the
+// overview's mark colour, cut at the picture's edges, until the next whole
+// redraw. A redraw of the whole picture is left undecorated.
+void onStrategicChange(int bitmap, int, int, int rx, int ry, int rw, int rh) {
+    if (rw <= 0 || rh <= 0) return;
+    strategicSurface().rect(bitmap, rx - 1, ry - 1, rw + 2, rh + 2, kChangeMarkColour);
+}
 
 }  // namespace
 

@@ -66,13 +66,22 @@ struct GamePresenter {
     virtual bool endDestinationDrag() { return false; }
     // The stack panel's move-all stops unless `keep`.
     virtual void abortMoveAll(int keep) { (void)keep; }
+    // An action of `side` at (x, y): the main view centres there when the
+    // turn's view mode shows that side's actions to this machine's player.
+    virtual void showActionOnMap(int side, int x, int y) { (void)side, (void)x, (void)y; }
 
     // Messages and sound.
     virtual void addEventMessage(int kind, int side, int second, const char* text, int x, int y) {
         (void)kind, (void)side, (void)second, (void)text, (void)x, (void)y;
     }
     virtual void addStatusMessage(const char* text, int tenths) { (void)text, (void)tenths; }
+    // The status line's four timed lines, and its eight per-side notices,
+    // emptied.
+    virtual void clearStatusMessages() {}
+    virtual void clearSideNotices() {}
     virtual void playSoundCue(int cue, int argument) { (void)cue, (void)argument; }
+    // Stops the lasting sound a cue started (0, 10, or 11: the army sound).
+    virtual void stopSoundCue(int cue) { (void)cue; }
     // A hero of the viewed side took an item where its stack stopped: the
     // status line names it.
     virtual void showItemPickedUp(int army, int item) { (void)army, (void)item; }

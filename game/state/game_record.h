@@ -94,7 +94,7 @@ struct GameRecord {
     char scenarioName[12];
     int16_t itemCounter;      // picks the random item of a spell
     uint8_t manaShortfall;    // this turn's spell upkeep was not covered
-    uint8_t scenarioSpare;
+    uint8_t surrenderTaken;   // bit i: the city of surrender list entry i was taken in battle
 
     EmailGameRecord EmailGame;
     char Password[kSides][16];  // each byte inverted; first byte 0: none
@@ -243,7 +243,7 @@ static_assert(offsetof(GameRecord, miscFlags) == 171050);
 static_assert(offsetof(GameRecord, miscValue) == 171054);
 static_assert(offsetof(GameRecord, itemCounter) == 171068);
 static_assert(offsetof(GameRecord, manaShortfall) == 171070);
-static_assert(offsetof(GameRecord, scenarioSpare) == 171071);
+static_assert(offsetof(GameRecord, surrenderTaken) == 171071);
 static_assert(offsetof(GameRecord, surrenderPending) == 172788);
 static_assert(offsetof(GameRecord, surrenderSide) == 172789);
 static_assert(offsetof(GameRecord, surrenderShown) == 172791);

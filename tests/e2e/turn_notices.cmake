@@ -1,7 +1,8 @@
 # The turn banner and the gold summary on the real program: thn3 -a
 # -s"TWINFEN" headless with seeded dice at 640, 800 and 1024 wide. The
 # banner (screen 14) comes first; Ctrl+S keeps it, a key dismisses it and
-# the side's turn starts (the city screen of turn 1 is settled away); a press
+# the side's turn starts with its music (the log's music line; the city
+# screen of turn 1 is settled away); a press
 # on the main screen's control 21 opens the gold summary (screen 97), which
 # Ctrl+S keeps too; at 640 a key closes it, the relations dialog's Gold
 # opens the send-gold screen (86), kept as well. Kept as
@@ -42,6 +43,10 @@ foreach(size "640 480" "800 600" "1024 768")
   endif()
   if(NOT out MATCHES "turn 1: side [0-7] starts")
     message(FATAL_ERROR "thn3 at ${width} wide logged no turn start")
+  endif()
+  # The human side's turn starts its music (situation 1).
+  if(NOT out MATCHES "music: situation 1 plays media [0-9]+")
+    message(FATAL_ERROR "thn3 at ${width} wide started no music at the turn's start")
   endif()
   keep_screenshots(${WORK}/game "the banner and the gold summary at ${width} wide" ${shots})
 endforeach()

@@ -16,6 +16,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/surrender_conditions.h"
 #include "tests/game/battle_fixture.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Outcome {
     std::array<uint64_t, kMachines> digest{};
     std::array<std::vector<uint8_t>, kMachines> result;
     std::array<int, kMachines> standing{};
+    std::array<bool, kMachines> surrenderMet{};  // list entry 0, for the attacker
 };
 
 class BattleMachines : public BattleWorld {
@@ -44,6 +46,10 @@ protected:
         select(kAttacker, {unit(0, 2, 2, 5, 2), unit(0, 2, 2, 4, 2), h});
         unit(1, 3, 2, 5, 2);
         unit(1, 3, 2, 4, 3);
+        snapshot();
+    }
+    // The world every machine starts from: the one the test has set up.
+    void snapshot() {
         rebuildMapOwnership();
         world = std::make_unique<GameRecord>(g);
         header = gMapHeader;
@@ -117,6 +123,7 @@ protected:
             out.result[k].assign(bytes, bytes + sizeof r);
             out.digest[k] = computeStateDigest();
             out.standing[k] = standing(battleState().record[kAttacker], false);
+            out.surrenderMet[k] = surrenderCityTaken(0, kAttacker);
             if (k == 1) {
                 EXPECT_EQ(battleState().battleDone, 1);
                 EXPECT_EQ(battleState().outcome, r.outcome);
@@ -155,6 +162,22 @@ TEST_F(BattleMachines, EveryMachineFightsTheSameBattle) {
         differs = std::memcmp(first->events, other->events, sizeof first->events) != 0;
     }
     EXPECT_TRUE(differs);
+}
+
+TEST_F(BattleMachines, ACityOfTheSurrenderListTakenReadsMetOnEveryMachine) {
+    // The defenders hold the listed city with two weak armies and lose it.
+    const int city = addCity(3, 2, kDefender);
+    for (int a = 1; a < g.nArmy; ++a)
+        if (g.Army[a].inUse() && g.Army[a].owner() == kDefender) g.Army[a].setStrength(1), g.Army[a].setHits(1);
+    g.surrender.cityCount = 1;
+    g.surrender.city[0] = int16_t(city);
+    snapshot();
+    const Outcome o = run(1000, -1);
+    for (int k = 0; k < kMachines; ++k) {
+        EXPECT_EQ(o.standing[k], 0) << k;
+        EXPECT_TRUE(o.surrenderMet[k]) << k;
+        EXPECT_EQ(o.digest[k], o.digest[0]) << k;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // takes the nearest standing city, whoever holds it, as its home city.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/ai/computer_hooks.h"
 #include "game/ai/computer_turn.h"
+#include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
 #include "tests/game/planning_world.h"
 
@@ -68,6 +72,46 @@ TEST_F(HomeCities, DebugPhasesAssignHomesExceptTheSituationSummary) {
     EXPECT_EQ(g.Army[a].aiCity, 55);
     runAiDebugPhase(140);  // phase 3
     EXPECT_EQ(g.Army[a].aiCity, city);
+}
+
+TEST_F(HomeCities, DebugPhasesFiveSixAndTwelveWriteTheirTraceLines) {
+    // Two cities of the side, one attacking the other side's city, and one
+    // stack-task slot led by an army of the side.
+    const int attacker = addCity(1, 1, kAi);
+    const int quiet = addCity(6, 6, kAi);
+    const int target = addCity(12, 1, 0);
+    AiSideRecord& ai = g.AiSide[kAi];
+    ai.cityTask[attacker] = 11;
+    ai.cityTarget[attacker] = uint8_t(target);
+    ai.cityTurnsLeft[attacker] = 7;
+    ai.cityTask[quiet] = 3;
+    const int leader = ours(3, 2);
+    ai.stackTask[2].flags = 1;
+    ai.stackTask[2].army[0] = int16_t(leader);
+    ai.stackTask[2].maxMove = 12;
+    computerTurnState().cityLinksBuilt = 1;
+    std::vector<std::string> lines;
+    gAiDebugLines = &lines;
+    struct Case {
+        int key;
+        std::vector<std::string> starts;  // the first words of each line, in order
+    } const cases[] = {
+        {142, {"Active Stacks 0 0 1 0 0 0 0 0 0 0"}},
+        {143, {"Current Stack 1 Events", "Current Stack [2]", "Non Hero Stack [2] leader", "Position (3, 2) Closest City",
+               "Stack Army"}},
+        {148, {"Attack 1, Neutral 1, Search 0 Active 0", "**STATUS** 0 city", "**STATUS** 1 city"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        lines.clear();
+        runAiDebugPhase(c.key);
+        ASSERT_EQ(lines.size(), c.starts.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.starts[i], 0), 0u) << lines[i];
+    }
+    EXPECT_NE(lines[1].find("[ ATTACK ] -> 2"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("Count 7"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("[ NEUTRAL ]"), std::string::npos) << lines[2];
+    gAiDebugLines = nullptr;
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "game/rules/path.h"
 #include "game/rules/session_events.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/screens/stack_panel.h"
 #include "game/state/army_updates.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
 #include "tests/game/world_fixture.h"
+#include "tests/support/recording_presenter.h"
 
 namespace {
 
@@ -309,6 +311,50 @@ TEST_F(Move, ExecuteWalksToTheDestinationThroughTheTimer) {
     EXPECT_EQ(executeStackMove(9), -1);
 }
 
+TEST_F(Move, TheMoversPlayerHearsTheLeadersSoundFromTheFirstStepToTheEnd) {
+    // Only the machine whose human side moves plays it; another machine,
+    // or a computer side, moves in silence.
+    struct Case {
+        const char* what;
+        int control, player;
+        bool heard;
+    } const cases[] = {
+        {"this machine's human side", kControlHuman, 0, true},
+        {"a computer side", 0, 0, false},
+        {"another machine's human side", kControlHuman, 1, false},
+    };
+    static Move* self;
+    self = this;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearArmies();
+        makeMap(8, 3);
+        g.Side[0].control = int16_t(c.control);
+        g.Side[0].netPlayer = uint8_t(c.player);
+        const int id = stack(0, 0, 0, 3, 0);
+        startSimultaneousMoveTimer();
+        testenv::RecordingPresenter shown;
+        shown.install();
+        // The sound starts before the host's first step and ends after the
+        // last one.
+        gMachine.pump = [] {
+            xTimer.xTick();
+            self->clock().advance(100);
+        };
+        shown.calls.clear();
+        EXPECT_EQ(executeStackMove(0), 1);
+        EXPECT_EQ(g.Army[id].x, 3);
+        const std::vector<int> played = c.heard ? std::vector<int>{11} : std::vector<int>{};
+        EXPECT_EQ(shown.soundCues, played);
+        EXPECT_EQ(shown.stoppedCues, played);
+        if (c.heard) {
+            EXPECT_EQ(shown.calls.front(), "playSoundCue");
+            EXPECT_EQ(shown.calls.back(), "stopSoundCue");
+        }
+        xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
+    }
+}
+
 TEST_F(Move, ClientWaitOpensTheWaitSeamThenGivesUp) {
     makeMap(8, 3);
     stack(0, 0, 0, 5, 0);
@@ -329,9 +375,18 @@ TEST_F(Move, ClientWaitOpensTheWaitSeamThenGivesUp) {
     EXPECT_LE(waited, 125200u);
     ASSERT_FALSE(log.empty());
     EXPECT_NE(std::find(log.begin(), log.end(), "openMoveWaitScreen"), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "abortMoveAll"), log.end());
     const xcNetSession& s = gameSession();
     EXPECT_EQ(s.sendRing[(s.sendIndex + 15) % 16].id, 332) << "RequestCancelMove went out last";
+
+    // The same give-up in a running move-all stops it: the second stack
+    // with a destination is never selected.
+    setStackDestination(0, 5, 0);
+    const int other = addArmy(0, 0, 2);
+    g.Army[other].setMovesLeft(12);
+    g.Army[other].destX = 5;
+    g.Army[other].destY = 2;
+    moveAllStacks();
+    EXPECT_EQ(s.sendRing[(s.sendIndex + 15) % 16].id, 332) << "no stack selected after the give-up";
 }
 
 TEST_F(Move, TheHostLeavingReleasesTheMoverWithMinusOne) {

@@ -23,6 +23,7 @@
 #include "game/state/special_modes.h"
 #include "game/state/start_city_moves.h"
 #include "game/screens/view_layout.h"
+#include "tests/game/strategic_surface_recorder.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/recording_pictures.h"
@@ -239,6 +240,20 @@ TEST_F(LoaderSteps, ViewsAreLaidOutByTheScreenWidth) {
         EXPECT_EQ(mainStrategicMap().rect(), c.strategic) << c.width;
         EXPECT_EQ(statusPanelArea(), c.status) << c.width;
     }
+}
+
+TEST_F(LoaderSteps, TheMainScreenFramesAChangedPartOfTheOverview) {
+    // A revealed area gets a one-pixel frame in the mark colour around it;
+    // a redraw of the whole picture gets none.
+    testenv::RecordingCanvas canvas;
+    ASSERT_TRUE(layoutGameViews(800));
+    testenv::RecordingSurface surface;
+    const StrategicMapChangeFn decorate = mainStrategicMap().changeCallback();
+    ASSERT_NE(decorate, nullptr);
+    decorate(40, 584, 20, -1, -1, -1, -1);
+    EXPECT_TRUE(surface.ops.empty());
+    decorate(40, 584, 20, 30, 44, 12, 9);
+    EXPECT_EQ(surface.ops, (std::vector<testenv::SurfaceOp>{{"rect 15", 40, 29, 43, 14, 11}}));
 }
 
 // ---- the special city ------------------------------------------------------------

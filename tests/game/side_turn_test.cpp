@@ -19,6 +19,8 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/sound_cues.h"
+#include "game/screens/status_line.h"
 #include "game/state/game_rules.h"
 #include "tests/game/world_fixture.h"
 
@@ -70,24 +72,27 @@ protected:
 
 TEST_F(SideTurn, EachResumeStageSkipsExactlyTheEarlierSteps) {
     // Every event is due; each resume stage must stop at its own step.
+    // The music a stage starts on its way: the game end's, the hire
+    // offer's, the level screen's, or none (situation 0).
     struct Case {
         int stage;
         const char* stop;
+        int music;
     } cases[] = {
-        {0, "openIntroTextScreen"},
-        {5, "openSurrenderOfferScreen"},
-        {10, "checkGameEnd"},
-        {20, "openHireHeroScreen"},
-        {30, "recheckQuestTarget"},
-        {38, "openMercenaryOfferScreen"},
-        {45, "openHeroLevelScreen"},
-        {60, "openHeroLevelScreen"},
-        {80, "openHandOverScreen"},
-        {100, "openGoldReceivedScreen"},
-        {150, "openGoldReceivedScreen"},
-        {200, "offerTurnTimeLimitChange"},
-        {400, "openCityScreen"},
-        {1000, "T_SELECT.TXT"},
+        {0, "openIntroTextScreen", 0},
+        {5, "openSurrenderOfferScreen", 0},
+        {10, "checkGameEnd", 4},
+        {20, "openHireHeroScreen", 3},
+        {30, "recheckQuestTarget", 0},
+        {38, "openMercenaryOfferScreen", 0},
+        {45, "openHeroLevelScreen", 8},
+        {60, "openHeroLevelScreen", 8},
+        {80, "openHandOverScreen", 0},
+        {100, "openGoldReceivedScreen", 0},
+        {150, "openGoldReceivedScreen", 0},
+        {200, "offerTurnTimeLimitChange", 0},
+        {400, "openCityScreen", 0},
+        {1000, "T_SELECT.TXT", 0},
     };
     const std::vector<std::string> order = {"openIntroTextScreen",      "openSurrenderOfferScreen", "checkGameEnd",
                                             "openHireHeroScreen",       "recheckQuestTarget",       "openMercenaryOfferScreen",
@@ -119,18 +124,40 @@ TEST_F(SideTurn, EachResumeStageSkipsExactlyTheEarlierSteps) {
         g.hintFlags[0] = 1;
         g.hintFlags[1] = g.hintFlags[2] = 0;
         calls.clear();
+        resetSoundCues();
         startSideTurn(c.stage);
-        // The last call but the music the hire offer starts.
-        std::vector<std::string> shown;
-        for (const std::string& n : calls)
-            if (n != "playMusicCue") shown.push_back(n);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), c.stop);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.stop);
+        EXPECT_EQ(currentMusicSituation(), c.music);
         // The bookkeeping runs only for a new turn.
         EXPECT_EQ(called("beginHeroLevelScan"), c.stage <= 0);
         // No event before the stage's own ran.
         auto own = std::find(order.begin(), order.end(), c.stop);
         for (auto e = order.begin(); e != own && e != order.end(); ++e) EXPECT_FALSE(called(*e)) << *e;
+    }
+}
+
+TEST_F(SideTurn, ATurnStartClearsTheStatusLinesAndStartsTheTurnsMusic) {
+    // A human side's start also empties the side notices; a computer
+    // side's leaves them for the player to read.
+    struct Case {
+        int side;
+        bool noticesCleared;
+        int music;
+    } const cases[] = {{0, true, 1}, {1, false, 2}};
+    gTurnStandIns.holdScreens = false;
+    setCurrentTurn(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        resetStatusLine();
+        resetSoundCues();
+        for (int i = 0; i < kStatusSlots; ++i) addStatusMessage(("line " + std::to_string(i)).c_str(), 600);
+        for (int s = 0; s < kSides; ++s) setSideStatusMessage(s, "a notice", 600);
+        gTurnOrder.currentSide = int16_t(c.side);
+        startSideTurn(0);
+        for (int i = 0; i < kStatusSlots; ++i) EXPECT_EQ(statusMessage(i), "") << i;
+        for (int s = 0; s < kSides; ++s) EXPECT_EQ(sideStatusMessage(s).empty(), c.noticesCleared) << s;
+        EXPECT_EQ(currentMusicSituation(), c.music);
     }
 }
 

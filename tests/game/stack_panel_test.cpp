@@ -10,6 +10,7 @@
 #include "engine/net/net_session.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
+#include "game/rules/stack_selection.h"
 #include "game/screens/stack_panel.h"
 #include "tests/game/world_fixture.h"
 
@@ -176,7 +177,6 @@ protected:
         gStackSelection[0].leader = int16_t(s.words[1]);
         gStackSelection[0].army[0] = int16_t(s.words[1]);
         gStackSelection[0].count = 1;
-        abortMoveAll(0);  // as the rules' selection does; move-all's own is no abort
     }
     static const std::vector<Sent>& requests() { return g_sent; }
 };
@@ -236,6 +236,20 @@ TEST_F(MoveAll, AnAbortFromOutsideStopsTheSequence) {
 }  // namespace
 
 namespace {
+
+TEST_F(MoveAll, AStackFoundStrandedWhenSelectedStopsTheSequence) {
+    // The highest stack stands on water without a ship: selecting it loses
+    // it, and move-all goes no further.
+    paint(g.Army[a[3]].x, g.Army[a[3]].y, g.Army[a[3]].x, g.Army[a[3]].y, testenv::kWater);
+    g_onSend = [](const Sent& s) {
+        if (s.id == 327) msgSelectStack(s.words[0], s.words[1]);  // the rules' own selection
+        else hostSelects(s);
+    };
+    moveAllStacks();
+    EXPECT_EQ(requests(), (std::vector<Sent>{{327, {0, a[3]}}}));
+    EXPECT_FALSE(g.Army[a[3]].inUse());
+    EXPECT_TRUE(g.Army[a[2]].inUse());
+}
 
 TEST_F(MoveAll, ASelectionNeverAppliedEndsItsWaitAndTheSequenceGoesOn) {
     g.Army[a[0]].destX = g.Army[a[1]].destX = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/main_screen.h"
 #include "game/screens/status_line.h"
 #include "game/state/game_record.h"
 #include "tests/game/frame_canvas_recorder.h"
@@ -155,6 +156,34 @@ TEST_F(StatusLine, TheDelayedShowIsDueAtItsDeadlineForAHumanSide) {
 }
 
 using Copy = testenv::RecordingFrameCanvas::Copy;
+
+TEST_F(StatusLine, TheFrameShowsTheCurrentSidesDiplomacyMarkWithTheOption) {
+    // Frame 1 of bitmap 136 while another side changed a relation toward
+    // the current side unseen; none without the option or a side in play.
+    struct Case {
+        const char* what;
+        bool option;
+        int side, changed;
+        std::vector<Copy> copies;
+    } const cases[] = {
+        {"nothing new", true, 2, 0, {{136, 0, 0, 17, 17, 256, 449}}},
+        {"a relation changed", true, 2, 1, {{136, 17, 0, 17, 17, 256, 449}}},
+        {"no diplomacy", false, 2, 1, {}},
+        {"no current side", true, -1, 1, {}},
+        {"a side out of play", true, 3, 1, {}},
+    };
+    for (const Case& c : cases) {
+        g.Options.byte[7] = c.option ? 0x08 : 0;
+        g.currentSide = int16_t(c.side);
+        for (int s = 0; s < kSides; ++s) {
+            g.Side[s].playing = s != 3;
+            g.Diplomacy[s].changed = uint8_t(c.changed);
+        }
+        testenv::RecordingFrameCanvas canvas;
+        drawDiplomacyMark(0, 256, 449);
+        EXPECT_EQ(canvas.copies, c.copies) << c.what;
+    }
+}
 
 TEST(NumberBadge, GlyphsByValueAndForm) {
     struct Case {

@@ -23,6 +23,8 @@
 #include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/screens/rules_screen.h"
+#include "tests/integration/screen_input.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/dispatch.h"
 #include "game/state/game_rules.h"
@@ -307,6 +309,14 @@ TEST_F(MainMenu, TheCommandLineStartsOneGameUnlessNovers) {
         ASSERT_EQ(openMainMenuScreen(), 0);
         EXPECT_EQ(countSent(305), c.firstEntry + c.secondEntry);
     }
+}
+
+TEST_F(MainMenu, CtrlROpensTheRulesScreenOverTheMenu) {
+    open();
+    ASSERT_EQ(openMainMenuScreen(), 0);
+    screeninput::post(xEV_KEY, 18, 0, 0);
+    screeninput::pump();
+    EXPECT_EQ(xScreenStack.xGetScreenId(), kRulesScreen);
 }
 
 TEST_F(MainMenu, QuitEndsTheProgram) {

@@ -32,6 +32,8 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_menus.h"
+#include "game/screens/hero_reports.h"
+#include "game/screens/item_screens.h"
 #include "game/screens/text_viewers.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -319,8 +321,23 @@ TEST_F(MenusViewers, GameMenuEntriesNeedTheirTextsAndACampaign) {
     EXPECT_EQ(stateOf(7), 0) << "the description";
     EXPECT_EQ(stateOf(12), 2) << "no INTRO.TXT";
     EXPECT_EQ(colourOf(6), 20);
-    for (int id : {8, 9, 10, 11, 14, 16}) EXPECT_EQ(stateOf(id), 2) << id;
+    for (int id : {11, 14, 16}) EXPECT_EQ(stateOf(id), 2) << id;
     xScreenStack.xClosePopup();
+
+    // The reports and the item list are always there, and each entry opens
+    // the screen its key opens.
+    struct Entry {
+        int hotArea, label, layout;
+    } const entries[] = {{8, 2, kArmyTypesReportLayout}, {9, 3, kHeroTypesReportLayout}, {10, 4, kItemListLayout}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.hotArea);
+        ASSERT_EQ(openGameMenuScreen(-1, -1), 0);
+        EXPECT_EQ(stateOf(e.hotArea), 0);
+        EXPECT_NE(colourOf(e.label), 20);
+        runGameMenuEntry(e.hotArea);
+        EXPECT_EQ(top(), e.layout);
+        while (top() != kMainMenuPage && xScreenStack.depth > 0) xScreenStack.xClosePopup();
+    }
 
     testenv::writeFile("SCENARIO/TESTSCEN/INTRO.TXT", "Once upon a time.");
     g.campaignFlag = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/shell_queue.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/anim_cursor.h"
 #include "engine/pump.h"
 #include "engine/shell.h"
@@ -22,6 +23,11 @@
 #include "game/frontend/program_hooks.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
+#include "game/map/sheet_geometry.h"
+#include "game/map/strategic_pictures.h"
+#include "game/rules/battle_seams.h"
+#include "game/rules/battle.h"
+#include "game/state/preferences.h"
 #include "game/rules/move.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/stack_panel.h"
@@ -255,6 +261,59 @@ TEST_F(MousePlay, ASlotClickedLowLeftOrRightSelectsItsArmyElsewhereTogglesIt) {
     EXPECT_EQ(sel.leader, pickedArmy);
     EXPECT_EQ(sel.count, 1);
     EXPECT_EQ(gShownStack.count, 3) << "the panel still shows the square";
+}
+
+// Whether the overview (bitmap 40) shows the side's small city mark within
+// a few pixels of the city's place, every figure pixel of it.
+bool overviewShowsCityMark(int city, int side) {
+    xcBmap* shown = xBmapList.xFind(kBitmapStrategicShown);
+    xcBmap* sheetBmp = xBmapList.xFind(sheet::kBmpSideSheet);
+    if (!shown || !sheetBmp) return false;
+    const sheet::Rect r = sheet::sideSmallCity(side);
+    int px = 0, py = 0;
+    mainStrategicMap().mapToPixel(g.City[city].x, g.City[city].y, &px, &py);
+    int32_t pitch = 0, sheetPitch = 0;
+    const uint8_t* pic = shown->xLock(&pitch, nullptr);
+    const uint8_t* src = sheetBmp->xLock(&sheetPitch, nullptr);
+    bool found = false;
+    const int w = mainStrategicMap().rect().w, h = mainStrategicMap().rect().h;
+    for (int oy = py - 8; oy <= py + 8 && !found; ++oy)
+        for (int ox = px - 8; ox <= px + 8 && !found; ++ox) {
+            if (ox < 0 || oy < 0 || ox + r.w > w || oy + r.h > h) continue;
+            bool all = true;
+            for (int y = 0; y < r.h && all; ++y)
+                for (int x = 0; x < r.w && all; ++x) {
+                    const uint8_t s = src[(r.y + y) * sheetPitch + r.x + x];
+                    if (s != 0) all = pic[(oy + y) * pitch + ox + x] == s;
+                }
+            found = all;
+        }
+    sheetBmp->xUnlock();
+    shown->xUnlock();
+    return found;
+}
+
+TEST_F(MousePlay, ACityThatChangesHandsShowsItsNewOwnersMarkOnTheOverviewAtOnce) {
+    start("-a -s\"TWINFEN\"");
+    const int side = g.currentSide;
+    int city = -1;
+    for (int c = 0; c < g.nCity && city < 0; ++c)
+        if (g.City[c].status != 0 && g.City[c].owner != side && g.City[c].owner < kSides) city = c;
+    ASSERT_GE(city, 0);
+    const int before = g.City[city].owner;
+    runFor(300);
+    ASSERT_TRUE(overviewShowsCityMark(city, before));
+    // The city passes to the side as a battle's capture hands it over.
+    setCityOwner(city, side);
+    refreshAfterCityChange(city);
+    EXPECT_TRUE(overviewShowsCityMark(city, side));
+    EXPECT_FALSE(overviewShowsCityMark(city, before));
+    // In another overlay mode too.
+    mainStrategicMap().redrawMode(16, -1);
+    setCityOwner(city, before);
+    refreshAfterCityChange(city);
+    EXPECT_TRUE(overviewShowsCityMark(city, before));
+    EXPECT_FALSE(overviewShowsCityMark(city, side));
 }
 
 TEST_F(MousePlay, AClickNextToAnEnemyAtWarFightsTheBattle) {

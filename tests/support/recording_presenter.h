@@ -51,6 +51,7 @@ public:
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<std::string> eventTexts;   // addEventMessage's text
     std::vector<int> soundCues;            // playSoundCue
+    std::vector<int> stoppedCues;          // stopSoundCue
     std::vector<int> campaignResults;      // openCampaignPage
     std::vector<std::string> emailTurns;   // openEmailTurnScreen: "side base"
     CityCalls city;
@@ -86,6 +87,9 @@ public:
     void loadStrategicPicture(bool) override { note("loadStrategicPicture"); }
     void showSideView(int, bool, bool) override { note("showSideView"); }
     void abortMoveAll(int) override { note("abortMoveAll"); }
+    void showActionOnMap(int, int, int) override { note("showActionOnMap"); }
+    void clearStatusMessages() override { note("clearStatusMessages"); }
+    void clearSideNotices() override { note("clearSideNotices"); }
     void addEventMessage(int kind, int, int, const char* text, int, int) override {
         note("addEventMessage");
         eventKinds.push_back(kind);
@@ -98,6 +102,10 @@ public:
     void playSoundCue(int cue, int) override {
         note("playSoundCue");
         soundCues.push_back(cue);
+    }
+    void stopSoundCue(int cue) override {
+        note("stopSoundCue");
+        stoppedCues.push_back(cue);
     }
     void showItemPickedUp(int, int) override { note("showItemPickedUp"); }
     void refreshHeroList(int) override { note("refreshHeroList"); }
