@@ -52,7 +52,8 @@ void xCopyRows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch,
         return;
     }
     if (w > 256) {
-        for (int32_t j = 0; j < h; ++j) std::memcpy(dst + ptrdiff_t(j) * dpitch, src + ptrdiff_t(j) * spitch, size_t(w));
+        for (int32_t j = 0; j < h; ++j)
+            std::memcpy(dst + ptrdiff_t(j) * dpitch, src + ptrdiff_t(j) * spitch, size_t(w));
         return;
     }
     // Short rows (tiles, figures): copies of fixed size that the compiler
@@ -82,7 +83,8 @@ void xCopyRowsKeyed(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dp
 }
 
 void xCopyRowsPlain(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {
-    for (int32_t j = 0; j < h; ++j) std::memmove(dst + ptrdiff_t(j) * dpitch, src + ptrdiff_t(j) * spitch, size_t(w > 0 ? w : 0));
+    for (int32_t j = 0; j < h; ++j)
+        std::memmove(dst + ptrdiff_t(j) * dpitch, src + ptrdiff_t(j) * spitch, size_t(w > 0 ? w : 0));
 }
 
 void xCopyRowsKeyedPlain(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h,
