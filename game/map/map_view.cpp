@@ -390,9 +390,11 @@ bool paintedByFrame(const MapViewCell& c, bool animate) {
 // A scroll keeps what stays in view: the cache's pixels move by whole
 // squares with the origin (a change of the pixel offset alone moves
 // nothing), and only the squares that came into view, changed, or are drawn
-// by the frame counters are painted.
+// by the frame counters are painted. Not for a view whose owner decorates
+// the bitmap (the change callback): its decoration would move with the
+// squares and stay behind where they are not painted.
 bool MapView::shiftCache() {
-    if (fullRedraw || prevLeft < 0 || prevTop < 0) return false;
+    if (changeCallback || fullRedraw || prevLeft < 0 || prevTop < 0) return false;
     const int dl = left - prevLeft, dt = top - prevTop;
     if (dl <= -cols || dl >= cols || dt <= -rows || dt >= rows) return false;
     if ((dl || dt) && !mapCanvas().shift(kViewBitmap, -dl * kSq, -dt * kSq)) return false;

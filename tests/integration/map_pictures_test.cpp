@@ -19,6 +19,7 @@
 #include "engine/gfx/picture.h"
 #include "engine/gfx/palette.h"
 #include "engine/tavr.h"
+#include "game/map/map_canvas.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/state/terrain_data.h"
@@ -420,35 +421,46 @@ TEST_F(MapPictures, AScrolledFrameMatchesAWholeRedraw) {
     g.viewingSide = 0;
     std::memset(gStackSelection, 0, sizeof gStackSelection);
     exploreRect(0, 0, 0, gMapHeader.width / 2, gMapHeader.height);  // a border of the hidden map in view
-    ASSERT_EQ(view.setup(0, 0, 816, 768, nullptr), 1);
-    view.setMargins(1, 2, 1, 1);
-    view.centreOn(gMapHeader.width / 2, gMapHeader.height / 2);
-    view.render();
-    // The squares of the view's cache (the bitmap may be larger).
-    auto picture = [&] {
-        std::vector<uint8_t> out;
-        xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
-        if (!b || !b->surface || b->width < view.cacheWidthPx || b->height < view.cacheHeightPx) return out;
-        for (int y = 0; y < view.cacheHeightPx; ++y)
-            out.insert(out.end(), b->surface + size_t(y) * size_t(b->pitch),
-                       b->surface + size_t(y) * size_t(b->pitch) + size_t(view.cacheWidthPx));
-        return out;
-    };
-    const int steps[][4] = {{1, 0, 0, 0},  {0, 1, 0, 0},  {-1, 0, 0, 0}, {0, -1, 0, 0}, {2, 1, 0, 0},
-                            {-3, -2, 0, 0}, {0, 0, 17, 0}, {0, 0, 0, -30}, {1, -1, 40, 9}, {5, 4, 0, 0}};
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testing::Message() << "step " << s[0] << "," << s[1] << " by pixels " << s[2] << "," << s[3]);
-        if (view.frameCounter == 0) view.render();  // every sixteenth frame is whole anyway
-        const uint16_t frame = view.frameCounter, slow = view.slowCounter;
-        const int terrainCounter = gTerrainCounter, terrainPhase = gTerrainPhase;
-        view.moveBy(s[0], s[1], s[2], s[3]);
+    // Without an owner's decoration, and with one drawn into the view's
+    // bitmap each frame (a border and a box over the squares, as the main
+    // screen's frame and messages are).
+    const MapView::ChangeCallback decorations[] = {nullptr, [](int bitmap, int x, int y) {
+                                                       mapCanvas().fill(bitmap, x, y + 84, 36, 300, 1);
+                                                       mapCanvas().fill(bitmap, x + 200, y + 300, 150, 40, 2);
+                                                   }};
+    for (MapView::ChangeCallback decoration : decorations) {
+        SCOPED_TRACE(decoration ? "decorated" : "plain");
+        view.reset();
+        ASSERT_EQ(view.setup(0, 0, 816, 768, decoration), 1);
+        view.setMargins(1, 2, 1, 1);
+        view.centreOn(gMapHeader.width / 2, gMapHeader.height / 2);
         view.render();
-        std::vector<uint8_t> scrolled = picture();
-        ASSERT_FALSE(scrolled.empty());
-        view.frameCounter = frame, view.slowCounter = slow;
-        gTerrainCounter = terrainCounter, gTerrainPhase = terrainPhase;
-        view.invalidate();
-        view.render();
-        EXPECT_TRUE(picture() == scrolled) << "the scrolled frame differs from the whole redraw";
+        // The squares of the view's cache (the bitmap may be larger).
+        auto picture = [&] {
+            std::vector<uint8_t> out;
+            xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+            if (!b || !b->surface || b->width < view.cacheWidthPx || b->height < view.cacheHeightPx) return out;
+            for (int y = 0; y < view.cacheHeightPx; ++y)
+                out.insert(out.end(), b->surface + size_t(y) * size_t(b->pitch),
+                           b->surface + size_t(y) * size_t(b->pitch) + size_t(view.cacheWidthPx));
+            return out;
+        };
+        const int steps[][4] = {{1, 0, 0, 0},  {0, 1, 0, 0},  {-1, 0, 0, 0}, {0, -1, 0, 0}, {2, 1, 0, 0},
+                                {-3, -2, 0, 0}, {0, 0, 17, 0}, {0, 0, 0, -30}, {1, -1, 40, 9}, {5, 4, 0, 0}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << s[0] << "," << s[1] << " by pixels " << s[2] << "," << s[3]);
+            if (view.frameCounter == 0) view.render();  // every sixteenth frame is whole anyway
+            const uint16_t frame = view.frameCounter, slow = view.slowCounter;
+            const int terrainCounter = gTerrainCounter, terrainPhase = gTerrainPhase;
+            view.moveBy(s[0], s[1], s[2], s[3]);
+            view.render();
+            std::vector<uint8_t> scrolled = picture();
+            ASSERT_FALSE(scrolled.empty());
+            view.frameCounter = frame, view.slowCounter = slow;
+            gTerrainCounter = terrainCounter, gTerrainPhase = terrainPhase;
+            view.invalidate();
+            view.render();
+            EXPECT_TRUE(picture() == scrolled) << "the scrolled frame differs from the whole redraw";
+        }
     }
 }
