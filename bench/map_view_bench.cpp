@@ -1,15 +1,16 @@
 // The main map view on the largest sample, GRANDVEL, at 1024 x 768, on the
 // real engine opened on the kit: a whole redraw of the view, and a scroll by
-// one square with its render. The figure to read is `vs_memcpy`: a frame's
-// time over a memcpy of the 1024 x 768 screen, both measured in this run.
+// one square with its render. The figure to read is `vs_memcpy`: the median
+// over the frames of a frame's time over a memcpy of the 1024 x 768 screen
+// measured right after it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/baseline.h"
 #include "engine/core/dice.h"
 #include "engine/core/res_file.h"
 #include "engine/gfx/graphics.h"
@@ -56,18 +57,6 @@ bool setUp() {
     return true;
 }
 
-double memcpyNanos() {
-    static std::vector<uint8_t> src(size_t(kScreenW) * kScreenH, 7), dst(size_t(kScreenW) * kScreenH);
-    auto t0 = std::chrono::steady_clock::now();
-    const int rounds = 50;
-    for (int i = 0; i < rounds; ++i) {
-        std::memcpy(dst.data(), src.data(), dst.size());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
-}
-
 void frames(benchmark::State& state, bool scroll) {
     if (!setUp()) {
         state.SkipWithError("no headless engine or no GRANDVEL in the game folder");
@@ -81,10 +70,10 @@ void frames(benchmark::State& state, bool scroll) {
     view.setMargins(1, 2, 1, 1);
     view.centreOn(g.City[0].x, g.City[0].y);
     view.render();
-    double nanos = 0;
+    bench::MemcpyBaseline baseline(size_t(kScreenW) * kScreenH);
     int64_t n = 0;
     int dir = 1;
-    for (auto _ : state) {
+    bench::measureAgainst(state, baseline, "vs_memcpy", [&] {
         if (scroll) {
             // Back and forth, so that the view never meets the map's edge.
             if (n % 8 == 0) dir = -dir;
@@ -92,12 +81,9 @@ void frames(benchmark::State& state, bool scroll) {
         } else {
             view.invalidate();
         }
-        auto t0 = std::chrono::steady_clock::now();
         view.render();
-        nanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         ++n;
-    }
-    state.counters["vs_memcpy"] = (nanos / double(n)) / memcpyNanos();
+    });
     view.reset();
 }
 
@@ -106,5 +92,5 @@ void BM_MapScrollStep(benchmark::State& state) { frames(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_MapRedraw1024)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapScrollStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapRedraw1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapScrollStep)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/gfx/bmap.h"
+#include "engine/gfx/blit_rows.h"
 #include "engine/core/debug_log.h"
 #include "engine/gfx/screen_coords.h"
 
@@ -10,30 +11,10 @@ namespace {
 
 void copyRect(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h, bool keyed,
               uint8_t key) {
-    for (int32_t j = 0; j < h; ++j) {
-        const uint8_t* s = src + size_t(j) * size_t(spitch);
-        uint8_t* d = dst + size_t(j) * size_t(dpitch);
-        if (!keyed) {
-            std::memmove(d, s, size_t(w));
-            continue;
-        }
-        // Eight pixels at a time: a byte mask of the key pixels picks the
-        // destination's bytes there and the source's elsewhere.
-        const uint64_t keys = 0x0101010101010101ull * key, low7 = 0x7F7F7F7F7F7F7F7Full;
-        int32_t i = 0;
-        for (; i + 8 <= w; i += 8) {
-            uint64_t sv, dv;
-            std::memcpy(&sv, s + i, 8);
-            std::memcpy(&dv, d + i, 8);
-            uint64_t x = sv ^ keys;                           // 0 bytes where the key is
-            uint64_t zero = ~(((x & low7) + low7) | x | low7);  // their high bits
-            uint64_t mask = (zero >> 7) * 0xFF;
-            dv = (sv & ~mask) | (dv & mask);
-            std::memcpy(d + i, &dv, 8);
-        }
-        for (; i < w; ++i)
-            if (s[i] != key) d[i] = s[i];
-    }
+    if (keyed)
+        xCopyRowsKeyed(src, spitch, dst, dpitch, w, h, key);
+    else
+        xCopyRows(src, spitch, dst, dpitch, w, h);
 }
 
 bool prepare(xcBmap* b, int32_t& w, int32_t& h) {

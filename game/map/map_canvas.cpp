@@ -1,5 +1,7 @@
 #include "game/map/map_canvas.h"
 
+#include <cstring>
+
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/gfx/primitives.h"
@@ -55,6 +57,20 @@ public:
         xCastShadow(src, sx, sy, w, h, dst, dx, dy);
     }
     void fill(int dst, int x, int y, int w, int h, int colour) override { xFillRectIn(dst, x, y, w, h, colour); }
+    bool shift(int id, int dx, int dy) override {
+        xcBmap* b = xBmapList.xFind(id);
+        if (!b || !b->loaded || !b->surface) return false;
+        const int w = b->width - (dx < 0 ? -dx : dx), h = b->height - (dy < 0 ? -dy : dy);
+        if (w <= 0 || h <= 0) return true;
+        const int sx = dx < 0 ? -dx : 0, sy = dy < 0 ? -dy : 0, tx = dx < 0 ? 0 : dx, ty = dy < 0 ? 0 : dy;
+        // Rows in the order that reads each before it is written over.
+        for (int k = 0; k < h; ++k) {
+            int row = dy > 0 ? h - 1 - k : k;
+            std::memmove(b->surface + size_t(ty + row) * size_t(b->pitch) + size_t(tx),
+                         b->surface + size_t(sy + row) * size_t(b->pitch) + size_t(sx), size_t(w));
+        }
+        return true;
+    }
     void imageFrame(int frame, int x, int y) override { xDrawImageFrame(frame, x, y); }
 
 private:

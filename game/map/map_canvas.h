@@ -17,6 +17,13 @@ public:
     // Darkens dst under the source's non-key pixels.
     virtual void castShadow(int src, int sx, int sy, int w, int h, int dst, int dx, int dy) = 0;
     virtual void fill(int dst, int x, int y, int w, int h, int colour) = 0;
+    // Moves the pixels of bitmap `id` by (dx, dy) within it; what moves off
+    // is lost and what is uncovered keeps its old pixels. False when this
+    // canvas cannot (its owner then draws the whole bitmap again).
+    virtual bool shift(int id, int dx, int dy) {
+        (void)id, (void)dx, (void)dy;
+        return false;
+    }
     virtual void imageFrame(int frame, int x, int y) = 0;
     // Between these two calls no bitmap is added to or taken from the list,
     // so a canvas may keep what it looked up (the painter's many copies).

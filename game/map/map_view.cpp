@@ -302,6 +302,7 @@ void MapView::render() {
     advanceCounters();
     frameDone = 1;
     fullRedraw = 0;
+    scrolled = 0;
     prevLeft = left, prevTop = top, prevPixelX = pixelX, prevPixelY = pixelY;
     std::memcpy(prevCells, cells, cacheBytes);
 }
@@ -320,7 +321,7 @@ void MapView::changeDetection() {
         return;
     }
     if (left != prevLeft || top != prevTop || pixelX != prevPixelX || pixelY != prevPixelY) {
-        fullRedraw = 1;
+        if (!shiftCache()) fullRedraw = 1;
         return;
     }
     const bool animate = mapAnimationOn();
@@ -372,10 +373,55 @@ void MapView::changeDetection() {
         }
 }
 
+namespace {
+
+// Whether a square's picture depends on the frame counters (animated ground,
+// sites, cities, stacks with their rings, tags and marks, movers): such a
+// square is painted anew in a frame whose origin moved, as a whole redraw
+// would paint it.
+bool paintedByFrame(const MapViewCell& c, bool animate) {
+    if (animate && c.terrain < 11 && terrainAnimated(c.terrain)) return true;
+    return c.terrain == 21 || c.feature == 4 || (c.cityStyle & 0x80) || (c.stack & kStackPresent) ||
+           (c.mover & 0x80);
+}
+
+}  // namespace
+
+// A scroll keeps what stays in view: the cache's pixels move by whole
+// squares with the origin (a change of the pixel offset alone moves
+// nothing), and only the squares that came into view, changed, or are drawn
+// by the frame counters are painted. Not for a view whose owner decorates
+// the bitmap (the change callback): its decoration would move with the
+// squares and stay behind where they are not painted.
+bool MapView::shiftCache() {
+    if (changeCallback || fullRedraw || prevLeft < 0 || prevTop < 0) return false;
+    const int dl = left - prevLeft, dt = top - prevTop;
+    if (dl <= -cols || dl >= cols || dt <= -rows || dt >= rows) return false;
+    if ((dl || dt) && !mapCanvas().shift(kViewBitmap, -dl * kSq, -dt * kSq)) return false;
+    const bool animate = mapAnimationOn();
+    const size_t cmpBytes = offsetof(MapViewCell, dirty);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            MapViewCell& c = cell(j, i);
+            const int pj = j + dl, pi = i + dt;
+            if (pj < 0 || pi < 0 || pj >= cols || pi >= rows || paintedByFrame(c, animate) ||
+                std::memcmp(&c, &prevCells[pi * cols + pj], cmpBytes) != 0)
+                c.dirty = 1;
+            // A mover is drawn across its neighbours.
+            if ((c.mover & 0x80) && !gNoStepAnimation)
+                for (int k = 0; k < 8; ++k) {
+                    int nj = j + kNeighbourDx[k], ni = i + kNeighbourDy[k];
+                    if (nj >= 0 && ni >= 0 && nj < cols && ni < rows) cell(nj, ni).dirty = 1;
+                }
+        }
+    scrolled = 1;
+    return true;
+}
+
 void MapView::blit() {
     MapCanvas& canvas = mapCanvas();
     if (!canvas.exists(kViewBitmap)) return;
-    if (fullRedraw) {
+    if (fullRedraw || scrolled) {
         canvas.copy(kViewBitmap, pixelX, pixelY, widthPx, heightPx, 0, screenX, screenY);
         return;
     }

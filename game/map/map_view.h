@@ -188,6 +188,9 @@ public:
     MapViewMover movers[8] = {};
     uint8_t forceFullRedraw = 0;
     uint8_t fullRedraw = 1;
+    // This frame's origin moved and the cache was shifted with it: only the
+    // squares marked dirty are painted, and the whole view is copied.
+    uint8_t scrolled = 0;
     int16_t prevLeft = -1, prevTop = -1, prevPixelX = -1, prevPixelY = -1;
     MapViewCell* prevCells = nullptr;
     uint32_t cacheBytes = 0;
@@ -197,6 +200,7 @@ public:
 
 private:
     void changeDetection();
+    bool shiftCache();
     void blit();
     void advanceCounters();
 };

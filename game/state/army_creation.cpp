@@ -19,6 +19,12 @@ namespace {
 constexpr uint32_t kSideFlagBlessed = 0x20;
 enum : int { kOpMoves = 7, kOpStrength = 8, kOpHits = 14, kOpBuildTime = 21, kOpView = 23, kOpBlessed = 25 };
 
+// The site effects that change the values of an army a city makes.
+bool touchesNewArmies(int opcode) {
+    return opcode == kOpMoves || opcode == kOpStrength || opcode == kOpHits || opcode == kOpBuildTime ||
+           opcode == kOpView || opcode == kOpBlessed;
+}
+
 bool usable(int side, int x, int y, bool mayUseWater) {
     const MapCell* c = mapCellAt(x, y);
     if (!c) return false;
@@ -64,8 +70,11 @@ bool getNewArmyValues(int city, int side, int type, NewArmyValues& out) {
     if (city >= 0) {
         for (int i = 0; i < std::clamp<int>(g.nSite, 0, kSites); ++i) {
             const SiteRecord& s = g.Site[i];
-            if (s.state != 0 || s.kind >= kSiteKinds || findSiteCity(i) != city) continue;
+            if (s.state != 0 || s.kind >= kSiteKinds) continue;
             const EffectRecord& e = g.siteType[s.kind].effect;
+            // The city a site serves is looked up only for a site whose
+            // effect touches new armies (the search runs over every city).
+            if (!touchesNewArmies(e.opcode) || findSiteCity(i) != city) continue;
             switch (e.opcode) {
                 case kOpMoves: out.moves += e.operand1; break;
                 case kOpStrength: out.strength += e.operand1; break;

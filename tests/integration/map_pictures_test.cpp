@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/res_file.h"
 #include "engine/gfx/bmap.h"
@@ -17,10 +19,12 @@
 #include "engine/gfx/picture.h"
 #include "engine/gfx/palette.h"
 #include "engine/tavr.h"
+#include "game/map/map_canvas.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/state/terrain_data.h"
 #include "game/state/data_dir.h"
+#include "game/state/fog.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/world_lookups.h"
 #include "game/rules/scenario_loader.h"
@@ -400,5 +404,63 @@ TEST_F(MapPictures, ASyntheticMapMatchesItsGoldenPicture) {
         b->xSaveBmp(actual.c_str(), &r);
         ADD_FAILURE() << differ << " pixels differ from " << golden << ", the first at (" << firstX << ", " << firstY
                       << "); drawn: " << actual;
+    }
+}
+
+// A frame whose origin moved shifts what stays in view and paints only what
+// came in, changed, or moves with the frame counters: every pixel of the
+// view's bitmap is the one a whole redraw at the same counters paints, for
+// steps of whole squares in each direction and of pixels alone, under fog
+// and the hidden map.
+TEST_F(MapPictures, AScrolledFrameMatchesAWholeRedraw) {
+    ASSERT_TRUE(host().openWindow(1024, 768, "thn3"));
+    prepare("GRANDVEL");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    g.Options.byte[2] = kOptionFog | kOptionHiddenMap;
+    g.viewingSide = 0;
+    std::memset(gStackSelection, 0, sizeof gStackSelection);
+    exploreRect(0, 0, 0, gMapHeader.width / 2, gMapHeader.height);  // a border of the hidden map in view
+    // Without an owner's decoration, and with one drawn into the view's
+    // bitmap each frame (a border and a box over the squares, as the main
+    // screen's frame and messages are).
+    const MapView::ChangeCallback decorations[] = {nullptr, [](int bitmap, int x, int y) {
+                                                       mapCanvas().fill(bitmap, x, y + 84, 36, 300, 1);
+                                                       mapCanvas().fill(bitmap, x + 200, y + 300, 150, 40, 2);
+                                                   }};
+    for (MapView::ChangeCallback decoration : decorations) {
+        SCOPED_TRACE(decoration ? "decorated" : "plain");
+        view.reset();
+        ASSERT_EQ(view.setup(0, 0, 816, 768, decoration), 1);
+        view.setMargins(1, 2, 1, 1);
+        view.centreOn(gMapHeader.width / 2, gMapHeader.height / 2);
+        view.render();
+        // The squares of the view's cache (the bitmap may be larger).
+        auto picture = [&] {
+            std::vector<uint8_t> out;
+            xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+            if (!b || !b->surface || b->width < view.cacheWidthPx || b->height < view.cacheHeightPx) return out;
+            for (int y = 0; y < view.cacheHeightPx; ++y)
+                out.insert(out.end(), b->surface + size_t(y) * size_t(b->pitch),
+                           b->surface + size_t(y) * size_t(b->pitch) + size_t(view.cacheWidthPx));
+            return out;
+        };
+        const int steps[][4] = {{1, 0, 0, 0},  {0, 1, 0, 0},  {-1, 0, 0, 0}, {0, -1, 0, 0}, {2, 1, 0, 0},
+                                {-3, -2, 0, 0}, {0, 0, 17, 0}, {0, 0, 0, -30}, {1, -1, 40, 9}, {5, 4, 0, 0}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << s[0] << "," << s[1] << " by pixels " << s[2] << "," << s[3]);
+            if (view.frameCounter == 0) view.render();  // every sixteenth frame is whole anyway
+            const uint16_t frame = view.frameCounter, slow = view.slowCounter;
+            const int terrainCounter = gTerrainCounter, terrainPhase = gTerrainPhase;
+            view.moveBy(s[0], s[1], s[2], s[3]);
+            view.render();
+            std::vector<uint8_t> scrolled = picture();
+            ASSERT_FALSE(scrolled.empty());
+            view.frameCounter = frame, view.slowCounter = slow;
+            gTerrainCounter = terrainCounter, gTerrainPhase = terrainPhase;
+            view.invalidate();
+            view.render();
+            EXPECT_TRUE(picture() == scrolled) << "the scrolled frame differs from the whole redraw";
+        }
     }
 }

@@ -5,6 +5,28 @@
 
 namespace plat {
 
+namespace {
+
+// One row of indices through the table, eight at a time from one load.
+void expandRow(const uint8_t* src, uint32_t* out, size_t n, const uint32_t lut[256]) {
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, src + x, 8);
+        out[x] = lut[v & 255];
+        out[x + 1] = lut[(v >> 8) & 255];
+        out[x + 2] = lut[(v >> 16) & 255];
+        out[x + 3] = lut[(v >> 24) & 255];
+        out[x + 4] = lut[(v >> 32) & 255];
+        out[x + 5] = lut[(v >> 40) & 255];
+        out[x + 6] = lut[(v >> 48) & 255];
+        out[x + 7] = lut[v >> 56];
+    }
+    for (; x < n; ++x) out[x] = lut[src[x]];
+}
+
+}  // namespace
+
 void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                   const CursorImage& cursor, std::vector<uint32_t>& out) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
@@ -17,11 +39,8 @@ void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const
         lut[i] = 0xFF000000u | uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | uint32_t(e.b);
     }
     out.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = pixels + size_t(y) * size_t(pitch);
-        uint32_t* dst = out.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) dst[x] = lut[src[x]];
-    }
+    for (int y = 0; y < height; ++y)
+        expandRow(pixels + size_t(y) * size_t(pitch), out.data() + size_t(y) * size_t(width), size_t(width), lut);
     if (!cursor.visible || !cursor.pixels || cursor.width <= 0 || cursor.height <= 0 || cursor.pitch < cursor.width)
         return;
     // The picture may hang over any edge (its hot spot is at the pointer).
@@ -75,11 +94,9 @@ bool FrameComposer::Cursor::same(const Cursor& o) const {
 
 void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, uint32_t* dst, int dstPitch) const {
     const size_t n = size_t(r.right - r.left);
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* src = pixels + size_t(y) * size_t(pitch) + size_t(r.left);
-        uint32_t* out = dst + size_t(y - r.top) * size_t(dstPitch);
-        for (size_t x = 0; x < n; ++x) out[x] = lut_[src[x]];
-    }
+    for (int y = r.top; y < r.bottom; ++y)
+        expandRow(pixels + size_t(y) * size_t(pitch) + size_t(r.left), dst + size_t(y - r.top) * size_t(dstPitch), n,
+                  lut_);
     const Cursor& c = cursor_;
     if (!c.shown || !overlaps(r, c.onFrame)) return;
     int left = std::max(r.left, c.onFrame.left), right = std::min(r.right, c.onFrame.right);
