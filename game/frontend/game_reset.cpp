@@ -1,5 +1,8 @@
 #include "game/frontend/game_reset.h"
 
+#include "game/frontend/launcher.h"
+#include "game/frontend/launcher_session.h"
+
 #include <algorithm>
 
 #include "game/ai/computer_player.h"
@@ -78,6 +81,8 @@ void resetGameGlobals() {
     resetStrategicOverlayInputs();
     resetMainScreen();
     resetAutoplay();
+    resetLauncher();
+    setLauncherNetHooks(nullptr);
     setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetChat();
