@@ -64,6 +64,8 @@ void reportMissingFile(const char* file, const char* meaning) {
 
 }  // namespace
 
+const xStringResource* gameStringResources() { return kStrings; }
+
 int receiveGameMessage(MsgRecord* msg) {
     // A lobby start can deliver messages while initProgram still runs; the
     // game takes none until its start-up has finished.
@@ -79,7 +81,7 @@ bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere) {
 }
 
 int initProgram() {
-    xSetStringResources(kStrings);
+    xSetStringResources(gameStringResources());
     uint64_t freeRoot = xGetDiskFree("C:\\");
     uint64_t freeHere = xGetDiskFree(".");
     gLowSpaceHere = freeHere < 1000000 ? 1 : 0;

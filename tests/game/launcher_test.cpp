@@ -15,8 +15,10 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/platform/loopback_hub.h"
+#include "engine/core/string_resources.h"
 #include "game/frontend/launcher.h"
 #include "game/frontend/launcher_session.h"
+#include "game/frontend/program_hooks.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -38,9 +40,13 @@ protected:
         hooks_.methods = {"hub one", "hub two"};
         hooks_.create = [this](const std::string&, bool) { return hub_->createEndpoint(); };
         setLauncherNetHooks(&hooks_);
+        // As the program's start leaves them.
+        xSetStringResources(gameStringResources());
+        xNetSession.eventCallback = launcherNetEvent;
     }
     void TearDown() override {
         resetLauncher();
+        xSetStringResources(nullptr);
         plat::setClockOverride(nullptr);
         testenv::Headless::TearDown();
     }
@@ -65,6 +71,7 @@ protected:
         host().push(ev);
     }
 
+public:
     std::unique_ptr<plat::LoopbackHub> hub_;
     LauncherNetHooks hooks_;
 };
