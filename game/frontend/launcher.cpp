@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/core/debug_log.h"
-#include "engine/core/dice.h"
 #include "engine/core/le.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/string_resources.h"
@@ -24,6 +23,7 @@
 #include "game/frontend/launcher_settings.h"
 #include "game/state/command_line.h"
 #include "game/state/game_log.h"
+#include "game/state/machine_context.h"
 
 LauncherState gLauncher;
 
@@ -516,7 +516,8 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
     }
     pixels.assign(size_t(kLauncherWidth) * kLauncherHeight, kBlack);
     Canvas c{pixels};
-    if (gLauncher.background < 0) gLauncher.background = xRollDice(1, 4, -1);
+    // This machine's own draw: the shared dice are the game's, drawn alike everywhere.
+    if (gLauncher.background < 0) gLauncher.background = localRoll(1, 4, -1);
     paintBackground(c);
     const char* face = "Uncial ATT";
     const LauncherState& l = gLauncher;

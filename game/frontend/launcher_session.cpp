@@ -165,7 +165,7 @@ int joinSession(int line) {
     }
     if (!joined || t.joinState() != plat::JoinState::Joined) {
         closeConnection();
-        errorBox(t.joinState() == plat::JoinState::Refused ? "That game is full" : "Error opening session", true);
+        errorBox("Error opening session", true);
         showLauncherPage(2);
         return 0;
     }

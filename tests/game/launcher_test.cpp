@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/core/dice.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
@@ -254,7 +255,9 @@ TEST_F(Launcher, APictureOfEveryPage) {
         }
         std::vector<uint8_t> pixels;
         uint8_t palette[256][3];
+        xSetSeed(77);
         paintLauncher(pixels, palette);
+        EXPECT_EQ(xGetSeed(), 77u) << "the shared dice are the game's: the background is a local draw";
         ASSERT_EQ(pixels.size(), size_t(600 * 400));
         // The title is drawn in its colour on every page.
         EXPECT_NE(std::count(pixels.begin(), pixels.end(), uint8_t(4)), 0);
