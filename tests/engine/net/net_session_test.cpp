@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/le.h"
@@ -118,7 +119,7 @@ TEST_F(NetSession, LobbySettingsCallTheSetUpWhateverTheFileSays) {
         return 0;
     };
     xSetLobbySettings("role=join;address=127.0.0.1:4000;player=Bob");
-    for (const char* file : {"SOLO\n", nullptr}) {
+    for (const char* file : std::initializer_list<const char*>{"SOLO\n", nullptr}) {
         xNetSession.xReset();
         std::remove("NET.INI");
         if (file) testenv::writeFile("NET.INI", file);
