@@ -162,10 +162,10 @@ TEST(LauncherProcesses, OnlineServiceButtonsSayWhyAndReturnToTheStartChoice) {
 
 TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort());
-    // The host stays in the game a while after it opens, so that a joiner
-    // that starts slowly (a loaded machine) has the table before the host goes.
+    // Each stays in the game a while after it opens, so that one that starts
+    // slowly (a loaded machine) has the table and opens before the others go.
     const std::string hostScript = "screen 1105 20000\nscreen 1 60000\nwait 10000\n";
-    const std::string joinScript = "screen 1105 20000\nscreen 1 60000\nwait 300\n";
+    const std::string joinScript = hostScript;
     const fs::path dirs[] = {gameFolder("lobby_Ann"), gameFolder("lobby_Bob"), gameFolder("lobby_Cy")};
     std::vector<std::unique_ptr<Game>> games;
     games.push_back(std::make_unique<Game>(dirs[0], hostScript,
@@ -198,7 +198,7 @@ TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
                 "screen 1101 20000\nwait 200\ncontrol 1002\nscreen 1102 5000\nwait 200\nchar 19\n"
                 "control 1011\nscreen 1103 5000\nwait 200\nkey 40\nwait 100\nchar 19\ncontrol 1014\n"
                 "screen 1104 30000\nwait 200\nchar 19\ncontrol 1017\nscreen 1105 20000\n"
-                "screen 1 60000\nwait 300\n",
+                "screen 1 60000\nwait 10000\n",
                 {"THN3_NET_HOSTS=" + at});
     EXPECT_EQ(joiner.finish(), 0) << joiner.output();
     EXPECT_EQ(host.finish(), 0) << host.output();
