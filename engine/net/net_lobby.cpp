@@ -17,6 +17,10 @@ namespace {
 std::string g_settings;
 bool g_settingsGiven = false;
 std::unique_ptr<plat::Transport> g_transport;
+xLobbySettings g_inUse;
+bool g_started = false;
+
+const char* givenSettings() { return g_settingsGiven ? g_settings.c_str() : std::getenv("THN3_LOBBY"); }
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t");
@@ -73,6 +77,11 @@ bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* err
             long n = std::strtol(value.c_str(), &endp, 10);
             if (value.empty() || *endp || n < 2 || n > 8) return bad("players is 2 to 8");
             s.players = int(n);
+        } else if (strcasecmp(key.c_str(), "start") == 0) {
+            char* endp = nullptr;
+            long n = std::strtol(value.c_str(), &endp, 10);
+            if (value.empty() || *endp || n < 2 || n > 8) return bad("start is 2 to 8");
+            s.start = int(n);
         } else {
             return bad("unknown setting \"" + key + "\"");
         }
@@ -80,6 +89,7 @@ bool xParseLobbySettings(const char* text, xLobbySettings& out, std::string* err
     if (!role) return bad("no role (host or join)");
     if (s.address.empty()) return bad("no address");
     if (s.player.empty()) return bad("no player name");
+    if (s.start > s.players) return bad("start is more than players");
     out = s;
     return true;
 }
@@ -90,7 +100,7 @@ void xSetLobbySettings(const char* text) {
 }
 
 int xStartFromLobby(char* playerName, size_t size) {
-    const char* text = g_settingsGiven ? g_settings.c_str() : std::getenv("THN3_LOBBY");
+    const char* text = givenSettings();
     if (!text || !*text) return 0;
     xLobbySettings s;
     std::string error;
@@ -109,6 +119,7 @@ int xStartFromLobby(char* playerName, size_t size) {
     if (s.host) {
         if (!g_transport->host(s.session.c_str(), s.player.c_str(), s.players))
             fail("cannot open a session at " + s.address);
+        xLog(0, "lobby: hosting \"%s\" at %s\n", s.session.c_str(), s.address.c_str());
     } else {
         std::vector<plat::SessionInfo> found = g_transport->list({plat::formatAddress(at)}, 3000);
         if (found.empty()) fail("no open session at " + s.address);
@@ -118,12 +129,22 @@ int xStartFromLobby(char* playerName, size_t size) {
     }
     if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
     xNetSession.xConnect(g_transport.get());
+    g_inUse = s;
+    g_started = true;
     return 1;
 }
+
+bool xLobbySettingsGiven() {
+    const char* text = givenSettings();
+    return text && *text;
+}
+
+const xLobbySettings* xLobbySettingsInUse() { return g_started ? &g_inUse : nullptr; }
 
 plat::Transport* xLobbyTransport() { return g_transport.get(); }
 
 void xCloseLobby() {
     if (g_transport && xNetSession.transport == g_transport.get()) xNetSession.xConnect(nullptr);
     g_transport.reset();
+    g_started = false;
 }

@@ -5,6 +5,9 @@
 //   role=host;address=127.0.0.1:31730;player=Ann;session=Evening game;players=4
 //   role=join;address=127.0.0.1:31730;player=Bob
 //
+// start=N (2-8) asks the host to start the game by itself once N players
+// are in its waiting room (runs with no hand at the keys).
+//
 // A host listens at the address (0.0.0.0: on every interface); a joiner
 // finds the session there and joins it. A host name is looked up as IPv4.
 // An address outside the loopback net puts the session on the network.
@@ -22,6 +25,7 @@ struct xLobbySettings {
     std::string player;             // the own player's name
     std::string session = "thn3";   // the host's session name
     int players = 8;                // the most players the host admits
+    int start = 0;                  // the host starts once this many are in (0: by hand)
 };
 
 // False with a reason for a missing role, address or player, an unknown key,
@@ -37,6 +41,11 @@ void xSetLobbySettings(const char* text);
 // settings were given. When the settings are given but the start fails, the
 // reason is logged and the program ends with status 1.
 int xStartFromLobby(char* playerName, size_t size);
+
+// True when settings were given (the command line's or THN3_LOBBY), good or not.
+bool xLobbySettingsGiven();
+// The settings of the lobby start that succeeded (null before, or none).
+const xLobbySettings* xLobbySettingsInUse();
 
 // The service the lobby start opened (null before); xCloseLobby releases it
 // and takes it out of the engine's session.

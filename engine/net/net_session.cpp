@@ -8,6 +8,7 @@
 #include "engine/core/file.h"
 #include "engine/core/le.h"
 #include "engine/net/net_link.h"
+#include "engine/net/net_lobby.h"
 #include "engine/net/net_packet.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/transport.h"
@@ -106,10 +107,12 @@ int16_t xcNetSession::xStart(const char* file, xNetReceiveFn rcv, xNetSetupFn se
     setup = set;
     tavr::copyField(settingsFile, sizeof settingsFile, file);
     bool goSolo = !file || !*file || !rcv || !set;
+    // Settings from a lobby start a network game whatever the file says.
+    const bool lobby = !goSolo && xLobbySettingsGiven();
     if (!goSolo) {
         xcLineFile f(settingsFile, xFILE_READ, 0, 32);
         if (!f.xOpen(settingsFile, xFILE_READ, 0)) {
-            goSolo = true;
+            goSolo = !lobby;
         } else {
             char line[32];
             // Lines as any editor writes them: blanks at their ends are no
@@ -121,7 +124,7 @@ int16_t xcNetSession::xStart(const char* file, xNetReceiveFn rcv, xNetSetupFn se
             };
             int16_t n = next();
             if (n >= 0 && strcasecmp(line, "SOLO") == 0) {
-                goSolo = true;
+                goSolo = !lobby;
             } else {
                 n = next();
                 tavr::copyField(ownName, sizeof ownName, n > 0 ? line : "Myself");

@@ -1,5 +1,8 @@
 #include "game/frontend/game_reset.h"
 
+#include "game/frontend/launcher.h"
+#include "game/frontend/launcher_session.h"
+
 #include <algorithm>
 
 #include "game/ai/computer_player.h"
@@ -80,6 +83,8 @@ void resetGameGlobals() {
     resetMainScreen();
     forgetSavedState();
     resetAutoplay();
+    resetLauncher();
+    setLauncherNetHooks(nullptr);
     setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetChat();

@@ -21,6 +21,8 @@
 #include "game/state/preferences.h"
 #include "game/map/move_animation.h"
 #include "game/state/command_line.h"
+#include "game/frontend/launcher.h"
+#include "game/frontend/launcher_session.h"
 #include "game/frontend/main_menu.h"
 #include "game/state/data_dir.h"
 #include "game/rules/dispatch.h"
@@ -45,16 +47,11 @@ const xStringResource kStrings[] = {
     {16, "The host has removed you from the game"},
     {22, "Warning"},
     {23, "You are low on disk space.  This may affect gameplay."},
-    {24, "Thanegar III"},
+    {19, "Error starting Kelvarn Zone"},
+    {20, "Gloamrike Rising"},
+    {24, "Thanegar III - Gloamrike Rising"},
     {0, nullptr},
 };
-
-int setUpNetwork(const char*, const char*) {
-    // Network games are set up in the launcher; until it exists a NET.INI that
-    // asks for one is refused.
-    std::fprintf(stderr, "thn3: NET.INI asks for a network game; the launcher is not built yet\n");
-    return 1;
-}
 
 // A file the game can run without, but not as it should: said on the
 // standard error and in a warning box, then start-up goes on.
@@ -66,6 +63,8 @@ void reportMissingFile(const char* file, const char* meaning) {
 }
 
 }  // namespace
+
+const xStringResource* gameStringResources() { return kStrings; }
 
 int receiveGameMessage(MsgRecord* msg) {
     // A lobby start can deliver messages while initProgram still runs; the
@@ -82,7 +81,7 @@ bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere) {
 }
 
 int initProgram() {
-    xSetStringResources(kStrings);
+    xSetStringResources(gameStringResources());
     uint64_t freeRoot = xGetDiskFree("C:\\");
     uint64_t freeHere = xGetDiskFree(".");
     gLowSpaceHere = freeHere < 1000000 ? 1 : 0;
@@ -99,11 +98,12 @@ int initProgram() {
     registerMessageHandlers();
     registerSetupHandlers();
     registerMoveAnimation();
+    setMessageHandler(521, [](const GameMessage& m) { msgAddGameLogStat(m.sender); });
     seedLocalRandom();
     // A text's random variant is this machine's own draw, not the shared dice's.
     xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
 
-    if (xNetSession.xStart("NET.INI", receiveGameMessage, setUpNetwork) != 0) return 0;
+    if (xNetSession.xStart("NET.INI", receiveGameMessage, runLauncher) != 0) return 0;
 
     gStartupFinished = 1;
     gSaveHeader.gameNumber = -1;

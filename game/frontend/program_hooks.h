@@ -30,3 +30,8 @@ int acceptsMusicDisc(int16_t tracks);
 
 // Whether free space of `root` and the current drive calls for the warning.
 bool diskSpaceIsLow(uint64_t freeOnRoot, uint64_t freeHere);
+
+struct xStringResource;
+// The game's string resources (the launcher's texts, the warnings of the
+// start, the window's title).
+const xStringResource* gameStringResources();

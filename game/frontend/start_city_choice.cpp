@@ -21,6 +21,7 @@
 #include "game/screens/notice.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
+#include "game/state/data_dir.h"
 #include "game/state/city_files.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"

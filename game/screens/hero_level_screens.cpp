@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kHlPortraitBitmap = 46;
 constexpr int kHlPortraitFrame = 63;
-constexpr int kSexText = 335, kLevelText = 336, kPointsText = 337, kAbilityPointsText = 120;
+constexpr int kSexText = 335, kRisenLevelText = 336, kPointsText = 337, kAbilityPointsText = 120;
 constexpr int kHlBattleText = 23;
 constexpr int kHlResumeStage = 60;
 constexpr uint32_t kHlClickGuardMs = 500;
@@ -106,21 +106,21 @@ void fillLevelScreen() {
     const std::string name = rec::nameOf(h.name);
     const bool womanName = h.female() && hlTypeNamesDiffer(set);
     const std::string type = rec::nameOf(womanName ? set.femaleName : set.maleName);
-    xSetCtrlText(kLvName, formatTextFields(xTextTable.xGetText(kLevelText, womanName ? 7 : 0), {name, type}).c_str());
-    xSetCtrlText(kLvRisen, xTextTable.xGetText(kLevelText, 1));
+    xSetCtrlText(kLvName, formatTextFields(xTextTable.xGetText(kRisenLevelText, womanName ? 7 : 0), {name, type}).c_str());
+    xSetCtrlText(kLvRisen, xTextTable.xGetText(kRisenLevelText, 1));
     const std::string he = xTextTable.xGetText(kSexText, h.female() ? 1 : 0);
     const int sex = h.female() ? 1 : 0;
     const int newLevel = std::min<int>(gLevel.newLevel, 10);
     const std::string title = rec::nameOf(set.levelTitle[sex][newLevel]);
     xSetCtrlText(kLvNewLevel,
-                 formatTextFields(xTextTable.xGetText(kLevelText, 2), {he, int(gLevel.shownLevel), title}).c_str());
+                 formatTextFields(xTextTable.xGetText(kRisenLevelText, 2), {he, int(gLevel.shownLevel), title}).c_str());
     if (gLevel.shownLevel < 10) {
         xSetCtrlText(kLvNext,
-                     formatTextNumber(xTextTable.xGetText(kLevelText, 3), gLevel.nextThreshold - h.experience).c_str());
-        xSetCtrlText(kLvNextLevel, formatTextNumber(xTextTable.xGetText(kLevelText, 4), gLevel.shownLevel + 1).c_str());
+                     formatTextNumber(xTextTable.xGetText(kRisenLevelText, 3), gLevel.nextThreshold - h.experience).c_str());
+        xSetCtrlText(kLvNextLevel, formatTextNumber(xTextTable.xGetText(kRisenLevelText, 4), gLevel.shownLevel + 1).c_str());
     } else {
-        xSetCtrlText(kLvNext, xTextTable.xGetText(kLevelText, 5));
-        xSetCtrlText(kLvNextLevel, xTextTable.xGetText(kLevelText, 6));
+        xSetCtrlText(kLvNext, xTextTable.xGetText(kRisenLevelText, 5));
+        xSetCtrlText(kLvNextLevel, xTextTable.xGetText(kRisenLevelText, 6));
     }
     xSetCtrlText(kLvPoints, formatTextFields(xTextTable.xGetText(kPointsText, gLevel.newPoints == 1 ? 0 : 1),
                                              {he, int(gLevel.newPoints)})

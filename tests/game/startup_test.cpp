@@ -1,6 +1,8 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "engine/net/net_session.h"
 #include "engine/core/string_resources.h"
 #include "game/state/command_line.h"
@@ -10,6 +12,7 @@
 #include "engine/core/text_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/frontend/launcher.h"
 #include "game/frontend/program_hooks.h"
 #include "game/state/save_header.h"
 #include "tests/support/test_env.h"
@@ -100,9 +103,20 @@ TEST_F(Startup, TextVariantsAreDrawnFromTheLocalGenerator) {
     EXPECT_NE(gMachine.localSeed, 5) << "the local generator is";
 }
 
-TEST_F(Startup, ANetworkSettingsFileWithoutTheLauncherEndsTheProgram) {
+TEST_F(Startup, ANetworkSettingsFileOpensTheLauncherBeforeTheGame) {
     testenv::writeFile("NET.INI", "NET\r\nEvening\r\nAnn\r\n");
-    EXPECT_EQ(initProgram(), 0);
+    // The player takes Single Player (Enter on the start page).
+    plat::HostEvent enter;
+    enter.type = plat::HostEventType::Char;
+    enter.ch = 13;
+    host().push(enter);
+    EXPECT_EQ(initProgram(), 1);
+    EXPECT_EQ(gLauncher.page, 1) << "the launcher was shown";
+    EXPECT_EQ(gLauncher.playerName, "Ann");
+    EXPECT_EQ(gLauncher.gameName, "Evening");
+    EXPECT_EQ(xNetSession.solo, 1) << "one machine, as with SOLO";
+    EXPECT_EQ(&plat::clock(), &clock()) << "the backend's clock again";
+    EXPECT_FALSE(host().hasWindow()) << "closed before the game's window opens";
 }
 
 }  // namespace

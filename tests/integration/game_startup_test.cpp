@@ -33,7 +33,7 @@ TEST_F(KitScreens, TheGameStartsWithItsIconAndReportsMissingFiles) {
         EXPECT_EQ(xShellView.openFailure, 0) << "the game starts all the same";
         EXPECT_EQ(host().iconWidth(), 32);
         EXPECT_EQ(host().iconHeight(), 32);
-        EXPECT_EQ(host().title(), "Thanegar III");
+        EXPECT_EQ(host().title(), "Thanegar III - Gloamrike Rising");
         std::vector<std::string> warnings;
         for (const auto& b : host().messageBoxes())
             if (b.caption == "Warning" && b.text.find("disk space") == std::string::npos) {

@@ -18,7 +18,7 @@ HeadlessAudio::HeadlessAudio(Clock& clock) : clock_(clock), mixer_(kRate) {
 }
 
 void HeadlessAudio::sync() {
-    uint64_t target = clock_.ms() * uint64_t(kRate) / 1000;
+    uint64_t target = plat::clock().ms() * uint64_t(kRate) / 1000;
     if (target <= framesDone_) return;
     uint64_t frames = target - framesDone_;
     framesDone_ = target;
@@ -103,7 +103,7 @@ void HeadlessAudio::setBufferPan(int buffer, int32_t pan) {
 }
 
 uint32_t HeadlessAudio::playedMs(uint64_t since, uint32_t before, bool running) const {
-    uint64_t now = clock_.ms();
+    uint64_t now = plat::clock().ms();
     uint64_t total = before + (running && now > since ? now - since : 0);
     return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(total);
 }
@@ -133,7 +133,7 @@ bool HeadlessAudio::midiPlay(std::string* error) {
     midiStarted_ = true;
     midiPaused_ = false;
     midiBefore_ = 0;
-    midiSince_ = clock_.ms();
+    midiSince_ = plat::clock().ms();
     return true;
 }
 
@@ -155,7 +155,7 @@ bool HeadlessAudio::midiResume(std::string* error) {
         return false;
     }
     midiPaused_ = false;
-    midiSince_ = clock_.ms();
+    midiSince_ = plat::clock().ms();
     return true;
 }
 
@@ -191,7 +191,7 @@ bool HeadlessAudio::cdPlayTrack(int track) {
     record("cdPlay " + std::to_string(track));
     if (cdTrackLength(track) == 0) return false;
     cdTrack_ = track;
-    cdSince_ = clock_.ms();
+    cdSince_ = plat::clock().ms();
     return true;
 }
 

@@ -41,7 +41,7 @@ int ScriptedHost::messageBox(const std::string& caption, const std::string& text
 }
 
 void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
-    uint64_t due = clock_.ms() + delayMs;
+    uint64_t due = plat::clock().ms() + delayMs;
     if (!queue_.empty() && queue_.back().due > due) due = queue_.back().due;  // keep order
     queue_.push_back({due, ev});
 }
@@ -131,11 +131,11 @@ bool ScriptedHost::passGate(uint64_t now) {
 }
 
 bool ScriptedHost::pollEvent(HostEvent& out) {
-    while (!queue_.empty() && queue_.front().gateScreen && queue_.front().due <= clock_.ms())
-        if (!passGate(clock_.ms())) return false;
+    while (!queue_.empty() && queue_.front().gateScreen && queue_.front().due <= plat::clock().ms())
+        if (!passGate(plat::clock().ms())) return false;
     if (!queue_.empty() && queue_.front().gateScreen) return false;
     if (!queue_.empty() && queue_.front().controlId && !queue_.front().relative &&
-        queue_.front().due <= clock_.ms()) {
+        queue_.front().due <= plat::clock().ms()) {
         const Timed click = queue_.front();
         int32_t x = 0, y = 0;
         if (!control_probe_ || !control_probe_(click.controlId, &x, &y))
@@ -155,7 +155,7 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
         }
     }
     if (queue_.empty()) {
-        if (close_at_end_ && !end_close_sent_ && clock_.ms() >= script_end_ + 1000) {
+        if (close_at_end_ && !end_close_sent_ && plat::clock().ms() >= script_end_ + 1000) {
             end_close_sent_ = true;
             out = HostEvent{};
             out.type = HostEventType::Close;
@@ -163,7 +163,7 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
         }
         return false;
     }
-    if (queue_.front().relative || queue_.front().due > clock_.ms()) return false;
+    if (queue_.front().relative || queue_.front().due > plat::clock().ms()) return false;
     out = queue_.front().ev;
     queue_.pop_front();
     if (out.type == HostEventType::PointerMove || out.type == HostEventType::ButtonDown ||
@@ -171,7 +171,7 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
         px_ = out.x;
         py_ = out.y;
     }
-    if (queue_.empty()) script_end_ = clock_.ms();
+    if (queue_.empty()) script_end_ = plat::clock().ms();
     return true;
 }
 
@@ -202,6 +202,7 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    // Also called from the constructor, before the backend runs: its own clock.
     uint64_t at = clock_.ms();
     if (!queue_.empty() && queue_.back().due > at) at = queue_.back().due;
     std::deque<Timed> parsed;

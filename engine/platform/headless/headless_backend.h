@@ -19,6 +19,8 @@ struct RecordedMessageBox {
 
 class ScriptedHost final : public Host {
 public:
+    // Its times are those of the running clock (plat::clock()): the
+    // backend's, or the system clock a network run sets in its place.
     explicit ScriptedHost(Clock& clock) : clock_(clock) {}
 
     bool openWindow(int width, int height, const std::string& title) override;

@@ -241,7 +241,7 @@ echo "2. a click opened the popup; the window shows the screenshot's frame; the 
 
 # --- 3. thn3's main menu: the engine's cursor on the picture, then Quit.
 start "$THN3" game
-win=$(find_window "Thanegar III") || fail "no game window"
+win=$(find_window "Thanegar III - Gloamrike Rising") || fail "no game window"
 stretch "$win"
 point 100 100
 # The page is up once two pictures a moment apart agree (the cursor may

@@ -43,6 +43,10 @@ TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
     EXPECT_EQ(s.players, 8);
     ASSERT_TRUE(xParseLobbySettings("role=join;address=localhost:4000;player=Bob", s, &error)) << error;
     EXPECT_EQ(s.address, "localhost:4000") << "a host name is kept as given";
+    EXPECT_EQ(s.start, 0) << "started by hand";
+    ASSERT_TRUE(xParseLobbySettings("role=host;address=127.0.0.1:4000;player=Ann;players=3;start=3", s, &error))
+        << error;
+    EXPECT_EQ(s.start, 3);
 
     const char* bad[] = {
         "",
@@ -57,6 +61,9 @@ TEST_F(NetLobbyTest, SettingsAreReadAndChecked) {
         "role=join;address=1.2.3:4000;player=Bob",        // digits that are no address
         "role=host;address=127.0.0.1:4000;player=Bob;players=9",
         "role=host;address=127.0.0.1:4000;player=Bob;players=2x",
+        "role=host;address=127.0.0.1:4000;player=Bob;start=1",
+        "role=host;address=127.0.0.1:4000;player=Bob;start=9",
+        "role=host;address=127.0.0.1:4000;player=Bob;players=3;start=4",  // more than it admits
         "role=join;address=127.0.0.1:4000;player=Bob;colour=red",
         "role=join;address=127.0.0.1:4000;player",
     };

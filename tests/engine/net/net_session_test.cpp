@@ -1,7 +1,10 @@
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/net/net_lobby.h"
 #include "engine/net/net_session.h"
 #include "tests/support/test_env.h"
 
@@ -105,6 +108,26 @@ TEST_F(NetSession, SettingsFile) {
         EXPECT_STREQ(xNetSession.ownName, c.own) << c.text;
         EXPECT_STREQ(xNetSession.secondName, c.second) << c.text;
     }
+}
+
+TEST_F(NetSession, LobbySettingsCallTheSetUpWhateverTheFileSays) {
+    int calls = 0;
+    static int* counter = nullptr;
+    counter = &calls;
+    xNetSetupFn counting = [](const char*, const char*) {
+        ++*counter;
+        return 0;
+    };
+    xSetLobbySettings("role=join;address=127.0.0.1:4000;player=Bob");
+    for (const char* file : std::initializer_list<const char*>{"SOLO\n", nullptr}) {
+        xNetSession.xReset();
+        std::remove("NET.INI");
+        if (file) testenv::writeFile("NET.INI", file);
+        EXPECT_EQ(xNetSession.xStart("NET.INI", receive, counting), 0);
+        EXPECT_EQ(xNetSession.solo, 0) << (file ? file : "no file");
+    }
+    EXPECT_EQ(calls, 2);
+    xSetLobbySettings(nullptr);
 }
 
 TEST_F(NetSession, RemovingAPlayerBelowUsMovesUsDown) {

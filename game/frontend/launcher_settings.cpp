@@ -1,0 +1,79 @@
+#include "game/frontend/launcher_settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One line without its line break; false at the end of the file. A line of
+// any length is read whole (and cut by the caller), so a long line never
+// spills into the next.
+bool readLine(std::FILE* f, std::string& out) {
+    out.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        out.push_back(char(c));
+    }
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return any;
+}
+
+}  // namespace
+
+std::string launcherName(const std::string& text) {
+    std::string s = text.substr(0, text.find_first_of("\r\n"));
+    // Zero bytes end a name as they would end the field it is copied into.
+    s = s.substr(0, std::strlen(s.c_str()));
+    if (s.size() > kLauncherNameChars) s.resize(kLauncherNameChars);
+    return s;
+}
+
+int readScreenChoice(const char* file) {
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) return 0;
+    std::string line;
+    readLine(f, line);
+    std::fclose(f);
+    if (line.rfind("640", 0) == 0) return 0;
+    if (line.rfind("800", 0) == 0) return 1;
+    if (line.rfind("1024", 0) == 0) return 2;
+    return 0;
+}
+
+bool writeScreenChoice(int choice, const char* file) {
+    static const char* const kLines[] = {"640 480 8 ", "800 600 8 ", "1024 768 8 "};
+    if (choice < 0 || choice > 2) return false;
+    std::FILE* f = std::fopen(file, "wb");
+    if (!f) return false;
+    bool ok = std::fputs(kLines[choice], f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+bool readNetIni(std::string& gameName, std::string& playerName, const char* file) {
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) {
+        gameName = "Your Game";
+        playerName = "Your Name";
+        return false;
+    }
+    std::string line;
+    if (readLine(f, line)) {
+        if (readLine(f, line)) {
+            gameName = launcherName(line);
+            if (readLine(f, line)) playerName = launcherName(line);
+        }
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool writeNetIni(const std::string& gameName, const std::string& playerName, const char* file) {
+    std::FILE* f = std::fopen(file, "wb");
+    if (!f) return false;
+    std::string text = "NET\n" + launcherName(gameName) + "\n" + launcherName(playerName) + "\n";
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}

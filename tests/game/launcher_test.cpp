@@ -1,0 +1,456 @@
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/core/dice.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/headless/headless_backend.h"
+#include "engine/platform/loopback_hub.h"
+#include "engine/core/string_resources.h"
+#include "game/frontend/launcher.h"
+#include "game/frontend/launcher_session.h"
+#include "game/frontend/program_hooks.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string contents(const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The launcher on a loopback hub: its methods are the hub's, and a host
+// made on it is where joiners look.
+class Launcher : public testenv::Headless {
+protected:
+    void SetUp() override {
+        testenv::Headless::SetUp();
+        hub_ = std::make_unique<plat::LoopbackHub>(3);
+        hooks_.methods = {"hub one", "hub two"};
+        hooks_.create = [this](const std::string&, bool) { return hub_->createEndpoint(); };
+        setLauncherNetHooks(&hooks_);
+        // As the program's start leaves them.
+        xSetStringResources(gameStringResources());
+        xNetSession.eventCallback = launcherNetEvent;
+    }
+    void TearDown() override {
+        resetLauncher();
+        xSetStringResources(nullptr);
+        plat::setClockOverride(nullptr);
+        testenv::Headless::TearDown();
+    }
+    // The page shown, as a player left it: page 1 and the steps to `page`.
+    void reach(int page, bool host) {
+        gLauncher.isHost = host ? 1 : 0;
+        showLauncherPage(1);
+        if (page >= 2) launcherCommand(kLaunchMultiPlayer);
+        if (page >= 3) launcherCommand(host ? kLaunchCreateGame : kLaunchConnect);
+        if (page == 6) showLauncherPage(6);  // waiting for the online service: no controls
+    }
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> out;
+        for (const auto& b : host().messageBoxes()) out.push_back(b.caption + ": " + b.text);
+        return out;
+    }
+    void press(plat::HostEventType type, int code) {
+        plat::HostEvent ev;
+        ev.type = type;
+        if (type == plat::HostEventType::Char) ev.ch = uint8_t(code);
+        else ev.key = code;
+        host().push(ev);
+    }
+
+public:
+    std::unique_ptr<plat::LoopbackHub> hub_;
+    LauncherNetHooks hooks_;
+};
+
+TEST_F(Launcher, PagesFollowTheirTransitionsAndFailures) {
+    struct Case {
+        const char* name;
+        int from;
+        bool host;
+        std::function<void(Launcher&)> act;
+        int to;           // the page shown after
+        bool done;        // the launcher returns (the game opens)
+        bool endProgram;  // the program ends
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"Multi Player", 1, false, [](Launcher&) { launcherCommand(kLaunchMultiPlayer); }, 2, false, false, {}},
+        {"Enter on page 1 is Single Player", 1, false, [](Launcher&) { launcherChar(13); }, 1, true, false, {}},
+        {"Escape on page 1 ends the program", 1, false, [](Launcher&) { launcherChar(27); }, 1, true, true, {}},
+        {"the online service is not there", 1, false, [](Launcher&) { launcherCommand(kLaunchOnlineService); }, 1,
+         false, false, {"Error!: Error starting Kelvarn Zone"}},
+        {"no matchmaking client", 1, false, [](Launcher&) { launcherCommand(kLaunchMatchmaking); }, 1, false, false,
+         {"Error: The matchmaking client (MPlayNow.exe) was not found."}},
+        {"Create a Game", 2, false, [](Launcher&) { launcherCommand(kLaunchCreateGame); }, 3, false, false, {}},
+        {"Enter on page 2 creates", 2, false, [](Launcher&) { launcherChar(13); }, 3, false, false, {}},
+        {"Cancel on page 2", 2, false, [](Launcher&) { launcherCommand(kLaunchCancel); }, 1, false, false, {}},
+        {"Escape on page 2 cancels", 2, false, [](Launcher&) { launcherChar(27); }, 1, false, false, {}},
+        {"Cancel on page 3", 3, true, [](Launcher&) { launcherCommand(kLaunchCancel); }, 2, false, false, {}},
+        {"Select as host opens the waiting room", 3, true, [](Launcher&) { launcherCommand(kLaunchSelect); }, 5,
+         false, false, {}},
+        {"Select as joiner, no sessions", 3, false, [](Launcher&) { launcherCommand(kLaunchSelect); }, 3, false,
+         false, {"Error: No sessions were found to connect to"}},
+        {"no connection methods", 2, false,
+         [](Launcher& t) {
+             t.hooks_.methods.clear();
+             launcherCommand(kLaunchConnect);
+         },
+         1, false, false, {"Error: No legal connection methods were found"}},
+        {"no endpoint for any method", 2, true,
+         [](Launcher& t) {
+             t.hooks_.create = [](const std::string&, bool) { return std::unique_ptr<plat::Transport>(); };
+             launcherCommand(kLaunchCreateGame);
+         },
+         1, false, false, {"Error: No legal connection methods were found"}},
+        {"Cancel in the host's waiting room", 3, true,
+         [](Launcher&) {
+             launcherCommand(kLaunchSelect);
+             launcherCommand(kLaunchCancel);
+         },
+         1, false, false, {}},
+        {"Start Game alone", 3, true,
+         [](Launcher&) {
+             launcherCommand(kLaunchSelect);
+             launcherChar(13);
+         },
+         5, true, false, {}},
+        {"Escape on page 6 does nothing", 6, false, [](Launcher&) { launcherChar(27); }, 6, false, false, {}},
+        {"Enter on page 6 does nothing", 6, false, [](Launcher&) { launcherChar(13); }, 6, false, false, {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLauncher();
+        hooks_.methods = {"hub one", "hub two"};
+        hooks_.create = [this](const std::string&, bool) { return hub_->createEndpoint(); };
+        size_t boxesBefore = host().messageBoxes().size();
+        reach(c.from, c.host);
+        ASSERT_EQ(gLauncher.page, c.from);
+        c.act(*this);
+        EXPECT_EQ(gLauncher.page, c.to);
+        EXPECT_EQ(gLauncher.done, c.done);
+        EXPECT_EQ(gLauncher.endProgram, c.endProgram);
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + long(boxesBefore));
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+TEST_F(Launcher, AJoinersWaitingRoomHasNoStartGameAndEnterDoesNothing) {
+    // A host on the hub, then a joiner that finds and joins it.
+    auto hostEnd = hub_->createEndpoint();
+    ASSERT_TRUE(hostEnd->host("Evening", "Ann", 8));
+    hooks_.knownAddresses = {hostEnd->address()};
+    hooks_.idle = [&] { hostEnd->pump(); };
+    reach(3, false);
+    launcherCommand(kLaunchSelect);
+    ASSERT_EQ(gLauncher.page, 4);
+    ASSERT_EQ(findLauncherControl(kLaunchSessions)->lines, std::vector<std::string>{"Evening"});
+    launcherChar(13);  // Join
+    ASSERT_EQ(gLauncher.page, 5);
+    EXPECT_EQ(findLauncherControl(kLaunchStartGame), nullptr);
+    EXPECT_EQ(findLauncherControl(kLaunchCancel)->x, 132);
+    launcherChar(13);
+    EXPECT_EQ(gLauncher.page, 5);
+    EXPECT_FALSE(gLauncher.done);
+}
+
+TEST_F(Launcher, CancelOnPageTwoStoresTheTypedName) {
+    reach(2, false);
+    LauncherControl* name = findLauncherControl(kLaunchPlayerName);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, "Your Name");
+    for (int i = 0; i < 9; ++i) launcherChar(8);
+    for (char ch : std::string("Brannoc")) launcherChar(ch);
+    launcherChar(27);
+    EXPECT_EQ(gLauncher.page, 1);
+    EXPECT_EQ(contents("NET.INI"), "NET\nYour Game\nBrannoc\n");
+    // A field holds 79 characters at most.
+    launcherCommand(kLaunchMultiPlayer);
+    for (int i = 0; i < 100; ++i) launcherChar('x');
+    EXPECT_EQ(findLauncherControl(kLaunchPlayerName)->text.size(), 79u);
+}
+
+TEST_F(Launcher, TheStartReadsTheFilesAndSinglePlayerOpensAOneMachineGame) {
+    struct Case {
+        const char* screenIni;  // null: no file
+        int radio;
+    } cases[] = {{"1024..", kLaunch1024}, {"1280 1024 8 ", kLaunch640}, {"800 600 8 ", kLaunch800}, {nullptr, kLaunch640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenIni ? c.screenIni : "no SCREEN.INI");
+        resetLauncher();
+        std::remove("SCREEN.INI");
+        if (c.screenIni) std::ofstream("SCREEN.INI") << c.screenIni;
+        press(plat::HostEventType::Char, 13);
+        ASSERT_EQ(runLauncher("From NET.INI", "Someone"), 0);
+        for (int id : {kLaunch640, kLaunch800, kLaunch1024})
+            EXPECT_EQ(findLauncherControl(id)->checked, id == c.radio) << id;
+        // No NET.INI: the names a player starts from.
+        EXPECT_EQ(gLauncher.playerName, "Your Name");
+        EXPECT_EQ(gLauncher.gameName, "Your Game");
+        EXPECT_EQ(xNetSession.solo, 1);
+        EXPECT_EQ(xGetNumPlayers(), 1);
+        EXPECT_EQ(&plat::clock(), &clock()) << "one machine: the backend's clock again";
+        EXPECT_EQ(plat::headless()->headlessPresenter().width(), 600);
+        EXPECT_EQ(plat::headless()->headlessPresenter().height(), 400);
+        EXPECT_FALSE(host().hasWindow());
+    }
+}
+
+TEST_F(Launcher, ChoosingAScreenSizeWritesItExactly) {
+    showLauncherPage(1);
+    launcherCommand(kLaunch800);
+    EXPECT_EQ(contents("SCREEN.INI"), "800 600 8 ");
+    EXPECT_TRUE(findLauncherControl(kLaunch800)->checked);
+    EXPECT_FALSE(findLauncherControl(kLaunch640)->checked);
+    launcherCommand(kLaunch1024);
+    EXPECT_EQ(contents("SCREEN.INI"), "1024 768 8 ");
+}
+
+TEST_F(Launcher, ListsAreSortedAndFollowUpDownAndDoubleClicks) {
+    hooks_.methods = {"zeta", "alpha", "mid"};
+    reach(3, true);
+    LauncherControl* list = findLauncherControl(kLaunchMethods);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lines, (std::vector<std::string>{"alpha", "mid", "zeta"}));
+    EXPECT_EQ(list->selected, 0);
+    gLauncher.focus = kLaunchMethods;
+    launcherKey(40);
+    launcherKey(40);
+    launcherKey(40);
+    EXPECT_EQ(list->selected, 2);
+    launcherKey(38);
+    EXPECT_EQ(list->selected, 1);
+    // A double click on a line selects it and presses "Select": the host's waiting room.
+    int y = list->y + 2 + 8;
+    launcherClick(list->x + 10, y, 1000);
+    EXPECT_EQ(gLauncher.page, 3);
+    launcherClick(list->x + 10, y, 1300);
+    EXPECT_EQ(gLauncher.page, 5);
+    ASSERT_EQ(gLauncher.joined.size(), 1u);
+    EXPECT_EQ(gLauncher.joined[0].name, "Your Name");
+}
+
+TEST_F(Launcher, APictureOfEveryPage) {
+    for (int page = 1; page <= 6; ++page) {
+        resetLauncher();
+        reach(page == 4 || page == 5 ? 3 : page, page != 4);
+        if (page == 4) showLauncherPage(4);
+        if (page == 5) {
+            launcherCommand(kLaunchSelect);
+            launcherNetEvent(0, 1, "Brannoc", 99);
+        }
+        std::vector<uint8_t> pixels;
+        uint8_t palette[256][3];
+        xSetSeed(77);
+        paintLauncher(pixels, palette);
+        EXPECT_EQ(xGetSeed(), 77u) << "the shared dice are the game's: the background is a local draw";
+        ASSERT_EQ(pixels.size(), size_t(600 * 400));
+        // The title is drawn in its colour on every page.
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), uint8_t(4)), 0);
+        plat::PaletteEntry p[256];
+        for (int i = 0; i < 256; ++i) p[i] = {palette[i][0], palette[i][1], palette[i][2]};
+        plat::headless()->headlessPresenter().present(pixels.data(), 600, 400, 600, p, {});
+        const char* out = std::getenv("THN3_TEST_OUTPUT");
+        if (out)
+            plat::headless()->headlessPresenter().writeBmp(std::string(out) + "/launcher_page" + std::to_string(page) +
+                                                           "_drawn.bmp");
+    }
+}
+
+TEST_F(Launcher, WaitingRoomListFollowsJoinsAndLeaves) {
+    gLauncher.isHost = 0;
+    launcherNetEvent(0, 1, "Ann", 7);
+    launcherNetEvent(0, 1, "Ann again", 7);  // listed already
+    launcherNetEvent(0, 0, "Nobody", 8);     // no arg: not a join
+    launcherNetEvent(0, 1, "Nobody", -1);    // no id
+    launcherNetEvent(0, 1, std::string(60, 'b').c_str(), 9);
+    launcherNetEvent(0, 1, "Cy", 10);
+    ASSERT_EQ(gLauncher.joined.size(), 3u);
+    EXPECT_EQ(gLauncher.joined[1].name, std::string(40, 'b'));
+    launcherNetEvent(1, 0, nullptr, 42);  // not listed: nothing changes
+    EXPECT_EQ(gLauncher.joined.size(), 3u);
+    launcherNetEvent(1, 0, nullptr, 9);
+    ASSERT_EQ(gLauncher.joined.size(), 2u);
+    EXPECT_STREQ(launcherPlayerName(0), "Ann");
+    EXPECT_STREQ(launcherPlayerName(1), "Cy");
+    EXPECT_STREQ(launcherPlayerName(2), "");
+    launcherNetEvent(3, 0, nullptr, -1);
+    EXPECT_TRUE(gLauncher.done);
+}
+
+}  // namespace
+
+namespace {
+
+// Players of the waiting room on other machines: a session and a service
+// endpoint of their own on the hub, the launcher's protocol spoken by hand.
+struct OtherMachine {
+    std::unique_ptr<plat::Transport> service;
+    xcNetLink link;
+    std::unique_ptr<xcNetSession> session = std::make_unique<xcNetSession>();
+    std::vector<std::pair<int, std::string>> events;  // code, name
+};
+OtherMachine* g_other[2] = {};
+void recordEvent(int k, int code, const char* text, int value) {
+    g_other[k]->events.push_back({code, text ? std::string(text) : std::to_string(value)});
+}
+void eventsOf0(int code, int, const char* text, int value) { recordEvent(0, code, text, value); }
+void eventsOf1(int code, int, const char* text, int value) { recordEvent(1, code, text, value); }
+
+class LauncherWaitingRoom : public Launcher {
+protected:
+    void TearDown() override {
+        g_other[0] = g_other[1] = nullptr;
+        Launcher::TearDown();
+    }
+    // Every machine reads what arrived; the clock moves on.
+    void step(int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            launcherTimerTick();
+            for (auto& m : others_)
+                if (m && m->session->transport) m->session->xReceive();
+                else if (m) m->service->pump();
+            clock().advance(5);
+        }
+    }
+    OtherMachine& other(int k, const char* name, const std::string& hostAddress) {
+        auto m = std::make_unique<OtherMachine>();
+        m->session->xAttachLink(&m->link);
+        m->session->eventCallback = k == 0 ? eventsOf0 : eventsOf1;
+        m->service = hub_->createEndpoint();
+        g_other[k] = m.get();
+        others_[k] = std::move(m);
+        OtherMachine& o = *others_[k];
+        o.service->startList({hostAddress});
+        for (int i = 0; i < 400 && o.service->listed().empty(); ++i) step();
+        EXPECT_FALSE(o.service->listed().empty());
+        if (o.service->listed().empty()) return o;
+        o.service->startJoin(o.service->listed()[0], name);
+        for (int i = 0; i < 400 && o.service->joinState() == plat::JoinState::Pending; ++i) step();
+        EXPECT_EQ(o.service->joinState(), plat::JoinState::Joined);
+        o.session->xConnect(o.service.get());
+        announce(o, name);
+        return o;
+    }
+    void announce(OtherMachine& o, const std::string& name) {
+        uint8_t payload[36] = {};
+        tavr::putU32(payload, o.service->ownId());
+        std::strncpy(reinterpret_cast<char*>(payload + 4), name.c_str(), 31);
+        o.session->xSend(-1, payload, sizeof payload, 1);
+    }
+    std::vector<std::string> hostList() {
+        std::vector<std::string> out;
+        for (const LauncherPlayer& p : gLauncher.joined) out.push_back(p.name);
+        return out;
+    }
+    // The names a machine has been told of, without those it was told have left.
+    static std::vector<std::string> listOf(const OtherMachine& o, const std::vector<std::pair<int32_t, std::string>>& ids) {
+        std::vector<std::string> out;
+        for (const auto& e : o.events)
+            if (e.first == 0 && std::find(out.begin(), out.end(), e.second) == out.end()) out.push_back(e.second);
+        for (const auto& e : o.events)
+            if (e.first == 1)
+                for (const auto& id : ids)
+                    if (std::to_string(id.first) == e.second) out.erase(std::remove(out.begin(), out.end(), id.second), out.end());
+        return out;
+    }
+
+    std::unique_ptr<OtherMachine> others_[2];
+};
+
+TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame) {
+    std::ofstream("NET.INI") << "NET\nEvening\nAnn\n";
+    gLauncher.playerName = "Ann";
+    reach(3, true);
+    launcherCommand(kLaunchSelect);
+    ASSERT_EQ(gLauncher.page, 5);
+    const std::string at = gLauncher.transport->address();
+    const std::string longName(45, 'c');
+    OtherMachine& bob = other(0, "Bob", at);
+    step(40);
+    OtherMachine& cy = other(1, longName.c_str(), at);
+    step(40);
+    const std::string cut(31, 'c');
+    EXPECT_EQ(hostList(), (std::vector<std::string>{"Ann", "Bob", cut}));
+    std::vector<std::pair<int32_t, std::string>> ids;
+    for (const LauncherPlayer& p : gLauncher.joined) ids.push_back({p.id, p.name});
+    // The third to come sees all three, in the host's order; so does the second.
+    EXPECT_EQ(listOf(cy, ids), (std::vector<std::string>{"Ann", "Bob", cut}));
+    EXPECT_EQ(listOf(bob, ids), (std::vector<std::string>{"Ann", "Bob", cut}));
+
+    // Bob leaves: gone from every list, the host still first.
+    uint8_t payload[36] = {};
+    tavr::putU32(payload, bob.service->ownId());
+    bob.session->xSend(-4, payload, sizeof payload, 1);
+    step(40);
+    bob.service->destroyPlayer();
+    step(40);
+    EXPECT_EQ(hostList(), (std::vector<std::string>{"Ann", cut}));
+    EXPECT_EQ(listOf(cy, ids), (std::vector<std::string>{"Ann", cut}));
+
+    // Start Game: one table everywhere, the host first.
+    launcherCommand(kLaunchStartGame);
+    EXPECT_TRUE(gLauncher.done);
+    step(40);
+    ASSERT_FALSE(cy.events.empty());
+    EXPECT_EQ(cy.events.back().first, 3);
+    for (int i = 0; i < kMaxPlayers; ++i) EXPECT_EQ(cy.session->playerIds[i], xNetSession.playerIds[i]) << i;
+    EXPECT_EQ(xNetSession.playerIds[0], int32_t(gLauncher.transport->ownId()));
+    EXPECT_EQ(xGetNumPlayers(), 2);
+    EXPECT_EQ(cy.session->playerCount, 2);
+}
+
+TEST_F(LauncherWaitingRoom, AJoinerFollowsTheHostsListAndItsCancel) {
+    // The host is another machine; the launcher joins it.
+    auto& h = *(others_[0] = std::make_unique<OtherMachine>());
+    g_other[0] = &h;
+    h.session->xAttachLink(&h.link);
+    h.session->eventCallback = eventsOf0;
+    h.service = hub_->createEndpoint();
+    ASSERT_TRUE(h.service->host("Evening", "Ann", 8));
+    h.session->xConnect(h.service.get());
+    hooks_.knownAddresses = {h.service->address()};
+    hooks_.idle = [&] { h.session->xReceive(); };
+    gLauncher.playerName = "Bob";
+    reach(3, false);
+    launcherCommand(kLaunchSelect);
+    ASSERT_EQ(gLauncher.page, 4);
+    launcherCommand(kLaunchJoin);
+    ASSERT_EQ(gLauncher.page, 5);
+    step(20);
+    // The host lists itself and the joiner, and tells everyone the whole list.
+    ASSERT_GE(h.events.size(), 1u);
+    EXPECT_EQ(h.events[0].second, "Bob");
+    for (const auto& p : {std::make_pair(h.service->ownId(), std::string("Ann")),
+                          std::make_pair(gLauncher.transport->ownId(), std::string("Bob"))}) {
+        uint8_t payload[36] = {};
+        tavr::putU32(payload, p.first);
+        std::strncpy(reinterpret_cast<char*>(payload + 4), p.second.c_str(), 31);
+        h.session->xSend(-1, payload, sizeof payload, 1);
+    }
+    step(20);
+    EXPECT_EQ(hostList(), (std::vector<std::string>{"Ann", "Bob"}));
+    // The host cancels: a box, page 1, and the connection goes at the next tick.
+    h.session->xSend(-3, nullptr, 0, 1);
+    step(20);
+    EXPECT_EQ(gLauncher.page, 1);
+    EXPECT_EQ(boxTexts().back(), "Error: The host has cancelled this game");
+    EXPECT_EQ(gLauncher.transport, nullptr);
+    EXPECT_EQ(xNetSession.transport, nullptr);
+}
+
+}  // namespace

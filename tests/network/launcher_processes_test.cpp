@@ -1,0 +1,224 @@
+// The real game through its launcher, headless and scripted, each process in
+// a copy of the game folder of its own: NET.INI asks for the launcher, the
+// player picks a screen size and plays on one machine, or leaves; three
+// processes given lobby settings meet in one game; a player walks through
+// the pages to find and join a lobby's host. Sessions stay on 127.0.0.1.
+// Each run is bounded (hangGuard); the scripts' own gates end a stuck run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_env.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A fresh game folder for one process.
+fs::path gameFolder(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("thn3-launcher-" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir.parent_path());
+    fs::copy(THN3_GAME_FOLDER, dir, fs::copy_options::recursive);
+    return dir;
+}
+
+// A port of its own for each test process's sessions.
+int sessionPort() { return 41000 + int(getpid() % 4000) * 2; }
+
+class Game {
+public:
+    Game(const fs::path& dir, const std::string& script, std::vector<std::string> env) : dir_(dir) {
+        writeFile(dir / "script.txt", script);
+        env.push_back("THN3_PLATFORM=headless");
+        env.push_back("THN3_SCRIPT=script.txt");
+        env.push_back("THN3_SEED=5");
+        std::vector<std::string> all;
+        for (char** e = environ; *e; ++e) {
+            std::string s = *e;
+            if (s.rfind("THN3_LOBBY=", 0) == 0 || s.rfind("THN3_NET_HOSTS=", 0) == 0 || s.rfind("THN3_SCRIPT=", 0) == 0)
+                continue;
+            all.push_back(s);
+        }
+        for (const std::string& s : env) all.push_back(s);
+        std::vector<char*> envp;
+        for (std::string& s : all) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+        posix_spawn_file_actions_addopen(&fa, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        std::string program = THN3_PROGRAM;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, THN3_PROGRAM, &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~Game() {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status, or -1 when it did not end in time.
+    int finish(int ms = 300000) {
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
+        while (status_ < 0 && pid_ > 0 && Clock::now() < until) {
+            int st = 0;
+            if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status_;
+    }
+    std::string output() const { return readAll(dir_ / "out.txt"); }
+    // Whether the output came to hold `text` before the hang guard passed.
+    bool waitForOutput(const std::string& text, int ms = 120000) const {
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
+        while (output().find(text) == std::string::npos) {
+            if (Clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Keeps a picture the launcher saved for a person to look at.
+void keepPicture(const fs::path& from, const std::string& name) {
+    const char* out = std::getenv("THN3_TEST_OUTPUT");
+    ASSERT_TRUE(fs::exists(from)) << from;
+    std::string bmp = readAll(from);
+    ASSERT_GE(bmp.size(), 26u);
+    auto word = [&](size_t at) {
+        return int(uint8_t(bmp[at])) | int(uint8_t(bmp[at + 1])) << 8 | int(uint8_t(bmp[at + 2])) << 16 |
+               int(uint8_t(bmp[at + 3])) << 24;
+    };
+    EXPECT_EQ(word(18), 600) << name;
+    EXPECT_EQ(std::abs(word(22)), 400) << name;
+    if (!out) return;
+    fs::create_directories(out);
+    fs::copy_file(from, fs::path(out) / (name + ".bmp"), fs::copy_options::overwrite_existing);
+}
+
+TEST(LauncherProcesses, ScreenSizeAndSinglePlayerOpenTheGameOnOneMachine) {
+    fs::path dir = gameFolder("single");
+    writeFile(dir / "NET.INI", "NET\nEvening\nAnn\n");
+    Game game(dir,
+              "screen 1101 120000\nwait 200\ncontrol 1005\nwait 200\nchar 19\nwait 200\n"
+              "control 1001\nscreen 1 120000\nwait 300\n",
+              {});
+    EXPECT_EQ(game.finish(), 0) << game.output();
+    EXPECT_NE(game.output().find("display 800x600x8, one-machine session with 1 player(s)"), std::string::npos)
+        << game.output();
+    EXPECT_EQ(readAll(dir / "SCREEN.INI"), "800 600 8 ");
+    keepPicture(dir / "SCR_0000.BMP", "launcher_page1");
+}
+
+TEST(LauncherProcesses, EscapeOnTheStartChoiceEndsWithoutOpening) {
+    fs::path dir = gameFolder("escape");
+    writeFile(dir / "NET.INI", "NET\nEvening\nAnn\n");
+    Game game(dir, "screen 1101 120000\nwait 200\nchar 27\n", {});
+    EXPECT_EQ(game.finish(), 0) << game.output();
+    EXPECT_EQ(game.output().find("engine open"), std::string::npos) << game.output();
+}
+
+TEST(LauncherProcesses, OnlineServiceButtonsSayWhyAndReturnToTheStartChoice) {
+    fs::path dir = gameFolder("online");
+    writeFile(dir / "NET.INI", "NET\nEvening\nAnn\n");
+    Game game(dir,
+              "screen 1101 120000\nwait 200\ncontrol 1003\nwait 200\nscreen 1101 60000\ncontrol 1020\nwait 200\n"
+              "screen 1101 60000\ncontrol 1001\nscreen 1 120000\nwait 300\n",
+              {});
+    EXPECT_EQ(game.finish(), 0) << game.output();
+    const std::string out = game.output();
+    EXPECT_NE(out.find("[message box] Error!: Error starting Kelvarn Zone"), std::string::npos) << out;
+    EXPECT_NE(out.find("[message box] Error: The matchmaking client (MPlayNow.exe) was not found."), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("one-machine session with 1 player(s)"), std::string::npos) << out;
+}
+
+TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort());
+    // Each stays in the game a while after it opens, so that one that starts
+    // slowly (a loaded machine) has the table and opens before the others go:
+    // 20 s, where a start under the sanitizers takes a few.
+    const std::string hostScript = "screen 1105 120000\nscreen 1 120000\nwait 20000\n";
+    const std::string joinScript = hostScript;
+    const fs::path dirs[] = {gameFolder("lobby_Ann"), gameFolder("lobby_Bob"), gameFolder("lobby_Cy")};
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
+                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
+                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
+    // The joiners look for the host for 3 s: they start once it listens.
+    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
+    const char* names[] = {"Bob", "Cy"};
+    for (int i = 0; i < 2; ++i)
+        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
+                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
+                                                                        ";player=" + names[i]}));
+    for (int i = 2; i >= 0; --i) {
+        Game& g = *games[size_t(i)];
+        EXPECT_EQ(g.finish(), 0) << g.output();
+        EXPECT_NE(g.output().find("network session with 3 player(s)"), std::string::npos) << g.output();
+    }
+    // The lobby's name is the player's name from now on.
+    EXPECT_EQ(readAll(dirs[1] / "NET.INI"), "NET\nYour Game\nBob\n");
+}
+
+TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 1);
+    fs::path hostDir = gameFolder("pages_host"), dir = gameFolder("pages_join");
+    Game host(hostDir, "screen 1105 120000\nwait 300\nchar 19\nscreen 1 120000\nwait 20000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    writeFile(dir / "NET.INI", "NET\nEvening\nBob\n");
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    // Page 3's methods are sorted: the second is this machine's (127.0.0.1).
+    Game joiner(dir,
+                "screen 1101 120000\nwait 200\ncontrol 1002\nscreen 1102 60000\nwait 200\nchar 19\n"
+                "control 1011\nscreen 1103 60000\nwait 200\nkey 40\nwait 100\nchar 19\ncontrol 1014\n"
+                "screen 1104 120000\nwait 200\nchar 19\ncontrol 1017\nscreen 1105 120000\n"
+                "screen 1 120000\nwait 20000\n",
+                {"THN3_NET_HOSTS=" + at});
+    EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_NE(joiner.output().find("network session with 2 player(s)"), std::string::npos) << joiner.output();
+    EXPECT_NE(host.output().find("network session with 2 player(s)"), std::string::npos) << host.output();
+    keepPicture(dir / "SCR_0000.BMP", "launcher_page2");
+    keepPicture(dir / "SCR_0001.BMP", "launcher_page3_joiner");
+    keepPicture(dir / "SCR_0002.BMP", "launcher_page4");
+    keepPicture(host.dir() / "SCR_0000.BMP", "launcher_page5_host");
+}
+
+}  // namespace
