@@ -7,6 +7,7 @@
 
 #include "game/ai/computer_player.h"
 #include "game/frontend/autoplay.h"
+#include "game/state/extra_options.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/setup_page.h"
@@ -74,6 +75,7 @@ void resetGameGlobals() {
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;
     gLoaderSideMarks = LoaderSideMarks{};
     gHostSettings = HostSettings{};
+    gExtraOptions = ExtraOptions{};
     gMachine.computerTurn.reset();
     gComputerSideBytes = ComputerSideBytes{};
     mainMapView().reset();

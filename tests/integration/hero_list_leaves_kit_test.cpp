@@ -24,6 +24,7 @@
 #include "game/screens/main_screen.h"
 #include "game/screens/view_layout.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/game_program_run.h"
 
 namespace {
 
@@ -97,11 +98,7 @@ TEST_P(HeroListOnScreen, DrawsOnlyInItsDialogAndLeavesNothingBehind) {
                                   "settle 10 20000\nwait 1500\nchar 72\nwait 1500\nchar 27\nwait 1500\nmove 600 20\n",
                                   &error))
         << error;
-    xProgramHooks hooks;
-    hooks.initProgram = initProgram;
-    hooks.openProgram = openWithProbe;
-    hooks.exitProgram = exitProgram;
-    xShellApp.xRun("thn3", hooks);
+    testenv::runGameProgram(openWithProbe);
     const Shots& s = g_shots;
     ASSERT_EQ(s.taken, 3) << "the main screen, the hero list and the main screen again did not each settle";
     ASSERT_EQ(s.width, L.width);

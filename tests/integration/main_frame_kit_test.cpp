@@ -28,6 +28,7 @@
 #include "game/state/game_record.h"
 #include "game/screens/text_viewers.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/game_program_run.h"
 
 namespace {
 
@@ -116,11 +117,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(host().loadScript(script, &error)) << error;
-        xProgramHooks hooks;
-        hooks.initProgram = initProgram;
-        hooks.openProgram = openWithProbe;
-        hooks.exitProgram = exitProgram;
-        xShellApp.xRun("thn3", hooks);
+        testenv::runGameProgram(openWithProbe);
         ASSERT_TRUE(g_shot.taken) << "screen 10 never came on top";
         ASSERT_EQ(g_shot.width, width);
         ASSERT_EQ(g_shot.height, height);

@@ -33,6 +33,7 @@
 #include "tests/game/frame_canvas_recorder.h"
 #include "game/screens/text_viewers.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/integration/game_program_run.h"
 
 namespace {
 
@@ -168,11 +169,7 @@ protected:
                                           "\nmove 600 20\n",
                                       &error))
             << error;
-        xProgramHooks hooks;
-        hooks.initProgram = initProgram;
-        hooks.openProgram = openWithProbe;
-        hooks.exitProgram = exitProgram;
-        xShellApp.xRun("thn3", hooks);
+        testenv::runGameProgram(openWithProbe);
         ASSERT_TRUE(g_probe.seen) << "screen 10 never came on top";
         ASSERT_FALSE(g_probe.samples.empty());
     }
