@@ -40,14 +40,14 @@ enum : uint8_t {
     kBackground = 16,  // 16.. a plain background's shades
 };
 
-struct Spec {
+struct ControlPlace {
     int16_t page, id;
     LauncherKind kind;
     const char* text;
     int x, y, w, h;
 };
 
-const Spec kControls[] = {
+const ControlPlace kControls[] = {
     {0, kLaunch640, LauncherKind::Radio, "640 x 480", 422, 120, 120, 25},
     {0, kLaunch800, LauncherKind::Radio, "800 x 600", 422, 150, 120, 25},
     {0, kLaunch1024, LauncherKind::Radio, "1024 x 768", 422, 180, 120, 25},
@@ -309,7 +309,7 @@ void showLauncherPage(int page) {
     if (page == gLauncher.page || page < 1 || page > 6) return;
     auto& cs = gLauncher.controls;
     if (cs.empty()) {
-        for (const Spec& s : kControls)
+        for (const ControlPlace& s : kControls)
             if (s.page == 0) {
                 LauncherControl c;
                 c.id = s.id;
@@ -324,7 +324,7 @@ void showLauncherPage(int page) {
     gLauncher.page = int16_t(page);
     gLauncher.focus = 0;
     const bool host = gLauncher.isHost != 0;
-    for (const Spec& s : kControls) {
+    for (const ControlPlace& s : kControls) {
         if (s.page != page) continue;
         if (!host && (s.id == kLaunchGameName || s.id == kLaunchStartGame)) continue;
         LauncherControl c;
