@@ -19,20 +19,23 @@ void store16(uint8_t* p, Pixels16 v) { std::memcpy(p, &v, sizeof v); }
 
 // One row, 16 pixels a step: where the source holds the key the mask is all
 // ones and the destination's pixel stays; elsewhere the source's is taken.
+// Taking a pixel twice gives what taking it once gave, so a row's last step
+// ends at its end and overlaps the step before it.
+void keyedStep(const uint8_t* s, uint8_t* d, Pixels16 keys) {
+    Pixels16 sv = load16(s), dv = load16(d);
+    Pixels16 mask = (Pixels16)(sv == keys);
+    store16(d, (sv & ~mask) | (dv & mask));
+}
+
 void keyedRow(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
-    const Pixels16 keys = Pixels16{} + key;
-    int32_t i = 0;
-    for (; i + 16 <= w; i += 16) {
-        Pixels16 sv = load16(s + i), dv = load16(d + i);
-        Pixels16 mask = (Pixels16)(sv == keys);
-        store16(d + i, (sv & ~mask) | (dv & mask));
+    if (w >= 16) {
+        const Pixels16 keys = Pixels16{} + key;
+        int32_t i = 0;
+        for (; i + 16 <= w; i += 16) keyedStep(s + i, d + i, keys);
+        if (i < w) keyedStep(s + w - 16, d + w - 16, keys);
+        return;
     }
-    if (i + 8 <= w) {
-        for (int32_t k = 0; k < 8; ++k)
-            if (s[i + k] != key) d[i + k] = s[i + k];
-        i += 8;
-    }
-    for (; i < w; ++i)
+    for (int32_t i = 0; i < w; ++i)
         if (s[i] != key) d[i] = s[i];
 }
 
