@@ -56,6 +56,9 @@ std::string nativePath(const std::string& winPath) {
     if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
         p.erase(0, 2);
     if (p.empty()) return p;
+    // A path that names an entry as it is spelt is its own answer: the walk
+    // below would keep every component and give it back unchanged.
+    if (p.find("//") == std::string::npos && exists(p)) return p;
 
     std::string out;
     size_t pos = 0;

@@ -167,8 +167,9 @@ int findSiteCity(int site) {
         if (c.status == 0) continue;
         int d = distance(s.x, s.y, c.x, c.y);
         if (d < anyDistance) any = i, anyDistance = d;
+        if (d >= inAreaDistance) continue;
         const MapCell* cc = mapCellAt(c.x, c.y);
-        if (cc && cc->area() == area && d < inAreaDistance) inArea = i, inAreaDistance = d;
+        if (cc && cc->area() == area) inArea = i, inAreaDistance = d;
     }
     return inArea >= 0 ? inArea : any;
 }
