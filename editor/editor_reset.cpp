@@ -1,6 +1,7 @@
 #include "editor/editor_reset.h"
 
 #include "editor/boxes.h"
+#include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/package_export_list.h"
 #include "editor/page_flow.h"
@@ -12,6 +13,7 @@ namespace editor {
 
 void resetEditorGlobals() {
     resetEditorBoxes();
+    clearEditorRecord();
     resetEditorPaths();
     resetPackageExportList();
     resetPageFlow();
