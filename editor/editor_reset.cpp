@@ -3,6 +3,7 @@
 #include "editor/boxes.h"
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
+#include "editor/fill_defaults.h"
 #include "editor/package_export_list.h"
 #include "editor/page_flow.h"
 #include "editor/scenario_hub.h"
@@ -15,6 +16,7 @@ void resetEditorGlobals() {
     resetEditorBoxes();
     clearEditorRecord();
     resetEditorPaths();
+    resetFillDefaults();
     resetPackageExportList();
     resetPageFlow();
     resetScenarioHub();
