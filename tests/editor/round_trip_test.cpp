@@ -10,7 +10,14 @@
 
 #include "editor/scenario_loader.h"
 #include "editor/scenario_writer.h"
+#include "editor/editor_paths.h"
+#include "engine/core/file.h"
+#include "game/rules/scenario_loader.h"
+#include "game/rules/state_digest.h"
+#include "game/state/data_dir.h"
+#include "game/state/pictures.h"
 #include "game/state/read_error.h"
+#include "tests/integration/sample_loading.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -57,6 +64,46 @@ TEST_F(RoundTrip, EveryKitScenarioComesBackAsItWas) {
         ASSERT_TRUE(editor::writeScenarioData());
         EXPECT_TRUE(writtenFiles() == first);
     }
+}
+
+// The game loads a folder the editor wrote as it loads the kit's: the same
+// state, by its digest, with one seed and one set of options.
+TEST_F(RoundTrip, TheGameLoadsTheWrittenFoldersAsTheKits) {
+    openEditor();
+    for (const char* sample : kSamples) {
+        SCOPED_TRACE(sample);
+        const std::string kit = std::string("SCENARIO/") + sample + "/";
+        fs::remove_all("SCENARIO/RT");
+        fs::copy(kit, "SCENARIO/RT");
+        xSetDataDirResolver(editor::resolveEditorPath);
+        ASSERT_TRUE(editor::setCurrentScenarioName("RT"));
+        ASSERT_TRUE(editor::loadScenarioForEditing()) << loadErrorText();
+        ASSERT_TRUE(editor::writeScenarioData());
+
+        // The game's pictures are not the editor's bitmaps: none are loaded.
+        registerGamePaths();
+        NoPictures none;
+        setPictureService(&none);
+        auto digest = [&] {
+            sampleload::emptyGameForLoad(sample);
+            EXPECT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+            return computeStateDigest();
+        };
+        const uint64_t fromKit = digest();
+        // The written files in the sample's own folder, so that only they differ.
+        fs::remove_all("SCENARIO/KEPT");
+        fs::copy(kit, "SCENARIO/KEPT");
+        for (const char* name : kWritten) {
+            fs::remove(kit + name);
+            if (fs::exists(std::string("SCENARIO/RT/") + name))
+                fs::copy_file(std::string("SCENARIO/RT/") + name, kit + name);
+        }
+        EXPECT_EQ(digest(), fromKit);
+        fs::remove_all(kit);
+        fs::rename("SCENARIO/KEPT", kit);
+        setPictureService(nullptr);
+    }
+    xSetDataDirResolver(editor::resolveEditorPath);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "editor/scenario_loader.h"
 #include "editor/screen_common.h"
 #include "game/rules/placement_files.h"
+#include "game/state/item_files.h"
 #include "game/state/game_record.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
@@ -160,6 +161,32 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
              ASSERT_EQ(ed.nArmy, 2);
              EXPECT_NE(ArmyRecord::Owner::get(ed.Army[1].army.kind), unsigned(kNeutralSide));
              EXPECT_EQ(ArmyRecord::Type::get(ed.Army[1].army.kind), 0u);
+         }},
+        {"an item without its file and one with it, on the map",
+         [] {
+             std::vector<ItemPlacement> items(2);
+             rec::setName(items[0].shortName, "nosuch");
+             rec::setName(items[1].shortName, "amulet");
+             for (ItemPlacement& p : items) {
+                 p.toRandomSquare = 1;
+                 p.percent = 40;
+                 p.editorX = 7;
+                 p.editorY = 8;
+             }
+             testenv::writeFile("SCENARIO/WEST/ITEM.INI", bytesOf(items));
+         },
+         true,
+         [] {
+             ASSERT_EQ(ed.nItem, 2);
+             EXPECT_STREQ(ed.Item[0].item.shortName, "nosuch");
+             EXPECT_STREQ(ed.Item[1].item.shortName, "amulet");
+             EXPECT_NE(ed.Item[1].item.name[0], 0) << "read from its file";
+             for (int i = 0; i < 2; ++i) {
+                 EXPECT_EQ(ed.Item[i].item.state(), unsigned(kItemOnMap));
+                 EXPECT_EQ(ed.Item[i].item.x, 7);
+                 EXPECT_EQ(ed.Item[i].item.y, 8);
+                 EXPECT_EQ(ed.Item[i].chance, 40);
+             }
          }},
         {"41 heroes",
          [] {
