@@ -4,6 +4,7 @@
 // and write gives the first write's bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -60,6 +61,12 @@ TEST_F(RoundTrip, EveryKitScenarioComesBackAsItWas) {
             }
         }
         const auto first = writtenFiles();
+        // Kept for the game's end-to-end runs on what the editor wrote.
+        if (const char* keep = std::getenv("THN3_EDITED_OUT")) {
+            const fs::path to = fs::path(keep) / sample;
+            fs::create_directories(to);
+            for (const auto& [name, bytes] : first) testenv::writeFile((to / name).string(), bytes);
+        }
         ASSERT_TRUE(editor::loadScenarioForEditing()) << loadErrorText();
         ASSERT_TRUE(editor::writeScenarioData());
         EXPECT_TRUE(writtenFiles() == first);
