@@ -15,6 +15,7 @@
 #include "engine/core/text_table.h"
 #include "engine/ui/screen_stack.h"
 #include "game/rules/placement_files.h"
+#include "game/rules/scenario_loader.h"
 #include "game/screens/progress.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -388,7 +389,7 @@ bool loadScenarioForEditing() {
     ok = readTerrain();
     if (ok) step(13, 15), ok = readMisc();
     if (ok) step(4, 20), ok = readSideSets();
-    if (ok) step(8, 40);
+    if (ok) step(8, 40), ok = loadFlagPictures(ed.Side);
     if (ok) step(5, 50), ok = readCityTypes();
     if (ok) step(14, 55), ok = readMapFile();
     if (ok) step(15, 60), ok = readCities();
