@@ -1,7 +1,9 @@
 #include "editor/editor_reset.h"
 
 #include "editor/boxes.h"
+#include "editor/ed_record.h"
 #include "editor/editor_paths.h"
+#include "editor/fill_defaults.h"
 #include "editor/package_export_list.h"
 #include "editor/page_flow.h"
 #include "editor/scenario_hub.h"
@@ -12,7 +14,9 @@ namespace editor {
 
 void resetEditorGlobals() {
     resetEditorBoxes();
+    clearEditorRecord();
     resetEditorPaths();
+    resetFillDefaults();
     resetPackageExportList();
     resetPageFlow();
     resetScenarioHub();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/boxes.h"
+#include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/main_menu.h"
 #include "editor/program_icon.h"
@@ -35,6 +36,7 @@ int initProgram() {
     // The editor's screens are laid out for 640 x 480 only.
     xScreenIniWidth = 640;
     xScreenIniHeight = 480;
+    clearEditorRecord();
     return 1;
 }
 

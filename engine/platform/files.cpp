@@ -223,12 +223,10 @@ int createTempBeside(const std::string& path, std::string& tmp) {
     return -1;
 }
 
-}  // namespace
-
-bool writeFileAtomic(const std::string& winPath, const void* data, size_t n) {
-    std::string path = nativePath(winPath);
+// Writes the bytes into a fresh temporary beside the native path; its name
+// in `tmp`. False (nothing left behind) when it cannot be written whole.
+bool writeTempBeside(const std::string& path, const void* data, size_t n, std::string& tmp) {
     if (path.empty() || path.back() == '/') return false;
-    std::string tmp;
     int fd = createTempBeside(path, tmp);
     if (fd < 0) return false;
     size_t done = 0;
@@ -240,9 +238,52 @@ bool writeFileAtomic(const std::string& winPath, const void* data, size_t n) {
     }
     bool ok = done == n && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::string& winPath, const void* data, size_t n) {
+    std::string path = nativePath(winPath);
+    std::string tmp;
+    if (!writeTempBeside(path, data, n, tmp)) return false;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
+    }
+    return true;
+}
+
+bool writeFilesAtomic(const std::vector<FileBytes>& files, size_t* failed) {
+    std::vector<std::string> paths, tmps;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string path = nativePath(files[i].winPath);
+        std::string tmp;
+        if (!writeTempBeside(path, files[i].data, files[i].size, tmp)) {
+            for (const std::string& t : tmps) ::unlink(t.c_str());
+            if (failed) *failed = i;
+            return false;
+        }
+        paths.push_back(path);
+        tmps.push_back(tmp);
+    }
+    // A folder in a file's place would refuse its rename: found before any
+    // file is replaced.
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (::lstat(paths[i].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            for (const std::string& t : tmps) ::unlink(t.c_str());
+            if (failed) *failed = i;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < tmps.size(); ++i) {
+        if (::rename(tmps[i].c_str(), paths[i].c_str()) != 0) {
+            for (size_t k = i; k < tmps.size(); ++k) ::unlink(tmps[k].c_str());
+            if (failed) *failed = i;
+            return false;
+        }
     }
     return true;
 }

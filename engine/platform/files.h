@@ -57,6 +57,17 @@ bool makeDir(const std::string& winPath);
 // a fresh name, created exclusively and not through a link, so nothing
 // already in the folder is written to.
 bool writeFileAtomic(const std::string& winPath, const void* data, size_t n);
+// Several files at once: every one is written to its temporary first, and
+// only when all were written are they renamed into place, so a failure
+// leaves every old file as it was (a rename that fails after the first,
+// which the one folder makes unlikely, stops the rest). `failed`, when
+// given, gets the index of the file that failed.
+struct FileBytes {
+    std::string winPath;
+    const void* data = nullptr;
+    size_t size = 0;
+};
+bool writeFilesAtomic(const std::vector<FileBytes>& files, size_t* failed = nullptr);
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out);
 

@@ -160,11 +160,13 @@ void initSideStates() {
     }
 }
 
-int loadFlagPictures() {
+int loadFlagPictures() { return loadFlagPictures(g.Side); }
+
+int loadFlagPictures(const SideRecord (&sides)[kSidesWithNeutral]) {
     for (int s = 0; s < kSidesWithNeutral; ++s) {
-        if (s != kNeutralSide && !g.Side[s].present) continue;
+        if (s != kNeutralSide && !sides[s].present) continue;
         // A side that names no flag shows the bitmap's own picture.
-        const std::string name = rec::nameOf(g.Side[s].flagName);
+        const std::string name = rec::nameOf(sides[s].flagName);
         bool loaded = name.empty() ? pictures().load(kBitmapFlags + s, nullptr, 0)
                                    : pictures().load(kBitmapFlags + s, name.c_str(), kFolderFlags);
         if (!loaded && !name.empty()) return readError(kReadPictureMissing, name.c_str());

@@ -74,6 +74,8 @@ void initSideStates();
 // the bitmap's own picture. 1, or 0 with code 24 and the flag's name.
 constexpr int kBitmapFlags = 95;
 int loadFlagPictures();
+// The same for the given side records (the editor's).
+int loadFlagPictures(const SideRecord (&sides)[kSidesWithNeutral]);
 
 
 // Two per-side byte arrays the load clears at step 3, outside g.

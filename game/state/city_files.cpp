@@ -134,13 +134,8 @@ int readCityFile(int force) {
         g.nCity = 0;
         rec::RecordReader f;
         if (!f.open("CITY.DAT", kFolderScenario)) return 0;
-        int16_t n;
-        if (!f.count(n, kCities)) return 0;
-        std::vector<CityFileRecord> records(static_cast<size_t>(n));
-        for (CityFileRecord& r : records) {
-            if (!f.record(r) || !f.name(r.name)) return 0;
-            if (!cityFits(r)) return f.fail(kReadShortRecord);
-        }
+        std::vector<CityFileRecord> records;
+        if (!readCityFileRecords(f, records)) return 0;
         for (const CityFileRecord& r : records) {
             if (!passesRoll(r.percent) || nameTaken(r.name)) continue;
             takeCity(r);
@@ -155,6 +150,19 @@ int readCityFile(int force) {
     rec::RecordReader area;
     if (!area.openIfPresent("AREA.DAT", kFolderScenario) || (!g.randomScenario && share > 33))
         buildAreaFile(3, 1, 3, 3);
+    return 1;
+}
+
+int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out) {
+    out.clear();
+    int16_t n;
+    if (!f.count(n, kCities)) return 0;
+    std::vector<CityFileRecord> records(static_cast<size_t>(n));
+    for (CityFileRecord& r : records) {
+        if (!f.record(r) || !f.name(r.name)) return 0;
+        if (!cityFits(r)) return f.fail(kReadShortRecord);
+    }
+    out = std::move(records);
     return 1;
 }
 

@@ -59,6 +59,9 @@ int cityMode();
 // large count, 23 a short record, an unterminated name, a city not wholly
 // on the map or a kind above 3. 1 or 0.
 int readCityFile(int force);
+// The records of an opened CITY.DAT, checked as above against the map of
+// gMapHeader; 1, or 0 with the error text set (nothing in `out`).
+int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out);
 // Hands out the capitals and start cities by CITY.INI and the city mode.
 // 22 a short count, 23 a short first-group record, 21 a short second-group
 // record. Records naming a side outside 0..7 are skipped. 1 or 0.

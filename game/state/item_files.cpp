@@ -45,6 +45,16 @@ void checkPlace(ItemRecord& item) {
     }
 }
 
+}  // namespace
+
+bool readItemFile(const char (&name)[9], ItemRecord& out) {
+    if (!name[0] || !rec::nameTerminated(name)) return false;
+    rec::RecordReader f;
+    return f.openIfPresent((rec::nameOf(name) + ".ITM").c_str(), kFolderItems) && f.header(out);
+}
+
+namespace {
+
 // Loads "<name>.ITM" into the next item slot; the slot, or -1.
 int loadItem(const char (&name)[9], int origin) {
     if (!name[0] || g.nItem >= kItems) return -1;
@@ -52,10 +62,8 @@ int loadItem(const char (&name)[9], int origin) {
         xLog(1, "ITEM.DAT: an item name without its end is skipped\n");
         return -1;
     }
-    rec::RecordReader f;
-    if (!f.openIfPresent((rec::nameOf(name) + ".ITM").c_str(), kFolderItems)) return -1;
     ItemRecord item;
-    if (!f.header(item)) {
+    if (!readItemFile(name, item)) {
         clearLoadErrorText();
         return -1;
     }

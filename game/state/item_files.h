@@ -44,6 +44,9 @@ static_assert(offsetof(ItemPlacement, target) == 18);
 // unterminated names, items, ruins or heroes that are not found skip their
 // entry; a short ITEM.INI ends the placements.
 void setUpItems();
+// Reads "<name>.ITM" of the items folder whole; false when the name is
+// empty or unterminated, or the file missing or short (error text set).
+bool readItemFile(const char (&name)[9], ItemRecord& out);
 // The first item whose short name equals `name` exactly; -1 none.
 int findItemByName(const char* name);
 // A square of land for a placement: drawn with the shared dice until one is

@@ -54,4 +54,20 @@ bool RecordWriter::save(const char* name, int32_t kind) const {
     return plat::writeFileAtomic(target.xGetPath(), bytes_.data(), bytes_.size());
 }
 
+bool saveAll(const std::vector<NamedBytes>& files, int32_t kind, std::string* failed) {
+    std::vector<plat::FileBytes> out;
+    for (const NamedBytes& f : files) {
+        xcFile target(f.name ? f.name : "", xFILE_WRITE, kind);
+        if (!f.name || !*f.name || !f.bytes || !target.xGetPath()[0]) {
+            if (failed) *failed = f.name ? f.name : "";
+            return false;
+        }
+        out.push_back({target.xGetPath(), f.bytes->bytes().data(), f.bytes->bytes().size()});
+    }
+    size_t bad = 0;
+    if (plat::writeFilesAtomic(out, &bad)) return true;
+    if (failed) *failed = bad < files.size() ? files[bad].name : "";
+    return false;
+}
+
 }  // namespace rec

@@ -124,6 +124,16 @@ private:
     tavr::ByteWriter out_;
 };
 
+// Puts several files of one folder kind in place together: every file is
+// written beside its place first and all are renamed only when all were
+// written (plat::writeFilesAtomic), so a failure keeps every old file.
+// `failed`, when given, gets the name of the file that failed.
+struct NamedBytes {
+    const char* name;
+    const RecordWriter* bytes;
+};
+bool saveAll(const std::vector<NamedBytes>& files, int32_t kind, std::string* failed = nullptr);
+
 // Writes one record as the whole file, as type files hold them.
 template <class T>
 bool saveRecordFile(const std::string& fileName, int32_t kind, const T& r) {

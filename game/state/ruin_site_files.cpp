@@ -39,10 +39,13 @@ bool placeFits(rec::RecordReader& f, const Record& r) {
     return true;
 }
 
-// The bytes no reader takes are written as zeros.
+// The bytes no reader takes are written as zeros; a ruin's three flags at
+// 160-162, which no reader takes either, as 1 each, as every writer of the
+// file has them.
 void clearUnused(RuinFileRecord& r) {
     r.spare145 = 0;
     r.spare165 = 0;
+    r.flags[0] = r.flags[1] = r.flags[2] = 1;
 }
 void clearUnused(SiteFileRecord& s) {
     s.spare145 = 0;
@@ -104,11 +107,10 @@ int readRuinFile() {
     g.nRuin = 0;
     rec::RecordReader f;
     if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return 1;
-    int16_t n;
-    if (!f.count(n, kRuins, kReadFileShort)) return 0;
-    for (int i = 0; i < n; ++i) {
-        RuinFileRecord r;
-        if (!f.record(r) || !placeFits(f, r)) return 0;
+    std::vector<RuinFileRecord> records;
+    if (!readRuinFileRecords(f, records)) return 0;
+    for (int i = 0; i < int(records.size()); ++i) {
+        const RuinFileRecord& r = records[size_t(i)];
         if (!passesRoll(r.percent) || nameTaken(g.Ruin, g.nRuin, r.name)) continue;
         RuinRecord& ruin = g.Ruin[g.nRuin];
         ruin = RuinRecord{};
@@ -125,15 +127,32 @@ int readRuinFile() {
     return 1;
 }
 
+namespace {
+
+template <class Record>
+int readPlaces(rec::RecordReader& f, std::vector<Record>& out, int room) {
+    out.clear();
+    int16_t n;
+    if (!f.count(n, room, kReadFileShort)) return 0;
+    std::vector<Record> records(static_cast<size_t>(n));
+    for (Record& r : records)
+        if (!f.record(r) || !placeFits(f, r)) return 0;
+    out = std::move(records);
+    return 1;
+}
+
+}  // namespace
+
+int readRuinFileRecords(rec::RecordReader& f, std::vector<RuinFileRecord>& out) { return readPlaces(f, out, kRuins); }
+int readSiteFileRecords(rec::RecordReader& f, std::vector<SiteFileRecord>& out) { return readPlaces(f, out, kSites); }
+
 int readSiteFile() {
     g.nSite = 0;
     rec::RecordReader f;
     if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return 1;
-    int16_t n;
-    if (!f.count(n, kSites, kReadFileShort)) return 0;
-    for (int i = 0; i < n; ++i) {
-        SiteFileRecord r;
-        if (!f.record(r) || !placeFits(f, r)) return 0;
+    std::vector<SiteFileRecord> records;
+    if (!readSiteFileRecords(f, records)) return 0;
+    for (const SiteFileRecord& r : records) {
         if (!passesRoll(r.percent) || nameTaken(g.Site, g.nSite, r.name)) continue;
         SiteRecord& site = g.Site[g.nSite];
         site = SiteRecord{};

@@ -27,6 +27,10 @@ void loadSitePictures();
 int readRuinFile();
 // The same for SITE.DAT into g.Site.
 int readSiteFile();
+// The records of an opened RUIN.DAT or SITE.DAT, checked as above against
+// the map of gMapHeader; 1, or 0 with the error text set (nothing in `out`).
+int readRuinFileRecords(rec::RecordReader& f, std::vector<RuinFileRecord>& out);
+int readSiteFileRecords(rec::RecordReader& f, std::vector<SiteFileRecord>& out);
 
 // Writers of the two files (at most 50 records) and of the type files.
 bool layRuinFile(rec::RecordWriter& w, const std::vector<RuinFileRecord>& ruins);

@@ -34,8 +34,9 @@ bool readLeading(const std::string& path, void* out, uint32_t size) {
     return f.xRead(out, size) == size;
 }
 
-void fillSide(int s, const SidesFileRecord& r) {
-    SideRecord& side = g.Side[s];
+}  // namespace
+
+void fillSideRecord(SideRecord& side, int s, const SidesFileRecord& r) {
     side.playing = 1;
     side.viewFlag = 1;
     side.netPlayer = 0;
@@ -55,7 +56,7 @@ void fillSide(int s, const SidesFileRecord& r) {
     side.bytes234[0] = r.setupBytes[2];
     side.bytes234[1] = 0;
     side.bytes234[2] = 0;
-    side.const238 = kSideConstant238[s];
+    side.const238 = s >= 0 && s < kSidesWithNeutral ? kSideConstant238[s] : int16_t(0);
     side.const240 = kSideConstant240;
     side.homeCity = -1;
     side.capital = -1;
@@ -64,6 +65,13 @@ void fillSide(int s, const SidesFileRecord& r) {
     rec::copyName(side.flagName, r.flagName);
     side.manaBase = 0;
     side.flags = 0;
+}
+
+namespace {
+
+void fillSide(int s, const SidesFileRecord& r) {
+    SideRecord& side = g.Side[s];
+    fillSideRecord(side, s, r);
     buildSidePicture(s);
     if (gNetworkGame) side.control = 2;
     if (g.campaignFlag && gCampaignDifficulty == 0 && side.control != kControlHuman) side.control = 0;

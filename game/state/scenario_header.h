@@ -77,6 +77,11 @@ static_assert(sizeof(WorldHeader) == 44);
 // every side that is not human starts as a computer side of control 0.
 extern uint8_t gCampaignDifficulty;
 
+// A side record from its SIDES.DAT record, as a new game starts it: the
+// fields of the file, the start values, the two per-side constants; in play.
+// Pictures and the game's own adjustments are not made here.
+void fillSideRecord(SideRecord& side, int s, const SidesFileRecord& r);
+
 // Fills the nine side records from SIDES.DAT of the scenario folder, record
 // by record while whole records are read: the fields of the file, the
 // start values of a new game, each side's shield; every present side is a

@@ -340,7 +340,10 @@ TEST_F(ScenarioFilesTest, RuinsAndSitesReadBackAndRewriteToTheSameBytes) {
     std::vector<RuinFileRecord> ruinsBack = recordsOf<RuinFileRecord>("RUIN.DAT");
     std::vector<SiteFileRecord> sitesBack = recordsOf<SiteFileRecord>("SITE.DAT");
     ASSERT_EQ(ruinsBack.size(), 2u);
-    EXPECT_EQ(bytesOf(ruinsBack[0]), bytesOf(ruins[0]));
+    // The three flags no reader takes are written as 1, as every writer has them.
+    RuinFileRecord expected = ruins[0];
+    expected.flags[0] = expected.flags[1] = expected.flags[2] = 1;
+    EXPECT_EQ(bytesOf(ruinsBack[0]), bytesOf(expected));
     ASSERT_TRUE(writeRuinFile(ruinsBack));
     ASSERT_TRUE(writeSiteFile(sitesBack));
     EXPECT_EQ(testenv::readFile("SCENARIO/Isles/RUIN.DAT"), ruinFile);

@@ -139,6 +139,9 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
          [&] { replaceIn("data/initerrs.txt", "%s: %s", "%s"); }, "data/initerrs.txt:2", "line 2 is the format"},
         {"key bindings missing", [&] { fs::remove("data/keys.t3"); }, "data/keys.t3",
          "missing: the default key bindings"},
+        {"an editor name over 15 characters",
+         [&] { replaceIn("data/texts/EDNAMES.TXT", "Briarholt\n", "Briarholt on the Mere\n"); },
+         "data/texts/EDNAMES.TXT:2", "longer than 15 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

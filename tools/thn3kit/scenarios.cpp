@@ -976,6 +976,7 @@ struct GameTextFile {
 const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
                                        {"CREDITS.TXT", "DATA\\CREDITS.TXT"},
                                        {"EDCREDITS.TXT", "EDDATA\\CREDITS.TXT"},
+                                       {"EDNAMES.TXT", "EDDATA\\NAMES.TXT"},
                                        {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
                                        {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
 
@@ -990,6 +991,16 @@ bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<
         }
         std::vector<std::string>& lines = out[f.target];
         splitLines(text, lines);
+        // The editor's random names fill 16-byte name fields.
+        if (std::string(f.target).find("NAMES") != std::string::npos) {
+            while (!lines.empty() && lines.back().empty()) lines.pop_back();
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].empty() || lines[i].size() > 15) {
+                    diag.error(Origin{path, int(i + 1)},
+                               "an editor name is empty or longer than 15 characters");
+                    ok = false;
+                }
+        }
         // Credits end on their "#E:" line; past the file's end they would
         // simply stop, without the closing pause.
         if (std::string(f.target).find("CREDITS") != std::string::npos) {

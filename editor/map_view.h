@@ -1,0 +1,10 @@
+// The map editor page's views: the map view and its strategic map.
+#pragma once
+
+namespace editor {
+
+// Prepares the map view (480 x 480 pixels) and the strategic map for the
+// map loaded into `ed`; true when both are ready.
+bool setUpEditorMapViews();
+
+}  // namespace editor

@@ -1,0 +1,179 @@
+#include "editor/scenario_writer.h"
+
+#include <iterator>
+
+#include "editor/boxes.h"
+#include "editor/ed_record.h"
+#include "editor/editor_paths.h"
+#include "editor/scenario_hub.h"
+#include "engine/core/file.h"
+#include "engine/platform/files.h"
+#include "game/state/data_dir.h"
+#include "game/state/map_file.h"
+#include "game/state/record_io.h"
+#include "game/state/ruin_site_files.h"
+
+namespace editor {
+
+namespace {
+
+bool scenarioFileExists(const char* name) {
+    xcFile f(name, xFILE_READ, kFolderScenario);
+    return f.xGetPath()[0] && plat::fileExists(f.xGetPath());
+}
+
+bool heroInUse(int slot) { return ed.Hero[slot].hero.inPlay(); }
+
+// The army record of a hero in use, when it is a hero's record linked back
+// to this slot; null otherwise.
+const EdArmy* heroArmy(int slot) {
+    const EdHero& h = ed.Hero[slot];
+    if (h.army < 1 || h.army >= ed.nArmy || h.army >= kEdArmySlots) return nullptr;
+    const EdArmy& a = ed.Army[h.army];
+    if (!a.army.isHero() || a.army.heroIndex() != slot) return nullptr;
+    return &a;
+}
+
+void addItems(std::vector<ItemPlacement>& out, const EdItem (&items)[kEdItemSlots], int place,
+              const char (&holder)[16]) {
+    for (const EdItem& it : items) {
+        if (!it.item.shortName[0]) continue;
+        ItemPlacement p{};
+        rec::copyName(p.shortName, it.item.shortName);
+        p.toRandomSquare = place == 0;
+        p.toHero = place == 1;
+        p.toRuin = place == 2;
+        p.percent = it.chance;
+        rec::copyName(p.target, holder);
+        out.push_back(p);
+    }
+}
+
+}  // namespace
+
+std::vector<RuinFileRecord> ruinFileRecords() {
+    std::vector<RuinFileRecord> out;
+    for (int i = 0; i < ed.nRuin && i < kRuins; ++i) out.push_back(ed.Ruin[i].file);
+    return out;
+}
+
+std::vector<SiteFileRecord> siteFileRecords() {
+    return {std::begin(ed.Site), std::begin(ed.Site) + (ed.nSite < 0 ? 0 : ed.nSite > kSites ? kSites : ed.nSite)};
+}
+
+std::vector<CityFileRecord> cityFileRecords() {
+    std::vector<CityFileRecord> out;
+    for (int i = 0; i < ed.nCity && i < kCities; ++i) out.push_back(ed.City[i].file);
+    return out;
+}
+
+void cityIniRecords(std::vector<CityIniRecord>& first, std::vector<CityIniRecord>& second) {
+    first.clear();
+    second.clear();
+    auto record = [](const EdCity& c, int16_t percent) {
+        CityIniRecord r{};
+        r.percent = percent;
+        r.side = c.owner;
+        rec::copyName(r.cityName, c.file.name);
+        for (int k = 0; k < 4; ++k) rec::copyName(r.armyName[k], c.furtherName[k]);
+        return r;
+    };
+    for (int i = 0; i < ed.nCity && i < kCities; ++i)
+        if (ed.City[i].flag) first.push_back(record(ed.City[i], ed.City[i].secondPercent));
+    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
+        const EdCity& c = ed.City[i];
+        if (c.owner < kSides) second.push_back(record(c, c.flag ? int16_t(100) : c.secondPercent));
+    }
+}
+
+std::vector<HeroIniRecord> heroIniRecords() {
+    std::vector<HeroIniRecord> out;
+    for (int slot = 0; slot < kEdHeroes; ++slot) {
+        if (!heroInUse(slot)) continue;
+        const EdArmy* a = heroArmy(slot);
+        if (!a) continue;
+        const HeroRecord& h = ed.Hero[slot].hero;
+        HeroIniRecord r{};
+        r.percent = a->percent;
+        r.x = a->army.x;
+        r.y = a->army.y;
+        r.side = int16_t(ArmyRecord::Owner::get(a->army.kind));
+        rec::copyName(r.name, h.name);
+        r.sex = h.female();
+        r.heroClass = int16_t(h.heroSet());
+        r.level = int16_t(h.level());
+        r.experience = h.experience;
+        r.flies = h.second & 1;
+        r.bothTerrains = (h.second >> 1) & 1;
+        for (int k = 0; k < kHeroSlots; ++k) r.effect[k] = h.effect[k];
+        r.strength = int16_t(ArmyRecord::Strength::get(a->army.kind));
+        r.moves = int16_t(ArmyRecord::BaseMoves::get(a->army.use));
+        r.hits = int16_t(ArmyRecord::Hits::get(a->army.kind));
+        r.view = int16_t(ArmyRecord::View::get(a->army.moves));
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<ArmyIniRecord> armyIniRecords() {
+    std::vector<ArmyIniRecord> out;
+    for (int i = 1; i < ed.nArmy && i < kEdArmySlots; ++i) {
+        const EdArmy& a = ed.Army[i];
+        if (!ArmyRecord::InUse::get(a.army.use) || a.army.isHero()) continue;
+        const ArmyTypeRecord* type = armyTypeOf(a);
+        ArmyIniRecord r{};
+        r.percent = a.percent;
+        r.x = a.army.x;
+        r.y = a.army.y;
+        r.number = a.count;
+        r.side = int16_t(ArmyRecord::Owner::get(a.army.kind));
+        if (type) rec::copyName(r.typeName, type->shortName);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<ItemPlacement> itemIniRecords() {
+    std::vector<ItemPlacement> out;
+    for (int slot = 0; slot < kEdHeroes; ++slot)
+        if (heroInUse(slot) && heroArmy(slot)) addItems(out, ed.Hero[slot].items, 1, ed.Hero[slot].hero.name);
+    for (int i = 0; i < ed.nRuin && i < kRuins; ++i) addItems(out, ed.Ruin[i].items, 2, ed.Ruin[i].file.name);
+    for (int i = 0; i < ed.nItem && i < kEdItems; ++i) {
+        const EdItem& it = ed.Item[i];
+        if (!it.item.shortName[0]) continue;
+        ItemPlacement p{};
+        rec::copyName(p.shortName, it.item.shortName);
+        p.toRandomSquare = 1;
+        p.percent = it.chance;
+        p.editorX = it.item.x;
+        p.editorY = it.item.y;
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool writeScenarioData() {
+    backUpStrategicMapPictures();
+    rec::RecordWriter map, ruins, sites, cities, cityIni, heroes, armies, items;
+    std::vector<CityIniRecord> first, second;
+    cityIniRecords(first, second);
+    const bool laid = layMapFile(map, gMapHeader, gMapCells) && layRuinFile(ruins, ruinFileRecords()) &&
+                      laySiteFile(sites, siteFileRecords()) && layCityFile(cities, cityFileRecords()) &&
+                      layCityIni(cityIni, first, second) && layHeroIni(heroes, heroIniRecords()) &&
+                      layArmyIni(armies, armyIniRecords()) && layItemIni(items, itemIniRecords());
+    std::vector<rec::NamedBytes> files = {{"MAP.DAT", &map},   {"RUIN.DAT", &ruins}, {"SITE.DAT", &sites},
+                                          {"CITY.DAT", &cities}, {"CITY.INI", &cityIni}};
+    // The game reads a missing HERO.INI as each side's initial hero and a
+    // missing ARMY.INI as one army per city, but an empty file as none: a
+    // missing file stays missing while its list is empty.
+    if (heroes.bytes().size() > 2 || scenarioFileExists("HERO.INI")) files.push_back({"HERO.INI", &heroes});
+    if (armies.bytes().size() > 2 || scenarioFileExists("ARMY.INI")) files.push_back({"ARMY.INI", &armies});
+    files.push_back({"ITEM.INI", &items});
+    std::string failed = "MAP.DAT";
+    if (laid && rec::saveAll(files, kFolderScenario, &failed)) return true;
+    const char* folder = resolveEditorPath(kFolderScenario, failed.c_str());
+    reportEditorFileNotWritten((std::string(folder ? folder : "") + failed).c_str());
+    return false;
+}
+
+}  // namespace editor

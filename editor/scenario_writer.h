@@ -1,0 +1,35 @@
+// The scenario writer: the map and object files of the scenario being
+// edited (MAP.DAT, RUIN.DAT, SITE.DAT, CITY.DAT, CITY.INI, HERO.INI,
+// ARMY.INI, ITEM.INI), from `ed` and the map, into the current scenario's
+// folder, through the game's own layouts of each file.
+#pragma once
+#include <string>
+
+#include "game/state/city_files.h"
+#include "game/state/item_files.h"
+#include "game/rules/placement_files.h"
+#include "game/state/ruin.h"
+#include "game/state/site.h"
+
+namespace editor {
+
+// Backs up the strategic-map pictures, then lays out the eight files and
+// puts them in place together: all eight or none. A failure keeps every old
+// file and reports the file that could not be written
+// (reportEditorFileNotWritten). True when all eight were written.
+bool writeScenarioData();
+
+// The records of each file as the writer lays them out (tests, the loader's
+// checks).
+std::vector<RuinFileRecord> ruinFileRecords();
+std::vector<SiteFileRecord> siteFileRecords();
+std::vector<CityFileRecord> cityFileRecords();
+void cityIniRecords(std::vector<CityIniRecord>& first, std::vector<CityIniRecord>& second);
+// Heroes in use whose army record is a hero's record of theirs; a hero
+// without one is left out.
+std::vector<HeroIniRecord> heroIniRecords();
+std::vector<ArmyIniRecord> armyIniRecords();
+// Hero items, then ruin items, then the items on the map.
+std::vector<ItemPlacement> itemIniRecords();
+
+}  // namespace editor

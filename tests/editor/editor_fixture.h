@@ -1,0 +1,77 @@
+// The editor opened on the kit in a scratch game folder (the shell's
+// fixture), with a current scenario folder SCENARIO\WEST\ of its own and a
+// small map in the game's map globals.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editor/ed_record.h"
+#include "editor/editor_paths.h"
+#include "game/state/map_file.h"
+#include "tests/integration/editor_screens.h"
+#include "tests/integration/sample_loading.h"
+#include "tools/thn3kit/build.h"
+
+namespace editortest {
+
+inline int16_t le16(const std::string& bytes, size_t at) {
+    return int16_t(uint8_t(bytes.at(at)) | (uint8_t(bytes.at(at + 1)) << 8));
+}
+inline std::string textAt(const std::string& bytes, size_t at) { return std::string(bytes.c_str() + at); }
+
+// A map of w x h cells, rows of 1 << shift, every cell plain ground.
+inline void smallMap(int w = 24, int h = 20, int shift = 5) {
+    std::memset(gMapCells, 0, sizeof gMapCells);
+    gMapHeader = MapHeader{};
+    gMapHeader.width = int16_t(w);
+    gMapHeader.height = int16_t(h);
+    gMapHeader.rowShift = int16_t(shift);
+    gMapHeader.rowLength = int16_t(1 << shift);
+    gMapHeader.cellCount = int16_t(((h - 1) << shift) + w);
+}
+
+// The kit's whole game folder (type files and sample scenarios too), built
+// once per test program.
+inline const std::string& builtKit() {
+    static std::string dir;
+    if (dir.empty())
+        dir = sampleload::writeKitOutput("/tmp/thn3-edkit-XXXXXX",
+                                         [](const std::string& data, const std::string& folder, kit::Diag& diag) {
+                                             const std::string game = folder + "/game";
+                                             return kit::buildKit(data, game, diag) ? game : std::string();
+                                         });
+    return dir;
+}
+
+// The editor's fixture on the whole kit: its type folders linked, each
+// sample scenario a copy of its own (the writer writes there).
+class EditorModel : public EditorScreens {
+protected:
+    // Links what the scratch folder lacks, folder by folder; the scenarios
+    // are copied.
+    static void linkMissing(const std::filesystem::path& from, const std::filesystem::path& to) {
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(from)) {
+            const fs::path target = to / e.path().filename();
+            if (e.path().filename() == "SCENARIO")
+                fs::copy(e.path(), target, fs::copy_options::recursive | fs::copy_options::skip_existing);
+            else if (!fs::exists(target)) fs::create_symlink(e.path(), target);
+            else if (e.is_directory() && fs::is_directory(target) && !fs::is_symlink(target)) linkMissing(e.path(), target);
+        }
+    }
+    void SetUp() override {
+        EditorScreens::SetUp();
+        namespace fs = std::filesystem;
+        const std::string& kit = builtKit();
+        ASSERT_FALSE(kit.empty());
+        linkMissing(kit, ".");
+        std::filesystem::create_directories("SCENARIO/WEST");
+        ASSERT_TRUE(editor::setCurrentScenarioName("WEST"));
+    }
+    static std::string scenarioFile(const std::string& name) { return testenv::readFile("SCENARIO/WEST/" + name); }
+    static bool scenarioHas(const std::string& name) { return std::filesystem::exists("SCENARIO/WEST/" + name); }
+};
+
+}  // namespace editortest

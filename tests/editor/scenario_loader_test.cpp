@@ -1,0 +1,291 @@
+// The loader of the map editor on the kit's scenarios: one table of folders,
+// each a kit sample with one file taken away or changed, that loads with
+// empty lists, loads with records left out, or is refused with `ed`, the map
+// and the terrain table as they were; and the marks of the loaded objects
+// on the map, as the game marks the same tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ed_record.h"
+#include "editor/object_marks.h"
+#include "editor/scenario_loader.h"
+#include "editor/screen_common.h"
+#include "game/rules/placement_files.h"
+#include "game/state/item_files.h"
+#include "game/state/game_record.h"
+#include "game/state/read_error.h"
+#include "game/state/record_io.h"
+#include "game/state/terrain_data.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace editortest;
+using editor::ed;
+namespace fs = std::filesystem;
+
+// Bytes of a file of SCENARIO\WEST\ changed in place.
+void patch(const std::string& name, size_t at, const std::string& bytes) {
+    std::string s = testenv::readFile("SCENARIO/WEST/" + name);
+    ASSERT_LE(at + bytes.size(), s.size()) << name;
+    s.replace(at, bytes.size(), bytes);
+    testenv::writeFile("SCENARIO/WEST/" + name, s);
+}
+std::string i16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+void drop(const std::string& name) { fs::remove("SCENARIO/WEST/" + name); }
+
+template <class T>
+std::string bytesOf(const std::vector<T>& records) {
+    std::string out = i16(int(records.size()));
+    for (const T& r : records) out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    return out;
+}
+
+// The state a refused load must leave as it found.
+struct Snapshot {
+    std::unique_ptr<editor::EditorRecord> record = std::make_unique<editor::EditorRecord>(ed);
+    MapHeader header = gMapHeader;
+    std::vector<MapCell> cells{gMapCells, gMapCells + kMapCellArea};
+    std::unique_ptr<TerrainTable> terrain = std::make_unique<TerrainTable>(gTerrainTable);
+    bool same() const {
+        return std::memcmp(record.get(), &ed, sizeof ed) == 0 && std::memcmp(&header, &gMapHeader, sizeof header) == 0 &&
+               std::memcmp(cells.data(), gMapCells, sizeof gMapCells) == 0 &&
+               std::memcmp(terrain.get(), &gTerrainTable, sizeof gTerrainTable) == 0;
+    }
+};
+
+class ScenarioLoader : public EditorModel {
+protected:
+    void SetUp() override {
+        EditorModel::SetUp();
+        openEditor();
+    }
+    // SCENARIO\WEST\ as a copy of a kit sample.
+    static void copySample(const char* sample) {
+        fs::remove_all("SCENARIO/WEST");
+        fs::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
+    }
+    static bool load(const char* folder) {
+        EXPECT_TRUE(editor::setCurrentScenarioName(folder));
+        return editor::loadScenarioForEditing();
+    }
+};
+
+TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool loads;
+        std::function<void()> check;
+    };
+    auto none = [] {};
+    const std::vector<Case> cases = {
+        {"no object files",
+         [] {
+             for (const char* f : {"RUIN.DAT", "SITE.DAT", "CITY.DAT", "CITY.INI", "ARMY.INI", "HERO.INI", "ITEM.INI"})
+                 drop(f);
+         },
+         true,
+         [] {
+             EXPECT_EQ(ed.nCity, 0);
+             EXPECT_EQ(ed.nRuin, 0);
+             EXPECT_EQ(ed.nSite, 0);
+             EXPECT_EQ(ed.nArmy, 0);
+             EXPECT_EQ(ed.nItem, 0);
+             for (const editor::EdHero& h : ed.Hero) EXPECT_FALSE(h.hero.inPlay());
+         }},
+        {"no MAP.DAT", [] { drop("MAP.DAT"); }, false, none},
+        {"no TERRAIN.DAT", [] { drop("TERRAIN.DAT"); }, false, none},
+        {"no MISC.DAT", [] { drop("MISC.DAT"); }, false, none},
+        {"a short MISC.DAT",
+         [] { testenv::writeFile("SCENARIO/WEST/MISC.DAT", testenv::readFile("SCENARIO/WEST/MISC.DAT").substr(0, 347)); },
+         false, none},
+        {"a map of 20,481 cells", [] { patch("MAP.DAT", 8, i16(20481)); }, false, none},
+        {"a map 129 wide", [] { patch("MAP.DAT", 0, i16(129)); }, false, none},
+        {"a map 161 high", [] { patch("MAP.DAT", 2, i16(161)); }, false, none},
+        {"rows of 1 << 8 cells, 160 high",
+         [] { patch("MAP.DAT", 2, i16(160) + i16(256) + i16(8)); }, false, none},
+        {"81 cities", [] { patch("CITY.DAT", 0, i16(81)); }, false, none},
+        {"a negative ruin count", [] { patch("RUIN.DAT", 0, i16(-1)); }, false, none},
+        {"51 sites", [] { patch("SITE.DAT", 0, i16(51)); }, false, none},
+        {"more heroes declared than the file holds", [] { patch("HERO.INI", 0, i16(30000)); }, false, none},
+        {"a city name without its end", [] { patch("CITY.DAT", 2, std::string(32, 'N')); }, false, none},
+        {"a ruin name without its end", [] { patch("RUIN.DAT", 2, std::string(16, 'R')); }, false, none},
+        {"a CITY.INI without its second group",
+         [] {
+             std::string s = testenv::readFile("SCENARIO/WEST/CITY.INI");
+             int16_t n = le16(s, 0);
+             testenv::writeFile("SCENARIO/WEST/CITY.INI", s.substr(0, 2 + size_t(n) * 72));
+         },
+         true, [] { EXPECT_GT(ed.nCity, 0); }},
+        {"a city type named none",
+         [] { patch("MISC.DAT", 311, std::string("none\0\0\0\0\0", 9)); }, true,
+         [] { EXPECT_EQ(ed.cityType[0].levelName[0][0], 0); }},
+        {"an army of side 9 and armies in cities",
+         [] {
+             // A neutral army in the first city owned by a side, one of
+             // its owner there, one of side 9.
+             std::vector<ArmyIniRecord> armies(3);
+             for (ArmyIniRecord& a : armies) {
+                 a.percent = 100;
+                 a.number = 1;
+             }
+             const editor::EdCity* owned = nullptr;
+             for (int i = 0; i < ed.nCity && !owned; ++i)
+                 if (ed.City[i].owner < kSides) owned = &ed.City[i];
+             ASSERT_NE(owned, nullptr);
+             int owner = owned->owner;
+             for (ArmyIniRecord& a : armies) {
+                 a.x = int16_t(owned->file.x + 1);
+                 a.y = owned->file.y;
+             }
+             armies[0].side = kNeutralSide;
+             rec::copyName(armies[0].typeName, ed.ArmyType[kNeutralSide * kArmyTypesPerSide].shortName);
+             armies[1].side = int16_t(owner);
+             std::string lower = rec::nameOf(ed.ArmyType[owner * kArmyTypesPerSide].shortName);
+             for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+             rec::setName(armies[1].typeName, lower.c_str());
+             armies[2] = armies[1];
+             armies[2].side = 9;
+             testenv::writeFile("SCENARIO/WEST/ARMY.INI", bytesOf(armies));
+             drop("HERO.INI");
+         },
+         true,
+         [] {
+             ASSERT_EQ(ed.nArmy, 2);
+             EXPECT_NE(ArmyRecord::Owner::get(ed.Army[1].army.kind), unsigned(kNeutralSide));
+             EXPECT_EQ(ArmyRecord::Type::get(ed.Army[1].army.kind), 0u);
+         }},
+        {"an item without its file and one with it, on the map",
+         [] {
+             std::vector<ItemPlacement> items(2);
+             rec::setName(items[0].shortName, "nosuch");
+             rec::setName(items[1].shortName, "amulet");
+             for (ItemPlacement& p : items) {
+                 p.toRandomSquare = 1;
+                 p.percent = 40;
+                 p.editorX = 7;
+                 p.editorY = 8;
+             }
+             testenv::writeFile("SCENARIO/WEST/ITEM.INI", bytesOf(items));
+         },
+         true,
+         [] {
+             ASSERT_EQ(ed.nItem, 2);
+             EXPECT_STREQ(ed.Item[0].item.shortName, "nosuch");
+             EXPECT_STREQ(ed.Item[1].item.shortName, "amulet");
+             EXPECT_NE(ed.Item[1].item.name[0], 0) << "read from its file";
+             for (int i = 0; i < 2; ++i) {
+                 EXPECT_EQ(ed.Item[i].item.state(), unsigned(kItemOnMap));
+                 EXPECT_EQ(ed.Item[i].item.x, 7);
+                 EXPECT_EQ(ed.Item[i].item.y, 8);
+                 EXPECT_EQ(ed.Item[i].chance, 40);
+             }
+         }},
+        {"41 heroes",
+         [] {
+             int side = 0;
+             while (side < kSides && !(ed.Side[side].present && ed.Side[side].playing)) ++side;
+             ASSERT_LT(side, kSides);
+             std::vector<HeroIniRecord> heroes(41);
+             for (size_t i = 0; i < heroes.size(); ++i) {
+                 heroes[i].percent = 100;
+                 heroes[i].x = 5;
+                 heroes[i].y = int16_t(i % 20);
+                 heroes[i].side = int16_t(side);
+                 rec::setName(heroes[i].name, ("Hero" + std::to_string(i)).c_str());
+             }
+             testenv::writeFile("SCENARIO/WEST/HERO.INI", bytesOf(heroes));
+             drop("ARMY.INI");
+         },
+         true,
+         [] {
+             for (const editor::EdHero& h : ed.Hero) EXPECT_TRUE(h.hero.inPlay());
+             EXPECT_EQ(ed.nArmy, 41);
+             EXPECT_STREQ(ed.Hero[39].hero.name, "Hero39");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // `ed` holds another scenario when each case starts.
+        ASSERT_TRUE(load("TWINFEN")) << loadErrorText();
+        copySample("TWINFEN");
+        c.change();
+        Snapshot before;
+        const bool loaded = load("WEST");
+        EXPECT_EQ(loaded, c.loads);
+        if (loaded) c.check();
+        else EXPECT_TRUE(before.same());
+        EXPECT_NE(screenId(), editor::popupScreen(15)) << "the progress box stays open";
+    }
+}
+
+// The map marks of the loaded objects are the game's for the same tables.
+TEST_F(ScenarioLoader, MarksTheObjectsAsTheGameMarksItsOwn) {
+    ASSERT_TRUE(load("TWINFEN")) << loadErrorText();
+    ASSERT_GT(ed.nCity, 0);
+    ASSERT_GT(ed.nRuin, 0);
+    ASSERT_GT(ed.nSite, 0);
+    std::vector<MapCell> editorCells(gMapCells, gMapCells + kMapCellArea);
+    g.nCity = ed.nCity;
+    for (int i = 0; i < ed.nCity; ++i) {
+        const editor::EdCity& e = ed.City[i];
+        g.City[i] = CityRecord{};
+        g.City[i].x = e.file.x;
+        g.City[i].y = e.file.y;
+        g.City[i].owner = e.owner;
+        g.City[i].status = e.file.status;
+        g.City[i].kind = e.file.kind;
+    }
+    g.nRuin = ed.nRuin;
+    for (int i = 0; i < ed.nRuin; ++i) {
+        g.Ruin[i] = RuinRecord{};
+        g.Ruin[i].x = ed.Ruin[i].file.x;
+        g.Ruin[i].y = ed.Ruin[i].file.y;
+        g.Ruin[i].kind = ed.Ruin[i].file.kind;
+        g.Ruin[i].knownBy = ed.Ruin[i].mapMark;
+    }
+    g.nSite = ed.nSite;
+    for (int i = 0; i < ed.nSite; ++i) {
+        g.Site[i] = SiteRecord{};
+        g.Site[i].x = ed.Site[i].x;
+        g.Site[i].y = ed.Site[i].y;
+        g.Site[i].kind = ed.Site[i].kind;
+        g.Site[i].state = ed.Site[i].state;
+    }
+    std::memcpy(g.siteType, ed.SiteType, sizeof g.siteType);
+    g.nArmy = 0;
+    markMapFeatures();
+    int cityCells = 0;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) {
+            const MapCell& game = *mapCellAt(x, y);
+            const MapCell& mine = editorCells[size_t(mapCellAt(x, y) - gMapCells)];
+            ASSERT_EQ(mine.feature(), game.feature()) << x << "," << y;
+            ASSERT_EQ(mine.siteMark(), game.siteMark()) << x << "," << y;
+            if (game.feature() >= int(kFeatureRuin)) {
+                ASSERT_EQ(mine.data, game.data) << x << "," << y;
+            }
+            if (game.feature() == int(kFeatureCity)) {
+                ++cityCells;
+                ASSERT_EQ(mine.owner(), game.owner()) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(cityCells, 4 * ed.nCity);
+    // Marking twice changes nothing; marks of objects gone are cleared.
+    ed.nCity = ed.nRuin = ed.nSite = 0;
+    editor::markObjectsOnMap();
+    for (int i = 0; i < gMapHeader.cellCount; ++i) {
+        int f = gMapCells[i].feature();
+        EXPECT_TRUE(f != kFeatureCity && f != kFeatureRuin && f != kFeatureSite) << i;
+        EXPECT_FALSE(gMapCells[i].siteMark()) << i;
+    }
+}
+
+}  // namespace
