@@ -4,6 +4,7 @@
 
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/random_world.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
 #include "game/frontend/start_city_choice.h"
@@ -30,4 +31,5 @@ void registerSetupHandlers() {
     on<513, msgSetMenuState>();
     registerSetupPageHandlers();
     registerStartCityHandlers();
+    registerRandomWorldHandlers();
 }

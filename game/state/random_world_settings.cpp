@@ -58,7 +58,6 @@ void clampRandomCounts(RandomWorldSettings& s) {
 void sanitizeRandomWorldSettings(RandomWorldSettings& s) {
     s.name[kRandomWorldNameRoom - 1] = 0;
     rec::setName(s.name, rec::nameOf(s.name).c_str());
-    if (s.seed < 1 || s.seed > kRandomSeedMax) s.seed = held(s.seed, 1, kRandomSeedMax);
     if (s.terrainSet < 0 || s.terrainSet >= kRandomTerrainSets) s.terrainSet = 0;
     if (s.size < 0 || s.size >= kRandomSizes) s.size = 0;
     clampRandomCounts(s);

@@ -214,7 +214,6 @@ TEST(RandomWorldSettings, CountsAreHeldToTheSizeAndHostileValuesToTheirTables) {
     EXPECT_EQ(bad.size, 0);
     EXPECT_EQ(bad.mode, 0);
     EXPECT_EQ(bad.kind, 0);
-    EXPECT_EQ(bad.seed, 1);
     EXPECT_EQ(bad.cities, 8);
     EXPECT_EQ(bad.forestAmount, 0);
     for (int16_t slot : bad.slots) EXPECT_EQ(slot, -1);
