@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/dice.h"
+#include "game/map/strategic_pictures.h"
 #include "game/randscen/random_scenario.h"
 #include "game/state/scenario_header.h"
 #include "tests/game/scenario_test_env.h"
@@ -98,6 +99,37 @@ TEST_F(RandomScenario, TheMapOfEachSizeIsWrittenAndReadBackByTheGame) {
             }
         EXPECT_GT(land, 0);
         EXPECT_GT(wooded, 0);
+    }
+}
+
+// The largest world of four land masses, drawn square by square for a
+// person to look at (kept in the test output): water, land, forest, hills,
+// mountains and marsh each in a colour of their own.
+TEST_F(RandomScenario, TheLargestWorldIsKeptAsAPicture) {
+    RandomWorldSettings s = settings("Big", 5, 4242);
+    s.layout = 4;
+    ASSERT_TRUE(generateRandomScenario(s, 0, "GRASS"));
+    StrategicPicture p;
+    p.width = gMapHeader.width * 3;
+    p.height = gMapHeader.height * 3;
+    p.pixels.assign(size_t(p.width * p.height), 0);
+    const uint8_t rgb[7][3] = {{90, 154, 60}, {44, 92, 176}, {0, 0, 0}, {200, 176, 112}, {120, 112, 104}, {76, 104, 64},
+                               {30, 90, 30}};
+    std::memcpy(p.rgb, rgb, sizeof rgb);
+    int counts[7] = {};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const MapCell& c = *mapCellAt(x / 3, y / 3);
+            const int colour = c.wooded() && c.terrain() != 1 ? 6 : c.terrain();
+            p.pixels[size_t(y * p.width + x)] = uint8_t(colour);
+            if (x % 3 == 0 && y % 3 == 0) ++counts[colour];
+        }
+    for (int code : {0, 1, 3, 4, 5, 6}) EXPECT_GT(counts[code], 0) << code;
+    EXPECT_EQ(counts[2], 0);
+    if (const char* dir = std::getenv("THN3_TEST_OUTPUT")) {
+        fs::create_directories(dir);
+        testenv::writeFile(std::string(dir) + "/random_world_largest.bmp",
+                           [&] { auto b = encodeStrategicPicture(p); return std::string(b.begin(), b.end()); }());
     }
 }
 
