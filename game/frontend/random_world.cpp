@@ -51,15 +51,18 @@ void sendWholeRecord() {
 void applyCommandLine() {
     const CommandLineOptions& c = gCommandLine;
     if (!c.given || !c.autoRandomWorld) return;
-    sendSetRandomWorldSize(held(c.worldSize, 0, kRandomSizes - 1));
+    const int size = held(c.worldSize, 0, kRandomSizes - 1);
+    sendSetRandomWorldSize(size);
     sendFlush();
-    // Counts outside the size's range are held to it by their handlers.
+    // The command line's counts (up to 99) are held to the size's range
+    // here: the messages' own checks would drop them instead.
+    const RandomSizeRanges& r = randomSizeRanges(size);
     if (!c.worldHidden) {
         sendSetRandomWorldSeed(c.worldSeed);
-        sendSetRandomWorldCities(c.worldCities);
-        sendSetRandomWorldRuins(c.worldRuins);
-        sendSetRandomWorldSites(c.worldSites);
-        sendSetRandomWorldFourthCount(c.worldFourthCount);
+        sendSetRandomWorldCities(held(c.worldCities, r.cities.low, r.cities.high));
+        sendSetRandomWorldRuins(held(c.worldRuins, r.ruins.low, r.ruins.high));
+        sendSetRandomWorldSites(held(c.worldSites, r.sites.low, r.sites.high));
+        sendSetRandomWorldFourthCount(held(c.worldFourthCount, r.layout.low, r.layout.high));
         sendFlush();
     }
     sendSetRandomWorldFlag(c.worldFlag ? 1 : 0);

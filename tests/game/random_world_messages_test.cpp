@@ -9,6 +9,7 @@
 #include "game/frontend/random_world.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/message_senders.h"
+#include "game/state/command_line.h"
 #include "game/state/machine_context.h"
 #include "game/state/random_world_settings.h"
 #include "tests/game/world_fixture.h"
@@ -109,6 +110,37 @@ TEST_F(RandomWorldMessages, TheHostsHiddenCountsLieInTheUpperHalfOfTheRanges) {
             EXPECT_LE(s().forestAmount, 4);
         }
     }
+}
+
+// The command line's counts go up to 99: they are held to the size's range
+// before they are sent (the messages' own checks would drop them), hidden
+// counts are drawn instead, and -a without -rh generates at once.
+TEST_F(RandomWorldMessages, TheCommandLinesWorldIsHeldToItsSize) {
+    const CommandLineOptions saved = gCommandLine;
+    gCommandLine.given = gCommandLine.autoRandomWorld = 1;
+    gCommandLine.autoStart = 0;
+    gCommandLine.worldSize = 0;
+    gCommandLine.worldCities = gCommandLine.worldRuins = gCommandLine.worldSites = 99;
+    gCommandLine.worldFourthCount = 9;
+    gCommandLine.worldSeed = 99;
+    gCommandLine.worldHidden = 0;
+    sendOpenRandomWorld();
+    EXPECT_EQ(s().size, 0);
+    EXPECT_EQ(s().cities, 15);
+    EXPECT_EQ(s().ruins, 10);
+    EXPECT_EQ(s().sites, 15);
+    EXPECT_EQ(s().layout, 1);
+    EXPECT_EQ(s().seed, 99);
+    EXPECT_FALSE(std::filesystem::exists("RANDSCEN"));
+
+    gCommandLine.worldHidden = 1;
+    gCommandLine.worldSize = 5;
+    gCommandLine.autoStart = 1;
+    sendOpenRandomWorld();
+    EXPECT_TRUE(randomWorldState().hidden);
+    EXPECT_GE(s().cities, 60);
+    EXPECT_TRUE(std::filesystem::exists("RANDSCEN/" + std::string(s().name) + "/MAP.DAT"));
+    gCommandLine = saved;
 }
 
 TEST_F(RandomWorldMessages, GenerationWritesTheWorldOfTheRecord) {
