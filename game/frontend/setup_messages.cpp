@@ -4,9 +4,12 @@
 
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/random_world.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
 #include "game/frontend/start_city_choice.h"
+#include "game/map/strategic_pictures.h"
+#include "game/randscen/random_scenario.h"
 #include "game/rules/dispatch.h"
 #include "game/state/carried_records.h"
 #include "game/state/extra_options.h"
@@ -15,6 +18,7 @@
 
 void registerSetupHandlers() {
     connectArmySetScreens();
+    setRandomPictureWriter(writeRandomStrategicMaps);
     on<301, msgPlayerQuits>();
     on<306, msgEnterMainMenu>();
     on<318, msgSetGameOptions>();
@@ -27,4 +31,5 @@ void registerSetupHandlers() {
     on<513, msgSetMenuState>();
     registerSetupPageHandlers();
     registerStartCityHandlers();
+    registerRandomWorldHandlers();
 }

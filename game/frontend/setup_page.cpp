@@ -39,6 +39,7 @@
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/text_entry.h"
+#include "game/state/carried_records.h"
 #include "game/state/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"

@@ -43,6 +43,7 @@ struct ArmyPurchaseState;
 struct StartCityChoiceState;
 struct SageVisits;
 struct ItemOffer;
+struct RandomWorldState;
 
 struct MachineContext {
     xcNetSession* session;
@@ -62,6 +63,9 @@ struct MachineContext {
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
     // The new-game set-up page's flags (game/frontend/setup_page).
     std::shared_ptr<SetupPageState> setupPage = nullptr;
+    // The random world's settings and the flags beside them
+    // (game/state/random_world_settings.h).
+    std::shared_ptr<RandomWorldState> randomWorld = nullptr;
     // The start-of-game army purchase (game/rules/army_purchase) and the
     // start-city choice (game/state/start_city_choice).
     std::shared_ptr<ArmyPurchaseState> armyPurchase = nullptr;

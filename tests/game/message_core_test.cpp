@@ -5,6 +5,7 @@
 // clients take, seeds, the checksum request).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
+#include "game/state/data_dir.h"
 #include "game/state/map_file.h"
 #include "game/rules/hero_hire.h"
 #include "game/state/machine_context.h"
@@ -268,7 +270,26 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
             it.x = 15;
             it.y = 11;
         }
+        // Generating a random world (378, when the front end's handlers are
+        // registered, as by an earlier test of the same run) lays out a new
+        // map and empties the city, ruin and site tables: the requests after
+        // it need this world back.
+        std::unique_ptr<GameRecord> before;
+        MapHeader headerBefore = gMapHeader;
+        std::vector<MapCell> cellsBefore;
+        std::string scenarioBefore;
+        if (t.id == 378) {
+            before = std::make_unique<GameRecord>(g);
+            cellsBefore.assign(gMapCells, gMapCells + kMapCellArea);
+            scenarioBefore = scenarioName();
+        }
         t.call(army1);
+        if (before) {
+            g = *before;
+            gMapHeader = headerBefore;
+            std::copy(cellsBefore.begin(), cellsBefore.end(), gMapCells);
+            setScenarioName(scenarioBefore.c_str());
+        }
         if (t.id == 346 || t.id == 347) g.Army[army1] = g_army;
         ASSERT_FALSE(g_sent.empty()) << t.id;
         const Sent& s = g_sent[0];
