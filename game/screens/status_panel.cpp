@@ -79,17 +79,33 @@ void drawPanelNumber(int value, int x, int y, int align) {
 
 bool panelPopupOpen() { return xScreenStack.depth > 0; }
 
-void drawPanelSlot(const PanelState& s, int i, bool full, int side) {
+// The strength badge stands this far left of its slot's box, over the gap
+// between two slots and the last column of the slot before.
+constexpr int kPanelBadgeOverhang = 2;
+constexpr int kPanelBadgeTop = 40;
+
+bool panelSlotChanged(const PanelState& s, int i, bool full) {
+    const PanelSlot& now = s.slot[i];
+    const PanelSlot& was = gStatusPanel.drawn.slot[i];
+    return full || now.army != was.army || now.highlight != was.highlight || now.group != was.group ||
+           now.moves != was.moves || now.marker != was.marker;
+}
+
+// Slot i's badge overhang falls on slot i - 1's box (the same row, boxes
+// side by side).
+bool overhangTouchesSlotBefore(int i) {
+    const PanelPlaces& pl = panelPlaces();
+    return i > 0 && pl.slotY[i] == pl.slotY[i - 1] && pl.slotX[i] - kPanelBadgeOverhang < pl.slotX[i - 1] + kPanelSlotBox;
+}
+
+void drawPanelSlot(const PanelState& s, int i, bool changed, int side) {
     StatusPanel& p = gStatusPanel;
     StatusPanelCanvas& c = statusPanelCanvas();
     const PanelPlaces& pl = panelPlaces();
     const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
     const PanelSlot& now = s.slot[i];
     const PanelSlot& was = p.drawn.slot[i];
-    const bool changed = full || now.army != was.army || now.highlight != was.highlight || now.group != was.group ||
-                         now.moves != was.moves || now.marker != was.marker;
     if (changed) {
-        c.restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
         int backdrop = kPanelBeyondSlotsFrame;
         if (now.highlight && panelValidSide(side)) backdrop = 43 + side;
         else if (now.army > 0 && panelArmyUsable(now.army)) backdrop = 34 + g.Army[now.army].owner();
@@ -109,6 +125,26 @@ void drawPanelSlot(const PanelState& s, int i, bool full, int side) {
         c.frame(kPanelStrengthFrame, sx - 2, sy + 40);
         drawPanelNumber(now.strength, sx + 5, sy + 42, 1);
     }
+}
+
+// The eight slots: every changed slot's box and badge overhang put back
+// first, then the slots drawn in order. A slot whose box an overhang put
+// back is drawn again too, so that what stays matches a whole redraw.
+void drawPanelSlots(const PanelState& s, bool full, int side) {
+    StatusPanel& p = gStatusPanel;
+    const PanelPlaces& pl = panelPlaces();
+    bool changed[8];
+    for (int i = 0; i < 8; ++i) changed[i] = panelSlotChanged(s, i, full);
+    for (int i = 7; i > 0; --i)
+        if (changed[i] && overhangTouchesSlotBefore(i)) changed[i - 1] = true;
+    for (int i = 0; i < 8; ++i) {
+        if (!changed[i]) continue;
+        const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
+        statusPanelCanvas().restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
+        statusPanelCanvas().restore(sx - kPanelBadgeOverhang, sy + kPanelBadgeTop, kPanelBadgeOverhang,
+                                    kPanelSlotBox - kPanelBadgeTop);
+    }
+    for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, changed[i], side);
 }
 
 int moveStateFrame(const PanelState& s) {
@@ -195,7 +231,8 @@ void drawStatusPanel() {
     const PanelPlaces& pl = panelPlaces();
     const bool full = p.fullRedraw || !p.drawnOnce || s.mode != p.drawn.mode;
     p.fullRedraw = false;
-    if (full) c.restore(p.x, p.y, p.width, p.height);
+    // The badges of the first column reach past the area's left edge.
+    if (full) c.restore(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang, p.height);
     if (full || s.gold != p.drawn.gold) {
         if (!full) c.restore(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
         drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
@@ -207,7 +244,7 @@ void drawStatusPanel() {
     if (s.mode == 1) {
         const int side = panelTurnOrderSide();
         if (full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
-        for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, full, side);
+        drawPanelSlots(s, full, side);
         if (full || s.moveMode != p.drawn.moveMode || s.moveFlags != p.drawn.moveFlags) {
             c.restore(p.x + pl.iconX, p.y + pl.iconY, kPanelIconBox[0], kPanelIconBox[1]);
             if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);

@@ -407,6 +407,119 @@ TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
     EXPECT_GT(checked, 0);
 }
 
+// The panel's pixels, with the columns left of it that the slots' badges
+// reach, as the player's screen shows them.
+std::vector<uint8_t> panelPixels() {
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    std::vector<uint8_t> out;
+    const StatusPanel& p = gStatusPanel;
+    for (int y = p.y; y < p.y + p.height; ++y)
+        for (int x = p.x - 2; x < p.x + p.width; ++x) out.push_back(shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)]);
+    return out;
+}
+
+// At a turn's start the gold figure is the side's gold as it stands once
+// the turn's income came in, not last turn's: in a new game, and in the
+// saved game of the end-to-end runs loaded by the main menu's Load.
+class GoldAtTurnStart : public MainScreenPanels, public ::testing::WithParamInterface<bool> {
+protected:
+    // The main menu's control `id` pressed, once its screen is on top.
+    void pressControl(int screen, int id) {
+        ASSERT_TRUE(runUntil([&] { return topScreenNumber() == screen; }, 20000)) << "no screen " << screen;
+        runFor(300);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(xScriptControlCentre(id, &x, &y)) << "no control " << id;
+        clickAt(x, y);
+    }
+    void load() {
+        const char* src = std::getenv("THN3_SOURCE_DIR");
+        ASSERT_NE(src, nullptr);
+        std::error_code ec;
+        fs::remove_all("SAVES", ec);
+        fs::create_directories("SAVES");
+        fs::copy_file(std::string(src) + "/tests/e2e/data/QUADMERE-TURN7.SAV", "SAVES/QUADMERE-TURN7.SAV");
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << "800 600 8\n";
+        setProgramCommandLine("");
+        hooks_.initProgram = initProgram;
+        hooks_.openProgram = openProgram;
+        hooks_.exitProgram = exitProgram;
+        xShellApp.hooks = &hooks_;
+        xShellSetWindowProc(xShellWindowProc);
+        ASSERT_TRUE(xShellApp.xInitApplication());
+        ASSERT_TRUE(xShellApp.xInitInstance("test"));
+        running_ = true;
+        pressControl(1, 4);
+        pressControl(245, 8);  // the load screen's Load
+        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "the save did not load";
+    }
+};
+
+TEST_P(GoldAtTurnStart, TheGoldFigureIsTheNewTurnsGold) {
+    if (GetParam()) {
+        load();
+    } else {
+        std::error_code ec;
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << "800 600 8\n";
+        ProgramRun::start("-a -s\"QUADMERE\"");
+    }
+    if (HasFatalFailure()) return;
+    runFor(300);
+    const int me = g.viewingSide;
+    for (int turn = 0; turn < 3; ++turn) {
+        const int before = currentTurn();
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+        clickAt(x, y);
+        ASSERT_TRUE(runUntil([&] { return currentTurn() > before && humanTurnOnMainScreen(); }, 120000))
+            << "no next human turn";
+        runFor(300);
+        ASSERT_EQ(g.viewingSide, me);
+        EXPECT_EQ(gStatusPanel.drawn.gold, g.Side[me].gold) << "turn " << currentTurn();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndLoaded, GoldAtTurnStart, ::testing::Values(false, true));
+
+// Whatever the panel drew before, what it shows after a change is what a
+// whole redraw of the new state shows: no line of a badge of a slot that
+// emptied, nor of the stack once it is gone (as after a lost battle).
+class PanelTraces : public MainScreenPanels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PanelTraces, NothingOfAnEmptiedSlotOrAGoneStackStays) {
+    const TickerPlace& size = kPlaces[GetParam()];
+    start(size.width, size.height);
+    const int side = g.currentSide;
+    runFor(100);
+    msgDeselectStack(side);
+    runFor(300);
+    ASSERT_EQ(gStatusPanel.drawn.mode, 0);
+    const std::vector<uint8_t> empty = panelPixels();
+    ASSERT_NE(selectBiggestStack(), 0);
+    ASSERT_GE(gShownStack.count, 2) << "the test needs a stack of two armies or more";
+    runFor(100);
+    // The last army of the stack leaves it: its slot empties.
+    const int last = gShownStack.army[gShownStack.count - 1];
+    const int lx = g.Army[last].x;
+    g.Army[last].x = int16_t(lx == 0 ? 1 : lx - 1);
+    redrawStatusPanel(false);
+    runFor(100);
+    const std::vector<uint8_t> afterStep = panelPixels();
+    redrawStatusPanel(true);
+    runFor(100);
+    EXPECT_TRUE(afterStep == panelPixels()) << "a slot that emptied left pixels a whole redraw has not";
+    g.Army[last].x = int16_t(lx);
+    // The stack goes, as a lost attack's does.
+    msgDeselectStack(side);
+    runFor(300);
+    ASSERT_EQ(gStatusPanel.drawn.mode, 0);
+    EXPECT_TRUE(empty == panelPixels()) << "the gone stack left pixels by the panel";
+}
+
+// (At 1024 the main map reaches the panel's left edge and keeps its own pixels.)
+INSTANTIATE_TEST_SUITE_P(Widths, PanelTraces, ::testing::Values(0, 1));
+
 TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     start(800, 600);
     ASSERT_NE(selectBiggestStack(), 0);
@@ -414,7 +527,8 @@ TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     redrawStatusPanel(true);
     ASSERT_FALSE(rec.calls.empty());
     EXPECT_EQ(rec.calls[0].what, 'r');
-    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width) << "a full redraw restores the whole area first";
+    EXPECT_EQ(rec.calls[0].x, gStatusPanel.x - 2) << "the first column's strength badges reach two pixels left";
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width + 2) << "a full redraw restores the whole area first";
     int figures = 0;
     for (const auto& c : rec.calls) figures += c.what == 'a';
     EXPECT_EQ(figures, gShownStack.count);
@@ -458,7 +572,7 @@ TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     xScreenStack.xClosePopup();
     runFor(100);
     ASSERT_FALSE(rec.calls.empty()) << "drawn again when uncovered";
-    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width);
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width + 2);
 }
 
 TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
