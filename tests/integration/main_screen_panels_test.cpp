@@ -22,6 +22,7 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/image_frame.h"
 #include "game/rules/move.h"
 #include "game/state/game_presenter.h"
 #include "game/map/strategic_map_view.h"
@@ -586,6 +587,8 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
         if (c.what == 'r' && c.w == 51 && c.h == 51) xs.insert(c.x - gStatusPanel.x), ys.insert(c.y - gStatusPanel.y);
     EXPECT_EQ(xs, (std::set<int>{1, 55}));
     EXPECT_EQ(ys, (std::set<int>{14, 67, 120, 173}));
+    runFor(100);
+    testenv::keepScreenshot("main_screen_stack_640");
     // The slot buttons lie over the figures.
     for (int i = 0; i < gShownStack.count; ++i) {
         auto* b = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(5 + i));
@@ -594,6 +597,37 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
         for (const auto& c : rec.calls)
             if (c.what == 'a' && c.id == gShownStack.army[i]) over = c.x == b->xLeft() && c.y == b->xTop();
         EXPECT_TRUE(over) << "slot " << i;
+    }
+}
+
+// At 640 x 480 the stack buttons' captions fit their buttons inside the
+// window, and everything the panel draws, the stack's badge and its
+// move-state icon at the bottom too, shows whole.
+TEST_F(MainScreenPanels, AtSixHundredAndFortyEveryCaptionAndBadgeShowsWhole) {
+    start(640, 480);
+    for (int id = 14; id <= 20; ++id) {
+        auto* b = dynamic_cast<xcTextButton*>(xScreenStack.xFindCtrl(id));
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_LE(b->xLeft() + b->width, 640) << b->caption;
+        EXPECT_LE(xGetTextWidth(b->caption, b->fontId) + 2, b->width) << b->caption << " is cut";
+    }
+    ASSERT_NE(selectBiggestStack(), 0);
+    StackSelection& sel = gStackSelection[g.currentSide];
+    RecordingPanel rec;
+    for (int mode : {0, 1, 2}) {
+        sel.moveMode = int16_t(mode);
+        sel.moveFlags = 3;
+        rec.calls.clear();
+        redrawStatusPanel(true);
+        for (const auto& c : rec.calls) {
+            if (c.what != 'f') continue;
+            xcImageFrame* f = xFrameTable.xFind(c.id);
+            ASSERT_NE(f, nullptr) << c.id;
+            int32_t w = 0, h = 0;
+            f->xGetSize(&w, &h);
+            EXPECT_LE(c.y + h, 480) << "frame " << c.id << " at " << c.x << ", " << c.y;
+            EXPECT_LE(c.x + w, 640) << "frame " << c.id;
+        }
     }
 }
 
