@@ -19,6 +19,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
+#include "game/frontend/launcher_art.h"
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/launcher_settings.h"
 #include "game/state/command_line.h"
@@ -213,7 +214,30 @@ void drawControl(Canvas& c, const LauncherControl& k) {
     }
 }
 
-void paintBackground(Canvas& c) {
+// The picked background, read once a run; a missing or bad file leaves a
+// plain one.
+struct BackgroundPicture {
+    int number = -1;
+    bool ok = false;
+    LauncherPicture picture;
+};
+BackgroundPicture g_background;
+
+// The launcher's picture numbers, picked by index 0-3.
+constexpr int kBackgroundNumbers[4] = {156, 157, 160, 159};
+
+void paintBackground(Canvas& c, uint8_t palette[256][3]) {
+    const int pick = gLauncher.background;
+    const int number = pick >= 0 && pick < 4 ? kBackgroundNumbers[pick] : -1;
+    if (number != g_background.number) {
+        g_background.number = number;
+        g_background.ok = number >= 0 && loadLauncherPicture(number, g_background.picture);
+    }
+    if (g_background.ok) {
+        // The window's own colours (entries below the plain shades) stay.
+        showLauncherPicture(g_background.picture, kBackground, c.px, palette);
+        return;
+    }
     // A plain background: dark shades from top to bottom.
     for (int y = 0; y < kLauncherHeight; ++y) c.fill(0, y, kLauncherWidth, y + 1, uint8_t(kBackground + y * 32 / kLauncherHeight));
 }
@@ -294,6 +318,8 @@ const char* loadLauncherString(int id) { return xLoadString(id); }
 
 void resetLauncher() {
     closeConnection();
+    stopConnectSound();
+    g_background = BackgroundPicture();
     gLauncher = LauncherState();
     g_pressed = 0;
 }
@@ -518,7 +544,7 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
     Canvas c{pixels};
     // This machine's own draw: the shared dice are the game's, drawn alike everywhere.
     if (gLauncher.background < 0) gLauncher.background = localRoll(1, 4, -1);
-    paintBackground(c);
+    paintBackground(c, palette);
     const char* face = "Uncial ATT";
     const LauncherState& l = gLauncher;
     drawShadowText(c, 296, 10, loadLauncherString(20), face, 34, true, kGold);
@@ -550,6 +576,7 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
 }
 
 void closeLauncher() {
+    stopConnectSound();
     if (gLauncher.page == 5) leaveWaitingRoom();
     plat::Host& host = plat::host();
     host.setScreenProbe(nullptr);
@@ -574,6 +601,7 @@ int runLauncher(const char* gameName, const char* playerName) {
         restoreBackendClock();
         return 17;
     }
+    startConnectSound();
     host.setScreenProbe(probeScreen);
     host.setControlProbe(probeControl);
     host.setCloseProbe(nullptr);
@@ -628,6 +656,7 @@ int runLauncher(const char* gameName, const char* playerName) {
         closeConnection();
         std::exit(0);
     }
+    stopConnectSound();
     host.setScreenProbe(nullptr);
     host.setControlProbe(nullptr);
     host.closeWindow();

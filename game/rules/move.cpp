@@ -577,8 +577,10 @@ void msgStackMove(const GameMessage& m) {
             default: break;
         }
     }
-    const int speed = gSpeedOverride >= 0 ? gSpeedOverride : animationSpeed(gPreferences);
-    const int frames = animationFrames(speed);
+    // The animation pair in force: the preference speed's (the host's on a
+    // network client), or a computer turn's with the computer-speed switch.
+    const int frames =
+        gSpeedOverride >= 0 ? animationFrames(gSpeedOverride) : std::clamp<int>(gAnimationPair.steps, 1, 8);
     if (gAnimationHook) gAnimationHook(steps, count, frames, 48 / frames);
     // The panel shows the moved stack as it now stands: its armies and the
     // moves they have left.

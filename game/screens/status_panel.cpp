@@ -24,15 +24,18 @@ struct PanelPlaces {
     int stackX, stackY, iconX, iconY;
     int slotX[8], slotY[8];
 };
-constexpr PanelPlaces kPanelNarrow = {15, 3, 90, 3, 12, 228, 65, 227,
+// At 640 the area ends at the window's last row: the stack's badge and the
+// move-state icon (16 high) stand high enough to show whole, the icon
+// between the last slot's two badges.
+constexpr PanelPlaces kPanelNarrow = {15, 3, 90, 3, 12, 226, 68, 222,
                                  {1, 55, 1, 55, 1, 55, 1, 55}, {14, 14, 67, 67, 120, 120, 173, 173}};
 constexpr PanelPlaces kPanelWide = {54, 3, 154, 3, 64, 122, 117, 121,
                                {1, 53, 105, 157, 1, 53, 105, 157}, {14, 14, 14, 14, 67, 67, 67, 67}};
 
 constexpr int kPanelNumberBox[2] = {30, 8};
 constexpr int kPanelSlotBox = 51;
-// The move-state icons are the movement-kind icons, 16 high.
-constexpr int kPanelIconBox[2] = {32, 16};
+// The move-state icons are the movement-kind icons, 16 x 16.
+constexpr int kPanelIconBox[2] = {16, 16};
 constexpr int kPanelStackMovesBox[2] = {20, 11};
 
 class EngineStatusPanelCanvas final : public StatusPanelCanvas {
@@ -79,17 +82,33 @@ void drawPanelNumber(int value, int x, int y, int align) {
 
 bool panelPopupOpen() { return xScreenStack.depth > 0; }
 
-void drawPanelSlot(const PanelState& s, int i, bool full, int side) {
+// The strength badge stands this far left of its slot's box, over the gap
+// between two slots and the last column of the slot before.
+constexpr int kPanelBadgeOverhang = 2;
+constexpr int kPanelBadgeTop = 40;
+
+bool panelSlotChanged(const PanelState& s, int i, bool full) {
+    const PanelSlot& now = s.slot[i];
+    const PanelSlot& was = gStatusPanel.drawn.slot[i];
+    return full || now.army != was.army || now.highlight != was.highlight || now.group != was.group ||
+           now.moves != was.moves || now.marker != was.marker;
+}
+
+// Slot i's badge overhang falls on slot i - 1's box (the same row, boxes
+// side by side).
+bool overhangTouchesSlotBefore(int i) {
+    const PanelPlaces& pl = panelPlaces();
+    return i > 0 && pl.slotY[i] == pl.slotY[i - 1] && pl.slotX[i] - kPanelBadgeOverhang < pl.slotX[i - 1] + kPanelSlotBox;
+}
+
+void drawPanelSlot(const PanelState& s, int i, bool changed, int side) {
     StatusPanel& p = gStatusPanel;
     StatusPanelCanvas& c = statusPanelCanvas();
     const PanelPlaces& pl = panelPlaces();
     const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
     const PanelSlot& now = s.slot[i];
     const PanelSlot& was = p.drawn.slot[i];
-    const bool changed = full || now.army != was.army || now.highlight != was.highlight || now.group != was.group ||
-                         now.moves != was.moves || now.marker != was.marker;
     if (changed) {
-        c.restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
         int backdrop = kPanelBeyondSlotsFrame;
         if (now.highlight && panelValidSide(side)) backdrop = 43 + side;
         else if (now.army > 0 && panelArmyUsable(now.army)) backdrop = 34 + g.Army[now.army].owner();
@@ -109,6 +128,32 @@ void drawPanelSlot(const PanelState& s, int i, bool full, int side) {
         c.frame(kPanelStrengthFrame, sx - 2, sy + 40);
         drawPanelNumber(now.strength, sx + 5, sy + 42, 1);
     }
+}
+
+// The eight slots: every changed slot's box and badge overhang put back
+// first, then the slots drawn in order. A slot whose box an overhang put
+// back is drawn again too, so that what stays matches a whole redraw.
+// Answers whether a box put back met the move-state icon's.
+bool drawPanelSlots(const PanelState& s, bool full, int side) {
+    StatusPanel& p = gStatusPanel;
+    const PanelPlaces& pl = panelPlaces();
+    bool changed[8];
+    for (int i = 0; i < 8; ++i) changed[i] = panelSlotChanged(s, i, full);
+    for (int i = 7; i > 0; --i)
+        if (changed[i] && overhangTouchesSlotBefore(i)) changed[i - 1] = true;
+    bool metIcon = false;
+    for (int i = 0; i < 8; ++i) {
+        if (!changed[i]) continue;
+        metIcon = metIcon || (pl.slotY[i] + kPanelSlotBox > pl.iconY && pl.slotY[i] < pl.iconY + kPanelIconBox[1] &&
+                              pl.slotX[i] - kPanelBadgeOverhang < pl.iconX + kPanelIconBox[0] &&
+                              pl.slotX[i] + kPanelSlotBox > pl.iconX);
+        const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
+        statusPanelCanvas().restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
+        statusPanelCanvas().restore(sx - kPanelBadgeOverhang, sy + kPanelBadgeTop, kPanelBadgeOverhang,
+                                    kPanelSlotBox - kPanelBadgeTop);
+    }
+    for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, changed[i], side);
+    return metIcon;
 }
 
 int moveStateFrame(const PanelState& s) {
@@ -195,7 +240,8 @@ void drawStatusPanel() {
     const PanelPlaces& pl = panelPlaces();
     const bool full = p.fullRedraw || !p.drawnOnce || s.mode != p.drawn.mode;
     p.fullRedraw = false;
-    if (full) c.restore(p.x, p.y, p.width, p.height);
+    // The badges of the first column reach past the area's left edge.
+    if (full) c.restore(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang, p.height);
     if (full || s.gold != p.drawn.gold) {
         if (!full) c.restore(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
         drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
@@ -207,8 +253,8 @@ void drawStatusPanel() {
     if (s.mode == 1) {
         const int side = panelTurnOrderSide();
         if (full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
-        for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, full, side);
-        if (full || s.moveMode != p.drawn.moveMode || s.moveFlags != p.drawn.moveFlags) {
+        const bool iconCovered = drawPanelSlots(s, full, side);
+        if (full || iconCovered || s.moveMode != p.drawn.moveMode || s.moveFlags != p.drawn.moveFlags) {
             c.restore(p.x + pl.iconX, p.y + pl.iconY, kPanelIconBox[0], kPanelIconBox[1]);
             if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);
         }

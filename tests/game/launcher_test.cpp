@@ -17,7 +17,10 @@
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/platform/loopback_hub.h"
 #include "engine/core/string_resources.h"
+#include "engine/gfx/picture.h"
+#include "engine/platform/files.h"
 #include "game/frontend/launcher.h"
+#include "game/frontend/launcher_art.h"
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/program_hooks.h"
 #include "tests/support/test_env.h"
@@ -269,6 +272,109 @@ TEST_F(Launcher, APictureOfEveryPage) {
             plat::headless()->headlessPresenter().writeBmp(std::string(out) + "/launcher_page" + std::to_string(page) +
                                                            "_drawn.bmp");
     }
+}
+
+// An 8-bit BMP of w x h in one colour index, with a colour table whose
+// entry i is (i, 255 - i, 7).
+std::vector<uint8_t> oneColourBmp(int w, int h, uint8_t index) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h), index);
+    uint8_t rgb[256][3];
+    for (int i = 0; i < 256; ++i) rgb[i][0] = uint8_t(i), rgb[i][1] = uint8_t(255 - i), rgb[i][2] = 7;
+    return xEncodeBmp8(px.data(), w, h, w, rgb);
+}
+
+// The background the first paint picks (156, 157, 160 or 159 by a local
+// draw) is the game folder's picture, in its own colours, with the window's
+// colours kept; a missing or bad picture leaves the plain background.
+TEST_F(Launcher, TheBackgroundIsThePickedPictureOrAPlainOne) {
+    plat::makeDir("PICTS");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;  // empty: no file
+        bool shown;
+    } const cases[] = {
+        {"a picture", oneColourBmp(600, 400, 200), true},
+        {"no file", {}, false},
+        {"a smaller picture", oneColourBmp(320, 200, 200), false},
+        {"not a picture", std::vector<uint8_t>(4000, 'x'), false},
+        {"a cut picture", [] {
+             std::vector<uint8_t> b = oneColourBmp(600, 400, 200);
+             b.resize(300);
+             return b;
+         }(), false},
+    };
+    const int numbers[4] = {156, 157, 160, 159};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n : numbers) {
+            const std::string path = "PICTS/LNCH" + std::to_string(n) + ".BMP";
+            std::remove(path.c_str());
+            if (!c.file.empty()) std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+        }
+        resetLauncher();
+        showLauncherPage(1);
+        std::vector<uint8_t> pixels;
+        uint8_t palette[256][3];
+        paintLauncher(pixels, palette);
+        ASSERT_GE(gLauncher.background, 0);
+        ASSERT_LT(gLauncher.background, 4);
+        // A corner no control or text covers.
+        const uint8_t corner = pixels[size_t(399) * 600 + 599];
+        if (c.shown) {
+            EXPECT_EQ(corner, 200);
+            EXPECT_EQ(palette[200][0], 200);
+            EXPECT_EQ(palette[200][1], 55);
+        } else {
+            EXPECT_GE(corner, 16) << "the plain background's shades";
+            EXPECT_LT(corner, 48);
+        }
+        // The window's own colours stay: the title's gold.
+        EXPECT_EQ(palette[4][0], 255);
+        EXPECT_EQ(palette[4][2], 200);
+    }
+    // A picture's pixel in one of the window's own entries takes the
+    // nearest colour the picture brought.
+    LauncherPicture pic;
+    ASSERT_TRUE([&] {
+        const std::vector<uint8_t> f = oneColourBmp(600, 400, 3);
+        std::ofstream("PICTS/LNCH156.BMP", std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+        return loadLauncherPicture(156, pic);
+    }());
+    std::vector<uint8_t> px;
+    uint8_t pal[256][3] = {};
+    showLauncherPicture(pic, 16, px, pal);
+    ASSERT_EQ(px.size(), size_t(600 * 400));
+    EXPECT_EQ(px[0], 16) << "(3, 252, 7) is nearest to entry 16's (16, 239, 7)";
+}
+
+// CONNECT.WAV plays from the window's opening; without it, or with a file
+// that is no sound, the launcher is silent and goes on.
+TEST_F(Launcher, TheConnectSoundPlaysWhenThereIsOne) {
+    std::remove("CONNECT.WAV");
+    startConnectSound();
+    EXPECT_FALSE(connectSoundPlaying());
+    std::ofstream("CONNECT.WAV", std::ios::binary) << "RIFF....WAVEjunk";
+    startConnectSound();
+    EXPECT_FALSE(connectSoundPlaying());
+    // Half a second of 8-bit silence at 11,025 Hz.
+    std::vector<uint8_t> wav(44 + 5512, 128);
+    std::memcpy(wav.data(), "RIFF", 4);
+    tavr::putU32(wav.data() + 4, uint32_t(wav.size() - 8));
+    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+    tavr::putU32(wav.data() + 16, 16);
+    tavr::putU16(wav.data() + 20, 1);
+    tavr::putU16(wav.data() + 22, 1);
+    tavr::putU32(wav.data() + 24, 11025);
+    tavr::putU32(wav.data() + 28, 11025);
+    tavr::putU16(wav.data() + 32, 1);
+    tavr::putU16(wav.data() + 34, 8);
+    std::memcpy(wav.data() + 36, "data", 4);
+    tavr::putU32(wav.data() + 40, 5512);
+    std::ofstream("CONNECT.WAV", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    startConnectSound();
+    EXPECT_TRUE(connectSoundPlaying());
+    stopConnectSound();
+    EXPECT_FALSE(connectSoundPlaying());
 }
 
 TEST_F(Launcher, WaitingRoomListFollowsJoinsAndLeaves) {

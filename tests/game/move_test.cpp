@@ -22,6 +22,7 @@
 #include "game/state/army_updates.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
+#include "game/state/preferences.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_presenter.h"
 
@@ -653,6 +654,29 @@ TEST_F(Move, TheHookSeesTheFramesOfEachSpeed) {
         EXPECT_EQ(gHookCalls[0].frames, frames[speed]);
         EXPECT_EQ(gHookCalls[0].frames * gHookCalls[0].pixels, 48);
     }
+}
+
+// Without an override the move plays at the animation pair in force: the
+// preference speed's, or the pair a computer turn sets with the
+// computer-speed switch (24 pixels in two steps at speed 2).
+TEST_F(Move, TheHookSeesTheAnimationPairInForce) {
+    setMoveAnimationSpeed(-1);
+    const AnimationPair saved = gAnimationPair;
+    const AnimationPair pairs[] = {{12, 4}, {24, 2}, {48, 1}};
+    for (const AnimationPair& pair : pairs) {
+        makeMap(6, 1);
+        clearArmies();
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        gHookCalls.clear();
+        gAnimationPair = pair;
+        stack(0, 0, 0, 3, 0);
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(gHookCalls.size(), 1u);
+        EXPECT_EQ(gHookCalls[0].frames, pair.steps);
+        EXPECT_EQ(gHookCalls[0].pixels, pair.stepPixels);
+    }
+    gAnimationPair = saved;
 }
 
 TEST_F(Move, ABadStackMoveChangesNothing) {

@@ -22,6 +22,7 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/image_frame.h"
 #include "game/rules/move.h"
 #include "game/state/game_presenter.h"
 #include "game/map/strategic_map_view.h"
@@ -407,6 +408,119 @@ TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
     EXPECT_GT(checked, 0);
 }
 
+// The panel's pixels, with the columns left of it that the slots' badges
+// reach, as the player's screen shows them.
+std::vector<uint8_t> panelPixels() {
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    std::vector<uint8_t> out;
+    const StatusPanel& p = gStatusPanel;
+    for (int y = p.y; y < p.y + p.height; ++y)
+        for (int x = p.x - 2; x < p.x + p.width; ++x) out.push_back(shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)]);
+    return out;
+}
+
+// At a turn's start the gold figure is the side's gold as it stands once
+// the turn's income came in, not last turn's: in a new game, and in the
+// saved game of the end-to-end runs loaded by the main menu's Load.
+class GoldAtTurnStart : public MainScreenPanels, public ::testing::WithParamInterface<bool> {
+protected:
+    // The main menu's control `id` pressed, once its screen is on top.
+    void pressControl(int screen, int id) {
+        ASSERT_TRUE(runUntil([&] { return topScreenNumber() == screen; }, 20000)) << "no screen " << screen;
+        runFor(300);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(xScriptControlCentre(id, &x, &y)) << "no control " << id;
+        clickAt(x, y);
+    }
+    void load() {
+        const char* src = std::getenv("THN3_SOURCE_DIR");
+        ASSERT_NE(src, nullptr);
+        std::error_code ec;
+        fs::remove_all("SAVES", ec);
+        fs::create_directories("SAVES");
+        fs::copy_file(std::string(src) + "/tests/e2e/data/QUADMERE-TURN7.SAV", "SAVES/QUADMERE-TURN7.SAV");
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << "800 600 8\n";
+        setProgramCommandLine("");
+        hooks_.initProgram = initProgram;
+        hooks_.openProgram = openProgram;
+        hooks_.exitProgram = exitProgram;
+        xShellApp.hooks = &hooks_;
+        xShellSetWindowProc(xShellWindowProc);
+        ASSERT_TRUE(xShellApp.xInitApplication());
+        ASSERT_TRUE(xShellApp.xInitInstance("test"));
+        running_ = true;
+        pressControl(1, 4);
+        pressControl(245, 8);  // the load screen's Load
+        ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "the save did not load";
+    }
+};
+
+TEST_P(GoldAtTurnStart, TheGoldFigureIsTheNewTurnsGold) {
+    if (GetParam()) {
+        load();
+    } else {
+        std::error_code ec;
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << "800 600 8\n";
+        ProgramRun::start("-a -s\"QUADMERE\"");
+    }
+    if (HasFatalFailure()) return;
+    runFor(300);
+    const int me = g.viewingSide;
+    for (int turn = 0; turn < 3; ++turn) {
+        const int before = currentTurn();
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+        clickAt(x, y);
+        ASSERT_TRUE(runUntil([&] { return currentTurn() > before && humanTurnOnMainScreen(); }, 120000))
+            << "no next human turn";
+        runFor(300);
+        ASSERT_EQ(g.viewingSide, me);
+        EXPECT_EQ(gStatusPanel.drawn.gold, g.Side[me].gold) << "turn " << currentTurn();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndLoaded, GoldAtTurnStart, ::testing::Values(false, true));
+
+// Whatever the panel drew before, what it shows after a change is what a
+// whole redraw of the new state shows: no line of a badge of a slot that
+// emptied, nor of the stack once it is gone (as after a lost battle).
+class PanelTraces : public MainScreenPanels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PanelTraces, NothingOfAnEmptiedSlotOrAGoneStackStays) {
+    const TickerPlace& size = kPlaces[GetParam()];
+    start(size.width, size.height);
+    const int side = g.currentSide;
+    runFor(100);
+    msgDeselectStack(side);
+    runFor(300);
+    ASSERT_EQ(gStatusPanel.drawn.mode, 0);
+    const std::vector<uint8_t> empty = panelPixels();
+    ASSERT_NE(selectBiggestStack(), 0);
+    ASSERT_GE(gShownStack.count, 2) << "the test needs a stack of two armies or more";
+    runFor(100);
+    // The last army of the stack leaves it: its slot empties.
+    const int last = gShownStack.army[gShownStack.count - 1];
+    const int lx = g.Army[last].x;
+    g.Army[last].x = int16_t(lx == 0 ? 1 : lx - 1);
+    redrawStatusPanel(false);
+    runFor(100);
+    const std::vector<uint8_t> afterStep = panelPixels();
+    redrawStatusPanel(true);
+    runFor(100);
+    EXPECT_TRUE(afterStep == panelPixels()) << "a slot that emptied left pixels a whole redraw has not";
+    g.Army[last].x = int16_t(lx);
+    // The stack goes, as a lost attack's does.
+    msgDeselectStack(side);
+    runFor(300);
+    ASSERT_EQ(gStatusPanel.drawn.mode, 0);
+    EXPECT_TRUE(empty == panelPixels()) << "the gone stack left pixels by the panel";
+}
+
+// (At 1024 the main map reaches the panel's left edge and keeps its own pixels.)
+INSTANTIATE_TEST_SUITE_P(Widths, PanelTraces, ::testing::Values(0, 1));
+
 TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     start(800, 600);
     ASSERT_NE(selectBiggestStack(), 0);
@@ -414,7 +528,8 @@ TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     redrawStatusPanel(true);
     ASSERT_FALSE(rec.calls.empty());
     EXPECT_EQ(rec.calls[0].what, 'r');
-    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width) << "a full redraw restores the whole area first";
+    EXPECT_EQ(rec.calls[0].x, gStatusPanel.x - 2) << "the first column's strength badges reach two pixels left";
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width + 2) << "a full redraw restores the whole area first";
     int figures = 0;
     for (const auto& c : rec.calls) figures += c.what == 'a';
     EXPECT_EQ(figures, gShownStack.count);
@@ -458,7 +573,7 @@ TEST_F(MainScreenPanels, TheStatusPanelRedrawsOnlyWhatChanged) {
     xScreenStack.xClosePopup();
     runFor(100);
     ASSERT_FALSE(rec.calls.empty()) << "drawn again when uncovered";
-    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width);
+    EXPECT_EQ(rec.calls[0].w, gStatusPanel.width + 2);
 }
 
 TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
@@ -472,6 +587,8 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
         if (c.what == 'r' && c.w == 51 && c.h == 51) xs.insert(c.x - gStatusPanel.x), ys.insert(c.y - gStatusPanel.y);
     EXPECT_EQ(xs, (std::set<int>{1, 55}));
     EXPECT_EQ(ys, (std::set<int>{14, 67, 120, 173}));
+    runFor(100);
+    testenv::keepScreenshot("main_screen_stack_640");
     // The slot buttons lie over the figures.
     for (int i = 0; i < gShownStack.count; ++i) {
         auto* b = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(5 + i));
@@ -480,6 +597,37 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
         for (const auto& c : rec.calls)
             if (c.what == 'a' && c.id == gShownStack.army[i]) over = c.x == b->xLeft() && c.y == b->xTop();
         EXPECT_TRUE(over) << "slot " << i;
+    }
+}
+
+// At 640 x 480 the stack buttons' captions fit their buttons inside the
+// window, and everything the panel draws, the stack's badge and its
+// move-state icon at the bottom too, shows whole.
+TEST_F(MainScreenPanels, AtSixHundredAndFortyEveryCaptionAndBadgeShowsWhole) {
+    start(640, 480);
+    for (int id = 14; id <= 20; ++id) {
+        auto* b = dynamic_cast<xcTextButton*>(xScreenStack.xFindCtrl(id));
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_LE(b->xLeft() + b->width, 640) << b->caption;
+        EXPECT_LE(xGetTextWidth(b->caption, b->fontId) + 2, b->width) << b->caption << " is cut";
+    }
+    ASSERT_NE(selectBiggestStack(), 0);
+    StackSelection& sel = gStackSelection[g.currentSide];
+    RecordingPanel rec;
+    for (int mode : {0, 1, 2}) {
+        sel.moveMode = int16_t(mode);
+        sel.moveFlags = 3;
+        rec.calls.clear();
+        redrawStatusPanel(true);
+        for (const auto& c : rec.calls) {
+            if (c.what != 'f') continue;
+            xcImageFrame* f = xFrameTable.xFind(c.id);
+            ASSERT_NE(f, nullptr) << c.id;
+            int32_t w = 0, h = 0;
+            f->xGetSize(&w, &h);
+            EXPECT_LE(c.y + h, 480) << "frame " << c.id << " at " << c.x << ", " << c.y;
+            EXPECT_LE(c.x + w, 640) << "frame " << c.id;
+        }
     }
 }
 

@@ -10,7 +10,9 @@
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
@@ -251,6 +253,20 @@ TEST_P(SageItemScreens, TheMerchantsOfferBuysAndGoesOnWithTheTurn) {
     EXPECT_NE(labelText(6).find("Aldric"), std::string::npos);
     EXPECT_NE(labelText(7).find("Orb of Dusk"), std::string::npos);
     testenv::keepScreenshot(shot("item_offer"));
+    // The report map in its frame picture (208 x 274) and the lines of the
+    // offer stay inside the dialog (the controls stand at its own places).
+    const xcScreen* dialog = xScreenStack.xCurrentScreen();
+    ASSERT_NE(dialog, nullptr);
+    auto* map = xScreenStack.xFindCtrl(4);
+    ASSERT_NE(map, nullptr);
+    EXPECT_LE(map->xTop() + 274, dialog->height) << "the map's frame sticks out below";
+    EXPECT_LE(map->xLeft() + 208, dialog->width);
+    for (int id = 5; id <= 7; ++id) {
+        auto* line = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
+        ASSERT_NE(line, nullptr) << id;
+        EXPECT_LE(line->xLeft() + xGetTextWidth(labelText(id).c_str(), 3), dialog->width - 2)
+            << labelText(id);
+    }
     g_sent.clear();
     activate(2);
     ASSERT_FALSE(g_sent.empty());

@@ -8,6 +8,7 @@
 #include "engine/platform/files.h"
 #include "game/state/anim_cursor_table.h"
 #include "tools/thn3kit/art_cursors.h"
+#include "tools/thn3kit/art_launcher.h"
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/art_setup.h"
 #include "tools/thn3kit/art_widgets.h"
@@ -46,6 +47,13 @@ const std::vector<Maker>& makers() {
         {{"SHLDCELL", 3 * kShieldCellWidth, kShieldCellHeight, "the shields dialog's cells"},
          [] { return shieldCellSheet(); }},
         };
+        // The launcher window's backgrounds, named by the launcher's own
+        // picture numbers (game/frontend/launcher_art.cpp).
+        const int launcherIds[4] = {156, 157, 159, 160};
+        for (int k = 0; k < 4; ++k)
+            l.push_back({{"LNCH" + std::to_string(launcherIds[k]), kLauncherArtWidth, kLauncherArtHeight,
+                          "a background of the launcher window"},
+                         [k] { return launcherBackground(k); }});
         // The set-up page's side pictures, one strip per side.
         for (int side = 0; side < 8; ++side)
             l.push_back({{"LTRANS" + std::to_string(side), 320, 320, "a side's control pictures on the set-up page"},

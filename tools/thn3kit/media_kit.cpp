@@ -34,6 +34,8 @@ const std::vector<Maker>& makers() {
         {{"SOUNDS\\DRUM.WAV", "a low drum"}, [] { return wavFile16(synthCue("DRUM", kRate), kRate); }},
         {{"SOUNDS\\AMBIENT.WAV", "two seconds of drones and wind, long enough to stream"},
          [] { return wavFile16(synthCue("AMBIENT", kRate), kRate); }},
+        {{"CONNECT.WAV", "the launcher's greeting: two rising notes"},
+         [] { return wavFile16(synthCue("CONNECT", kRate), kRate); }},
         {{"MUSIC\\THEME.MID", "the theme, three parts"}, [] { return themeTune(); }},
         {{"VIDEO\\EMBLEM.FLC", "a turning emblem, 12 frames"},
          [] {

@@ -99,6 +99,21 @@ std::vector<int16_t> synthCue(const std::string& name, int rate) {
             v[i] = 0.9f * std::sin(2 * kPi * (110.0f * t - 60.0f * t * t)) * std::exp(-t * 12.0f) +
                    0.2f * noise.next() * std::exp(-t * 60.0f);
         }
+    } else if (name == "CONNECT") {
+        // Two plucked notes a fifth apart, the second a little after the
+        // first, each with a soft octave above it.
+        v.resize(seconds(0.9f));
+        const float notes[2][2] = {{0.0f, 523.25f}, {0.18f, 783.99f}};
+        for (size_t i = 0; i < v.size(); ++i) {
+            float t = float(i) / float(rate), s = 0;
+            for (const auto& n : notes) {
+                const float u = t - n[0];
+                if (u < 0) continue;
+                const float env = std::min(1.0f, u * 300.0f) * std::exp(-u * 5.0f);
+                s += 0.35f * env * (std::sin(2 * kPi * n[1] * u) + 0.3f * std::sin(4 * kPi * n[1] * u));
+            }
+            v[i] = s;
+        }
     } else if (name == "AMBIENT") {
         // Long enough to stream: two slow drones and soft wind, in a loop
         // whose ends meet (whole cycles of each drone over two seconds).
