@@ -4,6 +4,8 @@
 
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/net_join.h"
+#include "game/screens/chat.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
 #include "game/frontend/start_city_choice.h"
@@ -16,6 +18,7 @@
 void registerSetupHandlers() {
     connectArmySetScreens();
     on<301, msgPlayerQuits>();
+    on<303, msgRequestMenuState>();
     on<306, msgEnterMainMenu>();
     on<318, msgSetGameOptions>();
     on<319, msgApplyOptionPreset>();
@@ -25,6 +28,8 @@ void registerSetupHandlers() {
     on<487, msgSetOpt101Options>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
+    registerNetJoinHandlers();
+    registerChatHandlers();
     registerSetupPageHandlers();
     registerStartCityHandlers();
 }

@@ -1,4 +1,5 @@
 #include "game/frontend/setup_page.h"
+#include "game/frontend/net_join.h"
 
 #include <array>
 #include <cstring>
@@ -356,8 +357,8 @@ uint16_t setupEvent(xcEvent* ev) {
             else if (id == 18) openRulesScreen();
             else if (id == 19) xSaveScreenShot();
             else if (id == 24 && !networked()) xTavr.xMinimize();
-            // 11 (remove a player) and 127 (the network status) wait for
-            // the network screens.
+            else if (id == 127) openNetStatusScreen();
+            // 11 (remove a player) waits for the network flows.
             return 0;
         default:
             return 0;

@@ -977,7 +977,8 @@ const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
                                        {"CREDITS.TXT", "DATA\\CREDITS.TXT"},
                                        {"EDCREDITS.TXT", "EDDATA\\CREDITS.TXT"},
                                        {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
-                                       {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
+                                       {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"},
+                                       {"NETSTAT.TXT", "DATA\\NETSTAT.TXT"}};
 
 bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
