@@ -21,6 +21,7 @@
 #include "game/frontend/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
+#include "game/screens/chat.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/text_viewers.h"
 #include "game/screens/tip_box.h"
@@ -99,7 +100,7 @@ void menuRefresh(xcScreen*) {
     else xEnableSlider(kSliderPoints);
     xSetCtrlState(kCheckIntro, 0);
     for (int32_t b = kButtonCampaign; b <= kButtonQuit; ++b) xSetCtrlState(b, choiceAvailable(b) ? 0 : 2);
-    xSetCtrlState(kButtonChat, 2);
+    xSetCtrlState(kButtonChat, playerCount() > 1 ? 0 : 2);
     xScreenStack.xRedrawDirty();
 }
 
@@ -152,6 +153,9 @@ uint16_t menuEvent(xcEvent* ev) {
                     return 0;
                 case kButtonQuit:
                     playerQuits();
+                    return 0;
+                case kButtonChat:
+                    if (playerCount() > 1) openLobbyChatScreen();
                     return 0;
                 default:
                     return 0;
@@ -240,6 +244,8 @@ int openMainMenuScreen() {
     }
     // 2. What the last game left.
     resetMainScreen();
+    resetGameChat();
+    resetLobbyChat();
     closeGameSetup();
     gSaveHeader.gameNumber = 0;
     g.randomScenario = 0;

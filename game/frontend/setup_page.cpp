@@ -1,5 +1,6 @@
 #include "game/frontend/setup_page.h"
 #include "game/frontend/net_join.h"
+#include "game/screens/chat.h"
 
 #include <array>
 #include <cstring>
@@ -326,6 +327,8 @@ uint16_t setupEvent(xcEvent* ev) {
                 else openOptionsSummaryScreen();
             } else if (id == kDifficulty) {
                 sendSetDifficultyPreset((g.difficultyPreset + 1) % kDifficultyPresets);
+            } else if (id == kChat) {
+                openLobbyChatScreen();
             }
             return 0;
         case xEV_RADIO_CHOSEN:

@@ -1,5 +1,7 @@
 #include "game/screens/game_menus.h"
 
+#include "game/screens/chat.h"
+
 #include <string>
 
 #include "engine/core/text_table.h"
@@ -52,9 +54,10 @@ void runLoad() { loadGameCommand(); }
 void runAbandon() { askAbandonGame(); }
 void runQuit() { askQuitProgram(); }
 void runMinimise() { xTavr.xMinimize(); }
+void runChat() { openGameChatScreen(); }
 
 constexpr HelpEntry kHelpEntries[] = {
-    {11, 1, 0, runHelpText}, {12, 2, 1, nullptr},      {13, 3, 2, runOptions}, {14, 4, 3, runPreferences},
+    {11, 1, 0, runHelpText}, {12, 2, 1, runChat},      {13, 3, 2, runOptions}, {14, 4, 3, runPreferences},
     {15, 5, 4, runResign},   {16, 6, 5, runAbout},     {17, 7, 6, runSave},    {18, 8, 7, runLoad},
     {19, 9, 8, runAbandon},  {20, 10, 9, runQuit},     {22, 21, 10, nullptr},  {24, 23, 11, runMinimise},
 };

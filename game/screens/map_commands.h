@@ -82,6 +82,7 @@ enum MapCommand : int {
     kCmdAbandonGame = 60,
     kCmdQuitProgram = 61,
     kCmdMessageLine = 68,
+    kCmdChat = 52,
     kCmdVectorStackToCity = 69,
     kCmdMinimise = 70,
     kCmdUndoMove = 71,
