@@ -59,6 +59,7 @@
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
 #include "game/frontend/net_join.h"
+#include "game/screens/player_control.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
@@ -92,6 +93,7 @@ void resetGameGlobals() {
     resetProgress();
     resetChat();
     resetNetJoin();
+    resetHostSettingsScreen();
     resetRulesScreen();
     resetScreenCursor();
     resetScreenCommon();

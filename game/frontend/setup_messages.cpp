@@ -6,6 +6,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/net_join.h"
 #include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
 #include "game/frontend/start_city_choice.h"
@@ -30,6 +31,7 @@ void registerSetupHandlers() {
     on<513, msgSetMenuState>();
     registerNetJoinHandlers();
     registerChatHandlers();
+    registerPlayerControlHandlers();
     registerSetupPageHandlers();
     registerStartCityHandlers();
 }

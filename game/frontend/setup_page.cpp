@@ -1,6 +1,7 @@
 #include "game/frontend/setup_page.h"
 #include "game/frontend/net_join.h"
 #include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 
 #include <array>
 #include <cstring>
@@ -762,10 +763,18 @@ void msgPlayerReady(int player) {
     if (!g.campaignFlag) saveGameOptions();
     loadComputerArmySets();
     equaliseSideProperties();
-    // 4. The host settings wait for their screen: the host goes on at once.
+    // 4. The host names the game's saves first (the harness names them
+    // itself); its choice asks every player again.
     if (!one && !st.hostSettingsShown) {
         st.hostSettingsShown = true;
-        if (isHost()) sendCheckPlayersReady();
+        if (isHost()) {
+            if (autoplayActive()) {
+                sendHostSettings(2, "AUTOPLAY");
+                sendCheckPlayersReady();
+            } else {
+                openHostSettingsScreen();
+            }
+        }
         return;
     }
     // 5. The start-city choice loads the scenario itself when it is over.

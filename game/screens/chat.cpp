@@ -247,6 +247,7 @@ int chatSpeakingSide() {
 
 void sendChatLine(const char* line) {
     if (!line) return;
+    xLog(0, "chat line: %s\n", line);
     gTyped.emplace_back(line);
     const int side = chatSpeakingSide();
     if (side < 0) return;

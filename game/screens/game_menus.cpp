@@ -1,6 +1,7 @@
 #include "game/screens/game_menus.h"
 
 #include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 
 #include <string>
 
@@ -192,7 +193,8 @@ bool gameEntryUsable(int32_t hotArea) {
     case kGmDescription: case kGmArmyTypes: case kGmHeroTypes: case kGmItems: return true;
     case kGmCampaignStep: case kGmCampaign: return campaign;
     case kGmIntro: return hasIntroText();
-    default: return false;  // player control is to come
+    case kGmPlayerControl: return true;
+    default: return false;
     }
 }
 
@@ -232,6 +234,7 @@ void runGameMenuEntry(int32_t hotArea) {
     case kGmCampaignStep: openCampaignStepText(); break;
     case kGmIntro: openIntroTextViewer(0); break;
     case kGmCampaign: openCampaignIntroText(false); break;
+    case kGmPlayerControl: openPlayerControlScreen(); break;
     default: break;
     }
 }

@@ -1,4 +1,5 @@
 #include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
 #include "game/screens/spell_screens.h"
@@ -212,6 +213,7 @@ void runCommand(int n, int s) {
     case kCmdChat:
         if (playerCount() > 1) openGameChatScreen();
         break;
+    case kCmdPlayerControl: openPlayerControlScreen(); break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;
