@@ -4,6 +4,7 @@
 
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/launcher_session.h"
 #include "game/frontend/net_join.h"
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
@@ -31,6 +32,7 @@ void registerSetupHandlers() {
     on<513, msgSetMenuState>();
     registerNetJoinHandlers();
     registerChatHandlers();
+    setChatPlayerNames(launcherPlayerName);
     registerPlayerControlHandlers();
     registerSetupPageHandlers();
     registerStartCityHandlers();

@@ -51,6 +51,12 @@ struct LobbyChat {
 } gLobby;
 
 std::vector<std::string> gTyped;
+ChatPlayerNameFn gNames = nullptr;
+
+const char* ownChatName() {
+    const char* name = gNames ? gNames(ownPlayer()) : nullptr;
+    return name && name[0] ? name : gameSession().ownName;
+}
 
 void copyText(char* to, size_t room, const char* from) { std::snprintf(to, room, "%s", from ? from : ""); }
 
@@ -203,7 +209,7 @@ uint16_t lobbyChatEvent(xcEvent* ev) {
                 char text[256] = {};
                 xGetEntryText(kLcEntry, text, sizeof text);
                 if (!text[0]) return 0;
-                sendChat(static_cast<const char*>(text), static_cast<const char*>(gameSession().ownName), ownPlayer());
+                sendChat(static_cast<const char*>(text), ownChatName(), ownPlayer());
                 xSetEntryText(kLcEntry, "");
                 xActivateEntry(kLcEntry);
                 lobbyChatRefresh(nullptr);
@@ -371,6 +377,8 @@ void resetChat() {
     gLobby = LobbyChat{};
     gTyped.clear();
 }
+
+void setChatPlayerNames(ChatPlayerNameFn names) { gNames = names; }
 
 void openGameChatScreen() {
     buildSlots();

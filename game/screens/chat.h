@@ -42,6 +42,11 @@ void resetLobbyChat();
 // Both, and the record of typed lines (a new run, tests).
 void resetChat();
 
+// Where the set-up chat finds a network player's name (the front end's
+// player table); without one, or when it has none, the session's own name.
+using ChatPlayerNameFn = const char* (*)(int player);
+void setChatPlayerNames(ChatPlayerNameFn names);
+
 void openGameChatScreen();
 void openLobbyChatScreen();
 

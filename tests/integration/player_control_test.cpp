@@ -201,6 +201,7 @@ TEST_F(PlayerControl, TheHostNamesTheSavesWithAUsableNameAndSendsItCleaned) {
         const char* name;
         int ok;
     } cases[] = {{"", 2}, {"   ", 2}, {" a", 0}, {"a:b/c", 0}};
+    screeninput::pump();
     for (const Case& c : cases) {
         xSetEntryText(5, c.name);
         screeninput::post(xEV_TEXT_CHANGED, 5, 0, 0);
@@ -234,6 +235,7 @@ TEST_F(PlayerControl, BothScreensAtEveryWidth) {
         testenv::keepScreenshot("player_control_" + std::to_string(w));
         xScreenStack.xClosePopup();
         openHostSettingsScreen();
+        screeninput::pump();
         xSetEntryText(5, "Evening");
         screeninput::post(xEV_TEXT_CHANGED, 5, 0, 0);
         screeninput::pump();
