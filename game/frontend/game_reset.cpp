@@ -58,6 +58,8 @@
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/frontend/net_join.h"
+#include "game/screens/player_control.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/read_error.h"
@@ -90,6 +92,8 @@ void resetGameGlobals() {
     setMainScreenOpenedHook(nullptr);
     resetProgress();
     resetChat();
+    resetNetJoin();
+    resetHostSettingsScreen();
     resetRulesScreen();
     resetScreenCursor();
     resetScreenCommon();
@@ -107,6 +111,7 @@ void resetGameGlobals() {
     resetEventTicker();
     resetMapMenuScreen();
     resetScreenOpeners();
+    setNetJoinOpeners();
     resetStackCommandScreen();
     resetStackMenuScreen();
     resetStackScreen();

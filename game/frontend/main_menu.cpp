@@ -15,11 +15,13 @@
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/autoplay.h"
+#include "game/frontend/net_join.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
+#include "game/screens/chat.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/text_viewers.h"
 #include "game/screens/tip_box.h"
@@ -73,6 +75,7 @@ int32_t gHovered = -1;
 
 // Text numbers of the menu.
 constexpr int kTextTitle = 1, kTextPlayerLine = 20, kTextCaptions = 455, kTextSliderPoints = 463, kTextRules = 464;
+constexpr int kTextWaitTitle = 461, kTextWaiting = 37;
 constexpr int kTextNoCampaign = 456, kTextNoTutorial = 457, kTextNoCredits = 458, kTextHostOnly = 459,
               kTextNoRandomWorld = 460;
 
@@ -97,7 +100,7 @@ void menuRefresh(xcScreen*) {
     else xEnableSlider(kSliderPoints);
     xSetCtrlState(kCheckIntro, 0);
     for (int32_t b = kButtonCampaign; b <= kButtonQuit; ++b) xSetCtrlState(b, choiceAvailable(b) ? 0 : 2);
-    xSetCtrlState(kButtonChat, 2);
+    xSetCtrlState(kButtonChat, playerCount() > 1 ? 0 : 2);
     xScreenStack.xRedrawDirty();
 }
 
@@ -151,6 +154,9 @@ uint16_t menuEvent(xcEvent* ev) {
                 case kButtonQuit:
                     playerQuits();
                     return 0;
+                case kButtonChat:
+                    if (playerCount() > 1) openLobbyChatScreen();
+                    return 0;
                 default:
                     return 0;
             }
@@ -159,6 +165,7 @@ uint16_t menuEvent(xcEvent* ev) {
             else if (ev->id == 18) openRulesScreen();
             else if (ev->id == 19) xSaveScreenShot();
             else if (ev->id == 24 && playerCount() < 2) xTavr.xMinimize();
+            else if (ev->id == 127) openNetStatusScreen();
             return 0;
         case xEV_SLIDER:
             if (ev->id == kSliderPoints) sendSetMenuSlider25(xGetSliderPos(kSliderPoints));
@@ -237,6 +244,8 @@ int openMainMenuScreen() {
     }
     // 2. What the last game left.
     resetMainScreen();
+    resetGameChat();
+    resetLobbyChat();
     closeGameSetup();
     gSaveHeader.gameNumber = 0;
     g.randomScenario = 0;
@@ -270,8 +279,13 @@ int openMainMenuScreen() {
             gCommandLine.autoStart = 0;
             return 0;
         }
-        if (playerCount() > 1)
-            xLog(0, "main menu: the network version check is not built; the game goes on\n");
+        if (playerCount() > 1) {
+            // The other machines get a moment to reach their menus, then
+            // every machine shows its version to the others.
+            std::string title = xTextTable.xGetText(kTextWaitTitle, 0);
+            openNoticeScreen(title.c_str(), xTextTable.xGetText(kTextWaiting, 0), gNoticeTimeout * 10, 1);
+            openNetJoinScreen();
+        }
     }
     // 6.
     gMenu.entered = 1;
@@ -308,6 +322,33 @@ void msgPlayerQuits() { xTavr.xQuit(1); }
 
 void autoStartFromCommandLine() {
     if (ownPlayer() != 0) return;
+    // After the version check the host's go on sends it (msgRequestMenuState).
+    if (playerCount() > 1 && !gCommandLine.noVersionCheck) {
+        gMenu.startPending = 1;
+        return;
+    }
+    sendMenuStateAndStart();
+}
+
+void msgRequestMenuState() {
+    if (xScreenStack.xGetScreenId() != kMainMenuPage) xScreenStack.xClosePopup();
+    if (ownPlayer() != 0) return;
+    if (gMenu.startPending) {
+        gMenu.startPending = 0;
+        sendMenuStateAndStart();
+        return;
+    }
+    if (playerCount() > 1) {
+        sendSetMenuState(&gGameRules);
+        sendFlush();
+    }
+    sendSetMenuCheck17(gMenu.check17);
+    sendFlush();
+    sendSetMenuSlider25(gMenu.slider25);
+    sendFlush();
+}
+
+void sendMenuStateAndStart() {
     if (playerCount() > 1) {
         sendSetMenuState(&gGameRules);
         sendFlush();

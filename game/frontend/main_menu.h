@@ -17,6 +17,7 @@ struct MenuSettings {
     uint8_t check22 = 0;    // shown only; read by the data-folder resolver
     uint8_t introPending = 1;
     uint8_t entered = 0;
+    uint8_t startPending = 0;  // the host's start waits for the version check
     int introRequests = 0;  // times the intro was asked for (tests)
 };
 extern MenuSettings gMenu;
@@ -50,7 +51,13 @@ void msgPlayerQuits();
 
 // On the host or one machine: the rules to the other machines, then the
 // command line's menu values and its automatic start (a random world, or
-// the scenario it names when that name is acceptable).
+// the scenario it names when that name is acceptable). In a network game
+// whose machines check their versions it only marks all that pending.
 void autoStartFromCommandLine();
+// What autoStartFromCommandLine sends, at once.
+void sendMenuStateAndStart();
+// Handler of RequestMenuState (303): every machine closes its top popup;
+// the host sends its menu state, or the pending start with its own.
+void msgRequestMenuState();
 // One machine: the tutorial scenario with its hints, started at once.
 void startTutorial();

@@ -4,7 +4,11 @@
 
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/launcher_session.h"
+#include "game/frontend/net_join.h"
 #include "game/frontend/random_world.h"
+#include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/side_setup.h"
 #include "game/frontend/start_city_choice.h"
@@ -20,6 +24,7 @@ void registerSetupHandlers() {
     connectArmySetScreens();
     setRandomPictureWriter(writeRandomStrategicMaps);
     on<301, msgPlayerQuits>();
+    on<303, msgRequestMenuState>();
     on<306, msgEnterMainMenu>();
     on<318, msgSetGameOptions>();
     on<319, msgApplyOptionPreset>();
@@ -29,6 +34,10 @@ void registerSetupHandlers() {
     on<487, msgSetOpt101Options>();
     on<503, msgSetMenuCheck23>();
     on<513, msgSetMenuState>();
+    registerNetJoinHandlers();
+    registerChatHandlers();
+    setChatPlayerNames(launcherPlayerName);
+    registerPlayerControlHandlers();
     registerSetupPageHandlers();
     registerStartCityHandlers();
     registerRandomWorldHandlers();

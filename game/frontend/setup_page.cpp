@@ -1,4 +1,7 @@
 #include "game/frontend/setup_page.h"
+#include "game/frontend/net_join.h"
+#include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 
 #include <array>
 #include <cstring>
@@ -326,6 +329,8 @@ uint16_t setupEvent(xcEvent* ev) {
                 else openOptionsSummaryScreen();
             } else if (id == kDifficulty) {
                 sendSetDifficultyPreset((g.difficultyPreset + 1) % kDifficultyPresets);
+            } else if (id == kChat) {
+                openLobbyChatScreen();
             }
             return 0;
         case xEV_RADIO_CHOSEN:
@@ -357,8 +362,8 @@ uint16_t setupEvent(xcEvent* ev) {
             else if (id == 18) openRulesScreen();
             else if (id == 19) xSaveScreenShot();
             else if (id == 24 && !networked()) xTavr.xMinimize();
-            // 11 (remove a player) and 127 (the network status) wait for
-            // the network screens.
+            else if (id == 127) openNetStatusScreen();
+            // 11 (remove a player) waits for the network flows.
             return 0;
         default:
             return 0;
@@ -759,10 +764,18 @@ void msgPlayerReady(int player) {
     if (!g.campaignFlag) saveGameOptions();
     loadComputerArmySets();
     equaliseSideProperties();
-    // 4. The host settings wait for their screen: the host goes on at once.
+    // 4. The host names the game's saves first (the harness names them
+    // itself); its choice asks every player again.
     if (!one && !st.hostSettingsShown) {
         st.hostSettingsShown = true;
-        if (isHost()) sendCheckPlayersReady();
+        if (isHost()) {
+            if (autoplayActive()) {
+                sendHostSettings(2, "AUTOPLAY");
+                sendCheckPlayersReady();
+            } else {
+                openHostSettingsScreen();
+            }
+        }
         return;
     }
     // 5. The start-city choice loads the scenario itself when it is over.

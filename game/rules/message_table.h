@@ -148,7 +148,7 @@
     X(440, Resign, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), value(2))) \
     X(441, ArmyTypeOrder, fixed(32), kAll, 0, -1, kOwnSender, fields(side(0), rangedArray(2, 15, 0, 14, -1))) \
     X(442, DiplomacyEvent, fixed(4), kAll, 0, -1, 0, fields(side(0), side(2))) \
-    X(443, Chat, fixed(106), kAll, 0, -1, 0, fields(value(0), name(2, 64), text(66, 40))) \
+    X(443, Chat, fixed(106), kAll, 0, -1, 0, fields(value(0), text(2, 64), name(66, 40))) \
     X(444, ScenarioPresence, fixed(8), kAll, 0, -1, 0, fields(value(0), value32(4))) \
     X(445, ScenarioReady, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(446, ScenarioTransferCancel, fixed(0), kAll, 0, -1, kHostOnly, fields()) \

@@ -1,5 +1,8 @@
 #include "game/screens/game_menus.h"
 
+#include "game/screens/chat.h"
+#include "game/screens/player_control.h"
+
 #include <string>
 
 #include "engine/core/text_table.h"
@@ -52,9 +55,10 @@ void runLoad() { loadGameCommand(); }
 void runAbandon() { askAbandonGame(); }
 void runQuit() { askQuitProgram(); }
 void runMinimise() { xTavr.xMinimize(); }
+void runChat() { openGameChatScreen(); }
 
 constexpr HelpEntry kHelpEntries[] = {
-    {11, 1, 0, runHelpText}, {12, 2, 1, nullptr},      {13, 3, 2, runOptions}, {14, 4, 3, runPreferences},
+    {11, 1, 0, runHelpText}, {12, 2, 1, runChat},      {13, 3, 2, runOptions}, {14, 4, 3, runPreferences},
     {15, 5, 4, runResign},   {16, 6, 5, runAbout},     {17, 7, 6, runSave},    {18, 8, 7, runLoad},
     {19, 9, 8, runAbandon},  {20, 10, 9, runQuit},     {22, 21, 10, nullptr},  {24, 23, 11, runMinimise},
 };
@@ -189,7 +193,8 @@ bool gameEntryUsable(int32_t hotArea) {
     case kGmDescription: case kGmArmyTypes: case kGmHeroTypes: case kGmItems: return true;
     case kGmCampaignStep: case kGmCampaign: return campaign;
     case kGmIntro: return hasIntroText();
-    default: return false;  // player control is to come
+    case kGmPlayerControl: return true;
+    default: return false;
     }
 }
 
@@ -229,6 +234,7 @@ void runGameMenuEntry(int32_t hotArea) {
     case kGmCampaignStep: openCampaignStepText(); break;
     case kGmIntro: openIntroTextViewer(0); break;
     case kGmCampaign: openCampaignIntroText(false); break;
+    case kGmPlayerControl: openPlayerControlScreen(); break;
     default: break;
     }
 }

@@ -584,9 +584,10 @@ uint16_t mainScreenEvent(xcEvent* ev) {
         if (handleMapCommandKey(ev->id)) break;
         // Keys the screen keeps for itself: Ctrl+R shows the rules, Pause (or
         // Ctrl+S) saves a screenshot; Ctrl+Backspace (127) opens the network
-        // status screen once it exists.
+        // status screen.
         if (ev->id == 18) openRulesScreen();
         else if (ev->id == 19) xSaveScreenShot();
+        else if (ev->id == 127) openScreenByTable(kSlotNetStatus);
         break;
     case 10:
         runMainScreenTick();

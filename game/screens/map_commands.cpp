@@ -1,3 +1,5 @@
+#include "game/screens/chat.h"
+#include "game/screens/player_control.h"
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
 #include "game/screens/spell_screens.h"
@@ -208,6 +210,10 @@ void runCommand(int n, int s) {
         // Typed by the player whose side it is.
         if (validSide(g.currentSide) && g.Side[g.currentSide].control == kControlHuman) openMessageEntryScreen();
         break;
+    case kCmdChat:
+        if (playerCount() > 1) openGameChatScreen();
+        break;
+    case kCmdPlayerControl: openPlayerControlScreen(); break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;

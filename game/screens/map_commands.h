@@ -82,6 +82,8 @@ enum MapCommand : int {
     kCmdAbandonGame = 60,
     kCmdQuitProgram = 61,
     kCmdMessageLine = 68,
+    kCmdChat = 52,
+    kCmdPlayerControl = 67,
     kCmdVectorStackToCity = 69,
     kCmdMinimise = 70,
     kCmdUndoMove = 71,

@@ -43,6 +43,7 @@ enum ScreenSlot : int {
     kSlotCurrentQuest,        // the side's quest (hero command menu)
     kSlotHeroItems,           // the hero items screen (hero command menu)
     kSlotHeroAbilities,       // the hero abilities screen (hero command menu)
+    kSlotNetStatus,           // screen 134: the links to the other machines (Ctrl+Backspace)
     kScreenSlots,
 };
 

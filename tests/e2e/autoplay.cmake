@@ -139,6 +139,15 @@ if(NOT rc EQUAL 4)
   message(FATAL_ERROR "a stalled run ends with status 4, not ${rc}")
 endif()
 
+# Ctrl+P (char 16) and the player control screen hand that side to the
+# computer: its turn ends at once and the run goes on to its end.
+# (The turn banner of side 0 is closed and its first turn's introduction
+# settled past first.)
+file(WRITE ${WORK}/handover.txt "screen 14 20000\nwait 100\nchar 32\nsettle 10 20000\nwait 3000\nsettle 10 20000\nwait 300\nchar 16\nscreen 109 10000\nwait 200\ncontrol 30\nwait 100\ncontrol 2\n")
+set(ENV{THN3_SCRIPT} ${WORK}/handover.txt)
+run(7 3 out err rc -a "-sTWINFENA" -side=0)
+expect_line("${out}" "${rc}" TWINFENA 3)
+
 # Scripts still drive the run: a gate on a screen that never comes up fails
 # it (the virtual clock runs by itself), one on the main game screen holds.
 file(WRITE ${WORK}/never.txt "screen 99 2000\nkey 32\n")

@@ -225,6 +225,40 @@ TEST_F(Pump, AControlLineClicksTheMiddleOfThatControl) {
     host().setControlProbe(nullptr);
 }
 
+// `usable N MS` holds the later events until control N of the top screen
+// can be clicked (shown and enabled); one that never can fails the run.
+bool g_usable = false;
+TEST_F(Pump, AUsableLineWaitsUntilItsControlCanBeClicked) {
+    host().setControlProbe([](int id, int32_t* x, int32_t* y) {
+        if (id != 35 || !g_usable) return false;
+        *x = 40, *y = 60;
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(host().loadScript("usable 35 5000\nwait 100\nmove 2 2\n", &error)) << error;
+    plat::HostEvent ev;
+    clock().advance(1000);
+    EXPECT_FALSE(host().pollEvent(ev)) << "disabled";
+    g_usable = true;
+    EXPECT_FALSE(host().pollEvent(ev)) << "the gate opens; the wait counts from now";
+    clock().advance(100);
+    ASSERT_TRUE(host().pollEvent(ev));
+    EXPECT_EQ(ev.x, 2);
+    for (const char* bad : {"usable 35\n", "usable 0 100\n", "usable x 100\n"})
+        EXPECT_FALSE(host().loadScript(bad, &error)) << bad;
+    EXPECT_EXIT(
+        {
+            g_usable = false;
+            host().loadScript("usable 35 2000\nmove 2 2\n", &error);
+            while (true) {
+                host().pollEvent(ev);
+                clock().advance(100);
+            }
+        },
+        ::testing::ExitedWithCode(3), "control 35 not usable after 2000 ms");
+    host().setControlProbe(nullptr);
+}
+
 // `settle N MS` closes what lies above screen N, one action at a time as its
 // close probe says (a click, else Escape), and lets the later events go once
 // N is on top; never reaching it fails the run.

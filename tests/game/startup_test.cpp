@@ -68,7 +68,7 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
         uint8_t finished;
         int16_t id;  // a game message and a session event
         const char* logged;
-    } cases[] = {{0, 303, ""}, {0, -4, ""}, {1, 303, "game: message RequestMenuState (303) has no handler yet\n"},
+    } cases[] = {{0, 446, ""}, {0, -4, ""}, {1, 446, "game: message ScenarioTransferCancel (446) has no handler yet\n"},
                    {1, -4, "game: session event -4 (0)\n"}};
     for (const Case& c : cases) {
         g_logged.clear();

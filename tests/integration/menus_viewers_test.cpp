@@ -237,10 +237,10 @@ TEST_F(MenusViewers, HelpMenuEntriesFollowTheGamesState) {
     const Case cases[] = {
         {"alone", alone, {11, 13, 14, 15, 16, 17, 18, 19, 20, 24}, {11, 13, 14, 15, 16, 17, 18, 19, 20, 24}},
         {"locked", locked, {11, 13, 16, 18, 19, 20}, {11, 13, 16, 18, 19, 20}},
-        {"network client", client, {11, 13, 14, 15, 16, 20}, {11, 13, 14, 15, 16, 20}},
-        {"network host", host, {11, 13, 14, 15, 16, 19, 20}, {11, 13, 14, 15, 16, 19, 20}},
-        {"over, a client", over, {11, 13, 14, 15, 16, 20}, {11, 13, 14, 15, 16, 20}},
-        {"over, the host locked", overHost, {11, 13, 16, 19, 20}, {11, 13, 16, 19, 20}},
+        {"network client", client, {11, 12, 13, 14, 15, 16, 20}, {11, 12, 13, 14, 15, 16, 20}},
+        {"network host", host, {11, 12, 13, 14, 15, 16, 19, 20}, {11, 12, 13, 14, 15, 16, 19, 20}},
+        {"over, a client", over, {11, 12, 13, 14, 15, 16, 20}, {11, 12, 13, 14, 15, 16, 20}},
+        {"over, the host locked", overHost, {11, 12, 13, 16, 19, 20}, {11, 12, 13, 16, 19, 20}},
         {"e-mail", email, {11, 13, 14, 15, 16, 18, 19, 20, 24}, {11, 13, 14, 15, 16, 18, 19, 20, 24}},
     };
     for (const Case& c : cases) {
@@ -253,10 +253,7 @@ TEST_F(MenusViewers, HelpMenuEntriesFollowTheGamesState) {
         EXPECT_EQ(usable, c.usable);
         EXPECT_EQ(lit, c.lit);
     }
-    // Chat and the players screen are not built: never usable.
-    HelpMenuState hostedMail = host;
-    hostedMail.option = true;
-    EXPECT_FALSE(helpEntryUsable(12, hostedMail));
+    // The players screen is not built: never usable.
     EXPECT_FALSE(helpEntryLit(22, email));
     EXPECT_FALSE(helpEntryUsable(99, alone));
 }
@@ -321,7 +318,8 @@ TEST_F(MenusViewers, GameMenuEntriesNeedTheirTextsAndACampaign) {
     EXPECT_EQ(stateOf(7), 0) << "the description";
     EXPECT_EQ(stateOf(12), 2) << "no INTRO.TXT";
     EXPECT_EQ(colourOf(6), 20);
-    for (int id : {11, 14, 16}) EXPECT_EQ(stateOf(id), 2) << id;
+    for (int id : {11, 14}) EXPECT_EQ(stateOf(id), 2) << id;
+    EXPECT_EQ(stateOf(16), 0) << "player control";
     xScreenStack.xClosePopup();
 
     // The reports and the item list are always there, and each entry opens

@@ -130,9 +130,18 @@ TEST_F(SetupPageMachines, APlayerWhoLeavesReleasesTheOthersReadiness) {
     for (int k = 0; k < kMachines; ++k) EXPECT_EQ(appliedCount(k, 311), 0) << "machine 2 is not ready; " << k;
     net->leave(2);
     net->settle();
-    // The two left go on to the start: the host's check, then the load (of
-    // no scenario here, which fails and leaves everyone not ready).
+    // The two left are all ready: the host names the game's saves (its host
+    // settings screen's OK, no screen here), which sends the settings and
+    // its check; then the load (of no scenario here, which fails and leaves
+    // everyone not ready).
+    for (int k : {0, 1}) EXPECT_EQ(appliedCount(k, 311), 0) << k;
+    runAs(0, [] {
+        sendHostSettings(2, "Evening");
+        sendCheckPlayersReady();
+    });
+    net->settle();
     for (int k : {0, 1}) {
+        EXPECT_EQ(appliedCount(k, 415), 1) << k;
         EXPECT_EQ(appliedCount(k, 311), 1) << k;
         runAs(k, [k] {
             EXPECT_EQ(setupState().ready[0] + setupState().ready[1], 0) << "the failed load clears readiness; " << k;

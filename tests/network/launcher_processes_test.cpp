@@ -116,7 +116,7 @@ private:
 };
 
 // Keeps a picture the launcher saved for a person to look at.
-void keepPicture(const fs::path& from, const std::string& name) {
+void keepPicture(const fs::path& from, const std::string& name, int width = 600, int height = 400) {
     const char* out = std::getenv("THN3_TEST_OUTPUT");
     ASSERT_TRUE(fs::exists(from)) << from;
     std::string bmp = readAll(from);
@@ -125,8 +125,8 @@ void keepPicture(const fs::path& from, const std::string& name) {
         return int(uint8_t(bmp[at])) | int(uint8_t(bmp[at + 1])) << 8 | int(uint8_t(bmp[at + 2])) << 16 |
                int(uint8_t(bmp[at + 3])) << 24;
     };
-    EXPECT_EQ(word(18), 600) << name;
-    EXPECT_EQ(std::abs(word(22)), 400) << name;
+    EXPECT_EQ(word(18), width) << name;
+    EXPECT_EQ(std::abs(word(22)), height) << name;
     if (!out) return;
     fs::create_directories(out);
     fs::copy_file(from, fs::path(out) / (name + ".bmp"), fs::copy_options::overwrite_existing);
@@ -174,8 +174,11 @@ TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
     // Each stays in the game a while after it opens, so that one that starts
     // slowly (a loaded machine) has the table and opens before the others go:
     // 20 s, where a start under the sanitizers takes a few.
-    const std::string hostScript = "screen 1105 120000\nscreen 1 120000\nwait 20000\n";
-    const std::string joinScript = hostScript;
+    // The host goes on from the version check once every machine has
+    // announced; that takes the joiners to the menu too.
+    const std::string hostScript = "screen 1105 120000\nscreen 8 120000\nusable 35 120000\ncontrol 35\n"
+                                   "screen 1 120000\nwait 20000\n";
+    const std::string joinScript = "screen 1105 120000\nscreen 8 120000\nscreen 1 120000\nwait 20000\n";
     const fs::path dirs[] = {gameFolder("lobby_Ann"), gameFolder("lobby_Bob"), gameFolder("lobby_Cy")};
     std::vector<std::unique_ptr<Game>> games;
     games.push_back(std::make_unique<Game>(dirs[0], hostScript,
@@ -197,10 +200,31 @@ TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
     EXPECT_EQ(readAll(dirs[1] / "NET.INI"), "NET\nYour Game\nBob\n");
 }
 
+TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 2);
+    const fs::path hostDir = gameFolder("check_Ann"), joinDir = gameFolder("check_Bob");
+    // Each takes a picture of its join screen once the other's version is
+    // in; the host goes on, which brings the joiner to the menu, where the
+    // host opens the network status screen.
+    Game host(hostDir,
+              "screen 8 120000\nusable 35 120000\nwait 300\nchar 19\ncontrol 35\nscreen 1 120000\n"
+              "wait 300\nchar 127\nscreen 134 60000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nwait 20000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game joiner(joinDir, "screen 8 120000\nscreen 1 120000\nwait 20000\n",
+                {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    keepPicture(hostDir / "SCR_0000.BMP", "net_join_host", 640, 480);
+    keepPicture(hostDir / "SCR_0001.BMP", "net_status_host", 640, 480);
+}
+
 TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 1);
     fs::path hostDir = gameFolder("pages_host"), dir = gameFolder("pages_join");
-    Game host(hostDir, "screen 1105 120000\nwait 300\nchar 19\nscreen 1 120000\nwait 20000\n",
+    Game host(hostDir,
+              "screen 1105 120000\nwait 300\nchar 19\nscreen 8 120000\nusable 35 120000\ncontrol 35\n"
+              "screen 1 120000\nwait 20000\n",
               {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
     writeFile(dir / "NET.INI", "NET\nEvening\nBob\n");
     ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
@@ -209,7 +233,7 @@ TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
                 "screen 1101 120000\nwait 200\ncontrol 1002\nscreen 1102 60000\nwait 200\nchar 19\n"
                 "control 1011\nscreen 1103 60000\nwait 200\nkey 40\nwait 100\nchar 19\ncontrol 1014\n"
                 "screen 1104 120000\nwait 200\nchar 19\ncontrol 1017\nscreen 1105 120000\n"
-                "screen 1 120000\nwait 20000\n",
+                "screen 8 120000\nscreen 1 120000\nwait 20000\n",
                 {"THN3_NET_HOSTS=" + at});
     EXPECT_EQ(joiner.finish(), 0) << joiner.output();
     EXPECT_EQ(host.finish(), 0) << host.output();

@@ -978,7 +978,8 @@ const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
                                        {"EDCREDITS.TXT", "EDDATA\\CREDITS.TXT"},
                                        {"EDNAMES.TXT", "EDDATA\\NAMES.TXT"},
                                        {"VECTOR.TXT", "DATA\\VECTOR.TXT"},
-                                       {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"}};
+                                       {"VMOVEALL.TXT", "DATA\\VMOVEALL.TXT"},
+                                       {"NETSTAT.TXT", "DATA\\NETSTAT.TXT"}};
 
 bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;

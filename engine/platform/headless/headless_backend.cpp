@@ -100,7 +100,10 @@ bool ScriptedHost::passGate(uint64_t now) {
         gate_started_ = now;
         next_settle_step_ = now;
     }
-    const bool onTop = screen_probe_ && screen_probe_() == gate.gateScreen;
+    int32_t cx = 0, cy = 0;
+    const bool onTop = gate.gateScreen == kControlGate
+                           ? control_probe_ && control_probe_(gate.gateControl, &cx, &cy)
+                           : screen_probe_ && screen_probe_() == gate.gateScreen;
     if (onTop && gate.settle) {
         if (!settled_) {
             settled_ = true;
@@ -111,8 +114,9 @@ bool ScriptedHost::passGate(uint64_t now) {
     }
     if (!onTop || (gate.settle && now - settled_since_ < kSettleQuietMs)) {
         if (now - gate_started_ >= gate.gateLimit)
-            failScript("screen " + std::to_string(gate.gateScreen) + " not on top after " +
-                       std::to_string(gate.gateLimit) + " ms");
+            failScript((gate.gateScreen == kControlGate ? "control " + std::to_string(gate.gateControl) + " not usable"
+                                                        : "screen " + std::to_string(gate.gateScreen) + " not on top") +
+                       " after " + std::to_string(gate.gateLimit) + " ms");
         if (!onTop && gate.settle && settleStep(now)) return true;  // its events go first
         return false;
     }
@@ -311,6 +315,18 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
             gate.gateScreen = int(screen);
             gate.gateLimit = uint64_t(limit);
             gate.settle = verb == "settle";
+            parsed.push_back(gate);
+            afterGate = true;
+            at = 0;
+        } else if (verb == "usable") {
+            long long id, limit;
+            if (!(words >> id >> limit) || id < 1 || id > 0x7fffffff || limit < 0)
+                return fail("usable needs a control id and milliseconds");
+            Timed gate{at, HostEvent{}};
+            gate.relative = afterGate;
+            gate.gateScreen = kControlGate;
+            gate.gateControl = int(id);
+            gate.gateLimit = uint64_t(limit);
             parsed.push_back(gate);
             afterGate = true;
             at = 0;

@@ -75,13 +75,15 @@ private:
     struct Timed {
         uint64_t due;
         HostEvent ev;
-        int gateScreen = 0;
+        int gateScreen = 0;       // a gate: its screen, or kControlGate
+        int gateControl = 0;      // `usable N MS`: the control the gate waits for
         uint64_t gateLimit = 0;
         bool relative = false;
         bool settle = false;
         int controlId = 0;
         bool rightPress = false;  // `control N rdown`: a right press, held
     };
+    static constexpr int kControlGate = -1;
     bool passGate(uint64_t now);
     bool settleStep(uint64_t now);
     [[noreturn]] static void failScript(const std::string& why);
