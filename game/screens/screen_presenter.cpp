@@ -1,5 +1,6 @@
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/screen_presenter.h"
+#include "game/frontend/campaign.h"
 
 #include <cstring>
 #include <vector>
@@ -257,6 +258,10 @@ struct ScreenPresenter final : GamePresenter {
     bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }
     bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
     void askAbandonGame() override { ::askAbandonGame(); }
+    bool openCampaignPage(int result) override {
+        openCampaignScreen(result);
+        return true;
+    }
     bool openEmailTurnScreen(int side, const char* baseName) override { return openEmailTurnDialog(side, baseName); }
 
     bool openIntroTextScreen(int mode) override { return openIntroTextViewer(mode); }
