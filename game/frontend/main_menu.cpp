@@ -17,6 +17,7 @@
 #include "game/frontend/autoplay.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
+#include "game/frontend/campaign_picker.h"
 #include "game/frontend/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
@@ -86,7 +87,7 @@ void refuse(int text) {
 
 // Buttons whose screens the game does not have yet.
 bool choiceAvailable(int32_t button) {
-    return button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
+    return button == kButtonCampaign || button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
            button == kButtonCredits;
 }
 
@@ -128,6 +129,7 @@ uint16_t menuEvent(xcEvent* ev) {
             switch (ev->id) {
                 case kButtonCampaign:
                     if (playerCount() >= 2) refuse(kTextNoCampaign);
+                    else openCampaignPickerScreen();
                     return 0;
                 case kButtonNewGame:
                     if (isJoiner()) refuse(kTextHostOnly);
