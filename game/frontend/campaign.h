@@ -19,7 +19,7 @@
 
 inline constexpr int32_t kCampaignPage = 4;
 inline constexpr int32_t kCarriedHeroesLayout = 50;
-inline constexpr int32_t kCarriedHeroesScreen = 50;
+inline constexpr int32_t kCarriedHeroesScreen = 150;
 
 enum CampaignEvent : int { kCampaignStart = 0, kCampaignContinue = 1, kCampaignOver = 2, kCampaignWon = 5,
                            kCampaignLost = 6 };

@@ -94,6 +94,11 @@ bool readFileOf(const std::string& folder, CampaignFile& out) {
 std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, int worldLine) {
     std::vector<CampaignChoiceLine> out;
     if (worldLine < 0 || worldLine >= int(worlds.size())) return out;
+    // A campaign without WORLD.DAT belongs to the default world, whichever
+    // of its lines (its text, or a world file of its name) is selected.
+    const WorldLine& line = worlds[size_t(worldLine)];
+    const std::string defaultName = worlds[0].text;
+    const bool defaultLine = worldLine == 0 || sameText(line.text, defaultName) || sameText(line.id, defaultName);
     std::vector<std::string> folders;
     for (const char* f = xFindFirstDeep("CAMPAIGN", "CAMP*.DAT"); f; f = xFindNextDeep()) {
         std::string folder = folderOfFound(f, xGetFoundDir());
@@ -104,7 +109,7 @@ std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, in
         CampaignFile file;
         if (!readFileOf(folder, file)) continue;
         const std::string world = campaignWorld(folder);
-        const bool matches = world.empty() ? worldLine == 0 : sameText(world, worlds[size_t(worldLine)].text);
+        const bool matches = world.empty() ? defaultLine : sameText(world, worlds[size_t(worldLine)].text);
         if (matches) out.push_back({folder, file.title});
     }
     return out;

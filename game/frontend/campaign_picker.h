@@ -18,8 +18,9 @@ struct CampaignChoiceLine {
 // The campaigns listed for a world line (0 the default world, 1.. the world
 // files in the order shown): each CAMPAIGN.DAT found under CAMPAIGN\ (up to
 // four folders deep) that is whole and readable, whose folder's WORLD.DAT
-// names the world (any case) or, without WORLD.DAT, on the default world's
-// line; in the order of the search.
+// names the world (any case) or, without WORLD.DAT, on a line of the
+// default world (line 0, or a world whose text or identifier is the default
+// world's name); in the order of the search.
 std::vector<CampaignChoiceLine> listCampaignsForWorld(int worldLine);
 
 // 0, or the screen stack's status when the dialog cannot open.
