@@ -136,6 +136,7 @@ void applyCampaignUpgrades() {
             // Each level counts at most a few steps; a level from a file is
             // held to 0..99 so that no sum overflows.
             auto lv = [&](int kind) { return std::clamp<int>(level[kind], 0, 99); };
+            if (!lv(1) && !lv(2) && !lv(3) && !lv(4) && !lv(5)) break;
             type.strength = uint8_t(std::clamp(type.strength + 2 * lv(1), 1, 9));
             type.moves = uint8_t(std::clamp(type.moves + 5 * lv(2), 1, 50));
             type.hits = uint8_t(std::clamp(type.hits + lv(3), 1, 4));
