@@ -39,9 +39,13 @@ namespace {
 constexpr int kTextCarried = 127, kTextBadCampaign = 128, kTextScenarioTitle = 129, kTextWonTitle = 130,
               kTextLostTitle = 131;
 
+// `running` from the campaign page's opening until the machine hands over
+// (a scenario starts, the main menu opens): a step asked for outside that
+// does nothing.
 struct Machine {
     int event = kCampaignStart;
     int step = -1;
+    bool running = false;
 } gRun;
 
 CampaignPort gGamePort;
@@ -58,6 +62,7 @@ int scenarioIndex() { return g.campaignScenario; }
 // The file, or the notice and the main menu when it cannot be read or
 // has no scenario at the campaign's index.
 void badCampaign() {
+    gRun.running = false;
     xLog(0, "campaign: CAMPAIGN.DAT of %s cannot be used\n", campaignName());
     port().notice(xTextTable.xGetText(kTextBadCampaign, 0), xTextTable.xGetText(kTextBadCampaign, 1));
     port().openMainMenu();
@@ -105,6 +110,7 @@ bool setScenarioOfIndex(const CampaignFile& file) {
 }
 
 void startScenario() {
+    gRun.running = false;
     g.hintFlags[0] = 0;
     if (!readScenarioSides()) {
         xLog(0, "campaign: the sides of %s could not be read\n", scenarioName());
@@ -165,6 +171,7 @@ bool doStep() {
         return afterText(file);
     }
     if (e == kCampaignOver && s == 1) {
+        gRun.running = false;
         port().openMainMenu();
         return true;
     }
@@ -264,6 +271,7 @@ uint16_t chEvent(xcEvent* ev) {
                 return 0;
             case kChMenu:
                 xCloseTopPopup();
+                gRun.running = false;
                 port().openMainMenu();
                 return 0;
             case kChSave:
@@ -341,10 +349,10 @@ int campaignDifficultyPreset(uint8_t optionByte1) {
 void openCampaignScreen(int event) {
     gRun.event = event;
     gRun.step = -1;
+    gRun.running = false;
     CampaignFile file;
-    if (event == kCampaignStart && !fileOrNotice(file, 0)) return;
+    if (!fileOrNotice(file, event == kCampaignStart ? 0 : scenarioIndex())) return;
     if (event == kCampaignWon || event == kCampaignOver) {
-        if (!fileOrNotice(file)) return;
         if (event == kCampaignWon && scenarioIndex() + 1 >= file.scenarioCount) gRun.event = kCampaignOver;
         const std::string video = campaignFileName(file.videoAfter[scenarioIndex()]);
         if (!video.empty()) {
@@ -352,11 +360,13 @@ void openCampaignScreen(int event) {
             port().playVideo(video, kVideoAfterFlags);
         }
         if (gRun.event == kCampaignOver && campaignFileName(file.textAfter[scenarioIndex()]).empty()) {
+            xLog(0, "campaign: %s is over\n", campaignName());
             port().openMainMenu();
             return;
         }
     }
     xLog(0, "campaign: %s, event %d, scenario %d\n", campaignName(), gRun.event, scenarioIndex());
+    gRun.running = true;
     port().openPage();
     runCampaignStep();
 }
@@ -364,7 +374,7 @@ void openCampaignScreen(int event) {
 void runCampaignStep() {
     // Steps that show nothing run the next one at once; each event has at
     // most five.
-    for (int guard = 0; guard < 8; ++guard) {
+    for (int guard = 0; guard < 8 && gRun.running; ++guard) {
         ++gRun.step;
         if (doStep()) return;
     }

@@ -79,8 +79,7 @@ std::string campaignWorld(const std::string& folder) {
     xcFile f;
     char world[9] = {};
     if (!f.xOpen(("CAMPAIGN\\" + folder + "\\WORLD.DAT").c_str(), xFILE_READ, 0)) return {};
-    if (f.xRead(world, sizeof world) != sizeof world) return {};
-    world[8] = 0;
+    f.xRead(world, sizeof world - 1);
     return world;
 }
 
