@@ -244,6 +244,7 @@ int openMainMenuScreen() {
     g.randomScenario = 0;
     setRandomKindFlag(false);
     setCampaignName("");
+    g.campaignFlag = 0;
     playMusic(0, -1, 0);
     loadCombatOptions(gCombatOptions);
 
