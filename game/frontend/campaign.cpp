@@ -59,8 +59,7 @@ bool campaignFileExists(const std::string& name) {
 
 int scenarioIndex() { return g.campaignScenario; }
 
-// The file, or the notice and the main menu when it cannot be read or
-// has no scenario at the campaign's index.
+// Notice 128 and the main menu: the machine stops.
 void badCampaign() {
     gRun.running = false;
     xLog(0, "campaign: CAMPAIGN.DAT of %s cannot be used\n", campaignName());
@@ -68,6 +67,8 @@ void badCampaign() {
     port().openMainMenu();
 }
 
+// The file, or the notice and the main menu when it cannot be read or
+// has no scenario at `index`.
 bool fileOrNotice(CampaignFile& file, int index) {
     if (readCampaignFile(file) && index >= 0 && index < file.scenarioCount) return true;
     badCampaign();
@@ -181,8 +182,8 @@ bool doStep() {
         return false;
     }
     if (e == kCampaignWon && s == 2) {
-        collectCarriedHeroes();
         if (!fileOrNotice(file, scenarioIndex() + 1)) return true;
+        collectCarriedHeroes();
         g.campaignScenario = int16_t(scenarioIndex() + 1);
         if (!setScenarioOfIndex(file)) return badCampaign(), true;
         return port().openCarriedHeroes();
@@ -379,6 +380,8 @@ void runCampaignStep() {
         if (doStep()) return;
     }
 }
+
+void resetCampaignSteps() { gRun = Machine{}; }
 
 int campaignEventNow() { return gRun.event; }
 int campaignStepNow() { return gRun.step; }

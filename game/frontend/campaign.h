@@ -53,6 +53,8 @@ void setCampaignPort(CampaignPort* port);  // null: the game's own
 
 void openCampaignScreen(int event);
 void runCampaignStep();
+// Stops the step machine (a new run, tests).
+void resetCampaignSteps();
 // The step machine's event and step (-1 before the first step).
 int campaignEventNow();
 int campaignStepNow();

@@ -253,6 +253,14 @@ TEST_F(CampaignSteps, AFileThatCannotBeUsedGivesTheNoticeAndTheMenuWithNothingCh
     EXPECT_EQ(taken(), Steps{}) << "a step asked for after the machine stopped does nothing";
 }
 
+TEST_F(CampaignSteps, TheMainMenuEndsTheCampaign) {
+    writeCampaign({{"LASTKEEP"}});
+    g.campaignFlag = 1;
+    ASSERT_EQ(openMainMenuScreen(), 0);
+    EXPECT_EQ(g.campaignFlag, 0) << "a game begun from the menu is no campaign's";
+    EXPECT_STREQ(campaignName(), "");
+}
+
 // ---- the choice dialog ------------------------------------------------------------------
 
 class CampaignPicker : public CampaignSteps {};
