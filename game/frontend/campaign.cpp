@@ -23,6 +23,7 @@
 #include "game/screens/notice.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
+#include "game/screens/screen_presenter.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/text_viewers.h"
 #include "game/state/campaign_items.h"
@@ -49,6 +50,8 @@ struct Machine {
 } gRun;
 
 CampaignPort gGamePort;
+// The presenter opens the campaign page through this file.
+const bool gOpenerGiven = (setCampaignPageOpener(openCampaignScreen), true);
 CampaignPort* gPort = nullptr;
 CampaignPort& port() { return gPort ? *gPort : gGamePort; }
 

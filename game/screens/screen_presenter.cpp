@@ -1,6 +1,5 @@
 #include "game/screens/diplomacy_dialogs.h"
 #include "game/screens/screen_presenter.h"
-#include "game/frontend/campaign.h"
 
 #include <cstring>
 #include <vector>
@@ -62,6 +61,10 @@
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
+
+
+CampaignPageOpener gCampaignPageOpener = nullptr;
+void setCampaignPageOpener(CampaignPageOpener opener) { gCampaignPageOpener = opener; }
 
 namespace {
 
@@ -259,7 +262,8 @@ struct ScreenPresenter final : GamePresenter {
     bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
     void askAbandonGame() override { ::askAbandonGame(); }
     bool openCampaignPage(int result) override {
-        openCampaignScreen(result);
+        if (!gCampaignPageOpener) return false;
+        gCampaignPageOpener(result);
         return true;
     }
     bool openEmailTurnScreen(int side, const char* baseName) override { return openEmailTurnDialog(side, baseName); }
