@@ -7,6 +7,7 @@
 
 #include "game/ai/computer_player.h"
 #include "game/frontend/autoplay.h"
+#include "game/frontend/campaign.h"
 #include "game/state/extra_options.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
@@ -131,6 +132,7 @@ void resetGameGlobals() {
     resetStartCityMoves();
     gCombatOptions = defaultCombatOptions();
     gCampaignDifficulty = 1;
+    resetCampaignSteps();
     resetTurnOrder();
     heroLevelScan() = HeroLevelScan{};
     setMoveAnimationHook(nullptr);

@@ -18,6 +18,7 @@
 #include "game/frontend/net_join.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
+#include "game/frontend/campaign_picker.h"
 #include "game/frontend/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
@@ -89,7 +90,7 @@ void refuse(int text) {
 
 // Buttons whose screens the game does not have yet.
 bool choiceAvailable(int32_t button) {
-    return button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
+    return button == kButtonCampaign || button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
            button == kButtonCredits;
 }
 
@@ -131,6 +132,7 @@ uint16_t menuEvent(xcEvent* ev) {
             switch (ev->id) {
                 case kButtonCampaign:
                     if (playerCount() >= 2) refuse(kTextNoCampaign);
+                    else openCampaignPickerScreen();
                     return 0;
                 case kButtonNewGame:
                     if (isJoiner()) refuse(kTextHostOnly);
@@ -251,6 +253,7 @@ int openMainMenuScreen() {
     g.randomScenario = 0;
     setRandomKindFlag(false);
     setCampaignName("");
+    g.campaignFlag = 0;
     playMusic(0, -1, 0);
     loadCombatOptions(gCombatOptions);
 

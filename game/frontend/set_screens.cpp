@@ -24,7 +24,7 @@
 #include "game/screens/screen_cursor.h"
 #include "game/screens/text_entry.h"
 #include "game/state/army_type.h"
-#include "game/state/campaign_file.h"
+#include "game/frontend/campaign.h"
 #include "game/state/campaign_state.h"
 #include "game/state/carried_records.h"
 #include "game/state/data_dir.h"

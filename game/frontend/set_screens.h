@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/campaign_file.h"
+
 struct ArmySetRecord;
 
 inline constexpr int32_t kSetPickerLayout = 82;
@@ -118,18 +120,6 @@ void noteNewArmySet(const char* name);
 // The chooser's lines while it is open (tests).
 const std::vector<ArmySetLine>& pictureSetLines();
 
-#pragma pack(push, 1)
-// What a won campaign scenario rewards: up to four pairs of a kind (1
-// strength, 2 moves, 3 hits, 4 view, 5 build time) and its points.
-struct CampaignReward {
-    int16_t count;
-    struct Pair {
-        int16_t kind;
-        int16_t points;
-    } pair[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(CampaignReward) == 18);
 
 inline constexpr int kUpgradeSlots = 8;
 inline constexpr int kUpgradeKinds = 5;

@@ -16,6 +16,7 @@
 #include "game/state/quests.h"
 #include "game/rules/city_vectors.h"
 #include "game/rules/dispatch.h"
+#include "engine/core/debug_log.h"
 #include "engine/core/le.h"
 #include "game/rules/army_losses.h"
 #include "game/rules/army_messages.h"

@@ -23,6 +23,7 @@
 #include "game/rules/scenario_loader.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
+#include "game/state/campaign_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
 #include "game/state/game_presenter.h"
@@ -36,6 +37,7 @@
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
+#include "game/state/scenario_header.h"
 #include "game/state/side_picture.h"
 #include "game/state/side_sets.h"
 #include "game/state/stack_selection_record.h"
@@ -259,6 +261,8 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
             !in.bytes(&out.campaignProgress, 1))
             return fail(kReadFileShort, "campaign");
         if (!plainField(out.campaignName, false)) return fail(kReadShortRecord, "campaign name");
+        if (out.campaign.carriedCount < 0 || out.campaign.carriedCount > kCarriedHeroes)
+            return fail(kReadBadCount, "campaign heroes");
     }
     if (!in.bytes(out.worldType, sizeof out.worldType) || !in.bytes(out.scenario, sizeof out.scenario))
         return fail(kReadFileShort, "names");
@@ -333,6 +337,7 @@ void commitSavedGame(const SavedGameImage& image) {
         setCampaignName(image.campaignName);
         gCampaignState = image.campaign;
         gCampaignProgress = image.campaignProgress;
+        gCampaignDifficulty = gCampaignProgress <= 2 ? gCampaignProgress : 1;
     } else {
         setCampaignName("");
     }

@@ -12,6 +12,7 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/graphics.h"
 #include "game/rules/army_purchase.h"
+#include "game/rules/campaign_heroes.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/preference_messages.h"
 #include "game/state/combat_options.h"
@@ -216,6 +217,9 @@ int loadScenarioCore() {
     if (!readArmyIni()) return kStageArmyIni;
     progress(kHeroesStep);
     if (!readHeroIni()) return kStageHeroIni;
+    // A campaign's carried heroes join before the items are placed, so
+    // that they get theirs back.
+    restoreCarriedHeroes();
     computerPlayer().clearComputerSideBytes();
 
     // 20: items, then which hidden ruins each side knows.

@@ -62,6 +62,10 @@
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 
+
+CampaignPageOpener gCampaignPageOpener = nullptr;
+void setCampaignPageOpener(CampaignPageOpener opener) { gCampaignPageOpener = opener; }
+
 namespace {
 
 constexpr int kItemStatusTenths = 20;
@@ -257,6 +261,11 @@ struct ScreenPresenter final : GamePresenter {
     bool openSurrenderOfferScreen() override { return openSurrenderOfferDialog(); }
     bool openTurnTimeLimitScreen() override { return openTurnTimeLimitDialog(); }
     void askAbandonGame() override { ::askAbandonGame(); }
+    bool openCampaignPage(int result) override {
+        if (!gCampaignPageOpener) return false;
+        gCampaignPageOpener(result);
+        return true;
+    }
     bool openEmailTurnScreen(int side, const char* baseName) override { return openEmailTurnDialog(side, baseName); }
 
     bool openIntroTextScreen(int mode) override { return openIntroTextViewer(mode); }

@@ -6,3 +6,8 @@
 
 // Installs the screens' presenter on the running machine.
 void installScreenPresenter();
+
+// The campaign page's opener, which the front end gives (none: the
+// presenter opens nothing).
+using CampaignPageOpener = void (*)(int event);
+void setCampaignPageOpener(CampaignPageOpener opener);

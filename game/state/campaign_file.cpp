@@ -1,11 +1,82 @@
 #include "game/state/campaign_file.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/file.h"
+#include "engine/core/le.h"
 #include "game/state/data_dir.h"
+#include "game/state/game_options.h"
 #include "game/state/record_io.h"
 
-bool readCampaignFile(CampaignFile&) { return false; }
+namespace {
 
-void runCampaignStep() {}
+// A name field that ends within its bytes and is empty or a plain name.
+bool nameFieldFits(const char (&field)[9]) {
+    if (!rec::nameTerminated(field)) return false;
+    return field[0] == 0 || isPlainName(field);
+}
+
+// The first `size` bytes of a file of the running campaign's folder;
+// false when there is no campaign, the file is missing or shorter.
+bool readCampaignBytes(const char* name, uint8_t* out, size_t size) {
+    if (!campaignName()[0]) return false;
+    xcFile f;
+    if (!f.xOpen(name, xFILE_READ, kFolderCampaign)) return false;
+    return f.xRead(out, uint32_t(size)) == size;
+}
+
+}  // namespace
+
+bool parseCampaignFile(const uint8_t* bytes, size_t size, CampaignFile& out) {
+    CampaignFile file;
+    if (!bytes || size < sizeof file || !tavr::loadRecord(file, bytes, sizeof file)) return false;
+    if (file.scenarioCount < 1) return false;
+    if (file.scenarioCount > kCampaignScenarios) file.scenarioCount = kCampaignScenarios;
+    file.title[sizeof file.title - 1] = 0;
+    if (!nameFieldFits(file.folder) || !nameFieldFits(file.worldType)) return false;
+    for (int i = 0; i < kCampaignScenarios; ++i) {
+        for (const auto* field : {&file.scenario[i], &file.videoBefore[i], &file.videoAfter[i], &file.textBefore[i],
+                                  &file.textAfter[i]})
+            if (!nameFieldFits(*field)) return false;
+        if (i < file.scenarioCount && (!file.scenario[i][0] || std::strlen(file.scenario[i]) > 8)) return false;
+    }
+    out = file;
+    return true;
+}
+
+bool readCampaignFile(CampaignFile& out) {
+    uint8_t bytes[sizeof(CampaignFile)];
+    return readCampaignBytes("CAMPAIGN.DAT", bytes, sizeof bytes) && parseCampaignFile(bytes, sizeof bytes, out);
+}
+
+bool readCampaignOptions(int index, GameOptions& options) {
+    if (index < 0 || index >= kCampaignScenarios) return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "OPT%d.DAT", index);
+    uint8_t bytes[sizeof(GameOptions)];
+    return readCampaignBytes(name, bytes, sizeof bytes) && tavr::loadRecord(options, bytes, sizeof bytes);
+}
+
+bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out) {
+    CampaignReward reward;
+    if (!bytes || size < sizeof reward || !tavr::loadRecord(reward, bytes, sizeof reward)) return false;
+    if (reward.count < 0 || reward.count > 4) return false;
+    for (int i = 0; i < reward.count; ++i) {
+        const CampaignReward::Pair& p = reward.pair[i];
+        if (p.kind < 1 || p.kind > 5 || p.points < 0 || p.points > 99) return false;
+    }
+    out = reward;
+    return true;
+}
+
+bool readCampaignReward(int index, CampaignReward& out) {
+    if (index < 0 || index >= kCampaignScenarios) return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "REWARD%d.DAT", index);
+    uint8_t bytes[sizeof(CampaignReward)];
+    return readCampaignBytes(name, bytes, sizeof bytes) && parseCampaignReward(bytes, sizeof bytes, out);
+}
 
 std::string campaignFileName(const char (&field)[9]) {
     if (!rec::nameTerminated(field)) return {};

@@ -1,11 +1,14 @@
-// A campaign's CAMPAIGN.DAT (506 bytes in the campaign folder): its folder
-// and title, and per scenario step the scenario's folder and the videos and
-// texts around it; and the campaign's step machine, which chains them.
+// A campaign's files in its folder (CAMPAIGN\<name>\, the campaign folder
+// kind): CAMPAIGN.DAT (506 bytes: its folder and title, and per scenario
+// the scenario's folder and the videos and texts around it), OPT<n>.DAT
+// (the options of scenario n) and REWARD<n>.DAT (what winning scenario n
+// lets the player upgrade).
 //
-// Contract: campaigns are not played yet. Until they are, the file is never
-// read (`readCampaignFile` answers false and leaves the record as it was)
-// and a step of the machine does nothing, so every screen that shows a
-// campaign's text (the game menu, the viewers' close) finds none.
+// Contract: a file is used whole or not at all. CAMPAIGN.DAT is refused
+// when it is short, when its scenario count is below 1 (above 10 reads as
+// 10), when one of its name fields has no end within its 9 bytes or is not
+// a plain file name, or when a scenario of the count names no folder; the
+// title is cut to its field. A refused file leaves the record as it was.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,15 +33,38 @@ struct CampaignFile {
 static_assert(sizeof(CampaignFile) == 506);
 static_assert(offsetof(CampaignFile, scenarioCount) == 44);
 static_assert(offsetof(CampaignFile, scenario) == 46);
+static_assert(offsetof(CampaignFile, videoBefore) == 136);
+static_assert(offsetof(CampaignFile, videoAfter) == 226);
+static_assert(offsetof(CampaignFile, textBefore) == 316);
 static_assert(offsetof(CampaignFile, textAfter) == 406);
 static_assert(offsetof(CampaignFile, worldType) == 496);
 
-// The running campaign's file; false (nothing read) while campaigns are
-// not played.
+#pragma pack(push, 1)
+// What a won campaign scenario rewards: up to four pairs of a kind (1
+// strength, 2 moves, 3 hits, 4 view, 5 build time) and its points.
+struct CampaignReward {
+    int16_t count;
+    struct Pair {
+        int16_t kind;
+        int16_t points;
+    } pair[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(CampaignReward) == 18);
+
+struct GameOptions;
+
+// Checks the 506 bytes of a CAMPAIGN.DAT and gives them as a record: false
+// for a file the contract refuses (`out` is then left as it was).
+bool parseCampaignFile(const uint8_t* bytes, size_t size, CampaignFile& out);
+// CAMPAIGN.DAT of the running campaign (the campaign folder).
 bool readCampaignFile(CampaignFile& out);
-// The next step of the running campaign; nothing while campaigns are not
-// played.
-void runCampaignStep();
+// OPT<index>.DAT of the running campaign over `options` when it is whole.
+bool readCampaignOptions(int index, GameOptions& options);
+// Checks an 18-byte reward: a count 0-4, kinds 1-5, points 0-99.
+bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out);
+// REWARD<index>.DAT of the running campaign.
+bool readCampaignReward(int index, CampaignReward& out);
 
 // A 9-byte name field as a text: up to its first zero, empty when it has
 // none or is not a plain file name.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "game/state/campaign_items.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/pictures.h"
@@ -259,6 +260,7 @@ int readSideSets(int flag) {
     }
     if (!collectSummonables(flag)) return 0;
     applyCampaignRules();
+    applyCampaignUpgrades();
     applySideBonuses();
     for (int side = 0; side < kSidesWithNeutral; ++side)
         if (side >= kSides || g.Side[side].present) normalizeArmyTypeOrder(side);

@@ -80,7 +80,7 @@ protected:
         KitScreens::TearDown();
     }
 
-private:
+protected:
     // The samples and the type files thn3kit writes beside the kit's own
     // files, written once per test program.
     static const std::string& samplesDir() {

@@ -172,8 +172,8 @@ TEST_F(MainMenu, StartUpEndsOnTheMenuAtEveryWidthWithItsLabelsAndControls) {
     }
     // Choices whose screens the game does not have are disabled; the host's
     // settings are open to the host.
-    for (int id : {1, 3, 16}) EXPECT_EQ(stateOf(id), 2) << id;
-    for (int id : {2, 4, 5, 6, 7, 17, 20, 22, 23}) EXPECT_EQ(stateOf(id), 0) << id;
+    for (int id : {3, 16}) EXPECT_EQ(stateOf(id), 2) << id;
+    for (int id : {1, 2, 4, 5, 6, 7, 17, 20, 22, 23}) EXPECT_EQ(stateOf(id), 0) << id;
     EXPECT_TRUE(sliderEnabled(25));
     EXPECT_EQ(labelOf(8), "Campaign");
     EXPECT_EQ(labelOf(14), "Quit");

@@ -64,12 +64,12 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
     ASSERT_TRUE(kit::dumpKit("game", "dump", diag)) << diag.text();
 
     // Initerrs is its own source as it stands; the others lose only comments.
-    // The samples' sources are compiled one way (their maps are drawn from a
+    // The samples' and the campaigns' sources are compiled one way (their maps are drawn from a
     // seed): they are not dumped, and the second build takes them as they are.
     std::set<std::string> resourceSources;
     for (const auto& name : filesUnder("data"))
         if (name.rfind("types/", 0) != 0 && name.rfind("names/", 0) != 0 && name.rfind("scenarios/", 0) != 0 &&
-            name.rfind("hints/", 0) != 0 && name.rfind("texts/", 0) != 0)
+            name.rfind("hints/", 0) != 0 && name.rfind("texts/", 0) != 0 && name.rfind("campaigns/", 0) != 0)
             resourceSources.insert(name);
     EXPECT_EQ(resourceSources, filesUnder("dump"));
     for (const auto& name : resourceSources) {
@@ -77,7 +77,7 @@ TEST_F(KitFixture, DumpGivesTheSourcesBackAndBuildsTheSameFiles) {
         EXPECT_EQ(significant(testenv::readFile("dump/" + name)), significant(testenv::readFile("data/" + name)));
     }
 
-    for (const char* oneWay : {"types", "names", "scenarios", "hints", "texts"})
+    for (const char* oneWay : {"types", "names", "scenarios", "hints", "texts", "campaigns"})
         fs::copy(std::string("data/") + oneWay, std::string("dump/") + oneWay, fs::copy_options::recursive);
     ASSERT_TRUE(kit::buildKit("dump", "game2", diag)) << diag.text();
     EXPECT_EQ(filesUnder("game"), filesUnder("game2"));

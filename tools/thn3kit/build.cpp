@@ -11,6 +11,7 @@
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/res_io.h"
+#include "tools/thn3kit/campaigns.h"
 #include "tools/thn3kit/scenarios.h"
 #include "tools/thn3kit/texts.h"
 
@@ -131,6 +132,7 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
     if (!kitWriteMedia(gameDir, &error)) diag.error(Origin{gameDir}, error);
     // The type files and the sample scenarios, written by the game's writers
     // from inside the game folder.
+    const std::string data = fs::absolute(dataDir).string();
     fs::path old = fs::current_path();
     std::error_code ec;
     fs::current_path(gameDir, ec);
@@ -139,6 +141,7 @@ bool buildKit(const std::string& dataDir, const std::string& gameDir, Diag& diag
         return false;
     }
     writeSamplesHere(samples, kit.palette, diag);
+    writeCampaignsHere(data, diag);
     fs::current_path(old);
     return diag.ok();
 }

@@ -32,6 +32,7 @@
 #include "game/state/terrain_data.h"
 #include "tools/thn3kit/art_map.h"
 #include "tools/thn3kit/art_palette.h"
+#include "tools/thn3kit/campaigns.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/type_files.h"
 
@@ -1142,6 +1143,7 @@ bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag
     if (!diag.ok()) return false;
     std::error_code ec;
     fs::create_directories(gameDir, ec);
+    const std::string data = fs::absolute(dataDir).string();
     fs::path old = fs::current_path();
     fs::current_path(gameDir, ec);
     if (ec) {
@@ -1149,6 +1151,7 @@ bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag
         return false;
     }
     bool ok = writeSamplesHere(samples, palette, diag);
+    ok = writeCampaignsHere(data, diag) && ok;
     fs::current_path(old);
     return ok;
 }
