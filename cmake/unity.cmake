@@ -7,9 +7,10 @@
 # Files of one batch share one translation unit, so two of them must not
 # define the same file-local name (in an anonymous namespace, a `static`
 # function or variable, a macro). scripts/unity-alone finds, for each
-# target, the files that would clash and CMake compiles those on their own;
-# it runs at every configure. A clash it cannot see is a compile error in
-# a Unity/unity_N_cxx.cxx file: give the name a spelling of its own file.
+# target, the files that would clash and lays the batches out so that no
+# two of them share one (CMake's group mode, batches named b0, b1, ...); it
+# runs at every configure. A clash it cannot see is a compile error in a
+# Unity/unity_bN_cxx.cxx file: give the name a spelling of its own file.
 option(THN3_UNITY "Compile each target's sources in batches of eight" ON)
 if(THN3_UNITY)
   set(CMAKE_UNITY_BUILD ON)
@@ -19,7 +20,7 @@ if(THN3_UNITY)
 endif()
 
 # Called once every folder is added, with the folders whose targets to
-# look at: marks the sources that must be compiled alone.
+# look at: gives each source of those targets its batch.
 function(thn3_unity_apply)
   if(NOT THN3_UNITY)
     return()
@@ -48,28 +49,33 @@ function(thn3_unity_apply)
       list(LENGTH files count)
       if(count GREATER 1)
         list(JOIN files "\n" joined)
-        string(APPEND text "group ${folder_dir}\n${joined}\n")
+        string(APPEND text "group ${folder_dir}\t${target}\n${joined}\n")
       endif()
     endforeach()
   endforeach()
   file(WRITE "${list_file}" "${text}")
   execute_process(
     COMMAND "${THN3_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/unity-alone" "${CMAKE_SOURCE_DIR}" --groups "${list_file}"
-    OUTPUT_VARIABLE alone RESULT_VARIABLE status)
+    OUTPUT_VARIABLE batches RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "scripts/unity-alone failed (${status})")
   endif()
-  # Each line "FOLDER;FILE" splits into two list items.
-  string(REPLACE "\n" ";" items "${alone}")
+  # Each line "FOLDER;TARGET;FILE;BATCH" splits into four list items.
+  string(REPLACE "\n" ";" items "${batches}")
   list(REMOVE_ITEM items "")
   list(LENGTH items n)
   set(i 0)
   while(i LESS n)
     list(GET items ${i} folder_dir)
     math(EXPR i "${i} + 1")
+    list(GET items ${i} target)
+    math(EXPR i "${i} + 1")
     list(GET items ${i} file)
     math(EXPR i "${i} + 1")
+    list(GET items ${i} batch)
+    math(EXPR i "${i} + 1")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
     set_source_files_properties("${CMAKE_SOURCE_DIR}/${file}" DIRECTORY "${folder_dir}"
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      PROPERTIES UNITY_GROUP ${batch})
   endwhile()
 endfunction()

@@ -74,23 +74,34 @@ def main():
                     f.write(text)
                 names.append(os.path.relpath(path, root))
             alone = finder.files_alone(root, names)
-            if bool(alone) != clash or len(alone) > 1:
+            together = len(finder.batches(root, names)) == 1
+            if bool(alone) != clash or len(alone) > 1 or together == clash:
                 failures += 1
                 print(f"case {i}: expected {'a clash' if clash else 'none'}, got {alone}")
                 print(f"  a: {sorted(finder.local_names(os.path.join(root, names[0])))}")
                 print(f"  b: {sorted(finder.local_names(os.path.join(root, names[1])))}")
-        # Three files sharing one name: two of them go alone, the same two
-        # every run.
+        # Three files sharing one name among seven that share none: the
+        # three land in three batches, the others fill the batches up to
+        # eight, and the batches are the same every run.
         paths = []
         for n in "xyz":
             path = os.path.join(root, f"three_{n}.cpp")
             with open(path, "w") as f:
                 f.write("namespace {\nint armyTop() { return 0; }\n}\n")
             paths.append(os.path.relpath(path, root))
-        alone = finder.files_alone(root, paths)
-        if alone != finder.files_alone(root, list(reversed(paths))) or len(alone) != 2:
+        for n in range(7):
+            path = os.path.join(root, f"other_{n}.cpp")
+            with open(path, "w") as f:
+                f.write(f"namespace {{\nint helper{n}() {{ return {n}; }}\n}}\n")
+            paths.insert(1, os.path.relpath(path, root))
+        batches = finder.batches(root, paths)
+        where = {f: i for i, batch in enumerate(batches) for f in batch}
+        three = [p for p in paths if "three_" in p]
+        if (len({where[p] for p in three}) != 3 or max(len(b) for b in batches) > 8
+                or sum(len(b) for b in batches) != len(paths) or batches != finder.batches(root, paths)
+                or len(batches) != 3):
             failures += 1
-            print(f"three files: expected the same two alone each run, got {alone}")
+            print(f"ten files: expected the three clashing ones in three batches of at most eight, got {batches}")
     print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases passed")
     return 1 if failures else 0
 
