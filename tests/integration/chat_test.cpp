@@ -23,7 +23,7 @@
 #include "game/screens/status_line.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/handler_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -69,28 +69,11 @@ void deliver443(int sender, const char* text, const char* name) {
     dispatchGameMessage(m, 106);
 }
 
-int frameOf(int32_t id) {
-    auto* image = dynamic_cast<xcImage*>(xScreenStack.xFindCtrl(id));
-    return image ? image->frameId : -9;
-}
-
-class Chat : public KitScreens {
+class Chat : public HandlerScreens {
 protected:
     void SetUp() override {
-        KitScreens::SetUp();
-        resetGameGlobals();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        HandlerScreens::SetUp();
         g_lines.clear();
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        xNetSession.ownIndex = 0;
-        xNetSession.playerCount = 1;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     // Three players: Ann (side 0, this machine, the host), Mark (side 1,
     // player 1) and Maria (side 2, player 2); side 3 is the computer's.

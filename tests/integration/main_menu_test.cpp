@@ -28,7 +28,7 @@
 #include "game/frontend/program_hooks.h"
 #include "game/rules/dispatch.h"
 #include "game/state/game_rules.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/handler_screens.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -85,23 +85,11 @@ void deliver(int id, int sender, const std::vector<uint8_t>& payload) {
 constexpr int kButtonX = 74, kFirstButtonY = 110, kButtonStep = 44;
 constexpr int kIntroBoxX = 354, kIntroBoxY = 156;
 
-class MainMenu : public KitScreens {
+class MainMenu : public HandlerScreens {
 protected:
     void SetUp() override {
-        KitScreens::SetUp();
-        resetGameGlobals();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        HandlerScreens::SetUp();
         g_sent.clear();
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        xNetSession.ownIndex = 0;
-        xNetSession.playerCount = 1;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     void open(int w = 640, int h = 480) {
         openEngine(w, h);

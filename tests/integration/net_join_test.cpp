@@ -24,7 +24,7 @@
 #include "game/state/command_line.h"
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/handler_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -64,29 +64,15 @@ void deliverEmpty(int id, int sender) {
     dispatchGameMessage(m, 0);
 }
 
-int frameOf(int32_t id) {
-    auto* image = dynamic_cast<xcImage*>(xScreenStack.xFindCtrl(id));
-    return image ? image->frameId : -9;
-}
-
-class NetJoin : public KitScreens {
+class NetJoin : public HandlerScreens {
 protected:
     void SetUp() override {
-        KitScreens::SetUp();
-        resetGameGlobals();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        HandlerScreens::SetUp();
         g_sent.clear();
     }
     void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        xNetSession.ownIndex = 0;
-        xNetSession.playerCount = 1;
         gMachine.relay.enabled = true;
-        resetGameGlobals();
-        KitScreens::TearDown();
+        HandlerScreens::TearDown();
     }
     // The engine, the menu page, and a session of `players` with this
     // machine at `own`.

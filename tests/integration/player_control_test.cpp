@@ -27,7 +27,7 @@
 #include "game/state/program_state.h"
 #include "game/state/record_io.h"
 #include "game/state/save_header.h"
-#include "tests/integration/screen_fixture.h"
+#include "tests/integration/handler_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -69,28 +69,11 @@ void setCheck(int32_t id, int value) {
     screeninput::pump();
 }
 
-int frameOf(int32_t id) {
-    auto* image = dynamic_cast<xcImage*>(xScreenStack.xFindCtrl(id));
-    return image ? image->frameId : -9;
-}
-
-class PlayerControl : public KitScreens {
+class PlayerControl : public HandlerScreens {
 protected:
     void SetUp() override {
-        KitScreens::SetUp();
-        resetGameGlobals();
-        registerMessageHandlers();
-        registerSetupHandlers();
+        HandlerScreens::SetUp();
         g_sent.clear();
-    }
-    void TearDown() override {
-        xScreenStack.xCloseAll();
-        xTextTable.xFree();
-        xNetSession.receive = nullptr;
-        xNetSession.ownIndex = 0;
-        xNetSession.playerCount = 1;
-        resetGameGlobals();
-        KitScreens::TearDown();
     }
     // Side 0 a person's (the current side), side 1 the computer's, side 3 a
     // second person's (player 1 in a network game), side 2 out of the game;

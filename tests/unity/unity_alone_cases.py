@@ -39,6 +39,18 @@ CASES = [
      "namespace {\ntemplate <typename T> T clampTo(T v) { return v; }\n}\n", True),
     # macros
     ("#define CELL(x) ((x) * 2)\n", "#define CELL(x) ((x) * 3)\n", True),
+    # constants at namespace scope, and every name of a declaration of several
+    ("constexpr int kRequestText = 55, kAbandonText = 41;\n",
+     "constexpr int kAbandonText = 328;\n", True),
+    ("namespace {\nconst int kW = 4, kH[2] = {1, 2}, kD = f(1, 2);\n}\n",
+     "namespace game {\nconstexpr int kD = 3;\n}\n", True),
+    # a name a using-declaration brings in beside a helper of the same name
+    ("using testenv::effect;\n",
+     "namespace {\nEffectRecord effect(int opcode, int operand) { return {}; }\n}\n", True),
+    # two files that open different namespaces, whose headers may share names
+    ("namespace {\nusing namespace screens;\n}\n", "using namespace editortest;\n", True),
+    ("using namespace screens;\n", "namespace {\nusing namespace screens;\n}\n", False),
+    ("using namespace editortest;\n", "namespace {\nusing screeninput::activate;\n}\n", True),
     # not file-local: scoped enumerators, members, locals, named namespaces
     ("namespace {\nenum class Mode { kTitle, kOk };\n}\n",
      "namespace {\nenum class Kind { kTitle };\n}\n", False),

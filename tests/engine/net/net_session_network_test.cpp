@@ -31,7 +31,7 @@ int collect(MsgRecord* m) {
     if (g_net) g_sentWhenDelivered = g_net->sent.size();
     return 0;
 }
-void onEvent(int code, int arg, const char* text, int value) {
+void onSessionEvent(int code, int arg, const char* text, int value) {
     g_events.push_back({code, arg, text ? text : "", value});
 }
 
@@ -55,7 +55,7 @@ protected:
         g_events.clear();
         g_net = &net;
         xNetSession.receive = collect;
-        xNetSession.eventCallback = onEvent;
+        xNetSession.eventCallback = onSessionEvent;
     }
     void TearDown() override {
         xNetSession.xConnect(nullptr);
