@@ -640,12 +640,17 @@ TEST_F(MessageCore, AChecksumRequestIsAnsweredWithKindTwo) {
 }
 
 TEST_F(MessageCore, AMessageWithoutAHandlerChangesNothing) {
+    // SideFlag passes its checks; its handler, which an earlier test of the
+    // same run may have registered, is taken away for this one.
+    const MessageHandler kept = messageHandler(482);
+    setMessageHandler(482, nullptr);
     auto before = takeStateSnapshot();
     long dropped = droppedMessageCount();
-    deliver(482, 0, words({1, 1}));  // SideFlag: checked, applied by no one yet
+    deliver(482, 0, words({1, 1}));
     EXPECT_EQ(describeStateDifference(*before, *takeStateSnapshot()), "");
     EXPECT_EQ(droppedMessageCount(), dropped);
     EXPECT_EQ(g_applied, std::vector<int>{482});
+    setMessageHandler(482, kept);
 }
 
 int g_pumps = 0;

@@ -476,8 +476,11 @@ TEST_P(GoldAtTurnStart, TheGoldFigureIsTheNewTurnsGold) {
         ASSERT_TRUE(runUntil([&] { return currentTurn() > before && humanTurnOnMainScreen(); }, 120000))
             << "no next human turn";
         runFor(300);
-        ASSERT_EQ(g.viewingSide, me);
-        EXPECT_EQ(gStatusPanel.drawn.gold, g.Side[me].gold) << "turn " << currentTurn();
+        // Packed fields, copied before the comparisons take them by reference.
+        const int viewing = g.viewingSide;
+        const auto gold = g.Side[me].gold, drawn = gStatusPanel.drawn.gold;
+        ASSERT_EQ(viewing, me);
+        EXPECT_EQ(drawn, gold) << "turn " << currentTurn();
     }
 }
 
