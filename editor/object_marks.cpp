@@ -30,24 +30,11 @@ int markObjectsOnMap() {
     }
     for (int i = 0; i < ed.nRuin && i < kRuins; ++i) {
         const EdRuin& r = ed.Ruin[i];
-        MapCell* c = mapCellAt(r.file.x, r.file.y);
-        if (!c) continue;
-        c->setFeature(kFeatureRuin);
-        c->setRuinKnown(r.mapMark);
-        c->data = MapCell::RuinSearched::put(c->data, false);
-        c->setRuinKind(r.file.kind & 7);
+        markRuin(r.file.x, r.file.y, r.mapMark, r.file.kind);
     }
     for (int i = 0; i < ed.nSite && i < kSites; ++i) {
         const SiteFileRecord& s = ed.Site[i];
-        MapCell* c = mapCellAt(s.x, s.y);
-        if (!c) continue;
-        const SiteType& type = ed.SiteType[s.kind & 7];
-        c->setFeature(kFeatureSite);
-        c->setSiteKind(s.kind & 7);
-        c->setSiteState(s.state & 1);
-        c->setSiteFlagA(type.flagA != 0);
-        c->setSiteFlagB(type.flagB != 0);
-        c->setSiteMark(type.effect.opcode == kEffectSiteMark);
+        markSite(s.x, s.y, s.kind, s.state, ed.SiteType[s.kind & 7]);
     }
     return 1;
 }

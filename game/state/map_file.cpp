@@ -62,6 +62,26 @@ void markCity(const CityRecord& city) {
     }
 }
 
+void markRuin(int x, int y, int knownBy, int kind) {
+    MapCell* c = mapCellAt(x, y);
+    if (!c) return;
+    c->setFeature(kFeatureRuin);
+    c->setRuinKnown(knownBy);
+    c->data = MapCell::RuinSearched::put(c->data, false);
+    c->setRuinKind(kind & 7);
+}
+
+void markSite(int x, int y, int kind, int state, const SiteType& type) {
+    MapCell* c = mapCellAt(x, y);
+    if (!c) return;
+    c->setFeature(kFeatureSite);
+    c->setSiteKind(kind & 7);
+    c->setSiteState(state & 1);
+    c->setSiteFlagA(type.flagA != 0);
+    c->setSiteFlagB(type.flagB != 0);
+    c->setSiteMark(type.effect.opcode == kEffectSiteMark);
+}
+
 int markMapFeatures() {
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)
@@ -69,24 +89,11 @@ int markMapFeatures() {
     for (int i = 0; i < g.nCity && i < kCities; ++i) markCity(g.City[i]);
     for (int i = 0; i < g.nRuin && i < kRuins; ++i) {
         const RuinRecord& r = g.Ruin[i];
-        MapCell* c = mapCellAt(r.x, r.y);
-        if (!c) continue;
-        c->setFeature(kFeatureRuin);
-        c->setRuinKnown(r.knownBy);
-        c->data = MapCell::RuinSearched::put(c->data, false);
-        c->setRuinKind(r.kind & 7);
+        markRuin(r.x, r.y, r.knownBy, r.kind);
     }
     for (int i = 0; i < g.nSite && i < kSites; ++i) {
         const SiteRecord& s = g.Site[i];
-        MapCell* c = mapCellAt(s.x, s.y);
-        if (!c) continue;
-        const SiteType& type = g.siteType[s.kind & 7];
-        c->setFeature(kFeatureSite);
-        c->setSiteKind(s.kind & 7);
-        c->setSiteState(s.state & 1);
-        c->setSiteFlagA(type.flagA != 0);
-        c->setSiteFlagB(type.flagB != 0);
-        c->setSiteMark(type.effect.opcode == kEffectSiteMark);
+        markSite(s.x, s.y, s.kind, s.state, g.siteType[s.kind & 7]);
     }
     rebuildMapOwnership();
     return 1;

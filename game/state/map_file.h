@@ -6,6 +6,7 @@
 #include "game/state/city.h"
 #include "game/state/map_cell.h"
 #include "game/state/record_io.h"
+#include "game/state/site.h"
 
 extern MapHeader gMapHeader;
 extern MapCell gMapCells[kMapCellArea];
@@ -30,6 +31,10 @@ bool writeMapFile();
 // Marks one city on its four squares: the city feature, its corner, owner,
 // status and kind in the feature data, and the owner of the squares.
 void markCity(const CityRecord& city);
+
+// One ruin's or one site's bits on its square (nothing off the map).
+void markRuin(int x, int y, int knownBy, int kind);
+void markSite(int x, int y, int kind, int state, const SiteType& type);
 
 // Marks the cities, ruins and sites of g into the cells, then rebuilds the
 // owners and occupation of the squares; always 1.
