@@ -149,7 +149,7 @@ void bsDrawUnit(int column, int i, int first, bool beaten = false) {
     if (u.type == kHeroArmyType) what = int16_t(kHeroArmyType + u.heroFigure);
     else if (u.specialType == 2) what = int16_t(~int(u.type));
     else what = int16_t(u.type);
-    drawArmyFigure(int16_t(at.x), int16_t(at.y), what, int16_t(side & 7), frame, 0, -1, u.medals, u.blessed,
+    drawArmyFigure(int16_t(at.x), int16_t(at.y), what, int16_t(side), frame, 0, -1, u.medals, u.blessed,
                    u.diseased, u.poisoned, 0, u.paralyzed);
     bsDrawDigits(at, column, i);
 }
@@ -229,7 +229,7 @@ void bsSlide(int column) {
                 const int16_t what =
                     u.type == kHeroArmyType ? int16_t(kHeroArmyType + u.heroFigure) : int16_t(u.type);
                 drawArmyFigure(int16_t(x + shift), int16_t(area.y + (i - index) * kBsSlotStep), what,
-                               int16_t(bsColumnSide(column) & 7), int16_t(kBsSlotFrame + bsColumnSide(column)));
+                               int16_t(bsColumnSide(column)), int16_t(kBsSlotFrame + bsColumnSide(column)));
             }
             bsShow();
             bsHold(30);
