@@ -290,6 +290,14 @@ TEST_F(MapPictures, NeutralArmiesWearGreyFiguresOfTheirOwn) {
         if (!neutralFigure.count(c) && !bare.count(c) && shown.count(c)) ++realmOnly;
     EXPECT_EQ(realmOnly, 0) << "side 0's colours on the garrison's square";
     EXPECT_NE(shown, bare) << "the garrison is drawn";
+    // The garrison's neighbourhood, kept to look at.
+    fs::create_directories(kOutDir);
+    const std::string file = (kOutDir / "QUADMERE_neutral_garrison.BMP").string();
+    xRect r{std::max(0, (sx - view.left - 3) * 48), std::max(0, (sy - view.top - 3) * 48), 0, 0};
+    xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+    r.right = std::min<int32_t>(r.left + 7 * 48, b->width);
+    r.bottom = std::min<int32_t>(r.top + 7 * 48, b->height);
+    EXPECT_TRUE(b->xSaveBmp(file.c_str(), &r)) << file;
 }
 
 TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
