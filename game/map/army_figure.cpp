@@ -3,6 +3,7 @@
 #include "game/map/map_canvas.h"
 #include "game/map/sheet_geometry.h"
 #include "game/state/game_record.h"
+#include "game/state/side.h"
 
 namespace {
 constexpr int kMaxPips = 4;
@@ -25,18 +26,19 @@ void drawArmyFigure(int16_t x, int16_t y, int16_t what, int16_t side, int16_t fr
         const ArmyRecord& a = g.Army[what];
         figure = a.type();
         if (a.isHero()) figure = 16 + (a.heroIndex() < kHeroes ? g.Hero[a.heroIndex()].first >> 5 : 0);
-        sheetId = (a.special & 2) ? sheet::kBmpSummonSheet : sheet::kBmpFigureSheets + (a.owner() & 7);
+        if (!(a.special & 2) && a.owner() > kNeutralSide) return;
+        sheetId = (a.special & 2) ? sheet::kBmpSummonSheet : sheet::figureSheet(a.owner());
         pips = a.bonus();
         for (int k = 0; k < 5; ++k) badges[k] = forced[k] || a.flag(kBadgeBits[k]);
         marks = true;
     } else {
-        if (side < 0 || side > 7) return;
+        if (side < 0 || side > kNeutralSide) return;
         if (what < 0) {
             figure = ~what;
             sheetId = sheet::kBmpSummonSheet;
         } else {
             figure = what;
-            sheetId = sheet::kBmpFigureSheets + side;
+            sheetId = sheet::figureSheet(side);
         }
         if (figure > 31) return;
         pips = medals;

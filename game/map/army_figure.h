@@ -6,7 +6,8 @@
 // Draws at (x, y) of `target` (0 the screen).
 // - side -1: `what` is an army of g.Army, its marks come from the army and
 //   each badge argument forces its badge on besides;
-// - side 0-7: `what` is a figure of sheet 47 + side, or for a negative
+// - side 0-8: `what` is a figure of the side's sheet (sheet::figureSheet:
+//   the neutral side's figures share the ring's sheet), or for a negative
 //   value the figure ~what of the special sheet; marks are drawn only when
 //   some mark argument is non-zero;
 // - what -666: nothing but the frame.

@@ -39,7 +39,7 @@ bool stackShown(const MapViewCell& c) {
 }
 
 int figureSheet(bool special, int side) {
-    return special ? sheet::kBmpSummonSheet : sheet::kBmpFigureSheets + (side & 7);
+    return special ? sheet::kBmpSummonSheet : sheet::figureSheet(side);
 }
 
 void drawFigure(MapCanvas& cv, int bitmap, int figure, int x, int y) {

@@ -37,8 +37,8 @@ enum Bitmap : int {
     kBmpRoadSheets = 33,        // + road set 0-2
     kBmpViewBitmap = 39,        // the map view draws here
     kBmpCitySheets = 41,        // + city style 0-3
-    kBmpFigureSheets = 47,      // + side 0-7
-    kBmpRingSheet = 55,         // the marked-army ring
+    kBmpFigureSheets = 47,      // + side 0-8 (figureSheet)
+    kBmpRingSheet = 55,         // the marked-army ring, and the neutral side's figures
     kBmpIconSheet = 56,         // small marks and strategic-map icons
     kBmpMainPictures = 59,      // main screen pieces (command grid highlight)
     kBmpShadeSheet = 72,        // fog and unexplored shapes
@@ -336,6 +336,17 @@ inline constexpr Size kFigureSheet = {kFiguresPerRow * kSquare, 2 * kSquare};  /
 constexpr Rect figureCell(int figure) {
     return {kSquare * (figure % kFiguresPerRow), kSquare * (figure / kFiguresPerRow), kSquare, kSquare};
 }
+// The figure sheet of side 0-8. The neutral side (8) has no heroes, so its
+// sheet is the ring's: its army types fill cells 0-15, which the ring's
+// frames leave free; any other value takes side 0's.
+inline constexpr int kNeutralFigureSide = 8;
+constexpr int figureSheet(int side) {
+    return kBmpFigureSheets + (side >= 0 && side <= kNeutralFigureSide ? side : 0);
+}
+static_assert(figureSheet(kNeutralFigureSide) == kBmpRingSheet);
+// The part of a figure sheet the army types 0-15 fill.
+inline constexpr Rect kArmyTypeCells[2] = {{0, 0, kFiguresPerRow * kSquare, kSquare},
+                                           {0, kSquare, (16 - kFiguresPerRow) * kSquare, kSquare}};
 // Hero type t of a side takes figures 16 + 2t and 17 + 2t.
 constexpr int heroFigure(int heroType, int picture) { return 16 + 2 * heroType + picture; }
 
@@ -360,6 +371,8 @@ constexpr Rect blinkCell(int direction, bool second) {
 // The marked-army ring: eight 30 x 30 frames in a row at y 66.
 inline constexpr Size kRingSheet = {336 + 8 * 30, 96};  // 576 x 96
 constexpr Rect ringFrame(int frame) { return {336 + 30 * (frame % 8), 66, 30, 30}; }
+// The frames lie beside the neutral side's army types.
+static_assert(ringFrame(0).x >= kArmyTypeCells[1].x + kArmyTypeCells[1].w && ringFrame(0).y >= kArmyTypeCells[0].h);
 
 // Count badges and tags of side s (bitmap 95 + s): count n (1-15) at
 // x 18n - 17 in rows 1 (standing), 37 (hero-led standing), 19 and 55 (a

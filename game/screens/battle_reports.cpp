@@ -147,7 +147,7 @@ void brDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     for (int i = 0; i < 8; ++i) {
         const int fx = x + (i % 4) * 49, fy = y + (i / 4) * 50;
         const int16_t what = r.figure[i] == kBrNoFigure ? kNoFigure : r.figure[i];
-        drawArmyFigure(int16_t(fx), int16_t(fy), what, int16_t(side & 7), int16_t(kBrSlotFrame + side));
+        drawArmyFigure(int16_t(fx), int16_t(fy), what, int16_t(side), int16_t(kBrSlotFrame + side));
     }
 }
 

@@ -86,6 +86,9 @@ struct BattleShow {
     int ticks = 0;
     bool open = false;
     bool started = false;
+    // The press that ended the wait before the playback: it started the
+    // playback, so its release must not close the screen too.
+    bool startPress = false;
     bool finished = false;
     bool finishPending = false;
     bool closed = false;
@@ -149,7 +152,7 @@ void bsDrawUnit(int column, int i, int first, bool beaten = false) {
     if (u.type == kHeroArmyType) what = int16_t(kHeroArmyType + u.heroFigure);
     else if (u.specialType == 2) what = int16_t(~int(u.type));
     else what = int16_t(u.type);
-    drawArmyFigure(int16_t(at.x), int16_t(at.y), what, int16_t(side & 7), frame, 0, -1, u.medals, u.blessed,
+    drawArmyFigure(int16_t(at.x), int16_t(at.y), what, int16_t(side), frame, 0, -1, u.medals, u.blessed,
                    u.diseased, u.poisoned, 0, u.paralyzed);
     bsDrawDigits(at, column, i);
 }
@@ -229,7 +232,7 @@ void bsSlide(int column) {
                 const int16_t what =
                     u.type == kHeroArmyType ? int16_t(kHeroArmyType + u.heroFigure) : int16_t(u.type);
                 drawArmyFigure(int16_t(x + shift), int16_t(area.y + (i - index) * kBsSlotStep), what,
-                               int16_t(bsColumnSide(column) & 7), int16_t(kBsSlotFrame + bsColumnSide(column)));
+                               int16_t(bsColumnSide(column)), int16_t(kBsSlotFrame + bsColumnSide(column)));
             }
             bsShow();
             bsHold(30);
@@ -355,6 +358,8 @@ uint16_t bsEvent(xcEvent* ev) {
             if (ev->id != kBsArea) return 0;
             if (ev->value & 1) {
                 openCombatOptionsScreen();
+            } else if (gShow.startPress) {
+                gShow.startPress = false;
             } else if (gShow.started) {
                 bsCloseAndFinish();
             } else {
@@ -434,8 +439,15 @@ void bsStartMode() {
         case 2: wait = humanAlone ? 15 : single ? 5 : 0; break;
         default: break;
     }
-    if (wait > 0) xTimer.xWaitOrInput(int16_t(wait), 0);
+    // A click or a key ends the wait early and is taken as what it means
+    // here: a left press starts (its release is spent), Escape leaves,
+    // Space hurries.
+    const xcEvent* ev = wait > 0 ? xTimer.xWaitOrInput(int16_t(wait), 0) : nullptr;
     gShow.started = true;
+    if (!ev) return;
+    if (ev->type == xEV_HOT_PRESSED && ev->id == kBsArea && !(ev->value & 1)) gShow.startPress = true;
+    if (ev->type == xEV_KEY && ev->id == 32) gShow.delay = 0;
+    if (ev->type == xEV_KEY && ev->id == 27) bsCloseAndFinish();
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ public:
     virtual void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) {
         copy(from, sx, sy, w, h, to, dx, dy);
     }
+    // Turns the w x h rectangle at (x, y) of bitmap `id` to the palette's
+    // greys, each colour to the grey of its brightness (the key colour and
+    // black stay). A service that draws nothing may leave it.
+    virtual void grey(int, int, int, int, int) {}
     // Clears a bitmap to an empty picture.
     virtual void empty(int id) = 0;
     // Drops a bitmap's pixels, so that the next load reads its picture file

@@ -56,10 +56,13 @@ int stripX(int cell) { return kStripCell * (cell % kStripColumns); }
 int stripY(int cell) { return kStripCell * (cell / kStripColumns); }
 
 // Copies the 48 x 48 cell at (1, 161) of a picture into a strip cell; code
-// 24 with the picture's name when it is missing.
+// 24 with the picture's name when it is missing. The neutral side's figures
+// are its pictures in grey, so that a neutral garrison never wears the
+// colours of a realm's armies of the same type.
 int copyStripPicture(const std::string& name, int folderKind, int strip, int cell) {
     if (!copyPictureCell(name.c_str(), folderKind, 1, 161, kStripCell, kStripCell, strip, stripX(cell), stripY(cell)))
         return readError(kReadPictureMissing, name.c_str());
+    if (strip == kBitmapArmyStrips + kNeutralSide) pictures().grey(strip, stripX(cell), stripY(cell), kStripCell, kStripCell);
     return 1;
 }
 

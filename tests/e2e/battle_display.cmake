@@ -8,7 +8,10 @@
 # hurries the rest, the result line waits, is kept too, and a second Space
 # closes it; the main screen comes back, kept as well. Kept as
 # battle_game_start.bmp, battle_game_midway.bmp, battle_game_result.bmp and
-# battle_game_after.bmp.
+# battle_game_after.bmp. Then, with the combat options as they come (the
+# display waits a moment before the fight), a click in that wait starts the
+# fight and the display stays: a second later it is still on top, kept as
+# battle_game_clicked.bmp, and Escape leaves it.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the folder the pictures are kept in.
 
@@ -42,3 +45,22 @@ if(NOT out MATCHES "map action 9 at 4,4")
 endif()
 keep_screenshots(${WORK}/game "the battle screen"
   battle_game_start.bmp battle_game_midway.bmp battle_game_result.bmp battle_game_after.bmp)
+
+# The default start: a click in the wait starts the fight, and the display
+# is still there a second later.
+fresh_game_folder()
+screen_size_for_run("640 480")
+file(WRITE ${WORK}/script.txt
+  "${TO_FIRST_TURN}wait 300\n"
+  "move 168 216\nwait 300\nclick 168 216\nwait 500\ncontrol 19\nwait 500\n"
+  "move 216 216\nwait 300\nclick 216 216\nscreen 225 5000\nwait 500\nmove 320 300\nwait 100\nclick 320 300\n"
+  "wait 1000\nscreen 225 100\nchar 19\nwait 300\nchar 27\nscreen 10 5000\nwait 300\n")
+set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
+run_limit(limit 40)
+execute_process(COMMAND ${THN3} -a "-sFRAY" WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3 exited with ${rc}: the battle screen closed on the click that started the fight, or did not open")
+endif()
+keep_screenshots(${WORK}/game "the battle screen after the click that starts it" battle_game_clicked.bmp)

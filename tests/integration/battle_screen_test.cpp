@@ -254,6 +254,30 @@ TEST_F(BattleScreens, EscapeLeavesAtOnceAndAClearShowFlagShowsNothing) {
     EXPECT_TRUE(gDone.empty());
 }
 
+// The start waits a moment for the player, who may click to start at once:
+// that click starts the fight, and only a later one closes the screen. Escape
+// in the wait still leaves.
+TEST_F(BattleScreens, AClickInTheStartWaitStartsTheFightWithoutClosingIt) {
+    open(640, 480);
+    if (HasFatalFailure()) return;
+    gCombatOptions.modeA = 2;  // the default: a human side alone waits 1.5 s
+    gCombatOptions.delay = 1;
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wait 500\nclick 320 300\nwait 60000\n", &error)) << error;
+    ASSERT_TRUE(openBattleDisplay(0));
+    ASSERT_FALSE(battleDisplaySteps().empty()) << "the battle closed before its first step";
+    EXPECT_EQ(battleDisplaySteps().back().what, PlaybackWhat::Result);
+    EXPECT_EQ(gDone, (std::vector<int>{0}));
+
+    gDone.clear();
+    fixtureBattle();
+    keyAfterTicks(27, 5);
+    ASSERT_TRUE(openBattleDisplay(0));
+    EXPECT_TRUE(battleDisplaySteps().empty());
+    EXPECT_NE(xScreenStack.xGetScreenId(), kBattleScreen);
+    EXPECT_EQ(gDone, (std::vector<int>{0}));
+}
+
 TEST_F(BattleScreens, SpaceHurriesThePlaybackToItsEnd) {
     open(640, 480);
     if (HasFatalFailure()) return;

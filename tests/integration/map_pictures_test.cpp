@@ -19,6 +19,7 @@
 #include "engine/gfx/picture.h"
 #include "engine/gfx/palette.h"
 #include "engine/tavr.h"
+#include "game/map/army_figure.h"
 #include "game/map/map_canvas.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
@@ -201,6 +202,104 @@ TEST_F(MapPictures, TwinFenRiverIsOneChannelFromNorthToSouth) {
 
 // A selected stack that has stepped one square shows its figure in every
 // frame, both pictures of its waiting blink: not only its count badge.
+namespace {
+
+bool greyColour(uint8_t c) {
+    const uint8_t* v = xPalette.colours[c];
+    return std::max({v[0], v[1], v[2]}) - std::min({v[0], v[1], v[2]}) <= 3;
+}
+
+// The colours drawArmyFigure leaves on a 48 x 48 square of the view bitmap
+// (those that differ from what lay there before, which is put back).
+std::set<uint8_t> drawnColours(int16_t what, int16_t side) {
+    xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+    int32_t pitch = 0;
+    uint8_t* px = b ? b->xLock(&pitch, nullptr) : nullptr;
+    if (!px) return {};
+    std::vector<uint8_t> before;
+    for (int y = 0; y < 48; ++y) before.insert(before.end(), px + y * pitch, px + y * pitch + 48);
+    b->xUnlock();
+    drawArmyFigure(0, 0, what, side, -1, MapView::kViewBitmap);
+    std::set<uint8_t> out;
+    px = b->xLock(&pitch, nullptr);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (px[y * pitch + x] != before[size_t(y * 48 + x)]) {
+                out.insert(px[y * pitch + x]);
+                px[y * pitch + x] = before[size_t(y * 48 + x)];
+            }
+    b->xUnlock();
+    return out;
+}
+
+}  // namespace
+
+// A neutral garrison is drawn from the neutral side's own figures, the
+// pictures of its types in grey, never from side 0's (whose spearmen are
+// red): as an army, as a type of the neutral side and on the map.
+TEST_F(MapPictures, NeutralArmiesWearGreyFiguresOfTheirOwn) {
+    prepare("QUADMERE");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    g.Options.byte[2] = 0;
+    g.viewingSide = 0;
+    int neutral = 0;
+    for (int a = 1; a < kArmySlots && !neutral; ++a) {
+        const ArmyRecord& r = g.Army[a];
+        if (r.inUse() && r.owner() == kNeutralSide && r.x >= 0 && !r.isHero() && !(r.special & 2)) neutral = a;
+    }
+    ASSERT_NE(neutral, 0) << "QUADMERE's neutral cities have garrisons";
+    const int type = g.Army[neutral].type();
+    ASSERT_EQ(view.setup(0, 0, 816, 768, nullptr), 1);
+    view.render();
+
+    const std::set<uint8_t> realm = drawnColours(int16_t(type), 0);
+    ASSERT_GT(realm.size(), 3u);
+    EXPECT_FALSE(std::all_of(realm.begin(), realm.end(), greyColour)) << "side 0's figure has colours";
+    for (const auto& [what, side] : {std::pair<int, int>{neutral, -1}, {type, kNeutralSide}}) {
+        SCOPED_TRACE(side);
+        const std::set<uint8_t> drawn = drawnColours(int16_t(what), int16_t(side));
+        EXPECT_GT(drawn.size(), 2u) << "a figure is drawn";
+        EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), greyColour));
+        EXPECT_NE(drawn, realm);
+    }
+    // The ring's frames beside the neutral figures are untouched.
+    std::set<uint8_t> ring = coloursOf(sheet::kBmpRingSheet, sheet::ringFrame(0));
+    EXPECT_FALSE(std::all_of(ring.begin(), ring.end(), greyColour));
+
+    // The main map draws the garrison from the same figures: its square
+    // shows no colour of side 0's figure that the neutral figure lacks,
+    // other than what the square shows without the garrison.
+    const int sx = g.Army[neutral].x, sy = g.Army[neutral].y;
+    view.centreOn(sx, sy);
+    auto squareColours = [&] {
+        view.invalidate();
+        view.render();
+        return coloursOf(MapView::kViewBitmap, {(sx - view.left) * 48, (sy - view.top) * 48, 48, 48});
+    };
+    std::vector<int16_t> keep;
+    for (int a = 1; a < kArmySlots; ++a)
+        if (g.Army[a].inUse() && g.Army[a].x == sx && g.Army[a].y == sy) keep.push_back(int16_t(a));
+    for (int16_t a : keep) g.Army[a].x = int16_t(-1 - g.Army[a].x);
+    const std::set<uint8_t> bare = squareColours();
+    for (int16_t a : keep) g.Army[a].x = int16_t(-1 - g.Army[a].x);
+    const std::set<uint8_t> shown = squareColours();
+    const std::set<uint8_t> neutralFigure = coloursOf(sheet::figureSheet(kNeutralSide), sheet::figureCell(type));
+    int realmOnly = 0;
+    for (uint8_t c : realm)
+        if (!neutralFigure.count(c) && !bare.count(c) && shown.count(c)) ++realmOnly;
+    EXPECT_EQ(realmOnly, 0) << "side 0's colours on the garrison's square";
+    EXPECT_NE(shown, bare) << "the garrison is drawn";
+    // The garrison's neighbourhood, kept to look at.
+    fs::create_directories(kOutDir);
+    const std::string file = (kOutDir / "QUADMERE_neutral_garrison.BMP").string();
+    xRect r{std::max(0, (sx - view.left - 3) * 48), std::max(0, (sy - view.top - 3) * 48), 0, 0};
+    xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+    r.right = std::min<int32_t>(r.left + 7 * 48, b->width);
+    r.bottom = std::min<int32_t>(r.top + 7 * 48, b->height);
+    EXPECT_TRUE(b->xSaveBmp(file.c_str(), &r)) << file;
+}
+
 TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
     prepare("TWINFEN");
     resetForNewGame();
