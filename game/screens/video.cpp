@@ -82,9 +82,11 @@ bool isEscape(const xcEvent& ev) {
 
 bool stops(const xcEvent& ev, int flags) {
     if ((flags & kVideoEscapeStops) && isEscape(ev)) return true;
+    // A press of either button (a press outside every control carries id 1,
+    // its release 0); a press on a hot area is one too.
     if (flags & kVideoClickStops) {
         if (ev.type == xEV_HOT_PRESSED) return true;
-        if ((ev.type == xEV_LEFT_OUTSIDE || ev.type == xEV_RIGHT_OUTSIDE) && ev.value != 0) return true;
+        if ((ev.type == xEV_LEFT_OUTSIDE || ev.type == xEV_RIGHT_OUTSIDE) && ev.id != 0) return true;
     }
     return false;
 }
