@@ -134,6 +134,15 @@ bool playVideo(const std::string& name, int32_t folderKind, int flags, int32_t x
     plat::VideoDecoder decoder;
     if (!openDecoder(decoder, native)) return false;
     const int32_t w = decoder.width(), h = decoder.height();
+    // A video without one picture we can show changes nothing.
+    std::vector<uint8_t> pixels;
+    uint8_t colours[256][3], shown[256][3];
+    uint32_t due = 0;
+    bool pending = decoder.nextIndexed(pixels, colours, &due);
+    if (!pending) {
+        xLog(1, "video: %s has no picture we can show\n", file.c_str());
+        return false;
+    }
 
     // 4. Placed on the display, centred where asked.
     const int32_t px = (x == -1 || (x & 0x8000)) ? (xDisplay.width - w) / 2 : x;
@@ -148,13 +157,9 @@ bool playVideo(const std::string& name, int32_t folderKind, int flags, int32_t x
     gLast.file = file;
 
     // The loop: input first, then the frame that is due.
-    std::vector<uint8_t> pixels;
-    uint8_t colours[256][3], shown[256][3];
-    bool haveColours = false;
-    uint32_t due = 0, gap = 100, lastMs = 0;
+    bool haveColours = false, stopped = false;
+    uint32_t gap = 100, lastMs = 0;
     uint32_t start = xGetMs();
-    bool pending = decoder.nextIndexed(pixels, colours, &due);
-    bool stopped = !pending;
     while (!stopped && !xQuitPending()) {
         xPumpMessage(0);
         while (xcEvent* ev = xGetEvent()) {
