@@ -176,7 +176,7 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::open(const std::string& nativePath, std::string* error) {
+bool VideoDecoder::open(const std::string& nativePath, std::string* error, const char* container) {
     close();
     av_log_set_level(AV_LOG_QUIET);
     auto fail = [&](const char* why) {
@@ -186,7 +186,9 @@ bool VideoDecoder::open(const std::string& nativePath, std::string* error) {
     };
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
-    if (avformat_open_input(&d.format, nativePath.c_str(), nullptr, nullptr) < 0) return fail("cannot open the video");
+    const AVInputFormat* only = nullptr;
+    if (container && !(only = av_find_input_format(container))) return fail("no reader for the video's form");
+    if (avformat_open_input(&d.format, nativePath.c_str(), only, nullptr) < 0) return fail("cannot open the video");
     if (avformat_find_stream_info(d.format, nullptr) < 0) return fail("cannot read the video");
     d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.videoStream < 0) return fail("no picture stream in the video");

@@ -25,8 +25,9 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     // False with a reason when the file cannot be read or holds no video
-    // stream we can decode.
-    bool open(const std::string& nativePath, std::string* error);
+    // stream we can decode. With a container name (FFmpeg's, such as "smk")
+    // the file is read as that container only, whatever its contents say.
+    bool open(const std::string& nativePath, std::string* error, const char* container = nullptr);
     void close();
     bool isOpen() const;
     int width() const;

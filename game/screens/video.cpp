@@ -93,7 +93,7 @@ bool stops(const xcEvent& ev, int flags) {
 
 bool openDecoder(plat::VideoDecoder& d, const std::string& native) {
     std::string error;
-    if (!d.open(native, &error)) {
+    if (!d.open(native, &error, "smk")) {
         xLog(1, "video: %s\n", error.c_str());
         return false;
     }
