@@ -62,7 +62,8 @@ struct SmkMovie {
 std::vector<uint8_t> encodeSmk(const SmkMovie& movie);
 // The kit's video `title` at a size: a sun rising over hills as the colours
 // come up; the campaign's (any title but GRINTRO) in cooler colours with a
-// banner waving. Ten frames a second, with a soft chord.
+// banner waving (gold when the title ends in WON). Ten frames a second, with
+// a soft chord.
 SmkMovie kitVideo(const std::string& title, int width, int height, int frames);
 
 // The kit's video: colour bars that slide, in colours the engine's video

@@ -1,5 +1,6 @@
 // The kit's intro and campaign videos: a sky that brightens over hills while
-// a sun rises, and, in the campaign's, a banner waving on a pole.
+// a sun rises, and, in the campaign's, a banner waving on a pole (gold after
+// a victory).
 #include <cmath>
 
 #include "tools/thn3kit/media_kit.h"
@@ -30,6 +31,7 @@ SmkMovie kitVideo(const std::string& title, int width, int height, int frames) {
     m.height = height;
     m.msPerFrame = 100;
     const bool campaign = title != "GRINTRO";
+    const bool won = title.size() > 3 && title.compare(title.size() - 3, 3, "WON") == 0;
     const double warm = campaign ? 0.6 : 1.0;   // the campaign's skies are cooler
     for (int f = 0; f < frames; ++f) {
         std::array<uint8_t, 768> pal{};
@@ -43,7 +45,9 @@ SmkMovie kitVideo(const std::string& title, int width, int height, int frames) {
             setColour(pal, kHill + i, 0.1 + 0.2 * t, 0.35 - 0.2 * t, 0.1, level);
         }
         setColour(pal, kSun, 1.0, 0.85 * warm + 0.1, 0.3, level);
-        setColour(pal, kBanner, campaign ? 0.75 : 0.2, 0.1, campaign ? 0.15 : 0.7, level);
+        // A victory's banner is gold.
+        if (won) setColour(pal, kBanner, 0.95, 0.8, 0.2, level);
+        else setColour(pal, kBanner, campaign ? 0.75 : 0.2, 0.1, campaign ? 0.15 : 0.7, level);
         setColour(pal, kPole, 0.35, 0.25, 0.15, level);
         m.palettes.push_back(pal);
 
