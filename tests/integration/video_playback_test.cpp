@@ -45,6 +45,7 @@ std::string clip(int w, int h) {
 struct Outcome {
     int flags = 0;
     bool withPage = false;
+    bool withPopup = false;  // over the page
     bool played = false;
     uint8_t corner = 0, centre = 0;   // display pixels after it
     uint8_t red = 0;                  // entry 50's red after it (6-bit)
@@ -64,6 +65,8 @@ int openAndPlay() {
     xPalette.xLoad("THN3.PAL", 0);
     registerGamePaths();
     if (run().withPage) xScreenStack.xOpenScreen(kMainMenuPage, nullptr, nullptr, nullptr, nullptr, nullptr, -1);
+    // A popup whose Continue button answers Escape.
+    if (run().withPopup) xScreenStack.xOpenPopup(50, nullptr, nullptr, nullptr, nullptr, nullptr, -1, -1, -1, 0);
     {
         xcScreenWrite write(0, 0, xDisplay.width, xDisplay.height);
         int32_t pitch = 0;
@@ -97,7 +100,7 @@ protected:
     // Each run of the shell on a fresh engine and folder (the clips written
     // again); `files` are written after them.
     const Outcome& play(int flags, const std::string& script, bool withPage = false,
-                        const std::map<std::string, std::string>& files = {}) {
+                        const std::map<std::string, std::string>& files = {}, bool withPopup = false) {
         TearDown();
         SetUp();
         for (const auto& [name, bytes] : files) {
@@ -106,7 +109,8 @@ protected:
         }
         run() = Outcome{};
         run().flags = flags;
-        run().withPage = withPage;
+        run().withPage = withPage || withPopup;
+        run().withPopup = withPopup;
         host().setCloseWhenScriptEnds(true);
         runShell(script, yes, openAndPlay, nothing);
         return run();
@@ -137,6 +141,10 @@ TEST_F(VideoPlayback, EachFlagStopsOnItsOwnEventsAndALoopRunsUntilOne) {
         EXPECT_GE(lastVideoPlayback().framesShown, c.fewest);
         EXPECT_LE(lastVideoPlayback().framesShown, c.most);
     }
+    // Over a popup whose button answers Escape the key still stops it.
+    ASSERT_TRUE(play(1, "wait 350\nchar 27\nwait 100\n", false, {}, true).played);
+    EXPECT_TRUE(lastVideoPlayback().stoppedByInput);
+    EXPECT_LE(lastVideoPlayback().framesShown, 4);
 }
 
 TEST_F(VideoPlayback, TheDisplayAndColoursAfterItAreWhatTheFlagsSay) {
