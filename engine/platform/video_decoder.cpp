@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -92,6 +93,31 @@ struct VideoDecoder::Impl {
         uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
         int pitch[4] = {width * 3, 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, pitch);
+        stamp(ms);
+        return true;
+    }
+
+    bool toIndexed(std::vector<uint8_t>& pixels, uint8_t rgb[256][3], uint32_t* ms) {
+        if (frame->width != width || frame->height != height || frame->format != AV_PIX_FMT_PAL8 || !frame->data[1])
+            return false;
+        pixels.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixels.data() + size_t(y) * size_t(width), frame->data[0] + ptrdiff_t(y) * frame->linesize[0],
+                        size_t(width));
+        // The palette plane holds 256 native-order 32-bit ARGB values.
+        for (int i = 0; i < 256; ++i) {
+            uint32_t argb = 0;
+            std::memcpy(&argb, frame->data[1] + 4 * i, 4);
+            rgb[i][0] = uint8_t(argb >> 16);
+            rgb[i][1] = uint8_t(argb >> 8);
+            rgb[i][2] = uint8_t(argb);
+        }
+        stamp(ms);
+        return true;
+    }
+
+    // The current picture's time in milliseconds from the start.
+    void stamp(uint32_t* ms) {
         AVRational base = format->streams[videoStream]->time_base;
         int64_t pts = frame->best_effort_timestamp;
         // A picture handed over without a time (the last ones of a file with
@@ -103,7 +129,36 @@ struct VideoDecoder::Impl {
         lastPts = pts;
         int64_t t = av_rescale_q(pts, base, AVRational{1, 1000});
         *ms = t < 0 ? 0 : uint32_t(t > 0x7FFFFFFF ? 0x7FFFFFFF : t);
-        return true;
+    }
+
+    // Decodes until a picture that `take` accepts; false at the end.
+    template <class Take>
+    bool nextPicture(Take take) {
+        for (;;) {
+            int r = avcodec_receive_frame(video, frame);
+            if (r == 0) {
+                bool ok = take();
+                av_frame_unref(frame);
+                if (ok) return true;
+                continue;  // a picture of another size or form is skipped
+            }
+            if (r != AVERROR(EAGAIN) || inputEnded) return false;
+            if (av_read_frame(format, packet) < 0) {
+                inputEnded = true;
+                avcodec_send_packet(video, nullptr);
+                if (audio) {
+                    avcodec_send_packet(audio, nullptr);
+                    drainAudio();
+                }
+                continue;
+            }
+            if (packet->stream_index == videoStream) {
+                avcodec_send_packet(video, packet);
+            } else if (packet->stream_index == audioStream) {
+                if (avcodec_send_packet(audio, packet) == 0) drainAudio();
+            }
+            av_packet_unref(packet);
+        }
     }
 
     // One picture's time in the stream's time base: from its frame rate, else
@@ -121,7 +176,7 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::open(const std::string& nativePath, std::string* error) {
+bool VideoDecoder::open(const std::string& nativePath, std::string* error, const char* container) {
     close();
     av_log_set_level(AV_LOG_QUIET);
     auto fail = [&](const char* why) {
@@ -131,7 +186,9 @@ bool VideoDecoder::open(const std::string& nativePath, std::string* error) {
     };
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
-    if (avformat_open_input(&d.format, nativePath.c_str(), nullptr, nullptr) < 0) return fail("cannot open the video");
+    const AVInputFormat* only = nullptr;
+    if (container && !(only = av_find_input_format(container))) return fail("no reader for the video's form");
+    if (avformat_open_input(&d.format, nativePath.c_str(), only, nullptr) < 0) return fail("cannot open the video");
     if (avformat_find_stream_info(d.format, nullptr) < 0) return fail("cannot read the video");
     d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.videoStream < 0) return fail("no picture stream in the video");
@@ -167,32 +224,14 @@ void VideoDecoder::setSoundSink(SoundSink sink, int rate) {
 
 bool VideoDecoder::next(std::vector<uint8_t>& rgb, uint32_t* ms) {
     if (!impl_) return false;
-    Impl& d = *impl_;
-    for (;;) {
-        int r = avcodec_receive_frame(d.video, d.frame);
-        if (r == 0) {
-            bool ok = d.toRgb(rgb, ms);
-            av_frame_unref(d.frame);
-            if (ok) return true;
-            continue;  // a picture of another size is skipped
-        }
-        if (r != AVERROR(EAGAIN) || d.inputEnded) return false;
-        if (av_read_frame(d.format, d.packet) < 0) {
-            d.inputEnded = true;
-            avcodec_send_packet(d.video, nullptr);
-            if (d.audio) {
-                avcodec_send_packet(d.audio, nullptr);
-                d.drainAudio();
-            }
-            continue;
-        }
-        if (d.packet->stream_index == d.videoStream) {
-            avcodec_send_packet(d.video, d.packet);
-        } else if (d.packet->stream_index == d.audioStream) {
-            if (avcodec_send_packet(d.audio, d.packet) == 0) d.drainAudio();
-        }
-        av_packet_unref(d.packet);
-    }
+    return impl_->nextPicture([&] { return impl_->toRgb(rgb, ms); });
+}
+
+bool VideoDecoder::isIndexed() const { return impl_ && impl_->video->pix_fmt == AV_PIX_FMT_PAL8; }
+
+bool VideoDecoder::nextIndexed(std::vector<uint8_t>& pixels, uint8_t rgb[256][3], uint32_t* ms) {
+    if (!isIndexed()) return false;
+    return impl_->nextPicture([&] { return impl_->toIndexed(pixels, rgb, ms); });
 }
 
 }  // namespace plat

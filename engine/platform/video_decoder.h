@@ -1,5 +1,6 @@
 // Video files decoded by FFmpeg: pictures as 24-bit RGB with their times,
-// and the sound track (when there is one) resampled to interleaved stereo
+// or, for a video of palette pictures, as indices with the picture's own
+// 256 colours; and the sound track (when there is one) resampled to interleaved stereo
 // 16-bit frames and handed to a sink as it is decoded. The same decoder
 // serves every backend; the engine turns the pictures into display pixels.
 #pragma once
@@ -24,8 +25,9 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     // False with a reason when the file cannot be read or holds no video
-    // stream we can decode.
-    bool open(const std::string& nativePath, std::string* error);
+    // stream we can decode. With a container name (FFmpeg's, such as "smk")
+    // the file is read as that container only, whatever its contents say.
+    bool open(const std::string& nativePath, std::string* error, const char* container = nullptr);
     void close();
     bool isOpen() const;
     int width() const;
@@ -36,6 +38,12 @@ public:
     // the start in milliseconds (a picture the file gives no time stands one
     // frame after the one before). False at the end of the file.
     bool next(std::vector<uint8_t>& rgb, uint32_t* ms);
+    // Whether the pictures are palette indices (nextIndexed gives them).
+    bool isIndexed() const;
+    // The next picture of an indexed video: width x height indices, the
+    // picture's colours (8-bit RGB) and its time as next() gives it. False
+    // at the end of the file or when the video is not indexed.
+    bool nextIndexed(std::vector<uint8_t>& pixels, uint8_t rgb[256][3], uint32_t* ms);
 
 private:
     struct Impl;

@@ -26,6 +26,7 @@
 #include "game/screens/screen_presenter.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/text_viewers.h"
+#include "game/screens/video.h"
 #include "game/state/campaign_items.h"
 #include "game/state/campaign_state.h"
 #include "game/state/data_dir.h"
@@ -300,8 +301,9 @@ bool CampaignPort::showText(const std::string& title, const std::string& file, b
 }
 
 void CampaignPort::playVideo(const std::string& name, int flags) {
-    // Videos are not played yet: the call is logged and play goes on.
-    xLog(0, "campaign: video %s.SMK (flags %d) skipped\n", name.c_str(), flags);
+    // A missing or bad video is skipped and the campaign goes on.
+    if (!::playVideo(name + ".SMK", kFolderCampaign, flags, -1, -1))
+        xLog(0, "campaign: video %s.SMK (flags %d) not played\n", name.c_str(), flags);
 }
 
 void CampaignPort::playMusic(int situation) { ::playMusic(situation, -1, 0); }

@@ -26,6 +26,7 @@
 #include "game/screens/load_screen.h"
 #include "game/screens/text_viewers.h"
 #include "game/screens/tip_box.h"
+#include "game/screens/video.h"
 #include "game/screens/screen_cursor.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -195,10 +196,11 @@ void menuNotify(int32_t code) {
     if (code == xNOTIFY_UNCOVERED) redrawWhenOnTop(true);
 }
 
-// The intro video: nothing plays yet; the request is kept and logged.
+// The intro video, centred; a missing or bad file only skips it.
 void requestIntro() {
     ++gMenu.introRequests;
-    xLog(0, "main menu: the intro GRINTRO.SMK is asked for\n");
+    if (!playVideo(kIntroVideoName, kFolderVideo, kIntroVideoFlags, -1, -1))
+        xLog(0, "main menu: the intro %s is not played\n", kIntroVideoName);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 # run(<seed> <turns> <out> <err> <rc> ARGS...): one run, bounded in time.
 function(run seed turns out_var err_var rc_var)

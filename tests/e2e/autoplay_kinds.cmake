@@ -14,6 +14,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 # run(<seed> <turns> <kind> <pass> <trace> <out> <err> <rc> ARGS...)
 macro(run seed turns kind pass trace out_var err_var rc_var)

@@ -13,6 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 function(run out_var)
   set(ENV{THN3_PLATFORM} headless)

@@ -12,6 +12,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 function(run seed turns save out_var err_var rc_var)
   set(ENV{THN3_PLATFORM} headless)

@@ -15,6 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 # run(turns save summary trace out err rc): one run of GRANDVEL, seed 7.
 macro(run turns save summary trace out_var err_var rc_var)

@@ -10,7 +10,8 @@
 # page under its introduction and popup 50 are kept as
 # campaign_choice_W.bmp, campaign_page_W.bmp and campaign_heroes_W.bmp. The
 # save made on popup 50, loaded by the main menu's Load, goes on with the
-# campaign: the second chapter's text, then FRAY.
+# campaign: the second chapter's text, then FRAY. The video before LASTKEEP
+# and the one after its victory play on the way.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the screenshot folder.
 
@@ -24,7 +25,6 @@ set(RUN_QUIET ON)
 # centred; the line at 196, 65 in it).
 foreach(size "640 480 251 140" "800 600 331 200" "1024 768 443 284")
   fresh_game_folder()
-  file(WRITE ${WORK}/game/INTRO.INI "1")
   screen_size_for_run("${size}" lineX lineY)
   file(WRITE ${WORK}/campaign.txt
     "screen 1 20000\nwait 500\ncontrol 1\nscreen 146 10000\nwait 500\nclick ${lineX} ${lineY}\nwait 500\nchar 19\n"
@@ -42,6 +42,9 @@ foreach(size "640 480 251 140" "800 600 331 200" "1024 768 443 284")
   unset(ENV{THN3_LOG_LEVEL})
   if(NOT "${out}${err}" MATCHES "campaign: TRIAL starts scenario 0, LASTKEEP\n(.*\n)*the game is over\n(.*\n)*campaign: TRIAL starts scenario 1, FRAY\n")
     message(FATAL_ERROR "${width} wide: the campaign did not go from LASTKEEP to FRAY\n${out}${err}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "video: TRIALIN.SMK plays [^\n]*flags 181\\)\n(.*\n)*video: TRIALWON.SMK plays [^\n]*flags 149\\)\n")
+    message(FATAL_ERROR "${width} wide: the campaign's videos did not play\n${out}${err}")
   endif()
   keep_screenshots(${WORK}/game "the campaign at ${width} wide" campaign_choice_${width}.bmp
     campaign_page_${width}.bmp campaign_heroes_${width}.bmp)

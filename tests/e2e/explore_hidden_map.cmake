@@ -12,6 +12,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
+file(WRITE ${WORK}/INTRO.INI "1")
 
 # run(<turns> <preset> <out> <err> <rc>): QUADMERE, seed 1, kind 2, traced.
 macro(run turns preset out_var err_var rc_var)

@@ -1,9 +1,11 @@
-# fresh_game_folder(): ${WORK}/game a fresh copy of the kit's game folder,
-# the folder ${SHOTS} made when the test keeps screenshots, and the program
-# run headless with its dice seeded (7).
+# fresh_game_folder(): ${WORK}/game a fresh copy of the kit's game folder
+# whose INTRO.INI says the intro was seen (so scripted input is not spent on
+# it), the folder ${SHOTS} made when the test keeps screenshots, and the
+# program run headless with its dice seeded (7).
 macro(fresh_game_folder)
   file(REMOVE_RECURSE ${WORK})
   file(COPY ${GAME}/ DESTINATION ${WORK}/game)
+  file(WRITE ${WORK}/game/INTRO.INI "1")
   if(DEFINED SHOTS)
     file(MAKE_DIRECTORY ${SHOTS})
   endif()

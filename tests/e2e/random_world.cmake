@@ -21,6 +21,7 @@ file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/idle.txt "wait 500\n")
 foreach(run a b c)
   file(COPY ${GAME}/ DESTINATION ${WORK}/${run})
+  file(WRITE ${WORK}/${run}/INTRO.INI "1")
 endforeach()
 
 set(ENV{THN3_SCRIPT} ${WORK}/idle.txt)

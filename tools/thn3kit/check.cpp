@@ -5,10 +5,13 @@
 #include "engine/core/file.h"
 #include "engine/core/res_file.h"
 #include "engine/core/text_table.h"
+#include "engine/platform/video_decoder.h"
+#include "game/screens/video_header.h"
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/check_scenarios.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/key_file.h"
+#include "tools/thn3kit/media_kit.h"
 #include "tools/thn3kit/read_kit.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +29,35 @@ void checkMediaFiles(const ProgramKit& p, Diag& diag) {
         std::string name = m.text("file") + kExtension[kind];
         if (!xFileExists(name.c_str()))
             diag.error(m.at, "media " + std::to_string(m.id()) + ": file " + name + " is missing");
+    }
+}
+
+// Each of the kit's intro and campaign videos is read as the game reads it:
+// its header, then every frame decoded.
+void checkVideos(Diag& diag) {
+    for (const auto& m : kitmedia::kitMediaFiles()) {
+        std::string path = m.name;
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".SMK") != 0) continue;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        VideoInfo info;
+        if (readVideoHeader(path, info) != 1 || info.frames == 0) {
+            diag.error(Origin{path}, "not a video the game plays");
+            continue;
+        }
+        plat::VideoDecoder d;
+        std::string error;
+        if (!d.open(path, &error, "smk") || !d.isIndexed()) {
+            diag.error(Origin{path}, "does not decode: " + error);
+            continue;
+        }
+        std::vector<uint8_t> px;
+        uint8_t rgb[256][3];
+        uint32_t ms = 0, frames = 0;
+        while (d.nextIndexed(px, rgb, &ms)) ++frames;
+        if (frames != info.frames)
+            diag.error(Origin{path}, std::to_string(frames) + " of its " + std::to_string(info.frames) +
+                                         " frames decode");
     }
 }
 
@@ -68,6 +100,7 @@ bool checkKit(Diag& diag) {
     if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
     if (kit.haveKeyFile) validateKeyFile(kit.keyLines, kKeyFileName, diag);
     checkScenarios(diag);
+    checkVideos(diag);
     return diag.ok();
 }
 

@@ -43,6 +43,18 @@ const std::vector<Maker>& makers() {
              return encodeFlc(a.width, a.height, a.msPerFrame, a.rgb, a.frames);
          }},
         {{"VIDEO\\BANNER.AVI", "sliding colour bars with a tone, two seconds"}, nullptr},
+        {{"VIDEO\\GRINTRO.SMK", "the intro: a sun rising over hills, 320 x 200, three seconds"},
+         [] { return encodeSmk(kitVideo("GRINTRO", 320, 200, 30)); }},
+        {{"VIDEO\\lo_GRINTRO.SMK", "the intro at 160 x 100"},
+         [] { return encodeSmk(kitVideo("GRINTRO", 160, 100, 30)); }},
+        {{"CAMPAIGN\\TRIAL\\TRIALIN.SMK", "before the campaign's first scenario: a banner on a hill, two seconds"},
+         [] { return encodeSmk(kitVideo("TRIALIN", 320, 200, 20)); }},
+        {{"CAMPAIGN\\TRIAL\\lo_TRIALIN.SMK", "the same at 160 x 100"},
+         [] { return encodeSmk(kitVideo("TRIALIN", 160, 100, 20)); }},
+        {{"CAMPAIGN\\TRIAL\\TRIALWON.SMK", "after the first scenario is won, two seconds"},
+         [] { return encodeSmk(kitVideo("TRIALWON", 320, 200, 20)); }},
+        {{"CAMPAIGN\\TRIAL\\lo_TRIALWON.SMK", "the same at 160 x 100"},
+         [] { return encodeSmk(kitVideo("TRIALWON", 160, 100, 20)); }},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 // a small standard-MIDI-file writer, an FLC animation from our FLC encoder
 // and a short AVI made with FFmpeg's libraries.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,25 @@ struct Animation {
     std::vector<std::vector<uint8_t>> frames;
 };
 Animation emblemAnimation();
+
+// Our intro and campaign video files: frames of width x height palette
+// indices (both multiples of 4) with each frame's colours as 6-bit levels
+// (a frame past the last palette keeps it), and an 8-bit unsigned mono
+// sound track (none when empty). Empty when the movie is not one we write.
+struct SmkMovie {
+    int width = 0, height = 0;
+    uint32_t msPerFrame = 100;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<std::array<uint8_t, 768>> palettes;
+    int soundRate = 0;
+    std::vector<uint8_t> sound;
+};
+std::vector<uint8_t> encodeSmk(const SmkMovie& movie);
+// The kit's video `title` at a size: a sun rising over hills as the colours
+// come up; the campaign's (any title but GRINTRO) in cooler colours with a
+// banner waving (gold when the title ends in WON). Ten frames a second, with
+// a soft chord.
+SmkMovie kitVideo(const std::string& title, int width, int height, int frames);
 
 // The kit's video: colour bars that slide, in colours the engine's video
 // colours show exactly, with a short tone.
