@@ -158,6 +158,14 @@ void buildRandomRoads(int hub, const RandomClassTable& classTable) {
     if (g.nCity < 2 || hub < 0 || hub >= g.nCity) return;
     for (int i = 0; i < g.nCity; ++i) g.City[i].owner = 0;
     rebuildMapOwnership();
+    // Armies left in g by a game played before are no part of the world:
+    // machines with other pasts must search the same map.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            MapCell* c = mapCellAt(x, y);
+            c->setOccupied(false);
+            c->setOwner(findCityAt(x, y) >= 0 ? 0 : 8);
+        }
     clearPathRecords();
 
     // 2. Every city that cannot reach the hub gets a road to an earlier one.
@@ -186,7 +194,7 @@ void buildRandomRoads(int hub, const RandomClassTable& classTable) {
         if (isPlaceSquare(x, y) || isWater(classTable, x, y)) return false;
         MapCell* c = mapCellAt(x, y);
         c->setFeature(kFeatureRoad);
-        c->data = uint16_t(c->data & kBridgeBit);
+        c->data = uint16_t(c->data & ~(kPieceBits & ~kBridgeBit));
         return true;
     };
     for (int y = 0; y + 1 < h; ++y)
