@@ -177,11 +177,13 @@ void writeNorthernRealm(const std::string& folder, int realmAll, int realmCap, i
     if (!readSideRecord(folder, S, r)) return;
     const std::vector<std::string> names = sideRegularNames(r);
     if (names.empty()) return;
+    // The start count is outside input: a stack holds at most eight.
+    const int count = std::clamp<int>(r.setup206, 0, 8);
     std::vector<ArmyIniRecord> list2;
     for (int c : realm)
         for (int i = 1; i < 4; ++i) {
             const int pick = std::clamp(roll(1, int(names.size()), -1), 0, int(names.size()) - 1);
-            list2.push_back(army(g.City[c].x + i % 2, g.City[c].y + i / 2, r.setup206, S, names[size_t(pick)]));
+            list2.push_back(army(g.City[c].x + i % 2, g.City[c].y + i / 2, count, S, names[size_t(pick)]));
         }
     saveArmies(folder, list2);
 }

@@ -61,10 +61,13 @@ void removeRoad(int x, int y) {
 
 bool isWater(const RandomClassTable& classTable, int x, int y) { return squareClass(classTable, x, y) == 1; }
 
-bool layPathFound(int from, const RandomClassTable& classTable) {
+// The directions of side 0's path just found (switching pass-all off
+// resets the records, so the path is taken before).
+bool takePath(uint8_t (&dir)[kPathCodes]) {
     const PathRecord* p = getPathRecord(0);
     if (!p) return false;
-    drawRoad(g.City[from].x, g.City[from].y, p->dir, classTable);
+    std::copy(std::begin(p->dir), std::end(p->dir), dir);
+    dir[kPathCodes - 1] = kNoDirection;
     return true;
 }
 
@@ -175,9 +178,12 @@ void buildRandomRoads(int hub, const RandomClassTable& classTable) {
         int other = roll(1, i, -1);
         if (other < 0) other = hub;
         setPathPassAll(true);
-        const bool found = searchBetween(i, other);
+        uint8_t dir[kPathCodes];
+        const bool found = searchBetween(i, other) && takePath(dir);
         setPathPassAll(false);
-        if (found && layPathFound(i, classTable)) ++laid;
+        if (!found) continue;
+        drawRoad(g.City[i].x, g.City[i].y, dir, classTable);
+        ++laid;
     }
     progress(83);
 
@@ -186,7 +192,8 @@ void buildRandomRoads(int hub, const RandomClassTable& classTable) {
         const int l = roll(1, g.nCity, -1), m = roll(1, g.nCity, -1);
         if (l == m || l < 0 || m < 0) continue;
         clearPathRecords();
-        if (searchBetween(l, m)) layPathFound(l, classTable);
+        uint8_t dir[kPathCodes];
+        if (searchBetween(l, m) && takePath(dir)) drawRoad(g.City[l].x, g.City[l].y, dir, classTable);
     }
 
     // 5. Diagonal steps get a square beside them.

@@ -88,14 +88,15 @@ protected:
         for (size_t i = 0; i < abilities.size() && i < 10; ++i) h.ability[i] = abilities[i];
         ASSERT_TRUE(writeHeroSet(("hs" + std::to_string(s)).c_str(), h));
     }
-    // n cities in rows of six, 8 squares apart, from (6, 6).
-    static void layCities(int n) {
+    // n cities in rows of six, 12 squares apart, the rows `rowStep` apart,
+    // from (6, 6).
+    static void layCities(int n, int rowStep = 8) {
         g.nCity = int16_t(n);
         for (int i = 0; i < n; ++i) {
             CityRecord& c = g.City[i];
             c = CityRecord{};
             c.x = int16_t(6 + 12 * (i % 6));
-            c.y = int16_t(6 + 8 * (i / 6));
+            c.y = int16_t(6 + rowStep * (i / 6));
             rec::setName(c.name, ("C" + std::to_string(i)).c_str());
             c.status = 1;
             c.owner = 8;
@@ -154,9 +155,10 @@ TEST_F(RandomKinds, UtopiaStandsAtTheCentreGuardedByTheDeadAndNoSideHoldsIt) {
     for (int i = 0; i < g.nCity; ++i)
         if (rec::nameOf(g.City[i].name) == "Utopia") utopia = i;
     ASSERT_GE(utopia, 0);
-    // (30, 22) and (42, 22) lie 28 from the centre (40, 50): the first wins.
-    EXPECT_EQ(utopia, 14);
-    EXPECT_EQ(g.City[utopia].x, 30);
+    // (18, 22), (30, 22) and (42, 22) lie 28 from the centre (40, 50): the
+    // first wins.
+    EXPECT_EQ(utopia, 13);
+    EXPECT_EQ(g.City[utopia].x, 18);
     EXPECT_EQ(g.City[utopia].income, 100);
     EXPECT_EQ(g.City[utopia].status, 3);
     for (int s = 0; s < kSides; ++s) {
@@ -222,7 +224,7 @@ TEST_F(RandomKinds, TheNorthernRealmsHoldTheirShareOfCities) {
 
 TEST_F(RandomKinds, TwoAlliancesFaceEachOtherAcrossTheMap) {
     writeSides();
-    layCities(24);
+    layCities(24, 28);  // rows at y 6, 34, 62 and 90
     setSlots(5, {0, 2, 4, 6});
     writeKindAlliances(kFolder);
     const std::vector<DiplomIniRecord> relations = readTable<DiplomIniRecord>("DIPLOM.INI");
@@ -232,9 +234,7 @@ TEST_F(RandomKinds, TwoAlliancesFaceEachOtherAcrossTheMap) {
     EXPECT_EQ(counts[0], 12);
     for (const DiplomIniRecord& d : relations) EXPECT_EQ(d.value == 3, d.sideA % 2 != d.sideB % 2);
     // The slots' sides hold the north, the others the south.
-    int north = 0, south = 0;
-    for (int s = 0; s < kSides; ++s) (s % 2 ? south : north) += g.City[g.Side[s].capital].y;
-    EXPECT_LT(north, south);
+    for (int s = 0; s < kSides; ++s) EXPECT_EQ(g.City[g.Side[s].capital].y < 50, s % 2 == 0) << s;
     EXPECT_EQ(readTable<ArmyIniRecord>("ARMY.INI").size(), 16u);
 
     // Too few cities for the eight positions: nothing of the kind's own.

@@ -5,6 +5,8 @@
 // folder. Every kind hands out its capitals and writes its files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "game/rules/path.h"
 #include "game/rules/placement_files.h"
 #include "game/rules/scenario_loader.h"
+#include "game/state/pictures.h"
 #include "game/state/random_world_settings.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/scenario_load_fixture.h"
@@ -141,8 +144,26 @@ protected:
         clearPathRecords();
         for (int i = 1; i < g.nCity; ++i) {
             if (g.City[i].status == 0) continue;
-            EXPECT_TRUE(findPath(0, g.City[0].x, g.City[0].y, g.City[i].x, g.City[i].y, 0, 0))
-                << "city " << i << " at " << g.City[i].x << "," << g.City[i].y;
+            const bool ok = findPath(0, g.City[0].x, g.City[0].y, g.City[i].x, g.City[i].y, 0, 0);
+            EXPECT_TRUE(ok) << "city " << i << " at " << g.City[i].x << "," << g.City[i].y;
+            if (!ok && std::getenv("DUMPMAP")) {
+                for (int y = 0; y < gMapHeader.height; ++y) {
+                    for (int x = 0; x < gMapHeader.width; ++x) {
+                        const MapCell& c = *mapCellAt(x, y);
+                        char ch = "._?^M,"[std::min(c.terrain(), 5)];
+                        if (c.terrain() == 1) ch = '~';
+                        if (c.feature() == kFeatureRoad) ch = '=';
+                        if (c.feature() == kFeatureCity) ch = 'C';
+                        if (c.siteMark()) ch = 'S';
+                        if (c.feature() == kFeatureSite) ch = 's';
+                        if (x >= g.City[i].x && x <= g.City[i].x + 1 && y >= g.City[i].y && y <= g.City[i].y + 1) ch = 'X';
+                        if (x >= g.City[0].x && x <= g.City[0].x + 1 && y >= g.City[0].y && y <= g.City[0].y + 1) ch = '0';
+                        std::putchar(ch);
+                    }
+                    std::putchar('\n');
+                }
+                std::exit(1);
+            }
         }
     }
 
@@ -153,6 +174,7 @@ protected:
         kit::Diag diag;
         kit::checkRandomScenario("Gen", diag);
         EXPECT_TRUE(diag.errors().empty()) << diag.text();
+        setPictureService(pictures_.get());  // the check puts its own in place
         prepareRandom();
         resetForNewGame();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
@@ -164,13 +186,20 @@ protected:
 TEST_F(RandomWorldLoad, PlainWorldsOfEverySizeAndLayoutLoad) {
     for (int size = 0; size < kRandomSizes; ++size) {
         const RandomSizeRanges& r = randomSizeRanges(size);
+        long squares = 0, water = 0, cities = 0, wanted = 0;
         for (int layout = r.layout.low; layout <= r.layout.high; ++layout)
             for (int seed = 1; seed <= 20; ++seed) {
                 SCOPED_TRACE("size " + std::to_string(size) + " layout " + std::to_string(layout) + " seed " +
                              std::to_string(seed));
                 generateAndLoad(settings(size, seed, layout));
                 if (HasFatalFailure()) return;
+                for (int y = 0; y < gMapHeader.height; ++y)
+                    for (int x = 0; x < gMapHeader.width; ++x) ++squares, water += classAt(x, y) == 1;
+                cities += g.nCity;
+                wanted += r.cities.high;
             }
+        // The figures docs/random-worlds.md gives.
+        std::printf("size %d: water %ld%%, cities placed %ld of %ld\n", size, water * 100 / squares, cities, wanted);
     }
 }
 

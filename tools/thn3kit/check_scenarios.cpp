@@ -145,6 +145,8 @@ public:
         if (!setScenarioName(folder_.c_str())) return error("the listed name is no plain folder name");
         if (!random_ && !isStandardScenario(folder_.c_str())) error("is not found in the standard list");
         std::string name = readScenarioName();
+        if (ScenarioSummary summary; random_ && readScenarioSummary(folder_.c_str(), true, summary))
+            name = summary.name;
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
         rec::RecordReader header;
         ScenarioHeader h;

@@ -7,6 +7,7 @@
 #include "engine/platform/files.h"
 #include "game/map/terrain_colours.h"
 #include "game/state/data_dir.h"
+#include "game/state/effect.h"
 #include "game/state/item_files.h"
 #include "game/state/misc_file.h"
 #include "game/state/record_io.h"
@@ -101,15 +102,21 @@ void itemFiles(const TypeSet& types, Diag& diag) {
     }
 }
 
-// MISC.DAT twice: the water sites are kind 0, the harbour.
+// MISC.DAT twice. The water sites are kind 0, the landings: the first kind
+// whose type marks its square, where a walker boards and lands (the game's
+// link sites between shores are of that kind too).
 void miscFiles(const TypeSet& types, Diag& diag) {
     MiscFileRecord m{};
     rec::setName(m.goldPrefix, types.goldPrefix.c_str());
     rec::setName(m.goldSuffix, types.goldSuffix.c_str());
     for (int i = 0; i < kRuinKinds; ++i) rec::copyName(m.ruinKind[i], types.ruins[size_t(i)].name);
-    int harbour = 0;
-    for (int i = 0; i < kSiteKinds; ++i)
-        if (rec::nameOf(types.sites[size_t(i)].name) == "HARBOR") harbour = i;
+    int harbour = -1;
+    for (int i = 0; i < kSiteKinds && harbour < 0; ++i)
+        if (types.sites[size_t(i)].effect.opcode == kEffectSiteMark) harbour = i;
+    if (harbour < 0) {
+        diag.error(Origin{"RANDOM/GRASS/MISC.DAT"}, "no site kind marks its square: the water sites need one");
+        return;
+    }
     for (int i = 0, k = 1; i < kSiteKinds; ++i) {
         const int slot = i == harbour ? 0 : k++;
         rec::copyName(m.siteKind[slot], types.sites[size_t(i)].name);
