@@ -409,7 +409,10 @@ TEST_F(Samples, TheRandomSetNamesOnlyTypesItHas) {
         int named = 0;
         for (const auto* group : {&list.always, &list.chance})
             for (const auto& n : *group)
-                if (n[0]) ++named, EXPECT_TRUE(hasFile(rec::nameOf(n) + ".ITM", kFolderItems)) << file;
+                if (n[0]) {
+                    ++named;
+                    EXPECT_TRUE(hasFile(rec::nameOf(n) + ".ITM", kFolderItems)) << file;
+                }
         EXPECT_GT(named, 0) << file;
     }
     for (const char* file : {"MISC.DAT", "MISC2.DAT"}) {
