@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "game/state/city_files.h"
@@ -84,6 +85,7 @@ void buildAreaFile(const std::string& folder, const AreaClassTable& classTable) 
         for (int k = 1; k < 4; ++k)
             if (MapCell* s = mapCellAt(c.x + k % 2, c.y + k / 2)) s->setArea(corner->area());
     }
+    xLog(1, "AREA.DAT rebuild: %d areas for %d cities\n", int(areas.size()) - 1, cities);
     rec::RecordWriter w;
     layAreaFile(w, areas);
     if (folder.empty())

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/dice.h"
@@ -172,28 +173,29 @@ protected:
     long reachedCities = 0, standingCities = 0;
 };
 
-// One size a test, so that each stays within its time.
-class RandomWorldSize : public RandomWorldLoad, public ::testing::WithParamInterface<int> {};
+// One size and layout a test, so that each stays within its time.
+class RandomWorldSize : public RandomWorldLoad, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-TEST_P(RandomWorldSize, PlainWorldsOfEveryLayoutLoad) {
-    const int size = GetParam();
+TEST_P(RandomWorldSize, PlainWorldsLoad) {
+    const auto [size, layout] = GetParam();
     const RandomSizeRanges& r = randomSizeRanges(size);
+    if (layout > r.layout.high) GTEST_SKIP() << "the size has no layout " << layout;
     long squares = 0, water = 0, cities = 0, wanted = 0;
-    for (int layout = r.layout.low; layout <= r.layout.high; ++layout)
-        for (int seed = 1; seed <= 20; ++seed) {
-            SCOPED_TRACE("layout " + std::to_string(layout) + " seed " + std::to_string(seed));
-            generateAndLoad(settings(size, seed, layout));
-            if (HasFatalFailure()) return;
-            for (int y = 0; y < gMapHeader.height; ++y)
-                for (int x = 0; x < gMapHeader.width; ++x) ++squares, water += classAt(x, y) == 1;
-            cities += g.nCity;
-            wanted += r.cities.high;
-        }
+    for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        generateAndLoad(settings(size, seed, layout));
+        if (HasFatalFailure()) return;
+        for (int y = 0; y < gMapHeader.height; ++y)
+            for (int x = 0; x < gMapHeader.width; ++x) ++squares, water += classAt(x, y) == 1;
+        cities += g.nCity;
+        wanted += r.cities.high;
+    }
     // The figures docs/random-worlds.md gives.
-    std::printf("size %d: water %ld%%, cities placed %ld of %ld, reached by land %ld of %ld\n", size,
-                water * 100 / squares, cities, wanted, reachedCities, standingCities);
+    std::printf("size %d layout %d: water %ld%%, cities placed %ld of %ld, reached by land %ld of %ld\n", size,
+                layout, water * 100 / squares, cities, wanted, reachedCities, standingCities);
 }
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomWorldSize, ::testing::Range(0, kRandomSizes));
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomWorldSize,
+                         ::testing::Combine(::testing::Range(0, kRandomSizes), ::testing::Range(0, 5)));
 
 class RandomWorldKind : public RandomWorldLoad, public ::testing::WithParamInterface<int> {};
 
