@@ -179,7 +179,6 @@ class RandomWorldSize : public RandomWorldLoad, public ::testing::WithParamInter
 TEST_P(RandomWorldSize, PlainWorldsLoad) {
     const auto [size, layout] = GetParam();
     const RandomSizeRanges& r = randomSizeRanges(size);
-    if (layout > r.layout.high) GTEST_SKIP() << "the size has no layout " << layout;
     long squares = 0, water = 0, cities = 0, wanted = 0;
     for (int seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -194,8 +193,15 @@ TEST_P(RandomWorldSize, PlainWorldsLoad) {
     std::printf("size %d layout %d: water %ld%%, cities placed %ld of %ld, reached by land %ld of %ld\n", size,
                 layout, water * 100 / squares, cities, wanted, reachedCities, standingCities);
 }
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomWorldSize,
-                         ::testing::Combine(::testing::Range(0, kRandomSizes), ::testing::Range(0, 5)));
+// Every size with every layout of its range.
+std::vector<std::tuple<int, int>> sizesAndLayouts() {
+    std::vector<std::tuple<int, int>> all;
+    for (int size = 0; size < kRandomSizes; ++size)
+        for (int layout = kRandomSizeRanges[size].layout.low; layout <= kRandomSizeRanges[size].layout.high; ++layout)
+            all.emplace_back(size, layout);
+    return all;
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomWorldSize, ::testing::ValuesIn(sizesAndLayouts()));
 
 class RandomWorldKind : public RandomWorldLoad, public ::testing::WithParamInterface<int> {};
 
