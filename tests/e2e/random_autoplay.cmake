@@ -1,10 +1,14 @@
 # The play harness on generated worlds: thn3 -a -rm -rsS -rdD -ri1 with every
-# side on the computer, for each size S of -DSIZES and seed D of -DSEEDS,
-# ends within 500 turns with one winner (0-7) and the harness's line naming
-# the world; the first world played again gives the very same line.
+# side on the computer, for each size S of -DSIZES and seed D of -DSEEDS
+# (comma-separated), ends within 500 turns, with one winner (0-7) or the
+# realms left all at peace (-1, the game's shared end), and the harness's
+# line naming the world; the first world played again gives the very same
+# line.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+string(REPLACE "," ";" SIZES "${SIZES}")
+string(REPLACE "," ";" SEEDS "${SEEDS}")
 
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
@@ -22,8 +26,8 @@ function(play size seed out_var)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "size ${size} seed ${seed}: status ${rc}, '${err}'")
   endif()
-  if(NOT out MATCHES "^autoplay: scenario=NewWorld turns=([0-9]+) winner=([0-7]) checksum=[0-9A-F]+$")
-    message(FATAL_ERROR "size ${size} seed ${seed}: no winner within 500 turns: '${out}'")
+  if(NOT out MATCHES "^autoplay: scenario=NewWorld turns=([0-9]+) winner=(-1|[0-7]) checksum=[0-9A-F]+$")
+    message(FATAL_ERROR "size ${size} seed ${seed}: no end within 500 turns: '${out}'")
   endif()
   if(NOT CMAKE_MATCH_1 LESS 500)
     message(FATAL_ERROR "size ${size} seed ${seed}: the game took ${CMAKE_MATCH_1} turns")
