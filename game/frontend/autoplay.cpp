@@ -94,7 +94,9 @@ bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= 
 void finishGame() {
     const int turns = autoplayTurnsPlayed();
     summariseAutoplayTurn(turns);
-    end(kAutoplayDone, autoplayLine(gCommandLine.scenario, turns, autoplayWinner(), computeStateDigest()), "");
+    // A generated world is named by its settings, not on the command line.
+    const char* name = gCommandLine.scenarioGiven ? gCommandLine.scenario : scenarioName();
+    end(kAutoplayDone, autoplayLine(name, turns, autoplayWinner(), computeStateDigest()), "");
 }
 
 // The game's end is on the screen: the game-over dialog, the notice that no
@@ -412,8 +414,9 @@ void autoplayTick() {
     if (h.started) answerOpenBox();
     if (h.started && !h.email.empty()) playEmailGame();
     // (The menu forgets the automatic start once a game has been entered.)
-    if (!h.started && (!gCommandLine.autoStart || !gCommandLine.scenarioGiven)) {
-        end(kAutoplayNoStart, "", "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\"; no scenario was named");
+    if (!h.started && (!gCommandLine.autoStart || (!gCommandLine.scenarioGiven && !gCommandLine.autoRandomWorld))) {
+        end(kAutoplayNoStart, "",
+            "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\" or the world of thn3 -a -rm; none was named");
         return;
     }
     // The side whose turn it is (its start may wait at the turn banner).

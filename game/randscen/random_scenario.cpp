@@ -10,6 +10,7 @@
 #include "engine/core/text_table.h"
 #include "engine/gfx/graphics.h"
 #include "game/randscen/placement.h"
+#include "game/state/area_file.h"
 #include "game/rules/message_senders.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"

@@ -1,7 +1,95 @@
 #include "game/state/area_file.h"
 
-#include "engine/core/debug_log.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
-void buildAreaFile(int a, int b, int c, int d) {
-    xLog(1, "AREA.DAT rebuild (%d, %d, %d, %d) asked for; the scenario's own file is kept\n", a, b, c, d);
+#include "engine/core/debug_log.h"
+#include "engine/core/dice.h"
+#include "engine/core/text_table.h"
+#include "game/state/city_files.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+
+namespace {
+
+constexpr int kWildernessText = 10;
+constexpr int kSpreading = 255;
+
+int classOf(const AreaClassTable& classTable, const MapCell& c) {
+    return c.terrain() < 22 ? classTable[c.terrain()] : 0;
+}
+
+}  // namespace
+
+void fillArea(int x, int y, int area, int radius, const AreaClassTable& classTable) {
+    MapCell* start = mapCellAt(x, y);
+    if (!start) return;
+    start->setArea(kSpreading);
+    const int w = gMapHeader.width, h = gMapHeader.height;
+    static constexpr int kStep[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (bool marked = true; marked;) {
+        marked = false;
+        for (int sy = 0; sy < h; ++sy)
+            for (int sx = 0; sx < w; ++sx) {
+                if (mapCellAt(sx, sy)->area() != kSpreading) continue;
+                if (std::max(std::abs(sx - x), std::abs(sy - y)) >= radius) continue;
+                for (const auto& d : kStep) {
+                    MapCell* n = mapCellAt(sx + d[0], sy + d[1]);
+                    if (!n || n->area() != 0) continue;
+                    const int cls = classOf(classTable, *n);
+                    if (cls != 2 && cls != 3) continue;
+                    n->setArea(kSpreading);
+                    marked = true;
+                }
+            }
+    }
+    for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx)
+            if (MapCell* c = mapCellAt(sx, sy); c->area() == kSpreading) c->setArea(area);
+}
+
+void buildAreaFile(const std::string& folder, const AreaClassTable& classTable) {
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) mapCellAt(x, y)->setArea(0);
+    std::vector<AreaRecord> areas(1);
+    const char* wild = xTextTable.xGetText(kWildernessText, 0);
+    rec::setName(areas[0].name, wild ? wild : "");
+    const int cities = std::clamp<int>(g.nCity, 0, kCities);
+    for (int i = 0; i < cities; ++i) {
+        const CityRecord& c = g.City[i];
+        MapCell* corner = mapCellAt(c.x, c.y);
+        if (!corner) continue;
+        int area = corner->area(), radius;
+        // The area byte holds 254 areas besides the wilderness and the mark.
+        if (area != 0 || areas.size() >= size_t(kSpreading)) {
+            radius = int16_t(xRollDice(2, 3, 1));
+            if (area == 0) area = int(areas.size()) - 1;
+        } else {
+            area = int(areas.size());
+            AreaRecord r{};
+            rec::copyName(r.name, c.name);
+            r.value = int16_t(i);
+            areas.push_back(r);
+            radius = i % 10 + 4;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (MapCell* s = mapCellAt(c.x + k % 2, c.y + k / 2)) s->setArea(area);
+        fillArea(c.x, c.y, area, radius, classTable);
+    }
+    for (int i = 0; i < cities; ++i) {
+        const CityRecord& c = g.City[i];
+        const MapCell* corner = mapCellAt(c.x, c.y);
+        if (!corner) continue;
+        for (int k = 1; k < 4; ++k)
+            if (MapCell* s = mapCellAt(c.x + k % 2, c.y + k / 2)) s->setArea(corner->area());
+    }
+    xLog(1, "AREA.DAT rebuild: %d areas for %d cities\n", int(areas.size()) - 1, cities);
+    rec::RecordWriter w;
+    layAreaFile(w, areas);
+    if (folder.empty())
+        w.save("AREA.DAT", kFolderScenario);
+    else
+        w.save((folder + "\\AREA.DAT").c_str(), kFolderCurrent);
 }

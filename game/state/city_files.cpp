@@ -148,8 +148,11 @@ int readCityFile(int force) {
             if (const MapCell* c = mapCellAt(x, y); c && c->area() == 0) ++noArea;
     long share = squares > 0 ? noArea * 100 / squares : 0;
     rec::RecordReader area;
-    if (!area.openIfPresent("AREA.DAT", kFolderScenario) || (!g.randomScenario && share > 33))
-        buildAreaFile(3, 1, 3, 3);
+    if (!area.openIfPresent("AREA.DAT", kFolderScenario) || (!g.randomScenario && share > 33)) {
+        // Types 0, 2 and 3 are open land, 1 water, the rest impassable.
+        static constexpr AreaClassTable kReaderClasses = {3, 1, 3, 3};
+        buildAreaFile("", kReaderClasses);
+    }
     return 1;
 }
 

@@ -398,6 +398,8 @@ TEST_F(CityFilesTest, AreaFileIsAskedForWhenMissingOrTooSparseInAHandMadeScenari
 
 TEST_F(CityFilesTest, RandomScenarioDrawsProductionFromTheSidesTypes) {
     g.randomScenario = 1;
+    // The world's own areas: the reader builds none (which would draw dice).
+    testenv::writeFile("RANDSCEN/Isles/AREA.DAT", std::string(34, '\0'));
     rec::setName(g.armySetName[0], "Set");
     rec::setName(g.armySetName[1], "Set");
     writeSixCities();

@@ -149,7 +149,7 @@ TEST_F(RandomScenario, TheSameSettingsWriteTheSameFolderWhateverCameBefore) {
     g.nCity = 7;
     ASSERT_TRUE(generateRandomScenario(s, 0, "GRASS"));
     EXPECT_EQ(folderFiles("RANDSCEN/Twin"), first);
-    EXPECT_EQ(g.nCity, 0);
+    EXPECT_GT(g.nCity, 0);
 
     s.seed = 1235;
     ASSERT_TRUE(generateRandomScenario(s, 0, "GRASS"));
@@ -192,8 +192,10 @@ TEST_F(RandomScenario, AnOldWorldOfTheNameLosesOnlyItsIniFiles) {
     for (const char* f : {"DIPLOM.INI", "HERO.INI", "ARMY.INI", "ITEM.INI", "CITY.INI", "NOTES.TXT"})
         testenv::writeFile(std::string("RANDSCEN/Isle/") + f, "old");
     ASSERT_TRUE(generateRandomScenario(settings("Isle", 1, 5), 0, "GRASS"));
-    for (const char* f : {"DIPLOM.INI", "HERO.INI", "ARMY.INI", "ITEM.INI", "CITY.INI"})
+    for (const char* f : {"DIPLOM.INI", "HERO.INI", "ARMY.INI", "ITEM.INI"})
         EXPECT_FALSE(fs::exists(std::string("RANDSCEN/Isle/") + f)) << f;
+    // The city writer writes CITY.INI anew.
+    EXPECT_NE(testenv::readFile("RANDSCEN/Isle/CITY.INI"), "old");
     EXPECT_EQ(testenv::readFile("RANDSCEN/Isle/NOTES.TXT"), "old");
 }
 

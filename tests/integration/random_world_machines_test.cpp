@@ -8,15 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/text_table.h"
 #include "game/frontend/random_world.h"
+#include "game/rules/scenario_loader.h"
+#include "game/rules/state_digest.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/state/map_file.h"
+#include "game/state/pictures.h"
 #include "game/state/program_state.h"
 #include "game/state/random_world_settings.h"
 #include "tests/game/world_fixture.h"
 #include "tests/integration/game_machines.h"
+#include "tests/integration/scenario_load_fixture.h"
 
 namespace {
 
@@ -111,6 +116,65 @@ TEST_F(RandomWorldMachines, GenerationDrawsTheSameMapAndDiceOnEveryMachine) {
         EXPECT_EQ(gMapHeader.width, 60);
         EXPECT_EQ(gMapHeader.height, 75);
     });
+}
+
+// The kit's game folder, built once per test program.
+struct KitGame : loadtest::SampleLoad {
+    using SampleLoad::kitDir;
+};
+
+TEST_F(RandomWorldMachines, AKindEightWorldFromTheKitsSetLoadsAlikeOnEveryMachine) {
+    namespace fs = std::filesystem;
+    const std::string& kit = KitGame::kitDir();
+    ASSERT_FALSE(kit.empty());
+    for (const auto& e : fs::directory_iterator(kit)) {
+        const fs::path name = e.path().filename();
+        if (name == "SCENARIO" || name == "DATA") continue;
+        fs::remove_all(name);
+        fs::create_directory_symlink(e.path(), name);
+    }
+    registerGamePaths();
+    ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+    NoPictures none;
+    setPictureService(&none);
+    on(0, [] {
+        sendOpenRandomWorld();
+        sendSetRandomWorldName("Trio");
+        sendSetRandomWorldSize(1);
+        sendSetRandomWorldCities(20);
+        sendSetRandomWorldKind(8);
+        sendSetRandomWorldSeed(2024);
+    });
+    for (int k = 0; k < kMachines; ++k)
+        net->runAs(k, [k] {
+            for (int i = 0; i <= k; ++i) xRollDice(1, 6, 0);
+            std::memset(gMapCells, 0x22 * (k + 1), sizeof gMapCells);
+        });
+    on(0, [] { sendGenerateRandomWorld(); });
+    const auto capitals = net->onEach<std::string>([] {
+        std::string bytes;
+        for (int s = 0; s < kSides; ++s) bytes += std::to_string(g.Side[s].capital) + " ";
+        return bytes + std::to_string(g.nCity);
+    });
+    EXPECT_EQ(capitals[1], capitals[0]);
+    EXPECT_EQ(capitals[2], capitals[0]);
+    // Each machine loads the world it wrote.
+    const auto digests = net->onEach<uint64_t>([] {
+        clearGameRecord();
+        gMapHeader = MapHeader{};
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        gTerrainTable = TerrainTable{};
+        g.randomScenario = 1;
+        if (!setScenarioName("Trio") || !readScenarioSides()) return uint64_t(0);
+        xSetSeed(99);
+        resetForNewGame();
+        return loadScenarioCore() == kLoadedOk ? computeStateDigest() : uint64_t(0);
+    });
+    EXPECT_NE(digests[0], 0u);
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+    setPictureService(nullptr);
+    xTextTable.xFree();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "engine/core/dice.h"
+#include "engine/core/file.h"
+#include "engine/core/text_table.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -23,6 +25,7 @@
 #include "game/rules/placement_files.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
+#include "game/state/rule_lists.h"
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
 #include "tests/tools/kit_fixture.h"
@@ -363,6 +366,85 @@ TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
         setUpItems();
         EXPECT_EQ(g.nItem, i.count);
     }
+}
+
+// The random set: every sides file names only army types and hero sets that
+// have their files, and its neutral side the skeletons kind 1 places; every
+// item list names item files; site kind 0 marks its square; the ruins' words
+// and the name lists are there.
+TEST_F(Samples, TheRandomSetNamesOnlyTypesItHas) {
+    auto hasFile = [](const std::string& name, int kind) {
+        rec::RecordReader f;
+        return !name.empty() && f.openIfPresent(name.c_str(), kind);
+    };
+    for (int v = 0; v < 8; ++v) {
+        const std::string file = v == 0 ? "SIDES.DAT" : "SIDES" + std::to_string(v) + ".DAT";
+        SCOPED_TRACE(file);
+        rec::RecordReader f;
+        ASSERT_TRUE(f.open(("RANDOM\\GRASS\\" + file).c_str(), kFolderCurrent));
+        for (int side = 0; side < kSidesWithNeutral; ++side) {
+            SidesFileRecord r;
+            ASSERT_TRUE(f.record(r));
+            EXPECT_EQ(r.present, 1);
+            const SideArmySet& set = r.armySet;
+            std::vector<std::string> names;
+            for (const auto& n : set.regular) names.push_back(rec::nameOf(n));
+            for (const auto& n : set.group4) names.push_back(rec::nameOf(n));
+            for (const auto& n : set.group3) names.push_back(rec::nameOf(n));
+            names.push_back(rec::nameOf(set.special));
+            for (const std::string& n : names)
+                if (!n.empty()) EXPECT_TRUE(hasFile(n + ".ARM", kFolderArmy)) << side << " " << n;
+            EXPECT_FALSE(names[0].empty()) << side;
+            if (side == kNeutralSide) {
+                EXPECT_EQ(std::count(names.begin(), names.end(), "skeleton"), 1);
+                continue;
+            }
+            for (const auto& h : set.heroType) EXPECT_TRUE(hasFile(rec::nameOf(h) + ".HER", kFolderHero)) << side;
+        }
+    }
+    for (const char* file : {"ITEM.DAT", "ITEM0.DAT", "ITEM1.DAT", "ITEM2.DAT"}) {
+        rec::RecordReader f;
+        ItemListFile list;
+        ASSERT_TRUE(f.open((std::string("RANDOM\\GRASS\\") + file).c_str(), kFolderCurrent) && f.header(list));
+        int named = 0;
+        for (const auto* group : {&list.always, &list.chance})
+            for (const auto& n : *group)
+                if (n[0]) {
+                    ++named;
+                    EXPECT_TRUE(hasFile(rec::nameOf(n) + ".ITM", kFolderItems)) << file;
+                }
+        EXPECT_GT(named, 0) << file;
+    }
+    for (const char* file : {"MISC.DAT", "MISC2.DAT"}) {
+        rec::RecordReader f;
+        MiscFileRecord m;
+        ASSERT_TRUE(f.open((std::string("RANDOM\\GRASS\\") + file).c_str(), kFolderCurrent) && f.header(m));
+        // The landings on the water mark their squares, so walkers board there.
+        rec::RecordReader type;
+        SiteType t;
+        ASSERT_TRUE(type.open((rec::nameOf(m.siteKind[0]) + ".SIT").c_str(), kFolderSites) && type.header(t));
+        EXPECT_EQ(t.effect.opcode, kEffectSiteMark);
+    }
+    for (const char* file : {"CITYNAME.TXT", "RUINNAME.TXT", "HeroNmM.Dat", "HeroNmF.Dat"}) {
+        std::string name;
+        EXPECT_TRUE(composeRuleName((std::string("RANDOM\\GRASS\\") + file).c_str(), kFolderCurrent, name)) << file;
+        EXPECT_FALSE(name.empty()) << file;
+    }
+    for (const char* file : {"TERRAIN.DAT", "TERRAIN0.DAT", "TERRAIN1.DAT", "TERRCOL0.DAT", "TERRCOL1.DAT"})
+        EXPECT_TRUE(xFileExists((std::string("RANDOM\\GRASS\\") + file).c_str())) << file;
+    ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
+    for (int v = 0; v < 7; ++v) {
+        const char* word = xTextTable.xGetText(265, v);
+        EXPECT_TRUE(word && *word) << v;
+    }
+    for (int text : {263, 264})
+        for (int v = 0; v < 8; ++v) {
+            const char* kind = xTextTable.xGetText(text, v);
+            ASSERT_TRUE(kind) << text << " " << v;
+            EXPECT_LE(std::strlen(kind), 15u);
+            EXPECT_NE(std::strstr(kind, "%s"), nullptr);
+        }
+    xTextTable.xFree();
 }
 
 // GRANDVEL and QUADMERE give their cities mana sources and their sides kinds

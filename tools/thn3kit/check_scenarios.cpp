@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -123,8 +124,14 @@ std::vector<std::string> knownWorlds(Diag& diag) {
 class ScenarioCheck {
 public:
     ScenarioCheck(const std::string& folder, CheckingPictures& pictures, const std::vector<std::string>& worlds,
-                  Diag& diag)
-        : folder_(folder), pictures_(pictures), worlds_(worlds), diag_(diag), at_{"SCENARIO/" + folder} {}
+                  Diag& diag, bool random = false)
+        : folder_(folder),
+          random_(random),
+          root_(random ? "RANDSCEN\\" : "SCENARIO\\"),
+          pictures_(pictures),
+          worlds_(worlds),
+          diag_(diag),
+          at_{(random ? "RANDSCEN/" : "SCENARIO/") + folder} {}
 
     void run() {
         clearGameRecord();
@@ -132,10 +139,14 @@ public:
         gMapHeader = MapHeader{};
         std::memset(gMapCells, 0, sizeof gMapCells);
         gTerrainTable = TerrainTable{};
+        // A generated world is read from RANDSCEN\ and belongs to no list.
+        g.randomScenario = random_ ? 1 : 0;
         pictures_.setScenario(folder_);
         if (!setScenarioName(folder_.c_str())) return error("the listed name is no plain folder name");
-        if (!isStandardScenario(folder_.c_str())) error("is not found in the standard list");
+        if (!random_ && !isStandardScenario(folder_.c_str())) error("is not found in the standard list");
         std::string name = readScenarioName();
+        if (ScenarioSummary summary; random_ && readScenarioSummary(folder_.c_str(), true, summary))
+            name = summary.name;
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
         rec::RecordReader header;
         ScenarioHeader h;
@@ -143,7 +154,7 @@ public:
             strcasecmp(rec::nameOf(h.folder).c_str(), folder_.c_str()) != 0)
             error("SCENARIO.DAT gives the folder " + rec::nameOf(h.folder));
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
-        std::string world = readScenarioWorld(folder_.c_str(), false);
+        std::string world = random_ ? std::string() : readScenarioWorld(folder_.c_str(), false);
         bool known = world.empty();
         for (const auto& w : worlds_) known = known || strcasecmp(w.c_str(), world.c_str()) == 0;
         if (!known) error("WORLD.DAT names the world " + world + ", which neither text 4 nor a world file names");
@@ -167,7 +178,10 @@ public:
         step(readDiplomIni(), "DIPLOM.INI");
         checkSpells();
         checkItems();
-        checkAreas();
+        if (random_)
+            checkRandomAreas();
+        else
+            checkAreas();
         checkStrategicPictures();
         checkNames();
         checkAdvisors();
@@ -268,6 +282,29 @@ private:
             error("more than a third of the squares lie in no area: the loader would rebuild AREA.DAT");
     }
 
+    // The generator's areas: every square's area names a record (0 the
+    // wilderness), and the four squares of a city share one area that is not
+    // the wilderness.
+    void checkRandomAreas() {
+        std::vector<uint8_t> bytes;
+        if (!plat::readWholeFile(root_ + folder_ + "\\AREA.DAT", bytes) || bytes.empty())
+            return error("AREA.DAT is missing");
+        const size_t areas = bytes.size() / sizeof(AreaRecord);
+        if (bytes.size() % sizeof(AreaRecord)) error("AREA.DAT is not a whole number of records");
+        for (int y = 0; y < gMapHeader.height; ++y)
+            for (int x = 0; x < gMapHeader.width; ++x)
+                if (size_t(mapCellAt(x, y)->area()) >= areas)
+                    error("square " + std::to_string(x) + "," + std::to_string(y) + " lies in area " +
+                          std::to_string(mapCellAt(x, y)->area()) + ", which AREA.DAT lacks");
+        for (int i = 0; i < g.nCity; ++i) {
+            const CityRecord& c = g.City[i];
+            const int area = mapCellAt(c.x, c.y)->area();
+            bool same = area != 0;
+            for (int k = 1; k < 4; ++k) same = same && mapCellAt(c.x + k % 2, c.y + k / 2)->area() == area;
+            if (!same) error("the squares of city " + rec::nameOf(c.name) + " do not share one area");
+        }
+    }
+
     void checkStrategicPictures() {
         struct Want {
             const char* name;
@@ -276,7 +313,7 @@ private:
         for (Want want : {Want{"STRAT_S", 100, 125}, Want{"STRAT_L", 200, 250}}) {
             std::vector<uint8_t> bytes;
             xPicture pic;
-            if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\" + want.name + ".BMP", bytes) ||
+            if (!plat::readWholeFile(root_ + folder_ + "\\" + want.name + ".BMP", bytes) ||
                 xDecodeBmp(bytes.data(), bytes.size(), pic) != 0) {
                 error(std::string(want.name) + ".BMP is missing or does not read");
                 continue;
@@ -323,7 +360,7 @@ private:
     // Hero names come out of the scenario's name lists.
     void checkNames() {
         for (const char* file : {"HeroNmM.DAT", "HeroNmF.DAT"}) {
-            std::string path = "SCENARIO\\" + folder_ + "\\" + file, out;
+            std::string path = root_ + folder_ + "\\" + file, out;
             if (!xFileExists(path.c_str())) continue;
             if (!composeRuleName(file, kFolderScenario, out) || out.empty())
                 error(std::string(file) + " composes no name");
@@ -331,6 +368,8 @@ private:
     }
 
     std::string folder_;
+    bool random_;
+    std::string root_;
     CheckingPictures& pictures_;
     const std::vector<std::string>& worlds_;
     Diag& diag_;
@@ -345,6 +384,11 @@ void checkScenarios(Diag& diag) {
     setPictureService(&pictures);
     std::vector<std::string> worlds = knownWorlds(diag);
     for (const std::string& folder : scenarioList(diag)) ScenarioCheck(folder, pictures, worlds, diag).run();
+    // Generated worlds, when the game folder holds any.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("RANDSCEN", ec))
+        if (e.is_directory()) ScenarioCheck(e.path().filename().string(), pictures, worlds, diag, true).run();
+    g.randomScenario = 0;
     setPictureService(nullptr);
     setScenarioName("");
     clearGameRecord();
@@ -362,6 +406,14 @@ void checkScenarios(Diag& diag) {
     std::string siteName;
     if (!composeRuleName(kLinkSiteNames, kFolderCurrent, siteName) || siteName.empty())
         diag.error(Origin{"RANDOM/GRASS/SITENAME.TXT"}, "composes no name");
+}
+
+void checkRandomScenario(const std::string& folder, Diag& diag) {
+    registerGamePaths();
+    CheckingPictures pictures(diag);
+    setPictureService(&pictures);
+    ScenarioCheck(folder, pictures, {}, diag, true).run();
+    setPictureService(nullptr);
 }
 
 }  // namespace kit

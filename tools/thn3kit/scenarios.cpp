@@ -34,6 +34,7 @@
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/campaigns.h"
 #include "tools/thn3kit/compile.h"
+#include "tools/thn3kit/random_set.h"
 #include "tools/thn3kit/type_files.h"
 
 namespace fs = std::filesystem;
@@ -1089,6 +1090,7 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     // The site names a random scenario's link sites are named from.
     if (!writeRuleList(kLinkSiteNames, kFolderCurrent, names.sites))
         diag.error(Origin{"RANDOM/GRASS/SITENAME.TXT"}, "cannot be written");
+    writeRandomSet(kit, palette, diag);
     for (const auto& s : scenarios) {
         ScenarioWriter(s, types, names, palette, diag).write();
         for (const auto& [name, lines] : kit.hints)
