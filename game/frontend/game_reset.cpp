@@ -52,6 +52,7 @@
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
 #include "game/rules/game_end.h"
 #include "game/screens/notice.h"
 #include "game/rules/turn_order.h"
@@ -101,6 +102,7 @@ void resetGameGlobals() {
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();
+    resetTurnWait();
     resetGoldTransfers();
     resetMercenaryAnswers();
     clearSageVisits();

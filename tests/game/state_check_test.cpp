@@ -1,6 +1,7 @@
 // The checksum comparison on the host of a three-player game: TransferProgress
 // (470) once every player has reported in the current kind's set, a player
-// whose human side is out of play counted with the host's value, kinds 0 and
+// whose human side is out of play counted with the host's value (and a
+// differing one repaired), kinds 0 and
 // 2 sharing a set, -1 standing for the last kind, and a player leaving
 // mid-check. The end of a turn start's check asks for the turn loop. A
 // client whose index moves down mid-check reports again once; the host
@@ -74,13 +75,13 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     }
 }
 
-TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndADifferenceOnlyLogs) {
+TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndADifferenceIsRepaired) {
     g.Side[1].playing = 0;
     msgStateChecksum(0, 0x1111, 1);
     msgStateChecksum(2, 0x2222, 1);  // differs from the host's
-    EXPECT_EQ(ends(), 1);
-    EXPECT_TRUE(takeTurnLoopRun());
-    EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
+    EXPECT_EQ(ends(), 0) << "no plain end";
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1) << "player 2 is repaired";
+    EXPECT_FALSE(checksumReported(0)) << "the marks are cleared";
 }
 
 TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {
