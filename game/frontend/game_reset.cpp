@@ -53,6 +53,7 @@
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_wait.h"
+#include "game/rules/side_claims.h"
 #include "game/rules/game_end.h"
 #include "game/screens/notice.h"
 #include "game/rules/turn_order.h"
@@ -103,6 +104,7 @@ void resetGameGlobals() {
     resetTurnClock();
     resetTurnLoop();
     resetTurnWait();
+    resetSideClaims();
     resetGoldTransfers();
     resetMercenaryAnswers();
     clearSageVisits();
