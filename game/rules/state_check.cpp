@@ -88,6 +88,10 @@ struct StateCheckState {
     // may have refused its report, which names the index it had, or the
     // report went to a host that left.
     bool resendDue = false;
+    // A player left while reports were coming in: the reports straddle the
+    // leave (some taken before it changed the sides, some after), so this
+    // check's differences are only logged; the next check compares again.
+    bool straddled = false;
     // The repair under way: its targets, whether this machine is one, and
     // what it has received.
     int targets[kSides] = {};
@@ -138,7 +142,11 @@ void compareOnHost() {
         }
     // Marked done before the send: 470 is applied inside it.
     for (bool& r : c.reported) r = false;
-    if (count == 0) sendTransferProgress();
+    const bool straddled = st().straddled;
+    st().straddled = false;
+    // The turn start's own check (kind 1) only logs: the wait that follows
+    // it ends in the turn's check (kind 0), which repairs.
+    if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
     else sendTransferBlock(count, differ);
     xTimer.xWait(1, 0, 0);
 }
@@ -225,6 +233,7 @@ void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
     current() = StateCheckSet{};
+    s.straddled = false;
     s.isTarget = false;
     s.targetCount = 0;
     s.repair.reset();
@@ -349,7 +358,10 @@ void dropPlayerFromChecksum(int player) {
     // Only a check under way is compared again.
     bool any = false;
     for (bool r : current().reported) any = any || r;
-    if (any) msgStateChecksum(-1, 0, -1);
+    if (any) {
+        s.straddled = true;
+        msgStateChecksum(-1, 0, -1);
+    }
 }
 
 void reportTurnStartChecksum() {

@@ -198,7 +198,7 @@ TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepa
     EXPECT_FALSE(lastTransferApplied());
 }
 
-TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedAndOneOutOfPlayIsNot) {
+TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossALeave) {
     g.Side[2].playing = 0;  // player 2's human side is out of play
     beginTurnStartCheck();
     g_ids.clear();
@@ -209,6 +209,19 @@ TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedAndOneOutOfPlayIsNot) {
     int targets[8];
     // The block's targets are gone once the repair has ended (472).
     EXPECT_EQ(transferTargets(targets, 8), 0);
+
+    // Reports that straddle a player's leave (taken before and after it
+    // changed the sides) are not compared: the check ends, the next one
+    // compares again.
+    g.Side[2].playing = 1;
+    beginTurnStartCheck();
+    g_ids.clear();
+    msgStateChecksum(0, 0x100, 1);
+    msgStateChecksum(2, 0x300, 1);
+    xNetSession.playerCount = 2;
+    dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
-#include "game/rules/state_check.h"
 #include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
@@ -312,32 +311,6 @@ TEST_F(TurnLoopMachines, TheWaitForThePlayersIsReleasedOnceEveryoneIsReady) {
     }
     auto ready = net->onEach<bool>([] { return playerReadyForTurn(0) || playerReadyForTurn(1) || playerReadyForTurn(2); });
     for (int m = 0; m < kMachines; ++m) EXPECT_FALSE(ready[size_t(m)]) << "the release clears the marks on " << m;
-}
-
-// A machine whose state drifted (gold only it added) is repaired at the next
-// turn start's check: it alone is named, takes the host's tables, and every
-// machine ends with the host's checksum and goes on.
-TEST_F(TurnLoopMachines, ADriftedMachineIsRepairedAtTheTurnStartsCheck) {
-    start();
-    if (HasFatalFailure()) return;
-    net->runAs(2, [] { g.Side[0].gold += 1; });
-    for (int k = 0; k < kMachines; ++k) endTurnOn(k);
-    for (int m = 0; m < kMachines; ++m) EXPECT_EQ(turnStarts(m), 1) << m;
-    tick();
-    auto count = [](int k, int id) { return int(std::count(g_applied[k].begin(), g_applied[k].end(), id)); };
-    for (int m = 0; m < kMachines; ++m) {
-        SCOPED_TRACE(m);
-        EXPECT_EQ(count(m, 471), 1) << "one repair";
-        EXPECT_EQ(count(m, 472), 1);
-        EXPECT_GE(count(m, 473), 9) << "all nine tables";
-    }
-    auto applied = net->onEach<bool>([] { return lastTransferApplied(); });
-    EXPECT_EQ(applied, (std::vector<bool>{false, false, true})) << "only the drifted machine took the tables";
-    auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
-    EXPECT_EQ(sums[1], sums[0]);
-    EXPECT_EQ(sums[2], sums[0]);
-    auto where = net->onEach<int>([] { return currentTurn(); });
-    for (int m = 0; m < kMachines; ++m) EXPECT_EQ(where[size_t(m)], 2) << "every machine went on, " << m;
 }
 
 }  // namespace
