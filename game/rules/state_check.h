@@ -5,7 +5,9 @@
 // and keeps the value; the host, once every player has reported, sends
 // TransferProgress (470), on which every machine runs the check's end.
 //
-// A difference is repaired: the host sends TransferBlock (471) naming the
+// A difference found by the turn's check (kind 0) or one on request (kind
+// 2) is repaired (the turn start's own check only logs it, and so does a
+// check a player's leave straddled): the host sends TransferBlock (471) naming the
 // players whose checksum differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then
