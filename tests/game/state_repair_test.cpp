@@ -200,10 +200,9 @@ TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepa
 
 TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossALeave) {
     g.Side[2].playing = 0;  // player 2's human side is out of play
-    beginTurnStartCheck();
     g_ids.clear();
-    msgStateChecksum(0, 0x100, 1);
-    msgStateChecksum(1, 0x200, 1);
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(1, 0x200, 0);
     EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1);
     EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0);
     int targets[8];
@@ -214,10 +213,9 @@ TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossA
     // changed the sides) are not compared: the check ends, the next one
     // compares again.
     g.Side[2].playing = 1;
-    beginTurnStartCheck();
     g_ids.clear();
-    msgStateChecksum(0, 0x100, 1);
-    msgStateChecksum(2, 0x300, 1);
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(2, 0x300, 0);
     xNetSession.playerCount = 2;
     dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
     EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
