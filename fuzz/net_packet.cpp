@@ -36,7 +36,15 @@ public:
     bool inSession() const override { return true; }
     int playerCount() const override { return 3; }
     void destroyPlayer() override {}
-    void removePlayer(plat::PlayerId) override {}
+    // As a real service does, the player put out is reported gone (at
+    // once here: the host's answer to a member's request comes back as the
+    // same notice).
+    void removePlayer(plat::PlayerId id) override {
+        plat::TransportNotice x;
+        x.type = plat::NoticeType::PlayerLeft;
+        x.from = id;
+        inbox.push_back(x);
+    }
     plat::SendResult send(plat::PlayerId, const void*, size_t n, bool) override {
         if (n < 12 || n > 360 || n % 4) __builtin_trap();
         return plat::SendResult::Ok;

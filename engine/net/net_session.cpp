@@ -161,6 +161,10 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
     // A game message is transmitted first and then applied here; with one
     // player nothing leaves this machine. A control message is never applied here.
     if (transport && (playerCount > 1 || control)) xLink().xSend(slot, length + kMsgHeaderBytes, control);
+    // A send that waited for a free window entry may have seen players put
+    // out: applied here, the message names this machine's index as it is
+    // now, as the packet that left did.
+    slot->sender = ownIndex;
     if (!control) {
         int32_t outerLength = deliveredLength;
         deliveredLength = length;

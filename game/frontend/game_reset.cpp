@@ -52,6 +52,8 @@
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
+#include "game/rules/side_claims.h"
 #include "game/rules/game_end.h"
 #include "game/screens/notice.h"
 #include "game/rules/turn_order.h"
@@ -101,6 +103,8 @@ void resetGameGlobals() {
     resetStatusLine();
     resetTurnClock();
     resetTurnLoop();
+    resetTurnWait();
+    resetSideClaims();
     resetGoldTransfers();
     resetMercenaryAnswers();
     clearSageVisits();

@@ -16,6 +16,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/net_join.h"
+#include "game/frontend/remove_player.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/campaign_picker.h"
@@ -169,6 +170,7 @@ uint16_t menuEvent(xcEvent* ev) {
             else if (ev->id == 19) xSaveScreenShot();
             else if (ev->id == 24 && playerCount() < 2) xTavr.xMinimize();
             else if (ev->id == 127) openNetStatusScreen();
+            else if (ev->id == kRemovePlayerKey) openRemovePlayerScreen();
             return 0;
         case xEV_SLIDER:
             if (ev->id == kSliderPoints) sendSetMenuSlider25(xGetSliderPos(kSliderPoints));

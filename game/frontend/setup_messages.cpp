@@ -1,5 +1,7 @@
 #include "game/frontend/setup_messages.h"
 
+#include "game/frontend/claim_sides.h"
+
 #include "game/frontend/army_sets.h"
 
 #include "game/frontend/game_options.h"
@@ -22,6 +24,7 @@
 
 void registerSetupHandlers() {
     connectArmySetScreens();
+    connectClaimSidesScreen();
     setRandomPictureWriter(writeRandomStrategicMaps);
     on<301, msgPlayerQuits>();
     on<303, msgRequestMenuState>();

@@ -1,5 +1,6 @@
 #include "game/frontend/setup_page.h"
 #include "game/frontend/net_join.h"
+#include "game/frontend/remove_player.h"
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
 
@@ -363,7 +364,7 @@ uint16_t setupEvent(xcEvent* ev) {
             else if (id == 19) xSaveScreenShot();
             else if (id == 24 && !networked()) xTavr.xMinimize();
             else if (id == 127) openNetStatusScreen();
-            // 11 (remove a player) waits for the network flows.
+            else if (id == kRemovePlayerKey) openRemovePlayerScreen();
             return 0;
         default:
             return 0;

@@ -1,5 +1,7 @@
 #include "game/rules/dispatch.h"
 
+#include "game/rules/side_claims.h"
+
 #include <array>
 #include <cstring>
 
@@ -197,6 +199,13 @@ void answer(const Row& row, const GameMessage& m) {
         if (const char* why = exploreRectRefusal(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)),
                                                  int16_t(tavr::getU16(m.payload + 4)), int16_t(tavr::getU16(m.payload + 6)),
                                                  int16_t(tavr::getU16(m.payload + 8)), m.sender)) {
+            refuse(row, m, why);
+            return;
+        }
+        std::memcpy(buf, m.payload, ans.size.bytes);
+    } else if (row.id == 418) {  // ClaimSideRequest: the host passes on only what the claims allow
+        if (const char* why = claimRequestRefusal(int16_t(tavr::getU16(m.payload)), int16_t(tavr::getU16(m.payload + 2)),
+                                                  int16_t(tavr::getU16(m.payload + 4)))) {
             refuse(row, m, why);
             return;
         }

@@ -43,6 +43,8 @@
 #include "game/rules/session_events.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
+#include "game/rules/side_claims.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
 #include "game/state/effects.h"
@@ -158,6 +160,9 @@ void registerMessageHandlers() {
     on<488, playerEndsTurn>();
     on<469, msgStateChecksum>();
     on<470, msgTransferProgress>();
+    registerTurnWaitHandlers();
+    registerStateRepairHandlers();
+    registerSideClaimHandlers();
     on<323, msgSelectNextStack>();
     on<324, msgSkipStack>();
     on<325, msgHoldStack>();

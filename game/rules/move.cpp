@@ -396,9 +396,9 @@ int executeStackMove(int side) {
         const uint32_t now = xGetMs();
         if (w.firstArmed && passed(now, w.firstDeadline)) {
             w.firstArmed = false;
-            openMoveWaitScreen();
             w.secondDeadline = now + kMoveSecondDeadlineMs;
             w.secondArmed = true;
+            openMoveWaitScreen();
         } else if (w.secondArmed && passed(now, w.secondDeadline)) {
             w.secondArmed = false;
             closeMoveWaitScreen();
@@ -634,7 +634,28 @@ void setMoveAnimationSpeed(int speed) { gSpeedOverride = speed < 0 ? -1 : std::m
 
 void openMoveWaitScreen() {
     if (gTurnStandIns.log) gTurnStandIns.log->push_back("openMoveWaitScreen");
+    presenter().openMoveWaitScreen(ms().secondDeadline);
 }
-void closeMoveWaitScreen() {}
+void closeMoveWaitScreen() { presenter().closeMoveWaitScreen(); }
+
+bool giveUpWaitingMove() {
+    MoveState& s = ms();
+    if (!s.waiting || !validSide(s.waitSide)) return false;
+    const int side = s.waitSide;
+    s.firstArmed = s.secondArmed = false;
+    s.waiting = false;
+    s.waitValue = 0;
+    sendRequestCancelMove(side, 0);
+    msgCancelMove(side, 0);
+    presenter().abortMoveAll(0);
+    return true;
+}
+
+std::string moveWaitClock(uint32_t deadlineMs, uint32_t nowMs) {
+    const int32_t left = int32_t(deadlineMs - nowMs);
+    char buf[24];
+    xFormatMinSec(left > 0 ? left / 1000 : 0, buf);
+    return buf;
+}
 
 int stackFacing(int side) { return validSide(side) ? ms().facing[side] : 4; }

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct GameMessage;
 
@@ -116,9 +117,18 @@ void setMoveAnimationSpeed(int speed);
 // on every machine with the dice seeded from the step's seed (bytes 8-9).
 bool takePendingBattleStep(int side, MoveStep& out);
 void fightPendingBattle(int side, int x, int y, uint16_t seed);
-// The screen shown while a client waits for the host: nothing yet.
+// The wait a client shows when the host has not answered its stack move
+// within 5 s (popup 122, through the presenter), until the answer, a
+// cancel or the deadline 120 s later.
 void openMoveWaitScreen();
 void closeMoveWaitScreen();
+// The turn's time ran out during the wait: the move is given up here and
+// at the host (RequestCancelMove), and a move-all stops. False when no
+// move waits.
+bool giveUpWaitingMove();
+// The wait's clock: the time left to `deadlineMs` at `nowMs` as minutes
+// and seconds ("1:59"; a deadline in the past reads "0:00").
+std::string moveWaitClock(uint32_t deadlineMs, uint32_t nowMs);
 
 // The facing of the side's stack after its last step (0..7, 4 at rest).
 int stackFacing(int side);

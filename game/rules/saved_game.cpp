@@ -1,5 +1,7 @@
 #include "game/rules/saved_game.h"
 
+#include "game/rules/side_claims.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -464,7 +466,7 @@ bool msgLoadGame(const char* name, int mode) {
             presenter().openMainScreen(1);
             presenter().openTurnBannerScreen();
         } else if (networkRunning) {
-            presenter().openClaimSidesScreen();
+            openClaimSides();
         } else {
             presenter().openMainScreen(1);
             rebuildMapOwnership();

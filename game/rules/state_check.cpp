@@ -1,8 +1,17 @@
 #include "game/rules/state_check.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/timer.h"
+#include "engine/pump.h"
+#include "game/rules/dispatch.h"
+#include "game/state/map_file.h"
+#include "game/state/world_lookups.h"
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -15,8 +24,51 @@
 namespace {
 
 constexpr int kPlayers = kSides;
+constexpr int kTableKinds = 9;
+constexpr int kPieceBytes = 256;
+
+// The nine tables a repair carries, in the order they travel: where each
+// lies in a game record, its record size and capacity, and its count (null
+// for the tables of a fixed length).
+struct RepairTable {
+    size_t offset;
+    size_t recordSize;
+    int capacity;
+    int16_t GameRecord::*count;
+};
+const RepairTable kRepairTables[kTableKinds] = {
+    {offsetof(GameRecord, Army), sizeof(ArmyRecord), kArmySlots, &GameRecord::nArmy},
+    {offsetof(GameRecord, City), sizeof(CityRecord), kCities, &GameRecord::nCity},
+    {offsetof(GameRecord, Hero), sizeof(HeroRecord), kHeroes, nullptr},
+    {offsetof(GameRecord, Quest), sizeof(QuestRecord), kSides, nullptr},
+    {offsetof(GameRecord, Site), sizeof(SiteRecord), kSites, &GameRecord::nSite},
+    {offsetof(GameRecord, Ruin), sizeof(RuinRecord), kRuins, &GameRecord::nRuin},
+    {offsetof(GameRecord, Side), sizeof(SideRecord), kSides, nullptr},
+    {offsetof(GameRecord, Item), sizeof(ItemRecord), kItems, &GameRecord::nItem},
+    {offsetof(GameRecord, ActiveSpell), sizeof(ActiveSpellRecord), kActiveSpells, nullptr},
+};
+
+// The records a table holds in `r` (its count cut to the capacity, or the
+// whole of a fixed table).
+int tableRecords(const GameRecord& r, const RepairTable& t) {
+    if (!t.count) return t.capacity;
+    const int n = r.*t.count;
+    return n < 0 ? 0 : std::min(n, t.capacity);
+}
 
 }  // namespace
+
+// A repair as a target receives it (empty elsewhere), a table a kind.
+struct StagedTable {
+    std::vector<uint8_t> bytes;  // the whole table's room
+    int records = 0;             // the count announced, cut to the capacity
+    size_t received = 0;         // bytes written from the table's start
+    bool begun = false;
+};
+struct StateRepair {
+    StagedTable table[9];
+    int lastKind = -1;
+};
 
 // The reports of one set of check kinds, a slot a player.
 struct StateCheckSet {
@@ -36,6 +88,17 @@ struct StateCheckState {
     // may have refused its report, which names the index it had, or the
     // report went to a host that left.
     bool resendDue = false;
+    // A player left while reports were coming in: the reports straddle the
+    // leave (some taken before it changed the sides, some after), so this
+    // check's differences are only logged; the next check compares again.
+    bool straddled = false;
+    // The repair under way: its targets, whether this machine is one, and
+    // what it has received.
+    int targets[kSides] = {};
+    int targetCount = 0;
+    bool isTarget = false;
+    std::shared_ptr<StateRepair> repair;
+    bool lastApplied = false;
 };
 
 namespace {
@@ -69,13 +132,80 @@ void compareOnHost() {
         }
     for (int p = 0; p < players; ++p)
         if (!c.reported[p]) return;
+    int differ[kPlayers];
+    int count = 0;
     for (int p = 1; p < players; ++p)
-        if (c.value[p] != c.value[0])
+        if (c.value[p] != c.value[0]) {
             xLog(0, "state check %d: player %d has %08X, the host %08X\n", st().kind, p, unsigned(c.value[p]),
                  unsigned(c.value[0]));
+            differ[count++] = p;
+        }
     // Marked done before the send: 470 is applied inside it.
     for (bool& r : c.reported) r = false;
-    sendTransferProgress();
+    const bool straddled = st().straddled;
+    st().straddled = false;
+    // The turn start's own check (kind 1) only logs: the wait that follows
+    // it ends in the turn's check (kind 0), which repairs.
+    if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
+    else sendTransferBlock(count, differ);
+    xTimer.xWait(1, 0, 0);
+}
+
+// The host's tables, piece by piece, each followed by a time unit in which
+// the machine breathes (the pieces go out meanwhile).
+void sendRepairTables() {
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const RepairTable& t = kRepairTables[kind];
+        const int records = tableRecords(g, t);
+        const auto* table = reinterpret_cast<const uint8_t*>(&g) + t.offset;
+        const size_t total = size_t(records) * t.recordSize;
+        size_t pos = 0;
+        do {
+            const size_t n = std::min(total - pos, size_t(kPieceBytes));
+            uint8_t piece[kPieceBytes] = {};
+            std::memcpy(piece, table + pos, n);
+            sendTransferData(kind, int(n), records, piece);
+            pos += n;
+            presenter().refreshTransferScreen();
+            xTimer.xWait(1, 0, 1);
+            if (xQuitPending()) return;
+        } while (pos < total);
+    }
+    sendTransferEnd();
+    xTimer.xWait(1, 0, 0);
+}
+
+// The staged tables put in place at once, when they hold: every table
+// whole, and the record they make with the rest of g passing a load's
+// checks.
+bool applyStagedRepair(const StateRepair& r) {
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const StagedTable& t = r.table[kind];
+        if (!t.begun || t.received != size_t(t.records) * kRepairTables[kind].recordSize) {
+            xLog(0, "state repair: table %d came incomplete (%zu bytes)\n", kind, t.received);
+            return false;
+        }
+    }
+    auto next = std::make_unique<GameRecord>();
+    std::memcpy(next.get(), &g, sizeof g);
+    auto* bytes = reinterpret_cast<uint8_t*>(next.get());
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const RepairTable& d = kRepairTables[kind];
+        const StagedTable& t = r.table[kind];
+        const size_t room = size_t(d.capacity) * d.recordSize;
+        std::memset(bytes + d.offset, 0, room);
+        std::memcpy(bytes + d.offset, t.bytes.data(), t.received);
+        if (d.count) (*next).*d.count = int16_t(t.records);
+    }
+    const char* bad = findBadCount(*next);
+    if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
+    if (bad) {
+        xLog(0, "state repair: refused, %s does not hold\n", bad);
+        return false;
+    }
+    std::memcpy(&g, next.get(), sizeof g);
+    rebuildMapOwnership();
+    return true;
 }
 
 }  // namespace
@@ -103,6 +233,10 @@ void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
     current() = StateCheckSet{};
+    s.straddled = false;
+    s.isTarget = false;
+    s.targetCount = 0;
+    s.repair.reset();
     if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
     if (s.kind == 0) {
         autoSaveTurn();
@@ -112,8 +246,104 @@ void msgTransferProgress() {
     }
 }
 
+void msgTransferBlock(int count, const int16_t* players) {
+    StateCheckState& s = st();
+    if (!presenter().mainScreenOpen() || count < 0 || count > kPlayers || !players) return;
+    for (int i = 0; i < count; ++i)
+        if (players[i] < 1 || players[i] >= playerCount()) {
+            xLog(0, "state repair: target %d is no player\n", players[i]);
+            return;
+        }
+    presenter().closeEveryPopup();
+    s.targetCount = count;
+    s.isTarget = false;
+    for (int i = 0; i < count; ++i) {
+        s.targets[i] = players[i];
+        s.isTarget = s.isTarget || players[i] == ownPlayer();
+    }
+    s.repair.reset();
+    if (s.isTarget) s.repair = std::make_shared<StateRepair>();
+    presenter().openTransferScreen();
+    if (ownPlayer() == 0) sendRepairTables();
+}
+
+void msgTransferData(int kind, int length, int count, const uint8_t* data) {
+    StateCheckState& s = st();
+    if (!s.isTarget || !s.repair || kind < 0 || kind >= kTableKinds || !data) return;
+    StateRepair& r = *s.repair;
+    const RepairTable& d = kRepairTables[kind];
+    StagedTable& t = r.table[kind];
+    if (kind != r.lastKind) {
+        // A new table begins: its count is the announced one, cut to the
+        // table's room (a fixed table keeps its length).
+        t = StagedTable{};
+        t.bytes.assign(size_t(d.capacity) * d.recordSize, 0);
+        t.records = d.count ? std::clamp(count, 0, d.capacity) : d.capacity;
+        t.begun = true;
+        r.lastKind = kind;
+    }
+    const size_t room = size_t(t.records) * d.recordSize;
+    const size_t n = std::min(size_t(std::clamp(length, 0, kPieceBytes)), room - std::min(room, t.received));
+    std::memcpy(t.bytes.data() + t.received, data, n);
+    t.received += n;
+    presenter().refreshTransferScreen();
+}
+
+void msgTransferEnd() {
+    StateCheckState& s = st();
+    std::shared_ptr<StateRepair> repair = s.repair;
+    // In place before the check's end, whose per-turn save keeps them.
+    if (s.isTarget && repair) {
+        s.lastApplied = applyStagedRepair(*repair);
+        if (s.lastApplied) xLog(0, "state repair: the host's tables are in place\n");
+    }
+    msgTransferProgress();
+    presenter().refreshTopScreen();
+}
+
+bool isTransferTarget() { return st().isTarget; }
+bool lastTransferApplied() { return st().lastApplied; }
+
+int transferTargets(int* out, int room) {
+    const StateCheckState& s = st();
+    const int n = std::min(s.targetCount, room);
+    for (int i = 0; i < n && out; ++i) out[i] = s.targets[i];
+    return n;
+}
+
+namespace {
+void transferBlockHandler(const GameMessage& m) {
+    // Counted: a 16-bit count, then that many 16-bit player indices (the
+    // dispatcher has held the count to the row's room).
+    const int count = int16_t(m.payload[0] | m.payload[1] << 8);
+    if (count < 0 || count > kPlayers || m.length < 2 + 2 * count) return;
+    int16_t players[kPlayers];
+    for (int i = 0; i < count; ++i) players[i] = int16_t(m.payload[2 + 2 * i] | m.payload[3 + 2 * i] << 8);
+    msgTransferBlock(count, players);
+}
+void transferDataHandler(const GameMessage& m) {
+    const int kind = int16_t(m.payload[0] | m.payload[1] << 8);
+    const int length = int16_t(m.payload[2] | m.payload[3] << 8);
+    const int count = int16_t(m.payload[4] | m.payload[5] << 8);
+    msgTransferData(kind, length, count, m.payload + 6);
+}
+}  // namespace
+
+void registerStateRepairHandlers() {
+    setMessageHandler(471, transferBlockHandler);
+    setMessageHandler(472, [](const GameMessage&) { msgTransferEnd(); });
+    setMessageHandler(473, transferDataHandler);
+}
+
 void dropPlayerFromChecksum(int player) {
     if (player < 0 || player >= kPlayers) return;
+    // The host left: a repair it was sending will not end.
+    if (player == 0 && st().targetCount > 0) {
+        xLog(0, "state repair: the host left, the repair under way is dropped\n");
+        st().isTarget = false;
+        st().targetCount = 0;
+        st().repair.reset();
+    }
     for (StateCheckSet& c : st().set) {
         for (int p = player; p + 1 < kPlayers; ++p) {
             c.reported[p] = c.reported[p + 1];
@@ -128,7 +358,10 @@ void dropPlayerFromChecksum(int player) {
     // Only a check under way is compared again.
     bool any = false;
     for (bool r : current().reported) any = any || r;
-    if (any) msgStateChecksum(-1, 0, -1);
+    if (any) {
+        s.straddled = true;
+        msgStateChecksum(-1, 0, -1);
+    }
 }
 
 void reportTurnStartChecksum() {

@@ -5,8 +5,17 @@
 // and keeps the value; the host, once every player has reported, sends
 // TransferProgress (470), on which every machine runs the check's end.
 //
-// Until the repair of a differing machine exists, a difference is only
-// logged and the host still sends 470, so the game goes on.
+// A difference found by the turn's check (kind 0) or one on request (kind
+// 2) is repaired (the turn start's own check only logs it, and so does a
+// check a player's leave straddled): the host sends TransferBlock (471) naming the
+// players whose checksum differs from its own, then its nine shared tables
+// in pieces of at most 256 bytes (TransferData, 473: armies, cities,
+// heroes, quests, sites, ruins, sides, items, lasting spells), then
+// TransferEnd (472). A named machine stages the pieces; at 472 it checks
+// the staged tables as a load checks a saved game (every count and table
+// whole, the counts and cross-indices fitting) and only then puts all nine
+// in place at once and rebuilds the map's ownership. A transfer that does
+// not hold changes nothing (the next check finds the difference again).
 #pragma once
 #include <cstdint>
 
@@ -16,6 +25,23 @@
 void msgStateChecksum(int player, int32_t checksum, int kind);
 // Handler of TransferProgress (470): the check's end on every machine.
 void msgTransferProgress();
+// Handler of TransferBlock (471): the targets of the repair; the host then
+// sends its tables. Only while the main game screen is open.
+void msgTransferBlock(int count, const int16_t* players);
+// Handler of TransferData (473): one piece of a table, on a target only.
+void msgTransferData(int kind, int length, int count, const uint8_t* data);
+// Handler of TransferEnd (472): the check's end, and on a target the staged
+// tables put in place when they hold.
+void msgTransferEnd();
+// Whether this machine is named in the repair under way, and whether the
+// last repair it received was put in place (tests, the play harness).
+bool isTransferTarget();
+bool lastTransferApplied();
+// The players the repair under way names, at most `room` of them into
+// `out`; their number.
+int transferTargets(int* out, int room);
+// Registers 471, 472 and 473.
+void registerStateRepairHandlers();
 // A network player left: the marks and values of the players above it move
 // down, and the host compares again.
 void dropPlayerFromChecksum(int player);

@@ -111,8 +111,8 @@ int stopAtHumanSide(int s) {
         return 1;
     }
     st().waiting = true;
+    // The start ends, after its dialogs, in the wait for the players.
     startSideTurn(0);
-    openWaitForPlayersScreen();
     return 1;
 }
 

@@ -107,11 +107,6 @@ bool offerTurnTimeLimitChange() {
 void openTurnCityScreen(int x, int y, int mode) {
     closedAtOnce("openCityScreen", presenter().openCityScreen(x, y, mode), 1000);
 }
-void openWaitForPlayersScreen() {
-    note("openWaitForPlayersScreen");
-    if (presenter().openWaitForPlayersScreen()) return;
-    xLog(0, "waiting for the other players\n");
-}
 // The turn clock runs from here; the limit is the clock's own reading.
 void startTurnTimer(int) {
     note("startTurnTimer");

@@ -16,6 +16,7 @@
 
 #include "game/rules/effects.h"  // getArmyEffect13Level
 #include "game/rules/intro_text.h"
+#include "game/rules/turn_wait.h"  // openWaitForPlayersScreen
 
 struct TurnStandIns {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
@@ -67,7 +68,6 @@ bool offerTurnTimeLimitChange();
 // The city screen on the capital in a human side's first turn; closing it (or
 // finding no city to show) goes on with the turn's start.
 void openTurnCityScreen(int x, int y, int mode);
-void openWaitForPlayersScreen();
 void startTurnTimer(int limit);
 void openSideEliminatedScreen(int side);
 

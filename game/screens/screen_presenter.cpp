@@ -38,6 +38,8 @@
 #include "game/screens/surrender_offer.h"
 #include "game/screens/turn_time_limit.h"
 #include "game/screens/side_eliminated.h"
+#include "game/screens/net_waits.h"
+#include "game/screens/transfer_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/messages.h"
@@ -249,6 +251,13 @@ struct ScreenPresenter final : GamePresenter {
     bool openItemOfferScreen() override { return openItemOfferDialog(); }
     void refreshHeroItemsScreen(int side) override { ::refreshHeroItemsScreen(side); }
     bool openSideEliminatedScreen(int side) override { return openSideEliminatedDialog(side); }
+    bool openWaitForPlayersScreen() override { return openPlayersWaitDialog(); }
+    void refreshWaitForPlayers() override { refreshPlayersWaitDialog(); }
+    bool waitForPlayersOnTop() override { return playersWaitOnTop(); }
+    bool openMoveWaitScreen(uint32_t deadlineMs) override { return openMoveWaitDialog(deadlineMs); }
+    void closeMoveWaitScreen() override { closeMoveWaitDialog(); }
+    bool openTransferScreen() override { return openTransferDialog(); }
+    void refreshTransferScreen() override { refreshTransferDialog(); }
     bool openTurnBannerScreen() override { return ::openTurnBannerScreen(); }
     void refreshTurnBanner() override { refreshTurnBannerScreen(); }
     bool openHandOverScreen() override { return openMapRevealedDialog(); }

@@ -130,9 +130,6 @@ struct GamePresenter {
     // The same game loaded again on one machine: the maps and the status
     // panel redrawn, the event messages cleared.
     virtual void redrawLoadedGame() {}
-    // A loaded network game: the players claim their sides again (the sides
-    // stay as saved); false when no screen opened.
-    virtual bool openClaimSidesScreen() { return false; }
     // The load/save screen (popup 45): opened, refreshed (the network
     // load's wait changed), closed.
     virtual void openLoadSaveScreen() {}
@@ -262,6 +259,20 @@ struct GamePresenter {
         return false;
     }
     virtual bool openWaitForPlayersScreen() { return false; }
+    // The wait for the players, when it is on top, shows the new marks.
+    virtual void refreshWaitForPlayers() {}
+    virtual bool waitForPlayersOnTop() { return false; }
+    // The wait for the host's answer to a stack move (from 5 s after the
+    // request; `deadlineMs` on the system clock gives the move up).
+    virtual bool openMoveWaitScreen(uint32_t deadlineMs) {
+        (void)deadlineMs;
+        return false;
+    }
+    virtual void closeMoveWaitScreen() {}
+    // The popup that tells everybody a machine's tables are being repaired
+    // (state_check.h: the targets), and its progress.
+    virtual bool openTransferScreen() { return false; }
+    virtual void refreshTransferScreen() {}
     virtual bool openSideEliminatedScreen(int side) {
         (void)side;
         return false;

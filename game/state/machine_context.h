@@ -35,6 +35,8 @@ struct MoveState;
 struct BattleState;
 struct TurnLoopState;
 struct StateCheckState;
+struct TurnWaitState;
+struct ClaimSidesState;
 struct HeroOffer;
 struct NetLoadState;
 struct ComputerTurnState;
@@ -61,6 +63,10 @@ struct MachineContext {
     // checksum comparison's (game/rules/state_check).
     std::shared_ptr<TurnLoopState> turnLoop = nullptr;
     std::shared_ptr<StateCheckState> stateCheck = nullptr;
+    // The wait for every player's ready at a turn's start (game/rules/turn_wait).
+    std::shared_ptr<TurnWaitState> turnWait = nullptr;
+    // The claims of a loaded network game's sides (game/frontend/claim_sides).
+    std::shared_ptr<ClaimSidesState> claimSides = nullptr;
     // The new-game set-up page's flags (game/frontend/setup_page).
     std::shared_ptr<SetupPageState> setupPage = nullptr;
     // The random world's settings and the flags beside them

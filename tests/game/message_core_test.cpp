@@ -335,8 +335,11 @@ TEST_F(MessageCore, EveryGeneratedSenderSendsItsFieldsWhereTheTableReadsThem) {
         // Squares are answered only for the whole map or a sage's section
         // (tests/integration/magic_items_machines_test.cpp).
         const bool squares = t.id == 394;
+        // A side's claim is passed on only while the claims of a loaded
+        // game are open (tests/game/side_claims_test.cpp).
+        const bool claim = t.id == 418;
         if (row.acts == msgcat::Acts::Host && t.id != 307 && t.id != 365 && !refused && !questRule && !ruinSearch &&
-            !goldRule && !cityTool && !heroRule && !squares) {
+            !goldRule && !cityTool && !heroRule && !squares && !claim) {
             ASSERT_GE(g_sent.size(), 2u) << t.id;
             EXPECT_EQ(g_sent[1].id, row.answer);
             EXPECT_EQ(g_sent[1].payload, s.payload) << t.id;

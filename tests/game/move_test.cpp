@@ -390,6 +390,75 @@ TEST_F(Move, ClientWaitOpensTheWaitSeamThenGivesUp) {
     EXPECT_EQ(s.sendRing[(s.sendIndex + 15) % 16].id, 332) << "no stack selected after the give-up";
 }
 
+// The wait's clock counts down from the deadline the wait opens with, and
+// a give-up while the wait shows (the turn's time ran out) ends the move at
+// once with RequestCancelMove and stops a move-all.
+TEST_F(Move, TheMoveWaitCountsDownAndTheTurnsEndGivesTheMoveUp) {
+    struct Case {
+        uint32_t deadline, now;
+        const char* shown;
+    } const clocks[] = {
+        {120000, 0, "2:00"},
+        {120000, 1000, "1:59"},
+        {120000, 119001, "0:00"},
+        {120000, 120000, "0:00"},
+        {120000, 190000, "0:00"},
+        {5000, 0xFFFFF000u, "0:09"},  // the system clock wrapped
+    };
+    for (const Case& c : clocks) EXPECT_EQ(moveWaitClock(c.deadline, c.now), c.shown) << c.now;
+    EXPECT_FALSE(giveUpWaitingMove()) << "no move waits";
+
+    struct WaitShown : GamePresenter {
+        uint32_t deadline = 0;
+        int aborts = 0;
+        bool openMoveWaitScreen(uint32_t d) override {
+            deadline = d;
+            return true;
+        }
+        void abortMoveAll(int) override { ++aborts; }
+    };
+    static WaitShown shown;
+    shown = WaitShown{};
+    setPresenter(&shown);
+    makeMap(8, 3);
+    stack(0, 0, 0, 5, 0);
+    gameSession().playerCount = 2;
+    gameSession().ownIndex = 1;
+    static Move* self;
+    self = this;
+    static uint64_t openedAt;
+    openedAt = 0;
+    static std::string atOneSecond;
+    atOneSecond.clear();
+    static bool gaveUp;
+    gaveUp = false;
+    // The host never answers; 10 s after the wait opened the turn's time runs out.
+    gMachine.pump = [] {
+        if (gMachine.relay.waiting > 0) --gMachine.relay.waiting;
+        self->clock().advance(100);
+        if (!shown.deadline) return;
+        const uint64_t now = self->clock().ms();
+        if (!openedAt) openedAt = now;
+        const uint32_t left = shown.deadline - uint32_t(xGetMs());
+        if (left < 120000 && left >= 119000 && atOneSecond.empty())
+            atOneSecond = moveWaitClock(shown.deadline, uint32_t(xGetMs()));
+        if (now - openedAt >= 10000 && !gaveUp) {
+            gaveUp = true;
+            EXPECT_TRUE(giveUpWaitingMove());
+        }
+    };
+    const uint64_t start = clock().ms();
+    EXPECT_EQ(executeStackMove(0), 0);
+    setPresenter(nullptr);
+    const uint64_t waited = clock().ms() - start;
+    EXPECT_GE(waited, 15000u);
+    EXPECT_LE(waited, 15300u) << "given up at the turn's end, not at the deadline";
+    EXPECT_EQ(atOneSecond, "1:59");
+    EXPECT_EQ(shown.aborts, 1) << "a move-all stops";
+    const xcNetSession& s = gameSession();
+    EXPECT_EQ(s.sendRing[(s.sendIndex + 15) % 16].id, 332) << "RequestCancelMove went out last";
+}
+
 TEST_F(Move, TheHostLeavingReleasesTheMoverWithMinusOne) {
     makeMap(8, 3);
     stack(0, 0, 0, 5, 0);

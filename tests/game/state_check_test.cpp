@@ -1,6 +1,7 @@
 // The checksum comparison on the host of a three-player game: TransferProgress
 // (470) once every player has reported in the current kind's set, a player
-// whose human side is out of play counted with the host's value, kinds 0 and
+// whose human side is out of play counted with the host's value (and a
+// differing one repaired), kinds 0 and
 // 2 sharing a set, -1 standing for the last kind, and a player leaving
 // mid-check. The end of a turn start's check asks for the turn loop. A
 // client whose index moves down mid-check reports again once; the host
@@ -74,13 +75,20 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     }
 }
 
-TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndADifferenceOnlyLogs) {
+TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndOnlyTheTurnsCheckRepairs) {
     g.Side[1].playing = 0;
+    // The turn start's check logs a difference and ends.
     msgStateChecksum(0, 0x1111, 1);
     msgStateChecksum(2, 0x2222, 1);  // differs from the host's
     EXPECT_EQ(ends(), 1);
     EXPECT_TRUE(takeTurnLoopRun());
     EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
+    // The turn's check (the wait's release) repairs it.
+    g_ids.clear();
+    msgStateChecksum(0, 0x1111, 0);
+    msgStateChecksum(2, 0x2222, 0);
+    EXPECT_EQ(ends(), 0) << "no plain end";
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1) << "player 2 is repaired";
 }
 
 TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {

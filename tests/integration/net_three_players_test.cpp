@@ -116,6 +116,11 @@ protected:
     void step(bool game) {
         for (int k = 0; k < kMachines; ++k) {
             if (!live[k]) continue;
+            if (deaf[k]) {
+                // Its service lives on (keep-alives), its game reads nothing.
+                m[k]->service->pump();
+                continue;
+            }
             g_current = k;
             if (game) m[k]->session.xPoll();
             else m[k]->session.xReceive();
@@ -133,10 +138,10 @@ protected:
     int exchange(int at = -1, const std::function<void()>& midway = nullptr);
     bool finished() const {
         for (int k = 0; k < kMachines; ++k) {
-            if (!live[k]) continue;
+            if (!live[k] || deaf[k]) continue;
             if (m[k]->link.xFreeWindowEntries() != kLinkWindow) return false;
             for (int j = 0; j < kMachines; ++j)
-                if (live[j] && m[k]->next[j] != kMessages) return false;
+                if (live[j] && !deaf[j] && m[k]->next[j] != kMessages) return false;
         }
         return true;
     }
@@ -144,6 +149,9 @@ protected:
     std::unique_ptr<plat::LoopbackHub> hub;
     std::unique_ptr<Machine> m[kMachines];
     bool live[kMachines] = {true, true, true};
+    // A machine that stays in the session but whose game stops reading and
+    // acknowledging.
+    bool deaf[kMachines] = {};
 };
 
 void NetThreePlayers::meet() {
@@ -199,7 +207,7 @@ int NetThreePlayers::exchange(int at, const std::function<void()>& midway) {
     for (; rounds < 400000 && !finished() && g_errors.empty(); ++rounds) {
         for (int k = 0; k < kMachines; ++k) {
             Machine& x = *m[k];
-            if (live[k] && x.sent < kMessages && x.link.xFreeWindowEntries() > 0) {
+            if (live[k] && !deaf[k] && x.sent < kMessages && x.link.xFreeWindowEntries() > 0) {
                 g_current = k;
                 std::vector<uint8_t> p = payload(k, x.sent++);
                 EXPECT_EQ(0, x.session.xSend(kTestMessage, p.data(), int32_t(p.size()), 0));
@@ -274,6 +282,25 @@ void NetThreePlayers::loseTheHost(bool polite) {
         EXPECT_EQ(got, want) << k;
         EXPECT_EQ(x.next[3 - k], kMessages) << k;
         EXPECT_LE(x.next[0], 300 + kLinkWindow) << "nothing from the lost host is made up";
+    }
+}
+
+// A client stops acknowledging after 300 of the host's messages while its
+// service keeps the session alive: the others' windows fill, and after the
+// service's time-out the link puts it out, its leaving frees the windows and
+// the two others exchange all their messages.
+TEST_F(NetThreePlayers, AClientThatStopsAcknowledgingIsPutOutAndTheOthersCarryOn) {
+    meet();
+    if (HasFatalFailure()) return;
+    int rounds = exchange(300, [&] { deaf[2] = true; });
+    ASSERT_TRUE(finished()) << "after " << rounds << " rounds";
+    for (int k = 0; k < 2; ++k) {
+        Machine& x = *m[k];
+        EXPECT_EQ(x.session.playerCount, kMachines - 1) << k;
+        EXPECT_EQ(x.next[1 - k], kMessages) << k;
+        std::vector<std::pair<int, int>> got;
+        for (const MsgRecord& e : x.events) got.push_back({e.id, e.sender});
+        EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{-4, 2}})) << k;
     }
 }
 

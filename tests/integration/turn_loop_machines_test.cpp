@@ -26,6 +26,7 @@
 #include "game/screens/main_screen.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
+#include "game/rules/turn_wait.h"
 #include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/game_machines.h"
@@ -291,6 +292,25 @@ TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
     // Said in the game's notice box.
     EXPECT_STREQ(lastNoticeText(), "The host has removed you from the game");
     net->runAs(0, [] { EXPECT_EQ(playerCount(), kMachines) << "the game goes on without it"; });
+}
+
+// Each machine's turn start ends in the wait for the players: every machine
+// reports ready (366), the host releases once (367) and the turn's check
+// (kind 0) ends with TransferProgress (470) and no repair.
+TEST_F(TurnLoopMachines, TheWaitForThePlayersIsReleasedOnceEveryoneIsReady) {
+    start();
+    if (HasFatalFailure()) return;
+    auto count = [](int k, int id) { return int(std::count(g_applied[k].begin(), g_applied[k].end(), id)); };
+    for (int m = 0; m < kMachines; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(count(m, 366), kMachines);
+        EXPECT_EQ(count(m, 367), 1);
+        EXPECT_EQ(count(m, 469), kMachines);
+        EXPECT_EQ(count(m, 470), 1);
+        EXPECT_EQ(count(m, 471), 0);
+    }
+    auto ready = net->onEach<bool>([] { return playerReadyForTurn(0) || playerReadyForTurn(1) || playerReadyForTurn(2); });
+    for (int m = 0; m < kMachines; ++m) EXPECT_FALSE(ready[size_t(m)]) << "the release clears the marks on " << m;
 }
 
 }  // namespace

@@ -74,7 +74,23 @@ public:
         if (mainOpen) return *mainOpen;
         return previous_ && previous_->mainScreenOpen();
     }
-    void closeEveryPopup() override { note("closeEveryPopup"); }
+    void closeEveryPopup() override {
+        note("closeEveryPopup");
+        waitShown = false;
+    }
+    // The network waits: the wait for the players counts as on top from its
+    // opening to the next closeEveryPopup.
+    bool waitShown = false;
+    bool openWaitForPlayersScreen() override {
+        waitShown = true;
+        return true;
+    }
+    bool waitForPlayersOnTop() override { return waitShown; }
+    int transferScreens = 0;  // openTransferScreen
+    bool openTransferScreen() override {
+        ++transferScreens;
+        return true;
+    }
     void startTurnTimer() override { note("startTurnTimer"); }
     void redrawStatusPanel(bool) override { note("redrawStatusPanel"); }
     void refreshGameOverDialog() override { note("refreshGameOverDialog"); }

@@ -92,6 +92,8 @@ std::vector<MapPicture> makeList() {
     // its campaign has none of its own (loaded by name, not listed).
     add("PICTS/CHEADING.BMP", {kCreditsHeadingWidth, kCreditsHeadingHeight}, 0, [] { return creditsHeading(); });
     add("EDPICTS/CAMPAIGN.BMP", {128, 160}, 0, [] { return campaignPicture(); });
+    add("PICTS/HOURGLAS.BMP", {kHourglassCell * kHourglassColumns, kHourglassCell * kHourglassFrames / kHourglassColumns},
+        61, [] { return hourglassSheet(); });
     // The kit campaign's own picture and the picture of its introduction.
     add("CAMPAIGN/TRIAL/CAMPAIGN.BMP", {128, 160}, 0, [] { return campaignPicture(); });
     add("CAMPAIGN/TRIAL/CAMPN0.BMP", {128, 160}, 0, [] { return campaignPicture(); });

@@ -102,6 +102,10 @@ Canvas creditsHeading();
 // A campaign's picture when it brings none: a banner over hills and a keep,
 // 128 x 160.
 Canvas campaignPicture();
+// The hourglass of the network wait: 24 frames of 50 x 50 in 6 columns and
+// 4 rows, the sand running down and the glass turning over at the end.
+inline constexpr int kHourglassCell = 50, kHourglassColumns = 6, kHourglassFrames = 24;
+Canvas hourglassSheet();
 
 // ---- art_contact.cpp ----
 // A labelled contact sheet of every picture the kit draws.

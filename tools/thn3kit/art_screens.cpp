@@ -117,6 +117,35 @@ Canvas creditsHeading() {
     return c;
 }
 
+Canvas hourglassSheet() {
+    const int rows = kHourglassFrames / kHourglassColumns;
+    Canvas c(kHourglassCell * kHourglassColumns, kHourglassCell * rows, kKey);
+    for (int f = 0; f < kHourglassFrames; ++f) {
+        const int x = (f % kHourglassColumns) * kHourglassCell, y = (f / kHourglassColumns) * kHourglassCell;
+        // The last four frames turn the glass over: drawn leaning.
+        const int lean = f < 20 ? 0 : (f - 19) * 3;
+        const int cx = x + 25;
+        // Top and bottom boards.
+        c.fill(x + 11 + lean, y + 5, 28, 4, kGoldDark);
+        c.fill(x + 11 - lean, y + 41, 28, 4, kGoldDark);
+        // The glass: two bulbs meeting at the neck.
+        c.polygon({{x + 15 + lean, y + 9}, {x + 35 + lean, y + 9}, {cx + 2, y + 25}, {cx - 2, y + 25}}, kSkyDark);
+        c.polygon({{cx - 2, y + 25}, {cx + 2, y + 25}, {x + 35 - lean, y + 41}, {x + 15 - lean, y + 41}}, kSkyDark);
+        // The sand: the top empties as the bottom fills (frames 0-19).
+        const int run = f < 20 ? f : 19;
+        const int top = 14 * (19 - run) / 19, bottom = 14 * run / 19;
+        if (top > 0)
+            c.polygon({{cx - top / 2 - 1 + lean, y + 24 - top}, {cx + top / 2 + 1 + lean, y + 24 - top}, {cx + 1, y + 24},
+                       {cx - 1, y + 24}},
+                      kSand2);
+        if (bottom > 0) c.fill(x + 25 - 9 - lean / 2, y + 41 - bottom, 18, bottom, kSand3);
+        if (f < 20 && run < 19) c.line(cx, y + 25, cx, y + 40 - bottom, kSand1);
+        c.line(x + 15 + lean, y + 9, cx - 2, y + 25, kWhite);
+        c.line(x + 35 - lean, y + 41, cx + 2, y + 25, kGreyLight);
+    }
+    return c;
+}
+
 Canvas campaignPicture() {
     Canvas c(128, 160, kSky);
     // Sky fading into dusk at the top.

@@ -1,0 +1,27 @@
+// The wait for the players at the start of a network turn. Once a
+// machine's own turn start is through (its dialogs closed), it shows the
+// wait (popup 12) and tells everybody it is ready (PlayerReadyForTurn,
+// 366). Every machine marks the ready players; the host, once every player
+// with a human side in play is ready, releases everybody (AllPlayersReady,
+// 367), on which every machine clears the marks and reports its state
+// checksum for the turn's check (StateChecksum, kind 0: game/rules/state_check),
+// whose end closes the wait, saves the turn and starts the turn clock.
+#pragma once
+
+// Opens the wait (through the presenter) and sends 366: the end of a
+// turn's start, reached once a turn.
+void openWaitForPlayersScreen();
+// Handler of 366: `player` is ready (-1: nobody new, the host checks again).
+void msgPlayerReadyForTurn(int player);
+// Handler of 367: the marks are cleared and the turn's check begins.
+void msgAllPlayersReady();
+// A network player left during the wait: the marks above it move down and
+// the host checks again.
+void dropPlayerFromTurnWait(int player);
+
+// Whether `player` has reported ready in this turn's wait (screens, tests).
+bool playerReadyForTurn(int player);
+// Registers 366, 367 and the player-left step.
+void registerTurnWaitHandlers();
+// Back to no marks (a new game, tests).
+void resetTurnWait();

@@ -1,0 +1,225 @@
+// The repair of a machine whose tables differ from the host's: the host
+// sends its nine tables in pieces of at most 256 bytes (an empty table as
+// one piece of length 0), a target stages them and puts them in place only
+// at TransferEnd, when every table came whole and the record they make
+// passes a load's checks; a hostile or broken transfer changes nothing, a
+// machine not named ignores the pieces, and the host's leaving drops a
+// repair under way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/le.h"
+#include "engine/net/net_session.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/state_check.h"
+#include "game/rules/state_digest.h"
+#include "game/state/game_record.h"
+#include "tests/game/turn_world.h"
+
+namespace {
+
+using testenv::kHumanControl;
+
+struct Piece {
+    int kind, length, count;
+    std::vector<uint8_t> data;
+};
+std::vector<int> g_ids;
+std::vector<Piece> g_pieces;
+
+int recordAndDispatch(MsgRecord* m) {
+    g_ids.push_back(m->id);
+    if (m->id == 473)
+        g_pieces.push_back(Piece{int16_t(tavr::getU16(m->payload)), int16_t(tavr::getU16(m->payload + 2)),
+                                 int16_t(tavr::getU16(m->payload + 4)),
+                                 std::vector<uint8_t>(m->payload + 6, m->payload + 262)});
+    return dispatchGameMessage(m);
+}
+
+class StateRepair : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        registerMessageHandlers();
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        g_ids.clear();
+        g_pieces.clear();
+        xNetSession.receive = recordAndDispatch;
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        gMachine.relay.enabled = false;
+        presentation.mainOpen = true;
+        resetStateCheck();
+    }
+    void TearDown() override {
+        gMachine.relay = RelayState{};
+        xNetSession.xStartSolo();
+        resetStateCheck();
+        TurnWorld::TearDown();
+    }
+
+    // The pieces the host sends for its g when player 1 differs.
+    std::vector<Piece> hostPieces() {
+        xNetSession.ownIndex = 0;
+        g_pieces.clear();
+        const int16_t target = 1;
+        msgTransferBlock(1, &target);
+        resetStateCheck();
+        return g_pieces;
+    }
+    // Player 1 receives `pieces` and the end.
+    void receiveAsTarget(const std::vector<Piece>& pieces) {
+        xNetSession.ownIndex = 1;
+        const int16_t target = 1;
+        msgTransferBlock(1, &target);
+        ASSERT_TRUE(isTransferTarget());
+        for (const Piece& p : pieces) msgTransferData(p.kind, p.length, p.count, p.data.data());
+        msgTransferEnd();
+    }
+};
+
+TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
+    g.nCity = 3;      // 666 bytes: 256, 256, 154
+    g.nItem = 0;      // an empty table: one piece of length 0
+    g.nSite = 2;      // 300 bytes: 256 and 44
+    const std::vector<Piece> pieces = hostPieces();
+    ASSERT_FALSE(pieces.empty());
+    std::vector<int> kinds;
+    for (const Piece& p : pieces)
+        if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "each table once, in order";
+    auto lengths = [&](int kind) {
+        std::vector<int> out;
+        for (const Piece& p : pieces)
+            if (p.kind == kind) out.push_back(p.length);
+        return out;
+    };
+    EXPECT_EQ(lengths(1), (std::vector<int>{256, 256, 154}));
+    EXPECT_EQ(lengths(4), (std::vector<int>{256, 44}));
+    EXPECT_EQ(lengths(7), (std::vector<int>{0}));
+    EXPECT_EQ(lengths(3), (std::vector<int>{128}));
+    for (const Piece& p : pieces)
+        if (p.kind == 1) EXPECT_EQ(p.count, 3);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 472), 1) << "the end follows the pieces";
+}
+
+TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
+    auto host = std::make_unique<GameRecord>();
+    g.nItem = 0;
+    g.Side[2].gold = 500;
+    std::memcpy(host.get(), &g, sizeof g);
+    const uint32_t hostSum = computeStateChecksum();
+    const std::vector<Piece> pieces = hostPieces();
+    // This machine drifted in its cities and its gold, and holds an item
+    // the host does not.
+    g.City[0].income = uint8_t(g.City[0].income + 1);
+    g.Side[2].gold = 501;
+    g.nItem = 1;
+    ASSERT_NE(computeStateChecksum(), hostSum);
+    receiveAsTarget(pieces);
+    EXPECT_TRUE(lastTransferApplied());
+    EXPECT_EQ(computeStateChecksum(), hostSum);
+    EXPECT_EQ(g.Side[2].gold, 500);
+    EXPECT_EQ(g.nItem, 0) << "an empty table sets the count to 0";
+    EXPECT_FALSE(isTransferTarget()) << "the end closes the repair";
+    EXPECT_EQ(presentation.transferScreens, 2) << "the popup opens on the host and on the target";
+}
+
+TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
+    const std::vector<Piece> good = hostPieces();
+    auto without = [&](int kind) {
+        std::vector<Piece> out;
+        for (const Piece& p : good)
+            if (p.kind != kind) out.push_back(p);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a table missing", without(6)});
+    {
+        // The city count past the capacity, with only the host's bytes:
+        // cut to the capacity, the table does not come whole.
+        std::vector<Piece> p = good;
+        for (Piece& q : p)
+            if (q.kind == 1) q.count = 1000;
+        cases.push_back({"a count past the capacity", p});
+    }
+    {
+        // A city owned by side 40.
+        std::vector<Piece> p = good;
+        for (Piece& q : p)
+            if (q.kind == 1) {
+                q.data[offsetof(CityRecord, owner)] = 40;
+                break;
+            }
+        cases.push_back({"a bad owner index", p});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStateCheck();
+        g.Side[2].gold = 777;
+        const uint32_t before = computeStateChecksum();
+        receiveAsTarget(c.pieces);
+        EXPECT_FALSE(lastTransferApplied());
+        EXPECT_EQ(computeStateChecksum(), before);
+        EXPECT_EQ(g.Side[2].gold, 777);
+    }
+}
+
+TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepair) {
+    const std::vector<Piece> pieces = hostPieces();
+    g.Side[2].gold = 321;
+    // Player 2 is not named.
+    xNetSession.ownIndex = 2;
+    const int16_t target = 1;
+    msgTransferBlock(1, &target);
+    EXPECT_FALSE(isTransferTarget());
+    for (const Piece& p : pieces) msgTransferData(p.kind, p.length, p.count, p.data.data());
+    msgTransferEnd();
+    EXPECT_EQ(g.Side[2].gold, 321);
+    // Player 1 is, but the host leaves before the end.
+    resetStateCheck();
+    xNetSession.ownIndex = 1;
+    msgTransferBlock(1, &target);
+    for (const Piece& p : pieces) msgTransferData(p.kind, p.length, p.count, p.data.data());
+    xNetSession.playerCount = 2;
+    xNetSession.ownIndex = 0;
+    dropPlayerFromChecksum(0);
+    msgTransferEnd();
+    EXPECT_EQ(g.Side[2].gold, 321);
+    EXPECT_FALSE(lastTransferApplied());
+}
+
+TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossALeave) {
+    g.Side[2].playing = 0;  // player 2's human side is out of play
+    g_ids.clear();
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(1, 0x200, 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0);
+    int targets[8];
+    // The block's targets are gone once the repair has ended (472).
+    EXPECT_EQ(transferTargets(targets, 8), 0);
+
+    // Reports that straddle a player's leave (taken before and after it
+    // changed the sides) are not compared: the check ends, the next one
+    // compares again.
+    g.Side[2].playing = 1;
+    g_ids.clear();
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(2, 0x300, 0);
+    xNetSession.playerCount = 2;
+    dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The host's release of the wait for the players at a turn's start, in a
+// game of three: AllPlayersReady (367) once every player with a human side
+// in play is ready, never waiting for a player whose human sides are out of
+// play, released at once when the last awaited player leaves; 367 clears
+// the marks and starts the turn's check (StateChecksum, kind 0) on every
+// machine, whose end asks for the per-turn save and the turn clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/net/net_session.h"
+#include "game/rules/dispatch.h"
+#include "game/rules/state_check.h"
+#include "game/rules/state_digest.h"
+#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_wait.h"
+#include "tests/game/turn_world.h"
+
+namespace {
+
+using testenv::kHumanControl;
+
+std::vector<int> g_ids;
+
+int recordAndDispatch(MsgRecord* m) {
+    g_ids.push_back(m->id);
+    return dispatchGameMessage(m);
+}
+
+class TurnWait : public testenv::TurnWorld {
+protected:
+    void SetUp() override {
+        TurnWorld::SetUp();
+        registerMessageHandlers();
+        // Players 0 and 1 one side each; player 2 two sides, the first out
+        // of play when a case says so.
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kHumanControl, 2}});
+        g_ids.clear();
+        xNetSession.receive = recordAndDispatch;
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        gMachine.relay.enabled = false;
+        resetTurnWait();
+        resetStateCheck();
+    }
+    void TearDown() override {
+        gMachine.relay = RelayState{};
+        xNetSession.xStartSolo();
+        resetTurnWait();
+        resetStateCheck();
+        TurnWorld::TearDown();
+    }
+    int sent(int id) const { return int(std::count(g_ids.begin(), g_ids.end(), id)); }
+};
+
+TEST_F(TurnWait, TheHostReleasesOnceEveryPlayerInPlayIsReady) {
+    struct Case {
+        const char* what;
+        std::vector<int> outOfPlay;  // sides
+        std::vector<int> ready;      // players, in order
+        int releases;
+    } const cases[] = {
+        {"two of three", {}, {0, 2}, 0},
+        {"all three", {}, {2, 0, 1}, 1},
+        {"the client's ready comes last", {}, {0, 1, 2}, 1},
+        {"a player whose only human side is out of play", {1}, {0, 2}, 1},
+        {"the first of a player's sides is out, its second plays: still out", {2}, {0, 1}, 1},
+        {"the host's own ready is awaited too", {}, {1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTurnWait();
+        for (int s = 0; s < 4; ++s) g.Side[s].playing = 1;
+        for (int s : c.outOfPlay) g.Side[s].playing = 0;
+        g_ids.clear();
+        for (int p : c.ready) msgPlayerReadyForTurn(p);
+        EXPECT_EQ(sent(367), c.releases);
+    }
+}
+
+TEST_F(TurnWait, APlayerLeavingDuringTheWaitReleasesIt) {
+    msgPlayerReadyForTurn(0);
+    msgPlayerReadyForTurn(2);
+    ASSERT_EQ(sent(367), 0);
+    // Player 1 leaves: player 2's mark moves down to 1. The sides of the
+    // leaver went to the computer before the hooks run.
+    g.Side[1].control = 2;
+    g.Side[2].netPlayer = g.Side[3].netPlayer = 1;
+    xNetSession.playerCount = 2;
+    presentation.waitShown = true;
+    dropPlayerFromTurnWait(1);
+    EXPECT_EQ(sent(367), 1) << "the remaining players were all ready";
+}
+
+TEST_F(TurnWait, TheReleaseClearsTheMarksAndStartsTheTurnsCheck) {
+    std::vector<std::string> calls;
+    gTurnStandIns.log = &calls;
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    gTurnStandIns.log = nullptr;
+    ASSERT_EQ(sent(367), 1);
+    for (int p : {0, 1, 2}) EXPECT_FALSE(playerReadyForTurn(p)) << p;
+    EXPECT_EQ(sent(469), 1) << "this machine's checksum, kind 0";
+    EXPECT_TRUE(checksumReported(0));
+    g_ids.clear();
+    calls.clear();
+    gTurnStandIns.log = &calls;
+    msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
+    msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
+    gTurnStandIns.log = nullptr;
+    EXPECT_EQ(sent(470), 1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "startTurnTimer"), calls.end())
+        << "the kind 0 check's end starts the turn clock";
+}
+
+TEST_F(TurnWait, AReadyFromASeatNobodyHoldsChangesNothing) {
+    // The dispatcher gives the sender; a sender past the seated players
+    // (a stale index after a leave) marks nobody.
+    xNetSession.playerCount = 2;
+    MsgRecord m{};
+    m.id = 366;
+    m.sender = 5;
+    dispatchGameMessage(m, 0);
+    for (int p = 0; p < 8; ++p) EXPECT_FALSE(playerReadyForTurn(p)) << p;
+}
+
+}  // namespace
