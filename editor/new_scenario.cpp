@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/boxes.h"
+#include "editor/editor_paths.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
@@ -205,7 +206,7 @@ NewScenarioResult createScenarioFolder(const char* folderTyped, const char* titl
             continue;
         }
         for (const std::string& w : written) plat::removeFile(w);
-        if (madeDir) plat::removeEmptyDir(dir);
+        if (madeDir) removeEmptyFolder(dir);
         if (failedFile) *failedFile = path;
         return NewScenarioResult::kNotWritten;
     }

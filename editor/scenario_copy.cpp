@@ -79,7 +79,7 @@ bool copyScenario(const char* folder, const char* title) {
             continue;
         }
         for (const std::string& w : written) plat::removeFile(w);
-        if (madeDir) plat::removeEmptyDir(to);
+        if (madeDir) removeEmptyFolder(to);
         reportEditorFileNotWritten(path.c_str());
         return false;
     }

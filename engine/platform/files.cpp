@@ -300,12 +300,6 @@ bool makeDir(const std::string& winPath) {
     return !p.empty() && ::mkdir(p.c_str(), 0755) == 0;
 }
 
-bool removeEmptyDir(const std::string& winPath) {
-    std::string p = nativePath(winPath);
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return !p.empty() && ::rmdir(p.c_str()) == 0;
-}
-
 bool wildcardMatch(const std::string& pattern, const std::string& name) {
     // "*." asks for names without an extension.
     if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, "*.") == 0 &&

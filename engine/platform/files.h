@@ -52,8 +52,6 @@ bool removeFile(const std::string& winPath);
 bool copyFile(const std::string& fromWin, const std::string& toWin);
 // Creates one directory; false when it exists already or cannot be made.
 bool makeDir(const std::string& winPath);
-// Removes a folder that holds nothing; false otherwise.
-bool removeEmptyDir(const std::string& winPath);
 // Writes the whole file through a temporary beside it and renames it into
 // place, so a failure never leaves a half-written file. The temporary gets
 // a fresh name, created exclusively and not through a link, so nothing
