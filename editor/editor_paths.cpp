@@ -1,8 +1,11 @@
 #include "editor/editor_paths.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/files.h"
 #include "game/state/data_dir.h"
 
 namespace editor {
@@ -68,6 +71,12 @@ const char* currentScenarioName() { return gScenario; }
 void resetEditorPaths() {
     gScenario[0] = 0;
     gPrefix[0] = 0;
+}
+
+bool removeEmptyFolder(const std::string& winPath) {
+    std::string p = plat::nativePath(winPath);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return !p.empty() && ::rmdir(p.c_str()) == 0;
 }
 
 }  // namespace editor

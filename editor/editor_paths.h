@@ -2,6 +2,7 @@
 // prefix of each file kind) and the current scenario, whose folder kind 1
 // resolves to SCENARIO\<name>\.
 #pragma once
+#include <string>
 
 namespace editor {
 
@@ -20,6 +21,9 @@ const char* resolveEditorPath(int kind, const char* name);
 bool setCurrentScenarioName(const char* name);
 const char* currentScenarioName();
 
+// Removes a folder that holds nothing (what a failed creation made); false
+// otherwise.
+bool removeEmptyFolder(const std::string& winPath);
 // Forgets the current scenario (a new run, tests).
 void resetEditorPaths();
 

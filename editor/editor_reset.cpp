@@ -4,7 +4,9 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/fill_defaults.h"
+#include "editor/new_scenario.h"
 #include "editor/package_export_list.h"
+#include "editor/packages.h"
 #include "editor/page_flow.h"
 #include "editor/scenario_hub.h"
 #include "editor/scenario_list.h"
@@ -17,7 +19,9 @@ void resetEditorGlobals() {
     clearEditorRecord();
     resetEditorPaths();
     resetFillDefaults();
+    resetNewScenario();
     resetPackageExportList();
+    resetPackages();
     resetPageFlow();
     resetScenarioHub();
     resetScenarioList();

@@ -1,5 +1,9 @@
 #include "editor/page_flow.h"
 
+#include "editor/new_scenario.h"
+#include "editor/packages.h"
+#include "editor/scenario_copy.h"
+
 namespace editor {
 namespace {
 PageFlow gPageFlow;
@@ -8,5 +12,13 @@ PageFlow gPageFlow;
 PageFlow& pageFlow() { return gPageFlow; }
 
 void resetPageFlow() { gPageFlow = PageFlow{}; }
+
+void installEditorPages() {
+    PageFlow& f = gPageFlow;
+    f.newScenario = [] { openNewScenarioPopup(); };
+    f.copyScenario = copyScenarioDialog;
+    f.importPackage = [] { openPackageImportScreen(); };
+    f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
+}
 
 }  // namespace editor

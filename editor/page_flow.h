@@ -30,5 +30,7 @@ struct PageFlow {
 PageFlow& pageFlow();
 // Empties it (a new run, tests).
 void resetPageFlow();
+// Fills the entries of the pages and popups the editor has (start-up).
+void installEditorPages();
 
 }  // namespace editor

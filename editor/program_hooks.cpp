@@ -6,6 +6,7 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/main_menu.h"
+#include "editor/page_flow.h"
 #include "editor/program_icon.h"
 #include "engine/core/dice.h"
 #include "engine/core/file.h"
@@ -63,6 +64,7 @@ int openProgram() {
     xInput.captionStyle = 1;
     xInput.captionOffsetY = -2;
     setProgressOpener(openEditorProgressBox);
+    installEditorPages();
     // A main menu that cannot open fails start-up with its screen status.
     return openEditorMainMenuScreen();
 }

@@ -27,6 +27,7 @@
 #include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
 #include "game/state/terrain_data.h"
+#include "game/state/world_lookups.h"
 
 namespace editor {
 
@@ -69,14 +70,20 @@ void readSides() {
 }
 
 // 2. A side not present is not in play; a side under control 3 is out.
+// Every side knows the whole map unless the options hide it, and has
+// disbanded no hero yet.
 void fixUpSides() {
     for (int s = 0; s < kSides; ++s) {
         SideRecord& side = ed.Side[s];
         if (!side.present) side.playing = 0;
         if (side.control == kControlOut) side.present = side.playing = 0;
     }
-    for (SideRecord& side : ed.Side)
+    const bool hidden = (ed.Options.byte[2] & kOptionHiddenMap) != 0;
+    for (SideRecord& side : ed.Side) {
         for (int k = 0; k < 17; ++k) side.armyTypeOrder[k] = int16_t(k);
+        side.knowsWholeMap = hidden ? 0 : 1;
+        side.heroDisbanded = 0;
+    }
 }
 
 // 3. The terrain set, its names emptied first so that no name of another
@@ -378,7 +385,9 @@ bool loadScenarioForEditing() {
     std::memcpy(saved->cells, gMapCells, sizeof gMapCells);
     saved->terrain = gTerrainTable;
     clearEditorRecord();
+    // The side shown and the options are the editor's, not the folder's.
     ed.CurrentSide = saved->record.CurrentSide;
+    ed.Options = saved->record.Options;
 
     beginProgress(edText(kLoadText, 0));
     bool ok = true;

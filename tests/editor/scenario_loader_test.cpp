@@ -226,6 +226,26 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
     }
 }
 
+// Whether every side knows the whole map follows the hidden-map bit of the
+// editor's options alone; the options outlive the load.
+TEST_F(ScenarioLoader, EverySideKnowsTheMapUnlessTheOptionsHideIt) {
+    const struct {
+        uint8_t byte2;
+        uint8_t knows;
+    } cases[] = {{0x00, 1}, {0x10, 0}, {0xEF, 1}, {0xFF, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.byte2));
+        ed.Options.byte[2] = c.byte2;
+        for (SideRecord& side : ed.Side) side.heroDisbanded = 1;
+        ASSERT_TRUE(load("TWINFEN")) << loadErrorText();
+        EXPECT_EQ(ed.Options.byte[2], c.byte2);
+        for (int s = 0; s < kSidesWithNeutral; ++s) {
+            EXPECT_EQ(ed.Side[s].knowsWholeMap, c.knows) << s;
+            EXPECT_EQ(ed.Side[s].heroDisbanded, 0) << s;
+        }
+    }
+}
+
 // The map marks of the loaded objects are the game's for the same tables.
 TEST_F(ScenarioLoader, MarksTheObjectsAsTheGameMarksItsOwn) {
     ASSERT_TRUE(load("TWINFEN")) << loadErrorText();

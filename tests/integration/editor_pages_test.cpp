@@ -178,6 +178,8 @@ TEST_F(EditorPages, AStandardScenarioInAnyCaseLocksTheEditingButtons) {
 TEST_F(EditorPages, PagesNotBuiltKeepTheirButtonsLocked) {
     writeHeader("WEST", "WEST", "Westmarch");
     openEditor();
+    editor::resetPageFlow();
+    editor::refreshAndRedrawTop();
     // The main menu: the list, the credits, the export list and Quit lead
     // somewhere already.
     const struct {

@@ -376,6 +376,46 @@ private:
     Origin at_;
 };
 
+// Every type file of the game folder is on its EdData list (any case):
+// the editor packs none of them and a package replaces none.
+void checkStandardLists(Diag& diag) {
+    const struct {
+        const char* pattern;
+        const char* list;
+    } kinds[] = {{"ARMY\\*.ARM", "EdData\\Army.Lst"},
+                 {"HERO\\*.HER", "EdData\\Hero.Lst"},
+                 {"SPELL\\*.SPL", "EdData\\Spell.Lst"},
+                 {"SITES\\*.SIT", "EdData\\Site.Lst"},
+                 {"ITEMS\\*.ITM", "EdData\\Item.Lst"}};
+    for (const auto& k : kinds) {
+        std::string origin(k.list);
+        std::replace(origin.begin(), origin.end(), '\\', '/');
+        std::vector<uint8_t> bytes;
+        if (!plat::readWholeFile(k.list, bytes)) {
+            diag.error(Origin{origin}, "is missing: the standard types are not listed");
+            continue;
+        }
+        std::vector<std::string> names;
+        std::string line;
+        for (uint8_t b : bytes) {
+            if (b == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                names.push_back(line);
+                line.clear();
+            } else {
+                line += char(b);
+            }
+        }
+        names.push_back(line);
+        for (const plat::DirEntry& e : plat::findFiles(k.pattern)) {
+            const std::string stem = e.name.substr(0, e.name.rfind('.'));
+            const bool found = std::any_of(names.begin(), names.end(),
+                                           [&](const std::string& n) { return strcasecmp(n.c_str(), stem.c_str()) == 0; });
+            if (!found) diag.error(Origin{origin}, "does not list " + e.name);
+        }
+    }
+}
+
 }  // namespace
 
 void checkScenarios(Diag& diag) {
@@ -389,6 +429,7 @@ void checkScenarios(Diag& diag) {
     for (const auto& e : std::filesystem::directory_iterator("RANDSCEN", ec))
         if (e.is_directory()) ScenarioCheck(e.path().filename().string(), pictures, worlds, diag, true).run();
     g.randomScenario = 0;
+    checkStandardLists(diag);
     setPictureService(nullptr);
     setScenarioName("");
     clearGameRecord();

@@ -1077,6 +1077,59 @@ void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag
 
 }  // namespace
 
+namespace {
+
+// Every type the kit writes is standard: the editor never packs one and a
+// package never replaces one.
+void writeStandardTypeLists(const TypeSet& types, Diag& diag) {
+    std::vector<std::string> armies, heroes, spells, sites, items;
+    for (const ArmyTypeRecord& a : types.armies) armies.push_back(rec::nameOf(a.shortName));
+    for (const auto& [name, set] : types.heroes) heroes.push_back(name);
+    for (const SpellRecord& sp : types.spells) spells.push_back(rec::nameOf(sp.name));
+    for (const SiteType& t : types.sites) sites.push_back(rec::nameOf(t.name));
+    for (const ItemRecord& i : types.items) items.push_back(rec::nameOf(i.shortName));
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+        {"Army.Lst", &armies}, {"Hero.Lst", &heroes}, {"Spell.Lst", &spells}, {"Site.Lst", &sites}, {"Item.Lst", &items}};
+    for (const auto& [file, names] : lists)
+        if (!writeTextLines(std::string("EdData\\") + file, *names))
+            diag.error(Origin{std::string("EdData/") + file}, "cannot be written");
+}
+
+// The editor's six terrain sets for new scenarios: each the kit's one set,
+// its templates taken from the sample with the most sides present, under an
+// empty header.
+void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) {
+    static const char* const kSets[] = {"Grass", "Dungeon", "Outlands", "Citadel", "Cavern", "Plains"};
+    static const char* const kTemplates[] = {"SIDES.DAT",   "MISC.DAT",    "TERRAIN.DAT", "TERRCOL.DAT",
+                                             "ITEM.DAT",    "STRAT_L.BMP", "STRAT_S.BMP", "HERONMM.DAT",
+                                             "HERONMF.DAT"};
+    std::string from;
+    size_t most = 0;
+    for (const auto& s : scenarios) {
+        std::vector<uint8_t> sides;
+        if (!plat::readWholeFile("SCENARIO\\" + s.folder + "\\SIDES.DAT", sides)) continue;
+        size_t present = 0;
+        for (size_t k = 0; k < size_t(kSides) && (k + 1) * sizeof(SidesFileRecord) <= sides.size(); ++k)
+            present += sides[k * sizeof(SidesFileRecord)] != 0;
+        if (from.empty() || present > most) from = s.folder, most = present;
+    }
+    if (from.empty()) return;
+    rec::RecordWriter header;
+    layScenarioHeader(header, ScenarioHeader{});
+    for (const char* set : kSets) {
+        const std::string dir = std::string("EdData\\") + set;
+        plat::makeDir(dir);
+        for (const char* t : kTemplates)
+            if (plat::fileExists("SCENARIO\\" + from + "\\" + t) &&
+                !plat::copyFile("SCENARIO\\" + from + "\\" + t, dir + "\\" + t))
+                diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
+        if (!plat::writeFileAtomic(dir + "\\SCENARIO.DAT", header.bytes().data(), header.bytes().size()))
+            diag.error(Origin{"EdData/" + std::string(set) + "/SCENARIO.DAT"}, "cannot be written");
+    }
+}
+
+}  // namespace
+
 bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& diag) {
     const TypeSet& types = kit.types;
     const NameLists& names = kit.names;
@@ -1129,6 +1182,8 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
     std::vector<std::string> list;
     for (const auto& s : scenarios) list.push_back(s.folder);
     if (!writeTextLines("EdData\\Scenario.Lst", list)) diag.error(Origin{"EdData/Scenario.Lst"}, "cannot be written");
+    writeStandardTypeLists(types, diag);
+    writeTerrainSets(scenarios, diag);
     return diag.ok();
 }
 

@@ -1,0 +1,367 @@
+#include "editor/packages.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "editor/boxes.h"
+#include "engine/core/file.h"
+#include "engine/core/le.h"
+#include "engine/core/text_table.h"
+#include "engine/platform/files.h"
+#include "game/state/data_dir.h"
+#include "game/state/effect.h"
+#include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
+#include "game/state/text_format.h"
+
+namespace editor {
+namespace {
+
+constexpr int kNoticeTitle = 24;
+constexpr int kNotOpenedText = 25;
+constexpr int kPackageTitle = 120;
+constexpr int kWrittenText = 121;
+constexpr int kInstalledText = 122;
+constexpr int kNotWrittenText = 123;
+constexpr int kNotPackageText = 124;
+constexpr int kReplaceScenarioText = 125;
+constexpr int kAnswerNo = -3;
+constexpr size_t kNameField = 9;
+constexpr size_t kFolderMax = 8;
+
+// Where the scenario's files name the types they use.
+constexpr size_t kSidesRecord = 452;
+constexpr int kSideRecords = 9;
+constexpr size_t kSideArmyNames = 260;  // 16 names
+constexpr size_t kSideHeroNames = 404;  // 4 names
+constexpr size_t kHeroSetFile = 1380;
+constexpr size_t kHeroAbilities = 1020;  // 10 effect records
+constexpr int16_t kSpellAbility = 20;
+constexpr size_t kItemDatFile = 362;
+constexpr size_t kMiscFile = 348;
+constexpr size_t kMiscSiteNames = 86;  // 8 names
+
+PackageImportSettings gSettings;
+
+bool listed(const char* list, const char* name) {
+    if (!name || !*name) return false;
+    xcLineFile f(list, xFILE_READ, 0, 80);
+    if (!f.xOpen(list, xFILE_READ, 0)) return false;
+    char line[80];
+    while (f.xReadLine(line, 79) >= 0)
+        if (strcasecmp(line, name) == 0) return true;
+    return false;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The name in a field of `size` bytes at `at`, when it is ended within it.
+std::string fieldName(const std::vector<uint8_t>& bytes, size_t at, size_t size) {
+    if (at + size > bytes.size()) return {};
+    const char* p = reinterpret_cast<const char*>(bytes.data() + at);
+    const size_t n = strnlen(p, size);
+    return n < size ? std::string(p, n) : std::string();
+}
+
+// A type name from a scenario's file that may name a file.
+bool usableName(const std::string& name) { return !name.empty() && isPlainName(name.c_str()); }
+
+void appendEntry(std::vector<uint8_t>& out, const std::string& path, const std::vector<uint8_t>& contents, int32_t end) {
+    PackageEntry e{};
+    rec::setName(e.path, path.c_str());
+    e.length = int32_t(contents.size());
+    e.end = end;
+    tavr::ByteWriter w(out);
+    w.record(e);
+    out.insert(out.end(), contents.begin(), contents.end());
+}
+
+void packPicture(PackageBytes& package, const std::string& base) {
+    if (fileExists(base + ".BMP")) packFile(package, base + ".BMP");
+    else packFile(package, base + ".PCX");
+}
+
+void notice(int first, const std::string& second) {
+    showEditorNotice(xTextTable.xGetText(first, 0), second.c_str(), 0, 0);
+}
+
+// The kinds of type files a package may carry.
+struct TypeFolder {
+    const char* word;
+    std::vector<const char*> extensions;
+    bool (*standard)(const char*);
+    int question;
+    bool PackageImportSettings::*replace;
+};
+const TypeFolder kTypeFolders[] = {
+    {"ARMY", {".ARM", ".BMP", ".PCX", ".SHP"}, isStandardArmy, 127, &PackageImportSettings::replaceArmies},
+    {"HERO", {".HER", ".BMP", ".PCX"}, isStandardHero, 128, &PackageImportSettings::replaceHeroes},
+    {"ITEMS", {".ITM"}, isStandardItem, 126, &PackageImportSettings::replaceItems},
+    {"SITES", {".SIT", ".BMP", ".PCX", ".TXT"}, isStandardSite, 130, &PackageImportSettings::replaceSites},
+    {"SPELL", {".SPL"}, isStandardSpell, 129, &PackageImportSettings::replaceSpells},
+};
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts(1);
+    for (char c : path) {
+        if (c == '\\') parts.emplace_back();
+        else parts.back() += c;
+    }
+    return parts;
+}
+
+const TypeFolder* typeFolderOf(const std::string& word) {
+    for (const TypeFolder& t : kTypeFolders)
+        if (strcasecmp(word.c_str(), t.word) == 0) return &t;
+    return nullptr;
+}
+
+// The type a file of a type folder belongs to: its name without the
+// extension (and, for a hero set's picture, without the F or M).
+std::string typeNameOf(const TypeFolder& t, const std::string& file) {
+    const size_t dot = file.rfind('.');
+    std::string base = file.substr(0, dot);
+    const std::string ext = upper(file.substr(dot));
+    if (std::string(t.word) == "HERO" && ext != ".HER" && !base.empty()) base.pop_back();
+    return base;
+}
+
+bool entryPathFits(const std::string& path, const std::string& folder) {
+    const std::vector<std::string> parts = splitPath(path);
+    for (const std::string& p : parts)
+        if (p.empty() || !isPlainName(p.c_str())) return false;
+    if (strcasecmp(parts[0].c_str(), "SCENARIO") == 0)
+        return parts.size() == 3 && strcasecmp(parts[1].c_str(), folder.c_str()) == 0;
+    const TypeFolder* t = typeFolderOf(parts[0]);
+    if (!t || parts.size() != 2) return false;
+    const size_t dot = parts[1].rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    const std::string ext = upper(parts[1].substr(dot));
+    return std::any_of(t->extensions.begin(), t->extensions.end(), [&](const char* e) { return ext == e; }) &&
+           !typeNameOf(*t, parts[1]).empty();
+}
+
+// Paths already answered in this installation, and the answer.
+std::map<std::string, bool> gAnswered;
+
+}  // namespace
+
+bool isStandardArmy(const char* name) { return listed("EdData\\Army.Lst", name); }
+bool isStandardHero(const char* name) { return listed("EdData\\Hero.Lst", name); }
+bool isStandardSpell(const char* name) { return listed("EdData\\Spell.Lst", name); }
+bool isStandardSite(const char* name) { return listed("EdData\\Site.Lst", name); }
+bool isStandardItem(const char* name) { return listed("EdData\\Item.Lst", name); }
+
+bool fileExists(const std::string& path) { return plat::fileExists(path); }
+
+void packFile(PackageBytes& package, const std::string& path) {
+    std::vector<uint8_t> contents;
+    if (path.size() >= sizeof(PackageEntry::path) || !plat::readWholeFile(path, contents)) return;
+    appendEntry(package.bytes, path, contents, 0);
+    package.paths.push_back(path);
+}
+
+void packArmyFiles(PackageBytes& package, const char* name) {
+    const std::string base = std::string("ARMY\\") + name;
+    packFile(package, base + ".ARM");
+    packPicture(package, base);
+    packFile(package, base + ".SHP");
+}
+
+void packHeroSetFiles(PackageBytes& package, const char* name) {
+    const std::string base = std::string("HERO\\") + name;
+    packFile(package, base + ".HER");
+    packPicture(package, base + "F");
+    packPicture(package, base + "M");
+}
+
+void packSpellFiles(PackageBytes& package, const char* name) { packFile(package, std::string("SPELL\\") + name + ".SPL"); }
+
+void packSiteFiles(PackageBytes& package, const char* name) {
+    const std::string base = std::string("SITES\\") + name;
+    packFile(package, base + ".SIT");
+    packPicture(package, base);
+    packFile(package, base + ".TXT");
+}
+
+void packItemFiles(PackageBytes& package, const char* name) { packFile(package, std::string("ITEMS\\") + name + ".ITM"); }
+
+bool layScenarioPackage(const char* folder, PackageBytes& out) {
+    out = PackageBytes{};
+    if (!folder || !*folder || std::strlen(folder) > kFolderMax || !isPlainName(folder)) return false;
+    const std::string dir = std::string("SCENARIO\\") + folder;
+    std::vector<uint8_t> header, misc, sides, items;
+    if (!plat::readWholeFile(dir + "\\SCENARIO.DAT", header) || header.size() < sizeof(ScenarioHeader)) return false;
+    if (!plat::readWholeFile(dir + "\\MISC.DAT", misc) || misc.size() < kMiscFile) return false;
+
+    PackageHeader h{};
+    rec::setName(h.magic, kPackageMagic);
+    rec::setName(h.folder, folder);
+    rec::setName(h.name, fieldName(header, offsetof(ScenarioHeader, name), sizeof h.name).c_str());
+    tavr::ByteWriter(out.bytes).record(h);
+
+    // Each side's army types and hero sets, and the spells its hero sets offer.
+    if (plat::readWholeFile(dir + "\\SIDES.DAT", sides)) {
+        for (int s = 0; s < kSideRecords && size_t(s + 1) * kSidesRecord <= sides.size(); ++s) {
+            const size_t at = size_t(s) * kSidesRecord;
+            for (int k = 0; k < 16; ++k) {
+                const std::string army = fieldName(sides, at + kSideArmyNames + size_t(k) * kNameField, kNameField);
+                if (usableName(army) && !isStandardArmy(army.c_str())) packArmyFiles(out, army.c_str());
+            }
+            for (int k = 0; k < 4; ++k) {
+                const std::string set = fieldName(sides, at + kSideHeroNames + size_t(k) * kNameField, kNameField);
+                if (!usableName(set)) continue;
+                if (!isStandardHero(set.c_str())) packHeroSetFiles(out, set.c_str());
+                std::vector<uint8_t> her;
+                if (!plat::readWholeFile("HERO\\" + set + ".HER", her) || her.size() < kHeroSetFile) continue;
+                for (int a = 0; a < 10; ++a) {
+                    const size_t e = kHeroAbilities + size_t(a) * sizeof(EffectRecord);
+                    const int16_t kind = int16_t(her[e] | (her[e + 1] << 8));
+                    const std::string spell = fieldName(her, e + offsetof(EffectRecord, name), sizeof(EffectRecord::name));
+                    if (kind == kSpellAbility && usableName(spell) && !isStandardSpell(spell.c_str()))
+                        packSpellFiles(out, spell.c_str());
+                }
+            }
+        }
+    }
+    // The scenario's item lists.
+    if (plat::readWholeFile(dir + "\\ITEM.DAT", items) && items.size() >= kItemDatFile) {
+        const struct {
+            size_t at;
+            int count;
+        } lists[] = {{2, 16}, {146, 16}, {290, 8}};
+        for (const auto& l : lists)
+            for (int k = 0; k < l.count; ++k) {
+                const std::string item = fieldName(items, l.at + size_t(k) * kNameField, kNameField);
+                if (usableName(item) && !isStandardItem(item.c_str())) packItemFiles(out, item.c_str());
+            }
+    }
+    // The site types.
+    for (int k = 0; k < 8; ++k) {
+        const std::string site = fieldName(misc, kMiscSiteNames + size_t(k) * kNameField, kNameField);
+        if (usableName(site) && !isStandardSite(site.c_str())) packSiteFiles(out, site.c_str());
+    }
+    // The scenario folder's own files.
+    for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*"))
+        if (!e.isDir) packFile(out, dir + "\\" + e.name);
+    appendEntry(out.bytes, "", {}, 1);
+    return true;
+}
+
+bool writeScenarioPackage(const char* folder) {
+    PackageBytes package;
+    const std::string file = std::string(folder ? folder : "") + ".t3s";
+    if (!layScenarioPackage(folder, package) ||
+        !plat::writeFileAtomic(file, package.bytes.data(), package.bytes.size())) {
+        showEditorNotice(xTextTable.xGetText(kNotWrittenText, 0), nullptr, 0, 0);
+        return false;
+    }
+    notice(kPackageTitle, formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file}));
+    return true;
+}
+
+PackageImportSettings& packageImportSettings() { return gSettings; }
+
+bool checkScenarioPackage(const std::vector<uint8_t>& bytes, CheckedPackage& out) {
+    out = CheckedPackage{};
+    tavr::ByteReader in(bytes);
+    PackageHeader h;
+    if (!in.record(h)) return false;
+    if (strncasecmp(h.magic, kPackageMagic, sizeof h.magic) != 0) return false;
+    const std::string folder = rec::nameOf(h.folder);
+    if (folder.empty() || folder.size() > kFolderMax || !isPlainName(folder.c_str())) return false;
+    out.folder = folder;
+    out.name = rec::nameOf(h.name);
+    for (;;) {
+        PackageEntry e;
+        if (!in.record(e)) return false;  // no end entry
+        if (e.end != 0) return true;
+        if (strnlen(e.path, sizeof e.path) >= sizeof e.path) return false;
+        if (e.length < 0 || size_t(e.length) > in.remaining()) return false;
+        const std::string path(e.path);
+        if (!entryPathFits(path, folder)) return false;
+        const size_t offset = in.pos();
+        const std::vector<std::string> parts = splitPath(path);
+        if (parts.size() == 3 && strcasecmp(parts[2].c_str(), "SCENARIO.DAT") == 0) {
+            // The header must name the folder it goes to.
+            const std::vector<uint8_t> head(bytes.begin() + long(offset), bytes.begin() + long(offset + size_t(e.length)));
+            if (strcasecmp(fieldName(head, offsetof(ScenarioHeader, folder), 12).c_str(), folder.c_str()) != 0)
+                return false;
+        }
+        out.files.push_back({path, offset, size_t(e.length)});
+        in.skip(size_t(e.length));
+    }
+}
+
+int readScenarioPackage(const char* file) {
+    std::vector<uint8_t> bytes;
+    plat::NativeFile f;
+    const std::string path = file ? file : "";
+    if (!isPlainName(path.c_str()) || !f.open(path, plat::OpenAccess::Read)) {
+        notice(kNoticeTitle, xTextTable.xGetText(kNotOpenedText, 0));
+        return 0;
+    }
+    const int64_t size = f.size();
+    f.close();
+    CheckedPackage package;
+    if (size < 0 || uint64_t(size) > kPackageMaxBytes || !plat::readWholeFile(path, bytes) ||
+        !checkScenarioPackage(bytes, package)) {
+        notice(kNoticeTitle, xTextTable.xGetText(kNotPackageText, 0));
+        return 0;
+    }
+
+    gAnswered.clear();
+    const std::string dir = "SCENARIO\\" + package.folder;
+    bool install = true;
+    if (fileExists(dir + "\\SCENARIO.DAT")) {
+        // What ships with the game is never replaced.
+        if (isStandardScenario(package.folder.c_str())) install = false;
+        else if (!gSettings.replaceScenario) {
+            const std::string line = formatTextFields(xTextTable.xGetText(kReplaceScenarioText, 1), {package.name});
+            install = askEditorQuestion(xTextTable.xGetText(kReplaceScenarioText, 0), line.c_str(),
+                                        xTextTable.xGetText(kReplaceScenarioText, 2),
+                                        xTextTable.xGetText(kReplaceScenarioText, 3), nullptr, nullptr, false,
+                                        true) != kAnswerNo;
+        }
+    }
+    if (install) {
+        plat::makeDir("SCENARIO");
+        plat::makeDir(dir);
+    }
+    for (const PackagedFile& p : package.files) {
+        const std::vector<std::string> parts = splitPath(p.path);
+        bool write = install;
+        if (const TypeFolder* t = typeFolderOf(parts[0])) {
+            const std::string key = upper(p.path);
+            if (t->standard(typeNameOf(*t, parts[1]).c_str())) write = false;
+            else if (gAnswered.count(key)) write = gAnswered[key];
+            else if (!fileExists(p.path) || gSettings.*(t->replace)) write = true;
+            else {
+                const std::string line = formatTextFields(xTextTable.xGetText(t->question, 1), {p.path});
+                write = askEditorQuestion(xTextTable.xGetText(t->question, 0), line.c_str(),
+                                          xTextTable.xGetText(t->question, 2), xTextTable.xGetText(t->question, 3),
+                                          nullptr, nullptr, false, true) != kAnswerNo;
+            }
+            gAnswered[key] = write;
+            if (write) plat::makeDir(t->word);
+        }
+        if (write && !plat::writeFileAtomic(p.path, bytes.data() + p.offset, p.length))
+            reportEditorFileNotWritten(p.path.c_str());
+    }
+    if (!install) return 0;
+    notice(kPackageTitle, xTextTable.xGetText(kInstalledText, 0));
+    return 1;
+}
+
+void resetPackages() {
+    gSettings = PackageImportSettings{};
+    gAnswered.clear();
+}
+
+}  // namespace editor

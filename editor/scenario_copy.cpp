@@ -1,0 +1,91 @@
+#include "editor/scenario_copy.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/boxes.h"
+#include "editor/editor_paths.h"
+#include "editor/new_scenario.h"
+#include "editor/scenario_hub.h"
+#include "engine/core/text_table.h"
+#include "engine/platform/files.h"
+#include "game/state/data_dir.h"
+#include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
+
+namespace editor {
+namespace {
+
+constexpr int kExistsText = 29;
+constexpr int kCopyText = 33;
+constexpr int kFolderMax = 8;
+constexpr int kTitleMax = 16;
+
+struct CopiedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+}  // namespace
+
+void copyScenarioDialog() {
+    const char* typed = askEditorText(xTextTable.xGetText(kCopyText, 0), xTextTable.xGetText(kCopyText, 1),
+                                      xTextTable.xGetText(kCopyText, 2), currentScenarioName(), kFolderMax);
+    if (!typed || !*typed) return;
+    const std::string folder = cleanScenarioFolderName(typed);
+    const char* title = askEditorText(xTextTable.xGetText(kCopyText, 0), xTextTable.xGetText(kCopyText, 4),
+                                      xTextTable.xGetText(kCopyText, 5), "", kTitleMax);
+    if (!title || !*title) return;
+    copyScenario(folder.c_str(), title);
+}
+
+bool copyScenario(const char* folder, const char* title) {
+    if (!folder || !*folder || std::strlen(folder) > size_t(kFolderMax) || !isPlainName(folder)) return false;
+    const std::string from = std::string("SCENARIO\\") + currentScenarioName();
+    const std::string to = std::string("SCENARIO\\") + folder;
+    if (plat::fileExists(to + "\\SCENARIO.DAT")) {
+        showEditorNotice(xTextTable.xGetText(kExistsText, 0), nullptr, 0, 0);
+        return false;
+    }
+    // The source's files, read whole before anything is written; the header
+    // takes the new folder name and title.
+    std::vector<CopiedFile> files;
+    for (const plat::DirEntry& e : plat::findFiles(from + "\\*.*")) {
+        if (e.isDir) continue;
+        CopiedFile f{e.name, {}};
+        if (!plat::readWholeFile(from + "\\" + e.name, f.bytes)) continue;
+        if (strcasecmp(e.name.c_str(), "SCENARIO.DAT") == 0 && f.bytes.size() >= sizeof(ScenarioHeader)) {
+            ScenarioHeader h;
+            std::memcpy(&h, f.bytes.data(), sizeof h);
+            rec::setName(h.folder, folder);
+            std::string name(title ? title : "");
+            if (name.size() > size_t(kTitleMax)) name.resize(size_t(kTitleMax));
+            rec::setName(h.name, name.c_str());
+            std::memcpy(f.bytes.data(), &h, sizeof h);
+        }
+        files.push_back(std::move(f));
+    }
+
+    plat::makeDir("SCENARIO");
+    const bool madeDir = plat::makeDir(to);
+    std::vector<std::string> written;
+    for (const CopiedFile& f : files) {
+        const std::string path = to + "\\" + f.name;
+        if (plat::writeFileAtomic(path, f.bytes.data(), f.bytes.size())) {
+            written.push_back(path);
+            continue;
+        }
+        for (const std::string& w : written) plat::removeFile(w);
+        if (madeDir) removeEmptyFolder(to);
+        reportEditorFileNotWritten(path.c_str());
+        return false;
+    }
+    openScenarioHubScreen(folder);
+    showEditorNotice(xTextTable.xGetText(kCopyText, 3), nullptr, 0, 0);
+    return true;
+}
+
+}  // namespace editor

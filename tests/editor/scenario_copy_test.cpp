@@ -1,0 +1,112 @@
+// Copying a scenario from the hub on the kit: the dialog's two answers, a
+// folder name cleaned, a standard sample's copy open for editing, a folder
+// that holds a scenario left alone, and a copy that cannot be written
+// leaving nothing of itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor_paths.h"
+#include "editor/scenario_copy.h"
+#include "editor/scenario_hub.h"
+#include "editor/screen_common.h"
+#include "engine/ui/ctrl_services.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace editortest;
+namespace fs = std::filesystem;
+
+Step answer(const char* text) {
+    return [text] { xSetEntryText(3, text); };
+}
+
+std::vector<std::string> filesOf(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ScenarioCopy : public EditorModel {
+protected:
+    void SetUp() override {
+        EditorModel::SetUp();
+        openEditor();
+    }
+};
+
+TEST_F(ScenarioCopy, AStandardSampleCopiedFromTheHubCanBeEdited) {
+    ASSERT_EQ(editor::openScenarioHubScreen("TWINFEN"), 0);
+    ASSERT_TRUE(editor::currentScenarioIsStandard()) << "the kit lists its samples";
+    EXPECT_EQ(stateOf(11), 0);
+    // Folder name, the copy's name, then the closing notice.
+    armSteps({answer("A.B"), activate(5), answer("Fens Anew"), activate(5), activate(3)});
+    press(11);
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(screenId(), 3);
+    EXPECT_STREQ(editor::currentScenarioName(), "A_B");
+    EXPECT_FALSE(editor::currentScenarioIsStandard());
+    EXPECT_EQ(textOf(1), "Fens Anew");
+    EXPECT_TRUE(textOf(9).empty());
+
+    std::vector<std::string> source = filesOf("SCENARIO/TWINFEN");
+    EXPECT_EQ(filesOf("SCENARIO/A_B"), source);
+    const std::string header = testenv::readFile("SCENARIO/A_B/SCENARIO.DAT");
+    const std::string original = testenv::readFile("SCENARIO/TWINFEN/SCENARIO.DAT");
+    EXPECT_EQ(textAt(header, 44), "A_B");
+    EXPECT_EQ(textAt(header, 56), "Fens Anew");
+    EXPECT_EQ(header.substr(0, 44), original.substr(0, 44));
+    EXPECT_EQ(header.substr(88), original.substr(88));
+    for (const std::string& f : source)
+        if (f != "SCENARIO.DAT") EXPECT_EQ(testenv::readFile("SCENARIO/A_B/" + f), testenv::readFile("SCENARIO/TWINFEN/" + f)) << f;
+}
+
+TEST_F(ScenarioCopy, CancelOrAnEmptyAnswerCopiesNothing) {
+    ASSERT_EQ(editor::openScenarioHubScreen("TWINFEN"), 0);
+    const std::vector<std::vector<Step>> runs = {
+        {activate(6)},
+        {answer(""), activate(5)},
+        {answer("NEWONE"), activate(5), activate(6)},
+        {answer("NEWONE"), activate(5), answer(""), activate(5)},
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        armSteps(runs[i]);
+        press(11);
+        EXPECT_TRUE(stepsDone());
+        EXPECT_FALSE(fs::exists("SCENARIO/NEWONE"));
+        EXPECT_STREQ(editor::currentScenarioName(), "TWINFEN");
+    }
+}
+
+TEST_F(ScenarioCopy, AFolderHoldingAScenarioIsLeftAlone) {
+    ASSERT_TRUE(editor::setCurrentScenarioName("TWINFEN"));
+    const std::string before = testenv::readFile("SCENARIO/TWINFENA/SCENARIO.DAT");
+    const std::vector<std::string> files = filesOf("SCENARIO/TWINFENA");
+    armSteps({activate(3)});  // notice 29
+    EXPECT_FALSE(editor::copyScenario("TWINFENA", "Other"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(testenv::readFile("SCENARIO/TWINFENA/SCENARIO.DAT"), before);
+    EXPECT_EQ(filesOf("SCENARIO/TWINFENA"), files);
+    EXPECT_STREQ(editor::currentScenarioName(), "TWINFEN");
+    // Unfit names do nothing at all.
+    for (const char* bad : {"", "NINECHARS", "A\\B"}) EXPECT_FALSE(editor::copyScenario(bad, "Other")) << bad;
+}
+
+TEST_F(ScenarioCopy, ACopyThatCannotBeWrittenLeavesNothingOfItself) {
+    ASSERT_TRUE(editor::setCurrentScenarioName("TWINFEN"));
+    // MAP.DAT cannot be written where a folder of that name stands.
+    fs::create_directories("SCENARIO/BROKEN/MAP.DAT");
+    armSteps({activate(3)});  // the not-written notice
+    EXPECT_FALSE(editor::copyScenario("BROKEN", "Broken"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(filesOf("SCENARIO/BROKEN"), std::vector<std::string>{"MAP.DAT"});
+    EXPECT_STREQ(editor::currentScenarioName(), "TWINFEN");
+}
+
+}  // namespace
