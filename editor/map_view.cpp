@@ -4,6 +4,8 @@
 
 #include "editor/ed_record.h"
 #include "editor/side_shields.h"
+#include "editor/strategic_map.h"
+#include "engine/core/debug_log.h"
 #include "game/map/map_canvas.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
@@ -125,6 +127,9 @@ bool setUpEditorMapViews() {
     if (!v.setup(kEditorViewX, kEditorViewY, kEditorViewSize, kEditorViewSize, nullptr)) return false;
     v.invalidate();
     editorSetOrigin(v, 0, 0, 0, 0);
+    // The page still opens on a scenario whose pictures cannot be had (no
+    // terrain colours): its strategic map stays blank.
+    if (!setUpEditorStrategicMap()) xLog(1, "editor: the strategic map cannot be set up\n");
     return true;
 }
 

@@ -38,7 +38,9 @@ EditorFootprint& editorFootprint();
 MapView& editorMapView();
 
 // Prepares the map view (480 x 480 pixels) for the map loaded into `ed`,
-// showing the map from square (0, 0); true when it is ready.
+// showing the map from square (0, 0), and the strategic map (rendering the
+// scenario's pictures when it has none); true when the map view is ready
+// (a strategic map that cannot be had stays blank).
 bool setUpEditorMapViews();
 
 // Loads the city, army, hero, ruin and site pictures of the scenario in
