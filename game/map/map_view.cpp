@@ -293,7 +293,10 @@ void MapView::render() {
     if (frameCounter == 0) invalidate();
     for (Step s : passes)
         if (s) s(*this);
-    changeDetection();
+    if (detector)
+        detector(*this);
+    else
+        changeDetection();
     canvas.beginFrame();
     if (painter) painter(*this);
     canvas.endFrame();

@@ -169,6 +169,9 @@ public:
     // mover) and the painter; an owner may replace any of them.
     Step passes[8];
     Step painter;
+    // Marks the squares to paint (sets `dirty`, or `fullRedraw`); null: the
+    // game's own detection, which shifts the cache on a scroll.
+    Step detector = nullptr;
 
     // Geometry and state (the persisted 22 values first).
     int16_t screenX = 0, screenY = 0, widthPx = 0, heightPx = 0;

@@ -494,6 +494,11 @@ constexpr Rect badgeGlyph(int glyph, bool highlighted) {
 inline constexpr Size kMainPicturesSheet = {204, 128};
 constexpr Rect commandCellLit(int n) { return {(n % 3) * 33 + 104, (n / 3) * 64 + 32, 33, 32}; }
 
+// The editor's marks (its bitmap 59): the placement footprint's square, valid
+// or not, 48 x 48.
+inline constexpr Size kEditorMarksSheet = {312, 184};
+constexpr Rect footprintMark(bool valid) { return {valid ? 216 : 264, 136, 48, 48}; }
+
 // Turn indicator (bitmap 135): a row of 27 x 27 icons per side: columns 0-3
 // the animation frames (column 0 also the full gauge), column 4 (x 108) the
 // empty gauge.

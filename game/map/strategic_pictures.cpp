@@ -59,8 +59,9 @@ bool readTemplates(StrategicPicture& small, StrategicPicture& large) {
     return true;
 }
 
-// Renders both pictures and writes them into a folder (a Windows prefix).
-bool renderInto(const TerrainColourFile& colours, const std::string& folder) {
+}  // namespace
+
+bool writeStrategicPictures(const TerrainColourFile& colours, const std::string& folder) {
     StrategicPicture small, large;
     if (!readTemplates(small, large)) return false;
     renderStrategicPicturePair(colours, small, large);
@@ -74,8 +75,6 @@ bool renderInto(const TerrainColourFile& colours, const std::string& folder) {
     }
     return true;
 }
-
-}  // namespace
 
 void renderStrategicPicturePair(const TerrainColourFile& colours, StrategicPicture& small, StrategicPicture& large) {
     for (StrategicPicture* p : {&small, &large}) p->pixels.resize(size_t(p->width) * size_t(p->height));
@@ -116,7 +115,7 @@ bool ensureStrategicPictures() {
     // Written beside the scenario's other files, whatever folder a
     // same-named file elsewhere would be taken from.
     std::string folder = large.substr(0, large.size() - std::string("STRAT_L.BMP").size());
-    return renderInto(colours, folder);
+    return writeStrategicPictures(colours, folder);
 }
 
 void loadStrategicMapBitmaps(bool large) {
@@ -153,5 +152,5 @@ bool writeRandomStrategicMaps(const char* name, bool write) {
         renderStrategicPicturePair(colours, small, large);
         return true;
     }
-    return renderInto(colours, folder);
+    return writeStrategicPictures(colours, folder);
 }

@@ -43,6 +43,12 @@ std::vector<uint8_t> encodeStrategicPicture(const StrategicPicture& p);
 // missing or not a picture.
 bool readStrategicPicture(const std::string& winPath, StrategicPicture& out);
 
+// Renders both pictures in the given colours over the templates and writes
+// them as STRAT_S.BMP and STRAT_L.BMP into a folder (a Windows prefix),
+// each whole or not at all. False (reason logged) when a template cannot be
+// read or a picture cannot be written.
+bool writeStrategicPictures(const TerrainColourFile& colours, const std::string& folder);
+
 // Renders STRAT_S.BMP and STRAT_L.BMP into the current scenario's folder
 // when either is missing or of the wrong size. False (reason logged) when
 // they are needed and cannot be had.

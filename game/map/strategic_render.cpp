@@ -74,6 +74,21 @@ void TerrainHeights::set(int x, int y, int v) {
 
 namespace {
 
+bool gameCityAt(int x, int y, int& cityX, int& cityY) {
+    int city = findCityAt(x, y);
+    if (city < 0 || city >= int(std::size(g.City))) return false;
+    cityX = g.City[city].x, cityY = g.City[city].y;
+    return true;
+}
+
+StrategicCitySource gCitySource = gameCityAt;
+
+}  // namespace
+
+void setStrategicCitySource(StrategicCitySource source) { gCitySource = source ? source : gameCityAt; }
+
+namespace {
+
 int mapWidth() { return std::clamp<int>(gMapHeader.width, 0, TerrainHeights::kColumns); }
 int mapHeight() { return std::clamp<int>(gMapHeader.height, 0, TerrainHeights::kRows); }
 bool onMap(int x, int y) { return x >= 0 && y >= 0 && x < mapWidth() && y < mapHeight(); }
@@ -322,9 +337,9 @@ void TerrainRenderer::renderTerrainSquare(const PixelCanvas& c, int bx, int by, 
     if (cell->wooded()) return;
     int feature = cell->feature();
     if (feature == 0 || feature == 3 || feature == 4) {
-        int city = findCityAt(column, row);
-        if (city < 0 || city >= int(std::size(g.City))) return;
-        int corner = (column - g.City[city].x) + 2 * (row - g.City[city].y);
+        int cityX = 0, cityY = 0;
+        if (!gCitySource(column, row, cityX, cityY)) return;
+        int corner = (column - cityX) + 2 * (row - cityY);
         if (corner < 0 || corner > 3) return;
         int colour = colours.cityColour;
         if (colour < 0 || colour > 255) return;

@@ -84,6 +84,12 @@ struct TerrainRenderer {
     void renderTerrainPicture(const PixelCanvas& c);
 };
 
+// Where the renderer finds the city on a square: true with the city's top-
+// left square, false when none stands there. The game's cities unless a
+// program points it elsewhere (null: the game's again).
+using StrategicCitySource = bool (*)(int x, int y, int& cityX, int& cityY);
+void setStrategicCitySource(StrategicCitySource source);
+
 // Renders the current map into the canvases given (null ones skipped), in
 // order, from one height grid: the seed, the heights and every draw depend
 // on the map and the colours alone.

@@ -74,10 +74,12 @@ int readRuinTypes() {
     return 1;
 }
 
-void loadRuinPictures() {
+void loadRuinPictures() { loadRuinPictures(g.ruinType); }
+
+void loadRuinPictures(const RuinType (&kinds)[kRuinKinds]) {
     pictures().empty(kBitmapRuinKinds);
     for (int k = 0; k < kRuinKinds; ++k) {
-        std::string name = rec::nameOf(g.ruinType[k].name);
+        std::string name = rec::nameOf(kinds[k].name);
         if (name.empty() || !pictures().load(kBitmapScratch, name.c_str(), kFolderRuins)) continue;
         for (int cell = 0; cell < 3; ++cell)
             pictures().copy(kBitmapScratch, 1 + 87 * cell, 1, 86, 88, kBitmapRuinKinds, 87 * k + 1, 1 + 89 * cell);
@@ -93,10 +95,12 @@ int readSiteTypes() {
     return 1;
 }
 
-void loadSitePictures() {
+void loadSitePictures() { loadSitePictures(g.siteType); }
+
+void loadSitePictures(const SiteType (&kinds)[kSiteKinds]) {
     pictures().empty(kBitmapSiteKinds);
     for (int k = 0; k < kSiteKinds; ++k) {
-        std::string name = rec::nameOf(g.siteType[k].name);
+        std::string name = rec::nameOf(kinds[k].name);
         if (name.empty() || !pictures().load(kBitmapScratch, name.c_str(), kFolderSites)) continue;
         for (int cell = 0; cell < 2; ++cell)
             pictures().copy(kBitmapScratch, 48 * cell, 0, 48, 192, kBitmapSiteKinds, 48 * k, 192 * cell);

@@ -12,12 +12,15 @@
 // Reads the 10-byte type of every named ruin kind, then its pictures. 20
 // missing, 21 short; 1 or 0.
 int readRuinTypes();
-// Empties bitmap 79 and copies each named kind's three cells into it.
+// Empties bitmap 79 and copies each named kind's three cells into it (of
+// the game's kinds, or of the given ones).
 void loadRuinPictures();
+void loadRuinPictures(const RuinType (&kinds)[kRuinKinds]);
 // Reads the 46-byte type of every named site kind, then its pictures.
 int readSiteTypes();
 // Empties bitmap 80 and copies each named kind's two cells into it.
 void loadSitePictures();
+void loadSitePictures(const SiteType (&kinds)[kSiteKinds]);
 
 // Reads RUIN.DAT into g.Ruin: no file, no ruins. Each record passes its
 // percent roll (1..100, shared dice) or is skipped, as is one whose name a

@@ -19,9 +19,14 @@ int sidePictureY(int side) { return side / 3 * (kShieldHeight + 1) + 1; }
 
 void buildSidePicture(int side) {
     if (side < 0 || side >= kSidesWithNeutral) return;
+    buildSidePicture(side, g.Side[side].shield);
+}
+
+void buildSidePicture(int side, const char (&shield)[3][9]) {
+    if (side < 0 || side >= kSidesWithNeutral) return;
     pictures().load(kBitmapSidePictures, nullptr, 0);
     for (int layer = 0; layer < 3; ++layer) {
-        std::string name = rec::nameOf(g.Side[side].shield[layer]);
+        std::string name = rec::nameOf(shield[layer]);
         if (name.empty() || strcasecmp(name.c_str(), "EMPTY") == 0) continue;
         if (!pictures().load(kBitmapShieldScratch, name.c_str(), kFolderShield)) continue;
         if (layer == 0)

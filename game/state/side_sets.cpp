@@ -212,19 +212,18 @@ int readHeroSet(int side, int type, const char* name, int flag) {
     return 1;
 }
 
-namespace {
-
-// The strips of the side sets already in g, their type files left unread.
-int loadSideSetPictures() {
+int loadSideSetPictures(const SideRecord (&sides)[kSidesWithNeutral],
+                        const ArmyTypeRecord (&types)[kSidesWithNeutral * kArmyTypesPerSide],
+                        const HeroSetRecord (&heroSets)[kSides * kHeroSetsPerSide]) {
     for (int side = 0; side < kSidesWithNeutral; ++side) {
-        if (side < kSides && !g.Side[side].present) continue;
+        if (side < kSides && !sides[side].present) continue;
         for (int slot = 0; slot < kArmyTypesPerSide; ++slot) {
-            const std::string picture = rec::nameOf(g.ArmyType[side * kArmyTypesPerSide + slot].shortName);
+            const std::string picture = rec::nameOf(types[side * kArmyTypesPerSide + slot].shortName);
             if (!picture.empty()) copyStripPicture(picture, kFolderArmy, kBitmapArmyStrips + side, slot);
         }
         if (side >= kSides) continue;
         for (int t = 0; t < kHeroSetsPerSide; ++t) {
-            const HeroSetRecord& h = g.HeroSet[side * kHeroSetsPerSide + t];
+            const HeroSetRecord& h = heroSets[side * kHeroSetsPerSide + t];
             const char (*names[2])[9] = {&h.malePicture, &h.femalePicture};
             for (int i = 0; i < 2; ++i) {
                 const std::string picture = rec::nameOf(*names[i]);
@@ -236,10 +235,8 @@ int loadSideSetPictures() {
     return 1;
 }
 
-}  // namespace
-
 int readSideSets(int flag) {
-    if (flag == kSideSetPicturesOnly) return loadSideSetPictures();
+    if (flag == kSideSetPicturesOnly) return loadSideSetPictures(g.Side, g.ArmyType, g.HeroSet);
     for (int side = 0; side < kSidesWithNeutral; ++side) {
         if (side < kSides && !g.Side[side].present) continue;
         const SideArmySet& set = g.Side[side].armySet;

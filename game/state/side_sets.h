@@ -72,6 +72,12 @@ int readHeroSet(int side, int type, const char* name, int flag);
 // its cell as it is.
 constexpr int kSideSetPicturesOnly = 2;
 int readSideSets(int flag);
+// Copies the pictures of the given sides' army types and hero sets into the
+// side strips (sides not present left out); a missing picture leaves its
+// cell as it is. Always 1.
+int loadSideSetPictures(const SideRecord (&sides)[kSidesWithNeutral],
+                        const ArmyTypeRecord (&types)[kSidesWithNeutral * kArmyTypesPerSide],
+                        const HeroSetRecord (&heroSets)[kSides * kHeroSetsPerSide]);
 
 // The order of a side's army types 0-14 (the side record's order values; the
 // stack's leader is the army whose type has the largest). A type is listed

@@ -123,6 +123,28 @@ Canvas mainPictures() {
     return c;
 }
 
+Canvas editorMarks() {
+    Canvas c(sheet::kEditorMarksSheet.w, sheet::kEditorMarksSheet.h, kKey);
+    for (int valid = 0; valid < 2; ++valid) {
+        sheet::Rect r = sheet::footprintMark(valid);
+        const uint8_t ink = valid ? kGreen : kRed, dark = valid ? kGreenDark : kRedDark;
+        c.outline(r.x, r.y, r.w, r.h, dark);
+        c.outline(r.x + 1, r.y + 1, r.w - 2, r.h - 2, ink);
+        c.outline(r.x + 2, r.y + 2, r.w - 4, r.h - 4, dark);
+        // A refused square is crossed; a free one gets a corner tick each way.
+        if (!valid) {
+            c.line(r.x + 6, r.y + 6, r.x + r.w - 7, r.y + r.h - 7, ink);
+            c.line(r.x + r.w - 7, r.y + 6, r.x + 6, r.y + r.h - 7, ink);
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                c.set(r.x + 6 + k, r.y + 6, ink), c.set(r.x + 6, r.y + 6 + k, ink);
+                c.set(r.x + r.w - 7 - k, r.y + r.h - 7, ink), c.set(r.x + r.w - 7, r.y + r.h - 7 - k, ink);
+            }
+        }
+    }
+    return c;
+}
+
 Canvas badgeGlyphSheet() {
     Canvas c(sheet::kBadgeGlyphSheet.w, sheet::kBadgeGlyphSheet.h, kKey);
     for (int hl = 0; hl < 2; ++hl) {

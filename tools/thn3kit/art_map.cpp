@@ -70,6 +70,8 @@ std::vector<MapPicture> makeList() {
     add("PICTS/RING.BMP", kRingSheet, kBmpRingSheet, [] { return ringSheet(); });
     add("PICTS/ICONS.BMP", kIconSheet, kBmpIconSheet, [] { return iconSheet(); });
     add("PICTS/MAINPCS.BMP", kMainPicturesSheet, kBmpMainPictures, [] { return mainPictures(); });
+    // The editor's bitmap 59 (listed in its own resource file).
+    add("PICTS/EDMARKS.BMP", kEditorMarksSheet, 0, [] { return editorMarks(); });
     add("PICTS/SHADE.BMP", kShadeSheet, kBmpShadeSheet, [] { return shadeSheet(); });
     add("PICTS/BADGEGLY.BMP", kBadgeGlyphSheet, kBmpBadgeGlyphs, [] { return badgeGlyphSheet(); });
     add("PICTS/ITEMS.BMP", kItemSheet, kBmpItemSheet, [] { return itemSheet(); });

@@ -77,6 +77,8 @@ Canvas advisorPicture(int look);
 Canvas backdrop(int layout);
 Canvas framePiece(int layout, int piece);  // 0 top, 1 left, 2 right, 3 bottom
 Canvas mainPictures();
+// The editor's marks: the placement footprint's valid and refused squares.
+Canvas editorMarks();
 Canvas badgeGlyphSheet();
 Canvas reportFrame();
 Canvas turnIndicatorSheet();

@@ -1,0 +1,158 @@
+#include "editor/strategic_map.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/ed_record.h"
+#include "editor/editor_paths.h"
+#include "editor/map_view.h"
+#include "engine/core/debug_log.h"
+#include "game/map/sheet_geometry.h"
+#include "game/map/strategic_pictures.h"
+#include "game/map/strategic_render.h"
+#include "game/map/terrain_colours.h"
+#include "game/state/data_dir.h"
+#include "game/state/map_file.h"
+#include "game/state/pictures.h"
+
+namespace editor {
+
+namespace {
+
+// The editor never sets a viewing side: ruins are shown as side 0 knows them.
+constexpr int kViewingSide = 0;
+constexpr int kFolderKindScenario = 1;
+
+int cityCount() { return std::clamp<int>(ed.nCity, 0, kCities); }
+int ruinCount() { return std::clamp<int>(ed.nRuin, 0, kRuins); }
+
+}  // namespace
+
+EditorStrategicMap& editorStrategicMap() {
+    static EditorStrategicMap map;
+    return map;
+}
+
+bool editorCityAt(int x, int y, int& cityX, int& cityY) {
+    for (int i = 0; i < cityCount(); ++i) {
+        const CityFileRecord& c = ed.City[i].file;
+        if (x >= c.x && x <= c.x + 1 && y >= c.y && y <= c.y + 1) {
+            cityX = c.x, cityY = c.y;
+            return true;
+        }
+    }
+    return false;
+}
+
+void EditorStrategicMap::redrawMode(int mode, int param) {
+    if (!setUp_) return;
+    strategicSurface().copy(kBitmapStrategicClean, 0, 0, width_, height_, kBitmapStrategicShown, 0, 0);
+    mode_ = int16_t(mode);
+    param_ = int16_t(param);
+    drawOverlay(kBitmapStrategicShown);
+    if (onChange_) onChange_(kBitmapStrategicShown, 0, 0, -1, -1, -1, -1);
+    redrawPending_ = 1;
+}
+
+// A city of kind 0 has the plain mark; any other its owner's shield piece,
+// a flagged one (on a map wider than 100 pixels) the larger piece above it.
+void EditorStrategicMap::drawEditorCityMarkers(int bitmap, bool large) {
+    StrategicSurface& s = strategicSurface();
+    for (int i = 0; i < cityCount(); ++i) {
+        const EdCity& c = ed.City[i];
+        const int owner = c.owner <= kNeutralSide ? c.owner : kNeutralSide;
+        int px = 0, py = 0;
+        mapToPixel(c.file.x, c.file.y, &px, &py);
+        const sheet::Rect r = c.file.status == 0 ? sheet::kRazedCity : sheet::sideSmallCity(owner);
+        const int sheetId = c.file.status == 0 ? sheet::kBmpIconSheet : sheet::kBmpSideSheet;
+        s.copyKeyed(sheetId, r.x, r.y, r.w, r.h, bitmap, std::clamp(px, 0, std::max(0, width_ - 8)),
+                    std::clamp(py, 0, std::max(0, height_ - 8)));
+        if (!large || !c.flag || c.file.status == 0 || width_ <= 100) continue;
+        const sheet::Rect big = sheet::sideLargeCity(owner);
+        s.copyKeyed(sheet::kBmpSideSheet, big.x, big.y, big.w, big.h, bitmap,
+                    std::clamp(px - 1, 0, std::max(0, width_ - big.w)),
+                    std::clamp(py - 3, 0, std::max(0, height_ - big.h)));
+    }
+}
+
+void EditorStrategicMap::drawKnownRuins(int bitmap) {
+    StrategicSurface& s = strategicSurface();
+    for (int i = 0; i < ruinCount(); ++i) {
+        const RuinFileRecord& r = ed.Ruin[i].file;
+        const int n = cellIndex(gMapHeader, r.x, r.y);
+        if (n < 0 || !((gMapCells[n].data >> kViewingSide) & 1)) continue;
+        int px = 0, py = 0;
+        mapToPixel(r.x, r.y, &px, &py);
+        const sheet::Rect dot = sheet::ruinDot(false);
+        s.copy(sheet::kBmpIconSheet, dot.x, dot.y, dot.w, dot.h, bitmap,
+               std::clamp(px - 1, 0, std::max(0, width_ - 3)), std::clamp(py - 1, 0, std::max(0, height_ - 3)));
+    }
+}
+
+void EditorStrategicMap::drawOverlay(int bitmap) {
+    switch (mode_) {
+        case 1:
+            drawEditorCityMarkers(bitmap, true);
+            if (param_ >= 0 && param_ < cityCount()) {
+                int px = 0, py = 0;
+                mapToPixel(ed.City[param_].file.x, ed.City[param_].file.y, &px, &py);
+                strategicSurface().rect(bitmap, px - 2, py - 2, 12, 12, kFrameColour);
+            }
+            break;
+        case 11:
+            drawEditorCityMarkers(bitmap, true);
+            for (int i = 0; i < cityCount(); ++i) {
+                const CityFileRecord& c = ed.City[i].file;
+                if (c.status == 0 || c.incomeValue == 0 || c.extra169 == 0) continue;
+                int px = 0, py = 0;
+                mapToPixel(c.x, c.y, &px, &py);
+                drawCityMarker(bitmap, px, py, c.incomeValue - 1, std::min<int>(c.extra169, 4) - 1);
+            }
+            break;
+        case 22:
+            drawEditorCityMarkers(bitmap, false);
+            drawKnownRuins(bitmap);
+            break;
+        default: break;
+    }
+}
+
+bool setUpEditorStrategicMap() {
+    EditorStrategicMap& map = editorStrategicMap();
+    map.reset();
+    auto init = [&] {
+        return map.init(kEditorStrategicX, kEditorStrategicY, kEditorStrategicW, kEditorStrategicH, &editorMapView(),
+                        nullptr) != 0;
+    };
+    // A scenario without its pictures gets them from its map.
+    if (!init() && !(rebuildStrategicMapPictures(false) && init())) return false;
+    map.redrawMode(22, -1);
+    return true;
+}
+
+bool rebuildStrategicMapPictures(bool useLarge) {
+    TerrainColourFile colours;
+    if (!loadTerrainColours(kTerrainColourFile, kFolderScenario, colours)) {
+        xLog(1, "editor: no %s, the strategic pictures stay\n", kTerrainColourFile);
+        return false;
+    }
+    const char* folder = resolveEditorPath(kFolderKindScenario, "STRAT_S.BMP");
+    if (!folder) return false;
+    setStrategicCitySource(editorCityAt);
+    const bool written = writeStrategicPictures(colours, folder);
+    setStrategicCitySource(nullptr);
+    const char* shown = useLarge ? "STRAT_L" : "STRAT_S";
+    const struct {
+        int bitmap;
+        const char* name;
+    } kBindings[] = {{kBitmapStrategicShown, shown},
+                     {kBitmapStrategicClean, shown},
+                     {kBitmapStrategicUnshaded, "STRAT_L"},
+                     {kBitmapStrategicReport, "STRAT_L"}};
+    for (const auto& b : kBindings)
+        if (!pictures().load(b.bitmap, b.name, kFolderScenario)) xLog(1, "editor: %s cannot be loaded\n", b.name);
+    editorStrategicMap().redrawMode(22, -1);
+    return written;
+}
+
+}  // namespace editor
