@@ -1,5 +1,6 @@
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
 #include "game/screens/spell_screens.h"
@@ -214,6 +215,10 @@ void runCommand(int n, int s) {
         if (playerCount() > 1) openGameChatScreen();
         break;
     case kCmdPlayerControl: openPlayerControlScreen(); break;
+    case kCmdPlayers:
+        // A game whose human sides take turns on this machine.
+        if (unlocked && ownPlayer() == 0 && (g.Options.byte[3] & 0x01)) openPlayersScreen();
+        break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;
