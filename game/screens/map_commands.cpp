@@ -317,8 +317,6 @@ void runCommand(int n, int s) {
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
         break;
     default:
-        // The command's screen is still to come: the key is spent.
-        xLog(0, "map command %d: nothing to open yet\n", n);
         break;
     }
 }
@@ -365,6 +363,7 @@ int handleMapCommandKey(int key) {
     if (handleStackShortcutKey(key)) return 1;
     const int n = commandForKey(key);
     if (n < 0) return 0;
+    xLog(0, "map command %d\n", n);
     runCommand(n, s);
     return 1;
 }

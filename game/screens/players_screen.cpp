@@ -110,7 +110,7 @@ uint16_t summaryEvent(xcEvent* ev) {
     switch (ev->type) {
     case xEV_LEFT_OUTSIDE:
     case xEV_RIGHT_OUTSIDE:
-        if (ev->value != 0) xScreenStack.xClosePopup();
+        if (ev->id != 0) xScreenStack.xClosePopup();  // the press; its release does nothing
         return 0;
     default:
         commonScreenEvent(*ev, kScreenshotStep | kTickStep);

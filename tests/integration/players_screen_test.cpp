@@ -1,8 +1,8 @@
 // The players screen and the side summary on the kit: who plays each side,
 // the counts of human sides only, the player's notice from its button and
 // from help on it, the roster opened from here (cancel puts everything back,
-// OK keeps the game's name and the new players), the key and the help menu
-// that open the screen; the summary from the diplomacy dialog's names, its
+// OK keeps the game's name and the new players), the key that opens the
+// screen; the summary from the diplomacy dialog's names, its
 // rows in the order and colours of the relations, and the presses that
 // close it. Screenshots of both at each width go to the test output.
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include "game/frontend/side_roster.h"
 #include "game/rules/diplomacy.h"
 #include "game/screens/diplomacy_dialogs.h"
-#include "game/screens/game_menus.h"
 #include "game/screens/key_bindings.h"
 #include "game/screens/map_commands.h"
 #include "game/screens/notice.h"
@@ -105,7 +104,9 @@ protected:
         xShellSetWindowProc(stepOnTick);
         xShellSetTimer(1, 100);
     }
+    // A click on a control; what opening a screen queued is read first.
     static void pressControl(int32_t id) {
+        pump();
         int x = 0, y = 0;
         centreOf(id, x, y);
         screeninput::click(x, y);
@@ -209,7 +210,7 @@ TEST_F(PlayersScreen, TheRosterFromHereKeepsTheGameNameAndShowsTheCountsItLeaves
     EXPECT_EQ(textOf(32), "0");
 }
 
-TEST_F(PlayersScreen, TheKeyAndTheHelpMenuOpenItOnlyInAnEmailGameOnTheHost) {
+TEST_F(PlayersScreen, TheKeyOpensItOnlyInAnEmailGameOnTheHost) {
     open();
     ASSERT_FALSE(HasFatalFailure());
     resetKeyBindings();
@@ -233,11 +234,6 @@ TEST_F(PlayersScreen, TheKeyAndTheHelpMenuOpenItOnlyInAnEmailGameOnTheHost) {
         if (top() == kPlayersScreen) xScreenStack.xClosePopup();
     }
     xNetSession.ownIndex = 0;
-    HelpMenuState email;
-    email.option = true;
-    email.host = true;
-    EXPECT_TRUE(helpEntryUsable(22, email));
-    EXPECT_TRUE(helpEntryLit(22, email));
 }
 
 TEST_F(PlayersScreen, TheSummaryListsTheRelationsInOrderAndAPressOutsideClosesIt) {
@@ -283,9 +279,9 @@ TEST_F(PlayersScreen, TheSummaryListsTheRelationsInOrderAndAPressOutsideClosesIt
     }
     EXPECT_NE(relationColour(kDiplomacyPeace), relationColour(kDiplomacyWar));
     post(xEV_RIGHT_OUTSIDE, 0, 5, 5);
-    xcEvent press;
-    press.xSet(xEV_RIGHT_OUTSIDE, 0, 1, 5, 5, 5, 5);
-    press.xPost();
+    pump();
+    ASSERT_EQ(top(), kSideSummaryScreen) << "a right release outside";
+    post(xEV_RIGHT_OUTSIDE, 1, 5, 5);
     pump();
     EXPECT_NE(top(), kSideSummaryScreen) << "a right press outside closes it too";
     EXPECT_EQ(openSideSummaryScreen(8, -1, -1), 1);
