@@ -10,6 +10,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/rules/email_turn.h"
 #include "game/rules/saved_game.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"
@@ -160,6 +161,9 @@ void panelRefresh(xcScreen*) { xScreenStack.xRedrawDirty(); }
 
 }  // namespace
 
+// The players screen opens the roster through this file.
+const bool gRosterOpenerGiven = (setSideRosterOpener(openSideRosterScreen), true);
+
 int openSideRosterScreen(int fromPlayers) {
     gRoster.fromPlayers = fromPlayers ? 1 : 0;
     RosterBackup& b = gRoster.backup;
@@ -167,7 +171,9 @@ int openSideRosterScreen(int fromPlayers) {
     std::memcpy(b.password, g.Password, sizeof b.password);
     std::memcpy(b.wins, g.emailWins, sizeof b.wins);
     std::memcpy(b.losses, g.emailLosses, sizeof b.losses);
-    std::memset(g.EmailGame.gameName, 0, sizeof g.EmailGame.gameName);
+    // From the players screen the game keeps its name (its entry is
+    // locked there, and OK needs a name).
+    if (!gRoster.fromPlayers) std::memset(g.EmailGame.gameName, 0, sizeof g.EmailGame.gameName);
     for (int s = 0; s < kSides; ++s) {
         std::memset(g.EmailGame.playerName[s], 0, sizeof g.EmailGame.playerName[s]);
         std::memset(g.EmailGame.address[s], 0, sizeof g.EmailGame.address[s]);

@@ -403,6 +403,7 @@ bool msgLoadGame(const char* name, int mode) {
     }
     progress(2);
     commitSavedGame(image);
+    presenter().resetGameChat();
     progress(4);
 
     // The loader's own steps.

@@ -69,6 +69,12 @@ std::string cutToWidth(const char* text, int room) {
 
 bool humanInPlay(int side) { return side >= 0 && side < 8 && sideInPlay(side) && isHumanSide(side); }
 
+// A human side this machine's player plays (every machine marks every
+// human side human; the side's player tells whose it is).
+bool ownHumanSide(int side) {
+    return humanInPlay(side) && (playerCount() <= 1 || g.Side[side].netPlayer == ownPlayer());
+}
+
 // ---- the chat screen (layout 103) ------------------------------------------
 
 enum : int32_t {
@@ -245,9 +251,9 @@ bool nameBegins(const char* sideName, const std::string& name) {
 
 int chatSpeakingSide() {
     const int current = g.currentSide;
-    if (humanInPlay(current) && playedHere(current)) return current;
+    if (ownHumanSide(current)) return current;
     for (int s = 0; s < 8; ++s)
-        if (humanInPlay(s) && playedHere(s)) return s;
+        if (ownHumanSide(s)) return s;
     return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/gold_transfer.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"
@@ -68,8 +69,7 @@ void fillRows() {
         xSetCtrlText(kStateLabel + r, state.c_str());
         xSetCtrlText(kTheirLabel + r, theirs.c_str());
         xSetCtrlText(kOwnLabel + r, own.c_str());
-        // A row without a side shows nothing; a row's side summary stays
-        // disabled.
+        // A row without a side shows nothing.
         for (int base : {kPeace, kNeutral, kWar, kWithdraw, kAgree, kGold, kSummary}) {
             if (used) xShowCtrl(base + r);
             else xHideCtrl(base + r);
@@ -77,7 +77,7 @@ void fillRows() {
         if (!used) continue;
         for (int base : {kPeace, kNeutral, kWar, kWithdraw, kAgree}) xSetCtrlState(base + r, 0);
         xSetCtrlState(kGold + r, 0);
-        xSetCtrlState(kSummary + r, 2);
+        xSetCtrlState(kSummary + r, 0);
     }
     xSetCtrlState(kClose, 0);
     xSetCtrlState(kMatrix, 0);
@@ -114,6 +114,13 @@ void closeDiplomacy() {
 }
 
 uint16_t diplomacyEvent(xcEvent* ev) {
+    // Pressing a row's name, or moving onto it with a button held, shows
+    // that side's summary at the pointer.
+    if ((ev->type == xEV_HOT_PRESSED || ev->type == xEV_HOT_MOVED) && ev->id > kSummary &&
+        ev->id <= kSummary + gRowCount) {
+        openSideSummaryScreen(gRowSide[ev->id - kSummary - 1], ev->x, ev->y);
+        return 0;
+    }
     if (ev->type == xEV_ACTIVATED) {
         int other = -1, value = -1;
         if (ev->id == kClose) {

@@ -8,7 +8,8 @@
 // flag. Its buttons send DiplomacyState (405) for the current side; the
 // dialog shows the table again whenever a message changes it
 // (`refreshDiplomacyDialogs`). A row's Gold opens the send-gold screen for
-// its side; the side summary buttons stay disabled.
+// its side; pressing a row's name shows that side's summary (popup 84) at
+// the pointer.
 #pragma once
 #include <cstdint>
 

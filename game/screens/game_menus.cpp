@@ -2,6 +2,7 @@
 
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
+#include "game/screens/players_screen.h"
 
 #include <string>
 
@@ -56,11 +57,12 @@ void runAbandon() { askAbandonGame(); }
 void runQuit() { askQuitProgram(); }
 void runMinimise() { xTavr.xMinimize(); }
 void runChat() { openGameChatScreen(); }
+void runPlayers() { openPlayersScreen(); }
 
 constexpr HelpEntry kHelpEntries[] = {
     {11, 1, 0, runHelpText}, {12, 2, 1, runChat},      {13, 3, 2, runOptions}, {14, 4, 3, runPreferences},
     {15, 5, 4, runResign},   {16, 6, 5, runAbout},     {17, 7, 6, runSave},    {18, 8, 7, runLoad},
-    {19, 9, 8, runAbandon},  {20, 10, 9, runQuit},     {22, 21, 10, nullptr},  {24, 23, 11, runMinimise},
+    {19, 9, 8, runAbandon},  {20, 10, 9, runQuit},     {22, 21, 10, runPlayers},  {24, 23, 11, runMinimise},
 };
 
 const HelpEntry* helpEntry(int32_t hotArea) {

@@ -1,5 +1,6 @@
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
+#include "game/screens/players_screen.h"
 #include "game/screens/hero_level_screens.h"
 #include "game/screens/item_screens.h"
 #include "game/screens/spell_screens.h"
@@ -214,6 +215,10 @@ void runCommand(int n, int s) {
         if (playerCount() > 1) openGameChatScreen();
         break;
     case kCmdPlayerControl: openPlayerControlScreen(); break;
+    case kCmdPlayers:
+        // A game whose human sides take turns on this machine.
+        if (unlocked && ownPlayer() == 0 && (g.Options.byte[3] & 0x01)) openPlayersScreen();
+        break;
     case kCmdVectorStackToCity:
         if (unlocked && mayVectorFromHere(s)) vectorStackToCity();
         break;
@@ -312,8 +317,6 @@ void runCommand(int n, int s) {
         if (unlocked && validSide(g.currentSide)) sendArrangeCityArmies(g.currentSide);
         break;
     default:
-        // The command's screen is still to come: the key is spent.
-        xLog(0, "map command %d: nothing to open yet\n", n);
         break;
     }
 }
@@ -360,6 +363,7 @@ int handleMapCommandKey(int key) {
     if (handleStackShortcutKey(key)) return 1;
     const int n = commandForKey(key);
     if (n < 0) return 0;
+    xLog(0, "map command %d\n", n);
     runCommand(n, s);
     return 1;
 }

@@ -83,6 +83,7 @@ enum MapCommand : int {
     kCmdQuitProgram = 61,
     kCmdMessageLine = 68,
     kCmdChat = 52,
+    kCmdPlayers = 62,
     kCmdPlayerControl = 67,
     kCmdVectorStackToCity = 69,
     kCmdMinimise = 70,

@@ -6,6 +6,7 @@
 
 #include "engine/core/le.h"
 #include "game/screens/army_purchase.h"
+#include "game/screens/chat.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/graphics.h"
 #include "engine/ui/screen_stack.h"
@@ -187,6 +188,7 @@ struct ScreenPresenter final : GamePresenter {
         ::redrawStatusPanel(true);
         ::clearEventMessages();
     }
+    void resetGameChat() override { ::resetGameChat(); }
 
     void openLoadSaveScreen() override { ::openLoadSaveScreen(-1); }
     void refreshLoadSaveScreen() override { ::refreshLoadSaveScreen(); }

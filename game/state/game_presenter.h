@@ -130,6 +130,9 @@ struct GamePresenter {
     // The same game loaded again on one machine: the maps and the status
     // panel redrawn, the event messages cleared.
     virtual void redrawLoadedGame() {}
+    // A saved game was loaded: the chat of the game played before it is
+    // forgotten.
+    virtual void resetGameChat() {}
     // The load/save screen (popup 45): opened, refreshed (the network
     // load's wait changed), closed.
     virtual void openLoadSaveScreen() {}

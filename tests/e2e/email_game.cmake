@@ -7,7 +7,9 @@
 #     line; a name that is not plain ends the run with status 2.
 #   - By mouse and keys: the main menu's Load, the e-mail folder, the first
 #     turn file (a click on its line opens), the password screen (kept as email_password.bmp), "pw0" and
-#     OK, the banner, End Turn, and the hand-over dialog (kept as
+#     OK, the banner, the players screen by the key P and by the help
+#     menu's Players (kept as email_players_key.bmp and
+#     email_players_menu.bmp), End Turn, and the hand-over dialog (kept as
 #     email_turn.bmp), whose button returns to the main menu.
 # -DTHN3 the program, -DGAME the kit's game folder, -DWORK a scratch folder,
 # -DSHOTS the screenshot folder.
@@ -98,14 +100,21 @@ endforeach()
 # The turn files of the first run, played by hand: the first of the list is
 # duel_P1_T1 (side 0, no password yet).
 harness(duel first rc err)
-screen_size_for_run("640 480")
+screen_size_for_run("640 480 531 173" gridX gridY)
+# The help menu's command cell (column 2, row 1 of the grid).
+command_cell(${gridX} ${gridY} 2 1 helpX cellY)
+set(players "wait 200\nchar 19\nwait 300\ncontrol 2\nscreen 10 5000\nwait 200\n")
 # The load screen (400 x 320) lies centred: its list's first line at (190, 156).
 file(WRITE ${WORK}/script.txt
-  "screen 1 20000\nwait 300\ncontrol 4\nscreen 245 5000\nwait 200\ncontrol 3\nwait 300\nclick 190 156\nscreen 276 5000\nwait 200\ntext pw0\nwait 300\nchar 19\nwait 200\ncontrol 4\nscreen 14 20000\nwait 200\nchar 32\nsettle 10 20000\nwait 200\ncontrol 20\nscreen 75 20000\nwait 300\nchar 19\nwait 200\ncontrol 2\nscreen 1 20000\nwait 300\n")
+  "screen 1 20000\nwait 300\ncontrol 4\nscreen 245 5000\nwait 200\ncontrol 3\nwait 300\nclick 190 156\nscreen 276 5000\nwait 200\ntext pw0\nwait 300\nchar 19\nwait 200\ncontrol 4\nscreen 14 20000\nwait 200\nchar 32\nsettle 10 20000\nwait 200\n"
+  "char 80\nscreen 77 5000\n${players}"
+  "move ${helpX} ${cellY}\nwait 100\nclick ${helpX} ${cellY}\nscreen 32 3000\nwait 300\ncontrol 22\nscreen 77 5000\n${players}"
+  "control 20\nscreen 75 20000\nwait 300\nchar 19\nwait 200\ncontrol 2\nscreen 1 20000\nwait 300\n")
 set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
 run_game("thn3" 120 ${dir})
 unset(ENV{THN3_SCRIPT})
-keep_screenshots(${dir} "the password screen and the hand-over" email_password.bmp email_turn.bmp)
+keep_screenshots(${dir} "the password screen, the players screen twice and the hand-over"
+  email_password.bmp email_players_key.bmp email_players_menu.bmp email_turn.bmp)
 # Side 0 took "pw0" as its password at that load; the hand-over saved it.
 file(READ ${dir}/EMAIL/duel_P2_T1.EML record OFFSET ${password} LIMIT 1 HEX)
 if(NOT record STREQUAL "01")

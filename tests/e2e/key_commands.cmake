@@ -1,7 +1,8 @@
 # thn3 -a -s"TWINFEN" headless with the delivered KEYS.T3: once the main game
 # screen is on top, typed 't' (chat, which opens only in a network game) and
-# 'P' (players) reach their map commands, the players' screen still to come,
-# and '!' (a stack shortcut) runs none. Without KEYS.T3 no key runs a command.
+# 'P' (players, which opens only in a game played by e-mail) reach their map
+# commands 52 and 62, and '!' (a stack shortcut) runs none. Without KEYS.T3
+# no key runs a command.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
@@ -19,13 +20,9 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK}/bound)
 file(WRITE ${WORK}/bound/INTRO.INI "1")
 run_keys(${WORK}/bound out)
-if(NOT out MATCHES "map command 62: nothing to open yet\n")
-  message(FATAL_ERROR "the delivered KEYS.T3 did not bind 'P' to command 62")
-endif()
 string(REGEX MATCHALL "map command [0-9]+" commands "${out}")
-list(LENGTH commands count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "the shortcut key ran a map command: ${commands}")
+if(NOT commands STREQUAL "map command 52;map command 62")
+  message(FATAL_ERROR "the delivered KEYS.T3 did not bind 't' and 'P' alone to commands 52 and 62: ${commands}")
 endif()
 
 file(COPY ${GAME}/ DESTINATION ${WORK}/unbound)

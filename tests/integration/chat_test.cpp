@@ -21,6 +21,7 @@
 #include "game/rules/dispatch.h"
 #include "game/screens/chat.h"
 #include "game/screens/status_line.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 #include "tests/integration/handler_screens.h"
@@ -173,6 +174,18 @@ TEST_F(Chat, OnlyLinesForThisPlayerFromTheSidesTheirSendersPlayAreKept) {
     setGameChatIgnore(true);
     deliver428(1, 1, {0}, "ignored");
     EXPECT_STREQ(gameChatLine(2), "");
+}
+
+TEST_F(Chat, ALoadForgetsTheGameChatAndKeepsTheSetUpChat) {
+    open();
+    deliver428(1, 1, {0}, "before the load");
+    deliver443(1, "in the set-up", "Mark");
+    ASSERT_STREQ(gameChatLine(0), "before the load");
+    // What a load asks of the program's presenter.
+    presenter().resetGameChat();
+    EXPECT_STREQ(gameChatLine(0), "");
+    EXPECT_EQ(gameChatSender(0), 8);
+    EXPECT_STREQ(lobbyChatLine(0), "in the set-up");
 }
 
 TEST_F(Chat, ASetUpLineOpensThePanelAndSevenAreKept) {

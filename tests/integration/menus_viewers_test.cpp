@@ -241,7 +241,7 @@ TEST_F(MenusViewers, HelpMenuEntriesFollowTheGamesState) {
         {"network host", host, {11, 12, 13, 14, 15, 16, 19, 20}, {11, 12, 13, 14, 15, 16, 19, 20}},
         {"over, a client", over, {11, 12, 13, 14, 15, 16, 20}, {11, 12, 13, 14, 15, 16, 20}},
         {"over, the host locked", overHost, {11, 12, 13, 16, 19, 20}, {11, 12, 13, 16, 19, 20}},
-        {"e-mail", email, {11, 13, 14, 15, 16, 18, 19, 20, 24}, {11, 13, 14, 15, 16, 18, 19, 20, 24}},
+        {"e-mail", email, {11, 13, 14, 15, 16, 18, 19, 20, 22, 24}, {11, 13, 14, 15, 16, 18, 19, 20, 22, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,8 +253,6 @@ TEST_F(MenusViewers, HelpMenuEntriesFollowTheGamesState) {
         EXPECT_EQ(usable, c.usable);
         EXPECT_EQ(lit, c.lit);
     }
-    // The players screen is not built: never usable.
-    EXPECT_FALSE(helpEntryLit(22, email));
     EXPECT_FALSE(helpEntryUsable(99, alone));
 }
 

@@ -138,7 +138,10 @@ TEST_F(SavedGame, ALoadedGamePlaysOnAsTheUninterruptedOne) {
     const std::vector<uint8_t> history = fileBytes("HISTORY.DAT");
     ASSERT_FALSE(history.empty());
 
+    shows.calls.clear();
     ASSERT_TRUE(msgLoadGame("ONWARD", kLoadSaves));
+    EXPECT_EQ(std::count(shows.calls.begin(), shows.calls.end(), "resetGameChat"), 1)
+        << "the chat of the game before is forgotten";
     play(9);
     EXPECT_EQ(computeStateDigest(), uninterrupted);
     EXPECT_EQ(fileBytes("HISTORY.DAT"), history) << "the history goes on from the saved one";
@@ -207,6 +210,8 @@ TEST_F(SavedGame, HostileSavesChangeNothing) {
         bool noticed = false;
         for (size_t i = notices; i < shows.calls.size(); ++i) noticed = noticed || shows.calls[i] == "openNoticeScreen";
         EXPECT_TRUE(noticed) << "the refusal is shown";
+        EXPECT_EQ(std::count(shows.calls.begin() + long(notices), shows.calls.end(), "resetGameChat"), 0)
+            << "a refused file leaves the chat";
     }
 }
 

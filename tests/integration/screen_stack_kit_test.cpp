@@ -79,7 +79,7 @@ TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
 TEST_F(KitScreens, MissingLayoutsAndListsOpenNothing) {
     openEngine();
     ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
-    EXPECT_EQ(xScreenStack.xOpenPopup(77, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0), 37);
+    EXPECT_EQ(xScreenStack.xOpenPopup(898, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0), 37);
     rec().calls.clear();
     EXPECT_EQ(xScreenStack.xOpenPopup(901, recEvent, recRefresh, recCursor, recNotify, recDraw, 30, 40, 4242, 0), 38);
     EXPECT_EQ(rec().trace(), "n5@900") << "no notices from a level whose list is missing";
@@ -89,7 +89,7 @@ TEST_F(KitScreens, MissingLayoutsAndListsOpenNothing) {
 
     // A page that is not in the file closes the one that was open.
     rec().calls.clear();
-    EXPECT_EQ(xScreenStack.xOpenScreen(77, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 36);
+    EXPECT_EQ(xScreenStack.xOpenScreen(898, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 36);
     EXPECT_EQ(rec().trace(), "n3@900 n4@0");
     EXPECT_EQ(xScreenStack.xGetScreenId(), 0);
     EXPECT_EQ(xScreenStack.xCurrentScreen(), nullptr);

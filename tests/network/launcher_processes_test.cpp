@@ -2,7 +2,8 @@
 // a copy of the game folder of its own: NET.INI asks for the launcher, the
 // player picks a screen size and plays on one machine, or leaves; three
 // processes given lobby settings meet in one game; a player walks through
-// the pages to find and join a lobby's host. Sessions stay on 127.0.0.1.
+// the pages to find and join a lobby's host; the host's line in the set-up
+// chat opens the other's chat panel. Sessions stay on 127.0.0.1.
 // Each run is bounded (hangGuard); the scripts' own gates end a stuck run.
 #include <gtest/gtest.h>
 
@@ -217,6 +218,26 @@ TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn
     EXPECT_EQ(host.finish(), 0) << host.output();
     keepPicture(hostDir / "SCR_0000.BMP", "net_join_host", 640, 480);
     keepPicture(hostDir / "SCR_0001.BMP", "net_status_host", 640, 480);
+}
+
+TEST(LauncherProcesses, TheHostsSetUpChatLineOpensTheJoinersPanel) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 3);
+    const fs::path hostDir = gameFolder("chat_Ann"), joinDir = gameFolder("chat_Bob");
+    // Both on the menu page: the host opens the chat panel by its button
+    // and sends a line; the line opens the joiner's panel by itself, which
+    // the joiner's script waits for and shoots.
+    Game host(hostDir,
+              "screen 8 120000\nusable 35 120000\nwait 300\ncontrol 35\nscreen 1 120000\nwait 2000\n"
+              "control 16\nscreen 113 60000\nwait 300\ntext Greetings from the north\nwait 200\nchar 13\n"
+              "wait 300\nchar 19\nwait 20000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game joiner(joinDir, "screen 8 120000\nscreen 1 120000\nscreen 113 120000\nwait 300\nchar 19\nwait 1000\n",
+                {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    EXPECT_EQ(joiner.finish(), 0) << "the joiner's panel did not open: " << joiner.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    keepPicture(hostDir / "SCR_0000.BMP", "chat_setup_host", 640, 480);
+    keepPicture(joinDir / "SCR_0000.BMP", "chat_setup_joiner", 640, 480);
 }
 
 TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {

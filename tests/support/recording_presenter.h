@@ -186,6 +186,7 @@ public:
     }
     void refreshVectorOverviewScreen() override { note("refreshVectorOverviewScreen"); }
     void refreshCityInfoScreen(int) override { note("refreshCityInfoScreen"); }
+    void resetGameChat() override { note("resetGameChat"); }
     bool openMercenaryOfferScreen(const MercenaryOffer& offer) override {
         note("openMercenaryOfferScreen");
         mercenaryOffers.push_back(offer);
