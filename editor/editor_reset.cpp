@@ -4,6 +4,7 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/fill_defaults.h"
+#include "editor/map_paint.h"
 #include "editor/package_export_list.h"
 #include "editor/page_flow.h"
 #include "editor/scenario_hub.h"
@@ -17,6 +18,7 @@ void resetEditorGlobals() {
     clearEditorRecord();
     resetEditorPaths();
     resetFillDefaults();
+    resetMapPaint();
     resetPackageExportList();
     resetPageFlow();
     resetScenarioHub();

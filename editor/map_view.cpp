@@ -3,7 +3,9 @@
 namespace editor {
 
 // The views come with the map editor page; until then there is nothing to
-// prepare.
+// prepare or draw.
 bool setUpEditorMapViews() { return true; }
+
+void redrawEditorMap(bool) {}
 
 }  // namespace editor

@@ -7,4 +7,8 @@ namespace editor {
 // map loaded into `ed`; true when both are ready.
 bool setUpEditorMapViews();
 
+// Draws the map view again after its cells changed; with `strategicToo` the
+// strategic map as well when the map page is on top.
+void redrawEditorMap(bool strategicToo);
+
 }  // namespace editor
