@@ -39,7 +39,8 @@ int pieceSet(int x, int y) { return tiles::kPositionSelector[(17 * x + 3 * y) % 
 bool joinNameMatches(const char (&name)[9], const std::string& a, const std::string& b) {
     const std::string n = rec::nameOf(name);
     if (n.empty()) return false;
-    return (!a.empty() && strcasecmp(n.c_str(), a.c_str()) == 0) || (!b.empty() && strcasecmp(n.c_str(), b.c_str()) == 0);
+    return (!a.empty() && strcasecmp(n.c_str(), a.c_str()) == 0) ||
+           (!b.empty() && strcasecmp(n.c_str(), b.c_str()) == 0);
 }
 
 void fixUpCell(int x, int y) {

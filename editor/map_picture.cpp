@@ -66,8 +66,8 @@ void convertCell(MapCell& c, int colour) {
 }
 
 void notice(int second, const std::string& text = {}) {
-    showEditorNotice(xTextTable.xGetText(kRefusedText, 0),
-                     text.empty() ? xTextTable.xGetText(second, 0) : text.c_str(), 0, 0);
+    showEditorNotice(xTextTable.xGetText(kRefusedText, 0), text.empty() ? xTextTable.xGetText(second, 0) : text.c_str(),
+                     0, 0);
 }
 
 bool decodePicture(const std::vector<uint8_t>& bytes, const std::string& name, xPicture& out) {

@@ -270,8 +270,8 @@ uint16_t openTerrainOverviewScreen() {
     loadSketchColours();
     xFillRectIn(kSketchBitmap, 0, 0, kSketchWidth, kSketchHeight, 10);
     drawSketch(kSketchBitmap, -1, -1);
-    const uint16_t r = xScreenStack.xOpenPopup(kTerrainOverviewPopup, overviewEvent, overviewRefresh, editorScreenCursor,
-                                               editorScreenNotify, overviewDraw, -1, -1, -1, 0);
+    const uint16_t r = xScreenStack.xOpenPopup(kTerrainOverviewPopup, overviewEvent, overviewRefresh,
+                                               editorScreenCursor, editorScreenNotify, overviewDraw, -1, -1, -1, 0);
     if (r != 0) return r;
     showState(true);
     refreshAndRedrawTop();

@@ -50,7 +50,8 @@ TEST_F(KitPieces, TheFixUpGivesBackEverySamplesPieces) {
                     c.setOverlayPiece(0);
                     ++woods;
                 }
-                if (c.feature() == kFeatureRoad && (c.roadSet() == 1 || (c.roadSet() == 0 && !keptRoadPiece(c.roadPiece())))) {
+                if (c.feature() == kFeatureRoad &&
+                    (c.roadSet() == 1 || (c.roadSet() == 0 && !keptRoadPiece(c.roadPiece())))) {
                     ++(c.roadSet() ? diagonals : roads);
                     c.setRoadSet(0);
                     c.setRoadPiece(0);
@@ -64,11 +65,10 @@ TEST_F(KitPieces, TheFixUpGivesBackEverySamplesPieces) {
                 const MapCell& c = *mapCellAt(x, y);
                 const MapCell& k = kit[size_t(cellIndex(gMapHeader, x, y))];
                 const int t = k.terrain();
-                const bool painted = t >= editor::kFirstBlockType ||
-                                     (editor::terrainClass(t) == 0 && k.piece() < 8);
+                const bool painted = t >= editor::kFirstBlockType || (editor::terrainClass(t) == 0 && k.piece() < 8);
                 if (!painted && c.piece() != k.piece() && wrong++ < 5)
-                    ADD_FAILURE() << "terrain " << t << " at (" << x << ", " << y << "): " << c.piece() << " for the kit's "
-                                  << k.piece();
+                    ADD_FAILURE() << "terrain " << t << " at (" << x << ", " << y << "): " << c.piece()
+                                  << " for the kit's " << k.piece();
                 if (c.overlayPiece() != k.overlayPiece() && wrong++ < 5)
                     ADD_FAILURE() << "woods at (" << x << ", " << y << "): " << c.overlayPiece() << " for the kit's "
                                   << k.overlayPiece();

@@ -71,17 +71,34 @@ TEST_F(MapObjects, PlacementRules) {
         bool placed;
     } cases[] = {
         // Four cells from every edge.
-        {4, 4, false, 2, true}, {3, 4, false, 2, false}, {4, 3, false, 2, false},
-        {15, 4, false, 2, true}, {16, 4, false, 2, false}, {5, 16, false, 2, false},
+        {4, 4, false, 2, true},
+        {3, 4, false, 2, false},
+        {4, 3, false, 2, false},
+        {15, 4, false, 2, true},
+        {16, 4, false, 2, false},
+        {5, 16, false, 2, false},
         // Water only for sites; never classes 4 and 5, a road or feature 5.
-        {8, 6, false, 2, false}, {8, 6, true, 1, true}, {9, 6, true, 1, false}, {10, 6, true, 1, false},
-        {11, 6, true, 1, false}, {12, 6, true, 1, false},
+        {8, 6, false, 2, false},
+        {8, 6, true, 1, true},
+        {9, 6, true, 1, false},
+        {10, 6, true, 1, false},
+        {11, 6, true, 1, false},
+        {12, 6, true, 1, false},
         // A city's corner within [x - 3, x + 2] of a city's cell.
-        {13, 10, false, 2, false}, {8, 10, false, 2, false}, {14, 10, false, 2, true}, {7, 10, false, 2, true},
+        {13, 10, false, 2, false},
+        {8, 10, false, 2, false},
+        {14, 10, false, 2, true},
+        {7, 10, false, 2, true},
         // Sites: beside a site, not on it; not next to a ruin; not within
         // two of a city's corner.
-        {14, 15, true, 1, true}, {15, 15, true, 1, false}, {5, 14, true, 1, false}, {6, 15, true, 1, true},
-        {12, 12, true, 1, false}, {13, 10, true, 1, true}, {10, 9, true, 1, false}, {10, 8, true, 1, true},
+        {14, 15, true, 1, true},
+        {15, 15, true, 1, false},
+        {5, 14, true, 1, false},
+        {6, 15, true, 1, true},
+        {12, 12, true, 1, false},
+        {13, 10, true, 1, true},
+        {10, 9, true, 1, false},
+        {10, 8, true, 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editor::canPlaceObject(c.x, c.y, c.isSite, c.d), c.placed)
@@ -115,7 +132,7 @@ TEST_F(MapObjects, NewObjectsTheirRecordsAndMarks) {
     EXPECT_EQ(r.file.guardianChoice, -1);
     EXPECT_EQ(r.file.percent, 100);
     EXPECT_EQ(r.mapMark, 255);
-    const uint8_t flags[7] = {r.file.allowMana, r.file.allowGold, r.file.allowItem, r.file.allowSage,
+    const uint8_t flags[7] = {r.file.allowMana,   r.file.allowGold,    r.file.allowItem, r.file.allowSage,
                               r.file.allowAllies, r.file.allowNothing, r.file.flags[0]};
     const uint8_t expected[7] = {1, 1, 1, 1, 1, 0, 0};
     EXPECT_EQ(std::memcmp(flags, expected, 7), 0);
