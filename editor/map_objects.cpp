@@ -31,9 +31,8 @@ constexpr int kWaterClass = 1;
 
 bool within(int v, int low, int high) { return v >= low && v <= high; }
 
-template <size_t N>
-void setNewName(char (&field)[N]) {
-    // Cut to 15 characters whatever the field's room.
+// A new ruin's or site's name: the text cut to 15 characters.
+void setNewName(char (&field)[16]) {
     char name[16] = {};
     std::strncpy(name, xTextTable.xGetText(kNewNameText, 0), 15);
     rec::setName(field, name);
@@ -101,7 +100,7 @@ void placeCity(int x, int y) {
     }
     EdCity& c = ed.City[ed.nCity++];
     c = EdCity{};
-    setNewName(c.file.name);
+    rec::setName(c.file.name, xTextTable.xGetText(kNewNameText, 0));
     c.file.x = int16_t(x);
     c.file.y = int16_t(y);
     c.file.status = 2;
