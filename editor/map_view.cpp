@@ -133,6 +133,13 @@ bool setUpEditorMapViews() {
     return true;
 }
 
+void redrawEditorMap(bool strategicToo) {
+    editorMapView().invalidate();
+    if (!strategicToo) return;
+    EditorStrategicMap& map = editorStrategicMap();
+    map.redrawMode(map.getMode(), map.getModeParam());
+}
+
 // ---- passes ------------------------------------------------------------------------
 
 void editorResetPass(MapView& v) {

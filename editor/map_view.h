@@ -47,6 +47,10 @@ bool setUpEditorMapViews();
 // `ed` into the sheets the painter reads (part of the set-up).
 void bindEditorMapSheets();
 
+// Draws the map view again after its squares changed (the next frame paints
+// every square); with `strategicToo` the strategic map's picture as well.
+void redrawEditorMap(bool strategicToo);
+
 // The editor's way of placing the view: centring takes half the view's size
 // off the point and carries whole squares; the origin is kept on the map
 // and a view that would run past the right or bottom edge ends at it.

@@ -144,6 +144,10 @@ void reChooseTileGraphics(int x, int y, int w, int h) {
 void markDiagonalRoads() {
     TerrainDatHeader header;
     if (!readTerrainHeader(header) || !header.secondName[1][0]) return;
+    layDiagonalRoads();
+}
+
+void layDiagonalRoads() {
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)
             for (const tiles::DiagonalShape& shape : tiles::kDiagonalShapes) {

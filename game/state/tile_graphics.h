@@ -24,3 +24,6 @@ void reChooseTileGraphics(int x, int y, int w, int h);
 // Replaces staircase and corner shapes of ordinary road pieces by the pieces
 // of the diagonal road set; nothing when the set has no second road name.
 void markDiagonalRoads();
+// The shapes of markDiagonalRoads laid whatever the terrain set holds (the
+// editor checks its loaded table instead of TERRAIN.DAT).
+void layDiagonalRoads();

@@ -28,6 +28,18 @@ TEST(TileTables, BlendPiecesFollowTheCornersOfEveryMask) {
     }
 }
 
+TEST(TileTables, BlockPiecesFollowTheCornersOfEveryMask) {
+    // By corner code k = NE + 2 SE + 4 SW + 8 NW.
+    const int kBlockByCorners[16] = {15, 12, 0, 6, 2, 11, 1, 10, 14, 13, 5, 4, 8, 3, 9, 7};
+    for (int mask = 0; mask < 256; ++mask) {
+        auto set = [&](int bit) { return (mask >> bit) & 1; };
+        int k = (set(0) & set(1) & set(2)) + 2 * (set(2) & set(3) & set(4)) + 4 * (set(4) & set(5) & set(6)) +
+                8 * (set(6) & set(7) & set(0));
+        EXPECT_EQ(tiles::kBlockPiece[mask], mask == 220 ? 15 : kBlockByCorners[k]) << "mask " << mask;
+    }
+    for (int v : tiles::kGroundPattern) EXPECT_LE(v, 8);
+}
+
 TEST(TileTables, RoadPiecesDependOnTheFourSideNeighboursOnly) {
     // By o = N + 2 E + 4 S + 8 W.
     const int kBySides[16] = {0, 26, 25, 16, 27, 2, 8, 6, 24, 17, 1, 3, 9, 5, 4, 0};
