@@ -4,8 +4,9 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
-#include "engine/core/dice.h"
+#include "engine/core/event.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
 #include "engine/tavr.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen.h"

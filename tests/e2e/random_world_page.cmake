@@ -4,9 +4,12 @@
 # switch (30) is ticked, Kind (35) twice gives a kind with colour slots,
 # whose button (42) opens popup 128 (cancelled, 3), Side set (45) opens
 # dialog 131 (cancelled, 3), and Generate (6) makes the world. Ctrl+S shoots
-# the page before and after the switch, the colour slots and the dialog,
-# kept in the test output as random_world_W, random_world_preview_W,
-# random_world_colours_W and random_world_side_set_W (W the width).
+# the page before and after the switch, the colour slots, the dialog and
+# the screen after the generation (while the kit's random set has no sides
+# the set-up cannot open, and the page stays with the land drawn in its
+# frame), kept in the test output as random_world_W, random_world_preview_W,
+# random_world_colours_W, random_world_side_set_W and random_world_generated_W
+# (W the width).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
@@ -24,7 +27,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "control 35\nwait 200\ncontrol 35\nwait 200\nusable 42 3000\ncontrol 42\nscreen 128 3000\nwait 200\nchar 19\nwait 200\n"
     "control 3\nscreen 56 3000\nwait 200\n"
     "control 45\nscreen 131 3000\nwait 200\nchar 19\nwait 200\ncontrol 3\nscreen 56 3000\nwait 200\n"
-    "control 6\nwait 2000\n")
+    "control 6\nwait 2000\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_limit(limit 90)
   execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
@@ -41,5 +44,5 @@ foreach(size "640 480" "800 600" "1024 768")
   endif()
   keep_screenshots(${WORK}/game "at ${width} wide (the random world page and its dialogs)"
     random_world_${width}.bmp random_world_preview_${width}.bmp random_world_colours_${width}.bmp
-    random_world_side_set_${width}.bmp)
+    random_world_side_set_${width}.bmp random_world_generated_${width}.bmp)
 endforeach()

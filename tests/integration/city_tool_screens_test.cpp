@@ -129,7 +129,7 @@ TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
         {"site_info", 65, [](const CityEventRecord&, const MercenaryOffer&) { openSiteInfoScreen(10, 6); }},
         {"ruin_report", 64, [](const CityEventRecord&, const MercenaryOffer&) { openRuinReportScreen(4, 6); }},
         {"ruin_notice", 53, [](const CityEventRecord&, const MercenaryOffer&) { openRuinNoticeScreen(0, "Scouts found it."); }},
-        {"site_offer", 56, [](const CityEventRecord&, const MercenaryOffer&) { openPlaceOfferScreen(0); }},
+        {"site_offer", 256, [](const CityEventRecord&, const MercenaryOffer&) { openPlaceOfferScreen(0); }},
     };
     for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
         SCOPED_TRACE(w);

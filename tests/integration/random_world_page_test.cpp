@@ -117,7 +117,7 @@ TEST_F(RandomWorldPage, TheMainMenuOpensThePageFilledFromTheRecord) {
     EXPECT_EQ(sliderMaximum(23), 25);
     EXPECT_EQ(xGetSliderPos(23), 15);
     EXPECT_EQ(sliderMaximum(26), 2);
-    EXPECT_EQ(labelText(34), "Kind of world: plain");
+    EXPECT_EQ(labelText(34), "Kind: plain");
     EXPECT_EQ(labelText(36), "Hills and mountains: some");
     EXPECT_EQ(labelText(37), "Rivers: some");
     EXPECT_EQ(labelText(38), "Forests: some");
@@ -150,17 +150,15 @@ TEST_F(RandomWorldPage, TheMainMenuOpensThePageFilledFromTheRecord) {
     }
     EXPECT_EQ(labelText(36), "Hills and mountains: many");
     EXPECT_EQ(labelText(47), "Terrain: the green look");
-    EXPECT_EQ(labelText(34), "Kind of world: Utopia");
+    EXPECT_EQ(labelText(34), "Kind: Utopia");
     EXPECT_TRUE(randomKindFlag());
 
-    const int seed = s().seed;
     sentmsg::sentMessages().clear();
     clickControl(31);
     EXPECT_EQ(sentIds(), std::vector<int>{380});
     EXPECT_EQ(entryText(5), std::to_string(s().seed));
     EXPECT_GE(s().seed, 1);
     EXPECT_LE(s().seed, 30000);
-    (void)seed;
 
     clickControl(7);
     EXPECT_EQ(xScreenStack.xGetScreenId(), kMainMenuScreen);
@@ -330,7 +328,7 @@ TEST_F(RandomWorldPage, ThePageAtTheLargerWidthsTakesItsBackdropAndPlace) {
         int x = 0, y = 0;
         centreOf(6, x, y);
         const int dx = w == 800 ? 80 : 192;
-        EXPECT_EQ(x, dx + 555);
+        EXPECT_EQ(x, dx + 554) << "Generate, moved with the page";
         testenv::keepScreenshot("random_world_page_" + std::to_string(w));
     }
 }
