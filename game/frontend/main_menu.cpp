@@ -90,11 +90,8 @@ void refuse(int text) {
     openNoticeScreen(title.c_str(), xTextTable.xGetText(text, 1));
 }
 
-// Buttons whose screens the game does not have yet.
-bool choiceAvailable(int32_t button) {
-    return button == kButtonCampaign || button == kButtonNewGame || button == kButtonTutorial || button == kButtonQuit || button == kButtonLoad ||
-           button == kButtonCredits;
-}
+// Every choice of the menu is usable; a joiner is told which are the host's.
+bool choiceAvailable(int32_t button) { return button >= kButtonCampaign && button <= kButtonQuit; }
 
 void menuRefresh(xcScreen*) {
     const int16_t shared = isJoiner() ? 2 : 0;
@@ -146,6 +143,7 @@ uint16_t menuEvent(xcEvent* ev) {
                     return 0;
                 case kButtonRandomWorld:
                     if (isJoiner()) refuse(kTextNoRandomWorld);
+                    else sendOpenRandomWorld();
                     return 0;
                 case kButtonTutorial:
                     if (playerCount() >= 2) refuse(kTextNoTutorial);

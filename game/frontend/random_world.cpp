@@ -5,12 +5,19 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/anim_cursor.h"
+#include "engine/system_cursor.h"
+#include "engine/ui/screen_stack.h"
 #include "game/frontend/game_options.h"
 #include "game/frontend/main_menu.h"
+#include "game/frontend/random_world_page.h"
 #include "game/frontend/setup_page.h"
 #include "game/randscen/random_scenario.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
+#include "game/screens/army_screens.h"
+#include "game/screens/screen_cursor.h"
+#include "game/state/anim_cursor_table.h"
 #include "game/state/command_line.h"
 #include "game/state/machine_context.h"
 #include "game/state/random_world_settings.h"
@@ -72,10 +79,17 @@ void applyCommandLine() {
     if (c.autoStart && !c.worldH) sendGenerateRandomWorld();
 }
 
+void showBusyCursor() {
+    if (gWindowsCursors) setWindowsCursor(xCURSOR_BUSY);
+    else if (xAnimCursor) xAnimCursor->xSetType(kCursorBusy);
+}
+
 }  // namespace
 
-void sendHiddenRandomCounts() {
-    const RandomSizeRanges& r = randomSizeRanges(record().size);
+void sendHiddenRandomCounts() { sendHiddenRandomCounts(record().size); }
+
+void sendHiddenRandomCounts(int size) {
+    const RandomSizeRanges& r = randomSizeRanges(size);
     // Only the host draws these, on its own generator.
     auto upperHalf = [](const RandomCountRange& range) {
         const int n = range.high - range.low + 1;
@@ -98,6 +112,7 @@ void msgOpenRandomWorld() {
     st.generating = false;
     setRandomKindFlag(false);
     xLog(0, "random world: settings opened\n");
+    openRandomWorldPage();
     if (!isHost()) return;
     sendWholeRecord();
     applyCommandLine();
@@ -108,10 +123,16 @@ void msgCloseRandomWorld() { openMainMenuScreen(); }
 void msgGenerateRandomWorld() {
     RandomWorldState& st = randomWorldState();
     const RandomTerrainSet& set = randomTerrainSet(st.settings.terrainSet);
+    while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
     if (!set.layouts) st.settings.layout = 0;
     st.generating = true;
+    if (randomWorldPageOnTop()) {
+        showBusyCursor();
+        refreshRandomWorldPage();
+    }
     const bool done = generateRandomScenario(st.settings, set.noTerrain, set.name);
     st.generating = false;
+    refreshRandomWorldPage();
     xLog(0, "random world: %s %s\n", rec::nameOf(st.settings.name).c_str(), done ? "generated" : "not generated");
     openGameSetupScreen();
 }
@@ -122,42 +143,72 @@ void msgSetRandomWorldName(const char* name) {
         return;
     }
     rec::setName(record().name, name);
+    refreshRandomWorldPage();
 }
 
-void msgSetRandomWorldSeed(int seed) { record().seed = int16_t(seed); }
+void msgSetRandomWorldSeed(int seed) {
+    if (seed == record().seed) return;
+    record().seed = int16_t(seed);
+    refreshRandomWorldPage();
+}
 
 void msgSetRandomWorldTerrain(int index) {
-    record().terrainSet = int16_t(index >= 0 && index < kRandomTerrainSets ? index : 0);
+    const int16_t set = int16_t(index >= 0 && index < kRandomTerrainSets ? index : 0);
+    if (set == record().terrainSet) return;
+    record().terrainSet = set;
+    refreshRandomWorldPage();
 }
 
 void msgSetRandomWorldSize(int size) {
     RandomWorldSettings& s = record();
     s.size = held(size, 0, kRandomSizes - 1);
     clampRandomCounts(s);
+    resetRandomWorldSliders();
+    refreshRandomWorldPage();
 }
 
 void msgSetRandomWorldCities(int value) {
     const RandomCountRange& r = randomSizeRanges(record().size).cities;
     record().cities = held(value, r.low, r.high);
+    refreshRandomWorldPage();
 }
 void msgSetRandomWorldRuins(int value) {
     const RandomCountRange& r = randomSizeRanges(record().size).ruins;
     record().ruins = held(value, r.low, r.high);
+    refreshRandomWorldPage();
 }
 void msgSetRandomWorldSites(int value) {
     const RandomCountRange& r = randomSizeRanges(record().size).sites;
     record().sites = held(value, r.low, r.high);
+    refreshRandomWorldPage();
 }
 void msgSetRandomWorldFourthCount(int value) {
     const RandomCountRange& r = randomSizeRanges(record().size).layout;
     record().layout = held(held(value, 0, 4), r.low, r.high);
+    refreshRandomWorldPage();
 }
 
-void msgRandomWorldProgress(int percent) { record().progress = held(percent, 0, 100); }
-void msgSetRandomWorldFlag(int value) { record().preview = value ? 1 : 0; }
-void msgSetRandomWorldAmount1(int value) { record().reliefAmount = held(value, 0, kRandomAmounts - 1); }
-void msgSetRandomWorldAmount2(int value) { record().riverAmount = held(value, 0, kRandomAmounts - 1); }
-void msgSetRandomWorldAmount3(int value) { record().forestAmount = held(value, 0, kRandomAmounts - 1); }
+void msgRandomWorldProgress(int percent) {
+    record().progress = held(percent, 0, 100);
+    showRandomWorldProgress(record().progress);
+}
+
+void msgSetRandomWorldFlag(int value) {
+    record().preview = value ? 1 : 0;
+    refreshRandomWorldPage();
+}
+void msgSetRandomWorldAmount1(int value) {
+    record().reliefAmount = held(value, 0, kRandomAmounts - 1);
+    refreshRandomWorldPage();
+}
+void msgSetRandomWorldAmount2(int value) {
+    record().riverAmount = held(value, 0, kRandomAmounts - 1);
+    refreshRandomWorldPage();
+}
+void msgSetRandomWorldAmount3(int value) {
+    record().forestAmount = held(value, 0, kRandomAmounts - 1);
+    refreshRandomWorldPage();
+}
 
 void msgSetRandomWorldKind(int kind) {
     RandomWorldSettings& s = record();
@@ -166,20 +217,29 @@ void msgSetRandomWorldKind(int kind) {
     s.kind = int16_t(kind);
     setRandomKindFlag(kind != 0);
     presetRandomSlots(kind, s.slots);
+    refreshRandomWorldPage();
 }
 
 void msgSetRandomWorldSlot(int slot, int value) {
     if (slot < 0 || slot > 3) return;
     record().slots[slot] = int16_t(value >= -1 && value <= 7 ? value : -1);
+    refreshArmyEventSlot(slot, record().slots[slot]);
 }
 
-void msgSetRandomWorldHidden(int value) { randomWorldState().hidden = value != 0; }
+void msgSetRandomWorldHidden(int value) {
+    randomWorldState().hidden = value != 0;
+    refreshRandomWorldPage();
+}
 
 void msgSetRandomWorldChoice(int value) {
     randomWorldState().sideChoice = int16_t(value >= -1 && value < kRandomSideSets ? value : -1);
+    refreshRandomWorldPage();
 }
 
-void msgSetRandomWorldMode(int value) { record().mode = int16_t(value >= 0 && value < kRandomModes ? value : 0); }
+void msgSetRandomWorldMode(int value) {
+    record().mode = int16_t(value >= 0 && value < kRandomModes ? value : 0);
+    refreshRandomWorldPage();
+}
 
 void registerRandomWorldHandlers() {
     on<376, msgOpenRandomWorld>();

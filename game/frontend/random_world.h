@@ -34,5 +34,6 @@ void msgSetRandomWorldMode(int value);
 
 // The host's draw of counts for hidden settings: cities, ruins and sites in
 // the upper half of the size's range, a layout, and the three amounts; each
-// sent with its message.
+// sent with its message. Without a size, the record's.
 void sendHiddenRandomCounts();
+void sendHiddenRandomCounts(int size);

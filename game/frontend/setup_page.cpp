@@ -94,6 +94,7 @@ constexpr int kArmySetImage = 155;
 constexpr int kNameFont = 5, kNameRoom = 110, kRenameMax = 15;
 constexpr int kCell = 40;
 constexpr int kDifficultyPresets = 7;
+constexpr const char* kCurrentAreaFile = "AREA.DAT";
 
 // The side pictures' strips, PICTS\LTRANS<side>, while the page is shown.
 std::array<std::unique_ptr<xcBmap>, kSides> gStrips;
@@ -497,6 +498,10 @@ void msgChooseScenario(int flag, const char* name) {
     }
     setScenarioName(name);
     g.randomScenario = uint8_t(flag);
+    // The last generated world leaves its AREA.DAT in the current folder,
+    // which a random world's folder prefers to its own: a chosen world reads
+    // its own.
+    if (flag == 1 && xFileExists(kCurrentAreaFile)) xDeleteFile(kCurrentAreaFile);
     g.hintFlags[0] = 0;
     xLog(0, "game start: scenario %s chosen\n", name);
     openGameSetupScreen();

@@ -95,7 +95,11 @@ bool writeRandomMapFile(const std::string& folder) {
     rec::RecordWriter w;
     if (!layMapFile(w, gMapHeader, gMapCells) || !w.save((folder + "\\MAP.DAT").c_str(), kFolderCurrent))
         return false;
-    copyInto(folder + "\\AREA.DAT", "AREA.DAT");
+    // The current folder's copy stands for the world's own (the scenario
+    // folder prefers it), so an earlier world's must not stay behind.
+    const std::string area = folder + "\\AREA.DAT";
+    if (xFileExists(area.c_str())) xCopyFile(area.c_str(), "AREA.DAT");
+    else xDeleteFile("AREA.DAT");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/primitives.h"
+#include "engine/gfx/screen_coords.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 
@@ -86,7 +87,11 @@ bool RandomTerrain::forest(int x, int y) const { return inMap(x, y) && w.Forest[
 
 void RandomTerrain::plot(int x, int y, int colour) const {
     if (!w.bPreview || colour < 0) return;
-    xPutPixel(x + out_.previewX + 48, y + out_.previewY + 173, colour);
+    // The preview's origin is a place on the display, and the pixel service
+    // draws on the top screen, which a larger display shows moved.
+    int32_t ox = 0, oy = 0;
+    xLocalToAbs(ox, oy);
+    xPutPixel(x + out_.previewX + 48 - ox, y + out_.previewY + 173 - oy, colour);
 }
 
 void RandomTerrain::set(int x, int y, int c) {

@@ -217,6 +217,15 @@ int nextSlotColour(const std::array<int, 4>& values, int slot) {
 
 const std::array<int, 4>& armyEventSlots() { return gSlots; }
 
+void refreshArmyEventSlot(int slot, int value) {
+    if (slot < 0 || slot >= 4 || xScreenStack.xGetScreenId() != kArmyEventLayout) return;
+    gSlots[size_t(slot)] = value >= -1 && value < 8 ? value : -1;
+    fillSlots();
+    slotsRefresh(nullptr);
+    xMarkCtrlDirty(kSlotBox + slot);
+    xScreenStack.xRedrawDirty();
+}
+
 bool openArmyEventScreen(int kind, const std::array<int, 4>& values) {
     gSlotKind = kind;
     gSlots = values;

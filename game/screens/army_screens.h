@@ -38,3 +38,6 @@ std::vector<int> armiesBoundFor(int city, int x);
 int nextSlotColour(const std::array<int, 4>& values, int slot);
 // The slots' values as the screen holds them now.
 const std::array<int, 4>& armyEventSlots();
+// A slot's value from outside (the random world's record): taken and shown
+// when the colour slots are on top, else nothing.
+void refreshArmyEventSlot(int slot, int value);

@@ -1,7 +1,7 @@
 // The ruins and sites of the map: the site information (layout 65) and the
 // ruin report (layout 64), each walking from place to place by clicks on
 // the report map; the notice of a ruin just revealed (layout 53); and the
-// offer to rebuild a razed site for gold (layout 56).
+// offer to rebuild a razed site for gold (layout 56, screen 256).
 #pragma once
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 # -side=0, THN3_AUTOPLAY_SUMMARY=1), turn 1:
 #   - the hero on the site: Z, the raze question (screen 255), Yes; a step
 #     off, a right click on the site, the map-location popup's first button:
-#     the offer to rebuild it (screen 56), Pay;
+#     the offer to rebuild it (screen 256), Pay;
 #   - a click on the other side's city beside the hero: the capture
 #     (screen 227), Sack: the plunder report (screen 28), Close (the city
 #     screen it opens is closed);
@@ -48,7 +48,7 @@ file(WRITE ${WORK}/play.txt
   # the site
   "click 168 168\nwait 500\nchar 90\nscreen 255 3000\nwait 300\nchar 19\nwait 300\ncontrol 3\n"
   "screen 10 3000\nwait 1000\nclick 168 216\nwait 300\nclick 168 216\nwait 1500\n"
-  "rclick 168 168\nwait 800\ncontrol 2\nscreen 56 3000\nwait 300\nchar 19\nwait 300\ncontrol 2\n"
+  "rclick 168 168\nwait 800\ncontrol 2\nscreen 256 3000\nwait 300\nchar 19\nwait 300\ncontrol 2\n"
   "screen 10 3000\nwait 800\n"
   # the other side's city, sacked
   "move 216 264\nwait 300\nclick 216 264\nscreen 227 10000\nwait 500\ncontrol 9\n"

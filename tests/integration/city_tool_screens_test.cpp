@@ -129,7 +129,7 @@ TEST_F(CityToolScreens, EachScreenOpensAtEachSize) {
         {"site_info", 65, [](const CityEventRecord&, const MercenaryOffer&) { openSiteInfoScreen(10, 6); }},
         {"ruin_report", 64, [](const CityEventRecord&, const MercenaryOffer&) { openRuinReportScreen(4, 6); }},
         {"ruin_notice", 53, [](const CityEventRecord&, const MercenaryOffer&) { openRuinNoticeScreen(0, "Scouts found it."); }},
-        {"site_offer", 56, [](const CityEventRecord&, const MercenaryOffer&) { openPlaceOfferScreen(0); }},
+        {"site_offer", 256, [](const CityEventRecord&, const MercenaryOffer&) { openPlaceOfferScreen(0); }},
     };
     for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
         SCOPED_TRACE(w);
@@ -234,7 +234,7 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     g.Side[0].gold = 100;
     openPlaceOfferScreen(0);
     pump();
-    ASSERT_EQ(top(), 56);
+    ASSERT_EQ(top(), 256);
     EXPECT_EQ(stateOf(2), 2) << "short of gold";
     xScreenStack.xClosePopup();
     g.Side[0].gold = 300;
@@ -246,7 +246,7 @@ TEST_F(CityToolScreens, TheSiteScreensFollowTheGoldAndTheCity) {
     EXPECT_EQ(g.Side[0].gold, 100);
     openPlaceOfferScreen(0);
     pump();
-    EXPECT_NE(top(), 56) << "a standing site has no offer";
+    EXPECT_NE(top(), 256) << "a standing site has no offer";
     // A site with no city anywhere belongs nowhere.
     g.nCity = 0;
     openSiteInfoScreen(10, 6);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/state/extra_options.h"
 #include "game/rules/path.h"
 #include "engine/core/le.h"
+#include "game/state/data_dir.h"
 #include "game/state/scenario_header.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/main_menu.h"
@@ -191,6 +193,22 @@ TEST_F(GameStart, ChooseScenarioKeepsTheRandomFlagAndTurnsTheHintsOff) {
     EXPECT_STREQ(scenarioName(), "") << "a flag other than 0 or 1 is refused";
     EXPECT_EQ(g.hintFlags[0], 1);
     EXPECT_FALSE(mainScreenOpen());
+}
+
+TEST_F(GameStart, ChoosingARandomWorldDropsTheLastGeneratedWorldsAreasFromTheGameFolder) {
+    // The game folder's AREA.DAT is the last generated world's copy, which a
+    // random world's folder would take before its own.
+    testenv::writeFile("AREA.DAT", "another world's areas");
+    choose("NOSUCH", 0, 0);
+    EXPECT_EQ(testenv::readFile("AREA.DAT"), "another world's areas") << "a scenario of SCENARIO\\ reads its own";
+    testenv::writeFile("RANDSCEN/ISLE/AREA.DAT", "the isle's areas");
+    choose("ISLE", 0, 1);
+    EXPECT_EQ(g.randomScenario, 1);
+    EXPECT_FALSE(std::filesystem::exists("AREA.DAT"));
+    EXPECT_EQ(testenv::readFile("RANDSCEN/ISLE/AREA.DAT"), "the isle's areas");
+    const char* folder = resolveGamePath(kFolderScenario, "AREA.DAT");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_STREQ(folder, "RANDSCEN\\ISLE\\");
 }
 
 TEST_F(GameStart, RefusedNamesStartNothing) {

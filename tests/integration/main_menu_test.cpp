@@ -158,10 +158,10 @@ TEST_F(MainMenu, StartUpEndsOnTheMenuAtEveryWidthWithItsLabelsAndControls) {
         EXPECT_EQ(xGetCtrlAt(kButtonX + c.dx, kFirstButtonY + 6 * kButtonStep + c.dy, 1), 7) << "quit";
         testenv::keepScreenshot("main_menu_" + std::to_string(c.w));
     }
-    // Choices whose screens the game does not have are disabled; the host's
-    // settings are open to the host.
-    for (int id : {3, 16}) EXPECT_EQ(stateOf(id), 2) << id;
-    for (int id : {1, 2, 4, 5, 6, 7, 17, 20, 22, 23}) EXPECT_EQ(stateOf(id), 0) << id;
+    // Every choice is open and so are the host's settings; chat needs a
+    // second player.
+    EXPECT_EQ(stateOf(16), 2);
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 17, 20, 22, 23}) EXPECT_EQ(stateOf(id), 0) << id;
     EXPECT_TRUE(sliderEnabled(25));
     EXPECT_EQ(labelOf(8), "Campaign");
     EXPECT_EQ(labelOf(14), "Quit");
