@@ -13,6 +13,7 @@
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/random_world.h"
+#include "game/frontend/remove_player.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/army_screens.h"
 #include "game/screens/chat.h"
@@ -258,7 +259,7 @@ uint16_t pageEvent(xcEvent* ev) {
         case xEV_KEY:
             if (id == 19) xSaveScreenShot();
             else if (id == 24 && !networked()) xTavr.xMinimize();
-            // 11 (remove a player) waits for the network flows.
+            else if (id == kRemovePlayerKey) openRemovePlayerScreen();
             return 0;
         case xEV_HELP:
             showControlHelp(*ev);
