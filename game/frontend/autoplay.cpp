@@ -416,7 +416,7 @@ void autoplayTick() {
     // (The menu forgets the automatic start once a game has been entered.)
     if (!h.started && (!gCommandLine.autoStart || (!gCommandLine.scenarioGiven && !gCommandLine.autoRandomWorld))) {
         end(kAutoplayNoStart, "",
-            "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\" or the world of thn3 -a -rm; none was named");
+            "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\" or the world of thn3 -a -rm; no scenario was named");
         return;
     }
     // The side whose turn it is (its start may wait at the turn banner).

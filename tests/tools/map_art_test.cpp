@@ -686,7 +686,7 @@ TEST_F(MapArtFiles, TheBitmapListNamesEachDrawnSheetUnderItsId) {
         want.erase(std::remove(want.begin(), want.end(), '\\'), want.end());
         EXPECT_EQ(got, want) << "bitmap " << p.bitmap;
     }
-    EXPECT_EQ(named, 40);
+    EXPECT_EQ(named, 41);
 }
 
 // A selected stack's leader is drawn, moving and waiting, from its whole
