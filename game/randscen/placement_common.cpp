@@ -103,19 +103,7 @@ CityIniRecord cityIniRecord(int side, int city) {
 bool saveRandomCityFiles(const std::string& folder, const std::vector<CityIniRecord>& further) {
     std::vector<CityFileRecord> cities;
     for (int i = 0; i < g.nCity && i < kCities; ++i) {
-        const CityRecord& c = g.City[i];
-        CityFileRecord r{};
-        rec::copyName(r.name, c.name);
-        r.percent = 100;
-        r.x = c.x;
-        r.y = c.y;
-        r.status = c.status;
-        r.income = c.income;
-        r.incomeValue = c.incomeValue;
-        r.extra169 = c.extra169;
-        for (int k = 0; k < 4; ++k) rec::copyName(r.productionName[k], c.productionName[k]);
-        r.kind = c.kind;
-        cities.push_back(r);
+        cities.push_back(cityFileRecordOf(g.City[i]));
     }
     std::vector<CityIniRecord> capitals;
     for (int s = 0; s < kSides; ++s) capitals.push_back(cityIniRecord(s, g.Side[s].capital));

@@ -415,22 +415,25 @@ bool layCityIni(rec::RecordWriter& w, const std::vector<CityIniRecord>& capitals
     return true;
 }
 
+CityFileRecord cityFileRecordOf(const CityRecord& c) {
+    CityFileRecord r{};
+    rec::copyName(r.name, c.name);
+    r.percent = 100;
+    r.x = c.x;
+    r.y = c.y;
+    r.status = c.status;
+    r.income = c.income;
+    r.incomeValue = c.incomeValue;
+    r.extra169 = c.extra169;
+    for (int k = 0; k < 4; ++k) rec::copyName(r.productionName[k], c.productionName[k]);
+    r.kind = c.kind;
+    return r;
+}
+
 bool writeCityFiles() {
     std::vector<CityFileRecord> cities;
     for (int i = 0; i < cityCount(); ++i) {
-        const CityRecord& c = g.City[i];
-        CityFileRecord r{};
-        rec::copyName(r.name, c.name);
-        r.percent = 100;
-        r.x = c.x;
-        r.y = c.y;
-        r.status = c.status;
-        r.income = c.income;
-        r.incomeValue = c.incomeValue;
-        r.extra169 = c.extra169;
-        for (int k = 0; k < 4; ++k) rec::copyName(r.productionName[k], c.productionName[k]);
-        r.kind = c.kind;
-        cities.push_back(r);
+        cities.push_back(cityFileRecordOf(g.City[i]));
     }
     std::vector<CityIniRecord> capitals;
     for (int s = 0; s < kSides; ++s) {

@@ -78,6 +78,8 @@ void addProductionName(int city, int side, const char* name, int slot);
 // record per city, CITY.INI with one capital record per side (percent 0 and
 // no name for a side without a capital) and an empty second group.
 bool layCityFile(rec::RecordWriter& w, const std::vector<CityFileRecord>& cities);
+// A city of g as its CITY.DAT record (always there: percent 100).
+CityFileRecord cityFileRecordOf(const CityRecord& c);
 bool layCityIni(rec::RecordWriter& w, const std::vector<CityIniRecord>& capitals,
                 const std::vector<CityIniRecord>& further);
 bool writeCityFiles();

@@ -346,7 +346,7 @@ TEST_F(MapPopups, TerrainOverviewSketchesAndAppliesOrCancels) {
 }
 
 TEST(SketchSpans, ColumnsShareThePictureEvenly) {
-    int start[129];
+    int start[161];  // room for the tallest map's rows and the end
     editor::sketchSpans(128, 200, start);
     int wide = 0;
     for (int i = 0; i < 128; ++i) {
