@@ -121,22 +121,22 @@ TEST_F(MapObjects, NewObjectsTheirRecordsAndMarks) {
     ASSERT_EQ(ed.nRuin, 1);
     ASSERT_EQ(ed.nSite, 1);
     const editor::EdCity& c = ed.City[0];
-    EXPECT_EQ(c.file.x, 6);
+    EXPECT_EQ(int(c.file.x), 6);
     EXPECT_EQ(c.file.status, 2);
     EXPECT_EQ(c.file.income, 20);
-    EXPECT_EQ(c.file.percent, 100);
+    EXPECT_EQ(int(c.file.percent), 100);
     EXPECT_EQ(c.owner, kNeutralSide);
-    EXPECT_EQ(c.secondPercent, 100);
+    EXPECT_EQ(int(c.secondPercent), 100);
     EXPECT_EQ(c.flag, 0);
     const editor::EdRuin& r = ed.Ruin[0];
-    EXPECT_EQ(r.file.guardianChoice, -1);
-    EXPECT_EQ(r.file.percent, 100);
+    EXPECT_EQ(int(r.file.guardianChoice), -1);
+    EXPECT_EQ(int(r.file.percent), 100);
     EXPECT_EQ(r.mapMark, 255);
     const uint8_t flags[7] = {r.file.allowMana,   r.file.allowGold,    r.file.allowItem, r.file.allowSage,
                               r.file.allowAllies, r.file.allowNothing, r.file.flags[0]};
     const uint8_t expected[7] = {1, 1, 1, 1, 1, 0, 0};
     EXPECT_EQ(std::memcmp(flags, expected, 7), 0);
-    EXPECT_EQ(ed.Site[0].percent, 100);
+    EXPECT_EQ(int(ed.Site[0].percent), 100);
     // Marked at once: the city's four cells by quarter, the ruin, the site.
     for (int q = 0; q < 4; ++q) {
         EXPECT_EQ(at(6 + q % 2, 6 + q / 2).feature(), kFeatureCity);
@@ -151,7 +151,7 @@ TEST_F(MapObjects, NewObjectsTheirRecordsAndMarks) {
     ASSERT_EQ(ed.nCity, 2);
     editor::eraseCell(7, 7);
     ASSERT_EQ(ed.nCity, 1);
-    EXPECT_EQ(ed.City[0].file.x, 12);
+    EXPECT_EQ(int(ed.City[0].file.x), 12);
     EXPECT_EQ(at(6, 6).feature(), kFeatureNone);
     EXPECT_EQ(at(13, 13).feature(), kFeatureCity);
     editor::eraseCell(12, 6);
