@@ -58,7 +58,7 @@ std::string spellNameOf(const EffectRecord& e) {
 
 void describeEffect(const EffectRecord& effect, bool longForm, std::string& out) {
     if (effect.opcode == 0) {
-        out = "-";
+        out.assign(1, '-');
         return;
     }
     if (effect.opcode < 0 || effect.opcode > kLastDescribed) return;

@@ -9,7 +9,7 @@ namespace editor {
 // then copies. Cancel or an empty answer ends it.
 void copyScenarioDialog();
 
-// Copies every file of the current scenario's folder into SCENARIO\<folder>\
+// Copies every file of the current scenario's folder into SCENARIO\<folder>\ ,
 // with the folder name and title in its header, and makes the copy the
 // current scenario on the hub. Nothing for an empty or unfit folder name; a
 // folder that holds a scenario already is left as it is (notice 29/0).
