@@ -5,7 +5,7 @@
 
 #include "engine/core/le.h"
 
-int readVideoHeaderBytes(const uint8_t* data, size_t size, VideoInfo& info) {
+int readVideoHeaderBytes(const uint8_t* data, size_t size, uint64_t fileSize, VideoInfo& info) {
     info = VideoInfo{};
     if (!data || size < 24) return 0;
     if (std::memcmp(data, "SMKa", 4) == 0 || std::memcmp(data, "SMKb", 4) == 0) return 1;
@@ -19,6 +19,8 @@ int readVideoHeaderBytes(const uint8_t* data, size_t size, VideoInfo& info) {
     v.flags = r.u32();
     if (v.width == 0 || v.width > kVideoMaxSide || v.height == 0 || v.height > kVideoMaxSide) return 0;
     if (v.frames == 0 || v.frames > kVideoMaxFrames) return 0;
+    const uint64_t tables = (uint64_t(v.frames) + (v.flags & 1)) * 5;
+    if (fileSize < sizeof(VideoFileHeader) || fileSize - sizeof(VideoFileHeader) < tables) return 0;
     if (v.flags & 6) v.height *= 2;
     info = v;
     return 1;
@@ -30,6 +32,9 @@ int readVideoHeader(const std::string& nativePath, VideoInfo& info) {
     if (!f) return 0;
     uint8_t head[24];
     size_t n = std::fread(head, 1, sizeof head, f);
+    long fileSize = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
     std::fclose(f);
-    return readVideoHeaderBytes(head, n, info);
+    if (fileSize < 0) return 0;
+    return readVideoHeaderBytes(head, n, uint64_t(fileSize), info);
 }

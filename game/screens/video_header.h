@@ -6,7 +6,10 @@
 // ("SMK2") whose size and frame count are sane, with the height doubled
 // when the file's rows are interlaced or doubled (flag bits 1, 2); the
 // older signatures "SMKa" and "SMKb" answer 1 with an empty record; any
-// other file, a short one or an insane size answers 0.
+// other file, a short one or an insane size answers 0, and so does a file
+// too short for its own header and frame tables (`fileSize` is the whole
+// file's length: 104 bytes, then 5 a frame, one frame more with a ring
+// frame), whose frame count is a lie the decoder would spend long on.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +49,8 @@ struct VideoInfo {
 inline constexpr uint32_t kVideoMaxSide = 4096;
 inline constexpr uint32_t kVideoMaxFrames = 0xFFFFFF;
 
-// From the header's bytes (a file's first bytes): 1 understood, else 0.
-int readVideoHeaderBytes(const uint8_t* data, size_t size, VideoInfo& info);
+// From the header's bytes (a file's first `size` bytes of `fileSize`):
+// 1 understood, else 0.
+int readVideoHeaderBytes(const uint8_t* data, size_t size, uint64_t fileSize, VideoInfo& info);
 // From a file by its native path.
 int readVideoHeader(const std::string& nativePath, VideoInfo& info);

@@ -34,6 +34,7 @@ TEST(VideoHeader, ReadsTheSignatureItKnowsAndRefusesTheRest) {
         std::vector<uint8_t> bytes;
         int result;
         uint32_t width, height, frames;
+        uint64_t fileSize = 1u << 30;  // room for any frame table, unless told
     } cases[] = {
         {"plain", header("SMK2", 320, 200, 30, 100, 0), 1, 320, 200, 30},
         {"a ring frame keeps the height", header("SMK2", 320, 200, 30, 100, 1), 1, 320, 200, 30},
@@ -50,6 +51,10 @@ TEST(VideoHeader, ReadsTheSignatureItKnowsAndRefusesTheRest) {
         {"too high", header("SMK2", 320, 0x80000001u, 30, 100, 2), 0, 0, 0, 0},
         {"no frames", header("SMK2", 320, 200, 0, 100, 0), 0, 0, 0, 0},
         {"too many frames", header("SMK2", 320, 200, 0x1000000, 100, 0), 0, 0, 0, 0},
+        {"frame tables cut short", header("SMK2", 320, 200, 30, 100, 0), 0, 0, 0, 0, 104 + 30 * 5 - 1},
+        {"frame tables just fit", header("SMK2", 320, 200, 30, 100, 0), 1, 320, 200, 30, 104 + 30 * 5},
+        {"a ring frame's table too", header("SMK2", 320, 200, 30, 100, 1), 0, 0, 0, 0, 104 + 30 * 5},
+        {"a huge count in a small file", header("SMK2", 160, 100, 0xF1001E, 100, 0), 0, 0, 0, 0, 104},
         {"cut short", cut(header("SMK2", 320, 200, 30, 100, 0), 23), 0, 0, 0, 0},
         {"empty", {}, 0, 0, 0, 0},
     };
@@ -57,7 +62,7 @@ TEST(VideoHeader, ReadsTheSignatureItKnowsAndRefusesTheRest) {
         SCOPED_TRACE(c.what);
         VideoInfo info;
         info.width = 99;  // whatever was there goes
-        EXPECT_EQ(readVideoHeaderBytes(c.bytes.data(), c.bytes.size(), info), c.result);
+        EXPECT_EQ(readVideoHeaderBytes(c.bytes.data(), c.bytes.size(), c.fileSize, info), c.result);
         EXPECT_EQ(info.width, c.width);
         EXPECT_EQ(info.height, c.height);
         EXPECT_EQ(info.frames, c.frames);

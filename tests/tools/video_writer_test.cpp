@@ -83,7 +83,7 @@ TEST_F(VideoWriter, FramesColoursTimesAndSoundComeBackAsWritten) {
     std::vector<uint8_t> bytes = kitmedia::encodeSmk(m);
     ASSERT_FALSE(bytes.empty());
     VideoInfo info;
-    ASSERT_EQ(readVideoHeaderBytes(bytes.data(), bytes.size(), info), 1);
+    ASSERT_EQ(readVideoHeaderBytes(bytes.data(), bytes.size(), bytes.size(), info), 1);
     EXPECT_EQ(info.width, 64u);
     EXPECT_EQ(info.height, 40u);
     EXPECT_EQ(info.frames, 4u);
