@@ -3,11 +3,10 @@
 # the main menu (button 3) opens page 5 (screen 56). There the preview
 # switch (30) is ticked, Kind (35) twice gives a kind with colour slots,
 # whose button (42) opens popup 128 (cancelled, 3), Side set (45) opens
-# dialog 131 (cancelled, 3), and Generate (6) makes the world. Ctrl+S shoots
-# the page before and after the switch, the colour slots, the dialog and
-# the screen after the generation (while the kit's random set has no sides
-# the set-up cannot open, and the page stays with the land drawn in its
-# frame), kept in the test output as random_world_W, random_world_preview_W,
+# dialog 131 (cancelled, 3), and Generate (6) makes the world and opens the
+# game's set-up screen (7) on it. Ctrl+S shoots the page before and after
+# the switch, the colour slots, the dialog and the set-up screen after the
+# generation, kept in the test output as random_world_W, random_world_preview_W,
 # random_world_colours_W, random_world_side_set_W and random_world_generated_W
 # (W the width).
 
@@ -27,7 +26,7 @@ foreach(size "640 480" "800 600" "1024 768")
     "control 35\nwait 200\ncontrol 35\nwait 200\nusable 42 3000\ncontrol 42\nscreen 128 3000\nwait 200\nchar 19\nwait 200\n"
     "control 3\nscreen 56 3000\nwait 200\n"
     "control 45\nscreen 131 3000\nwait 200\nchar 19\nwait 200\ncontrol 3\nscreen 56 3000\nwait 200\n"
-    "control 6\nwait 2000\nchar 19\nwait 300\n")
+    "control 6\nscreen 7 60000\nwait 300\nchar 19\nwait 300\n")
   set(ENV{THN3_SCRIPT} ${WORK}/script.txt)
   run_limit(limit 90)
   execute_process(COMMAND ${THN3} WORKING_DIRECTORY ${WORK}/game
