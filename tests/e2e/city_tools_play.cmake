@@ -10,7 +10,7 @@
 #     off, a right click on the site, the map-location popup's first button:
 #     the offer to rebuild it (screen 256), Pay;
 #   - a click on the other side's city beside the hero: the capture
-#     (screen 227), Sack: the plunder report (screen 28), Close (the city
+#     (screen 227, kept), Sack: the plunder report (screen 28), Close (the city
 #     screen it opens is closed);
 #   - the hero on to the neutral city at (5, 1): the capture, Raze; a right
 #     click on the hero: the stack menu's place entry (19) asks to rebuild
@@ -51,7 +51,7 @@ file(WRITE ${WORK}/play.txt
   "rclick 168 168\nwait 800\ncontrol 2\nscreen 256 3000\nwait 300\nchar 19\nwait 300\ncontrol 2\n"
   "screen 10 3000\nwait 800\n"
   # the other side's city, sacked
-  "move 216 264\nwait 300\nclick 216 264\nscreen 227 10000\nwait 500\ncontrol 9\n"
+  "move 216 264\nwait 300\nclick 216 264\nscreen 227 10000\nwait 500\nchar 19\nwait 300\ncontrol 9\n"
   "screen 28 3000\nwait 300\nchar 19\nwait 300\ncontrol 1\nsettle 10 10000\nwait 500\n"
   # the neutral city, razed and rebuilt, then raised
   "move 216 72\nwait 300\nclick 216 72\nwait 1000\nmove 264 72\nwait 300\nclick 264 72\n"
@@ -76,7 +76,7 @@ if(NOT out MATCHES "${turn1}${turn2}autoplay: scenario=TOOLYARD turns=2 ")
   message(FATAL_ERROR "the turns played are not summed up as they should be:\n${out}")
 endif()
 keep_screenshots(${WORK}/game "the city tools played"
-  city_play_raze.bmp city_play_site_offer.bmp city_play_plunder.bmp city_play_rebuild.bmp
+  city_play_raze.bmp city_play_site_offer.bmp city_play_capture.bmp city_play_plunder.bmp city_play_rebuild.bmp
   city_play_rebuilt.bmp city_play_city_info.bmp city_play_vector_target.bmp city_play_mercenaries.bmp)
 
 # Every side on the computer: the computer takes its offers.
