@@ -27,6 +27,12 @@ Bytes readFile(const char* name, int32_t kind) {
     return bytes;
 }
 
+// A file written through the library while a ReadOnce lives (the loader
+// makes AREA.DAT when it lacks one): every kept file is read again.
+void forgetKept() {
+    if (tKept) tKept->clear();
+}
+
 }  // namespace
 
 ReadOnce::ReadOnce() : outermost_(tKept == nullptr) {
@@ -87,6 +93,7 @@ bool RecordWriter::save(const char* name, int32_t kind) const {
     // folder kind's resolver; a refused name leaves it empty.
     xcFile target(name, xFILE_WRITE, kind);
     if (!target.xGetPath()[0]) return false;
+    forgetKept();
     return plat::writeFileAtomic(target.xGetPath(), bytes_.data(), bytes_.size());
 }
 
@@ -100,6 +107,7 @@ bool saveAll(const std::vector<NamedBytes>& files, int32_t kind, std::string* fa
         }
         out.push_back({target.xGetPath(), f.bytes->bytes().data(), f.bytes->bytes().size()});
     }
+    forgetKept();
     size_t bad = 0;
     if (plat::writeFilesAtomic(out, &bad)) return true;
     if (failed) *failed = bad < files.size() ? files[bad].name : "";

@@ -120,9 +120,9 @@ TEST_F(RecordIoTest, MissingFileGivesCode20) {
 
 // Within a ReadOnce a file is taken from the disk once: a second reader of
 // it sees the bytes of the first read (here the file changes on the disk
-// meanwhile, which a load never does) and an absent file stays absent; a
-// nested scope keeps the bytes, and after the outermost one every read goes
-// to the disk again.
+// behind the library's back) and an absent file stays absent, until the
+// library itself writes a file; a nested scope keeps the bytes, and after
+// the outermost one every read goes to the disk again.
 TEST_F(RecordIoTest, WithinAReadOnceEachFileIsReadFromTheDiskOnce) {
     testenv::writeFile("RUIN.DAT", placeFile(3, 3));
     std::vector<PlaceRecord> got;
@@ -146,6 +146,14 @@ TEST_F(RecordIoTest, WithinAReadOnceEachFileIsReadFromTheDiskOnce) {
         EXPECT_FALSE(f.openIfPresent("ITEM.DAT", kFolderCurrent));
         testenv::writeFile("ITEM.DAT", placeFile(0, 0));
         EXPECT_FALSE(f.openIfPresent("ITEM.DAT", kFolderCurrent)) << "absent at the first look, absent throughout";
+        // A file the library writes in the scope: everything is read again.
+        rec::RecordWriter w;
+        w.out().i16(0);
+        ASSERT_TRUE(w.save("AREA.DAT", kFolderCurrent));
+        EXPECT_TRUE(f.openIfPresent("ITEM.DAT", kFolderCurrent));
+        got.clear();
+        ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+        EXPECT_EQ(got.size(), 1u);
     }
     got.clear();
     ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
