@@ -104,8 +104,9 @@ private:
 // (name and folder kind) from its folder the first time only and takes the
 // bytes then kept at every later open; a file found absent stays absent. A
 // load opens the same army, spell and hero files for every side and the
-// ruin file for every ruin. The files must not change meanwhile. Scopes
-// nest; the outermost one lets the bytes go.
+// ruin file for every ruin. A file written through this library meanwhile
+// (RecordWriter::save, saveAll) makes every file be read again; nothing else
+// may change them. Scopes nest; the outermost one lets the bytes go.
 class ReadOnce {
 public:
     ReadOnce();
