@@ -70,7 +70,8 @@ bool FrameComposer::Cursor::same(const Cursor& o) const {
 void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, uint32_t* dst, int dstPitch) const {
     const size_t n = size_t(r.right - r.left);
     for (int y = r.top; y < r.bottom; ++y)
-        colours_.expand(pixels + size_t(y) * size_t(pitch) + size_t(r.left), dst + size_t(y - r.top) * size_t(dstPitch), n);
+        colours_.expand(pixels + size_t(y) * size_t(pitch) + size_t(r.left), dst + size_t(y - r.top) * size_t(dstPitch),
+                        n);
     const Cursor& c = cursor_;
     if (!c.shown || !overlaps(r, c.onFrame)) return;
     int left = std::max(r.left, c.onFrame.left), right = std::min(r.right, c.onFrame.right);
