@@ -129,18 +129,12 @@ void restoreStart(const RoundStart& start) {
     resetItemOffers();
 }
 
-// Standard output is the benchmark's report (--benchmark_format=json must
-// parse): the game's log is off unless THN3_LOG_LEVEL asks for it, and goes
-// to standard error with the computer player's trace (THN3_AUTOPLAY_TRACE=1),
-// as under the play harness.
-void logToStandardError(const char* text) { std::fputs(text, stderr); }
+// The computer player's trace (THN3_AUTOPLAY_TRACE=1) goes to standard
+// error with the game's log (quiet_log.cpp), as under the play harness.
 void traceToStandardError(int side, const char* text) {
     std::fprintf(stderr, "%s\n", autoplayTraceLine(side, text).c_str());
 }
 void quietStandardOutput() {
-    xSetLogOutput(logToStandardError);
-    const char* level = std::getenv("THN3_LOG_LEVEL");
-    xSetLogLevel(level ? std::atoi(level) : -1);
     const char* trace = std::getenv("THN3_AUTOPLAY_TRACE");
     setAiTraceSink(trace && std::string(trace) == "1" ? traceToStandardError : nullptr);
 }

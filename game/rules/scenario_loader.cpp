@@ -19,6 +19,7 @@
 #include "game/state/host_settings.h"
 #include "game/state/preferences.h"
 #include "game/state/program_state.h"
+#include "game/state/record_io.h"
 #include "game/rules/battle.h"
 #include "game/rules/move.h"
 #include "game/rules/path.h"
@@ -177,6 +178,9 @@ int loadFlagPictures(const SideRecord (&sides)[kSidesWithNeutral]) {
 
 
 int loadScenarioCore() {
+    // Each data file is read from the disk once, however many sides or
+    // records name it.
+    rec::ReadOnce readOnce;
     // 2: how battles are shown; a machine without the file keeps the defaults.
     progress(kCombatStep);
     if (!loadCombatOptions(gCombatOptions)) xLog(1, "%s missing; the default combat options stand\n", kCombatOptionsFile);

@@ -1,23 +1,65 @@
 #include "game/state/record_io.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/file.h"
 #include "engine/platform/files.h"
 
 namespace rec {
 
-bool RecordReader::load(const char* name, int32_t kind) {
-    name_ = name ? name : "";
-    data_.clear();
-    in_ = tavr::ByteReader(nullptr, 0);
+namespace {
+
+using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// The files a ReadOnce of this thread keeps, by folder kind and name (null:
+// absent); null when no ReadOnce lives.
+thread_local std::unordered_map<std::string, Bytes>* tKept = nullptr;
+
+// The file whole (up to kMaxDataFile), or null when it cannot be opened.
+Bytes readFile(const char* name, int32_t kind) {
     xcFile f;
-    if (!name || !f.xOpen(name, xFILE_READ, kind)) return false;
+    if (!f.xOpen(name, xFILE_READ, kind)) return nullptr;
     uint32_t size = f.xGetSize();
     if (size > kMaxDataFile) size = kMaxDataFile;
-    data_.resize(size);
-    data_.resize(size ? f.xRead(data_.data(), size) : 0);
-    in_ = tavr::ByteReader(data_.data(), data_.size());
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size);
+    bytes->resize(size ? f.xRead(bytes->data(), size) : 0);
+    return bytes;
+}
+
+// A file written through the library while a ReadOnce lives (the loader
+// makes AREA.DAT when it lacks one): every kept file is read again.
+void forgetKept() {
+    if (tKept) tKept->clear();
+}
+
+}  // namespace
+
+ReadOnce::ReadOnce() : outermost_(tKept == nullptr) {
+    if (outermost_) tKept = new std::unordered_map<std::string, Bytes>();
+}
+
+ReadOnce::~ReadOnce() {
+    if (!outermost_) return;
+    delete tKept;
+    tKept = nullptr;
+}
+
+bool RecordReader::load(const char* name, int32_t kind) {
+    name_ = name ? name : "";
+    data_.reset();
+    in_ = tavr::ByteReader(nullptr, 0);
+    if (!name) return false;
+    if (tKept) {
+        std::string key = std::to_string(kind) + '|' + name;
+        auto at = tKept->find(key);
+        if (at == tKept->end()) at = tKept->emplace(std::move(key), readFile(name, kind)).first;
+        data_ = at->second;
+    } else {
+        data_ = readFile(name, kind);
+    }
+    if (!data_) return false;
+    in_ = tavr::ByteReader(data_->data(), data_->size());
     return true;
 }
 
@@ -27,8 +69,8 @@ bool RecordReader::openIfPresent(const char* name, int32_t kind) { return load(n
 
 void RecordReader::attach(const char* name, std::vector<uint8_t> bytes) {
     name_ = name ? name : "";
-    data_ = std::move(bytes);
-    in_ = tavr::ByteReader(data_.data(), data_.size());
+    data_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    in_ = tavr::ByteReader(data_->data(), data_->size());
 }
 
 bool RecordReader::count(int16_t& out, int room, int shortCode) {
@@ -51,6 +93,7 @@ bool RecordWriter::save(const char* name, int32_t kind) const {
     // folder kind's resolver; a refused name leaves it empty.
     xcFile target(name, xFILE_WRITE, kind);
     if (!target.xGetPath()[0]) return false;
+    forgetKept();
     return plat::writeFileAtomic(target.xGetPath(), bytes_.data(), bytes_.size());
 }
 
@@ -64,6 +107,7 @@ bool saveAll(const std::vector<NamedBytes>& files, int32_t kind, std::string* fa
         }
         out.push_back({target.xGetPath(), f.bytes->bytes().data(), f.bytes->bytes().size()});
     }
+    forgetKept();
     size_t bad = 0;
     if (plat::writeFilesAtomic(out, &bad)) return true;
     if (failed) *failed = bad < files.size() ? files[bad].name : "";

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
     void attach(const char* name, std::vector<uint8_t> bytes);
 
     const std::string& name() const { return name_; }
-    size_t size() const { return data_.size(); }
+    size_t size() const { return in_.size(); }
     size_t position() const { return in_.pos(); }
     size_t remaining() const { return in_.remaining(); }
     bool seek(size_t to) { return in_.seek(to); }
@@ -94,8 +95,27 @@ private:
     bool load(const char* name, int32_t kind);
 
     std::string name_;
-    std::vector<uint8_t> data_;
+    // The file's bytes, shared with a ReadOnce that keeps them.
+    std::shared_ptr<const std::vector<uint8_t>> data_;
     tavr::ByteReader in_{nullptr, 0};
+};
+
+// While one lives on a thread, a RecordReader of that thread reads each file
+// (name and folder kind) from its folder the first time only and takes the
+// bytes then kept at every later open; a file found absent stays absent. A
+// load opens the same army, spell and hero files for every side and the
+// ruin file for every ruin. A file written through this library meanwhile
+// (RecordWriter::save, saveAll) makes every file be read again; nothing else
+// may change them. Scopes nest; the outermost one lets the bytes go.
+class ReadOnce {
+public:
+    ReadOnce();
+    ~ReadOnce();
+    ReadOnce(const ReadOnce&) = delete;
+    ReadOnce& operator=(const ReadOnce&) = delete;
+
+private:
+    bool outermost_;
 };
 
 class RecordWriter {

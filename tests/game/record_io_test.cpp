@@ -118,6 +118,50 @@ TEST_F(RecordIoTest, MissingFileGivesCode20) {
     EXPECT_STREQ(loadErrorText(), "") << "an optional file that is absent is no error";
 }
 
+// Within a ReadOnce a file is taken from the disk once: a second reader of
+// it sees the bytes of the first read (here the file changes on the disk
+// behind the library's back) and an absent file stays absent, until the
+// library itself writes a file; a nested scope keeps the bytes, and after
+// the outermost one every read goes to the disk again.
+TEST_F(RecordIoTest, WithinAReadOnceEachFileIsReadFromTheDiskOnce) {
+    testenv::writeFile("RUIN.DAT", placeFile(3, 3));
+    std::vector<PlaceRecord> got;
+    {
+        rec::ReadOnce outer;
+        ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+        testenv::writeFile("RUIN.DAT", placeFile(1, 1));
+        testenv::writeFile("SITE.DAT", placeFile(2, 2));
+        {
+            rec::ReadOnce nested;
+            got.clear();
+            ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+            EXPECT_EQ(got.size(), 3u) << "the bytes kept at the first read";
+        }
+        got.clear();
+        ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+        EXPECT_EQ(got.size(), 3u) << "the nested scope let nothing go";
+        rec::RecordReader f;
+        EXPECT_TRUE(f.openIfPresent("SITE.DAT", kFolderCurrent)) << "a file first read in the scope";
+        EXPECT_EQ(f.size(), 2 + 2 * sizeof(PlaceRecord));
+        EXPECT_FALSE(f.openIfPresent("ITEM.DAT", kFolderCurrent));
+        testenv::writeFile("ITEM.DAT", placeFile(0, 0));
+        EXPECT_FALSE(f.openIfPresent("ITEM.DAT", kFolderCurrent)) << "absent at the first look, absent throughout";
+        // A file the library writes in the scope: everything is read again.
+        rec::RecordWriter w;
+        w.out().i16(0);
+        ASSERT_TRUE(w.save("AREA.DAT", kFolderCurrent));
+        EXPECT_TRUE(f.openIfPresent("ITEM.DAT", kFolderCurrent));
+        got.clear();
+        ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+        EXPECT_EQ(got.size(), 1u);
+    }
+    got.clear();
+    ASSERT_EQ(readPlaces("RUIN.DAT", kRuins, got), 1);
+    EXPECT_EQ(got.size(), 1u) << "after the scope the disk's bytes";
+    rec::RecordReader f;
+    EXPECT_TRUE(f.openIfPresent("ITEM.DAT", kFolderCurrent));
+}
+
 TEST_F(RecordIoTest, ShortHeaderGivesCode21) {
     struct Misc {
         uint8_t bytes[348];

@@ -5,42 +5,17 @@
 
 namespace plat {
 
-namespace {
-
-// One row of indices through the table, eight at a time from one load.
-void expandRow(const uint8_t* src, uint32_t* out, size_t n, const uint32_t lut[256]) {
-    size_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        uint64_t v;
-        std::memcpy(&v, src + x, 8);
-        out[x] = lut[v & 255];
-        out[x + 1] = lut[(v >> 8) & 255];
-        out[x + 2] = lut[(v >> 16) & 255];
-        out[x + 3] = lut[(v >> 24) & 255];
-        out[x + 4] = lut[(v >> 32) & 255];
-        out[x + 5] = lut[(v >> 40) & 255];
-        out[x + 6] = lut[(v >> 48) & 255];
-        out[x + 7] = lut[v >> 56];
-    }
-    for (; x < n; ++x) out[x] = lut[src[x]];
-}
-
-}  // namespace
-
 void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry palette[256],
                   const CursorImage& cursor, std::vector<uint32_t>& out) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width) {
         out.clear();
         return;
     }
-    uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) {
-        PaletteEntry e = palette ? palette[i] : PaletteEntry{0, 0, 0};
-        lut[i] = 0xFF000000u | uint32_t(e.r) << 16 | uint32_t(e.g) << 8 | uint32_t(e.b);
-    }
+    PaletteExpander colours;
+    colours.set(palette);
     out.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
-        expandRow(pixels + size_t(y) * size_t(pitch), out.data() + size_t(y) * size_t(width), size_t(width), lut);
+        colours.expand(pixels + size_t(y) * size_t(pitch), out.data() + size_t(y) * size_t(width), size_t(width));
     if (!cursor.visible || !cursor.pixels || cursor.width <= 0 || cursor.height <= 0 || cursor.pitch < cursor.width)
         return;
     // The picture may hang over any edge (its hot spot is at the pointer).
@@ -50,7 +25,7 @@ void composeFrame(const uint8_t* pixels, int width, int height, int pitch, const
         const uint8_t* src = cursor.pixels + size_t(cy) * size_t(cursor.pitch);
         uint32_t* dst = out.data() + size_t(cursor.y + cy) * size_t(width) + cursor.x;
         for (int cx = x0; cx < x1; ++cx)
-            if (src[cx] != cursor.key) dst[cx] = lut[src[cx]];
+            if (src[cx] != cursor.key) dst[cx] = colours.pixel(src[cx]);
     }
 }
 
@@ -95,8 +70,8 @@ bool FrameComposer::Cursor::same(const Cursor& o) const {
 void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, uint32_t* dst, int dstPitch) const {
     const size_t n = size_t(r.right - r.left);
     for (int y = r.top; y < r.bottom; ++y)
-        expandRow(pixels + size_t(y) * size_t(pitch) + size_t(r.left), dst + size_t(y - r.top) * size_t(dstPitch), n,
-                  lut_);
+        colours_.expand(pixels + size_t(y) * size_t(pitch) + size_t(r.left), dst + size_t(y - r.top) * size_t(dstPitch),
+                        n);
     const Cursor& c = cursor_;
     if (!c.shown || !overlaps(r, c.onFrame)) return;
     int left = std::max(r.left, c.onFrame.left), right = std::min(r.right, c.onFrame.right);
@@ -106,7 +81,7 @@ void FrameComposer::draw(const uint8_t* pixels, int pitch, const FrameRect& r, u
         uint32_t* out = dst + size_t(y - r.top) * size_t(dstPitch) - r.left;
         for (int x = left; x < right; ++x) {
             uint8_t p = src[x - c.x];
-            if (p != c.key) out[x] = lut_[p];
+            if (p != c.key) out[x] = colours_.pixel(p);
         }
     }
 }
@@ -138,12 +113,13 @@ void FrameComposer::plan(const uint8_t* pixels, int width, int height, int pitch
     }
     PaletteEntry colours[256] = {};
     if (palette) std::memcpy(colours, palette, sizeof colours);
-    bool whole = !valid_ || changes.whole || width != width_ || height != height_ ||
-                 std::memcmp(colours, palette_, sizeof colours) != 0;
-    if (whole) {
-        std::memcpy(palette_, colours, sizeof palette_);
-        for (int i = 0; i < 256; ++i)
-            lut_[i] = 0xFF000000u | uint32_t(colours[i].r) << 16 | uint32_t(colours[i].g) << 8 | uint32_t(colours[i].b);
+    const bool newColours = std::memcmp(colours, palette_, sizeof colours) != 0;
+    if (!valid_ || changes.whole || width != width_ || height != height_ || newColours) {
+        // The tables are made again only when the colours changed.
+        if (newColours) {
+            std::memcpy(palette_, colours, sizeof palette_);
+            colours_.set(colours);
+        }
         if (width != width_ || height != height_) picture_.reset();
         width_ = width;
         height_ = height;

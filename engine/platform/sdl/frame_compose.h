@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/presenter.h"
+#include "engine/platform/sdl/palette_expand.h"
 
 namespace plat {
 
@@ -61,7 +62,7 @@ private:
     int width_ = 0, height_ = 0;
     bool valid_ = false;
     PaletteEntry palette_[256] = {};
-    uint32_t lut_[256] = {};
+    PaletteExpander colours_;  // made from palette_ (all black at first, as palette_)
     Cursor cursor_;
 };
 
