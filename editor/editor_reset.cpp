@@ -5,6 +5,8 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/fill_defaults.h"
+#include "editor/map_menu.h"
+#include "editor/map_page.h"
 #include "editor/map_paint.h"
 #include "editor/map_picture.h"
 #include "editor/new_scenario.h"
@@ -24,6 +26,8 @@ void resetEditorGlobals() {
     clearEditorRecord();
     resetEditorPaths();
     resetFillDefaults();
+    resetMapMenu();
+    resetMapPage();
     resetMapPaint();
     resetMapPicture();
     resetNewScenario();

@@ -334,9 +334,10 @@ void paintEditorMap(MapView& v) {
                 sheet::Rect r = sheet::itemCell(c.item & 63);
                 cv.copyKeyed(sheet::kBmpItemSheet, r.x, r.y, r.w, r.h, kView, X + 8, Y + 8);
             }
-            if ((c.stack & kStackPresent) && c.side < 8) {
+            // The neutral side's figures are on their own sheet, as the game draws them.
+            if ((c.stack & kStackPresent) && c.side <= sheet::kNeutralFigureSide) {
                 sheet::Rect r = sheet::figureCell(c.figure);
-                cv.copyKeyed(sheet::kBmpFigureSheets + c.side, r.x, r.y, r.w, r.h, kView, X, Y);
+                cv.copyKeyed(sheet::figureSheet(c.side), r.x, r.y, r.w, r.h, kView, X, Y);
             }
         }
     for (int i = 0; i < v.rows; ++i)
@@ -355,9 +356,10 @@ void paintEditorMap(MapView& v) {
     for (int i = 0; i < v.rows; ++i)
         for (int j = 0; j < v.cols; ++j) {
             const MapViewCell& c = v.cell(j, i);
-            if (!painted(c) || !(c.stack & kStackPresent) || c.side >= 8 || c.count == 0) continue;
+            if (!painted(c) || !(c.stack & kStackPresent) || c.side > sheet::kNeutralFigureSide || c.count == 0) continue;
+            // Eight badge sheets: the neutral side's badge is side 0's, as in the game.
             sheet::Rect b = sheet::countBadge(c.count, c.stack & kStackHeroLed, false);
-            cv.copyKeyed(sheet::kBmpSideBadges + c.side, b.x, b.y, b.w, b.h, kView, kSq * j, kSq * i);
+            cv.copyKeyed(sheet::kBmpSideBadges + (c.side & 7), b.x, b.y, b.w, b.h, kView, kSq * j, kSq * i);
         }
     for (int i = 0; i < v.rows; ++i)
         for (int j = 0; j < v.cols; ++j) {
@@ -390,9 +392,9 @@ void drawEditorArmyFigure(int x, int y, int armyOrType, int side, int frame, int
         picture = armyOrType;
     }
     if (frame != -1) cv.imageFrame(frame, x, y);
-    if (picture >= 0 && picture < 32 && side >= 0 && side < 8) {
+    if (picture >= 0 && picture < 32 && side >= 0 && side <= sheet::kNeutralFigureSide) {
         sheet::Rect r = sheet::figureCell(picture);
-        const int sheetId = sheet::kBmpFigureSheets + side;
+        const int sheetId = sheet::figureSheet(side);
         switch (shade) {
             case -1: cv.copyKeyed(sheetId, r.x, r.y, r.w, r.h, target, x, y); break;
             case 0: cv.copyShadowed(sheetId, r.x, r.y, r.w, r.h, target, x, y); break;

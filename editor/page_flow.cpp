@@ -1,5 +1,6 @@
 #include "editor/page_flow.h"
 
+#include "editor/map_page.h"
 #include "editor/new_scenario.h"
 #include "editor/packages.h"
 #include "editor/scenario_copy.h"
@@ -16,6 +17,7 @@ void resetPageFlow() { gPageFlow = PageFlow{}; }
 void installEditorPages() {
     PageFlow& f = gPageFlow;
     f.newScenario = [] { openNewScenarioPopup(); };
+    f.mapEditor = [] { openMapEditorScreen(); };
     f.copyScenario = copyScenarioDialog;
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };

@@ -1,6 +1,7 @@
 #include "editor/strategic_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "editor/ed_record.h"
@@ -11,7 +12,9 @@
 #include "game/map/strategic_pictures.h"
 #include "game/map/strategic_render.h"
 #include "game/map/terrain_colours.h"
+#include "game/state/army.h"
 #include "game/state/data_dir.h"
+#include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 
@@ -25,6 +28,27 @@ constexpr int kFolderKindScenario = 1;
 
 int cityCount() { return std::clamp<int>(ed.nCity, 0, kCities); }
 int ruinCount() { return std::clamp<int>(ed.nRuin, 0, kRuins); }
+int siteCount() { return std::clamp<int>(ed.nSite, 0, kSites); }
+
+int squareDistance(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
+
+// The city a site belongs to: the nearest city in the site's area (any
+// city with `anyArea`), else the nearest of all; -1 without cities.
+int editorSiteCity(int site, bool anyArea) {
+    const SiteFileRecord& s = ed.Site[site];
+    const MapCell* here = mapCellAt(s.x, s.y);
+    const int area = here ? here->area() : -1;
+    int inArea = -1, inAreaDistance = 1 << 20, any = -1, anyDistance = 1 << 20;
+    for (int i = 0; i < cityCount(); ++i) {
+        const CityFileRecord& c = ed.City[i].file;
+        if (c.status == 0) continue;
+        const int d = squareDistance(s.x, s.y, c.x, c.y);
+        if (d < anyDistance) any = i, anyDistance = d;
+        const MapCell* cc = mapCellAt(c.x, c.y);
+        if (!anyArea && d < inAreaDistance && cc && cc->area() == area) inArea = i, inAreaDistance = d;
+    }
+    return inArea >= 0 ? inArea : any;
+}
 
 }  // namespace
 
@@ -89,6 +113,83 @@ void EditorStrategicMap::drawKnownRuins(int bitmap) {
     }
 }
 
+// Every ruin's icon, the parameter's highlighted. A scenario's ruin is
+// neither searched nor filled before play, so each shows the plain row.
+void EditorStrategicMap::drawEditorRuins(int bitmap) {
+    const bool knownOnly = (ed.Options.byte[5] & 0x10) != 0;
+    const int side = ed.CurrentSide;
+    for (int i = 0; i < ruinCount(); ++i) {
+        const RuinFileRecord& r = ed.Ruin[i].file;
+        const MapCell* cell = mapCellAt(r.x, r.y);
+        if (!cell) continue;
+        if (knownOnly && (side < 0 || side >= kSides || !((cell->data >> side) & 1))) continue;
+        const sheet::Rect icon = sheet::ruinIcon(1, i == param_);
+        putMarker(bitmap, sheet::kBmpIconSheet, icon.x, icon.y, icon.w, icon.h, r.x, r.y, -1, -1, true);
+    }
+}
+
+// Every site's icon, coloured by its kind's effect, joined by a line to the
+// nearest city (any city for a site whose effect is 19, else the nearest
+// in the site's area when there is one); the parameter's line and icon
+// highlighted.
+void EditorStrategicMap::drawEditorSites(int bitmap) {
+    for (int i = 0; i < siteCount(); ++i) {
+        const SiteFileRecord& s = ed.Site[i];
+        if (!mapCellAt(s.x, s.y)) continue;
+        const int effect = s.kind < kSiteKinds ? ed.SiteType[s.kind].effect.opcode : -1;
+        const int city = editorSiteCity(i, effect == 19);
+        if (city >= 0)
+            drawLineBetween(bitmap, s.x, s.y, ed.City[city].file.x, ed.City[city].file.y,
+                            i == param_ ? kFrameColour : kShadeColour);
+        const sheet::Rect icon = sheet::siteIcon(effect == 19 ? 0 : effect == 10 ? 2 : 1, i == param_);
+        putMarker(bitmap, sheet::kBmpIconSheet, icon.x, icon.y, icon.w, icon.h, s.x, s.y, -1, -1, true);
+    }
+}
+
+// The placed armies of sides 0-7 on the map, as the game leaves out hidden
+// armies of other sides than the viewing one, armies in a city that does
+// not show them, and (by option) armies under fog.
+void EditorStrategicMap::drawEditorArmies(int bitmap) {
+    const bool fog = (ed.Options.byte[0] & 0x20) != 0;
+    const int n = std::clamp<int>(ed.nArmy, 0, kEdArmySlots);
+    for (int k = 1; k < n; ++k) {
+        const ArmyRecord& a = ed.Army[k].army;
+        if (!a.inUse() || a.owner() >= kSides) continue;
+        const MapCell* cell = mapCellAt(a.x, a.y);
+        if (!cell) continue;
+        if (a.flag(kArmyHiddenBit) && a.owner() != kViewingSide) continue;
+        if (fog && cell->fogged()) continue;
+        if (cell->feature() == kFeatureCity && !(cell->data & 0x80)) continue;
+        drawArmyMarker(bitmap, a.x, a.y, a.owner(), true);
+    }
+}
+
+// The current side's placed heroes, at their square or, off the map, at
+// the city they stand in; the parameter counts them and its hero is drawn
+// last, highlighted.
+void EditorStrategicMap::drawEditorHeroes(int bitmap) {
+    const int n = std::clamp<int>(ed.nArmy, 0, kEdArmySlots);
+    int chosenX = 0, chosenY = 0, count = 0;
+    bool chosen = false, chosenInCity = false;
+    for (int k = 1; k < n; ++k) {
+        const ArmyRecord& a = ed.Army[k].army;
+        if (!a.inUse() || !a.isHero() || a.owner() != ed.CurrentSide) continue;
+        int x = a.x, y = a.y;
+        const bool inCity = x < 0 || y < 0;
+        if (inCity) {
+            if (a.transitCity < 0 || a.transitCity >= cityCount()) continue;
+            x = ed.City[a.transitCity].file.x, y = ed.City[a.transitCity].file.y;
+        }
+        if (!mapCellAt(x, y)) continue;
+        if (count++ == param_) {
+            chosen = true, chosenX = x, chosenY = y, chosenInCity = inCity;
+            continue;
+        }
+        drawHeroMarker(bitmap, x, y, false, inCity);
+    }
+    if (chosen) drawHeroMarker(bitmap, chosenX, chosenY, true, chosenInCity);
+}
+
 void EditorStrategicMap::drawOverlay(int bitmap) {
     switch (mode_) {
         case 1:
@@ -108,6 +209,16 @@ void EditorStrategicMap::drawOverlay(int bitmap) {
                 mapToPixel(c.x, c.y, &px, &py);
                 drawCityMarker(bitmap, px, py, c.incomeValue - 1, std::min<int>(c.extra169, 4) - 1);
             }
+            break;
+        case 2: drawEditorRuins(bitmap); break;
+        case 15: drawEditorSites(bitmap); break;
+        case 16:
+            drawEditorCityMarkers(bitmap, true);
+            drawEditorArmies(bitmap);
+            break;
+        case 19:
+            drawEditorCityMarkers(bitmap, true);
+            drawEditorHeroes(bitmap);
             break;
         case 22:
             drawEditorCityMarkers(bitmap, false);

@@ -23,14 +23,21 @@ class EditorStrategicMap : public StrategicMapView {
 public:
     // Terrain picture, this mode's overlay, the change callback; no shading.
     void redrawMode(int mode, int param) override;
-    // 1: city markers and city `param` framed; 11: city markers and each
-    // city's mana box; 22: small city markers and the ruins the viewing
-    // side has explored. Any other mode draws nothing.
+    // 1: city markers and city `param` framed; 2: every ruin, ruin `param`
+    // highlighted; 11: city markers and each city's mana box; 15: every
+    // site joined to its city, site `param` highlighted; 16: city markers
+    // and the placed armies; 19: city markers and the current side's
+    // heroes, the `param`-th highlighted; 22: small city markers and the
+    // ruins the viewing side has explored. Any other mode draws nothing.
     void drawOverlay(int bitmap) override;
 
 private:
     void drawEditorCityMarkers(int bitmap, bool large);
     void drawKnownRuins(int bitmap);
+    void drawEditorRuins(int bitmap);
+    void drawEditorSites(int bitmap);
+    void drawEditorArmies(int bitmap);
+    void drawEditorHeroes(int bitmap);
 };
 
 EditorStrategicMap& editorStrategicMap();

@@ -103,6 +103,8 @@ TEST_F(EditorMapView, EachSquareShowsWhatStandsOnIt) {
     ed.Hero[0].hero.first = uint8_t(2 << 5);
     // Sixteen armies on one square stop at the last badge.
     for (int k = 0; k < 4; ++k) placeArmy(8, 2, 3, 0, 4);
+    // A neutral group: the neutral side's own figures, side 0's flag.
+    placeArmy(9, 4, kNeutralSide, 4, 2);
     // An item lying on the map with picture 5, and one held (not shown).
     ed.nItem = 2;
     ed.Item[0].item.x = 6, ed.Item[0].item.y = 2, ed.Item[0].item.stateByte = uint8_t(3 | 5 << 2);
@@ -136,6 +138,11 @@ TEST_F(EditorMapView, EachSquareShowsWhatStandsOnIt) {
     EXPECT_EQ(heroFlag[0].sy, 37);
 
     EXPECT_EQ(cellAt(8, 2).count, 15);
+
+    auto neutral = drawnAt(sheet::figureSheet(kNeutralSide), 9, 4);
+    ASSERT_EQ(neutral.size(), 1u);
+    EXPECT_EQ(neutral[0].sx, sheet::figureCell(4).x);
+    EXPECT_EQ(drawnAt(sheet::kBmpSideBadges, 9, 4).size(), 1u);
 
     auto item = drawnAt(sheet::kBmpItemSheet, 6, 2);
     ASSERT_EQ(item.size(), 1u);

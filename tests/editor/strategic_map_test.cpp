@@ -15,7 +15,9 @@
 #include "game/frontend/game_reset.h"
 #include "game/map/sheet_geometry.h"
 #include "game/map/strategic_pictures.h"
+#include "game/state/army.h"
 #include "game/state/map_cell.h"
+#include "game/state/side.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "tests/editor/editor_fixture.h"
@@ -93,6 +95,76 @@ TEST_F(EditorStrategicMarkers, CityMarkersStayInsideAndTheModeDecidesTheRest) {
     EXPECT_EQ(ops[2], "copy 56 @40,61");
 
     EXPECT_TRUE(redraw(7, -1).empty()) << "a mode the editor does not draw";
+}
+
+// Whether one of the operations starts with `what`; its place in `ops`.
+int findOp(const std::vector<std::string>& ops, const std::string& what) {
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (ops[i].rfind(what, 0) == 0) return int(i);
+    return -1;
+}
+
+TEST_F(EditorStrategicMarkers, TheObjectPopupsOverlaysReadTheEditorsTables) {
+    addCity(4, 4, 1, 1, false);
+    addCity(20, 15, 2, 1, false);
+    // Ruins: the parameter's is highlighted.
+    ed.nRuin = 2;
+    ed.Ruin[0].file.x = 10, ed.Ruin[0].file.y = 10;
+    ed.Ruin[1].file.x = 12, ed.Ruin[1].file.y = 3;
+    auto ops = redraw(2, 1);
+    ASSERT_EQ(ops.size(), 2u) << testing::PrintToString(ops);
+    EXPECT_EQ(ops[0].rfind(keyed(sheet::kBmpIconSheet, sheet::ruinIcon(1, false)), 0), 0u) << ops[0];
+    EXPECT_EQ(ops[1].rfind(keyed(sheet::kBmpIconSheet, sheet::ruinIcon(1, true)), 0), 0u) << ops[1];
+
+    // Sites: each joined to its nearest city, coloured by its kind's effect.
+    ed.nSite = 2;
+    ed.Site[0].x = 6, ed.Site[0].y = 8, ed.Site[0].kind = 0;
+    ed.Site[1].x = 18, ed.Site[1].y = 12, ed.Site[1].kind = 1;
+    ed.SiteType[0].effect.opcode = 19;
+    ed.SiteType[1].effect.opcode = 10;
+    ops = redraw(15, 1);
+    ASSERT_EQ(ops.size(), 4u) << testing::PrintToString(ops);
+    EXPECT_EQ(ops[0].rfind("line 10", 0), 0u) << ops[0];
+    EXPECT_EQ(ops[1].rfind(keyed(sheet::kBmpIconSheet, sheet::siteIcon(0, false)), 0), 0u) << ops[1];
+    EXPECT_EQ(ops[2].rfind("line 15", 0), 0u) << ops[2];
+    EXPECT_EQ(ops[3].rfind(keyed(sheet::kBmpIconSheet, sheet::siteIcon(2, true)), 0), 0u) << ops[3];
+
+    // Armies: sides 0-7 on the map; a neutral group is not marked.
+    auto army = [](int x, int y, int side, int type) {
+        const int k = editor::newArmyRecord();
+        ArmyRecord& a = ed.Army[k].army;
+        a.x = int16_t(x), a.y = int16_t(y);
+        a.setType(type);
+        a.setOwner(side);
+        a.setInUse(true);
+        return k;
+    };
+    army(8, 8, 2, 3);
+    army(9, 9, kNeutralSide, 3);
+    ops = redraw(16, -1);
+    ASSERT_EQ(ops.size(), 3u) << testing::PrintToString(ops);
+    EXPECT_EQ(ops[2].rfind(keyed(sheet::kBmpSideSheet, sheet::sideArmyMarker(2)), 0), 0u) << ops[2];
+
+    // Heroes of the current side: one in city 1 (off the map) drawn at the
+    // city with the in-city mark, the chosen one last and highlighted.
+    ed.CurrentSide = 1;
+    const int inCity = army(-1, -1, 1, kHeroArmyType);
+    ed.Army[inCity].army.transitCity = 1;
+    army(12, 12, 1, kHeroArmyType);
+    army(14, 14, 2, kHeroArmyType);  // another side's
+    ops = redraw(19, 0);
+    ASSERT_EQ(ops.size(), 5u) << testing::PrintToString(ops);
+    EXPECT_EQ(ops[2].rfind(keyed(sheet::kBmpIconSheet, sheet::heroMarker(false)), 0), 0u) << ops[2];
+    EXPECT_EQ(ops[3].rfind(keyed(sheet::kBmpIconSheet, sheet::heroMarker(true)), 0), 0u) << ops[3];
+    EXPECT_EQ(ops[4].rfind(keyed(sheet::kBmpIconSheet, sheet::kHeroInCity), 0), 0u) << ops[4];
+    // The city's hero stands at the city's pixel (20 x 100 / 24, 15 x 125 / 20).
+    int px = 0, py = 0;
+    editor::editorStrategicMap().mapToPixel(20, 15, &px, &py);
+    const size_t at = ops[3].find('@');
+    ASSERT_NE(at, std::string::npos);
+    const int heroX = std::stoi(ops[3].substr(at + 1));
+    EXPECT_NEAR(heroX, px, 8) << ops[3];
+    EXPECT_EQ(findOp(ops, keyed(sheet::kBmpSideSheet, sheet::sideArmyMarker(2))), -1);
 }
 
 class EditorStrategicPictures : public editortest::EditorModel {

@@ -1,0 +1,97 @@
+# thn3ed headless in a fresh game folder: a blank scenario made from the main
+# menu (as editor_folders.cmake does: SCENARIO\MAPPED\, the Grass set, 80 x
+# 100 squares of meadow), its hub's button 3 opens the map page (screen 22).
+# The palette's second entry (the set's water) painted with the 3 x 3 brush
+# on square (2, 2); the city tool places cities on (5, 5) and (9, 5), the ruin
+# tool a ruin on (5, 9), the site tool a site on (9, 9); button 21 renders
+# the strategic pictures; the tile popup (16) and the map menu (17) opened
+# and closed; button 22 saves and Ctrl+Q goes back to the hub. The saved
+# files hold it all: MAP.DAT the water and the city, ruin and site squares,
+# CITY.DAT two cities, RUIN.DAT and SITE.DAT one each, new strategic
+# pictures. Page 8 and popups 16 and 17 are kept as screenshots
+# (editor_map_page, editor_tile_popup, editor_map_menu), 640 x 480.
+
+include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
+
+fresh_game_folder()
+
+# The map view shows square (0, 0) in its corner, 48 pixels a square: square
+# (x, y) is clicked at (48x + 20, 48y + 20). The palette's entry 1 lies at
+# (511, 287).
+file(WRITE ${WORK}/editor.txt
+  "screen 1 5000\nwait 200\ncontrol 2\nscreen 107 5000\nwait 200\n"
+  "click 300 111\nwait 100\ntext MAPPED\nwait 100\n"
+  "click 350 139\nwait 100\ntext Mapped land\nwait 100\n"
+  "click 350 167\nwait 100\ntext A painted map\nwait 100\n"
+  "usable 2 5000\ncontrol 2\nscreen 3 5000\nwait 300\n"
+  "control 3\nscreen 22 20000\nwait 300\n"
+  "click 511 287\nwait 100\ncontrol 25\nwait 100\nclick 116 116\nwait 200\n"
+  "control 11\nwait 100\nclick 260 260\nwait 200\nclick 452 260\nwait 200\n"
+  "control 12\nwait 100\nclick 260 452\nwait 200\n"
+  "control 13\nwait 100\nclick 452 452\nwait 200\n"
+  "control 21\nwait 1000\nchar 19\n"
+  "control 18\nscreen 116 5000\nwait 300\nchar 19\ncontrol 2\nscreen 22 5000\nwait 200\n"
+  "control 1\nscreen 117 5000\nwait 300\nchar 19\nchar 27\nscreen 22 5000\nwait 200\n"
+  "control 22\nwait 500\nchar 17\nscreen 3 5000\nwait 200\n"
+  "control 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
+set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
+run_limit(limit 60)
+execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "thn3ed exited with ${rc}")
+endif()
+file(GLOB shots ${WORK}/game/SCR_*.BMP)
+foreach(shot IN LISTS shots)
+  # An 8-bit BMP: the width and height at bytes 18 and 22.
+  file(READ ${shot} size OFFSET 18 LIMIT 8 HEX)
+  if(NOT size STREQUAL "80020000e0010000")
+    message(FATAL_ERROR "${shot} is not 640 x 480 (${size})")
+  endif()
+endforeach()
+keep_screenshots(${WORK}/game "the map page, the tile popup and the map menu"
+  editor_map_page.bmp editor_tile_popup.bmp editor_map_menu.bmp)
+
+set(folder ${WORK}/game/SCENARIO/MAPPED)
+# A count: the first 16-bit word, little-endian.
+foreach(check "CITY.DAT;0200" "RUIN.DAT;0100" "SITE.DAT;0100")
+  list(GET check 0 f)
+  list(GET check 1 want)
+  file(READ ${folder}/${f} got LIMIT 2 HEX)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${f} counts ${got}, not ${want}")
+  endif()
+endforeach()
+# MAP.DAT: an 18-byte header, then 10-byte squares, rows of 128. The first
+# word's bits 0-4 are the terrain, the second word's bits 8-10 the feature.
+function(square x y out_terrain out_feature)
+  math(EXPR at "18 + (${y} * 128 + ${x}) * 10")
+  file(READ ${folder}/MAP.DAT bytes OFFSET ${at} LIMIT 4 HEX)
+  string(SUBSTRING "${bytes}" 0 2 low)
+  string(SUBSTRING "${bytes}" 6 2 high)
+  math(EXPR terrain "0x${low} & 31")
+  math(EXPR feature "0x${high} & 7")
+  set(${out_terrain} ${terrain} PARENT_SCOPE)
+  set(${out_feature} ${feature} PARENT_SCOPE)
+endfunction()
+foreach(check "1;1;1;0" "3;3;1;0" "2;2;1;0" "4;4;0;0" "5;5;0;3" "6;6;0;3" "9;5;0;3" "5;9;0;2" "9;9;0;4")
+  list(GET check 0 x)
+  list(GET check 1 y)
+  list(GET check 2 want_terrain)
+  list(GET check 3 want_feature)
+  square(${x} ${y} terrain feature)
+  if(NOT terrain EQUAL want_terrain OR NOT feature EQUAL want_feature)
+    message(FATAL_ERROR "square ${x}, ${y}: terrain ${terrain} feature ${feature}, "
+                        "not ${want_terrain} and ${want_feature}")
+  endif()
+endforeach()
+foreach(f STRAT_S.BMP STRAT_L.BMP)
+  file(SHA256 ${folder}/${f} a)
+  file(SHA256 ${WORK}/game/EdData/Grass/${f} b)
+  if(a STREQUAL b)
+    message(FATAL_ERROR "${f} is still the Grass set's template")
+  endif()
+endforeach()

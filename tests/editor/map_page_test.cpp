@@ -1,0 +1,292 @@
+// The map editor page on a scratch copy of a kit sample, opened from the
+// hub's button 3 and driven by control id: edge scrolling, the palette and
+// the tile button, the brush on the map, the popup a press on an object
+// asks for by tool, the map menu's arming, and leaving without saving (line
+// 20 and Ctrl+Q) against the scenario's files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/ed_record.h"
+#include "editor/map_menu.h"
+#include "editor/map_objects.h"
+#include "editor/map_page.h"
+#include "editor/map_paint.h"
+#include "editor/map_view.h"
+#include "editor/scenario_hub.h"
+#include "editor/screen_common.h"
+#include "editor/tile_variant_popup.h"
+#include "engine/ui/ctrl_services.h"
+#include "game/map/map_view.h"
+#include "game/state/map_cell.h"
+#include "game/state/map_file.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace editortest;
+using editor::ed;
+namespace fs = std::filesystem;
+
+constexpr int kPage = editor::kMapEditorScreen;
+constexpr int kHub = 3;
+
+class MapPage : public EditorModel {
+protected:
+    // The hub on a copy of a sample as SCENARIO\WEST\, then its button 3.
+    void openPage(const char* sample = "QUADMERE") {
+        openEditor();
+        fs::remove_all("SCENARIO/WEST");
+        fs::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
+        ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+        pump();
+        press(3);
+        ASSERT_EQ(screenId(), kPage);
+        ASSERT_GT(ed.nCity, 0);
+    }
+    static void post(int32_t type, int32_t id, int32_t value, int x, int y, int lx, int ly) {
+        xcEvent ev{};
+        ev.xSet(type, id, value, x, y, lx, ly);
+        ev.xPost();
+        pump();
+    }
+    // A left (or right) press on palette place e.
+    static void pressPalette(int e, bool right = false) {
+        post(xEV_HOT_PRESSED, 14, right ? 1 : 0, 500, 300, (e % 8) * 18 + 4, (e / 8) * 19 + 4);
+    }
+    // A press on the map view at square (x, y) of a view showing (0, 0).
+    static void pressSquare(int x, int y, bool right = false, int type = xEV_HOT_PRESSED) {
+        const int px = x * 48 + 20, py = y * 48 + 20;
+        post(type, 4, right ? 1 : 0, px, py, px, py);
+    }
+    static void chooseRadio(int32_t id) {
+        xSetRadioOn(id);
+        post(xEV_RADIO_CHOSEN, id, 0, 0, 0, 0, 0);
+    }
+    static int viewPixelX() {
+        const MapView& v = editor::editorMapView();
+        return v.left * 48 + v.pixelX;
+    }
+    static int firstPresent(int from, bool block) {
+        for (int t = from; t <= editor::kLastTerrainType; ++t)
+            if (editor::terrainPresent(t) && editor::isBlockType(t) == block) return t;
+        return -1;
+    }
+};
+
+TEST(MapPageEdgeScroll, SpeedsGrowByThreeToFortyEightAndStopOffTheEdges) {
+    struct Case {
+        const char* what;
+        int speed, pointer;
+        int want;
+    };
+    const Case cases[] = {
+        {"left edge starts at -4", 0, 0, -4},
+        {"x 1 is still the edge", 0, 1, -4},
+        {"x 2 is not", -10, 2, 0},
+        {"a held left edge keeps falling", -7, 0, -10},
+        {"held at the cap", -46, 0, -48},
+        {"never past the cap", -48, 0, -48},
+        {"x 631 does not scroll", 0, 631, 0},
+        {"x 632 scrolls right", 0, 632, 4},
+        {"a right speed grows", 4, 639, 7},
+        {"right held at the cap", 46, 639, 48},
+        {"a left speed turns at the right edge", -19, 639, 4},
+        {"a right speed turns at the left edge", 19, 0, -4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editor::nextEdgeScrollSpeed(c.speed, c.pointer, 640), c.want) << c.what;
+}
+
+TEST_F(MapPage, EdgeScrollingMovesTheViewByTheGrowingSpeeds) {
+    openPage();
+    testenv::keepScreenshot("editor_page_8");
+    editor::moveEditorView(20, 0, 0, 0);
+    // Six ticks at the left edge: 4, 7, 10, 13, 16, 19 pixels.
+    int at = viewPixelX();
+    for (int step : {4, 7, 10, 13, 16, 19}) {
+        EXPECT_TRUE(editor::edgeScrollTick(0, 240));
+        EXPECT_EQ(viewPixelX(), at - step);
+        at = viewPixelX();
+    }
+    // The pointer back inside stops it; x 631 stays, 632 starts right.
+    EXPECT_FALSE(editor::edgeScrollTick(300, 240));
+    EXPECT_FALSE(editor::edgeScrollTick(631, 240));
+    EXPECT_EQ(viewPixelX(), at);
+    EXPECT_TRUE(editor::edgeScrollTick(632, 240));
+    EXPECT_EQ(viewPixelX(), at + 4);
+    // At the map's left edge the view stays at 0.
+    for (int i = 0; i < 100; ++i) editor::edgeScrollTick(0, 240);
+    EXPECT_EQ(viewPixelX(), 0);
+    EXPECT_EQ(editor::mapPageState().edgeScrollX, -48);
+}
+
+TEST_F(MapPage, ThePaletteResetsTheToolAndTileAndBlockTypesLockTheTileButton) {
+    openPage();
+    const int plain = firstPresent(1, false), block = firstPresent(0, true);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(block, 0);
+    int missing = 0;
+    while (missing <= editor::kLastTerrainType && editor::terrainPresent(missing)) ++missing;
+
+    chooseRadio(6);  // erase
+    editor::mapPageState().tileVariant = 5;
+    pressPalette(plain);
+    EXPECT_EQ(editor::mapPageState().paletteEntry, plain);
+    EXPECT_EQ(editor::mapPageState().tileVariant, -1);
+    EXPECT_EQ(editor::mapPageState().toolMode, editor::kToolPaint);
+    EXPECT_EQ(textOf(16), editor::paletteEntryName(plain));
+    EXPECT_EQ(stateOf(18), 0);
+
+    // The tile popup sets the variant; the page then paints with it.
+    press(18);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kTileVariantPopup));
+    post(xEV_HOT_PRESSED, 5, 0, 0, 0, 3 * 50 + 10, 1 * 50 + 10);
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(editor::mapPageState().tileVariant, 11);
+
+    pressPalette(block);
+    EXPECT_EQ(editor::mapPageState().tileVariant, -1);
+    EXPECT_EQ(stateOf(18), 2);
+
+    // An entry the set lacks is ignored; its right press names it in help.
+    if (missing <= editor::kLastTerrainType) {
+        pressPalette(missing);
+        EXPECT_EQ(editor::mapPageState().paletteEntry, block);
+        pressPalette(missing, true);
+        EXPECT_EQ(screenId(), editor::popupScreen(1));
+        xScreenStack.xClosePopup();
+    }
+}
+
+TEST_F(MapPage, TheBrushPaintsAndOffMapCellsFallOnTheAnchor) {
+    openPage();
+    const int water = firstPresent(1, false);
+    ASSERT_GT(water, 0);
+    const int before = mapCellAt(5, 5)->terrain();
+    ASSERT_NE(before, water);
+    pressPalette(water);
+    chooseRadio(26);  // the 4 x 4 brush from (x - 1, y - 1)
+    pressSquare(0, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(mapCellAt(x, y)->terrain() == water, x <= 2 && y <= 2) << x << ", " << y;
+    // A drag paints on; in the city tool it places nothing.
+    pressSquare(5, 5, false, xEV_HOT_MOVED);
+    EXPECT_EQ(mapCellAt(5, 5)->terrain(), water);
+    const int cities = ed.nCity;
+    chooseRadio(11);
+    pressSquare(9, 9, false, xEV_HOT_MOVED);
+    EXPECT_EQ(ed.nCity, cities);
+}
+
+TEST_F(MapPage, APressOnAnObjectAsksForItsPopupByTool) {
+    openPage();
+    const CityFileRecord& city = ed.City[0].file;
+    const int cx = city.x + 1, cy = city.y + 1;
+    ASSERT_EQ(mapCellAt(cx, cy)->feature(), kFeatureCity);
+    int ex = -1, ey = -1;
+    for (int y = 0; y < gMapHeader.height && ex < 0; ++y)
+        for (int x = 0; x < gMapHeader.width && ex < 0; ++x)
+            if (mapCellAt(x, y)->feature() == kFeatureNone) ex = x, ey = y;
+    struct Case {
+        int tool;
+        bool right, onCity;
+        int popup;
+    };
+    const Case cases[] = {
+        {editor::kToolPaint, true, true, 21},   {editor::kToolPaint, false, true, 0},
+        {editor::kToolObject, false, true, 21}, {editor::kToolArmy, true, true, 24},
+        {editor::kToolHero, false, true, 26},   {editor::kToolItem, true, false, 25},
+        {editor::kToolCity, true, true, 21},    {editor::kToolPaint, true, false, 0},
+        {editor::kToolObject, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        editor::mapPageState().toolMode = c.tool;
+        EXPECT_EQ(editor::objectPopupForPress(c.onCity ? cx : ex, c.onCity ? cy : ey, c.right), c.popup)
+            << c.tool << " " << c.right << " " << c.onCity;
+    }
+    if (ed.nRuin > 0) {
+        editor::mapPageState().toolMode = editor::kToolErase;
+        EXPECT_EQ(editor::objectPopupForPress(ed.Ruin[0].file.x, ed.Ruin[0].file.y, true), 19);
+    }
+    // A right press in the erase tool erases nothing.
+    const int cities = ed.nCity;
+    chooseRadio(6);
+    post(xEV_HOT_PRESSED, 4, 1, 0, 0, 0, 0);
+    EXPECT_EQ(ed.nCity, cities);
+}
+
+TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
+    openPage();
+    ASSERT_EQ(editor::openMapEditorMenuScreen(320, 240), 0);
+    pump();
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kMapMenuPopup));
+    EXPECT_EQ(textOf(7), "Clear the map");
+    // The release of the opening click over a line only arms the menu.
+    const int x = 320, y = 240 - 100 + 10 + 6 * 20 + 8;  // over line 18
+    post(xEV_LEFT_OUTSIDE, 0, 0, x, y, x, y);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kMapMenuPopup));
+    // Armed, a release over the line runs it.
+    post(xEV_LEFT_OUTSIDE, 0, 0, x, y, x, y);
+    EXPECT_EQ(screenId(), editor::popupScreen(23));
+    xScreenStack.xClosePopup();
+    // A key closes the menu.
+    ASSERT_EQ(editor::openMapEditorMenuScreen(320, 240), 0);
+    post(xEV_KEY, 27, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kPage);
+}
+
+TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
+    openPage();
+    const std::vector<std::string> files = {"MAP.DAT", "CITY.DAT", "STRAT_S.BMP", "STRAT_L.BMP"};
+    std::vector<std::string> saved;
+    for (const std::string& f : files) saved.push_back(scenarioFile(f));
+    const auto folderAsSaved = [&] {
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(scenarioFile(files[i]), saved[i]) << files[i];
+    };
+    // Paint, rebuild the pictures (rewritten from the painted map).
+    const int water = firstPresent(1, false);
+    pressPalette(water);
+    chooseRadio(25);
+    for (int x = 0; x < 10; ++x) pressSquare(x, 4);
+    press(21);
+    ASSERT_NE(scenarioFile("STRAT_L.BMP"), saved[3]);
+
+    // Line 20, answered no: the page stays, the folder as it is.
+    const std::string rebuilt = scenarioFile("STRAT_L.BMP");
+    armSteps({activate(3)});
+    editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved);
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(scenarioFile("STRAT_L.BMP"), rebuilt);
+    EXPECT_EQ(scenarioFile("MAP.DAT"), saved[0]);
+
+    // Answered yes: the hub, the pictures back, nothing written.
+    armSteps({activate(2)});
+    editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved);
+    EXPECT_EQ(screenId(), kHub);
+    folderAsSaved();
+
+    // Ctrl+Q after another rebuild puts them back too.
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    pressPalette(water);
+    for (int x = 0; x < 10; ++x) pressSquare(x, 6);
+    press(21);
+    ASSERT_NE(scenarioFile("STRAT_L.BMP"), saved[3]);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub);
+    folderAsSaved();
+
+    // Saving and leaving writes the painted map.
+    press(3);
+    pressPalette(water);
+    pressSquare(6, 6);
+    editor::doMapEditorMenuCommand(editor::kLineSaveAndLeave);
+    EXPECT_EQ(screenId(), kHub);
+    EXPECT_NE(scenarioFile("MAP.DAT"), saved[0]);
+}
+
+}  // namespace
