@@ -1,5 +1,6 @@
 #include "editor/page_flow.h"
 
+#include "editor/intro_text.h"
 #include "editor/new_scenario.h"
 #include "editor/packages.h"
 #include "editor/scenario_copy.h"
@@ -17,6 +18,7 @@ void installEditorPages() {
     PageFlow& f = gPageFlow;
     f.newScenario = [] { openNewScenarioPopup(); };
     f.copyScenario = copyScenarioDialog;
+    f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
 }
