@@ -2,6 +2,7 @@
 
 #include "editor/intro_text.h"
 #include "editor/new_scenario.h"
+#include "editor/sides_page.h"
 #include "editor/packages.h"
 #include "editor/scenario_copy.h"
 
@@ -18,6 +19,7 @@ void installEditorPages() {
     PageFlow& f = gPageFlow;
     f.newScenario = [] { openNewScenarioPopup(); };
     f.copyScenario = copyScenarioDialog;
+    f.sidesPage = [] { openSidesPage(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
