@@ -1,5 +1,6 @@
 #include "editor/page_flow.h"
 
+#include "editor/diplomacy_page.h"
 #include "editor/intro_text.h"
 #include "editor/new_scenario.h"
 #include "editor/sides_page.h"
@@ -20,6 +21,7 @@ void installEditorPages() {
     f.newScenario = [] { openNewScenarioPopup(); };
     f.copyScenario = copyScenarioDialog;
     f.sidesPage = [] { openSidesPage(); };
+    f.diplomacyPage = [] { openDiplomacyScreen(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
