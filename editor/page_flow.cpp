@@ -2,6 +2,7 @@
 
 #include "editor/diplomacy_page.h"
 #include "editor/intro_text.h"
+#include "editor/items_page.h"
 #include "editor/new_scenario.h"
 #include "editor/sides_page.h"
 #include "editor/packages.h"
@@ -22,6 +23,7 @@ void installEditorPages() {
     f.copyScenario = copyScenarioDialog;
     f.sidesPage = [] { openSidesPage(); };
     f.diplomacyPage = [] { openDiplomacyScreen(); };
+    f.scenarioItems = [] { openScenarioItemsPage(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
