@@ -2,6 +2,7 @@
 
 #include "editor/diplomacy_page.h"
 #include "editor/intro_text.h"
+#include "editor/world_page.h"
 #include "editor/items_page.h"
 #include "editor/new_scenario.h"
 #include "editor/sides_page.h"
@@ -24,6 +25,7 @@ void installEditorPages() {
     f.sidesPage = [] { openSidesPage(); };
     f.diplomacyPage = [] { openDiplomacyScreen(); };
     f.scenarioItems = [] { openScenarioItemsPage(); };
+    f.worldPage = [] { openWorldScreen(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
