@@ -2,12 +2,13 @@
 
 #include "editor/diplomacy_page.h"
 #include "editor/intro_text.h"
-#include "editor/world_page.h"
+#include "editor/item_library.h"
 #include "editor/items_page.h"
 #include "editor/new_scenario.h"
-#include "editor/sides_page.h"
 #include "editor/packages.h"
 #include "editor/scenario_copy.h"
+#include "editor/sides_page.h"
+#include "editor/world_page.h"
 
 namespace editor {
 namespace {
@@ -22,10 +23,11 @@ void installEditorPages() {
     PageFlow& f = gPageFlow;
     f.newScenario = [] { openNewScenarioPopup(); };
     f.copyScenario = copyScenarioDialog;
+    f.itemLibrary = [] { openItemLibraryScreen(); };
+    f.worldPage = [] { openWorldScreen(); };
     f.sidesPage = [] { openSidesPage(); };
     f.diplomacyPage = [] { openDiplomacyScreen(); };
     f.scenarioItems = [] { openScenarioItemsPage(); };
-    f.worldPage = [] { openWorldScreen(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
