@@ -117,19 +117,25 @@ void endSidesFileNames(SidesFileRecord& r) {
     endField(r.flagName);
 }
 
-bool readSidesFile() {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(sidesFilePath(), bytes)) return false;
-    for (int s = 0; s < kSidesWithNeutral; ++s) {
+int parseSidesRecords(const std::vector<uint8_t>& bytes, SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    int s = 0;
+    for (; s < kSidesWithNeutral; ++s) {
         const size_t at = size_t(s) * sizeof(SidesFileRecord);
         if (bytes.size() < at + sizeof(SidesFileRecord)) break;
         tavr::ByteReader in(bytes.data() + at, sizeof(SidesFileRecord));
         SidesFileRecord r{};
         if (!in.record(r)) break;
         endSidesFileNames(r);
-        ed.sidesFile[s] = r;
-        drawSideShield(s);
+        sides[s] = r;
     }
+    return s;
+}
+
+bool readSidesFile() {
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(sidesFilePath(), bytes)) return false;
+    const int read = parseSidesRecords(bytes, ed.sidesFile);
+    for (int s = 0; s < read; ++s) drawSideShield(s);
     return true;
 }
 

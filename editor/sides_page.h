@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/state/scenario_header.h"
 
@@ -17,6 +18,9 @@ inline constexpr int32_t kSidesPage = 6;
 
 // Ends every name of a record read from a file within its field.
 void endSidesFileNames(SidesFileRecord& r);
+// A file's whole records over the table's first ones, their names ended;
+// the number taken.
+int parseSidesRecords(const std::vector<uint8_t>& bytes, SidesFileRecord (&sides)[kSidesWithNeutral]);
 // Reads the current scenario's SIDES.DAT over `ed.sidesFile`: whole
 // records only, the rest left as they were; each side's shield cell
 // composed. False when the file does not open.

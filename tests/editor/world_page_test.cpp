@@ -76,12 +76,12 @@ TEST_F(WorldPage, SlotsWorldAndValuesAreWritten) {
     EXPECT_EQ(textOf(50), "1. SPIRE") << "Cancel keeps the slot";
 
     xSetEntryText(9, "Wraith");
-    xSetSliderPos(26, 42);
+    xSetSliderPos(26, 17);
     xcEvent ev{};
-    ev.xSet(xEV_SLIDER, 26, 42, 0, 0, 0, 0);
+    ev.xSet(xEV_SLIDER, 26, 17, 0, 0, 0, 0);
     ev.xPost();
     pump();
-    EXPECT_EQ(textOf(17), "42");
+    EXPECT_EQ(textOf(17), "17");
     xSetEntryText(25, "A new tale.");
     xSetListSel(76, 0);
     press(2);
@@ -93,7 +93,7 @@ TEST_F(WorldPage, SlotsWorldAndValuesAreWritten) {
     EXPECT_EQ(textAt(saved, 14 + 9), "");
     EXPECT_EQ(textAt(saved, 311), "SPIRE");
     EXPECT_EQ(textAt(saved, 158), "Wraith");
-    EXPECT_EQ(le16(saved, 174), 42);
+    EXPECT_EQ(le16(saved, 174), 17);
     EXPECT_EQ(textAt(scenarioFile("SCENARIO.DAT"), 120), "A new tale.");
 
     // A world chosen again writes its name, ended.
