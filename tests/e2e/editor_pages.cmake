@@ -5,7 +5,7 @@
 # page (7) and its record popup (14), Save; the scenario items page (5)
 # and the item chooser (popup 5); the introduction (popup 10); back to the
 # main menu and the item library (page 2); Quit. Each is kept as a
-# screenshot (editor_page_N, editor_popup_N) and must be 640 x 480; the
+# screenshot (editor_tour_page_N, editor_tour_popup_N), 640 x 480; the
 # saved SIDES.DAT keeps its 4,068 bytes and DIPLOM.INI holds a count of 0.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
@@ -40,8 +40,9 @@ message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3ed exited with ${rc}")
 endif()
-set(names editor_page_4 editor_popup_9 editor_page_6 editor_popup_11 editor_page_7 editor_popup_14
-  editor_page_5 editor_popup_5 editor_popup_10 editor_page_2)
+set(names editor_tour_page_4 editor_tour_popup_9 editor_tour_page_6 editor_tour_popup_11
+  editor_tour_page_7 editor_tour_popup_14
+  editor_tour_page_5 editor_tour_popup_5 editor_tour_popup_10 editor_tour_page_2)
 set(files)
 foreach(n IN LISTS names)
   list(APPEND files ${n}.bmp)
