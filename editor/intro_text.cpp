@@ -45,10 +45,8 @@ IntroParagraphs entriesText() {
 
 uint16_t introTextPopupEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED && ev->id == kOk) {
-        if (writeIntroText(gFile, entriesText()))
-            xScreenStack.xClosePopup();
-        else
-            reportEditorFileNotWritten(gFile.c_str());
+        if (writeIntroText(gFile, entriesText())) xScreenStack.xClosePopup();
+        else reportEditorFileNotWritten(gFile.c_str());
         return 0;
     }
     if (ev->type == xEV_ACTIVATED && ev->id == kCancel) {

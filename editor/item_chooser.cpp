@@ -93,7 +93,7 @@ std::vector<ItemChoice> listItemChoices(bool withNoneLine) {
 
 bool isItemInItemSet(const char* name, const ItemListFile* set) {
     if (!name || !*name || !set) return false;
-    auto in = [name](const char (&field)[9]) { return strcasecmp(rec::nameOf(field).c_str(), name) == 0; };
+    auto in = [name](const char(&field)[9]) { return strcasecmp(rec::nameOf(field).c_str(), name) == 0; };
     for (const auto& f : set->always)
         if (in(f)) return true;
     for (const auto& f : set->chance)

@@ -51,8 +51,9 @@ constexpr int32_t kSaveSound = 29;
 constexpr int32_t kItemPictures = 83, kPictureCell = 32, kPictureColumns = 8, kPictureBack = 10;
 constexpr size_t kFileNameMax = 8;
 // The effects an item may carry.
-constexpr int16_t kItemOpcodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 23, 24, 26, 27,
-                                    28, 30, 31, 32, 33, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54};
+constexpr int16_t kItemOpcodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15,
+                                    16, 17, 18, 23, 24, 26, 27, 28, 30, 31, 32, 33, 38, 39, 40,
+                                    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54};
 static_assert(sizeof kItemOpcodes / sizeof kItemOpcodes[0] == 44);
 
 LibraryState gLibrary;

@@ -128,7 +128,7 @@ bool writeScenarioItemFile() {
 uint16_t openScenarioItemsPage() {
     std::vector<uint8_t> bytes;
     gItems = parseScenarioItemFile(plat::readWholeFile(itemFilePath(), bytes) ? std::string(bytes.begin(), bytes.end())
-                                                                               : std::string());
+                                                                              : std::string());
     gChosenSlot = -1;
     const uint16_t r = xScreenStack.xOpenScreen(kItemsPage, itemsPageEvent, itemsPageRefresh, editorScreenCursor,
                                                 editorScreenNotify, nullptr, -1);

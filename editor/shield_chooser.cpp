@@ -89,9 +89,9 @@ uint16_t openShieldChooserScreen(int side) {
                                               rec::nameOf(r.shield[2])};
     listShieldFiles(work->choice, names);
     gChooser = std::move(work);
-    const uint16_t r2 = xScreenStack.xOpenPopup(kShieldChooserPopup, shieldChooserEvent, shieldChooserRefresh,
-                                                editorScreenCursor, shieldChooserNotify, shieldChooserDraw, -1, -1,
-                                                -1, 0);
+    const uint16_t r2 =
+        xScreenStack.xOpenPopup(kShieldChooserPopup, shieldChooserEvent, shieldChooserRefresh, editorScreenCursor,
+                                shieldChooserNotify, shieldChooserDraw, -1, -1, -1, 0);
     if (r2 != 0) {
         gChooser.reset();
         return r2;

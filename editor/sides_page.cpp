@@ -23,11 +23,11 @@ namespace {
 enum : int32_t {
     kSidesSave = 2,
     kSidesBack = 3,
-    kFirstNameEntry = 13,   // 13..20
-    kFirstPresentBox = 22,  // 22..29
-    kFirstShieldImage = 31, // 31..38
+    kFirstNameEntry = 13,    // 13..20
+    kFirstPresentBox = 22,   // 22..29
+    kFirstShieldImage = 31,  // 31..38
     kFirstShieldButton = 39,
-    kFirstSetButton = 47,   // 47..55, 55 the neutral side
+    kFirstSetButton = 47,  // 47..55, 55 the neutral side
 };
 // The name an absent side is saved with.
 constexpr int kAbsentSideText = 2;

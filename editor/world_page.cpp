@@ -122,8 +122,7 @@ std::vector<uint8_t> overlay(const std::vector<uint8_t>& file, const T& record) 
 
 // False, with the file's name, when a write failed.
 bool saveWorldScreen(std::string& failed) {
-    for (int k = 0; k < kValues; ++k)
-        rec::setName(gWorld.misc.guardian[k].name, entry(kFirstValueName + k).c_str());
+    for (int k = 0; k < kValues; ++k) rec::setName(gWorld.misc.guardian[k].name, entry(kFirstValueName + k).c_str());
     rec::setName(gWorld.header.description, entry(kDescription).c_str());
     const int line = xGetListSel(kWorldList);
     const std::string worldFile = scenarioPath("WORLD.DAT");

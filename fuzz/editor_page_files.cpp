@@ -32,8 +32,8 @@ void intro(const std::string& text) {
     const editor::IntroParagraphs p = editor::parseIntroText(text);
     for (const std::string& para : p)
         if (para.size() > editor::kIntroParagraphMax) __builtin_trap();
-    if (editor::parseIntroText(editor::layIntroText(p)) != editor::parseIntroText(editor::layIntroText(
-                                                               editor::parseIntroText(editor::layIntroText(p)))))
+    if (editor::parseIntroText(editor::layIntroText(p)) !=
+        editor::parseIntroText(editor::layIntroText(editor::parseIntroText(editor::layIntroText(p)))))
         __builtin_trap();
 }
 

@@ -40,7 +40,9 @@ TEST(DiplomacyFile, CountIsHeldToItsRoom) {
         SCOPED_TRACE(c.count);
         const editor::DiplomacyTable t = editor::parseDiplomacyFile(diplomFile(c.count, c.records));
         EXPECT_EQ(t.count, c.want);
-        if (t.count > 0) EXPECT_EQ(t.records[size_t(t.count - 1)].percent, 10 + t.count - 1);
+        if (t.count > 0) {
+            EXPECT_EQ(t.records[size_t(t.count - 1)].percent, 10 + t.count - 1);
+        }
     }
 }
 
@@ -49,11 +51,13 @@ TEST(DiplomacyFile, RelationLinesAndBands) {
         int16_t kind, value;
         int band, line;
     };
-    const Case cases[] = {{1, -6, 0, 4}, {1, -5, 1, 5}, {1, 0, 2, 6}, {1, 12, 5, 9}, {1, 21, 6, 10},
-                          {0, 3, -1, 3}, {0, 4, -1, -1}, {-1, 0, -1, -1}};
+    const Case cases[] = {{1, -6, 0, 4},  {1, -5, 1, 5}, {1, 0, 2, 6},   {1, 12, 5, 9},
+                          {1, 21, 6, 10}, {0, 3, -1, 3}, {0, 4, -1, -1}, {-1, 0, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        if (c.band >= 0) EXPECT_EQ(editor::attitudeBand(c.value), c.band);
+        if (c.band >= 0) {
+            EXPECT_EQ(editor::attitudeBand(c.value), c.band);
+        }
         EXPECT_EQ(editor::relationLine(c.kind, c.value), c.line);
     }
 }

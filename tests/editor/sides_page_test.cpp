@@ -128,7 +128,9 @@ TEST_F(SidesPage, ShieldChooserWritesTheThreeLayersBack) {
     EXPECT_EQ(screenId(), editor::kSidesPage);
     EXPECT_EQ(rec::nameOf(ed.sidesFile[0].shield[0]), "BBLUE");
     EXPECT_EQ(rec::nameOf(ed.sidesFile[0].shield[1]), "");
-    EXPECT_EQ(std::memcmp(&ed.sidesFile[0].pictureName, &before.pictureName, sizeof before - offsetof(SidesFileRecord, pictureName)), 0);
+    EXPECT_EQ(std::memcmp(&ed.sidesFile[0].pictureName, &before.pictureName,
+                          sizeof before - offsetof(SidesFileRecord, pictureName)),
+              0);
 
     // A new choice of layer 1, then Cancel keeps, OK takes it.
     press(39);

@@ -84,7 +84,8 @@ void checkShieldFiles(Diag& diag) {
             diag.error(at, "names layer " + std::to_string(bytes[0]) + ", not 0-2");
             continue;
         }
-        const std::string picture(reinterpret_cast<const char*>(bytes + 1), strnlen(reinterpret_cast<const char*>(bytes + 1), 48));
+        const std::string picture(reinterpret_cast<const char*>(bytes + 1),
+                                  strnlen(reinterpret_cast<const char*>(bytes + 1), 48));
         const std::string drawn = std::string(1, "boc"[bytes[0]]) + picture;
         const std::string base = f.substr(0, f.find('.'));
         if (strcasecmp(drawn.c_str(), base.c_str()) != 0)
