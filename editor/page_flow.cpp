@@ -1,9 +1,15 @@
 #include "editor/page_flow.h"
 
+#include "editor/diplomacy_page.h"
+#include "editor/intro_text.h"
+#include "editor/item_library.h"
+#include "editor/items_page.h"
 #include "editor/map_page.h"
 #include "editor/new_scenario.h"
 #include "editor/packages.h"
 #include "editor/scenario_copy.h"
+#include "editor/sides_page.h"
+#include "editor/world_page.h"
 
 namespace editor {
 namespace {
@@ -19,6 +25,12 @@ void installEditorPages() {
     f.newScenario = [] { openNewScenarioPopup(); };
     f.mapEditor = [] { openMapEditorScreen(); };
     f.copyScenario = copyScenarioDialog;
+    f.itemLibrary = [] { openItemLibraryScreen(); };
+    f.worldPage = [] { openWorldScreen(); };
+    f.sidesPage = [] { openSidesPage(); };
+    f.diplomacyPage = [] { openDiplomacyScreen(); };
+    f.scenarioItems = [] { openScenarioItemsPage(); };
+    f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
 }

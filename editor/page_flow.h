@@ -3,12 +3,20 @@
 // popup. An empty entry keeps its button locked, so a button never leads
 // to a page that does not exist yet.
 #pragma once
+#include <cstdint>
+
+struct EffectRecord;
 
 namespace editor {
 
 using PageOpenerFn = void (*)();
 using FolderActionFn = void (*)(const char* folder);
 using FileActionFn = void (*)(const char* file);
+// The effect chooser: the allowed opcodes, the effect shown as current (may
+// be null) and the callback that gets the chosen effect, or null.
+using EffectChosenFn = void (*)(const EffectRecord* effect);
+using EffectChooserFn = void (*)(int count, const int16_t* opcodes, EffectChosenFn callback,
+                                 const EffectRecord* current);
 
 struct PageFlow {
     // The main menu.
@@ -24,6 +32,8 @@ struct PageFlow {
     PageOpenerFn scenarioItems = nullptr;  // button 7
     FileActionFn introText = nullptr;      // button 8, with SCENARIO\<name>\INTRO.TXT
     PageOpenerFn copyScenario = nullptr;   // button 11: the copy dialog
+    // The item library's effect buttons (18, 19).
+    EffectChooserFn effectChooser = nullptr;
 };
 
 // The one table.

@@ -6,22 +6,10 @@
 // the three names, which every machine stores and rebuilds the side's
 // picture from.
 #pragma once
-#include <string>
-#include <vector>
+#include "game/frontend/shield_core.h"
 
 inline constexpr int kShieldsDialog = 5;
 inline constexpr int kShieldsScreen = 5;
-
-struct ShieldEntry {
-    std::string name;     // the file name without ".SHI"; empty: no picture
-    std::string picture;  // the picture file's name, letter first
-};
-// One layer's entries and its choice.
-struct ShieldLayer {
-    std::vector<ShieldEntry> entries;
-    int chosen = 0;
-    int first = 0;  // the first entry shown
-};
 
 // Opens popup 5 for side 0..7. 0, or the screen stack's status (1 for a
 // side outside 0..7).

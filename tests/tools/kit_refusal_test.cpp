@@ -2,6 +2,7 @@
 // line to mend; and faults of a built kit that check must find.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -210,6 +211,13 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
              testenv::writeFile("game/KEYS.T3", keys.substr(0, keys.rfind("\r\n", keys.size() - 3) + 2));
          },
          "KEYS.T3:78", "the file needs 78 lines"},
+        {"shield file drawing another's picture",
+         [] {
+             std::string shi = testenv::readFile("game/SHIELD/BBLUE.SHI");
+             std::memcpy(shi.data() + 1, "red\0", 4);
+             testenv::writeFile("game/SHIELD/BBLUE.SHI", shi);
+         },
+         "SHIELD/BBLUE.SHI", "draws picture bred, not its own name BBLUE"},
     };
     // Every fault is planted in a fresh copy of one build.
     kit::Diag built;

@@ -1,6 +1,9 @@
 #include "tools/thn3kit/check.h"
 
+#include <strings.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/file.h"
 #include "engine/core/res_file.h"
@@ -61,6 +64,35 @@ void checkVideos(Diag& diag) {
     }
 }
 
+// Each shield file keeps its picture's name: the layer's letter (b, o, c)
+// and the picture name it holds make its own base name, so that the
+// editor's SHIELD\<entry> and the game's letter plus picture name find one
+// picture.
+void checkShieldFiles(Diag& diag) {
+    std::vector<std::string> files;
+    for (const char* f = xFindFirst("SHIELD\\*.SHI"); f; f = xFindNext()) files.push_back(f);
+    xFindClose();
+    for (const std::string& f : files) {
+        const Origin at{"SHIELD/" + f};
+        xcFile file;
+        uint8_t bytes[50] = {};
+        if (!file.xOpen(("SHIELD\\" + f).c_str(), xFILE_READ, 0) || file.xRead(bytes, sizeof bytes) != sizeof bytes) {
+            diag.error(at, "is shorter than a shield file's 50 bytes");
+            continue;
+        }
+        if (bytes[0] > 2) {
+            diag.error(at, "names layer " + std::to_string(bytes[0]) + ", not 0-2");
+            continue;
+        }
+        const std::string picture(reinterpret_cast<const char*>(bytes + 1),
+                                  strnlen(reinterpret_cast<const char*>(bytes + 1), 48));
+        const std::string drawn = std::string(1, "boc"[bytes[0]]) + picture;
+        const std::string base = f.substr(0, f.find('.'));
+        if (strcasecmp(drawn.c_str(), base.c_str()) != 0)
+            diag.error(at, "draws picture " + drawn + ", not its own name " + base);
+    }
+}
+
 // The engine opens and reads each piece the way the programs do.
 void checkAsPrograms(const ProgramKit& p, Diag& diag) {
     xcResFile res;
@@ -100,6 +132,7 @@ bool checkKit(Diag& diag) {
     if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
     if (kit.haveKeyFile) validateKeyFile(kit.keyLines, kKeyFileName, diag);
     checkScenarios(diag);
+    checkShieldFiles(diag);
     checkVideos(diag);
     return diag.ok();
 }

@@ -1,0 +1,44 @@
+// The diplomacy page (7): the scenario's starting relations, the records of
+// DIPLOM.INI, one row each (up to 14), with the row after the last free for
+// a new one. A row's button opens the diplomacy record popup (14) on it;
+// Save writes DIPLOM.INI and returns to the hub (a failed write shows the
+// not-written notice and stays), Back returns without writing.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/rules/placement_files.h"
+
+namespace editor {
+
+inline constexpr int32_t kDiplomacyPage = 7;
+inline constexpr int kDiplomacyRows = 14;
+
+struct DiplomacyTable {
+    std::array<DiplomIniRecord, kDiplomacyRows> records{};
+    int16_t count = 0;
+};
+
+// The page's table (tests).
+DiplomacyTable& diplomacyTable();
+// A file's bytes as the table: the count held to 0..14, as many whole
+// records as follow.
+DiplomacyTable parseDiplomacyFile(const std::string& bytes);
+// Reads the current scenario's DIPLOM.INI (none: an empty table) and its
+// SIDES.DAT into the editor's side records (what cannot be read stays).
+void readDiplomacyFile();
+// Writes the count and the records whole; false when it could not be
+// written.
+bool writeDiplomacyFile();
+// The text of a relation: text 90 with the state, or text 91 with the band
+// of the attitude value.
+std::string relationText(int16_t kind, int16_t value);
+// The band (0-6) of an attitude value: below -5, -5..-1, 0, 1..5, 6..10,
+// 11..20, 21 and above.
+int attitudeBand(int16_t value);
+
+// Opens page 7. 0, or the screen stack's status.
+uint16_t openDiplomacyScreen();
+
+}  // namespace editor

@@ -1,0 +1,133 @@
+#include "editor/item_chooser.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "editor/screen_common.h"
+#include "engine/core/file.h"
+#include "engine/platform/files.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "game/state/data_dir.h"
+#include "game/state/record_io.h"
+
+namespace editor {
+namespace {
+
+enum : int32_t { kChooserOk = 2, kChooserCancel = 3, kChooserList = 4 };
+
+struct ChooserState {
+    ItemChoiceFn callback = nullptr;
+    std::vector<ItemChoice> entries;
+};
+ChooserState gItemChooser;
+
+// The first 216 bytes of an item file, its names ended within their
+// fields; false when it does not open or is short.
+bool readItemHead(const std::string& winPath, ItemRecord& out) {
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(winPath, bytes) || bytes.size() < sizeof out) return false;
+    tavr::ByteReader in(bytes.data(), sizeof out);
+    if (!in.record(out)) return false;
+    out.name[sizeof out.name - 1] = 0;
+    out.description[sizeof out.description - 1] = 0;
+    out.shortName[sizeof out.shortName - 1] = 0;
+    return true;
+}
+
+void finish(const char* file) {
+    const ItemChoiceFn callback = gItemChooser.callback;
+    xScreenStack.xClosePopup();
+    if (callback) callback(file);
+}
+
+void takeSelected() {
+    const int line = xGetListSel(kChooserList);
+    if (line < 0 || line >= int(gItemChooser.entries.size())) {
+        finish(nullptr);
+        return;
+    }
+    const std::string file = gItemChooser.entries[size_t(line)].file;
+    finish(file.c_str());
+}
+
+void itemChooserRefresh(xcScreen*) {
+    xSetCtrlState(kChooserOk, xGetListSel(kChooserList) >= 0 ? 0 : 2);
+    xSetCtrlState(kChooserCancel, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+uint16_t itemChooserEvent(xcEvent* ev) {
+    switch (ev->type) {
+        case xEV_ACTIVATED:
+            if (ev->id == kChooserOk) takeSelected();
+            else if (ev->id == kChooserCancel) finish(nullptr);
+            return 0;
+        case xEV_LINE_ACTIVATED: takeSelected(); return 0;
+        case xEV_LINE_SELECTED: itemChooserRefresh(nullptr); return 0;
+        default: editorScreenStep(*ev, false); return 0;
+    }
+}
+
+}  // namespace
+
+std::vector<ItemChoice> listItemChoices(bool withNoneLine) {
+    std::vector<ItemChoice> out;
+    if (withNoneLine) out.push_back({"", "-"});
+    std::vector<std::string> files;
+    for (const char* f = xFindFirst("ITEMS\\*.ITM"); f; f = xFindNext()) files.push_back(f);
+    xFindClose();
+    for (const std::string& f : files) {
+        ItemRecord r{};
+        if (!readItemHead("ITEMS\\" + f, r)) continue;
+        // The name Save writes to and the chooser hands on: a plain one only.
+        if (!r.shortName[0] || !isPlainName(r.shortName)) continue;
+        out.push_back({r.shortName, r.name});
+    }
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && strcasecmp(out[j].name.c_str(), out[j - 1].name.c_str()) < 0; --j)
+            std::swap(out[j], out[j - 1]);
+    return out;
+}
+
+bool isItemInItemSet(const char* name, const ItemListFile* set) {
+    if (!name || !*name || !set) return false;
+    auto in = [name](const char(&field)[9]) { return strcasecmp(rec::nameOf(field).c_str(), name) == 0; };
+    for (const auto& f : set->always)
+        if (in(f)) return true;
+    for (const auto& f : set->chance)
+        if (in(f)) return true;
+    for (const auto& f : set->special)
+        if (in(f)) return true;
+    return false;
+}
+
+std::string readItemName(const char* name) {
+    if (!name || !*name || !isPlainName(name)) return "";
+    ItemRecord r{};
+    if (!readItemHead(std::string("ITEMS\\") + name + ".ITM", r)) return "";
+    return r.name;
+}
+
+uint16_t openItemChooserScreen(ItemChoiceFn callback, const ItemListFile* set, const char* currentName,
+                               bool withNoneLine) {
+    gItemChooser.callback = callback;
+    gItemChooser.entries = listItemChoices(withNoneLine);
+    const uint16_t r = xScreenStack.xOpenPopup(kItemChooserPopup, itemChooserEvent, itemChooserRefresh,
+                                               editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
+    if (r != 0) return r;
+    xClearList(kChooserList);
+    int selected = -1;
+    for (size_t i = 0; i < gItemChooser.entries.size(); ++i) {
+        const ItemChoice& e = gItemChooser.entries[i];
+        const std::string line = (isItemInItemSet(e.file.c_str(), set) ? "* " : "") + e.name;
+        xAddListLine(kChooserList, line.c_str());
+        if (currentName && strcasecmp(e.file.c_str(), currentName) == 0) selected = int(i);
+    }
+    if (selected >= 0) xSetListSel(kChooserList, selected);
+    refreshAndRedrawTop();
+    return 0;
+}
+
+}  // namespace editor

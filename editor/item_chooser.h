@@ -1,0 +1,39 @@
+// The item chooser (popup 5): every item file ITEMS\*.ITM listed by its
+// item name, sorted without regard to case, with an optional "-" line for
+// no item; items of the caller's item set are marked "* ". The item library
+// opens an item through it and the scenario items page fills a slot.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/state/item_files.h"
+
+namespace editor {
+
+inline constexpr int32_t kItemChooserPopup = 5;
+
+struct ItemChoice {
+    std::string file;  // the base name stored in the item (offset 160); empty for "-"
+    std::string name;  // the item's name
+};
+
+// The chooser's entries: the "-" line first when asked, then every item
+// file that opens and whose stored base name is plain, sorted by item name
+// (any case; an entry moves up only past a strictly greater one).
+std::vector<ItemChoice> listItemChoices(bool withNoneLine);
+// Whether `name` is one of the 40 names of the set (any case); false for
+// an empty name or no set.
+bool isItemInItemSet(const char* name, const ItemListFile* set);
+// The item name of ITEMS\<name>.ITM; empty when it does not open.
+std::string readItemName(const char* name);
+
+// The chosen file's base name ("" for the "-" line), or null when nothing
+// was chosen.
+using ItemChoiceFn = void (*)(const char* file);
+// Opens popup 5. `set` (may be null) marks its items; the line of
+// `currentName` is selected. 0, or the screen stack's status.
+uint16_t openItemChooserScreen(ItemChoiceFn callback, const ItemListFile* set, const char* currentName,
+                               bool withNoneLine);
+
+}  // namespace editor

@@ -1,0 +1,57 @@
+// The item library (page 2): creates and edits the item files
+// ITEMS\<name>.ITM scenarios draw their items from: name (entry 10),
+// description (24), kind (radios 25-29), picture (slider 13, image 12),
+// value (slider 22, label 21) and two effects (buttons 18, 19, labels 16,
+// 17). New (3) and Save as (6) ask for a file name of at most 8 letters;
+// Open (4) chooses through the item chooser; Save (5) writes the file
+// (through a temporary; a failed write keeps the item modified, plays no
+// sound and shows the not-written notice). Items EdData\Item.Lst lists are
+// standard: they open and save under a new name but Save stays locked.
+// Leaving or replacing a modified item asks whether to save it first.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/state/item.h"
+
+namespace editor {
+
+inline constexpr int32_t kItemLibraryPage = 2;
+
+#pragma pack(push, 1)
+struct LibraryItem {
+    ItemRecord item;
+    int16_t extra;  // 0 in the items the library makes
+};
+#pragma pack(pop)
+static_assert(sizeof(LibraryItem) == 218);
+
+struct LibraryState {
+    LibraryItem record{};
+    bool loaded = false, modified = false, standard = false;
+    int effectSlot = 0;
+};
+// The page's state (tests).
+LibraryState& itemLibrary();
+
+// A typed file name made plain (cleanFileName) and cut to 8 characters;
+// empty when nothing usable is left.
+std::string cleanItemFileName(const char* typed);
+// A new item of that file name: value 500, kind 2. Notice 107 and nothing
+// else when the file exists.
+void newLibraryItem(const char* name);
+// Reads ITEMS\<name>.ITM (its first 218 bytes); nothing for an empty name,
+// a file that does not open, or a stored base name that is not plain.
+void openLibraryItem(const char* name);
+// Writes the item to ITEMS\<its file name>.ITM; false when it could not be.
+bool saveLibraryItem();
+// Notice 107 when the file exists; else the file name becomes `name` and
+// the item is saved.
+bool saveLibraryItemAs(const char* name);
+// The effect chooser's answer for the slot being edited (null: none).
+void setLibraryItemEffect(const EffectRecord* effect);
+
+// Opens page 2 on no item. 0, or the screen stack's status.
+uint16_t openItemLibraryScreen();
+
+}  // namespace editor

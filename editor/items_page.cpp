@@ -1,0 +1,141 @@
+#include "editor/items_page.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "editor/boxes.h"
+#include "editor/editor_paths.h"
+#include "editor/item_chooser.h"
+#include "editor/scenario_hub.h"
+#include "editor/screen_common.h"
+#include "engine/platform/files.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+
+namespace editor {
+namespace {
+
+enum : int32_t {
+    kItemsSave = 2,
+    kItemsBack = 3,
+    kFirstSlotLabel = 7,  // 7..46, slot by slot
+    kDuplicatesLabel = 47,
+    kPercentLabel = 49,
+    kPercentSlider = 50,
+    kFirstSlotButton = 51,  // 51..90, slot by slot
+};
+constexpr int kSlots = 40;
+
+ItemListFile gItems{};
+int gChosenSlot = -1;
+
+std::string itemFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\ITEM.DAT"; }
+
+// Slot 0..39: the always, chance and special names in that order.
+char (&slotName(ItemListFile& s, int slot))[9] {
+    if (slot < 16) return s.always[slot];
+    if (slot < 32) return s.chance[slot - 16];
+    return s.special[slot - 32];
+}
+const char (&slotName(const ItemListFile& s, int slot))[9] { return slotName(const_cast<ItemListFile&>(s), slot); }
+
+void fillItemsPage(bool initial) {
+    for (int k = 0; k < kSlots; ++k) {
+        const int number = k < 16 ? k + 1 : k < 32 ? k - 15 : k - 31;
+        const std::string name = readItemName(rec::nameOf(slotName(gItems, k)).c_str());
+        if (name.empty()) xFormatCtrlText(kFirstSlotLabel + k, "%d. -", number);
+        else xFormatCtrlText(kFirstSlotLabel + k, "%d. %s", number, name.c_str());
+    }
+    if (initial) xSetSliderPos(kPercentSlider, gItems.percent);
+    xFormatCtrlText(kPercentLabel, "%d %%", gItems.percent);
+    xSetCtrlText(kDuplicatesLabel, hasDuplicateItems(gItems) ? "Duplicates" : "");
+}
+
+void itemsPageRefresh(xcScreen*) {
+    for (int k = 0; k < kSlots; ++k) xSetCtrlState(kFirstSlotButton + k, 0);
+    xSetCtrlState(kItemsSave, hasDuplicateItems(gItems) ? 2 : 0);
+    xSetCtrlState(kItemsBack, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+void setChosenSlot(const char* file) {
+    if (!file || gChosenSlot < 0 || gChosenSlot >= kSlots) return;
+    rec::setName(slotName(gItems, gChosenSlot), file);
+    fillItemsPage(false);
+    itemsPageRefresh(nullptr);
+}
+
+uint16_t itemsPageEvent(xcEvent* ev) {
+    if (ev->type == xEV_ACTIVATED) {
+        if (ev->id == kItemsSave) {
+            if (hasDuplicateItems(gItems)) return 0;
+            if (writeScenarioItemFile()) openScenarioHubScreen();
+            else reportEditorFileNotWritten(itemFilePath().c_str());
+        } else if (ev->id == kItemsBack) {
+            openScenarioHubScreen();
+        } else if (ev->id >= kFirstSlotButton && ev->id < kFirstSlotButton + kSlots) {
+            gChosenSlot = ev->id - kFirstSlotButton;
+            const std::string current = rec::nameOf(slotName(gItems, gChosenSlot));
+            openItemChooserScreen(setChosenSlot, &gItems, current.c_str(), true);
+        }
+        return 0;
+    }
+    if (ev->type == xEV_SLIDER && ev->id == kPercentSlider) {
+        gItems.percent = int16_t(std::clamp<int>(xGetSliderPos(kPercentSlider), 0, 100));
+        fillItemsPage(false);
+        itemsPageRefresh(nullptr);
+        return 0;
+    }
+    editorScreenStep(*ev, true);
+    return 0;
+}
+
+}  // namespace
+
+ItemListFile& scenarioItemImage() { return gItems; }
+
+ItemListFile parseScenarioItemFile(const std::string& bytes) {
+    ItemListFile s{};
+    s.percent = 50;
+    std::vector<uint8_t> image(sizeof s, 0);
+    std::memcpy(image.data(), &s, sizeof s);
+    std::memcpy(image.data(), bytes.data(), std::min(bytes.size(), sizeof s));
+    tavr::ByteReader in(image.data(), image.size());
+    in.record(s);
+    for (int k = 0; k < kSlots; ++k) slotName(s, k)[8] = 0;
+    return s;
+}
+
+bool hasDuplicateItems(const ItemListFile& set) {
+    for (int a = 0; a < kSlots; ++a) {
+        const char* na = slotName(set, a);
+        if (!na[0]) continue;
+        for (int b = a + 1; b < kSlots; ++b)
+            if (strcasecmp(na, slotName(set, b)) == 0) return true;
+    }
+    return false;
+}
+
+bool writeScenarioItemFile() {
+    rec::RecordWriter w;
+    if (!layItemList(w, gItems)) return false;
+    return plat::writeFileAtomic(itemFilePath(), w.bytes().data(), w.bytes().size());
+}
+
+uint16_t openScenarioItemsPage() {
+    std::vector<uint8_t> bytes;
+    gItems = parseScenarioItemFile(plat::readWholeFile(itemFilePath(), bytes) ? std::string(bytes.begin(), bytes.end())
+                                                                              : std::string());
+    gChosenSlot = -1;
+    const uint16_t r = xScreenStack.xOpenScreen(kItemsPage, itemsPageEvent, itemsPageRefresh, editorScreenCursor,
+                                                editorScreenNotify, nullptr, -1);
+    if (r != 0) return r;
+    fillItemsPage(true);
+    refreshAndRedrawTop();
+    return 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,30 @@
+// The scenario items page (5): the scenario's ITEM.DAT: sixteen items
+// always in play (slot buttons 51-66, labels 7-22), sixteen more each in
+// play by the percent of slider 50 (67-82, labels 23-38) and eight special
+// items (83-90, labels 39-46), each chosen in the item chooser. Label 47
+// warns of an item named twice, which locks Save (2); Back (3) writes
+// nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "game/state/item_files.h"
+
+namespace editor {
+
+inline constexpr int32_t kItemsPage = 5;
+
+// The page's image of ITEM.DAT (tests).
+ItemListFile& scenarioItemImage();
+// A file's bytes over a cleared image with percent 50: as much as it
+// holds, up to 362 bytes, every name ended within its field.
+ItemListFile parseScenarioItemFile(const std::string& bytes);
+// Whether any name of the 40 slots occurs twice (any case).
+bool hasDuplicateItems(const ItemListFile& set);
+// Writes the image as ITEM.DAT; false when it could not be written.
+bool writeScenarioItemFile();
+
+// Opens page 5 on the current scenario. 0, or the screen stack's status.
+uint16_t openScenarioItemsPage();
+
+}  // namespace editor

@@ -1,0 +1,264 @@
+#include "editor/world_page.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/boxes.h"
+#include "editor/choosers.h"
+#include "editor/editor_paths.h"
+#include "editor/file_chooser.h"
+#include "editor/scenario_hub.h"
+#include "editor/screen_common.h"
+#include "engine/core/file.h"
+#include "engine/core/text_table.h"
+#include "engine/platform/files.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "game/state/data_dir.h"
+#include "game/state/record_io.h"
+
+namespace editor {
+namespace {
+
+enum : int32_t {
+    kWorldSave = 2,
+    kWorldBack = 3,
+    kFirstValueName = 9,  // 9..16
+    kFirstValueLabel = 17,
+    kDescription = 25,
+    kFirstValueSlider = 26,  // 26..33
+    kFirstRuinLabel = 34,
+    kFirstSiteLabel = 42,
+    kFirstCityLabel = 50,
+    kFirstRuinButton = 54,
+    kFirstSiteButton = 62,
+    kFirstCityButton = 70,
+    kWorldList = 76,
+};
+constexpr int kValues = 8;
+constexpr int kNoWorldText = 3, kRuinTitle = 117, kSiteTitle = 118, kCityTitle = 119;
+
+struct WorldPageState {
+    ScenarioHeader header{};
+    MiscFileRecord misc{};
+    std::vector<uint8_t> headerFile, miscFile;  // the files whole: what follows the records stays
+    std::vector<WorldChoice> worlds;
+    int chosenSlot = 0;
+};
+WorldPageState gWorld;
+
+std::string scenarioPath(const char* file) { return std::string("SCENARIO\\") + currentScenarioName() + "\\" + file; }
+
+template <size_t N>
+void endField(char (&f)[N]) {
+    f[N - 1] = 0;
+}
+
+void slotLabel(int32_t id, int number, const char* name, int kind) {
+    if (typeSlotEmpty(name)) {
+        xFormatCtrlText(id, "%d. -", number);
+        return;
+    }
+    const std::string description = readTypeDescription(name, kind);
+    xFormatCtrlText(id, "%d. %s", number, description.empty() ? name : description.c_str());
+}
+
+void fillSlotLabels() {
+    for (int k = 0; k < kRuinKinds; ++k) slotLabel(kFirstRuinLabel + k, k + 1, gWorld.misc.ruinKind[k], kFolderRuins);
+    for (int k = 0; k < kSiteKinds; ++k) slotLabel(kFirstSiteLabel + k, k + 1, gWorld.misc.siteKind[k], kFolderSites);
+    for (int k = 0; k < kCityKinds; ++k) slotLabel(kFirstCityLabel + k, k + 1, gWorld.misc.cityKind[k], kFolderCity);
+}
+
+void fillWorldScreen() {
+    for (int k = 0; k < kValues; ++k) {
+        const GuardianRecord& v = gWorld.misc.guardian[k];
+        xSetEntryText(kFirstValueName + k, rec::nameOf(v.name).c_str());
+        xFormatCtrlText(kFirstValueLabel + k, "%d", v.strength);
+        xSetSliderPos(kFirstValueSlider + k, v.strength);
+    }
+    xSetEntryText(kDescription, rec::nameOf(gWorld.header.description).c_str());
+    std::vector<uint8_t> bytes;
+    std::string current;
+    if (plat::readWholeFile(scenarioPath("WORLD.DAT"), bytes)) {
+        bytes.resize(std::min(bytes.size(), sizeof(WorldName)));
+        current = std::string(bytes.begin(), bytes.end()).c_str();
+    }
+    xClearList(kWorldList);
+    xAddListLine(kWorldList, xTextTable.xGetText(kNoWorldText, 0));
+    gWorld.worlds = listWorldChoices();
+    int selected = 0;
+    for (size_t i = 0; i < gWorld.worlds.size(); ++i) {
+        xAddListLine(kWorldList, gWorld.worlds[i].shown.c_str());
+        if (!current.empty() && strcasecmp(gWorld.worlds[i].id.c_str(), current.c_str()) == 0) selected = int(i) + 1;
+    }
+    xSetListSel(kWorldList, selected);
+    fillSlotLabels();
+}
+
+void worldScreenRefresh(xcScreen*) {
+    for (int k = 0; k < kValues; ++k) xSetCtrlState(kFirstValueName + k, 0);
+    for (int32_t id = kFirstRuinButton; id < kFirstCityButton + kCityKinds; ++id) xSetCtrlState(id, 0);
+    for (int32_t id : {kDescription, kWorldSave, kWorldBack}) xSetCtrlState(id, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+std::string entry(int32_t id) {
+    char buffer[256] = {};
+    xGetEntryText(id, buffer, sizeof buffer);
+    return buffer;
+}
+
+// The record over the start of the file's bytes; what follows it stays.
+template <class T>
+std::vector<uint8_t> overlay(const std::vector<uint8_t>& file, const T& record) {
+    rec::RecordWriter w;
+    w.record(record);
+    std::vector<uint8_t> out = w.bytes();
+    if (file.size() > out.size()) out.insert(out.end(), file.begin() + long(out.size()), file.end());
+    return out;
+}
+
+// False, with the file's name, when a write failed.
+bool saveWorldScreen(std::string& failed) {
+    for (int k = 0; k < kValues; ++k) rec::setName(gWorld.misc.guardian[k].name, entry(kFirstValueName + k).c_str());
+    rec::setName(gWorld.header.description, entry(kDescription).c_str());
+    const int line = xGetListSel(kWorldList);
+    const std::string worldFile = scenarioPath("WORLD.DAT");
+    if (line > 0 && line <= int(gWorld.worlds.size())) {
+        WorldName n{};
+        rec::setName(n.name, gWorld.worlds[size_t(line - 1)].id.c_str());
+        if (!plat::writeFileAtomic(worldFile, &n, sizeof n)) {
+            failed = worldFile;
+            return false;
+        }
+    } else if (plat::fileExists(worldFile) && !plat::removeFile(worldFile)) {
+        failed = worldFile;
+        return false;
+    }
+    const std::vector<uint8_t> header = overlay(gWorld.headerFile, gWorld.header);
+    const std::vector<uint8_t> misc = overlay(gWorld.miscFile, gWorld.misc);
+    const std::vector<plat::FileBytes> files = {{scenarioPath("SCENARIO.DAT"), header.data(), header.size()},
+                                                {scenarioPath("MISC.DAT"), misc.data(), misc.size()}};
+    size_t bad = 0;
+    if (!plat::writeFilesAtomic(files, &bad)) {
+        failed = files[std::min(bad, files.size() - 1)].winPath;
+        return false;
+    }
+    return true;
+}
+
+void setSlot(char (*slots)[9], int count, const char* name) {
+    if (!name || gWorld.chosenSlot < 0 || gWorld.chosenSlot >= count) return;
+    rec::setName(slots[gWorld.chosenSlot], name);
+    fillSlotLabels();
+    worldScreenRefresh(nullptr);
+}
+
+uint16_t worldScreenEvent(xcEvent* ev) {
+    if (ev->type == xEV_ACTIVATED) {
+        const int32_t id = ev->id;
+        MiscFileRecord& m = gWorld.misc;
+        if (id == kWorldSave) {
+            std::string failed;
+            if (saveWorldScreen(failed)) openScenarioHubScreen();
+            else reportEditorFileNotWritten(failed.c_str());
+        } else if (id == kWorldBack) {
+            openScenarioHubScreen();
+        } else if (id >= kFirstRuinButton && id < kFirstRuinButton + kRuinKinds) {
+            gWorld.chosenSlot = id - kFirstRuinButton;
+            openFileChooserScreen(xTextTable.xGetText(kRuinTitle, 0), setRuinTypeSlot, "*.RUI", "RUINS\\",
+                                  m.ruinKind[gWorld.chosenSlot], kFolderRuins);
+        } else if (id >= kFirstSiteButton && id < kFirstSiteButton + kSiteKinds) {
+            gWorld.chosenSlot = id - kFirstSiteButton;
+            openFileChooserScreen(xTextTable.xGetText(kSiteTitle, 0), setSiteTypeSlot, "*.SIT", "SITES\\",
+                                  m.siteKind[gWorld.chosenSlot], kFolderSites);
+        } else if (id >= kFirstCityButton && id < kFirstCityButton + kCityKinds) {
+            gWorld.chosenSlot = id - kFirstCityButton;
+            openFileChooserScreen(xTextTable.xGetText(kCityTitle, 0), setCityTypeSlot, "*.CIT", "CITY\\",
+                                  m.cityKind[gWorld.chosenSlot], kFolderCity);
+        }
+        return 0;
+    }
+    if (ev->type == xEV_SLIDER && ev->id >= kFirstValueSlider && ev->id < kFirstValueSlider + kValues) {
+        const int k = ev->id - kFirstValueSlider;
+        gWorld.misc.guardian[k].strength = xGetSliderPos(ev->id);
+        xFormatCtrlText(kFirstValueLabel + k, "%d", gWorld.misc.guardian[k].strength);
+        xScreenStack.xRedrawDirty();
+        return 0;
+    }
+    if (ev->type < xEV_ACTIVATED || ev->type > xEV_RADIO_CHOSEN) return 0;
+    editorScreenStep(*ev, true);
+    return 0;
+}
+
+// The first `size` bytes of a scenario file as a record; false when the
+// file is missing or short.
+template <class T>
+bool readRecord(const char* file, T& out, std::vector<uint8_t>& whole) {
+    if (!plat::readWholeFile(scenarioPath(file), whole) || whole.size() < sizeof out) return false;
+    tavr::ByteReader in(whole.data(), sizeof out);
+    return in.record(out);
+}
+
+}  // namespace
+
+std::vector<WorldChoice> listWorldChoices() {
+    std::vector<std::string> files;
+    for (const char* f = xFindFirstDeep("WORLD\\", "*.DAT"); f; f = xFindNextDeep())
+        files.push_back(std::string(xGetFoundDir()) + f);
+    xFindCloseDeep();
+    std::vector<WorldChoice> out;
+    for (const std::string& f : files) {
+        std::vector<uint8_t> bytes;
+        WorldHeader h{};
+        if (!plat::readWholeFile(f, bytes) || bytes.size() < sizeof h) continue;
+        std::memcpy(&h, bytes.data(), sizeof h);
+        // The game compares WORLD.DAT with the world's name: at most 8
+        // characters and ended.
+        std::string id = rec::nameOf(h.id);
+        id.resize(std::min(id.size(), size_t(8)));
+        out.push_back({id, rec::nameOf(h.displayName)});
+    }
+    return out;
+}
+
+ScenarioHeader& worldPageHeader() { return gWorld.header; }
+MiscFileRecord& worldPageMisc() { return gWorld.misc; }
+
+void endMiscNames(MiscFileRecord& m) {
+    endField(m.goldPrefix);
+    endField(m.goldSuffix);
+    for (auto& n : m.ruinKind) endField(n);
+    for (auto& n : m.siteKind) endField(n);
+    for (auto& g : m.guardian) endField(g.name);
+    for (auto& n : m.cityKind) endField(n);
+}
+
+bool typeSlotEmpty(const char* name) { return !name || !*name || strcasecmp(name, "None") == 0; }
+
+void setRuinTypeSlot(const char* name) { setSlot(gWorld.misc.ruinKind, kRuinKinds, name); }
+void setSiteTypeSlot(const char* name) { setSlot(gWorld.misc.siteKind, kSiteKinds, name); }
+void setCityTypeSlot(const char* name) { setSlot(gWorld.misc.cityKind, kCityKinds, name); }
+
+uint16_t openWorldScreen() {
+    WorldPageState s;
+    if (!readRecord("SCENARIO.DAT", s.header, s.headerFile) || !readRecord("MISC.DAT", s.misc, s.miscFile)) return 1;
+    endField(s.header.field0);
+    endField(s.header.field12);
+    endField(s.header.folder);
+    endField(s.header.name);
+    endField(s.header.secondName);
+    endField(s.header.description);
+    endMiscNames(s.misc);
+    gWorld = std::move(s);
+    const uint16_t r = xScreenStack.xOpenScreen(kWorldPage, worldScreenEvent, worldScreenRefresh, editorScreenCursor,
+                                                editorScreenNotify, nullptr, -1);
+    if (r != 0) return r;
+    fillWorldScreen();
+    refreshAndRedrawTop();
+    return 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,125 @@
+// The world page on a copy of a kit sample: a "none" slot shows "-", the
+// file chooser's "-" empties a slot and a file fills it, the world list's
+// line 0 deletes WORLD.DAT and a world writes its ended name, the values
+// and description go to MISC.DAT and SCENARIO.DAT with what follows their
+// records kept; a failed write shows the notice and keeps the old files;
+// a scenario without MISC.DAT opens nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor/file_chooser.h"
+#include "editor/scenario_hub.h"
+#include "editor/screen_common.h"
+#include "editor/world_page.h"
+#include "engine/ui/ctrl_services.h"
+#include "game/state/record_io.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using namespace editortest;
+namespace fs = std::filesystem;
+
+constexpr int kNotice = 104;
+
+class WorldPage : public EditorModel {
+protected:
+    void SetUp() override {
+        EditorModel::SetUp();
+        openEditor();
+        fs::remove_all("SCENARIO/WEST");
+        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+    }
+    void open() {
+        ASSERT_EQ(editor::openWorldScreen(), 0);
+        pump();
+        ASSERT_EQ(screenId(), editor::kWorldPage);
+    }
+    static void chooseFile(const std::string& base) {
+        for (int line = 0; line < 100; ++line) {
+            const char* t = xGetListText(5, line);
+            if (!t || !*t) break;
+            if (t == base) {
+                xSetListSel(5, line);
+                press(2);
+                return;
+            }
+        }
+        ADD_FAILURE() << base << " is not listed";
+    }
+};
+
+TEST_F(WorldPage, SlotsWorldAndValuesAreWritten) {
+    std::string misc = scenarioFile("MISC.DAT");
+    misc.replace(14, 5, std::string("nONe\0", 5));  // ruin slot 1
+    testenv::writeFile("SCENARIO/WEST/MISC.DAT", misc + "tail");
+    open();
+    testenv::keepScreenshot("editor_page_4");
+    EXPECT_EQ(textOf(34), "1. -");
+    EXPECT_EQ(textOf(35), "2. CRYPT");
+    EXPECT_EQ(xGetListSel(76), 1) << "WORLD.DAT names the kit's world";
+
+    // "-" empties ruin slot 2; a file fills city slot 1.
+    press(55);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kFileChooserPopup));
+    EXPECT_EQ(xGetListSel(5), 3) << "-, BARROW, CAIRN, CRYPT: sorted, the slot's own selected";
+    testenv::keepScreenshot("editor_popup_9");
+    chooseFile("-");
+    EXPECT_EQ(textOf(35), "2. -");
+    press(70);
+    chooseFile("SPIRE");
+    EXPECT_EQ(textOf(50), "1. SPIRE");
+    press(70);
+    press(3);
+    EXPECT_EQ(textOf(50), "1. SPIRE") << "Cancel keeps the slot";
+
+    xSetEntryText(9, "Wraith");
+    xSetSliderPos(26, 17);
+    xcEvent ev{};
+    ev.xSet(xEV_SLIDER, 26, 17, 0, 0, 0, 0);
+    ev.xPost();
+    pump();
+    EXPECT_EQ(textOf(17), "17");
+    xSetEntryText(25, "A new tale.");
+    xSetListSel(76, 0);
+    press(2);
+    EXPECT_EQ(screenId(), editor::kScenarioHubPage);
+    EXPECT_FALSE(scenarioHas("WORLD.DAT")) << "line 0 deletes it";
+    const std::string saved = scenarioFile("MISC.DAT");
+    ASSERT_EQ(saved.size(), 348u + 4);
+    EXPECT_EQ(saved.substr(348), "tail");
+    EXPECT_EQ(textAt(saved, 14 + 9), "");
+    EXPECT_EQ(textAt(saved, 311), "SPIRE");
+    EXPECT_EQ(textAt(saved, 158), "Wraith");
+    EXPECT_EQ(le16(saved, 174), 17);
+    EXPECT_EQ(textAt(scenarioFile("SCENARIO.DAT"), 120), "A new tale.");
+
+    // A world chosen again writes its name, ended.
+    open();
+    EXPECT_EQ(xGetListSel(76), 0);
+    xSetListSel(76, 1);
+    press(2);
+    const std::string world = scenarioFile("WORLD.DAT");
+    ASSERT_EQ(world.size(), 9u);
+    EXPECT_EQ(textAt(world, 0), "Realm");
+}
+
+TEST_F(WorldPage, AFailedWriteKeepsThePageAndTheOldFiles) {
+    const std::string header = scenarioFile("SCENARIO.DAT");
+    open();
+    xSetEntryText(25, "Lost");
+    fs::rename("SCENARIO/WEST/MISC.DAT", "SCENARIO/WEST/MISC.OLD");
+    fs::create_directory("SCENARIO/WEST/MISC.DAT");
+    armSteps({check([] { EXPECT_EQ(screenId(), kNotice); }), activate(3)});
+    press(2);
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(screenId(), editor::kWorldPage);
+    EXPECT_EQ(scenarioFile("SCENARIO.DAT"), header) << "written together or not at all";
+
+    fs::remove("SCENARIO/WEST/MISC.DAT");
+    EXPECT_EQ(editor::openWorldScreen(), 1) << "no MISC.DAT: the page does not open";
+}
+
+}  // namespace
