@@ -179,7 +179,7 @@ uint16_t armyPopupEvent(xcEvent* ev) {
             }
             return 0;
         case xEV_SLIDER:
-            if (ev->id == kArmyCount) a.count = uint8_t(std::clamp(ev->value + 1, 1, 255));
+            if (ev->id == kArmyCount) a.count = uint8_t(std::clamp(ev->value + 1, 1, gArmy.hero ? kArmiesWithHero : 255));
             else if (ev->id == kArmyPercent) a.percent = uint8_t(std::clamp(ev->value, 0, 100));
             fillArmyPopup(false);
             refreshAndRedrawTop();

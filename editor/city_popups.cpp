@@ -338,6 +338,7 @@ uint16_t openCityPopup(int x, int y) {
     const uint16_t r = xScreenStack.xOpenPopup(kCityPopup, cityPopupEvent, cityPopupRefresh, editorScreenCursor,
                                                cityPopupNotify, cityPopupDraw, -1, -1, -1, 0);
     if (r != 0) return r;
+    loadPopupMapPicture();
     gCity = city;
     xClearList(kCityTypes);
     for (int k = 0; k < kCityKinds; ++k) gTypeToLine[k] = gLineToType[k] = -1;

@@ -21,6 +21,7 @@ namespace {
 enum : int32_t { kItemOk = 2, kItemCancel = 3, kItemDelete = 4, kItemList = 5, kItemChanceLabel = 8, kItemChance = 9 };
 constexpr int kItemPictures = 83, kPictureSize = 32, kPicturesPerRow = 8;
 constexpr int16_t kNameColour = 144;
+constexpr int32_t kRowFont = 3;  // the editor's small font
 
 struct PlacementState {
     std::vector<OfferedItem> offered;
@@ -67,7 +68,7 @@ void itemScreenDraw(int32_t id, int32_t x, int32_t y, int32_t row) {
     const OfferedItem& o = gItem.offered[size_t(row)];
     xTransBmap(kItemPictures, (o.picture % kPicturesPerRow) * kPictureSize, (o.picture / kPicturesPerRow) * kPictureSize,
                kPictureSize, kPictureSize, x, y);
-    xSetFont(1, kNameColour, 0, 0, 0);
+    xSetFont(kRowFont, kNameColour, 0, 0, 0);
     xDrawText(x + 36, y + 9, rec::nameOf(o.item.name).c_str());
 }
 

@@ -6,7 +6,9 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/primitives.h"
 #include "game/map/strategic_pictures.h"
+#include "game/state/data_dir.h"
 #include "game/state/map_file.h"
+#include "game/state/pictures.h"
 
 namespace editor {
 
@@ -32,6 +34,11 @@ void mark(int32_t x, int32_t y, int mx, int my, bool edited, int size) {
 }
 
 }  // namespace
+
+void loadPopupMapPicture() {
+    if (!pictures().load(kBitmapStrategicUnshaded, "STRAT_L", kFolderScenario))
+        xFillRectIn(kBitmapStrategicUnshaded, 0, 0, kPopupMapW, kPopupMapH, kBackground);
+}
 
 void drawPopupMap(int32_t x, int32_t y, int mode, int edited) {
     xFillRect(x, y, kPopupMapW, kPopupMapH, kBackground);

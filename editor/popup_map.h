@@ -8,6 +8,9 @@ namespace editor {
 
 inline constexpr int kPopupMapW = 200, kPopupMapH = 250;
 
+// Binds the picture to the scenario's STRAT_L (a popup opening).
+void loadPopupMapPicture();
+
 // What the picture marks: 1 cities, 2 ruins, 15 sites; `edited` is framed.
 void drawPopupMap(int32_t x, int32_t y, int mode, int edited);
 

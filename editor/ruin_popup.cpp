@@ -198,6 +198,7 @@ uint16_t openRuinPopup(int x, int y) {
     const uint16_t r = xScreenStack.xOpenPopup(kRuinPopup, ruinPopupEvent, ruinPopupRefresh, editorScreenCursor,
                                                editorScreenNotify, ruinPopupDraw, -1, -1, -1, 0);
     if (r != 0) return r;
+    loadPopupMapPicture();
     gRuin = ruin;
     xClearList(kRuinTypes);
     for (int t = 0; t < kRuinKinds; ++t) gTypeToLine[t] = gLineToType[t] = -1;

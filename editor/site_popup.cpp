@@ -178,6 +178,7 @@ uint16_t openSiteScreen(int x, int y) {
     const uint16_t r = xScreenStack.xOpenPopup(kSitePopup, siteScreenEvent, siteScreenRefresh, editorScreenCursor,
                                                editorScreenNotify, siteScreenDraw, -1, -1, -1, 0);
     if (r != 0) return r;
+    loadPopupMapPicture();
     gSite = site;
     xClearList(kSiteTypes);
     int line = 0;
