@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/boxes.h"
+#include "editor/choosers.h"
 #include "editor/effect_text.h"
 #include "editor/map_view.h"
 #include "editor/screen_common.h"
@@ -77,6 +79,8 @@ enum : int32_t {
     kHeroItemButton = 62,  // 62-64
 };
 constexpr int kShownEffects = 5;
+// The effects a hero's slots offer, in the chooser's order.
+const std::vector<int16_t> kHeroEffects = {0, 1, 2, 3, 4, 6, 5, 26, 27, 28, 12, 30, 15, 32, 33, 41, 20};
 
 struct HeroState {
     EdArmy army{};
@@ -85,6 +89,7 @@ struct HeroState {
     int slot = -1;   // the hero record
     bool isNew = false;
     int armies = 0;  // other armies on the square
+    int choosing = 0;  // the effect or item slot a chooser is open for
 } gHero;
 
 int firstPresentSide() {
@@ -241,9 +246,10 @@ void fillHeroPopup(bool withEntries) {
 
 void heroPopupRefresh(xcScreen*) {
     for (int t = 0; t < kHeroSetsPerSide; ++t) xSetCtrlState(kHeroTypeButton + t, 0);
-    // The effect and item choosers are not part of this popup yet.
-    for (int k = 0; k < kShownEffects; ++k) xSetCtrlState(kHeroEffectButton + k, 2);
-    for (int k = 0; k < kEdItemSlots; ++k) xSetCtrlState(kHeroItemButton + k, 2);
+    for (int k = 0; k < kShownEffects; ++k) xSetCtrlState(kHeroEffectButton + k, 0);
+    for (int k = 0; k < kEdItemSlots; ++k) xSetCtrlState(kHeroItemButton + k, 0);
+    xSetCtrlState(kHeroFlag, 0);
+    xSetCtrlState(kHeroFlag + 1, 0);
     for (int32_t id : std::initializer_list<int32_t>{kHeroPercent, kHeroStat1, kHeroStat3, kHeroStat2, kHeroStat4, kHeroLevel, kHeroExperience})
         xEnableSlider(id);
     xSetCtrlState(kHeroDelete, gHero.isNew ? 2 : 0);
@@ -262,6 +268,20 @@ void heroPopupDraw(int32_t id, int32_t x, int32_t y, int32_t row) {
     const bool chosen = gHero.hero.hero.heroSet() == t;
     drawEditorArmyFigure(x, y, picture, side, chosen ? kChosenFrame + side : kEmptyFrame, 0, -1, false, false, false,
                          false, false);
+}
+
+void heroEffectChosen(const EffectRecord* chosen) {
+    if (!chosen) return;
+    gHero.hero.hero.effect[gHero.choosing] = *chosen;
+    fillHeroPopup(false);
+    refreshAndRedrawTop();
+}
+
+void heroItemChosen(const char* name, int percent) {
+    if (!name) return;
+    pickScenarioItem(gHero.hero.items[gHero.choosing], name, percent);
+    fillHeroPopup(false);
+    refreshAndRedrawTop();
 }
 
 void heroStatSlider(int32_t id, int value) {
@@ -288,6 +308,13 @@ uint16_t heroPopupEvent(xcEvent* ev) {
                 removeArmyRecord(gHero.index);
                 ed.Hero[gHero.slot].hero.setInPlay(false);
                 xScreenStack.xClosePopup();
+            } else if (ev->id >= kHeroEffectButton && ev->id < kHeroEffectButton + kShownEffects) {
+                gHero.choosing = ev->id - kHeroEffectButton;
+                openEffectChooserScreen(kHeroEffects, heroEffectChosen, &h.hero.effect[gHero.choosing]);
+            } else if (ev->id >= kHeroItemButton && ev->id < kHeroItemButton + kEdItemSlots) {
+                gHero.choosing = ev->id - kHeroItemButton;
+                const EdItem& it = h.items[gHero.choosing];
+                openScenarioItemChooser(it.chance, heroItemChosen, rec::nameOf(it.item.shortName).c_str(), true);
             } else if (ev->id >= kHeroTypeButton && ev->id < kHeroTypeButton + kHeroSetsPerSide) {
                 const int t = ev->id - kHeroTypeButton;
                 if (t != h.hero.heroSet()) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/choosers.h"
 #include "editor/editor_paths.h"
@@ -48,7 +49,11 @@ constexpr int kGuardianTexts[2] = {114, 115};
 constexpr int32_t kFlagBoxes[7] = {14, 13, 15, 16, 17, 12, 18};
 constexpr size_t kTextNameRoom = 10;  // nine letters
 
+// The effects a ruin may give as its reward, in the chooser's order.
+const std::vector<int16_t> kRewardEffects = {0, 1, 2, 3, 4, 6, 5, 7, 8, 14, 9, 10, 12, 13, 15, 23, 41};
+
 int gRuin = -1;
+int gItemSlot = 0;  // the reward the item chooser is open for
 int gTypeToLine[kRuinKinds];
 int gLineToType[kRuinKinds];
 
@@ -90,12 +95,25 @@ void ruinPopupRefresh(xcScreen*) {
     char name[kTextNameRoom];
     xGetEntryText(kRuinTextName, name, sizeof name);
     xSetCtrlState(kRuinTextButton, name[0] && pageFlow().introText ? 0 : 2);
-    // The reward and item choosers are not part of this popup yet.
     for (int32_t id : std::initializer_list<int32_t>{kRuinEffectButton, kRuinItemButton, kRuinItemButton + 1, kRuinItemButton + 2})
-        xSetCtrlState(id, 2);
+        xSetCtrlState(id, 0);
     xEnableSlider(kRuinChance);
     xSetCtrlState(kRuinOk, 0);
     xScreenStack.xRedrawDirty();
+}
+
+void rewardChosen(const EffectRecord* chosen) {
+    if (!chosen || gRuin < 0 || gRuin >= ruinCount()) return;
+    std::memcpy(ed.Ruin[gRuin].file.rewardValue, chosen, sizeof(EffectRecord));
+    fillRuinPopup(false);
+    refreshAndRedrawTop();
+}
+
+void itemChosen(const char* name, int percent) {
+    if (!name || gRuin < 0 || gRuin >= ruinCount()) return;
+    pickScenarioItem(ed.Ruin[gRuin].items[gItemSlot], name, percent);
+    fillRuinPopup(false);
+    refreshAndRedrawTop();
 }
 
 void pressMap(const xcEvent& ev) {
@@ -131,6 +149,14 @@ uint16_t ruinPopupEvent(xcEvent* ev) {
             if (ev->id == kRuinOk) {
                 xScreenStack.xClosePopup();
                 markObjectsOnMap();
+            } else if (ev->id == kRuinEffectButton) {
+                EffectRecord current{};
+                std::memcpy(&current, r.rewardValue, sizeof current);
+                openEffectChooserScreen(kRewardEffects, rewardChosen, &current);
+            } else if (ev->id >= kRuinItemButton && ev->id < kRuinItemButton + kEdItemSlots) {
+                gItemSlot = ev->id - kRuinItemButton;
+                const EdItem& it = ed.Ruin[gRuin].items[gItemSlot];
+                openScenarioItemChooser(it.chance, itemChosen, rec::nameOf(it.item.shortName).c_str(), true);
             } else if (ev->id == kRuinTextButton && r.rewardName[0] && pageFlow().introText) {
                 const std::string file = std::string("SCENARIO\\") + currentScenarioName() + "\\" +
                                          rec::nameOf(r.rewardName) + ".Txt";
