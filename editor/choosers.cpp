@@ -50,10 +50,9 @@ std::pair<int, int> parameterRange(int opcode) {
 // The spell files' base names, as the folder search gives them.
 std::vector<std::string> spellNames() {
     std::vector<std::string> names;
-    const char* any = resolveEditorPath(kFolderSpell, "X.SPL");
-    if (!any) return names;
-    std::string pattern(any);
-    pattern.replace(pattern.size() - 5, 1, "*");
+    const char* folder = resolveEditorPath(kFolderSpell, "X.SPL");
+    if (!folder) return names;
+    const std::string pattern = std::string(folder) + "*.SPL";
     for (const plat::DirEntry& e : plat::findFiles(pattern)) {
         if (e.isDir || e.name.size() < 5) continue;
         const std::string base = e.name.substr(0, e.name.size() - 4);

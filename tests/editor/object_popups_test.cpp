@@ -9,9 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <strings.h>
+#include <vector>
 #include <tuple>
 
 #include "editor/army_popups.h"
+#include "editor/choosers.h"
 #include "editor/city_popups.h"
 #include "editor/ed_record.h"
 #include "editor/item_placement.h"
@@ -21,6 +24,8 @@
 #include "editor/site_popup.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
+#include "game/state/data_dir.h"
+#include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
@@ -474,6 +479,134 @@ TEST_F(ObjectPopups, ItemPlacementsNewHalfFlaggedFullAndLabels) {
     press(4);
     EXPECT_EQ(ed.nItem, editor::kEdItems - 1);
     EXPECT_EQ(editor::findItemPlacement(x, y), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The choosers.
+
+class Choosers : public ObjectPopups {
+protected:
+    // SPELL\ with three of the kit's spells only.
+    static void threeSpells() {
+        const fs::path kitSpells = fs::read_symlink("SPELL");
+        fs::remove("SPELL");
+        fs::create_directory("SPELL");
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(kitSpells))
+            if (n < 3 && e.path().extension() == ".SPL") fs::copy(e.path(), fs::path("SPELL") / e.path().filename()), ++n;
+        ASSERT_EQ(n, 3);
+    }
+    static EffectRecord gotEffect;
+    static bool gotAnswer;
+    static void onEffect(const EffectRecord* e) {
+        gotAnswer = true;
+        gotEffect = e ? *e : EffectRecord{-1, 0, 0, {}};
+    }
+};
+EffectRecord Choosers::gotEffect{};
+bool Choosers::gotAnswer = false;
+
+TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
+    threeSpells();
+    const std::vector<editor::EffectRow> rows = editor::effectChooserRows({1, 20});
+    ASSERT_EQ(rows.size(), 8u);
+    int spells = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        spells += rows[k].effect.opcode == 20;
+        EXPECT_LE(rows[k].text.size(), editor::kEffectTextRoom);
+        if (k) EXPECT_LE(strcasecmp(rows[k - 1].text.c_str(), rows[k].text.c_str()), 0) << k;
+    }
+    EXPECT_EQ(spells, 3);
+    // Past 360 rows the rest is not offered.
+    EXPECT_EQ(editor::effectChooserRows(std::vector<int16_t>(80, 7)).size(), size_t(editor::kEffectRows));
+    EXPECT_TRUE(editor::effectChooserRows({22, 55, 60}).empty());
+
+    // The current effect's row is selected; one matching no row selects
+    // nothing and leaves OK locked; OK hands the row's effect over.
+    EffectRecord current{};
+    current.opcode = 1, current.operand1 = 3;
+    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current), 0);
+    pump();
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kEffectChooserPopup));
+    const int line = xGetListSel(4);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(rows[size_t(line)].effect.operand1, 3);
+    testenv::keepScreenshot("editor_popup_06");
+    press(3);
+    EXPECT_TRUE(gotAnswer);
+    EXPECT_EQ(gotEffect.opcode, -1);  // Cancel: none
+
+    current.opcode = 7;
+    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current), 0);
+    pump();
+    EXPECT_EQ(xGetListSel(4), -1);
+    EXPECT_EQ(stateOf(2), 2);
+    send(xEV_LINE_SELECTED, 4, 0);
+    xSetListSel(4, 0);
+    gotAnswer = false;
+    press(2);
+    ASSERT_TRUE(gotAnswer);
+    EXPECT_EQ(gotEffect.opcode, rows[0].effect.opcode);
+    EXPECT_EQ(rec::nameOf(gotEffect.name), rec::nameOf(rows[0].effect.name));
+}
+
+TEST_F(Choosers, ScenarioItemsForARuinsRewardAndNoSecondGroupAtPercentZero) {
+    rec::RecordReader f;
+    ItemListFile list{};
+    ASSERT_TRUE(f.openIfPresent("ITEM.DAT", kFolderScenario) && f.header(list));
+    int chanceNames = 0;
+    for (const auto& n : list.chance) chanceNames += n[0] != 0;
+    list.percent = 0;
+    if (chanceNames == 0) rec::setName(list.chance[0], rec::nameOf(list.always[0]).c_str()), chanceNames = 1;
+    {
+        rec::RecordWriter w;
+        ASSERT_TRUE(layItemList(w, list));
+        ASSERT_TRUE(w.save("ITEM.DAT", kFolderScenario));
+    }
+    const std::vector<editor::ScenarioItemEntry> entries = editor::scenarioItemEntries(true);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].fileName, "");
+    for (const auto& e : entries) EXPECT_TRUE(e.fileName.empty() || e.percent == 100) << e.fileName;
+
+    // Through the ruin popup: reward 2 gets the chosen item, its chance and
+    // its name; the "none" line empties it again.
+    const RuinFileRecord& r = ed.Ruin[0].file;
+    for (editor::EdItem& it : ed.Ruin[0].items) it = editor::EdItem{};
+    ASSERT_EQ(editor::openRuinPopup(r.x, r.y), 0);
+    pump();
+    EXPECT_EQ(stateOf(32), 0);
+    press(32);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kScenarioItemChooserPopup));
+    send(xEV_SLIDER, 8, 35);
+    EXPECT_EQ(textOf(7), "35 %");
+    xSetListSel(4, 1);
+    testenv::keepScreenshot("editor_popup_20");
+    press(2);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kRuinPopup));
+    const editor::EdItem& got = ed.Ruin[0].items[1];
+    EXPECT_EQ(rec::nameOf(got.item.shortName), entries[1].fileName);
+    EXPECT_EQ(got.chance, 35);
+    EXPECT_EQ(rec::nameOf(got.item.name), entries[1].shown);
+    EXPECT_EQ(textOf(29), "2. " + entries[1].shown + " (35 %)");
+    press(32);
+    xSetListSel(4, 0);
+    press(2);
+    EXPECT_EQ(ed.Ruin[0].items[1].item.shortName[0], 0);
+    EXPECT_EQ(textOf(29), "2. -");
+    // The reward effect through its chooser.
+    press(23);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kEffectChooserPopup));
+    xSetListSel(4, 2);
+    const std::string chosen = xGetListText(4, 2);
+    press(2);
+    EffectRecord reward{};
+    std::memcpy(&reward, ed.Ruin[0].file.rewardValue, sizeof reward);
+    EXPECT_EQ(editor::effectRowText(reward), chosen);
+    EXPECT_NE(reward.opcode, 0);
+    press(4);
 }
 
 }  // namespace
