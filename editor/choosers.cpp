@@ -8,6 +8,7 @@
 #include "editor/editor_paths.h"
 #include "editor/effect_text.h"
 #include "editor/screen_common.h"
+#include "engine/core/text_table.h"
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
@@ -59,6 +60,61 @@ std::vector<std::string> spellNames() {
         if (base.size() < sizeof(EffectRecord::name)) names.push_back(base);
     }
     return names;
+}
+
+// ---- Popup 13.
+enum : int32_t { kCatalogueOk = 1, kCatalogueList = 2 };
+constexpr int kNoneText = 15;
+
+struct CatalogueChoice {
+    const CatalogueEntry* entries = nullptr;
+    int count = 0;
+    bool allowNone = false;
+    int16_t* choice = nullptr;
+    char* name = nullptr;
+    int pending = -1;  // no line selected yet
+} gCatalogue;
+
+void catalogueRefresh(xcScreen*) {
+    xSetCtrlState(kCatalogueOk, 0);
+    xScreenStack.xRedrawDirty();
+}
+
+void confirmCatalogue() {
+    const CatalogueChoice c = gCatalogue;
+    xScreenStack.xClosePopup();
+    if (c.pending < 0 || !c.choice || !c.name) return;
+    if (c.pending >= c.count) {
+        *c.choice = -1;
+        c.name[0] = 0;
+    } else {
+        *c.choice = int16_t(c.pending);
+        tavr::copyField(c.name, sizeof c.entries[0].fileName, rec::nameOf(c.entries[c.pending].fileName).c_str());
+    }
+}
+
+uint16_t catalogueEvent(xcEvent* ev) {
+    switch (ev->type) {
+        case xEV_LINE_SELECTED:
+            if (ev->id == kCatalogueList && ev->value >= 0 && ev->value < gCatalogue.count + (gCatalogue.allowNone ? 1 : 0))
+                gCatalogue.pending = ev->value;
+            return 0;
+        case xEV_ACTIVATED:
+            if (ev->id == kCatalogueOk) confirmCatalogue();
+            return 0;
+        case xEV_LINE_ACTIVATED:
+            if (ev->id == kCatalogueList) {
+                if (ev->value >= 0 && ev->value < gCatalogue.count + (gCatalogue.allowNone ? 1 : 0))
+                    gCatalogue.pending = ev->value;
+                confirmCatalogue();
+            }
+            return 0;
+        case xEV_LEFT_OUTSIDE:
+        case xEV_RIGHT_OUTSIDE:
+            if (ev->id) xScreenStack.xClosePopup();
+            return 0;
+        default: editorScreenStep(*ev, false); return 0;
+    }
 }
 
 // ---- Popup 6.
@@ -152,6 +208,22 @@ uint16_t itemEvent(xcEvent* ev) {
 }
 
 }  // namespace
+
+uint16_t openCatalogueChoice(const CatalogueEntry* catalogue, int count, bool allowNone, int16_t* choice,
+                             char* nameBuffer, int, int) {
+    if (!catalogue || count < 0 || !choice || !nameBuffer) return 1;
+    const uint16_t r = xScreenStack.xOpenPopup(kCatalogueChoicePopup, catalogueEvent, catalogueRefresh,
+                                               editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
+    if (r != 0) return r;
+    gCatalogue = CatalogueChoice{catalogue, count, allowNone, choice, nameBuffer, -1};
+    xClearList(kCatalogueList);
+    for (int i = 0; i < count; ++i) xAddListLine(kCatalogueList, rec::nameOf(catalogue[i].description).c_str());
+    if (allowNone) xAddListLine(kCatalogueList, xTextTable.xGetText(kNoneText, 0));
+    if (*choice >= 0 && *choice < count) xSetListSel(kCatalogueList, *choice);
+    else if (*choice < 0 && allowNone) xSetListSel(kCatalogueList, count);
+    refreshAndRedrawTop();
+    return 0;
+}
 
 const char* readTypeDescription(const char* name, int folderKind) {
     static char line[128];

@@ -17,6 +17,7 @@
 namespace editor {
 
 inline constexpr int32_t kEffectChooserPopup = 6;
+inline constexpr int32_t kCatalogueChoicePopup = 13;
 inline constexpr int32_t kScenarioItemChooserPopup = 20;
 inline constexpr int kEffectRows = 360;
 inline constexpr size_t kEffectTextRoom = 31;
@@ -24,6 +25,25 @@ inline constexpr size_t kEffectTextRoom = 31;
 // The first line (at most 127 characters) of "<name>.TXT" in the folder
 // kind, in a buffer the next call overwrites; empty when it does not open.
 const char* readTypeDescription(const char* name, int folderKind);
+
+#pragma pack(push, 1)
+// An entry of a catalogue of type files: its file name and description.
+struct CatalogueEntry {
+    char fileName[9];
+    char description[32];
+};
+#pragma pack(pop)
+static_assert(sizeof(CatalogueEntry) == 41);
+
+// Popup 13: one line per entry (its description) and, with `allowNone`, a
+// last line of text 15; the current choice's line selected (the "none" line
+// for a choice below 0). OK or a double click on a line confirms the line
+// last selected: its index and file name, or -1 and an empty name for the
+// "none" line; confirming with no line selected, or a press outside the
+// popup, changes nothing. `choice` and `nameBuffer` (9 bytes) must outlive
+// the popup. 0 when it opened.
+uint16_t openCatalogueChoice(const CatalogueEntry* catalogue, int count, bool allowNone, int16_t* choice,
+                             char* nameBuffer, int x, int y);
 
 // One row of the effect chooser: its text (the long description cut to 31
 // characters) and its effect.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -607,6 +608,38 @@ TEST_F(Choosers, ScenarioItemsForARuinsRewardAndNoSecondGroupAtPercentZero) {
     EXPECT_EQ(editor::effectRowText(reward), chosen);
     EXPECT_NE(reward.opcode, 0);
     press(4);
+}
+
+TEST_F(Choosers, CatalogueChoiceNoneLineOutsidePressAndConfirm) {
+    editor::CatalogueEntry cat[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        rec::setName(cat[i].fileName, ("TYPE" + std::to_string(i)).c_str());
+        rec::setName(cat[i].description, ("Type number " + std::to_string(i)).c_str());
+    }
+    int16_t choice = -1;
+    char name[9] = "OLD";
+    struct {
+        std::function<void()> act;
+        int16_t choice;
+        const char* name;
+    } const kCases[] = {
+        {[] { pressOutside()(); pump(); }, -1, "OLD"},   // outside: nothing changes
+        {[] { press(1); }, -1, "OLD"},                    // nothing selected: kept
+        {[] { send(xEV_LINE_SELECTED, 2, 1); press(1); }, 1, "TYPE1"},
+        {[] { send(xEV_LINE_SELECTED, 2, 3); press(1); }, -1, ""},  // the "none" line
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(editor::openCatalogueChoice(cat, 3, true, &choice, name, 0, 0), 0);
+        pump();
+        EXPECT_EQ(screenId(), editor::popupScreen(editor::kCatalogueChoicePopup));
+        EXPECT_EQ(xGetListSel(2), choice < 0 ? 3 : choice);  // -1 with "none": the last line
+        EXPECT_EQ(std::string(xGetListText(2, 3)), xTextTable.xGetText(15, 0));
+        if (&c == &kCases[0]) testenv::keepScreenshot("editor_popup_13");
+        c.act();
+        EXPECT_NE(screenId(), editor::popupScreen(editor::kCatalogueChoicePopup));
+        EXPECT_EQ(choice, c.choice);
+        EXPECT_STREQ(name, c.name);
+    }
 }
 
 }  // namespace
