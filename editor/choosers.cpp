@@ -300,7 +300,7 @@ std::vector<ScenarioItemEntry> scenarioItemEntries(bool withNone) {
     ItemListFile list{};
     if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !f.header(list)) return out;
     auto add = [&out](const char (&name)[9], int percent) {
-        if (!name[0] || !rec::nameTerminated(name)) return;
+        if (!name[0] || !rec::nameTerminated(name) || !isPlainName(name)) return;
         ItemRecord item{};
         const std::string file = rec::nameOf(name);
         std::string shown = file;
@@ -346,6 +346,7 @@ void pickScenarioItem(EdItem& slot, const char* fileName, int percent) {
         slot = EdItem{};
         return;
     }
+    if (!isPlainName(fileName)) return;
     rec::setName(slot.item.shortName, fileName);
     slot.chance = int16_t(percent);
     ItemRecord read{};

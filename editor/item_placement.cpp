@@ -123,9 +123,9 @@ std::vector<OfferedItem> offeredItems() {
     ItemListFile list{};
     if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !f.header(list)) return out;
     auto offer = [&out](const char (&name)[9]) {
-        if (!name[0] || !rec::nameTerminated(name)) return;
+        if (!name[0] || !rec::nameTerminated(name) || !isPlainName(name)) return;
         OfferedItem o{};
-        if (!readItemFile(name, o.item)) return;
+        if (!readItemFile(name, o.item) || !rec::nameTerminated(o.item.name)) return;
         rec::copyName(o.shortName, name);
         o.picture = int(o.item.picture());
         out.push_back(o);

@@ -20,8 +20,9 @@ struct OfferedItem {
     int picture;
 };
 
-// The scenario's offered items, in ITEM.DAT's order (names whose item file
-// does not open are left out); empty without ITEM.DAT.
+// The scenario's offered items, in ITEM.DAT's order (a name that is not a
+// plain file name, or whose item file does not read or has no ended name,
+// is left out); empty without ITEM.DAT.
 std::vector<OfferedItem> offeredItems();
 
 // The placement lying on (x, y) (both low state bits set); -1 none.
