@@ -1,5 +1,8 @@
 #include "editor/page_flow.h"
 
+#include <vector>
+
+#include "editor/choosers.h"
 #include "editor/diplomacy_page.h"
 #include "editor/intro_text.h"
 #include "editor/item_library.h"
@@ -31,6 +34,9 @@ void installEditorPages() {
     f.diplomacyPage = [] { openDiplomacyScreen(); };
     f.scenarioItems = [] { openScenarioItemsPage(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
+    f.effectChooser = [](int count, const int16_t* opcodes, EffectChosenFn chosen, const EffectRecord* current) {
+        openEffectChooserScreen(std::vector<int16_t>(opcodes, opcodes + count), chosen, current);
+    };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };
 }
