@@ -338,6 +338,8 @@ public:
     }
     // Machine k takes no more steps (a test then runs it by hand).
     void stopStepping(int k) { live_[size_t(k)] = false; }
+    // Machine k takes steps again.
+    void resumeStepping(int k) { live_[size_t(k)] = true; }
     bool isLive(int k) const { return live_[size_t(k)]; }
 
     // Whether no link of a machine in the game has anything in flight.

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/core/text_table.h"
+#include "engine/pump.h"
 #include "engine/net/net_session.h"
 #include "game/frontend/scenario_transfer.h"
 #include "game/rules/message_senders.h"
@@ -220,7 +222,7 @@ TEST_F(ScenarioTransferMachines, OneRefusalCancelsTheTransferForEverybody) {
         EXPECT_EQ(count518(k, 1), 0) << "nothing was sent";
         runAs(k, [] { EXPECT_FALSE(scenarioTransferDialogOpen()); });
         ASSERT_GE(g_seen[k].notices.size(), 1u);
-        EXPECT_EQ(g_seen[k].notices[0].rfind("A player refused the scenario|", 0), 0u) << g_seen[k].notices[0];
+        EXPECT_EQ(g_seen[k].notices[0], std::string(xTextTable.xGetText(46, 4)) + "|") << "the refusal's notice";
         EXPECT_EQ(g_seen[k].setupOpened, 0);
     }
     EXPECT_EQ(g_seen[0].notices.size(), 2u) << "the host is also told it waits";
@@ -233,17 +235,28 @@ TEST_F(ScenarioTransferMachines, APlayerLeavingWhileTheFilesTravelStopsTheSendin
     start(60 * 240);
     if (HasFatalFailure()) return;
     choose();
+    // The host runs as its own program, reading its network itself, so its
+    // waits between pieces let the others run; machine 2 leaves once
+    // machine 1 has the first bytes.
     bool left = false;
-    net->poll = [&left](int k) {
-        gameSession().xPoll();
-        if (k == 1 && !left && scenarioFileReceived() > 0) {
-            left = true;
-            testnet::GameMachines::current->leave(2);
-        }
-    };
-    runAs(0, [] { scenarioOffer(); });
+    net->stopStepping(0);
+    const bool ended = net->together(
+        {0},
+        [](int) {
+            scenarioOffer();
+            for (int i = 0; i < 20000 && scenarioTransferDialogOpen() && !xQuitPending(); ++i) {
+                gameSession().xPoll();
+                testnet::GameMachines::stepCurrent();
+            }
+        },
+        [this, &left](int) {
+            if (left) return;
+            runAs(1, [&left] { left = scenarioFileReceived() > 0; });
+            if (left) net->leave(2);
+        });
+    EXPECT_TRUE(ended);
+    net->resumeStepping(0);
     settle();
-    net->poll = nullptr;
     ASSERT_TRUE(left);
     const int pieces = 60 + 2 + 1 + 1;  // MAP.DAT, SCENARIO.DAT (2), SIDES.DAT, MISC.DAT
     EXPECT_LT(count518(0, 3), pieces) << "the sending stopped";
