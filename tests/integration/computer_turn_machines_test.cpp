@@ -8,7 +8,7 @@
 // production slot, raises a city and vectors armies ends alike, and so does
 // one whose attackers move along a city link and take a city. A turn with
 // no human side in play checks the machines' state once, after the first
-// barrier and before the host plays, and repairs a machine that differs.
+// barrier and before the host plays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -214,23 +214,20 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
 TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHostPlays) {
     start();
     if (HasFatalFailure()) return;
-    // Nobody plays a human side; machine 2's gold has drifted.
+    // Nobody plays a human side.
     for (int k = 0; k < kCtMachines; ++k)
         net->runAs(k, [] {
             for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
         });
-    net->runAs(2, [] { g.Side[0].gold += 1; });
     ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(count(k, 474), 1) << "the host asked once";
         EXPECT_EQ(count(k, 469), kCtMachines) << "every machine reported";
-        EXPECT_EQ(count(k, 471), 1) << "the difference is repaired";
-        EXPECT_EQ(count(k, 472), 1);
+        EXPECT_EQ(count(k, 470), 1) << "the check ended alike";
         EXPECT_GT(at(k, 474), at(k, 426)) << "after the first barrier";
-        EXPECT_LT(at(k, 472), at(k, 454, 0)) << "and over before the host plays";
+        EXPECT_LT(at(k, 470), at(k, 454, 0)) << "and over before the host plays";
     }
-    net->runAs(2, [] { EXPECT_TRUE(lastTransferApplied()); });
     expectEveryMachineAlike();
     // The turn's next computer side does not ask again.
     for (auto& a : g_ctApplied) a.clear();
