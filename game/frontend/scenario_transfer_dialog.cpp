@@ -36,6 +36,7 @@ enum : int32_t {
 constexpr int kPlayers = 8;
 constexpr int kBarWidth = 100, kBarHeight = 16;
 constexpr int kBarFrameColour = 35, kBarFillColour = 59;
+constexpr int kStateFirst = 4;
 constexpr int kTextLine = 476, kTextState = 477, kTextHeading = 479, kTextQuestion = 46, kTextReceive = 47;
 
 void fillDialog() {
@@ -62,7 +63,8 @@ void fillDialog() {
             break;
         default: break;
     }
-    xSetCtrlText(kState, xTextTable.xGetText(kTextState, state));
+    // The scenario check's lines follow the join screen's four.
+    xSetCtrlText(kState, xTextTable.xGetText(kTextState, kStateFirst + state));
     if (scenarioReceiving()) {
         const int count = scenarioFileCount();
         const std::string files = formatTextNumbers(xTextTable.xGetText(kTextReceive, 1),
@@ -93,6 +95,7 @@ void dialogRefresh(xcScreen*) {
 
 void dialogDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     if (id != kBar) return;
+    if (!scenarioReceiving()) return;
     const uint32_t size = scenarioFileSize();
     const int fill = scenarioReceiving() && size > 0
                          ? int(uint64_t(std::min(scenarioFileReceived(), size)) * (kBarWidth - 2) / size)

@@ -167,7 +167,7 @@ TEST_F(NetFlowScreens, TheScenarioCheckShowsEachMachinesCopyAndTheFileBeingRecei
         EXPECT_EQ(imageOf(18), 28);
         EXPECT_EQ(imageOf(19), 29);
         EXPECT_EQ(imageOf(20), 30);
-        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 3));
+        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 7));
         EXPECT_EQ(textOf(26), "Scenario: Vale");
         EXPECT_EQ(stateOf(2), 2) << "not every machine holds it";
         EXPECT_EQ(stateOf(3), 0);
@@ -198,7 +198,7 @@ TEST_F(NetFlowScreens, TheScenarioCheckShowsEachMachinesCopyAndTheFileBeingRecei
         ASSERT_TRUE(scenarioTransferOnTop());
         EXPECT_EQ(textOf(29), "File 2 of 3");
         EXPECT_EQ(textOf(27), "Receiving MAP.DAT");
-        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 5));
+        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 9));
         EXPECT_EQ(stateOf(2), 2);
         EXPECT_EQ(stateOf(30), 2) << "a client has no buttons";
         testenv::keepScreenshot(shot("scenario_receive", w));
