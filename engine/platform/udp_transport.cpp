@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ namespace {
 
 class UdpPort final : public DatagramPort {
 public:
-    UdpPort(int fd, const NetAddress& local) : fd_(fd), local_(local) {}
+    UdpPort(int fd, const NetAddress& local, int lossPercent)
+        : fd_(fd), local_(local), loss_(lossPercent), drop_(local.port ? local.port : 1u) {}
     ~UdpPort() override { ::close(fd_); }
 
     NetAddress local() const override { return local_; }
@@ -28,6 +30,7 @@ public:
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(to.ip);
         sa.sin_port = htons(to.port);
+        if (loss_ > 0 && int(drop_() % 100u) < loss_) return SendResult::Ok;
         for (;;) {
             ssize_t r = ::sendto(fd_, data, n, 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
             if (r >= 0) return SendResult::Ok;
@@ -57,6 +60,8 @@ public:
 private:
     int fd_;
     NetAddress local_;
+    int loss_;
+    std::minstd_rand drop_;
 };
 
 // Protocol timers of a UDP endpoint run in real time.
@@ -67,7 +72,21 @@ Clock& realClock() {
 
 }  // namespace
 
-std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error) {
+int netLossPercent(std::string* error) {
+    const char* env = std::getenv("THN3_NET_LOSS");
+    if (!env || !*env) return 0;
+    const std::string text = env;
+    bool digits = text.size() <= 2;
+    for (char c : text) digits = digits && c >= '0' && c <= '9';
+    const int n = digits ? std::atoi(env) : -1;
+    if (n < 0 || n > 50) {
+        if (error) *error = "THN3_NET_LOSS must be a percent from 0 to 50, not \"" + text + "\"";
+        return -1;
+    }
+    return n;
+}
+
+std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error, int lossPercent) {
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::string("no socket: ") + std::strerror(errno);
@@ -85,7 +104,7 @@ std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* e
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     NetAddress local{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
-    return std::make_unique<UdpPort>(fd, local);
+    return std::make_unique<UdpPort>(fd, local, lossPercent);
 }
 
 std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, TransportOptions options,
@@ -100,7 +119,9 @@ std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, Tr
         if (error) *error = formatAddress(bind) + " is outside this machine";
         return nullptr;
     }
-    auto port = openUdpPort(bind, error);
+    const int loss = netLossPercent(error);
+    if (loss < 0) return nullptr;
+    auto port = openUdpPort(bind, error, loss);
     if (!port) return nullptr;
     if (!options.clock) options.clock = &realClock();
     return std::make_unique<SessionTransport>(std::move(port), options);

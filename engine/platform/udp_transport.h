@@ -19,12 +19,20 @@ constexpr uint16_t kDefaultSessionPort = 31730;
 constexpr int kSessionPortCount = 8;
 
 // A non-blocking UDP socket bound to `bind` (port 0 lets the system choose).
-std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error);
+// It drops `lossPercent` % of the datagrams it is asked to send (reporting
+// them sent), drawn from a generator seeded by its port, as a lossy network
+// would.
+std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* error, int lossPercent = 0);
+
+// THN3_NET_LOSS: the percent of datagrams every UDP endpoint drops (tests
+// of a lossy network on one machine): 0 when unset or empty, 0-50 as given;
+// -1, with the reason, for anything else.
+int netLossPercent(std::string* error);
 
 // An endpoint bound to "a.b.c.d:port" or "name:port" (without the port:
 // any free one). Null with a reason when the address is malformed or
 // unknown, outside the loopback net while options.loopbackOnly holds, or
-// cannot be bound.
+// cannot be bound, and while THN3_NET_LOSS holds no percent it takes.
 std::unique_ptr<Transport> createUdpTransport(const std::string& bindAddress, TransportOptions options,
                                               std::string* error);
 

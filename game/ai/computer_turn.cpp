@@ -28,6 +28,7 @@
 #include "game/rules/rule_queries.h"
 #include "game/rules/session_events.h"
 #include "game/rules/side_turn.h"
+#include "game/rules/state_check.h"
 #include "game/rules/turn_order.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/data_dir.h"
@@ -200,7 +201,10 @@ void driveComputerTurn() {
     xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), side);
     const bool network = playerCount() > 1;
     if (ownPlayer() == 0) {
-        if (network) waitAtFirstBarrier();
+        if (network) {
+            waitAtFirstBarrier();
+            checkTurnWithoutTurnStart();
+        }
         runComputerPlayer(0);
         xTimer.xWait(1, 0, 1);
         sendComputerTurnGo();

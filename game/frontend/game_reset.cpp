@@ -1,6 +1,7 @@
 #include "game/frontend/game_reset.h"
 
 #include "game/frontend/launcher.h"
+#include "game/frontend/scenario_transfer.h"
 #include "game/frontend/launcher_session.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ void resetGameGlobals() {
     resetTurnLoop();
     resetTurnWait();
     resetSideClaims();
+    resetScenarioTransfer();
     resetGoldTransfers();
     resetMercenaryAnswers();
     clearSageVisits();

@@ -23,6 +23,7 @@
 #include "game/frontend/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
+#include "game/frontend/scenario_transfer.h"
 #include "game/screens/chat.h"
 #include "game/screens/load_screen.h"
 #include "game/screens/text_viewers.h"
@@ -251,6 +252,7 @@ int openMainMenuScreen() {
     resetGameChat();
     resetLobbyChat();
     closeGameSetup();
+    resetScenarioTransfer();
     gSaveHeader.gameNumber = 0;
     g.randomScenario = 0;
     setRandomKindFlag(false);

@@ -1,6 +1,7 @@
 #include "game/frontend/program_hooks.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/debug_log.h"
@@ -11,6 +12,7 @@
 #include "engine/net/net_session.h"
 #include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/udp_transport.h"
 #include "engine/core/res_file.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/core/string_resources.h"
@@ -103,6 +105,11 @@ int initProgram() {
     // A text's random variant is this machine's own draw, not the shared dice's.
     xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
 
+    // A lossy network asked for that cannot be had ends the start.
+    if (std::string why; plat::netLossPercent(&why) < 0) {
+        std::fprintf(stderr, "thn3: %s\n", why.c_str());
+        std::exit(1);
+    }
     if (xNetSession.xStart("NET.INI", receiveGameMessage, runLauncher) != 0) return 0;
 
     gStartupFinished = 1;

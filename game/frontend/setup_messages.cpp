@@ -9,6 +9,8 @@
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/net_join.h"
 #include "game/frontend/random_world.h"
+#include "game/frontend/scenario_transfer.h"
+#include "game/frontend/scenario_transfer_dialog.h"
 #include "game/screens/chat.h"
 #include "game/screens/player_control.h"
 #include "game/frontend/setup_page.h"
@@ -42,6 +44,8 @@ void registerSetupHandlers() {
     setChatPlayerNames(launcherPlayerName);
     registerPlayerControlHandlers();
     registerSetupPageHandlers();
+    registerScenarioTransferHandlers();
+    connectScenarioTransferDialog();
     registerStartCityHandlers();
     registerRandomWorldHandlers();
 }

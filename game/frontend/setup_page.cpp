@@ -28,6 +28,7 @@
 #include "game/frontend/game_options_dialog.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/option_presets.h"
+#include "game/frontend/scenario_transfer.h"
 #include "game/frontend/set_screens.h"
 #include "game/frontend/shields.h"
 #include "game/frontend/side_roster.h"
@@ -504,7 +505,9 @@ void msgChooseScenario(int flag, const char* name) {
     if (flag == 1 && xFileExists(kCurrentAreaFile)) xDeleteFile(kCurrentAreaFile);
     g.hintFlags[0] = 0;
     xLog(0, "game start: scenario %s chosen\n", name);
-    openGameSetupScreen();
+    // In a network game every machine first checks its copy of the folder.
+    if (playerCount() > 1) openScenarioTransferScreen();
+    else openGameSetupScreen();
 }
 
 void applyCommandLineOptions(GameOptions& o) {

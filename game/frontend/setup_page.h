@@ -50,8 +50,9 @@ SetupPageState& setupState();
 bool scenarioNameAcceptable(const char* name);
 // Handler of ChooseScenario (flag, name): stores the name and the random
 // flag (1: the folder lies in RANDSCEN), switches the hints off and opens
-// the set-up page on every machine; a refused name or a flag other than 0
-// or 1 is logged and nothing happens.
+// the set-up page (in a network game the scenario check, dialog 112, which
+// opens the page once every machine holds the host's copy); a refused name
+// or a flag other than 0 or 1 is logged and nothing happens.
 void msgChooseScenario(int flag, const char* name);
 
 // Opens page 2 for the chosen scenario: the sides from SIDES.DAT, the

@@ -167,22 +167,19 @@ void sendTransferBlock(int count, const int* players) {
     sendPacked(row, buf, row.sizeFor(count));
 }
 
-void sendScenarioFileData(int32_t kind, int32_t length, const void* data) {
+void sendScenarioFileData(int32_t kind, int32_t value, const void* data) {
     uint8_t buf[248] = {};
     tavr::putU32(buf, uint32_t(kind));
     if (kind == 3) {
-        if (length < 0) length = 0;
-        if (length > 240) length = 240;
-        if (data) std::memcpy(buf + 8, data, size_t(length));
-    } else if (data) {
+        if (value < 0) value = 0;
+        if (value > 240) value = 240;
+        if (data) std::memcpy(buf + 8, data, size_t(value));
+    } else if (kind == 2 && data) {
         Field f;
         f.offset = 8;
         f.width = 240;
         putField(buf, f, static_cast<const char*>(data));
-        length = int32_t(std::strlen(reinterpret_cast<char*>(buf + 8)));
-    } else {
-        length = 0;
     }
-    tavr::putU32(buf + 4, uint32_t(length));
+    tavr::putU32(buf + 4, uint32_t(value));
     sendPacked(rowOf(518), buf, 248);
 }

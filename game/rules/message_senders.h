@@ -103,5 +103,6 @@ void sendCityRecord(int index, const CityRecord* record);
 // computer turn's progress shows; with it set, when limit is below it.
 void sendComputerProgress(int progress, int flag, int limit);
 void sendTransferBlock(int count, const int* players);
-// Kind 3 carries `length` bytes of data; other kinds a file name (or none).
-void sendScenarioFileData(int32_t kind, int32_t length, const void* data);
+// Kind 3 carries `value` bytes of data (at most 240); kind 2 a file's size
+// and its name; kinds 1 (the file count) and 0 (the end) the value alone.
+void sendScenarioFileData(int32_t kind, int32_t value, const void* data);

@@ -225,7 +225,7 @@
     X(516, ScenarioTransferAccept, fixed(0), kAll, 0, -1, 0, fields()) \
     X(517, ScenarioTransferRefuse, fixed(0), kAll, 0, -1, 0, fields()) \
     X(518, ScenarioFileData, fixed(248), kAll, 0, -1, kHostOnly | kOwnSender, \
-      fields(value32(0), range(4, 0, 240, 4), opaque(8, 240))) \
+      fields(value32(0), value32(4), opaque(8, 240))) \
     X(519, ClaimSidesDone, fixed(0), kAll, 0, -1, 0, fields()) \
     X(520, AllSidesClaimed, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
     X(521, AddGameLogStat, fixed(0), kAll, 0, -1, 0, fields())

@@ -20,6 +20,8 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/game_record.h"
+#include "game/state/side.h"
+#include "game/state/turn_order_record.h"
 
 namespace {
 
@@ -99,6 +101,10 @@ struct StateCheckState {
     bool isTarget = false;
     std::shared_ptr<StateRepair> repair;
     bool lastApplied = false;
+    // The checks ended here, and the last turn the host checked without a
+    // TurnStart.
+    int ends = 0;
+    int requestTurn = -1;
 };
 
 namespace {
@@ -232,6 +238,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
 void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
+    ++s.ends;
     current() = StateCheckSet{};
     s.straddled = false;
     s.isTarget = false;
@@ -398,6 +405,24 @@ bool turnStartCheckUnderWay() {
 bool turnStartCheckAwaits(int player) {
     return turnStartCheckUnderWay() && player >= 0 && player < kPlayers && !st().set[1].reported[player];
 }
+
+void checkTurnWithoutTurnStart() {
+    if (ownPlayer() != 0 || playerCount() < 2) return;
+    for (int s = 0; s < kSides; ++s)
+        if (g.Side[s].present && g.Side[s].playing && g.Side[s].control == kControlHuman) return;
+    if (st().requestTurn == currentTurn()) return;
+    st().requestTurn = currentTurn();
+    const int ends = st().ends;
+    const int players = playerCount();
+    xLog(0, "state check: turn %d has no turn start; the host asks for the checksums\n", currentTurn());
+    sendRequestStateChecksum();
+    while (st().ends == ends && playerCount() == players && !xQuitPending()) {
+        if (gMachine.pump) gMachine.pump();
+        else xPumpMessage(0);
+    }
+}
+
+int stateCheckEnds() { return st().ends; }
 
 bool checksumReported(int player) { return player >= 0 && player < kPlayers && current().reported[player]; }
 

@@ -63,6 +63,17 @@ void resendTurnStartChecksum();
 bool turnStartCheckAwaits(int player);
 // Whether a turn start's check is under way.
 bool turnStartCheckUnderWay();
+// The host's check of a turn that has no TurnStart (no human side in play
+// on any machine), once a turn, after the first barrier of its first
+// computer side: RequestStateChecksum (474, which every machine answers
+// with a kind 2 report), then a wait, pumping, until the check ends (470,
+// or 472 after a repair), a player leaves or a quit is pending. Every
+// machine so reports and ends the check at one point of the message order,
+// in one state. Nothing on a client, on one machine or in a turn that has
+// a human side in play.
+void checkTurnWithoutTurnStart();
+// The checks ended on this machine since its start (470 and 472).
+int stateCheckEnds();
 // Whether `player` has reported in the current kind's set (tests, screens).
 bool checksumReported(int player);
 // Back to no marks (a new game, tests).

@@ -37,6 +37,7 @@ struct TurnLoopState;
 struct StateCheckState;
 struct TurnWaitState;
 struct ClaimSidesState;
+struct ScenarioTransferState;
 struct HeroOffer;
 struct NetLoadState;
 struct ComputerTurnState;
@@ -67,6 +68,9 @@ struct MachineContext {
     std::shared_ptr<TurnWaitState> turnWait = nullptr;
     // The claims of a loaded network game's sides (game/frontend/claim_sides).
     std::shared_ptr<ClaimSidesState> claimSides = nullptr;
+    // The scenario check and transfer of a network game's choice
+    // (game/frontend/scenario_transfer).
+    std::shared_ptr<ScenarioTransferState> scenarioTransfer = nullptr;
     // The new-game set-up page's flags (game/frontend/setup_page).
     std::shared_ptr<SetupPageState> setupPage = nullptr;
     // The random world's settings and the flags beside them

@@ -432,9 +432,13 @@ TEST_F(MessageCore, SeedsTransfersAndSpellsKeepTheirLayouts) {
     EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 5u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8)), "abcde");
     g_sent.clear();
-    sendScenarioFileData(1, 0, "MAP.DAT");
-    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 7u);
+    sendScenarioFileData(2, 70000, "MAP.DAT");
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 70000u);
     EXPECT_STREQ(reinterpret_cast<const char*>(g_sent[0].payload.data() + 8), "MAP.DAT");
+    g_sent.clear();
+    sendScenarioFileData(1, 12, "MAP.DAT");
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), 12u);
+    EXPECT_EQ(g_sent[0].payload[8], 0);
     // Computer progress: by the step.
     computerTurnState().progressPercent = 10;
     g_sent.clear();

@@ -61,6 +61,9 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     // can) is dropped; once start-up is done the same delivery is taken.
     ASSERT_EQ(initProgram(), 1);
     ASSERT_EQ(xNetSession.receive, receiveGameMessage);
+    // A message whose handler is missing says so once it is taken.
+    const MessageHandler cancel = messageHandler(446);
+    setMessageHandler(446, nullptr);
     g_logged.clear();
     xSetLogOutput(captureLog);
     resetDispatchLogLimits();
@@ -87,6 +90,7 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     EXPECT_EQ(xNetSend(302, "x", 1), 0);
     EXPECT_EQ(g_logged, "game: message 302 from player 0 dropped (a bad length)\n");
     xSetLogOutput(nullptr);
+    setMessageHandler(446, cancel);
 }
 
 TEST_F(Startup, TextVariantsAreDrawnFromTheLocalGenerator) {

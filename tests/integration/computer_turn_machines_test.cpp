@@ -6,7 +6,9 @@
 // host's state; a player who leaves at a barrier, or the host leaving while
 // the clients wait for it, does not hold the others; a turn that buys a
 // production slot, raises a city and vectors armies ends alike, and so does
-// one whose attackers move along a city link and take a city.
+// one whose attackers move along a city link and take a city. A turn with
+// no human side in play checks the machines' state once, after the first
+// barrier and before the host plays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "game/frontend/setup_messages.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/main_screen.h"
@@ -191,6 +194,7 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
         EXPECT_EQ(count(k, 426), kCtMachines) << "every player arrived at the first barrier";
         EXPECT_EQ(count(k, 427), kCtMachines) << "and at the second";
         EXPECT_EQ(count(k, 424), 1) << "one ComputerTurnGo, the host's";
+        EXPECT_EQ(count(k, 474), 0) << "a turn with human sides in play checks at its turn start";
         EXPECT_EQ(count(k, 454), 2) << "the host's progress, from 0 to 99, played once";
         const int go = at(k, 424);
         EXPECT_LT(at(k, 454, 0), go);
@@ -204,6 +208,32 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
             EXPECT_EQ(st.progressPercent, 99);
         });
     }
+    expectEveryMachineAlike();
+}
+
+TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHostPlays) {
+    start();
+    if (HasFatalFailure()) return;
+    // Nobody plays a human side.
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [] {
+            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+        });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 474), 1) << "the host asked once";
+        EXPECT_EQ(count(k, 469), kCtMachines) << "every machine reported";
+        EXPECT_EQ(count(k, 470), 1) << "the check ended alike";
+        EXPECT_GT(at(k, 474), at(k, 426)) << "after the first barrier";
+        EXPECT_LT(at(k, 470), at(k, 454, 0)) << "and over before the host plays";
+    }
+    expectEveryMachineAlike();
+    // The turn's next computer side does not ask again.
+    for (auto& a : g_ctApplied) a.clear();
+    for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { g.currentSide = gTurnOrder.currentSide = 2; });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k) EXPECT_EQ(count(k, 474), 0) << k;
     expectEveryMachineAlike();
 }
 

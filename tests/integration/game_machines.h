@@ -7,6 +7,8 @@
 // One harness runs at a time (`GameMachines::current`): its step is also the
 // pump a client's sender runs while it waits for its relay.
 //
+// A machine may have a game folder of its own (`ownFolders`).
+//
 // Machines that wait for one another (the barriers of a computer turn) run
 // `together`: each machine's code in a thread of its own, one thread at a
 // time, each handing over whenever it pumps, as separate programs would.
@@ -16,6 +18,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -121,6 +125,7 @@ public:
     }
     ~GameMachines() {
         if (current == this) current = nullptr;
+        if (!folders_.empty()) std::filesystem::current_path(baseFolder_);
     }
     GameMachines(const GameMachines&) = delete;
     GameMachines& operator=(const GameMachines&) = delete;
@@ -149,6 +154,22 @@ public:
         nextTickMs_ = clock_.ms() + kWindowTickMs;
     }
 
+    // Gives each machine a game folder of its own (under the current one):
+    // a machine's code runs with its folder as the current directory, as
+    // separate programs would each in their own folder.
+    void ownFolders() {
+        baseFolder_ = std::filesystem::current_path();
+        folders_.clear();
+        for (int k = 0; k < size(); ++k) {
+            folders_.push_back(baseFolder_ / ("machine" + std::to_string(k)));
+            std::filesystem::create_directories(folders_.back());
+        }
+    }
+    // Machine k's folder (the current one when they share it).
+    std::filesystem::path folder(int k) const {
+        return folders_.empty() ? std::filesystem::current_path() : folders_[size_t(k)];
+    }
+
     // Runs `f` with machine k's state in the globals.
     void runAs(int k, const std::function<void()>& f) {
         if (in_ == k) {
@@ -159,7 +180,9 @@ public:
         if (outer >= 0) swapIn(outer);
         swapIn(k);
         in_ = k;
+        if (!folders_.empty()) std::filesystem::current_path(folders_[size_t(k)]);
         f();
+        if (!folders_.empty()) std::filesystem::current_path(outer >= 0 ? folders_[size_t(outer)] : baseFolder_);
         swapIn(k);
         if (outer >= 0) swapIn(outer);
         in_ = outer;
@@ -315,6 +338,8 @@ public:
     }
     // Machine k takes no more steps (a test then runs it by hand).
     void stopStepping(int k) { live_[size_t(k)] = false; }
+    // Machine k takes steps again.
+    void resumeStepping(int k) { live_[size_t(k)] = true; }
     bool isLive(int k) const { return live_[size_t(k)]; }
 
     // Whether no link of a machine in the game has anything in flight.
@@ -423,6 +448,8 @@ private:
     }
 
     plat::VirtualClock& clock_;
+    std::vector<std::filesystem::path> folders_;
+    std::filesystem::path baseFolder_;
     std::unique_ptr<plat::LoopbackHub> hub_;
     std::vector<std::unique_ptr<Machine>> machines_;
     std::vector<bool> live_;

@@ -1,10 +1,13 @@
 // The popups of a network game's flows on the kit, at 640, 800 and 1024:
 // the move wait's countdown, the wait for the players with its ready marks
 // and turning hourglass, the repair's lines, the host's removal of a player
-// and the claims of a loaded game with their button states. Screenshots of
-// each go to the test output.
+// and the claims of a loaded game with their button states; the scenario
+// check on the host (a player lacks the scenario, another holds another
+// copy) and on a machine receiving it. Screenshots of each go to the test
+// output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +19,8 @@
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/remove_player.h"
+#include "game/frontend/scenario_transfer.h"
+#include "game/frontend/scenario_transfer_dialog.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/side_claims.h"
@@ -23,6 +28,7 @@
 #include "game/rules/turn_wait.h"
 #include "game/screens/net_waits.h"
 #include "game/screens/transfer_screen.h"
+#include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
 #include "game/state/record_io.h"
@@ -137,6 +143,65 @@ TEST_F(NetFlowScreens, EachPopupShowsItsStateAtEverySize) {
         EXPECT_EQ(stateOf(2), 2) << "apply waits for a third claim";
         EXPECT_EQ(stateOf(3), 0);
         testenv::keepScreenshot(shot("claim_sides", w));
+        xScreenStack.xCloseAll();
+        xTextTable.xFree();
+        resetGameGlobals();
+    }
+}
+
+TEST_F(NetFlowScreens, TheScenarioCheckShowsEachMachinesCopyAndTheFileBeingReceived) {
+    const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+    for (const auto& size : sizes) {
+        const int w = size[0];
+        SCOPED_TRACE(w);
+        open(w, size[1]);
+        if (HasFatalFailure()) return;
+        testenv::writeFile("SCENARIO/Vale/SCENARIO.DAT", std::string(376, 'v'));
+        ASSERT_TRUE(setScenarioName("Vale"));
+
+        // The host: player 2 lacks the scenario, player 3 holds another copy.
+        openScenarioTransferScreen();
+        ASSERT_TRUE(scenarioTransferOnTop());
+        msgScenarioPresence(1, 0, 0);
+        msgScenarioPresence(2, 1, 0x1234);
+        EXPECT_EQ(imageOf(18), 28);
+        EXPECT_EQ(imageOf(19), 29);
+        EXPECT_EQ(imageOf(20), 30);
+        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 7));
+        EXPECT_EQ(textOf(26), "Scenario: Vale");
+        EXPECT_EQ(stateOf(2), 2) << "not every machine holds it";
+        EXPECT_EQ(stateOf(3), 0);
+        EXPECT_EQ(stateOf(30), 0);
+        testenv::keepScreenshot(shot("scenario_check", w));
+        xScreenStack.xCloseAll();
+        ASSERT_EQ(openMainMenuScreen(), 0);
+
+        // Player 2 accepted and receives the second of three files.
+        xNetSession.ownIndex = 1;
+        resetScenarioTransfer();
+        openScenarioTransferScreen();
+        msgScenarioPresence(0, 1, 0x5678);
+        msgScenarioPresence(2, 1, 0x5678);
+        msgScenarioTransferOffer();
+        ASSERT_FALSE(scenarioTransferOnTop()) << "the question lies over the dialog";
+        xScreenStack.xClosePopup();
+        answerOffer(1);
+        uint8_t data[240] = {};
+        std::snprintf(reinterpret_cast<char*>(data), sizeof data, "SCENARIO.DAT");
+        msgScenarioFileData(1, 3, data);
+        msgScenarioFileData(2, 4, data);
+        msgScenarioFileData(3, 4, data);
+        std::snprintf(reinterpret_cast<char*>(data), sizeof data, "MAP.DAT");
+        msgScenarioFileData(2, 1000, data);
+        msgScenarioFileData(3, 240, data);
+        msgScenarioFileData(3, 240, data);
+        ASSERT_TRUE(scenarioTransferOnTop());
+        EXPECT_EQ(textOf(29), "File 2 of 3");
+        EXPECT_EQ(textOf(27), "Receiving MAP.DAT");
+        EXPECT_EQ(textOf(17), xTextTable.xGetText(477, 9));
+        EXPECT_EQ(stateOf(2), 2);
+        EXPECT_EQ(stateOf(30), 2) << "a client has no buttons";
+        testenv::keepScreenshot(shot("scenario_receive", w));
         xScreenStack.xCloseAll();
         xTextTable.xFree();
         resetGameGlobals();

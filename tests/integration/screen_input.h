@@ -12,6 +12,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/input.h"
 #include "engine/ui/label.h"
+#include "engine/ui/screen_image.h"
 #include "engine/ui/screen_stack.h"
 
 namespace screeninput {
@@ -81,6 +82,11 @@ inline int colourOf(int id) {
 inline std::string textOf(int id) {
     auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
     return l ? l->text : "?";
+}
+// The frame an image of the top screen shows (-9: no such image).
+inline int imageOf(int id) {
+    auto* i = dynamic_cast<xcImage*>(xScreenStack.xFindCtrl(id));
+    return i ? i->frameId : -9;
 }
 
 }  // namespace screeninput

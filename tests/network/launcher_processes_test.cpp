@@ -3,7 +3,9 @@
 // player picks a screen size and plays on one machine, or leaves; three
 // processes given lobby settings meet in one game; a player walks through
 // the pages to find and join a lobby's host; the host's line in the set-up
-// chat opens the other's chat panel. Sessions stay on 127.0.0.1.
+// chat opens the other's chat panel; a scenario the joiner lacks is sent to
+// it by the host's scenario check, and both go on to its set-up page.
+// Sessions stay on 127.0.0.1.
 // Each run is bounded (hangGuard); the scripts' own gates end a stuck run.
 #include <gtest/gtest.h>
 
@@ -56,7 +58,9 @@ int sessionPort() { return 41000 + int(getpid() % 4000) * 2; }
 
 class Game {
 public:
-    Game(const fs::path& dir, const std::string& script, std::vector<std::string> env) : dir_(dir) {
+    Game(const fs::path& dir, const std::string& script, std::vector<std::string> env,
+         std::vector<std::string> args = {})
+        : dir_(dir) {
         writeFile(dir / "script.txt", script);
         env.push_back("THN3_PLATFORM=headless");
         env.push_back("THN3_SCRIPT=script.txt");
@@ -78,8 +82,10 @@ public:
         posix_spawn_file_actions_addopen(&fa, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
         std::string program = THN3_PROGRAM;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, THN3_PROGRAM, &fa, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, THN3_PROGRAM, &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&fa);
     }
     ~Game() {
@@ -264,6 +270,39 @@ TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
     keepPicture(dir / "SCR_0001.BMP", "launcher_page3_joiner");
     keepPicture(dir / "SCR_0002.BMP", "launcher_page4");
     keepPicture(host.dir() / "SCR_0000.BMP", "launcher_page5_host");
+}
+
+TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothGoOnToItsSetUpPage) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 4);
+    const fs::path hostDir = gameFolder("send_Ann"), joinDir = gameFolder("send_Bob");
+    // A scenario of the host's own, under a name no list holds: the copy of
+    // the kit's smallest one.
+    const fs::path from = hostDir / "SCENARIO" / "SPECK", mine = hostDir / "SCENARIO" / "OWNVALE";
+    ASSERT_TRUE(fs::exists(from / "SCENARIO.DAT")) << from;
+    fs::copy(from, mine, fs::copy_options::recursive);
+    // The host's command line starts OWNVALE once it goes on from the
+    // version check; its check offers the scenario, the joiner accepts, and
+    // once both hold it the host goes on to the set-up page.
+    Game host(hostDir,
+              "screen 8 120000\nusable 35 120000\ncontrol 35\nscreen 218 120000\nusable 30 120000\nwait 300\n"
+              "char 19\ncontrol 30\nusable 2 600000\nwait 300\nchar 19\ncontrol 2\nscreen 7 120000\nwait 3000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"},
+              {"-a", "-s\"OWNVALE\""});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game joiner(joinDir,
+                "screen 8 120000\nscreen 218 120000\nscreen 96 120000\nwait 300\nchar 19\ncontrol 2\n"
+                "screen 7 600000\nwait 3000\n",
+                {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    EXPECT_EQ(joiner.finish(900000), 0) << joiner.output();
+    EXPECT_EQ(host.finish(900000), 0) << host.output();
+    for (const auto& e : fs::directory_iterator(mine)) {
+        const fs::path got = joinDir / "SCENARIO" / "OWNVALE" / e.path().filename();
+        EXPECT_TRUE(fs::exists(got)) << got;
+        if (fs::exists(got)) EXPECT_EQ(readAll(got), readAll(e.path())) << got;
+    }
+    keepPicture(hostDir / "SCR_0000.BMP", "scenario_check_host", 640, 480);
+    keepPicture(hostDir / "SCR_0001.BMP", "scenario_check_agreed_host", 640, 480);
+    keepPicture(joinDir / "SCR_0000.BMP", "scenario_offer_joiner", 640, 480);
 }
 
 }  // namespace

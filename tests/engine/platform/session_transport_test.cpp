@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -509,6 +510,53 @@ TEST(UdpTransport, TwoEndpointsOnThisMachine) {
     });
     EXPECT_TRUE(joined);
     EXPECT_TRUE(data);
+}
+
+TEST(UdpTransport, TheLossSwitchTakesAPercentUpToFiftyAndDropsThatShare) {
+    struct Case {
+        const char* text;
+        int percent;
+    } const cases[] = {{"", 0}, {"0", 0}, {"20", 20}, {"50", 50}, {"51", -1}, {"-1", -1}, {"5x", -1}, {"100", -1}};
+    for (const Case& c : cases) {
+        setenv("THN3_NET_LOSS", c.text, 1);
+        std::string why;
+        EXPECT_EQ(plat::netLossPercent(&why), c.percent) << c.text;
+        EXPECT_EQ(why.empty(), c.percent >= 0) << c.text;
+        std::string error;
+        EXPECT_EQ(plat::createUdpTransport("127.0.0.1", plat::TransportOptions{}, &error) != nullptr, c.percent >= 0)
+            << c.text << ": " << error;
+    }
+    unsetenv("THN3_NET_LOSS");
+    // A fifth of 1,000 datagrams never reach the other port. They go in
+    // batches that fit its buffer, each read before the next goes (the
+    // loopback delivers within the send).
+    std::string error;
+    auto from = plat::openUdpPort({plat::kLoopbackIp, 0}, &error, 20);
+    auto to = plat::openUdpPort({plat::kLoopbackIp, 0}, &error);
+    ASSERT_TRUE(from && to) << error;
+    std::vector<bool> seen(1000, false);
+    auto drain = [&] {
+        plat::NetAddress sender;
+        int got = 0;
+        size_t n = 0;
+        while (to->receiveFrom(sender, &got, sizeof got, n))
+            if (n == sizeof got && got >= 0 && got < 1000) seen[size_t(got)] = true;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(from->sendTo(to->local(), &i, sizeof i), plat::SendResult::Ok);
+        if (i % 50 == 49) drain();
+    }
+    // Which ones go: the port's generator, seeded by its port number.
+    std::minstd_rand draw(from->local().port);
+    std::vector<bool> sent(1000, false);
+    for (int i = 0; i < 1000; ++i) sent[size_t(i)] = draw() % 100u >= 20u;
+    const auto until = std::chrono::steady_clock::now() + testenv::hangGuard(std::chrono::milliseconds(5000));
+    for (drain(); seen != sent && std::chrono::steady_clock::now() < until; drain())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(seen == sent) << "exactly the datagrams not dropped arrive";
+    const int arrived = int(std::count(sent.begin(), sent.end(), true));
+    EXPECT_GT(arrived, 750);
+    EXPECT_LT(arrived, 850);
 }
 
 TEST(UdpTransport, HostsTakeTheSessionPortsInTurnAndJoinersLookThere) {
