@@ -216,12 +216,14 @@ std::map<std::string, std::string> folderBytes(const fs::path& dir) {
 TEST(LauncherProcesses, ThreeMachinesWriteTheSameRandomWorldFromTheHostsPage) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 4);
     // The host opens the random world page from the menu (which opens it
-    // everywhere), picks the smallest size and kind 2 and presses Generate;
-    // every machine writes the world and opens the set-up screen, and each
-    // stays a while so that none leaves before the slowest has written.
+    // everywhere), picks the smallest size and the next kind (1, Utopia:
+    // one press, so no press reads a kind still on its way) and presses
+    // Generate; every machine writes the world and opens the set-up screen,
+    // and each stays a while so that none leaves before the slowest has
+    // written.
     const std::string hostScript = "screen 1105 120000\nscreen 8 120000\nusable 35 120000\ncontrol 35\n"
                                    "screen 1 120000\nwait 2000\ncontrol 3\nscreen 56 60000\nwait 500\n"
-                                   "control 9\nwait 300\ncontrol 35\nwait 300\ncontrol 35\nwait 300\n"
+                                   "control 9\nwait 300\ncontrol 35\nwait 300\n"
                                    "control 6\nscreen 7 120000\nwait 20000\n";
     const std::string joinScript = "screen 56 180000\nscreen 7 120000\nwait 20000\n";
     const fs::path dirs[] = {gameFolder("random_Ann"), gameFolder("random_Bob"), gameFolder("random_Cy")};
@@ -241,8 +243,9 @@ TEST(LauncherProcesses, ThreeMachinesWriteTheSameRandomWorldFromTheHostsPage) {
         EXPECT_NE(g.output().find("random world: NewWorld generated"), std::string::npos) << g.output();
     }
     const auto host = folderBytes(dirs[0] / "RANDSCEN" / "NewWorld");
-    ASSERT_TRUE(host.count("MAP.DAT") && host.count("SCENARIO.DAT") && host.count("DIPLOM.INI"))
-        << "the host wrote no world of kind 2";
+    ASSERT_TRUE(host.count("MAP.DAT") && host.count("SCENARIO.DAT") && host.count("ARMY.INI"))
+        << "the host wrote no world of kind 1";
+    EXPECT_EQ(host.at("MAP.DAT").size(), 18u + 40 * 32 * 10) << "the smallest size";
     for (int i = 1; i < 3; ++i) {
         const auto other = folderBytes(dirs[i] / "RANDSCEN" / "NewWorld");
         ASSERT_EQ(other.size(), host.size()) << names[i - 1];
