@@ -77,6 +77,21 @@ bool suitableShore(int x, int y) {
     return false;
 }
 
+// Whether the last scratch search came by land to a square beside the city
+// (the ring of twelve round its four squares), from which a walker steps
+// in. A city's water beside it does not count: a walker that came there
+// afloat cannot land on the city from it.
+bool cityReachedByLand(int city) {
+    const CityRecord& r = g.City[city];
+    for (int dy = -1; dy <= 2; ++dy)
+        for (int dx = -1; dx <= 2; ++dx) {
+            if (dx >= 0 && dx <= 1 && dy >= 0 && dy <= 1) continue;
+            const int x = r.x + dx, y = r.y + dy;
+            if (mapCellAt(x, y) && isLandGoing(x, y) && getPathDistance(kPathScratchSide, x, y) > 0) return true;
+        }
+    return false;
+}
+
 // The standing cities the land reaches from the first standing one (limit
 // 200); false when no city stands.
 bool landReach(bool reached[kCities]) {
@@ -87,10 +102,8 @@ bool landReach(bool reached[kCities]) {
     if (first < 0) return false;
     searchPathScratch(g.City[first].x, g.City[first].y, kLinkSiteSearch, 0);
     reached[first] = true;
-    for (int c = 0; c < linkSiteCities(); ++c) {
-        int sx = 0, sy = 0, via = 0, cost = 0;
-        if (g.City[c].status > 0 && cityReachable(c, sx, sy, via, cost, kPathScratchSide)) reached[c] = true;
-    }
+    for (int c = 0; c < linkSiteCities(); ++c)
+        if (g.City[c].status > 0 && cityReachedByLand(c)) reached[c] = true;
     return true;
 }
 

@@ -837,6 +837,13 @@ int isWaterAndLand(int x, int y) {
     return (s.medium[at(x, y)] & (kMediumLand | kMediumWater)) == (kMediumLand | kMediumWater) ? 1 : 0;
 }
 
+int isLandGoing(int x, int y) {
+    if (!onMap(x, y) || x >= kCols || y >= kRows) return 0;
+    PathFinderState& s = state();
+    refreshPlanes(s);
+    return (s.medium[at(x, y)] & kMediumLand) ? 1 : 0;
+}
+
 int rescaleMoves(int points, int mul, int div) {
     if (div == 0) return points;
     int v = int(int64_t(points) * mul / div);

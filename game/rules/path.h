@@ -118,6 +118,9 @@ bool stepInDirection(int& x, int& y, int dir);
 void getSquarePathFlags(int x, int y, uint8_t& kind, uint8_t& freeDirections);
 // 1 when the square is both water- and land-going.
 int isWaterAndLand(int x, int y);
+// 1 when a walker may stand on the square: land, a city, a road or bridge,
+// or a marked square (0 for plain water and off the map).
+int isLandGoing(int x, int y);
 
 // Movement points rescaled on boarding or landing: points x mul / div held
 // to 0..99, less the first value of the extra options (0 when that is not

@@ -21,6 +21,7 @@
 #include "game/state/game_record.h"
 #include "game/state/data_dir.h"
 #include "game/state/machine_context.h"
+#include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/rule_lists.h"
 #include "game/state/terrain_table.h"
@@ -400,6 +401,27 @@ TEST_F(LinkSites, AnIsleGetsShoreSitesUntilTheLandReachesIt) {
     int sx = 0, sy = 0, via = 0, cost = 0;
     EXPECT_TRUE(cityReachable(isle, sx, sy, via, cost, kPathScratchSide));
     EXPECT_NE(xGetDiceState().seed, before.seed) << "the names draw the shared dice, as the loader's other steps";
+}
+
+// A harbour on the mainland's shore floats a walker across to the water
+// beside the isle's city; the city is still not reached by land (a walker
+// cannot land on it from the sea), so it gets a landing on its own shore.
+TEST_F(LinkSites, ACityWhoseWaterAHarbourReachesStillGetsALanding) {
+    addCity(4, 5, 0);
+    const int isle = addCity(26, 5, kNeutralSide);
+    SiteRecord& harbour = g.Site[g.nSite++];
+    harbour = SiteRecord{};
+    harbour.x = 14;
+    harbour.y = 5;
+    markMapFeatures();
+    clearPathRecords();
+    searchPathScratch(4, 5, 200, 0);
+    int sx = 0, sy = 0, via = 0, cost = 0;
+    ASSERT_TRUE(cityReachable(isle, sx, sy, via, cost, kPathScratchSide)) << "the water beside it is reached";
+    ASSERT_FALSE(findPath(0, 4, 5, 26, 5, 0, 0)) << "no walker reaches it yet";
+    placeLinkSites();
+    EXPECT_EQ(sites(), (std::vector<std::pair<int, int>>{{14, 5}, {25, 5}}));
+    EXPECT_TRUE(findPath(0, 4, 5, 26, 5, 0, 0));
 }
 
 TEST_F(LinkSites, NoneWhenTheLandJoinsEveryCityOrNoShoreOrKindCanLink) {

@@ -139,19 +139,38 @@ protected:
 
     // The standing cities a walking army that owns them all (so none is
     // shut) reaches from the first, boarding where it may; and how many
-    // stand.
+    // stand. A city counts as reached when a path leads to it from one
+    // reached already (the nearest first): a path across the largest map
+    // may be longer than a path record holds.
     static std::pair<int, int> reachedByLand() {
         if (g.nCity < 1) return {0, 0};
         for (int i = 0; i < g.nCity; ++i) g.City[i].owner = 0;
         rebuildMapOwnership();
         clearPathRecords();
-        int reached = 1, standing = 1;
-        for (int i = 1; i < g.nCity; ++i) {
-            if (g.City[i].status == 0) continue;
-            ++standing;
-            reached += findPath(0, g.City[0].x, g.City[0].y, g.City[i].x, g.City[i].y, 0, 0);
+        std::vector<bool> reached(size_t(g.nCity), false);
+        reached[0] = true;
+        for (bool more = true; more;) {
+            more = false;
+            for (int i = 1; i < g.nCity; ++i) {
+                if (reached[size_t(i)] || g.City[i].status == 0) continue;
+                std::vector<int> from;
+                for (int j = 0; j < g.nCity; ++j)
+                    if (reached[size_t(j)]) from.push_back(j);
+                std::sort(from.begin(), from.end(), [&](int a, int b) {
+                    return distance(g.City[a].x, g.City[a].y, g.City[i].x, g.City[i].y) <
+                           distance(g.City[b].x, g.City[b].y, g.City[i].x, g.City[i].y);
+                });
+                for (int j : from)
+                    if (findPath(0, g.City[j].x, g.City[j].y, g.City[i].x, g.City[i].y, 0, 0)) {
+                        reached[size_t(i)] = more = true;
+                        break;
+                    }
+            }
         }
-        return {reached, standing};
+        int hit = 0, standing = 0;
+        for (int i = 0; i < g.nCity; ++i)
+            if (i == 0 || g.City[i].status != 0) ++standing, hit += reached[size_t(i)];
+        return {hit, standing};
     }
 
     void generateAndLoad(const RandomWorldSettings& s) {
@@ -189,6 +208,10 @@ TEST_P(RandomWorldSize, PlainWorldsLoad) {
         cities += g.nCity;
         wanted += r.cities.high;
     }
+    // Below the largest size every city is reached; on the largest, four
+    // land masses with many harbours and sites may fill the site table
+    // before every isle has its landing (the figure is printed).
+    if (size < kRandomSizes - 1) EXPECT_EQ(reachedCities, standingCities);
     // The figures docs/random-worlds.md gives.
     std::printf("size %d layout %d: water %ld%%, cities placed %ld of %ld, reached by land %ld of %ld\n", size,
                 layout, water * 100 / squares, cities, wanted, reachedCities, standingCities);
@@ -217,9 +240,8 @@ TEST_P(RandomWorldKind, WorldsOfTheKindLoad) {
 INSTANTIATE_TEST_SUITE_P(Kinds, RandomWorldKind, ::testing::Range(1, 10));
 
 // Every standing city is reached by land from the first once the loader
-// has placed its link sites. Off while the link sites leave some shores of
-// an island without a landing (see docs/random-worlds.md).
-TEST_F(RandomWorldLoad, DISABLED_EveryCityIsReachedByLand) {
+// has placed its link sites.
+TEST_F(RandomWorldLoad, EveryCityIsReachedByLand) {
     for (int seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         generateAndLoad(settings(0, seed, 0));

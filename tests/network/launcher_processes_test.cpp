@@ -4,7 +4,8 @@
 // processes given lobby settings meet in one game; a player walks through
 // the pages to find and join a lobby's host; the host's line in the set-up
 // chat opens the other's chat panel; a scenario the joiner lacks is sent to
-// it by the host's scenario check, and both go on to its set-up page.
+// it by the host's scenario check, and both go on to its set-up page; the
+// host's random world page makes every machine write the same world.
 // Sessions stay on 127.0.0.1.
 // Each run is bounded (hangGuard); the scripts' own gates end a stuck run.
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -205,6 +208,58 @@ TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
     }
     // The lobby's name is the player's name from now on.
     EXPECT_EQ(readAll(dirs[1] / "NET.INI"), "NET\nYour Game\nBob\n");
+}
+
+// The files of a folder by name, each with its bytes.
+std::map<std::string, std::string> folderBytes(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::is_directory(dir)) return files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().filename().string()] = readAll(e.path());
+    return files;
+}
+
+TEST(LauncherProcesses, ThreeMachinesWriteTheSameRandomWorldFromTheHostsPage) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 4);
+    // The host opens the random world page from the menu (which opens it
+    // everywhere), picks the smallest size and the next kind (1, Utopia:
+    // one press, so no press reads a kind still on its way) and presses
+    // Generate; every machine writes the world and opens the set-up screen,
+    // and each stays a while so that none leaves before the slowest has
+    // written.
+    const std::string hostScript = "screen 1105 120000\nscreen 8 120000\nusable 35 120000\ncontrol 35\n"
+                                   "screen 1 120000\nwait 2000\ncontrol 3\nscreen 56 60000\nwait 500\n"
+                                   "control 9\nwait 300\ncontrol 35\nwait 300\n"
+                                   "control 6\nscreen 7 120000\nwait 20000\n";
+    const std::string joinScript = "screen 56 180000\nscreen 7 120000\nwait 20000\n";
+    const fs::path dirs[] = {gameFolder("random_Ann"), gameFolder("random_Bob"), gameFolder("random_Cy")};
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
+                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
+                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
+    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
+    const char* names[] = {"Bob", "Cy"};
+    for (int i = 0; i < 2; ++i)
+        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
+                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
+                                                                        ";player=" + names[i]}));
+    for (int i = 2; i >= 0; --i) {
+        Game& g = *games[size_t(i)];
+        EXPECT_EQ(g.finish(), 0) << g.output();
+        EXPECT_NE(g.output().find("random world: NewWorld generated"), std::string::npos) << g.output();
+    }
+    const auto host = folderBytes(dirs[0] / "RANDSCEN" / "NewWorld");
+    ASSERT_TRUE(host.count("MAP.DAT") && host.count("SCENARIO.DAT") && host.count("ARMY.INI"))
+        << "the host wrote no world of kind 1";
+    EXPECT_EQ(host.at("MAP.DAT").size(), 18u + 40 * 32 * 10) << "the smallest size";
+    for (int i = 1; i < 3; ++i) {
+        const auto other = folderBytes(dirs[i] / "RANDSCEN" / "NewWorld");
+        ASSERT_EQ(other.size(), host.size()) << names[i - 1];
+        for (const auto& [name, bytes] : host) {
+            ASSERT_TRUE(other.count(name)) << names[i - 1] << " lacks " << name;
+            EXPECT_TRUE(other.at(name) == bytes) << names[i - 1] << "'s " << name << " differs from the host's";
+        }
+    }
 }
 
 TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn) {
