@@ -22,7 +22,9 @@
 #include "game/map/map_view.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
+#include "engine/gfx/bmap.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -121,6 +123,25 @@ TEST_F(MapPage, EdgeScrollingMovesTheViewByTheGrowingSpeeds) {
     for (int i = 0; i < 100; ++i) editor::edgeScrollTick(0, 240);
     EXPECT_EQ(viewPixelX(), 0);
     EXPECT_EQ(editor::mapPageState().edgeScrollX, -48);
+}
+
+// The page's map view on a copy of TWINFEN, drawn whole at fixed animation
+// counters: terrain pieces, roads, water, cities, ruins, sites, armies and
+// the editor's marks, pixel for pixel as the golden picture
+// tests/integration/golden/editor_map_twinfen.bmp holds them.
+TEST_F(MapPage, TheMapViewDrawsASampleAsItsGoldenPicture) {
+    openPage("TWINFEN");
+    MapView& v = editor::editorMapView();
+    editor::editorSetOrigin(v, 9, 13, 0, 0);  // the river, a city, marsh and roads
+    v.frameCounter = 0;
+    v.slowCounter = 0;
+    gTerrainCounter = 0;
+    gTerrainPhase = 0;
+    v.invalidate();
+    v.render();
+    xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
+    ASSERT_NE(b, nullptr);
+    testenv::expectGoldenPicture(*b, 480, 480, "editor_map_twinfen", fs::current_path() / "editor-map");
 }
 
 TEST_F(MapPage, ThePaletteResetsTheToolAndTileAndBlockTypesLockTheTileButton) {

@@ -30,6 +30,7 @@
 #include "game/state/world_lookups.h"
 #include "game/rules/scenario_loader.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/support/golden_picture.h"
 
 namespace {
 
@@ -473,37 +474,7 @@ TEST_F(MapPictures, ASyntheticMapMatchesItsGoldenPicture) {
     std::memset(gStackSelection, 0, sizeof gStackSelection);
     xcBmap* b = xBmapList.xFind(MapView::kViewBitmap);
     ASSERT_NE(b, nullptr);
-    xRect r{0, 0, 528, 480};
-
-    const char* src = std::getenv("THN3_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    const std::string golden = std::string(src) + "/tests/integration/golden/map_view.bmp";
-    if (const char* update = std::getenv("THN3_UPDATE_GOLDEN"); update && *update == '1') {
-        ASSERT_TRUE(b->xSaveBmp(golden.c_str(), &r));
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    std::string bytes = testenv::readFile(golden);
-    xPicture want;
-    ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), want), 0)
-        << "no golden picture at " << golden << " (THN3_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(want.width, 528);
-    ASSERT_EQ(want.height, 480);
-    int32_t pitch = 0;
-    const uint8_t* px = b->xLock(&pitch, nullptr);
-    ASSERT_NE(px, nullptr);
-    size_t differ = 0;
-    int firstX = 0, firstY = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 528; ++x)
-            if (px[y * pitch + x] != want.pixels[size_t(y) * 528 + size_t(x)] && differ++ == 0) firstX = x, firstY = y;
-    b->xUnlock();
-    if (differ) {
-        fs::create_directories(kOutDir);
-        const std::string actual = (kOutDir / "map_view.actual.bmp").string();
-        b->xSaveBmp(actual.c_str(), &r);
-        ADD_FAILURE() << differ << " pixels differ from " << golden << ", the first at (" << firstX << ", " << firstY
-                      << "); drawn: " << actual;
-    }
+    testenv::expectGoldenPicture(*b, 528, 480, "map_view", kOutDir);
 }
 
 // A frame whose origin moved shifts what stays in view and paints only what
