@@ -5,11 +5,15 @@
 # on square (2, 2); the city tool places cities on (5, 5) and (9, 5), the ruin
 # tool a ruin on (5, 9), the site tool a site on (9, 9); button 21 renders
 # the strategic pictures; the tile popup (16) and the map menu (17) opened
-# and closed; button 22 saves and Ctrl+Q goes back to the hub. The saved
+# and closed; the menu's lines 15-18 open the fill-in-defaults popup (31),
+# the map from a picture (29), the terrain overview (30) and the clearing
+# of the map (23), each cancelled; button 22 saves and Ctrl+Q goes back to
+# the hub. The saved
 # files hold it all: MAP.DAT the water and the city, ruin and site squares,
 # CITY.DAT two cities, RUIN.DAT and SITE.DAT one each, new strategic
-# pictures. Page 8 and popups 16 and 17 are kept as screenshots
-# (editor_map_page, editor_tile_popup, editor_map_menu), 640 x 480.
+# pictures. Page 8 and popups 16, 17, 31, 29, 30 and 23 are kept as
+# screenshots (editor_map_page, editor_tile_popup, editor_map_menu,
+# editor_menu_*), 640 x 480.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
@@ -34,6 +38,13 @@ file(WRITE ${WORK}/editor.txt
   "control 21\nwait 1000\nchar 19\n"
   "control 18\nscreen 116 5000\nwait 300\nchar 19\ncontrol 2\nscreen 22 5000\nwait 200\n"
   "control 1\nscreen 117 5000\nwait 300\nchar 19\nchar 27\nscreen 22 5000\nwait 200\n"
+  # The map menu's lines 15-18: fill in defaults (31), a map from a picture
+  # (29), the terrain overview (30), clear the map (23), each shot and
+  # cancelled (3).
+  "control 1\nscreen 117 5000\nwait 500\ncontrol 15\nscreen 131 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
+  "control 1\nscreen 117 5000\nwait 500\ncontrol 16\nscreen 129 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
+  "control 1\nscreen 117 5000\nwait 500\ncontrol 17\nscreen 130 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
+  "control 1\nscreen 117 5000\nwait 500\ncontrol 18\nscreen 123 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
   "control 22\nwait 500\nchar 17\nscreen 3 5000\nwait 200\n"
   "control 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
 set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
@@ -52,8 +63,9 @@ foreach(shot IN LISTS shots)
     message(FATAL_ERROR "${shot} is not 640 x 480 (${size})")
   endif()
 endforeach()
-keep_screenshots(${WORK}/game "the map page, the tile popup and the map menu"
-  editor_map_page.bmp editor_tile_popup.bmp editor_map_menu.bmp)
+keep_screenshots(${WORK}/game "the map page, the tile popup, the map menu and four of its popups"
+  editor_map_page.bmp editor_tile_popup.bmp editor_map_menu.bmp editor_menu_fill_defaults.bmp
+  editor_menu_map_picture.bmp editor_menu_terrain_overview.bmp editor_menu_clear_map.bmp)
 
 set(folder ${WORK}/game/SCENARIO/MAPPED)
 # A count: the first 16-bit word, little-endian.
