@@ -7,28 +7,20 @@
 # editor_new_hub).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
 
 # Popup 7 is 440 x 360 centred on the 640 x 480 display: its entries 6, 7
 # and 13 lie at (250, 100), (250, 128) and (250, 156), 22 high.
-file(WRITE ${WORK}/editor.txt
+run_editor("the new scenario" 60 ${WORK}/game
   "screen 1 5000\nwait 200\ncontrol 2\nscreen 107 5000\nwait 200\n"
   "click 300 111\nwait 100\ntext NEWONE\nwait 100\n"
   "click 350 139\nwait 100\ntext Fresh fields\nwait 100\n"
   "click 350 167\nwait 100\ntext A new world\nwait 100\nchar 19\n"
   "usable 2 5000\ncontrol 2\nscreen 3 5000\nwait 300\nchar 19\n"
   "control 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
-set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3ed exited with ${rc}")
-endif()
 keep_screenshots(${WORK}/game "the new-scenario popup and the new scenario's hub"
   editor_new_popup.bmp editor_new_hub.bmp)
 

@@ -16,15 +16,16 @@
 # editor_menu_*), 640 x 480.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/map_squares.cmake)
 
 fresh_game_folder()
 
 # The map view shows square (0, 0) in its corner, 48 pixels a square: square
 # (x, y) is clicked at (48x + 20, 48y + 20). The palette's entry 1 lies at
 # (511, 287).
-file(WRITE ${WORK}/editor.txt
+run_editor("the map page" 60 ${WORK}/game
   "screen 1 5000\nwait 200\ncontrol 2\nscreen 107 5000\nwait 200\n"
   "click 300 111\nwait 100\ntext MAPPED\nwait 100\n"
   "click 350 139\nwait 100\ntext Mapped land\nwait 100\n"
@@ -47,14 +48,6 @@ file(WRITE ${WORK}/editor.txt
   "control 1\nscreen 117 5000\nwait 500\ncontrol 18\nscreen 123 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
   "control 22\nwait 500\nchar 17\nscreen 3 5000\nwait 200\n"
   "control 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
-set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3ed exited with ${rc}")
-endif()
 file(GLOB shots ${WORK}/game/SCR_*.BMP)
 foreach(shot IN LISTS shots)
   # An 8-bit BMP: the width and height at bytes 18 and 22.
@@ -77,29 +70,7 @@ foreach(check "CITY.DAT;0200" "RUIN.DAT;0100" "SITE.DAT;0100")
     message(FATAL_ERROR "${f} counts ${got}, not ${want}")
   endif()
 endforeach()
-# MAP.DAT: an 18-byte header, then 10-byte squares, rows of 128. The first
-# word's bits 0-4 are the terrain, the second word's bits 8-10 the feature.
-function(square x y out_terrain out_feature)
-  math(EXPR at "18 + (${y} * 128 + ${x}) * 10")
-  file(READ ${folder}/MAP.DAT bytes OFFSET ${at} LIMIT 4 HEX)
-  string(SUBSTRING "${bytes}" 0 2 low)
-  string(SUBSTRING "${bytes}" 6 2 high)
-  math(EXPR terrain "0x${low} & 31")
-  math(EXPR feature "0x${high} & 7")
-  set(${out_terrain} ${terrain} PARENT_SCOPE)
-  set(${out_feature} ${feature} PARENT_SCOPE)
-endfunction()
-foreach(check "1;1;1;0" "3;3;1;0" "2;2;1;0" "4;4;0;0" "5;5;0;3" "6;6;0;3" "9;5;0;3" "5;9;0;2" "9;9;0;4")
-  list(GET check 0 x)
-  list(GET check 1 y)
-  list(GET check 2 want_terrain)
-  list(GET check 3 want_feature)
-  square(${x} ${y} terrain feature)
-  if(NOT terrain EQUAL want_terrain OR NOT feature EQUAL want_feature)
-    message(FATAL_ERROR "square ${x}, ${y}: terrain ${terrain} feature ${feature}, "
-                        "not ${want_terrain} and ${want_feature}")
-  endif()
-endforeach()
+expect_map_squares(${folder} 1,1,1,0 3,3,1,0 2,2,1,0 4,4,0,0 5,5,0,3 6,6,0,3 9,5,0,3 5,9,0,2 9,9,0,4)
 foreach(f STRAT_S.BMP STRAT_L.BMP)
   file(SHA256 ${folder}/${f} a)
   file(SHA256 ${WORK}/game/EdData/Grass/${f} b)

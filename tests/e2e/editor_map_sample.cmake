@@ -13,26 +13,13 @@
 # The map page on the copy is kept as a screenshot (editor_map_sample).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/map_squares.cmake)
 
 fresh_game_folder()
 set(folder ${WORK}/game/SCENARIO/TWINFENE)
-
-# run_editor(<label> <script line>...): thn3ed once on the script's lines.
-function(run_editor label)
-  string(CONCAT script ${ARGN})
-  file(WRITE ${WORK}/editor.txt "${script}")
-  set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
-  run_limit(limit 60)
-  execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-  unset(ENV{THN3_SCRIPT})
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${label}: thn3ed exited with ${rc}\n${out}${err}")
-  endif()
-endfunction()
 
 # The scenario list (popup 8) lists the scenarios by name, 15 pixels a row
 # from y 143: Twin Fens is the seventh row, the copy ("Fens edited") the
@@ -45,7 +32,7 @@ set(to_page "control 2\nscreen 3 5000\nwait 200\ncontrol 3\nscreen 22 20000\nwai
 set(paint_water "click 511 287\nwait 100\n")
 set(to_menu_quit "screen 3 5000\nwait 200\ncontrol 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
 
-run_editor("run 1"
+run_editor("run 1" 60 ${WORK}/game
   "${open_list}click 250 233\nwait 200\ncontrol 2\nscreen 3 5000\nwait 200\n"
   "control 11\nscreen 102 5000\nwait 200\nclick 470 245\nwait 100\ntext E\nwait 100\ncontrol 5\n"
   "screen 102 5000\nwait 300\nclick 470 245\nwait 100\ntext Fens edited\nwait 100\ncontrol 5\n"
@@ -66,31 +53,7 @@ file(READ ${folder}/CITY.DAT got LIMIT 2 HEX)
 if(NOT got STREQUAL "0900")
   message(FATAL_ERROR "CITY.DAT counts ${got}, not 0900")
 endif()
-# MAP.DAT: an 18-byte header (its fourth word the rows' shift), then 10-byte
-# squares; the first word's bits 0-4 the terrain, the second word's bits
-# 8-10 the feature.
-function(square x y out_terrain out_feature)
-  file(READ ${folder}/MAP.DAT shift OFFSET 6 LIMIT 1 HEX)
-  math(EXPR at "18 + (${y} * (1 << 0x${shift}) + ${x}) * 10")
-  file(READ ${folder}/MAP.DAT bytes OFFSET ${at} LIMIT 4 HEX)
-  string(SUBSTRING "${bytes}" 0 2 low)
-  string(SUBSTRING "${bytes}" 6 2 high)
-  math(EXPR terrain "0x${low} & 31")
-  math(EXPR feature "0x${high} & 7")
-  set(${out_terrain} ${terrain} PARENT_SCOPE)
-  set(${out_feature} ${feature} PARENT_SCOPE)
-endfunction()
-foreach(check "2;0;1;0" "3;0;1;0" "5;5;0;3" "6;6;0;3")
-  list(GET check 0 x)
-  list(GET check 1 y)
-  list(GET check 2 want_terrain)
-  list(GET check 3 want_feature)
-  square(${x} ${y} terrain feature)
-  if(NOT terrain EQUAL want_terrain OR NOT feature EQUAL want_feature)
-    message(FATAL_ERROR "square ${x}, ${y}: terrain ${terrain} feature ${feature}, "
-                        "not ${want_terrain} and ${want_feature}")
-  endif()
-endforeach()
+expect_map_squares(${folder} 2,0,1,0 3,0,1,0 5,5,0,3 6,6,0,3)
 
 set(ENV{THN3_AUTOPLAY} 1)
 run_game("thn3 on the copy" 60 ${WORK}/game -a "-sTWINFENE")
@@ -110,7 +73,7 @@ endfunction()
 saved_files(saved)
 
 set(paint_rebuild "${paint_water}click 212 20\nwait 200\ncontrol 21\nwait 1000\n")
-run_editor("run 2"
+run_editor("run 2" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_rebuild}"
   "control 1\nscreen 117 5000\nwait 500\ncontrol 20\nscreen 103 5000\nwait 200\ncontrol 2\n${to_menu_quit}")
 saved_files(after)
@@ -118,7 +81,7 @@ if(NOT after STREQUAL saved)
   message(FATAL_ERROR "leaving without saving changed the folder:\n${saved}\n${after}")
 endif()
 
-run_editor("run 3"
+run_editor("run 3" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_rebuild}char 17\n${to_menu_quit}")
 saved_files(after)
 if(NOT after STREQUAL saved)

@@ -5,23 +5,15 @@
 # import list is kept as a screenshot (editor_import_list).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
-run_limit(limit 60)
 
 # Popup 27 is 360 x 300 centred: its first row lies at (170, 134).
-file(WRITE ${WORK}/pack.txt
+run_editor("packing" 60 ${WORK}/game
   "screen 1 5000\nwait 200\ncontrol 7\nscreen 127 5000\nwait 200\nclick 250 140\nwait 200\n"
   "control 2\nscreen 104 5000\nwait 200\ncontrol 3\nscreen 1 5000\nwait 200\ncontrol 1\n")
-set(ENV{THN3_SCRIPT} ${WORK}/pack.txt)
-execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3ed exited with ${rc} while packing")
-endif()
 file(GLOB packages RELATIVE ${WORK}/game ${WORK}/game/*.t3s)
 list(LENGTH packages count)
 if(NOT count EQUAL 1)
@@ -35,16 +27,9 @@ file(COPY ${GAME}/ DESTINATION ${WORK}/other)
 file(REMOVE_RECURSE ${WORK}/other/SCENARIO/${folder})
 file(COPY ${WORK}/game/${packages} DESTINATION ${WORK}/other)
 # Popup 28 is 440 x 400 centred: its first row lies at (130, 84).
-file(WRITE ${WORK}/unpack.txt
+run_editor("unpacking" 60 ${WORK}/other
   "screen 1 5000\nwait 200\ncontrol 8\nscreen 128 5000\nwait 200\nclick 200 90\nwait 200\nchar 19\n"
   "control 2\nscreen 104 5000\nwait 200\ncontrol 3\nscreen 1 5000\nwait 200\ncontrol 1\n")
-set(ENV{THN3_SCRIPT} ${WORK}/unpack.txt)
-execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/other
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3ed exited with ${rc} while unpacking")
-endif()
 keep_screenshots(${WORK}/other "the package import list" editor_import_list.bmp)
 
 file(GLOB want RELATIVE ${WORK}/game/SCENARIO/${folder} ${WORK}/game/SCENARIO/${folder}/*)

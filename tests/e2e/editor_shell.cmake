@@ -7,7 +7,7 @@
 # and must be 640 x 480, whatever SCREEN.INI asked.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/screen_size.cmake)
 
@@ -16,21 +16,13 @@ screen_size_for_run("1024 768")
 
 # Popup 8 is 360 x 300, centred on the 640 x 480 display; its list's first
 # row lies at (170, 134) to (454, 148).
-file(WRITE ${WORK}/editor.txt
+run_editor("the shell" 60 ${WORK}/game
   "screen 1 5000\nwait 200\nchar 19\n"
   "control 3\nscreen 108 5000\nwait 200\nclick 250 140\nwait 200\nchar 19\n"
   "control 2\nscreen 3 5000\nwait 200\nchar 19\n"
   "control 2\nscreen 1 5000\nwait 200\n"
   "control 5\nwait 1500\nchar 32\nscreen 1 5000\nwait 300\nchar 19\n"
   "control 1\n")
-set(ENV{THN3_SCRIPT} ${WORK}/editor.txt)
-run_limit(limit 60)
-execute_process(COMMAND ${THN3ED} WORKING_DIRECTORY ${WORK}/game
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
-message("${out}${err}")
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "thn3ed exited with ${rc}")
-endif()
 keep_screenshots(${WORK}/game "the editor's main menu, list, hub and menu again"
   editor_menu.bmp editor_list.bmp editor_hub.bmp editor_menu_again.bmp)
 foreach(shot editor_menu editor_list editor_hub editor_menu_again)
