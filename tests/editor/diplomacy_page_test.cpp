@@ -66,15 +66,9 @@ class DiplomacyPage : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
     }
-    void open() {
-        ASSERT_EQ(editor::openDiplomacyScreen(), 0);
-        pump();
-        ASSERT_EQ(screenId(), editor::kDiplomacyPage);
-    }
+    void open() { openPage(editor::openDiplomacyScreen, editor::kDiplomacyPage); }
     static void select(int list, int line) {
         xSetListSel(list, line);
         xcEvent ev{};

@@ -70,6 +70,18 @@ protected:
         std::filesystem::create_directories("SCENARIO/WEST");
         ASSERT_TRUE(editor::setCurrentScenarioName("WEST"));
     }
+    // The editor opened, with a scratch copy of a sample as SCENARIO\WEST\.
+    void openOnCopy(const char* sample = "QUADMERE") {
+        openEditor();
+        std::filesystem::remove_all("SCENARIO/WEST");
+        std::filesystem::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
+    }
+    // Opens a page by its opener (0 when it opened) and checks that it is on top.
+    void openPage(uint16_t (*opener)(), int screen) {
+        ASSERT_EQ(opener(), 0);
+        pump();
+        ASSERT_EQ(screenId(), screen);
+    }
     static std::string scenarioFile(const std::string& name) { return testenv::readFile("SCENARIO/WEST/" + name); }
     static bool scenarioHas(const std::string& name) { return std::filesystem::exists("SCENARIO/WEST/" + name); }
 };

@@ -28,15 +28,9 @@ class WorldPage : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
     }
-    void open() {
-        ASSERT_EQ(editor::openWorldScreen(), 0);
-        pump();
-        ASSERT_EQ(screenId(), editor::kWorldPage);
-    }
+    void open() { openPage(editor::openWorldScreen, editor::kWorldPage); }
     static void chooseFile(const std::string& base) {
         for (int line = 0; line < 100; ++line) {
             const char* t = xGetListText(5, line);
