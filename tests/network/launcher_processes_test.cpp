@@ -179,6 +179,28 @@ TEST(LauncherProcesses, OnlineServiceButtonsSayWhyAndReturnToTheStartChoice) {
     EXPECT_NE(out.find("one-machine session with 1 player(s)"), std::string::npos) << out;
 }
 
+// A host (Ann, of three players) and two joiners (Bob, Cy) in the folders
+// `dirs`, on their scripts; the joiners look for the host for 3 s, so they
+// start once it listens. Empty (a failure added) when it never does.
+std::vector<std::unique_ptr<Game>> startThreeLobbyGames(const std::string& at, const fs::path (&dirs)[3],
+                                                        const std::string& hostScript,
+                                                        const std::string& joinScript) {
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
+                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
+                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
+    if (!games[0]->waitForOutput("lobby: hosting")) {
+        ADD_FAILURE() << "the host never listened:\n" << games[0]->output();
+        return {};
+    }
+    const char* names[] = {"Bob", "Cy"};
+    for (int i = 0; i < 2; ++i)
+        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
+                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
+                                                                        ";player=" + names[i]}));
+    return games;
+}
+
 TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort());
     // Each stays in the game a while after it opens, so that one that starts
@@ -190,17 +212,8 @@ TEST(LauncherProcesses, ThreeLobbyProcessesOpenOneGameOfThree) {
                                    "screen 1 120000\nwait 20000\n";
     const std::string joinScript = "screen 1105 120000\nscreen 8 120000\nscreen 1 120000\nwait 20000\n";
     const fs::path dirs[] = {gameFolder("lobby_Ann"), gameFolder("lobby_Bob"), gameFolder("lobby_Cy")};
-    std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
-                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
-                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
-    // The joiners look for the host for 3 s: they start once it listens.
-    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
-    const char* names[] = {"Bob", "Cy"};
-    for (int i = 0; i < 2; ++i)
-        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
-                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
-                                                                        ";player=" + names[i]}));
+    auto games = startThreeLobbyGames(at, dirs, hostScript, joinScript);
+    ASSERT_EQ(games.size(), 3u);
     for (int i = 2; i >= 0; --i) {
         Game& g = *games[size_t(i)];
         EXPECT_EQ(g.finish(), 0) << g.output();
@@ -233,16 +246,8 @@ TEST(LauncherProcesses, ThreeMachinesWriteTheSameRandomWorldFromTheHostsPage) {
                                    "control 6\nscreen 7 120000\nwait 20000\n";
     const std::string joinScript = "screen 56 180000\nscreen 7 120000\nwait 20000\n";
     const fs::path dirs[] = {gameFolder("random_Ann"), gameFolder("random_Bob"), gameFolder("random_Cy")};
-    std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
-                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
-                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
-    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
-    const char* names[] = {"Bob", "Cy"};
-    for (int i = 0; i < 2; ++i)
-        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
-                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
-                                                                        ";player=" + names[i]}));
+    auto games = startThreeLobbyGames(at, dirs, hostScript, joinScript);
+    ASSERT_EQ(games.size(), 3u);
     for (int i = 2; i >= 0; --i) {
         Game& g = *games[size_t(i)];
         EXPECT_EQ(g.finish(), 0) << g.output();
@@ -254,10 +259,10 @@ TEST(LauncherProcesses, ThreeMachinesWriteTheSameRandomWorldFromTheHostsPage) {
     EXPECT_EQ(host.at("MAP.DAT").size(), 18u + 40 * 32 * 10) << "the smallest size";
     for (int i = 1; i < 3; ++i) {
         const auto other = folderBytes(dirs[i] / "RANDSCEN" / "NewWorld");
-        ASSERT_EQ(other.size(), host.size()) << names[i - 1];
+        ASSERT_EQ(other.size(), host.size()) << dirs[i].filename().string();
         for (const auto& [name, bytes] : host) {
-            ASSERT_TRUE(other.count(name)) << names[i - 1] << " lacks " << name;
-            EXPECT_TRUE(other.at(name) == bytes) << names[i - 1] << "'s " << name << " differs from the host's";
+            ASSERT_TRUE(other.count(name)) << dirs[i].filename().string() << " lacks " << name;
+            EXPECT_TRUE(other.at(name) == bytes) << dirs[i].filename().string() << "'s " << name << " differs from the host's";
         }
     }
 }
