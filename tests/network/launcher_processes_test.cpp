@@ -358,7 +358,9 @@ TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothGoOnToItsSetUpPage) 
     for (const auto& e : fs::directory_iterator(mine)) {
         const fs::path got = joinDir / "SCENARIO" / "OWNVALE" / e.path().filename();
         EXPECT_TRUE(fs::exists(got)) << got;
-        if (fs::exists(got)) EXPECT_EQ(readAll(got), readAll(e.path())) << got;
+        if (fs::exists(got)) {
+            EXPECT_EQ(readAll(got), readAll(e.path())) << got;
+        }
     }
     keepPicture(hostDir / "SCR_0000.BMP", "scenario_check_host", 640, 480);
     keepPicture(hostDir / "SCR_0001.BMP", "scenario_check_agreed_host", 640, 480);
