@@ -195,11 +195,11 @@ TEST_F(ObjectPopups, CityPopupAndItsOwnerStore) {
     EXPECT_EQ(std::string(name), rec::nameOf(c.file.name));
     testenv::keepScreenshot("editor_popup_21");
     send(xEV_SLIDER, 11, 40);
-    EXPECT_EQ(ed.City[0].file.percent, 40);
+    EXPECT_EQ(int(ed.City[0].file.percent), 40);
     EXPECT_EQ(textOf(10), "40 %");
     // No second setting: the third value shows "-".
     send(xEV_RADIO_CHOSEN, 39, 1);
-    EXPECT_EQ(ed.City[0].file.incomeValue, 0);
+    EXPECT_EQ(int(ed.City[0].file.incomeValue), 0);
     EXPECT_EQ(textOf(37), "-");
 
     // The owner popup works on a copy: a side not in play keeps the owner,
@@ -220,17 +220,17 @@ TEST_F(ObjectPopups, CityPopupAndItsOwnerStore) {
         EXPECT_EQ(xGetListSel(4), side1);
     }
     press(2);
-    EXPECT_EQ(ed.City[0].owner, side1);
-    EXPECT_EQ(ed.City[0].secondPercent, 55);
-    EXPECT_EQ(ed.City[0].furtherName[0][0], 0);
+    EXPECT_EQ(int(ed.City[0].owner), side1);
+    EXPECT_EQ(int(ed.City[0].secondPercent), 55);
+    EXPECT_EQ(int(ed.City[0].furtherName[0][0]), 0);
 
     press(45);
     send(xEV_CHECK_TOGGLED, 5, 1);
     send(xEV_LINE_SELECTED, 4, kNeutralSide);
     press(2);
-    EXPECT_EQ(ed.City[0].owner, kNeutralSide);
-    EXPECT_EQ(ed.City[0].secondPercent, 100);
-    EXPECT_EQ(ed.City[0].flag, 0);
+    EXPECT_EQ(int(ed.City[0].owner), kNeutralSide);
+    EXPECT_EQ(int(ed.City[0].secondPercent), 100);
+    EXPECT_EQ(int(ed.City[0].flag), 0);
     for (const auto& n : ed.City[0].furtherName) EXPECT_EQ(n[0], 0);
     press(2);
     EXPECT_NE(screenId(), editor::popupScreen(editor::kCityPopup));
@@ -256,11 +256,11 @@ TEST_F(ObjectPopups, RuinAndSitePopups) {
     typeInto(21, "..\\a/b.c:longer");
     EXPECT_EQ(rec::nameOf(ed.Ruin[0].file.rewardName), "___a_b_c_");
     send(xEV_LINE_SELECTED, 25, 0);
-    EXPECT_EQ(ed.Ruin[0].file.guardianChoice, -2);
+    EXPECT_EQ(int(ed.Ruin[0].file.guardianChoice), -2);
     send(xEV_CHECK_TOGGLED, 12, 1);
-    EXPECT_EQ(ed.Ruin[0].file.allowNothing, 1);
+    EXPECT_EQ(int(ed.Ruin[0].file.allowNothing), 1);
     send(xEV_CHECK_TOGGLED, 14, 0);
-    EXPECT_EQ(ed.Ruin[0].file.allowMana, 0);
+    EXPECT_EQ(int(ed.Ruin[0].file.allowMana), 0);
     press(4);
     EXPECT_NE(screenId(), editor::popupScreen(editor::kRuinPopup));
 
@@ -272,7 +272,7 @@ TEST_F(ObjectPopups, RuinAndSitePopups) {
     EXPECT_EQ(textOf(17), rec::nameOf(ed.City[editor::findSiteCity(0)].file.name));
     testenv::keepScreenshot("editor_popup_18");
     send(xEV_SLIDER, 15, 70);
-    EXPECT_EQ(ed.Site[0].percent, 70);
+    EXPECT_EQ(int(ed.Site[0].percent), 70);
     press(3);
     // With no city the site shows "-"; with no site or ruin nothing opens.
     ed.nCity = 0;
@@ -308,7 +308,7 @@ TEST_F(ObjectPopups, ArmyGroupsNewCancelDeleteAndTheTotalNotice) {
     send(xEV_SLIDER, 8, 3);
     press(2);
     ASSERT_EQ(ed.nArmy, 2);
-    EXPECT_EQ(ed.Army[1].count, 4);
+    EXPECT_EQ(int(ed.Army[1].count), 4);
     EXPECT_TRUE(ed.Army[1].army.inUse());
     EXPECT_EQ(ed.Army[1].army.owner(), side0);
 
@@ -323,7 +323,7 @@ TEST_F(ObjectPopups, ArmyGroupsNewCancelDeleteAndTheTotalNotice) {
     ASSERT_EQ(ed.nArmy, 3);
     const int slot = ed.Army[2].army.heroIndex();
     EXPECT_EQ(rec::nameOf(ed.Hero[slot].hero.name), "Aldebrand the L");
-    EXPECT_EQ(ed.Hero[slot].army, 2);
+    EXPECT_EQ(int(ed.Hero[slot].army), 2);
     EXPECT_EQ(ed.Army[2].army.owner(), side1);
 
     ASSERT_EQ(editor::openArmyPopup(hx, hy), 0);
@@ -333,7 +333,7 @@ TEST_F(ObjectPopups, ArmyGroupsNewCancelDeleteAndTheTotalNotice) {
     press(2);
     ASSERT_EQ(ed.nArmy, 4);
     EXPECT_EQ(ed.Army[3].army.owner(), side1);
-    EXPECT_EQ(ed.Army[3].count, 7);
+    EXPECT_EQ(int(ed.Army[3].count), 7);
 
     // Delete the first group: the hero's link follows its record, and a
     // Cancel on a new group after it leaves no record behind.
@@ -341,13 +341,13 @@ TEST_F(ObjectPopups, ArmyGroupsNewCancelDeleteAndTheTotalNotice) {
     EXPECT_EQ(stateOf(4), 0);
     press(4);
     ASSERT_EQ(ed.nArmy, 3);
-    EXPECT_EQ(ed.Hero[slot].army, 1);
-    EXPECT_EQ(ed.Army[1].army.x, hx);
+    EXPECT_EQ(int(ed.Hero[slot].army), 1);
+    EXPECT_EQ(int(ed.Army[1].army.x), hx);
     EXPECT_TRUE(ed.Army[1].army.isHero());
     ASSERT_EQ(editor::openArmyPopup(x, y), 0);
     press(3);
     EXPECT_EQ(ed.nArmy, 3);
-    for (int i = 1; i < ed.nArmy; ++i) EXPECT_NE(ed.Army[i].army.x, x);
+    for (int i = 1; i < ed.nArmy; ++i) EXPECT_NE(int(ed.Army[i].army.x), x);
 
     // A total of 1000: the two-line notice, and the group is kept.
     ed.Army[2].count = 250;
@@ -416,7 +416,7 @@ TEST_F(ObjectPopups, HeroesBesideArmiesLevelsAndTheFortyLimit) {
     }
     h.hero.setLevel(4);
     editor::updateHeroFromSet(a, h, true, false, true);
-    EXPECT_EQ(h.hero.experience, 400);  // the level's lowest experience
+    EXPECT_EQ(int(h.hero.experience), 400);  // the level's lowest experience
     EXPECT_EQ(a.army.strength(), 5);
     EXPECT_EQ(a.army.baseMoves(), 20);
     EXPECT_EQ(a.army.hits(), 2);
@@ -468,7 +468,7 @@ TEST_F(ObjectPopups, ItemPlacementsNewHalfFlaggedFullAndLabels) {
     press(2);
     ASSERT_EQ(ed.nItem, 2);
     EXPECT_EQ(editor::findItemPlacement(x, y), 1);
-    EXPECT_EQ(ed.Item[1].chance, 45);
+    EXPECT_EQ(int(ed.Item[1].chance), 45);
     EXPECT_EQ(rec::nameOf(ed.Item[1].item.shortName), editor::offeredItems()[0].shortName);
 
     // 256 placements: only those there can be edited.
@@ -595,7 +595,7 @@ TEST_F(Choosers, ScenarioItemsForARuinsRewardAndNoSecondGroupAtPercentZero) {
     press(32);
     xSetListSel(4, 0);
     press(2);
-    EXPECT_EQ(ed.Ruin[0].items[1].item.shortName[0], 0);
+    EXPECT_EQ(int(ed.Ruin[0].items[1].item.shortName[0]), 0);
     EXPECT_EQ(textOf(29), "2. -");
     // The reward effect through its chooser.
     press(23);
