@@ -105,12 +105,8 @@ TEST_F(SideArmySets, AnEmptyCatalogueOpensNothing) {
 }
 
 TEST_F(SideArmySets, KindZeroZeroesTheManaAndOkWritesTheRecordBack) {
-    ed.sidesFile[2].manaValue = 2;
-    ed.sidesFile[2].manaMax = 10;
-    ed.sidesFile[2].mana = 4;
     openPopup();
-    // The sides page reads SIDES.DAT over the values set above: set them
-    // again in the work record through a set file of kind 2.
+    // A set of kind 2 with mana first.
     ArmySetRecord set = frost();
     ASSERT_EQ(set.kind, 2);
     ASSERT_GT(set.manaMax, 0);
