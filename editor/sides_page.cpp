@@ -10,6 +10,7 @@
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "editor/shield_chooser.h"
+#include "editor/side_army_sets.h"
 #include "editor/side_shields.h"
 #include "engine/core/text_table.h"
 #include "engine/platform/files.h"
@@ -50,14 +51,12 @@ void fillSidesPage(bool initial) {
 void sidesPageRefresh(xcScreen*) {
     for (int s = 0; s < kSides; ++s) {
         const int16_t state = ed.sidesFile[s].present ? 0 : 2;
-        // The army and hero set popup is not part of the editor yet: its
-        // buttons stay locked.
-        xSetCtrlState(kFirstSetButton + s, 2);
+        xSetCtrlState(kFirstSetButton + s, state);
         xSetCtrlState(kFirstShieldButton + s, state);
         xSetCtrlState(kFirstPresentBox + s, 0);
         xSetCtrlState(kFirstNameEntry + s, 0);
     }
-    xSetCtrlState(kFirstSetButton + kSides, 2);
+    xSetCtrlState(kFirstSetButton + kSides, 0);
     for (int32_t id : {kSidesSave, kSidesBack}) xSetCtrlState(id, 0);
     xScreenStack.xRedrawDirty();
 }
@@ -89,6 +88,8 @@ uint16_t sidesPageEvent(xcEvent* ev) {
             openScenarioHubScreen();
         } else if (id >= kFirstShieldButton && id < kFirstShieldButton + kSides) {
             openShieldChooserScreen(id - kFirstShieldButton);
+        } else if (id >= kFirstSetButton && id <= kFirstSetButton + kSides) {
+            openSideArmySetScreen(&ed.sidesFile[id - kFirstSetButton]);
         }
         return 0;
     }

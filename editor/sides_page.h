@@ -1,7 +1,8 @@
 // The sides page (6): which of the eight sides take part (check boxes
 // 22-29), their names (entries 13-20), their shields (images 31-38, chosen
-// in popup 11 by buttons 39-46); the buttons of their army and hero sets
-// (47-54, 55 the neutral side's) stay locked until that popup is built.
+// in popup 11 by buttons 39-46) and their army and hero sets (popup 12 by
+// buttons 47-54, 55 the neutral side's; a set button is locked while its
+// side does not take part).
 // It edits the editor's image of SIDES.DAT (`ed.sidesFile`); Save writes it
 // back and returns to the hub (a failed write shows the not-written notice
 // and stays), Back returns without writing.

@@ -1,7 +1,8 @@
 # thn3ed headless in a fresh game folder, by mouse: a new scenario from the
 # main menu (as editor_folders.cmake), then from its hub each page and the
 # popups they open: the world page (4) and its file chooser (popup 9), the
-# sides page (6) and its shield chooser (popup 11), Save; the diplomacy
+# sides page (6), its shield chooser (popup 11) and the neutral side's army
+# and hero sets (popup 12) with their set chooser (popup 33), Save; the diplomacy
 # page (7) and its record popup (14), Save; the scenario items page (5)
 # and the item chooser (popup 5); the introduction (popup 10); back to the
 # main menu and the item library (page 2); Quit. Each is kept as a
@@ -24,7 +25,9 @@ file(WRITE ${WORK}/editor.txt
   "control 4\nscreen 4 5000\n${shot}"
   "control 54\nscreen 109 5000\n${shot}control 3\nscreen 4 5000\nwait 100\ncontrol 3\nscreen 3 5000\nwait 100\n"
   "control 5\nscreen 6 5000\n${shot}"
-  "control 39\nscreen 111 5000\n${shot}control 37\nscreen 6 5000\nwait 100\ncontrol 2\nscreen 3 5000\nwait 100\n"
+  "control 39\nscreen 111 5000\n${shot}control 37\nscreen 6 5000\nwait 100\n"
+  "control 55\nscreen 112 5000\n${shot}control 76\nscreen 133 5000\n${shot}control 3\nscreen 112 5000\nwait 100\n"
+  "control 3\nscreen 6 5000\nwait 100\ncontrol 2\nscreen 3 5000\nwait 100\n"
   "control 6\nscreen 7 5000\n${shot}"
   "control 78\nscreen 114 5000\n${shot}control 3\nscreen 7 5000\nwait 100\ncontrol 2\nscreen 3 5000\nwait 100\n"
   "control 7\nscreen 5 5000\n${shot}"
@@ -41,6 +44,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "thn3ed exited with ${rc}")
 endif()
 set(names editor_tour_page_4 editor_tour_popup_9 editor_tour_page_6 editor_tour_popup_11
+  editor_tour_popup_12 editor_tour_popup_33
   editor_tour_page_7 editor_tour_popup_14
   editor_tour_page_5 editor_tour_popup_5 editor_tour_popup_10 editor_tour_page_2)
 set(files)
