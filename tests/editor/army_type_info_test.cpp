@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kInfoScreen = editor::popupScreen(32);
 constexpr int kHelpScreen = editor::popupScreen(1);
 
-class ArmyTypeInfo : public EditorModel {
+class EditorArmyTypeInfo : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
@@ -57,7 +57,7 @@ protected:
     int side = -1;
 };
 
-TEST_F(ArmyTypeInfo, BonusLineBySourceAndAmount) {
+TEST_F(EditorArmyTypeInfo, BonusLineBySourceAndAmount) {
     TerrainBonusFile woods{};
     ASSERT_TRUE(readTerrainBonusFileIn("WOODS", kFolderTerrainSubtype, woods)) << "the kit's WOODS.STT";
     ASSERT_NE(woods.positive[0], 0);
@@ -84,7 +84,7 @@ TEST_F(ArmyTypeInfo, BonusLineBySourceAndAmount) {
             << c.source << " " << c.amount << " " << c.defence;
 }
 
-TEST_F(ArmyTypeInfo, HelpOnATypeButtonShowsTheTypeAndAKeyClosesIt) {
+TEST_F(EditorArmyTypeInfo, HelpOnATypeButtonShowsTheTypeAndAKeyClosesIt) {
     // The army popup's first type, without an ability, its bonus in a city.
     ArmyTypeRecord& t = ed.ArmyType[side * kArmyTypesPerSide + 0];
     ASSERT_NE(t.name[0], 0);
@@ -122,7 +122,7 @@ TEST_F(ArmyTypeInfo, HelpOnATypeButtonShowsTheTypeAndAKeyClosesIt) {
     editor::refreshAndRedrawTop();
 }
 
-TEST_F(ArmyTypeInfo, HeroAndCityTypeButtons) {
+TEST_F(EditorArmyTypeInfo, HeroAndCityTypeButtons) {
     // A hero set: its name by the hero's variant, the hero's leadership.
     const auto [x, y] = std::pair{ed.City[0].file.x + 3, ed.City[0].file.y + 3};
     ed.nArmy = 0;
