@@ -1,4 +1,5 @@
 #include "editor/army_popups.h"
+#include "editor/army_type_info.h"
 #include "editor/object_popups.h"
 
 #include <algorithm>
@@ -189,6 +190,15 @@ uint16_t armyPopupEvent(xcEvent* ev) {
             fillArmyPopup(false);
             refreshAndRedrawTop();
             return 0;
+        case xEV_HELP:
+            // Help on a type shows what the type is worth.
+            if (ev->id >= kArmyTypeButton && ev->id < kArmyTypeButton + kGroupTypes &&
+                typeExists(a.army.owner(), ev->id - kArmyTypeButton)) {
+                showArmyTypeOfSide(ev->x, ev->y, a.army.owner(), ev->id - kArmyTypeButton);
+                return 0;
+            }
+            editorScreenStep(*ev, false);
+            return 0;
         default: editorScreenStep(*ev, false); return 0;
     }
 }
@@ -375,6 +385,15 @@ uint16_t heroPopupEvent(xcEvent* ev) {
                 for (int t = 0; t < kHeroSetsPerSide; ++t) xInvalidateCtrl(kHeroFigure + t);
                 refreshAndRedrawTop();
             }
+            return 0;
+        case xEV_HELP:
+            // Help on a hero set shows what that hero is worth.
+            if (ev->id >= kHeroTypeButton && ev->id < kHeroTypeButton + kHeroSetsPerSide) {
+                showHeroTypeOfSide(ev->x, ev->y, std::clamp(a.army.owner(), 0, kSides - 1), ev->id - kHeroTypeButton,
+                                   h.hero.female() ? 1 : 0);
+                return 0;
+            }
+            editorScreenStep(*ev, false);
             return 0;
         default: editorScreenStep(*ev, false); return 0;
     }

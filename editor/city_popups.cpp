@@ -1,4 +1,5 @@
 #include "editor/city_popups.h"
+#include "editor/army_type_info.h"
 #include "editor/object_popups.h"
 
 #include <algorithm>
@@ -181,6 +182,15 @@ uint16_t cityPopupEvent(xcEvent* ev) {
             }
             refreshAndRedrawTop();
             return 0;
+        case xEV_HELP:
+            // Help on a neutral type shows what the type is worth.
+            if (ev->id >= kCityToggle && ev->id < kCityToggle + kNeutralTypes &&
+                typeExists(kNeutralSide, ev->id - kCityToggle)) {
+                showArmyTypeOfSide(ev->x, ev->y, kNeutralSide, ev->id - kCityToggle);
+                return 0;
+            }
+            editorScreenStep(*ev, false);
+            return 0;
         case xEV_HOT_PRESSED:
         case xEV_HOT_MOVED:
             if (ev->id == kCityMapArea) pressCityMap(*ev);
@@ -281,6 +291,15 @@ uint16_t ownerScreenEvent(xcEvent* ev) {
                 xInvalidateCtrl(kOwnerFigure + t);
                 refreshAndRedrawTop();
             }
+            return 0;
+        case xEV_HELP:
+            // Help on one of the owner's types shows what the type is worth.
+            if (ev->id >= kOwnerToggle && ev->id < kOwnerToggle + kOwnerTypes &&
+                typeExists(ownerOf(gCopy), ev->id - kOwnerToggle)) {
+                showArmyTypeOfSide(ev->x, ev->y, ownerOf(gCopy), ev->id - kOwnerToggle);
+                return 0;
+            }
+            editorScreenStep(*ev, false);
             return 0;
         case xEV_LINE_SELECTED:
             if (ev->id == kOwnerList) {

@@ -40,6 +40,11 @@ bool readTerrainBonusFile(const char* word, TerrainBonusFile& out) {
     return readFrom(file, kFolderScenario, out) || readFrom(file, kFolderTerrainSubtype, out);
 }
 
+bool readTerrainBonusFileIn(const char* word, int kind, TerrainBonusFile& out) {
+    out = TerrainBonusFile{};
+    return isTerrainBonusWord(word) && readFrom(std::string(word) + ".STT", kind, out);
+}
+
 bool writeTerrainBonusFile(const char* word, const TerrainBonusFile& file, int kind) {
     if (!isTerrainBonusWord(word)) return false;
     return rec::saveRecordFile(std::string(word) + ".STT", kind, file);

@@ -22,5 +22,7 @@ bool isTerrainBonusWord(const char* word);
 // Reads the word's file; false (out cleared) when the word names no file or
 // the file is missing or short. Each text is cut at its field's end.
 bool readTerrainBonusFile(const char* word, TerrainBonusFile& out);
+// The same from the folder of `kind` alone (the editor reads kind 13).
+bool readTerrainBonusFileIn(const char* word, int kind, TerrainBonusFile& out);
 // Writes the word's file into the folder of `kind` (the editor's is 13).
 bool writeTerrainBonusFile(const char* word, const TerrainBonusFile& file, int kind);
