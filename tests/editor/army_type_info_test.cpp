@@ -101,7 +101,7 @@ TEST_F(EditorArmyTypeInfo, HelpOnATypeButtonShowsTheTypeAndAKeyClosesIt) {
     EXPECT_EQ(textOf(1), rec::nameOf(t.name));
     EXPECT_EQ(textOf(11), text(12));
     EXPECT_EQ(textOf(10), "+2 strength inside a city. Worth 75 gold");
-    EXPECT_EQ(editor::shownEditorArmyTypeInfo().strength, t.strength);
+    EXPECT_EQ(int(editor::shownEditorArmyTypeInfo().strength), int(t.strength));
     testenv::keepScreenshot("editor_popup_32");
     key(19);  // a screenshot keeps it open
     EXPECT_EQ(screenId(), kInfoScreen);
@@ -134,7 +134,7 @@ TEST_F(EditorArmyTypeInfo, HeroAndCityTypeButtons) {
     const HeroSetRecord& set = ed.HeroSet[side * kHeroSetsPerSide + 1];
     EXPECT_EQ(textOf(1), rec::nameOf(set.maleName));
     EXPECT_NE(textOf(11), text(12));
-    EXPECT_EQ(editor::shownEditorArmyTypeInfo().figure, 16 + 2);
+    EXPECT_EQ(int(editor::shownEditorArmyTypeInfo().figure), 16 + 2);
     key(65);
     ASSERT_EQ(screenId(), editor::popupScreen(editor::kHeroPopup));
     xcEvent cancel{};
@@ -152,7 +152,7 @@ TEST_F(EditorArmyTypeInfo, HeroAndCityTypeButtons) {
     help(46 + neutral);
     ASSERT_EQ(screenId(), kInfoScreen);
     EXPECT_EQ(textOf(1), rec::nameOf(ed.ArmyType[kNeutralSide * kArmyTypesPerSide + neutral].name));
-    EXPECT_EQ(editor::shownEditorArmyTypeInfo().side, kNeutralSide);
+    EXPECT_EQ(int(editor::shownEditorArmyTypeInfo().side), kNeutralSide);
 }
 
 }  // namespace

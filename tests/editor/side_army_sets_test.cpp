@@ -108,18 +108,18 @@ TEST_F(SideArmySets, KindZeroZeroesTheManaAndOkWritesTheRecordBack) {
     openPopup();
     // A set of kind 2 with mana first.
     ArmySetRecord set = frost();
-    ASSERT_EQ(set.kind, 2);
+    ASSERT_EQ(int(set.kind), int(2));
     ASSERT_GT(set.manaMax, 0);
     ASSERT_TRUE(editor::applyArmySetFile("FROST"));
     testenv::keepScreenshot("editor_popup_12");
     post(xEV_RADIO_CHOSEN, 39);
-    EXPECT_EQ(editor::sideArmySetWork()->manaValue, 0);
-    EXPECT_EQ(editor::sideArmySetWork()->manaMax, 0);
-    EXPECT_EQ(editor::sideArmySetWork()->mana, 0);
+    EXPECT_EQ(int(editor::sideArmySetWork()->manaValue), int(0));
+    EXPECT_EQ(int(editor::sideArmySetWork()->manaMax), int(0));
+    EXPECT_EQ(int(editor::sideArmySetWork()->mana), int(0));
     EXPECT_EQ(textOf(45), "0");
     post(xEV_RADIO_CHOSEN, 41);
-    EXPECT_EQ(editor::sideArmySetWork()->manaMax, 5) << "a kind after kind 0 starts at 5";
-    EXPECT_EQ(editor::sideArmySetWork()->mana, 0);
+    EXPECT_EQ(int(editor::sideArmySetWork()->manaMax), int(5)) << "a kind after kind 0 starts at 5";
+    EXPECT_EQ(int(editor::sideArmySetWork()->mana), int(0));
 
     // Cancel keeps the side as it was; OK takes the work record.
     const SidesFileRecord before = ed.sidesFile[2];
@@ -133,11 +133,11 @@ TEST_F(SideArmySets, KindZeroZeroesTheManaAndOkWritesTheRecordBack) {
     press(kOk);
     EXPECT_EQ(screenId(), editor::kSidesPage);
     const SidesFileRecord& r = ed.sidesFile[2];
-    EXPECT_EQ(r.manaValue, 0);
-    EXPECT_EQ(r.manaMax, 0);
-    EXPECT_EQ(r.mana, 0);
-    EXPECT_EQ(r.gold, set.gold);
-    EXPECT_EQ(r.setup206, set.valueA);
+    EXPECT_EQ(int(r.manaValue), int(0));
+    EXPECT_EQ(int(r.manaMax), int(0));
+    EXPECT_EQ(int(r.mana), int(0));
+    EXPECT_EQ(int(r.gold), int(set.gold));
+    EXPECT_EQ(int(r.setup206), int(set.valueA));
     EXPECT_EQ(rec::nameOf(r.armySet.setName), "FROST");
     EXPECT_EQ(std::memcmp(&r.armySet, &set.set, sizeof set.set), 0);
     EXPECT_EQ(rec::nameOf(r.text), "Frozen north");
