@@ -32,9 +32,7 @@ class EditorArmyTypeInfo : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
         ASSERT_TRUE(editor::setCurrentScenarioName("WEST"));
         ASSERT_TRUE(editor::loadScenarioForEditing());
         for (int s = 0; s < kSides && side < 0; ++s)

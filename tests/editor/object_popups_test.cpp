@@ -146,9 +146,7 @@ class ObjectPopups : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
         ASSERT_TRUE(editor::setCurrentScenarioName("WEST"));
         ASSERT_TRUE(editor::loadScenarioForEditing());
         ASSERT_GT(ed.nCity, 0);

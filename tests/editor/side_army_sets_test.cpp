@@ -32,9 +32,7 @@ class SideArmySets : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
         // A folder of our own in place of the kit's link: the cases write
         // set files.
         ownFolder("PGS", ".PGS");

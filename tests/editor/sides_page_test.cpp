@@ -32,9 +32,7 @@ class SidesPage : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+        openOnCopy();
     }
     void open() {
         ASSERT_EQ(editor::openSidesPage(), 0);
