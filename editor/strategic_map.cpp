@@ -177,7 +177,7 @@ void EditorStrategicMap::drawEditorHeroes(int bitmap) {
         int x = a.x, y = a.y;
         const bool inCity = x < 0 || y < 0;
         if (inCity) {
-            if (a.transitCity < 0 || a.transitCity >= cityCount()) continue;
+            if (a.transitCity >= cityCount()) continue;  // 255: none
             x = ed.City[a.transitCity].file.x, y = ed.City[a.transitCity].file.y;
         }
         if (!mapCellAt(x, y)) continue;
