@@ -219,7 +219,10 @@ std::vector<WorldChoice> listWorldChoices() {
         // characters and ended.
         std::string id = rec::nameOf(h.id);
         id.resize(std::min(id.size(), size_t(8)));
-        out.push_back({id, rec::nameOf(h.displayName)});
+        // A name not ended within its field is cut to what a list line shows.
+        std::string shown = rec::nameOf(h.displayName);
+        shown.resize(std::min(shown.size(), size_t(31)));
+        out.push_back({id, shown});
     }
     return out;
 }
