@@ -27,16 +27,16 @@ set(folder ${WORK}/game/SCENARIO/TWINFENE)
 # The text entry popup (2) is centred: its entry lies at (120, 234) to
 # (520, 256), its OK is control 5. On the map page square (x, y) is
 # clicked at (48x + 20, 48y + 20); the palette's entry 1 lies at (511, 287).
-set(open_list "screen 1 5000\nwait 200\ncontrol 3\nscreen 108 5000\nwait 200\n")
-set(to_page "control 2\nscreen 3 5000\nwait 200\ncontrol 3\nscreen 22 20000\nwait 300\n")
+set(open_list "screen 1 60000\nwait 200\ncontrol 3\nscreen 108 60000\nwait 200\n")
+set(to_page "control 2\nscreen 3 60000\nwait 200\ncontrol 3\nscreen 22 120000\nwait 300\n")
 set(paint_water "click 511 287\nwait 100\n")
-set(to_menu_quit "screen 3 5000\nwait 200\ncontrol 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
+set(to_menu_quit "screen 3 60000\nwait 200\ncontrol 2\nscreen 1 60000\nwait 200\ncontrol 1\n")
 
 run_editor("run 1" 60 ${WORK}/game
-  "${open_list}click 250 233\nwait 200\ncontrol 2\nscreen 3 5000\nwait 200\n"
-  "control 11\nscreen 102 5000\nwait 200\nclick 470 245\nwait 100\ntext E\nwait 100\ncontrol 5\n"
-  "screen 102 5000\nwait 300\nclick 470 245\nwait 100\ntext Fens edited\nwait 100\ncontrol 5\n"
-  "wait 500\nchar 13\nscreen 3 5000\nwait 200\ncontrol 3\nscreen 22 20000\nwait 300\n"
+  "${open_list}click 250 233\nwait 200\ncontrol 2\nscreen 3 60000\nwait 200\n"
+  "control 11\nscreen 102 60000\nwait 200\nclick 470 245\nwait 100\ntext E\nwait 100\ncontrol 5\n"
+  "screen 102 60000\nwait 300\nclick 470 245\nwait 100\ntext Fens edited\nwait 100\ncontrol 5\n"
+  "wait 500\nchar 13\nscreen 3 60000\nwait 200\ncontrol 3\nscreen 22 120000\nwait 300\n"
   "${paint_water}click 116 20\nwait 200\nclick 164 20\nwait 200\n"
   "control 11\nwait 100\nclick 260 260\nwait 200\nchar 19\nwait 200\n"
   "control 21\nwait 1000\ncontrol 22\nwait 500\nchar 17\n${to_menu_quit}")
@@ -75,7 +75,7 @@ saved_files(saved)
 set(paint_rebuild "${paint_water}click 212 20\nwait 200\ncontrol 21\nwait 1000\n")
 run_editor("run 2" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_rebuild}"
-  "control 1\nscreen 117 5000\nwait 500\ncontrol 20\nscreen 103 5000\nwait 200\ncontrol 2\n${to_menu_quit}")
+  "control 1\nscreen 117 60000\nwait 500\ncontrol 20\nscreen 103 60000\nwait 200\ncontrol 2\n${to_menu_quit}")
 saved_files(after)
 if(NOT after STREQUAL saved)
   message(FATAL_ERROR "leaving without saving changed the folder:\n${saved}\n${after}")

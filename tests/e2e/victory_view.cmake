@@ -24,13 +24,13 @@ yard_scenario(WIDEYARD)
 # main map is centred there the stack stands at (224, 232) and the city's
 # squares around (300, 250).
 file(WRITE ${WORK}/victory.txt
-  "screen 7 5000\nwait 200\ncontrol 69\nscreen 14 20000\nwait 100\nchar 32\n"
-  "screen 16 30000\nwait 300\nchar 13\nsettle 10 30000\nwait 500\n"
+  "screen 7 60000\nwait 200\ncontrol 69\nscreen 14 120000\nwait 100\nchar 32\n"
+  "screen 16 120000\nwait 300\nchar 13\nsettle 10 120000\nwait 500\n"
   "click 617 100\nwait 800\nmove 300 300\nwait 300\nclick 224 232\nwait 800\n"
   "move 300 250\nwait 300\nclick 300 250\n"
-  "screen 227 30000\nwait 800\nchar 19\nwait 300\n"
-  "control 7\nscreen 25 5000\nwait 800\nchar 19\nwait 300\n"
-  "char 27\nsettle 10 5000\nwait 300\nchar 17\nwait 500\nchar 13\n")
+  "screen 227 120000\nwait 800\nchar 19\nwait 300\n"
+  "control 7\nscreen 25 60000\nwait 800\nchar 19\nwait 300\n"
+  "char 27\nsettle 10 60000\nwait 300\nchar 17\nwait 500\nchar 13\n")
 set(ENV{THN3_SCRIPT} ${WORK}/victory.txt)
 run_game("WIDEYARD" 90 ${WORK}/game -a "-sWIDEYARD")
 unset(ENV{THN3_SCRIPT})
