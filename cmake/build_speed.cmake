@@ -7,8 +7,9 @@
 #   programs' own files, most of what is compiled, stay unoptimised, for
 #   they compile twice as slowly optimised.
 # - THN3_TEST_PCH: the test programs read GoogleTest and the standard
-#   headers they all use from one precompiled header each (on in the asan
-#   preset; off elsewhere, where ccache would not cache their files).
+#   headers they all use from one precompiled header, which they share (on
+#   in the asan preset; off elsewhere, where ccache would not cache their
+#   files).
 # - THN3_LLD: links with lld where the compiler can use it, three times
 #   faster than the default linker on the large test programs.
 set(THN3_LIBRARY_OPTIMIZE "" CACHE STRING "Extra compile flags for the libraries' own code")
@@ -34,9 +35,17 @@ function(thn3_library_flags)
   endforeach()
 endfunction()
 
-# thn3_test_pch(<target>): the test programs' common headers, precompiled.
+# thn3_test_pch(<target> [<donor>]): the test programs' common headers,
+# precompiled once, in the donor (the test support library), and read from
+# there by every test program: one compile of them, and one file of some
+# 100 MB on the disk, in place of one each.
 function(thn3_test_pch target)
-  if(THN3_TEST_PCH)
+  if(NOT THN3_TEST_PCH)
+    return()
+  endif()
+  if(ARGC GREATER 1)
+    target_precompile_headers(${target} REUSE_FROM ${ARGV1})
+  else()
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional>)
   endif()
 endfunction()

@@ -1,19 +1,33 @@
 // Drives a fuzz target without libFuzzer: every file of its seed corpus, then
 // a fixed number of inputs mutated from those seeds by a seeded generator, so
 // every build runs the same inputs.
+//
+//   fuzz_smoke NAME CORPUS-FOLDER [ROUNDS]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzz/replay_targets.h"
 
 int main(int argc, char** argv) {
+    const FuzzTarget* target = nullptr;
+    for (size_t i = 0; argc > 1 && i < kFuzzTargetCount; ++i)
+        if (std::strcmp(argv[1], kFuzzTargets[i].name) == 0) target = &kFuzzTargets[i];
+    if (!target) {
+        std::fprintf(stderr, "usage: fuzz_smoke NAME CORPUS-FOLDER [ROUNDS]; NAME is one of:");
+        for (size_t i = 0; i < kFuzzTargetCount; ++i) std::fprintf(stderr, " %s", kFuzzTargets[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    --argc;
+    ++argv;
     std::vector<std::vector<uint8_t>> seeds;
     if (argc > 1 && std::filesystem::is_directory(argv[1])) {
         std::vector<std::filesystem::path> files;
@@ -28,7 +42,7 @@ int main(int argc, char** argv) {
     if (seeds.empty()) seeds.push_back({});
     long rounds = argc > 2 ? std::atol(argv[2]) : 1000;
 
-    for (auto& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
+    for (auto& s : seeds) target->run(s.data(), s.size());
 
     std::mt19937 rng(12345);
     for (long i = 0; i < rounds; ++i) {
@@ -57,7 +71,7 @@ int main(int argc, char** argv) {
                     break;
             }
         }
-        LLVMFuzzerTestOneInput(in.data(), in.size());
+        target->run(in.data(), in.size());
     }
     std::printf("%zu seeds and %ld mutated inputs ran clean\n", seeds.size(), rounds);
     return 0;

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,26 @@ std::string readAll(const fs::path& p) {
 
 void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
+// The folder of this test program's game folders: each a whole copy of the
+// game, so they go when the program ends, unless a test failed (they are
+// then the evidence, and the failure names them).
+fs::path runFolder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("thn3-launcher-" + std::to_string(getpid()));
+        std::atexit([] {
+            const fs::path left = fs::temp_directory_path() / ("thn3-launcher-" + std::to_string(getpid()));
+            std::error_code ec;
+            if (::testing::UnitTest::GetInstance()->failed_test_count() == 0) fs::remove_all(left, ec);
+            else std::fprintf(stderr, "the game folders stay in %s\n", left.c_str());
+        });
+        return d;
+    }();
+    return dir;
+}
+
 // A fresh game folder for one process.
 fs::path gameFolder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("thn3-launcher-" + std::to_string(getpid())) / name;
+    fs::path dir = runFolder() / name;
     fs::remove_all(dir);
     fs::create_directories(dir.parent_path());
     fs::copy(THN3_GAME_FOLDER, dir, fs::copy_options::recursive);
