@@ -9,6 +9,7 @@
 #include "game/ai/computer_player.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/campaign.h"
+#include "game/state/move_undo.h"
 #include "game/state/extra_options.h"
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
@@ -90,6 +91,7 @@ void resetGameGlobals() {
     resetStrategicOverlayInputs();
     resetMainScreen();
     forgetSavedState();
+    clearMoveUndo();
     resetAutoplay();
     resetLauncher();
     setLauncherNetHooks(nullptr);
