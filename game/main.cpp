@@ -9,6 +9,7 @@
 #include "engine/shell.h"
 #include "engine/tavr.h"
 #include "engine/core/timer.h"
+#include "engine/net/net_lobby.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/autoplay_summary.h"
 #include "game/state/command_line.h"
@@ -38,6 +39,20 @@ int main(int argc, char** argv) {
                 return kAutoplayBadUsage;
             }
             startAutoplaySave(saveTurn);
+        }
+        if (const char* diverge = std::getenv("THN3_AUTOPLAY_DIVERGE"); diverge && *diverge) {
+            const int divergeTurn = parseAutoplayDivergeTurn(diverge, lastTurn, &why);
+            // Only a client drifts; a host named by THN3_LOBBY is refused at
+            // once (one by the command line's settings when the turn comes).
+            xLobbySettings lobby;
+            const char* lobbyText = std::getenv("THN3_LOBBY");
+            if (divergeTurn && lobbyText && xParseLobbySettings(lobbyText, lobby, nullptr) && lobby.host)
+                why = "THN3_AUTOPLAY_DIVERGE is for a client of a network game";
+            if (!divergeTurn || lobby.host) {
+                std::fprintf(stderr, "autoplay: %s\n", why.c_str());
+                return kAutoplayBadUsage;
+            }
+            startAutoplayDiverge(divergeTurn);
         }
         const char* passText = std::getenv("THN3_AUTOPLAY_PASS");
         const int kind = parseAutoplayKind(std::getenv("THN3_AUTOPLAY_KIND"), &why);

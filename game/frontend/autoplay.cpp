@@ -24,6 +24,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
 #include "engine/platform/files.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
 #include "engine/ui/ctrl_services.h"
@@ -35,6 +36,8 @@
 #include "game/rules/turn_banner.h"
 #include "game/screens/email_turn_screen.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/net_waits.h"
+#include "game/screens/transfer_screen.h"
 #include "game/screens/password_screen.h"
 #include "game/state/data_dir.h"
 #include "game/state/record_io.h"
@@ -44,6 +47,7 @@
 #include "game/state/game_presenter.h"
 #include "game/state/game_options.h"
 #include "game/state/game_record.h"
+#include "game/state/machine_context.h"
 #include "game/state/side.h"
 #include "game/rules/turn_order.h"
 
@@ -65,6 +69,7 @@ struct Harness {
     uint32_t endedAt = 0;
     bool reported = false;
     int saveTurn = 0;  // THN3_AUTOPLAY_SAVE, 0 none
+    int divergeTurn = 0;  // THN3_AUTOPLAY_DIVERGE, 0 none
     int kind = kAutoplayDefaultKind;  // THN3_AUTOPLAY_KIND
     int preset = kAutoplayDefaultPreset;  // THN3_AUTOPLAY_PRESET
     int passMask = 0;                 // THN3_AUTOPLAY_PASS
@@ -178,6 +183,26 @@ bool playEmailGame() {
     return true;
 }
 
+// A network game's human side of this machine: each of its turns ends at
+// once (the banner passed, End Turn pressed, the turn's other dialogs closed
+// by Escape); the waits for the other machines are left to end by
+// themselves. True when it acted on this tick.
+bool endOwnNetworkTurn() {
+    constexpr int kEndTurnButton = 20;
+    const int side = TurnOrder::getCurrentSide();
+    if (playerCount() < 2 || TurnOrder::isLocked() || side < 0 || side >= kSides ||
+        g.Side[side].control != kControlHuman || g.Side[side].netPlayer != ownPlayer())
+        return false;
+    const int top = topScreenNumber();
+    if (top == kTurnBannerScreen) post(top, xEV_KEY, 32);
+    else if (top == kMainGameScreen) post(top, xEV_ACTIVATED, kEndTurnButton);
+    else if (top == kPlayersWaitScreen || top == kMoveWaitScreen || top == kTransferScreen || top == kNoticeScreen ||
+             top == kSideEliminatedScreen)
+        return false;
+    else xInput.xKey(27);
+    return true;
+}
+
 }  // namespace
 
 bool parseAutoplayEmail(const char* text, std::string* error) {
@@ -214,12 +239,31 @@ void writeTraceLine(int side, const char* text) {
 }  // namespace
 
 namespace {
-// At every change of turn: the summary of the turn that ended, then, at the
-// save turn, the save and load.
+// THN3_AUTOPLAY_DIVERGE: a client's state drifts from the host's at its
+// turn, unseen by the others.
+void divergeAt(int now) {
+    Harness& h = gHarness;
+    if (!h.divergeTurn || now != h.divergeTurn) return;
+    if (playerCount() < 2 || ownPlayer() == 0) {
+        end(kAutoplayBadUsage, "", "THN3_AUTOPLAY_DIVERGE is for a client of a network game");
+        return;
+    }
+    for (int s = 0; s < kSides; ++s) {
+        SideRecord& side = g.Side[s];
+        if (!side.present || !side.playing || side.control == kControlOut) continue;
+        side.gold += 1;
+        xLog(0, "autoplay: side %d's gold is now %d here alone\n", s, int(side.gold));
+        return;
+    }
+}
+
+// At every change of turn: the summary of the turn that ended, the
+// divergence, then, at the save turn, the save and load.
 void onAutoplayTurnChange(int now) {
     Harness& h = gHarness;
     if (!h.active) return;
     summariseAutoplayTurn(now - 1);
+    divergeAt(now);
     if (h.saved || !h.saveTurn || now != h.saveTurn) return;
     h.saved = true;
     sendSaveGame(kAutoplaySaveName, 0);
@@ -228,6 +272,34 @@ void onAutoplayTurnChange(int now) {
         return;
     }
     sendLoadGame(kAutoplaySaveName, 0);
+}
+}  // namespace
+
+int parseAutoplayDivergeTurn(const char* text, int lastTurn, std::string* error) {
+    std::string ignored;
+    const int turn = parseAutoplayTurns(text, &ignored);
+    if (turn >= 2 && turn <= lastTurn) return turn;
+    if (error)
+        *error = "THN3_AUTOPLAY_DIVERGE must be a turn from 2 to " + std::to_string(lastTurn) + ", not \"" +
+                 std::string(text ? text : "") + "\"";
+    return 0;
+}
+
+void startAutoplayDiverge(int turn) { gHarness.divergeTurn = turn; }
+
+std::string autoplayCheckLine(int turn, int kind, bool repaired, uint64_t digest) {
+    return "autoplay-check: turn=" + std::to_string(turn) + " kind=" + std::to_string(kind) +
+           " repaired=" + (repaired ? "1" : "0") + " digest=" + formatStateDigest(digest);
+}
+
+namespace {
+// Each state check's end in a network game, on standard output at once, so
+// that the lines of the machines can be laid side by side.
+void onAutoplayCheckEnd(int kind, bool repaired) {
+    if (!gHarness.active || gHarness.outcome.ended || playerCount() < 2) return;
+    plat::flushStdoutLog(1000);
+    std::fprintf(stdout, "%s\n", autoplayCheckLine(currentTurn(), kind, repaired, computeStateDigest()).c_str());
+    std::fflush(stdout);
 }
 }  // namespace
 
@@ -315,6 +387,7 @@ void startAutoplay(int lastTurn) {
     gHarness.lastTurn = lastTurn;
     gHarness.lastChange = xGetMs();
     setTurnChangeHook(onAutoplayTurnChange);
+    setStateCheckEndHook(onAutoplayCheckEnd);
     setMainScreenOpenedHook(applyAutoplaySettings);
     xTimer.xSetCallback(kAutoplayTimerSlot, autoplayTick, 1);
 }
@@ -330,6 +403,7 @@ void resetAutoplay() {
         setAiTraceSink(nullptr);
     }
     if (gHarness.active) {
+        setStateCheckEndHook(nullptr);
         setMainScreenOpenedHook(nullptr);
         xTimer.xSetCallback(kAutoplayTimerSlot, nullptr, 0);
     }
@@ -361,6 +435,13 @@ void sendAutoplaySetup() {
     if (gCommandLine.side >= 0 && gCommandLine.side < kSides) sendRequestSideControl(gCommandLine.side, kControlHuman);
     sendSetGameLimit(kLastTurnLimit, gHarness.lastTurn);
     sendReadyForGame();
+}
+
+bool sendAutoplayClientSetup() {
+    if (g.gameLimitKind != kLastTurnLimit || g.gameLimitValue != gHarness.lastTurn) return false;
+    if (gCommandLine.side >= 0 && gCommandLine.side < kSides) sendRequestSideControl(gCommandLine.side, kControlHuman);
+    sendReadyForGame();
+    return true;
 }
 
 void applyAutoplaySettings(int) {
@@ -413,6 +494,7 @@ void autoplayTick() {
     }
     if (h.started) answerOpenBox();
     if (h.started && !h.email.empty()) playEmailGame();
+    else if (h.started) endOwnNetworkTurn();
     // (The menu forgets the automatic start once a game has been entered.)
     if (!h.started && (!gCommandLine.autoStart || (!gCommandLine.scenarioGiven && !gCommandLine.autoRandomWorld))) {
         end(kAutoplayNoStart, "",

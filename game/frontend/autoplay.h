@@ -8,6 +8,16 @@
 // a game option: the road for end-to-end games and the computer player's
 // benchmark.
 //
+// In a network game a client runs under the harness the same way, given the
+// same -a -s"NAME" (the host's command line chooses the scenario; the
+// client's names its line): it accepts the host's offer of the scenario's
+// files, and once the set-up page is live and the host's set-up has come it
+// claims its side= and sends PlayerReady (310); the host goes on from the
+// scenario check (dialog 112) once all agree and offers its copy when it
+// may. A network game with no human side in play ends at once, so each
+// machine names a side of its own (-side=S); the harness ends that side's
+// turns at once, as a player pressing End Turn would.
+//
 // Contract: the game starts the ordinary way, through the main menu's
 // automatic start and the new-game set-up, which under the harness sends
 // what the set-up page will send: SetGameOptions (318) with option preset
@@ -55,6 +65,24 @@ int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error);
 void startAutoplaySave(int turn);
 constexpr const char* kAutoplaySaveName = "AUTOPLAY";
 
+// THN3_AUTOPLAY_DIVERGE's value: the turn T (2..last turn) at whose change
+// this machine, a client of a network game, adds 1 to the gold of the first
+// side in play and tells nobody (the state check that follows finds and
+// repairs it); 0 with `error` set otherwise. A run where the machine is the
+// host, or plays alone, when turn T comes ends with status 2.
+int parseAutoplayDivergeTurn(const char* text, int lastTurn, std::string* error);
+void startAutoplayDiverge(int turn);
+
+// In a network game the harness prints a line at each state check's end on
+// this machine, before the result line:
+//
+//     autoplay-check: turn=T kind=K repaired=R digest=XXXXXXXX
+//
+// T the turn, K the check's kind, R 1 when a repair (TransferBlock) came in
+// the check, else 0, and the digest as the result line's checksum, taken
+// once a repaired machine's tables are in place.
+std::string autoplayCheckLine(int turn, int kind, bool repaired, uint64_t digest);
+
 // THN3_AUTOPLAY_KIND's value: the control 0..2 RequestSideControl hands
 // every side (2 when the variable is not set); -1 with `error` set otherwise.
 int parseAutoplayKind(const char* text, std::string* error);
@@ -100,6 +128,11 @@ void resetAutoplay();
 // of the command line's values): the options, side and limit messages, then
 // PlayerReady.
 void sendAutoplaySetup();
+// A client's set-up under the harness, once the host's has come (the last
+// turn it sets is this machine's N): the side of the command line's side=,
+// when given, to this machine's player, then PlayerReady. False, sending
+// nothing, while the host's set-up has not come.
+bool sendAutoplayClientSetup();
 // The fast settings of a game under the harness; the main game screen calls
 // it (through its opened hook) before the turn loop first runs.
 void applyAutoplaySettings(int resume);

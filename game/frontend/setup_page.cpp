@@ -304,10 +304,10 @@ void setupTick() {
     SetupPageState& st = setupState();
     advanceSidePictures();
     if (++st.ticks % 30 == 0 && !st.live && st.pageOpen) sendSetupScreenOpened(ownPlayer());
-    if (st.autoplayPending && st.live && isHost() && gMachine.relay.dispatchDepth == 0) {
-        st.autoplayPending = false;
-        sendAutoplaySetup();
-    }
+    // The host sends the harness's set-up; a client answers it once it has
+    // come.
+    if (st.autoplayPending && st.live && gMachine.relay.dispatchDepth == 0)
+        st.autoplayPending = isHost() ? (sendAutoplaySetup(), false) : !sendAutoplayClientSetup();
 }
 
 uint16_t setupEvent(xcEvent* ev) {
@@ -622,8 +622,9 @@ void msgSetupScreenReady() {
     st.pageOpen = false;
     const CommandLineOptions& c = gCommandLine;
     if (autoplayActive()) {
-        // The harness sends its own set-up at the page's next tick.
-        st.autoplayPending = isHost();
+        // The harness sends its own set-up (the host) or its readiness (a
+        // client) at the page's next tick.
+        st.autoplayPending = true;
     } else {
         if (isHost() && c.given) {
             sendSetDifficultyPreset(c.difficultyPreset);

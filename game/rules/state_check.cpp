@@ -101,6 +101,7 @@ struct StateCheckState {
     bool isTarget = false;
     std::shared_ptr<StateRepair> repair;
     bool lastApplied = false;
+    bool blockCame = false;  // a TransferBlock came in the check under way
     // The checks ended here, and the last turn the host checked without a
     // TurnStart.
     int ends = 0;
@@ -108,6 +109,8 @@ struct StateCheckState {
 };
 
 namespace {
+
+StateCheckEndHook gCheckEndHook = nullptr;
 
 StateCheckState& st() {
     if (!gMachine.stateCheck) gMachine.stateCheck = std::make_shared<StateCheckState>();
@@ -244,7 +247,10 @@ void msgTransferProgress() {
     s.isTarget = false;
     s.targetCount = 0;
     s.repair.reset();
+    const bool repaired = s.blockCame;
+    s.blockCame = false;
     if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
+    if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
     if (s.kind == 0) {
         autoSaveTurn();
         startTurnTimer(0);
@@ -262,6 +268,7 @@ void msgTransferBlock(int count, const int16_t* players) {
             return;
         }
     presenter().closeEveryPopup();
+    s.blockCame = true;
     s.targetCount = count;
     s.isTarget = false;
     for (int i = 0; i < count; ++i) {
@@ -350,6 +357,7 @@ void dropPlayerFromChecksum(int player) {
         st().isTarget = false;
         st().targetCount = 0;
         st().repair.reset();
+        st().blockCame = false;
     }
     for (StateCheckSet& c : st().set) {
         for (int p = player; p + 1 < kPlayers; ++p) {
@@ -423,6 +431,8 @@ void checkTurnWithoutTurnStart() {
 }
 
 int stateCheckEnds() { return st().ends; }
+
+void setStateCheckEndHook(StateCheckEndHook hook) { gCheckEndHook = hook; }
 
 bool checksumReported(int player) { return player >= 0 && player < kPlayers && current().reported[player]; }
 

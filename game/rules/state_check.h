@@ -74,6 +74,12 @@ bool turnStartCheckUnderWay();
 void checkTurnWithoutTurnStart();
 // The checks ended on this machine since its start (470 and 472).
 int stateCheckEnds();
+// Called at each check's end on this machine (470, or 472 once a repaired
+// machine's tables are in place), before the end's continuation, with the
+// check's kind and whether a repair (TransferBlock, 471) came in it; null
+// for none. The play harness reports each check by it.
+using StateCheckEndHook = void (*)(int kind, bool repaired);
+void setStateCheckEndHook(StateCheckEndHook hook);
 // Whether `player` has reported in the current kind's set (tests, screens).
 bool checksumReported(int player);
 // Back to no marks (a new game, tests).

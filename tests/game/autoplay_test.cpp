@@ -73,6 +73,33 @@ TEST_F(Autoplay, TheLineNamesScenarioTurnsWinnerAndTheDigestsLow32Bits) {
     EXPECT_EQ(autoplayLine("GRANDVEL", 3, 6, 0x0000000Aull), "autoplay: scenario=GRANDVEL turns=3 winner=6 checksum=0000000A");
 }
 
+// A network game's check line: turn, kind, whether a repair came, and the
+// digest's low 32 bits as the result line writes them.
+TEST_F(Autoplay, TheCheckLineNamesTurnKindRepairAndTheDigestsLow32Bits) {
+    EXPECT_EQ(autoplayCheckLine(3, 2, true, 0x123456789ABCDEF0ull),
+              "autoplay-check: turn=3 kind=2 repaired=1 digest=9ABCDEF0");
+    EXPECT_EQ(autoplayCheckLine(12, 0, false, 0x0000000Aull), "autoplay-check: turn=12 kind=0 repaired=0 digest=0000000A");
+}
+
+// The divergence's turn: 2 up to the last turn (the first turn has no
+// change of turn to happen at).
+TEST_F(Autoplay, TheDivergenceTurnIsFromTwoToTheLastTurn) {
+    struct Case {
+        const char* text;
+        int last;
+        int turn;
+    } cases[] = {{"2", 5, 2}, {"5", 5, 5}, {"3", 100, 3}, {"1", 5, 0}, {"6", 5, 0},
+                 {"0", 5, 0}, {"", 5, 0},  {"x", 5, 0},   {"3 ", 5, 0}, {nullptr, 5, 0}};
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(parseAutoplayDivergeTurn(c.text, c.last, &why), c.turn) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(why.find("THN3_AUTOPLAY_DIVERGE must be a turn from 2 to " + std::to_string(c.last)) !=
+                      std::string::npos,
+                  c.turn == 0)
+            << why;
+    }
+}
+
 TEST_F(Autoplay, TheWinnerIsTheOneSideLeftInPlay) {
     struct Side {
         uint8_t present, playing;

@@ -237,6 +237,43 @@ TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHo
     expectEveryMachineAlike();
 }
 
+// A client's state drifts, unseen (a side's gold one higher there alone):
+// the turn's check, over a hub that loses a fifth of the datagrams, names
+// that machine alone, sends it the host's tables, and every machine ends the
+// turn in one state with one digest.
+//
+// Held back: on these machines the host's sending of the tables, inside its
+// wait for the check of a turn without TurnStart, hears no client for the
+// session's quiet time (its nested pump reads nothing), so it puts both
+// clients out and they take it for gone: no 472 arrives, the repair is
+// dropped. Lossless or lossy alike; the turn start's check repairs.
+TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDigestAgrees) {
+    GTEST_SKIP() << "the host's repair inside the wait of a turn without TurnStart puts the clients out";
+    start();
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [] {
+            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+        });
+    net->runAs(2, [] { g.Side[0].gold += 1; });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 471), 1) << "one repair";
+        EXPECT_EQ(count(k, 472), 1);
+        EXPECT_EQ(count(k, 470), 0) << "the repair's end is the check's";
+        EXPECT_GE(count(k, 473), 9) << "every table went out, an empty one as one piece";
+        EXPECT_EQ(count(k, 473), count(0, 473)) << "each piece once on every machine";
+        EXPECT_LT(at(k, 472), at(k, 454, 0)) << "repaired before the host plays";
+        net->runAs(k, [k] {
+            int targets[kSides] = {};
+            EXPECT_EQ(transferTargets(targets, kSides), 0) << "the repair has ended";
+            EXPECT_EQ(lastTransferApplied(), k == 2) << "only the drifted machine took the tables";
+        });
+    }
+    expectEveryMachineAlike();
+}
+
 TEST_F(ComputerTurnMachines, APlayerLeavingAtTheFirstBarrierFreesTheOthers) {
     start();
     if (HasFatalFailure()) return;

@@ -386,3 +386,90 @@ TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothGoOnToItsSetUpPage) 
 }
 
 }  // namespace
+
+namespace {
+
+// The state check lines of a run under the harness, in order.
+std::vector<std::string> checkLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("autoplay-check: ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A check line without its digest.
+std::string withoutDigest(const std::string& line) { return line.substr(0, line.find(" digest=")); }
+
+// Three machines play QUADMERE under the harness through THN3_LOBBY, each
+// with a human side of its own that ends its turns at once (a network game
+// of computer sides alone ends at once), the sides' turns played over a
+// transport that drops a fifth of what it sends, and the first joiner adds
+// to a side's gold at turn 3 without telling anyone. Every machine reports
+// the same checks in the same order, and the one repair is turn 3's, where
+// the three digests are one again. THN3_NET_AUTOPLAY_TURNS sets the length
+// (3 by default; the long run plays 100).
+TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
+    const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
+    const int turns = turnsText && std::atoi(turnsText) >= 3 ? std::atoi(turnsText) : 3;
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 6);
+    const fs::path dirs[] = {gameFolder("check_Ann"), gameFolder("check_Bob"), gameFolder("check_Cy")};
+    // The log too (the host's "lobby: hosting" lets the joiners start).
+    const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
+                                             "THN3_LOG_LEVEL=0"};
+    auto envWith = [&](std::vector<std::string> more) {
+        for (const std::string& e : common) more.push_back(e);
+        return more;
+    };
+    auto args = [](int side) {
+        return std::vector<std::string>{"-a", "-s\"QUADMERE\"", "-side=" + std::to_string(side)};
+    };
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(
+        dirs[0], "",
+        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
+    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
+    games.push_back(std::make_unique<Game>(
+        dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob", "THN3_AUTOPLAY_DIVERGE=3"}),
+        args(1)));
+    games.push_back(
+        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(2)));
+    std::vector<std::string> lines[3];
+    for (int i = 2; i >= 0; --i) {
+        Game& g = *games[size_t(i)];
+        ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << g.output();
+        EXPECT_NE(g.output().find("autoplay: scenario=QUADMERE turns="), std::string::npos) << g.output();
+        lines[i] = checkLines(g.output());
+    }
+    ASSERT_GE(lines[0].size(), size_t(2 * turns - 1)) << games[0]->output();
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_EQ(lines[i].size(), lines[0].size()) << games[size_t(i)]->output();
+        for (size_t n = 0; n < lines[0].size(); ++n)
+            EXPECT_EQ(withoutDigest(lines[i][n]), withoutDigest(lines[0][n])) << "machine " << i << ", check " << n;
+    }
+    int repairs = 0;
+    for (size_t n = 0; n < lines[0].size(); ++n) {
+        if (lines[0][n].find(" repaired=1 ") == std::string::npos) continue;
+        ++repairs;
+        EXPECT_EQ(lines[0][n].rfind("autoplay-check: turn=3 ", 0), 0u) << lines[0][n];
+        EXPECT_EQ(lines[1][n], lines[0][n]) << "the repaired machine holds the host's state";
+        EXPECT_EQ(lines[2][n], lines[0][n]);
+    }
+    EXPECT_EQ(repairs, 1) << games[0]->output();
+    // The other client never drifted from the host.
+    EXPECT_EQ(lines[2], lines[0]);
+}
+
+// The harness's drift is a client's alone: a host given it ends at once.
+TEST(LauncherProcesses, ADivergenceAskedOfTheHostEndsTheRunWithStatusTwo) {
+    const fs::path dir = gameFolder("diverge_host");
+    Game host(dir, "",
+              {"THN3_AUTOPLAY=5", "THN3_AUTOPLAY_DIVERGE=3",
+               "THN3_LOBBY=role=host;address=127.0.0.1:" + std::to_string(sessionPort() + 8) + ";player=Ann"},
+              {"-a", "-s\"QUADMERE\""});
+    EXPECT_EQ(host.finish(), 2) << host.output();
+    EXPECT_NE(host.output().find("THN3_AUTOPLAY_DIVERGE is for a client of a network game"), std::string::npos)
+        << host.output();
+}
+
+}  // namespace
