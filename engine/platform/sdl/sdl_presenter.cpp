@@ -218,23 +218,29 @@ bool SdlPresenter::attach(SDL_Window* window, std::string* error) {
         if (error) *error = std::string("no renderer and no pixels for the window: ") + SDL_GetError();
         return false;
     }
-    renderer_ = r;
-    window_ = window;
+    {
+        // A present from another thread reads which way the frame goes.
+        std::lock_guard<std::mutex> lock(mutex_);
+        renderer_ = r;
+        window_ = window;
+    }
     redraw();
     return true;
 }
 
 void SdlPresenter::detach() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (scaled_) SDL_FreeSurface(scaled_);
-        scaled_ = nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (scaled_) SDL_FreeSurface(scaled_);
+    scaled_ = nullptr;
+    if (frame_) {
+        // The next window is drawn whole by the next present.
         frame_.reset();
-        frameW_ = frameH_ = 0;
-        pending_.clear();
-        shownOn_ = nullptr;
-        shownW_ = shownH_ = 0;
+        composer_.invalidate();
     }
+    frameW_ = frameH_ = 0;
+    pending_.clear();
+    shownOn_ = nullptr;
+    shownW_ = shownH_ = 0;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
