@@ -8,6 +8,7 @@ namespace {
 // Sixteen pixels as one value the compiler keeps in a vector register where
 // the target has them (GCC and Clang); elsewhere it splits the operations.
 typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+typedef uint8_t Pixels8 __attribute__((vector_size(8)));
 
 Pixels16 load16(const uint8_t* p) {
     Pixels16 v;
@@ -27,6 +28,16 @@ void keyedStep(const uint8_t* s, uint8_t* d, Pixels16 keys) {
     store16(d, (sv & ~mask) | (dv & mask));
 }
 
+// The same, eight pixels: the narrow pieces of figures and cities.
+void keyedStep8(const uint8_t* s, uint8_t* d, Pixels8 keys) {
+    Pixels8 sv, dv;
+    std::memcpy(&sv, s, sizeof sv);
+    std::memcpy(&dv, d, sizeof dv);
+    Pixels8 mask = (Pixels8)(sv == keys);
+    dv = (sv & ~mask) | (dv & mask);
+    std::memcpy(d, &dv, sizeof dv);
+}
+
 void keyedRow(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
     if (w >= 16) {
         const Pixels16 keys = Pixels16{} + key;
@@ -35,8 +46,26 @@ void keyedRow(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
         if (i < w) keyedStep(s + w - 16, d + w - 16, keys);
         return;
     }
+    if (w >= 8) {
+        const Pixels8 keys = Pixels8{} + key;
+        keyedStep8(s, d, keys);
+        if (w > 8) keyedStep8(s + w - 8, d + w - 8, keys);
+        return;
+    }
     for (int32_t i = 0; i < w; ++i)
         if (s[i] != key) d[i] = s[i];
+}
+
+// Short rows lie far apart (a tile's rows are a sheet's width apart), where
+// the processor's own prefetch falls behind: both ends of the row some rows
+// ahead are asked for while this one is copied.
+constexpr int32_t kAhead = 4;
+
+void prefetchRow(const uint8_t* s, uint8_t* d, int32_t w) {
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + w - 1);
+    __builtin_prefetch(d, 1);
+    __builtin_prefetch(d + w - 1, 1);
 }
 
 bool overlaps(const uint8_t* src, int32_t spitch, const uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {
@@ -64,6 +93,7 @@ void xCopyRows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch,
     for (int32_t j = 0; j < h; ++j) {
         const uint8_t* s = src + ptrdiff_t(j) * spitch;
         uint8_t* d = dst + ptrdiff_t(j) * dpitch;
+        if (j + kAhead < h) prefetchRow(s + kAhead * ptrdiff_t(spitch), d + kAhead * ptrdiff_t(dpitch), w);
         if (w >= 16) {
             int32_t i = 0;
             for (; i + 16 <= w; i += 16) store16(d + i, load16(s + i));

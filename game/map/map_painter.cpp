@@ -148,9 +148,16 @@ void paintMapView(MapView& v) {
         if (!v.fullRedraw && !c.dirty) return false;
         return shadeLayer || c.darkShape != 7;
     };
+    // Squares of the cache outside the view (its last column or row, at some
+    // offsets) are not painted: all that a square draws lies in it or right
+    // of it or below it, but for a moving army's figure and its marks, which
+    // may reach into the squares before it. The view's scroll paints them
+    // when they come into view.
+    const int cols = v.shownCols(), rows = v.shownRows();
+    auto shown = [&](int j, int i) { return j < cols && i < rows; };
     // Layer 1: ground.
-    for (int i = 0; i < v.rows; ++i)
-        for (int j = 0; j < v.cols; ++j) {
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
             const MapViewCell& c = v.cell(j, i);
             if (!painted(c, false)) continue;
             if (c.offMap)
@@ -164,19 +171,21 @@ void paintMapView(MapView& v) {
             const MapViewCell& c = v.cell(j, i);
             if (c.offMap || !painted(c, false)) continue;
             int X = kSq * j, Y = kSq * i;
-            if (c.item & 0x80) {
-                sheet::Rect r = sheet::itemCell(c.item & 63);
-                cv.copyKeyed(sheet::kBmpItemSheet, r.x, r.y, r.w, r.h, kView, X + 8, Y + 8);
+            if (shown(j, i)) {
+                if (c.item & 0x80) {
+                    sheet::Rect r = sheet::itemCell(c.item & 63);
+                    cv.copyKeyed(sheet::kBmpItemSheet, r.x, r.y, r.w, r.h, kView, X + 8, Y + 8);
+                }
+                if (stackShown(c) && !(c.stack & kStackUpper)) paintStack(cv, v, c, X, Y);
             }
-            if (stackShown(c) && !(c.stack & kStackUpper)) paintStack(cv, v, c, X, Y);
             if (c.mover & 0x80) {
                 const MapViewMover& m = v.movers[c.mover & 7];
                 if (m.active && !m.stateTwo && !m.upper) drawMover(cv, v, m, false);
             }
         }
     // Layer 3: overlays and the parts of ruins and cities in front of armies.
-    for (int i = 0; i < v.rows; ++i)
-        for (int j = 0; j < v.cols; ++j) {
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
             const MapViewCell& c = v.cell(j, i);
             if (c.offMap || !painted(c, false)) continue;
             int X = kSq * j, Y = kSq * i;
@@ -202,18 +211,19 @@ void paintMapView(MapView& v) {
             const MapViewCell& c = v.cell(j, i);
             if (c.offMap || !painted(c, false)) continue;
             int X = kSq * j, Y = kSq * i;
-            bool shown = stackShown(c);
-            bool upper = shown && (c.stack & kStackUpper);
+            const bool inView = shown(j, i);
+            bool stack = inView && stackShown(c);
+            bool upper = stack && (c.stack & kStackUpper);
             if (upper) paintStack(cv, v, c, X, Y);
             if (c.mover & 0x80) {
                 const MapViewMover& m = v.movers[c.mover & 7];
                 if (m.active && (m.stateTwo || m.upper)) drawMover(cv, v, m, true);
             }
-            if (c.pathMarker) {
+            if (inView && c.pathMarker) {
                 sheet::Rect r = sheet::pathCell(c.pathMarker, c.pathArrow, !c.pathReached);
                 cv.copyKeyed(sheet::kBmpPathMarkers, r.x, r.y, r.w, r.h, kView, X + 8, Y + 8);
             }
-            if (shown) {
+            if (stack) {
                 int badges = sheet::kBmpSideBadges + (c.side & 7);
                 sheet::Rect b = sheet::countBadge(capBadge(c.count), c.stack & kStackHeroLed, false);
                 cv.copyKeyed(badges, b.x, b.y, b.w, b.h, kView, X, Y);
@@ -229,8 +239,8 @@ void paintMapView(MapView& v) {
             }
         }
     // Layer 5: shade, also over fully hidden squares.
-    for (int i = 0; i < v.rows; ++i)
-        for (int j = 0; j < v.cols; ++j) {
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
             const MapViewCell& c = v.cell(j, i);
             if (c.offMap || !painted(c, true)) continue;
             int X = kSq * j, Y = kSq * i;
@@ -245,12 +255,34 @@ void paintMapView(MapView& v) {
         }
 }
 
+namespace {
+
+// Where each part code's pieces begin in the city's table (its pieces stand
+// together, in code order), and where they end.
+struct CityPieceIndex {
+    int first[17] = {};
+    constexpr CityPieceIndex() {
+        const int n = int(sizeof sheet::kCityPieces / sizeof sheet::kCityPieces[0]);
+        int at = 0;
+        for (int code = 0; code < 16; ++code) {
+            first[code] = at;
+            while (at < n && sheet::kCityPieces[at].code == code) ++at;
+        }
+        first[16] = at;
+    }
+};
+constexpr CityPieceIndex kCityPieceIndex;
+static_assert(kCityPieceIndex.first[16] == int(sizeof sheet::kCityPieces / sizeof sheet::kCityPieces[0]),
+              "the city's pieces stand in code order");
+
+}  // namespace
+
 void MapView::paintCellFeature(int X, int Y, int layer, int partWord, int style, int anchor, int target) const {
     if (style < 0 || style > 3) return;
     MapCanvas& cv = mapCanvas();
     sheet::CityPartWord part = sheet::splitCityPart(partWord);
-    for (const sheet::CityPiece& p : sheet::kCityPieces) {
-        if (p.code != part.code) continue;
+    for (int k = kCityPieceIndex.first[part.code]; k < kCityPieceIndex.first[part.code + 1]; ++k) {
+        const sheet::CityPiece& p = sheet::kCityPieces[k];
         if (layer != 0 && p.layer != layer) continue;
         if (p.layer == 2 && part.state == 0) continue;
         if (p.when == sheet::kStateZero && part.state != 0) continue;

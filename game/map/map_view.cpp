@@ -1,5 +1,6 @@
 #include "game/map/map_view.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,6 +169,16 @@ void MapView::setOrigin(int x, int y, int px, int py) {
     left = int16_t(x), top = int16_t(y), pixelX = int16_t(px), pixelY = int16_t(py);
     right = int16_t(left + fullCols + (remX > 0 ? 1 : 0));
     bottom = int16_t(top + fullRows + (remY > 0 ? 1 : 0));
+}
+
+int MapView::shownCols(int offsetX) const {
+    int n = (std::max(offsetX, 0) + widthPx + kSq - 1) / kSq;
+    return n < cols ? n : cols;
+}
+
+int MapView::shownRows(int offsetY) const {
+    int n = (std::max(offsetY, 0) + heightPx + kSq - 1) / kSq;
+    return n < rows ? n : rows;
 }
 
 void MapView::getViewArea(int& l, int& t, int& w, int& h, int* px, int* py) const {
@@ -403,11 +414,14 @@ bool MapView::shiftCache() {
     if ((dl || dt) && !mapCanvas().shift(kViewBitmap, -dl * kSq, -dt * kSq)) return false;
     const bool animate = mapAnimationOn();
     const size_t cmpBytes = offsetof(MapViewCell, dirty);
+    // Squares the last frame did not show were not painted (paintMapView):
+    // those that come into view are painted now.
+    const int paintedCols = shownCols(prevPixelX), paintedRows = shownRows(prevPixelY);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
             MapViewCell& c = cell(j, i);
             const int pj = j + dl, pi = i + dt;
-            if (pj < 0 || pi < 0 || pj >= cols || pi >= rows || paintedByFrame(c, animate) ||
+            if (pj < 0 || pi < 0 || pj >= paintedCols || pi >= paintedRows || paintedByFrame(c, animate) ||
                 std::memcmp(&c, &prevCells[pi * cols + pj], cmpBytes) != 0)
                 c.dirty = 1;
             // A mover is drawn across its neighbours.

@@ -198,6 +198,15 @@ public:
     MapViewCell* prevCells = nullptr;
     uint32_t cacheBytes = 0;
 
+    // The columns and rows of the cache that the view shows at a pixel
+    // offset (the current one by default): the last column or row lies
+    // wholly outside the view when the offset and the view's size leave no
+    // room for it.
+    int shownCols(int offsetX) const;
+    int shownRows(int offsetY) const;
+    int shownCols() const { return shownCols(pixelX); }
+    int shownRows() const { return shownRows(pixelY); }
+
     MapViewCell& cell(int j, int i) { return cells[i * cols + j]; }
     const MapViewCell& cell(int j, int i) const { return cells[i * cols + j]; }
 

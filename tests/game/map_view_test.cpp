@@ -138,8 +138,9 @@ TEST_F(MapViewTest, AMapSmallerThanEveryViewStaysAtTheOriginAndBlanksTheRest) {
         EXPECT_EQ(std::make_tuple(view.left, view.top, view.pixelX, view.pixelY), std::make_tuple(0, 0, 0, 0));
         canvas.calls.clear();
         view.render();
-        // Every square beyond the map is filled with colour 10 and nothing
-        // else is drawn there.
+        // Every square beyond the map that the view shows is filled with
+        // colour 10 and nothing else is drawn there; the cache's last column
+        // and row, outside the view at these offsets, are not painted.
         int fills = 0;
         for (const Call& c : canvas.into(MapView::kViewBitmap)) {
             bool beyond = c.dx >= 10 * 48 || c.dy >= 8 * 48;
@@ -151,7 +152,9 @@ TEST_F(MapViewTest, AMapSmallerThanEveryViewStaysAtTheOriginAndBlanksTheRest) {
                 EXPECT_FALSE(beyond) << c.src << " at " << c.dx << "," << c.dy;
             }
         }
-        EXPECT_EQ(fills, l.cols * l.rows - 80);
+        EXPECT_EQ(view.shownCols(), l.cols - 1);
+        EXPECT_EQ(view.shownRows(), l.rows - 1);
+        EXPECT_EQ(fills, (l.cols - 1) * (l.rows - 1) - 80);
     }
 }
 

@@ -122,6 +122,16 @@ std::vector<uint8_t> wholeMapPicture(MapView& view, int viewW, int viewH) {
     std::vector<char> done(size_t(W * H), 0);
     view.reset();
     if (view.setup(0, 0, viewW, viewH, nullptr) != 1) return {};
+    // The map's last row and column lie in the cache's squares beyond the
+    // visible part (the origin stops a square short of the map's edge), which
+    // the view does not paint: painted as a view as large as the cache, they
+    // are.
+    view.painter = [](MapView& v) {
+        const int16_t w = v.widthPx, h = v.heightPx;
+        v.widthPx = v.cacheWidthPx, v.heightPx = v.cacheHeightPx;
+        paintMapView(v);
+        v.widthPx = w, v.heightPx = h;
+    };
     for (int oy = 0; oy < H; oy += viewH / S - 1)
         for (int ox = 0; ox < W; ox += viewW / S - 1) {
             view.setOrigin(ox, oy, 0, 0);

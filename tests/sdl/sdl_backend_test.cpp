@@ -62,11 +62,20 @@ protected:
         while (plat::host().pollEvent(ev)) out.push_back(ev);
         return out;
     }
+    // What the window shows at (x, y), through its renderer or, without one,
+    // from its own pixels.
     uint32_t pixel(int x, int y) {
-        SDL_Renderer* r = SDL_GetRenderer(window_);
         uint32_t p = 0;
         SDL_Rect one{x, y, 1, 1};
-        if (!r || SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return 0xDEAD;
+        if (SDL_Renderer* r = SDL_GetRenderer(window_))
+            return SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0 ? 0xDEAD : p & 0xFFFFFF;
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xDEAD;
+        if (SDL_ConvertPixels(1, 1, s->format->format,
+                              static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) +
+                                  size_t(x) * s->format->BytesPerPixel,
+                              s->pitch, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0)
+            return 0xDEAD;
         return p & 0xFFFFFF;
     }
     SDL_Window* window_ = nullptr;
@@ -215,6 +224,71 @@ TEST_F(SdlBackendTest, OnlyWhatChangedIsSentToTheWindow) {
     EXPECT_EQ(at(600, 400), 0x00C800u);
     EXPECT_EQ(at(250, 105), 0x00C800u);
     EXPECT_EQ(at(601, 400), 0xFFFFFFu);
+}
+
+// Without a graphics card, at the window's own size the frame goes straight
+// into the window's pixels, only what changed; a window that changes size
+// is drawn again whole from the frame it keeps, with no new present.
+TEST_F(SdlBackendTest, AtTheWindowsSizeTheFrameGoesStraightIntoItsPixels) {
+    auto* presenter = dynamic_cast<plat::SdlPresenter*>(&plat::presenter());
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_TRUE(presenter->intoWindowPixels()) << "the display-less driver has no graphics card";
+    SDL_SetWindowSize(window_, 640, 480);
+    drain();
+    std::vector<uint8_t> frame(640 * 480, 1);
+    plat::PaletteEntry palette[256] = {};
+    palette[1] = {10, 20, 30};
+    palette[3] = {255, 255, 255};
+    palette[4] = {0, 200, 0};
+    uint8_t arrow[4] = {3, 3, 3, 11};  // 2 x 2, its last pixel keyed
+    plat::CursorImage cursor;
+    cursor.pixels = arrow;
+    cursor.width = cursor.height = cursor.pitch = 2;
+    cursor.x = 100;
+    cursor.y = 50;
+    cursor.visible = true;
+    presenter->present(frame.data(), 640, 480, 640, palette, cursor);
+    EXPECT_EQ(pixel(0, 0), 0x0A141Eu);
+    EXPECT_EQ(pixel(639, 479), 0x0A141Eu);
+    EXPECT_EQ(pixel(100, 50), 0xFFFFFFu) << "the cursor";
+    EXPECT_EQ(pixel(101, 51), 0x0A141Eu) << "the cursor's key colour shows the frame";
+
+    uint64_t sent = presenter->uploadCount();
+    for (int y = 20; y < 25; ++y)
+        for (int x = 10; x < 30; ++x) frame[size_t(y) * 640 + size_t(x)] = 4;
+    frame[size_t(479) * 640 + 639] = 4;  // written but not reported
+    plat::FrameRect written{10, 20, 30, 25};
+    presenter->present(frame.data(), 640, 480, 640, palette, cursor, {&written, 1, false});
+    EXPECT_EQ(presenter->uploadCount(), sent + 1);
+    EXPECT_EQ(pixel(10, 20), 0x00C800u);
+    EXPECT_EQ(pixel(29, 24), 0x00C800u);
+    EXPECT_EQ(pixel(30, 24), 0x0A141Eu);
+    EXPECT_EQ(pixel(9, 20), 0x0A141Eu);
+    EXPECT_EQ(pixel(639, 479), 0x0A141Eu);
+
+    cursor.x = 300;  // the old place shows the frame again, the new the cursor
+    presenter->present(frame.data(), 640, 480, 640, palette, cursor, {nullptr, 0, false});
+    EXPECT_EQ(presenter->uploadCount(), sent + 3);
+    EXPECT_EQ(pixel(100, 50), 0x0A141Eu);
+    EXPECT_EQ(pixel(300, 50), 0xFFFFFFu);
+
+    // Twice the size: scale 2 with 32 rows of bar above and below.
+    SDL_SetWindowSize(window_, 1280, 1024);
+    drain();
+    auto at = [&](int lx, int ly) { return pixel(2 * lx + 1, 32 + 2 * ly + 1); };
+    EXPECT_EQ(pixel(5, 5), 0x000000u) << "the bar above";
+    EXPECT_EQ(at(10, 20), 0x00C800u);
+    EXPECT_EQ(at(300, 50), 0xFFFFFFu);
+    EXPECT_EQ(at(100, 50), 0x0A141Eu);
+    EXPECT_EQ(at(639, 479), 0x0A141Eu);
+
+    // The frame's size again: drawn straight in once more, all of it.
+    SDL_SetWindowSize(window_, 640, 480);
+    drain();
+    EXPECT_EQ(pixel(0, 0), 0x0A141Eu);
+    EXPECT_EQ(pixel(29, 24), 0x00C800u);
+    EXPECT_EQ(pixel(300, 50), 0xFFFFFFu);
+    EXPECT_EQ(pixel(301, 51), 0x0A141Eu);
 }
 
 // Without a desktop SDL shows no box: the host says so instead of making up

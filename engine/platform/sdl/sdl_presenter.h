@@ -1,11 +1,16 @@
-// The desktop presenter: the frame goes through the palette into a streaming
-// texture that is scaled into the window with its aspect kept. Only what
-// changed is converted and sent; nothing changed, nothing is sent. On the
-// main thread a present converts straight into the texture. The engine may
-// also present from its cursor thread, but the window may only be drawn from
-// the thread that made it: such a present copies the 8-bit rectangles that
-// changed aside, under a lock, and the main thread converts them into the
-// texture at its next event poll.
+// The desktop presenter: the frame goes through the palette into the window,
+// scaled with its aspect kept. With a graphics card it goes into a streaming
+// texture that the card scales into the window. Without one it goes into the
+// window's own pixels: at the window's size straight from the 8-bit frame in
+// one pass, at any other size through a 32-bit picture scaled into it; an
+// 8-bit copy of the frame is kept there (a quarter of the pixels' bytes), so
+// a window whose pixels were lost (resized, made again) is drawn again
+// whole. Only what changed is converted and sent; nothing changed, nothing
+// is sent. On the main thread a present converts straight into the texture
+// or the window. The engine may also present from its cursor thread, but the
+// window may only be drawn from the thread that made it: such a present
+// copies the 8-bit rectangles that changed aside, under a lock, and the main
+// thread converts them at its next event poll.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -20,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace plat {
 
@@ -37,15 +43,18 @@ public:
     // renderer can be made for it.
     bool attach(SDL_Window* window, std::string* error);
     void detach();
-    // Sends what changed since the last flush to the texture and shows it;
+    // Sends what changed since the last flush to the window and shows it;
     // nothing when nothing changed.
     void flush();
-    // Rectangles sent to the texture so far (the whole picture counts once).
+    // Rectangles sent to the texture or the window so far (the whole picture
+    // counts once).
     uint64_t uploadCount() const { return uploads_; }
     // Shows the last picture again: the window was uncovered or resized.
     void redraw();
     // The renderer lost its textures (device reset): make them again.
     void resetTexture();
+    // Whether the frame goes into the window's own pixels (no graphics card).
+    bool intoWindowPixels() const { return window_ && !renderer_; }
 
 private:
     // With mutex_ held.
@@ -56,6 +65,10 @@ private:
     void keepOnSide(const uint8_t* pixels, int pitch, const FrameRect& r);
     void releaseSide();
     void draw();
+    // The window's own pixels (no renderer), with mutex_ held.
+    void keepInFrame(const uint8_t* pixels, int pitch, const FrameRect& r);
+    bool takeSide();
+    bool drawIntoWindow();
     bool onMainThread() const { return std::this_thread::get_id() == main_; }
 
     std::thread::id main_;
@@ -71,6 +84,17 @@ private:
     std::vector<FrameRect> changed_;  // in the side copy, not yet in the texture
     std::atomic<uint64_t> count_{0};
     std::atomic<uint64_t> uploads_{0};
+
+    // Without a renderer: the 8-bit frame the window shows, the rectangles
+    // of it not yet in the window, the window's pixels they were drawn into
+    // last (another surface, or another size, is drawn whole) and, for a
+    // window of another size than the frame, the 32-bit picture scaled into it.
+    std::unique_ptr<uint8_t[]> frame_;
+    int frameW_ = 0, frameH_ = 0;
+    std::vector<FrameRect> pending_;
+    SDL_Surface* shownOn_ = nullptr;
+    int shownW_ = 0, shownH_ = 0;
+    SDL_Surface* scaled_ = nullptr;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
