@@ -92,18 +92,26 @@ bool cityReachedByLand(int city) {
     return false;
 }
 
-// The standing cities the land reaches from the first standing one (limit
-// 200); false when no city stands.
+// The standing cities the land reaches from the first standing one: a
+// walker goes on from every city it comes to, each search from a city
+// with limit 200, so that a city beyond one search's reach, or behind
+// another city, still counts when land joins it; false when no city
+// stands.
 bool landReach(bool reached[kCities]) {
     std::fill(reached, reached + kCities, false);
     int first = -1;
     for (int c = 0; c < linkSiteCities() && first < 0; ++c)
         if (g.City[c].status > 0) first = c;
     if (first < 0) return false;
-    searchPathScratch(g.City[first].x, g.City[first].y, kLinkSiteSearch, 0);
+    int queue[kCities], head = 0, tail = 0;
     reached[first] = true;
-    for (int c = 0; c < linkSiteCities(); ++c)
-        if (g.City[c].status > 0 && cityReachedByLand(c)) reached[c] = true;
+    queue[tail++] = first;
+    while (head < tail) {
+        const CityRecord& from = g.City[queue[head++]];
+        searchPathScratch(from.x, from.y, kLinkSiteSearch, 0);
+        for (int c = 0; c < linkSiteCities(); ++c)
+            if (!reached[c] && g.City[c].status > 0 && cityReachedByLand(c)) reached[c] = true, queue[tail++] = c;
+    }
     return true;
 }
 
@@ -126,8 +134,9 @@ void placeLinkSites() {
     if (g.siteType[kLinkSiteKind].effect.opcode != kEffectSiteMark) return;
     bool givenUp[kCities] = {};
     bool reached[kCities];
+    // Only a new site changes what the land reaches.
+    if (!landReach(reached)) return;
     for (int placed = 0; placed < kMaxLinkSites && g.nSite >= 0 && g.nSite < kSites;) {
-        if (!landReach(reached)) return;
         int lone = -1;
         for (int c = 0; c < linkSiteCities() && lone < 0; ++c)
             if (g.City[c].status > 0 && !reached[c] && !givenUp[c]) lone = c;
@@ -159,6 +168,7 @@ void placeLinkSites() {
         markMapFeatures();
         advancePathEpoch();
         ++placed;
+        landReach(reached);
     }
 }
 

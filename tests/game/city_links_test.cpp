@@ -424,6 +424,47 @@ TEST_F(LinkSites, ACityWhoseWaterAHarbourReachesStillGetsALanding) {
     EXPECT_TRUE(findPath(0, 4, 5, 26, 5, 0, 0));
 }
 
+// The land reaches a far city only by way of a nearer one (each search from
+// a city goes 200, land costs 2 a square), and the far city's straight walk
+// crosses an inlet the land goes round. The far city needs no landing: the
+// isle's city, later in the list, gets the entries, the last two of a table
+// nearly full too.
+TEST_F(LinkSites, ACityTheLandReachesCityByCityTakesNoEntryFromAnIsle) {
+    for (const int before : {0, kSites - 2}) {
+        SCOPED_TRACE(before);
+        // Mainland rows 0..11, an inlet at x 100..102 down to row 9, the
+        // sea below with an isle in its corner.
+        makeMap(128, 24);
+        paint(0, 12, 127, 23, testenv::kWater);
+        paint(0, 18, 12, 23, testenv::kLand);
+        paint(100, 0, 102, 9, testenv::kWater);
+        g.nCity = g.nSite = 0;
+        for (int i = 0; i < before; ++i) {
+            SiteRecord& s = g.Site[g.nSite++];
+            s = SiteRecord{};
+            s.x = int16_t(10 + i);
+            s.y = 0;
+            s.kind = 1;
+        }
+        addCity(4, 5, 0);
+        addCity(64, 5, kNeutralSide);
+        const int far = addCity(120, 5, kNeutralSide);
+        const int isle = addCity(5, 20, kNeutralSide);
+        markMapFeatures();
+        clearPathRecords();
+        searchPathScratch(4, 5, 200, 0);
+        int sx = 0, sy = 0, via = 0, cost = 0;
+        ASSERT_FALSE(cityReachable(far, sx, sy, via, cost, kPathScratchSide)) << "beyond the first city's search";
+        ASSERT_TRUE(findPath(0, 4, 5, 120, 5, 0, 0)) << "but joined by land";
+
+        placeLinkSites();
+        std::vector<std::pair<int, int>> added;
+        for (int i = before; i < g.nSite; ++i) added.push_back({g.Site[i].x, g.Site[i].y});
+        EXPECT_EQ(added, (std::vector<std::pair<int, int>>{{4, 12}, {4, 17}}));
+        EXPECT_TRUE(findPath(0, 4, 5, g.City[isle].x, g.City[isle].y, 0, 0));
+    }
+}
+
 TEST_F(LinkSites, NoneWhenTheLandJoinsEveryCityOrNoShoreOrKindCanLink) {
     struct Case {
         const char* what;

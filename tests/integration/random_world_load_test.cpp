@@ -208,10 +208,7 @@ TEST_P(RandomWorldSize, PlainWorldsLoad) {
         cities += g.nCity;
         wanted += r.cities.high;
     }
-    // Below the largest size every city is reached; on the largest, four
-    // land masses with many harbours and sites may fill the site table
-    // before every isle has its landing (the figure is printed).
-    if (size < kRandomSizes - 1) EXPECT_EQ(reachedCities, standingCities);
+    EXPECT_EQ(reachedCities, standingCities);
     // The figures docs/random-worlds.md gives.
     std::printf("size %d layout %d: water %ld%%, cities placed %ld of %ld, reached by land %ld of %ld\n", size,
                 layout, water * 100 / squares, cities, wanted, reachedCities, standingCities);
