@@ -133,7 +133,7 @@ fail_unless_hex(CITY.DAT 210 416d62657220506f727400)
 fail_unless_hex(CITY.DAT 372 09000500)
 # CITY.INI's first group, the capitals: 72-byte records of percent, side
 # and city name.
-fail_unless_hex(CITY.INI 0 0200640000004976)
+fail_unless_hex(CITY.INI 0 0200)
 fail_unless_hex(CITY.INI 2 6400000049766f7279204b65657000)
 fail_unless_hex(CITY.INI 74 64000100416d62657220506f727400)
 fail_unless_hex(RUIN.DAT 0 0100)
