@@ -338,6 +338,24 @@ TEST_F(Samples, TwinFenStrategicPictureIsItsGoldenOnEveryRender) {
     EXPECT_EQ(xGetDiceState().seed, dice.seed);
 }
 
+// A new scenario's map is empty: the strategic pictures of the editor's
+// terrain sets show a blank field (the game's render template), never the
+// map of the sample the other templates come from.
+TEST_F(Samples, TerrainSetsPicturesShowAnEmptyField) {
+    for (const char* set : {"Grass", "Dungeon", "Outlands", "Citadel", "Cavern", "Plains"})
+        for (const char* name : {"STRAT_S.BMP", "STRAT_L.BMP"}) {
+            SCOPED_TRACE(std::string(set) + "/" + name);
+            StrategicPicture picture, blank;
+            ASSERT_TRUE(readStrategicPicture(std::string("EdData\\") + set + "\\" + name, picture));
+            ASSERT_TRUE(readStrategicPicture(std::string("RANDOM\\GRASS\\") + name, blank));
+            EXPECT_EQ(picture.width, blank.width);
+            EXPECT_EQ(picture.height, blank.height);
+            EXPECT_EQ(picture.pixels, blank.pixels);
+            EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), picture.pixels.at(0)),
+                      ptrdiff_t(picture.pixels.size()));
+        }
+}
+
 TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
     ASSERT_TRUE(setScenarioName("GRANDVEL"));
     rec::RecordReader f;

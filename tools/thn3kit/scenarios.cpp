@@ -1097,12 +1097,14 @@ void writeStandardTypeLists(const TypeSet& types, Diag& diag) {
 
 // The editor's six terrain sets for new scenarios: each the kit's one set,
 // its templates taken from the sample with the most sides present, under an
-// empty header.
+// empty header. Its strategic pictures are the blank templates of
+// RANDOM\GRASS\ (written first), as a new scenario's map is empty: never
+// the sample's map.
 void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) {
     static const char* const kSets[] = {"Grass", "Dungeon", "Outlands", "Citadel", "Cavern", "Plains"};
-    static const char* const kTemplates[] = {"SIDES.DAT",   "MISC.DAT",    "TERRAIN.DAT", "TERRCOL.DAT",
-                                             "ITEM.DAT",    "STRAT_L.BMP", "STRAT_S.BMP", "HERONMM.DAT",
-                                             "HERONMF.DAT"};
+    static const char* const kTemplates[] = {"SIDES.DAT", "MISC.DAT",    "TERRAIN.DAT", "TERRCOL.DAT",
+                                             "ITEM.DAT",  "HERONMM.DAT", "HERONMF.DAT"};
+    static const char* const kBlankPictures[] = {"STRAT_L.BMP", "STRAT_S.BMP"};
     std::string from;
     size_t most = 0;
     for (const auto& s : scenarios) {
@@ -1122,6 +1124,9 @@ void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) 
         for (const char* t : kTemplates)
             if (plat::fileExists("SCENARIO\\" + from + "\\" + t) &&
                 !plat::copyFile("SCENARIO\\" + from + "\\" + t, dir + "\\" + t))
+                diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
+        for (const char* t : kBlankPictures)
+            if (!plat::copyFile(std::string(kStrategicTemplateFolder) + t, dir + "\\" + t))
                 diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
         if (!plat::writeFileAtomic(dir + "\\SCENARIO.DAT", header.bytes().data(), header.bytes().size()))
             diag.error(Origin{"EdData/" + std::string(set) + "/SCENARIO.DAT"}, "cannot be written");
