@@ -221,14 +221,21 @@ bool parseAutoplayEmail(const char* text, std::string* error) {
 
 void setAutoplayEmail(const char* name) { gHarness.email = name ? name : ""; }
 
-int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error) {
+namespace {
+// A switch's turn from 2 to the last turn, or 0 and why not.
+int parseSwitchTurn(const char* variable, const char* text, int lastTurn, std::string* error) {
     std::string ignored;
     const int turn = parseAutoplayTurns(text, &ignored);
     if (turn >= 2 && turn <= lastTurn) return turn;
     if (error)
-        *error = "THN3_AUTOPLAY_SAVE must be a turn from 2 to " + std::to_string(lastTurn) + ", not \"" +
+        *error = std::string(variable) + " must be a turn from 2 to " + std::to_string(lastTurn) + ", not \"" +
                  std::string(text ? text : "") + "\"";
     return 0;
+}
+}  // namespace
+
+int parseAutoplaySaveTurn(const char* text, int lastTurn, std::string* error) {
+    return parseSwitchTurn("THN3_AUTOPLAY_SAVE", text, lastTurn, error);
 }
 
 namespace {
@@ -276,13 +283,7 @@ void onAutoplayTurnChange(int now) {
 }  // namespace
 
 int parseAutoplayDivergeTurn(const char* text, int lastTurn, std::string* error) {
-    std::string ignored;
-    const int turn = parseAutoplayTurns(text, &ignored);
-    if (turn >= 2 && turn <= lastTurn) return turn;
-    if (error)
-        *error = "THN3_AUTOPLAY_DIVERGE must be a turn from 2 to " + std::to_string(lastTurn) + ", not \"" +
-                 std::string(text ? text : "") + "\"";
-    return 0;
+    return parseSwitchTurn("THN3_AUTOPLAY_DIVERGE", text, lastTurn, error);
 }
 
 void startAutoplayDiverge(int turn) { gHarness.divergeTurn = turn; }
