@@ -2,13 +2,14 @@
 // host's offer and takes any run of ScenarioFileData pieces. Whatever they
 // hold, nothing is written outside the scenario's own folder, no file
 // there is larger than 1 MB, and files are written only when SCENARIO.DAT
-// is among them.
+// (in any case) is among them.
 //
 // Input: the host's check value (4 bytes), then chunks of [kind]
 // [value, 4 bytes little-endian][length][length bytes, at most 240].
 // Runs in a scratch folder of its own.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,7 @@ struct Scratch {
 Scratch gScratch;
 
 // Everything in the scratch folder lies in SCENARIO/FUZZ, each file at most
-// 1 MB, and a written folder holds SCENARIO.DAT.
+// 1 MB, and a written folder holds SCENARIO.DAT in some case.
 void checkFolder() {
     for (const auto& e : fs::recursive_directory_iterator(fs::current_path())) {
         const fs::path rel = fs::relative(e.path(), fs::current_path());
@@ -50,8 +51,16 @@ void checkFolder() {
         if (e.is_regular_file() && e.file_size() > kMaxTransferFileBytes) __builtin_trap();
         if (e.is_directory() && s.rfind("SCENARIO/FUZZ/", 0) == 0) __builtin_trap();
     }
-    if (fs::exists("SCENARIO/FUZZ") && !fs::is_empty("SCENARIO/FUZZ") && !fs::exists("SCENARIO/FUZZ/SCENARIO.DAT"))
-        __builtin_trap();
+    // The game finds its files whatever their case, and so may the sender
+    // name them.
+    if (!fs::exists("SCENARIO/FUZZ") || fs::is_empty("SCENARIO/FUZZ")) return;
+    bool scenarioFile = false;
+    for (const auto& e : fs::directory_iterator("SCENARIO/FUZZ")) {
+        std::string name = e.path().filename().string();
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        scenarioFile |= name == "SCENARIO.DAT";
+    }
+    if (!scenarioFile) __builtin_trap();
 }
 
 }  // namespace
