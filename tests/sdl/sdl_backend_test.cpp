@@ -55,6 +55,17 @@ protected:
         e.window.event = what;
         return e;
     }
+    // A shown 2 x 2 cursor of colour 3 at (100, 50), its last pixel keyed.
+    static plat::CursorImage arrowCursor() {
+        static uint8_t arrow[4] = {3, 3, 3, 11};
+        plat::CursorImage cursor;
+        cursor.pixels = arrow;
+        cursor.width = cursor.height = cursor.pitch = 2;
+        cursor.x = 100;
+        cursor.y = 50;
+        cursor.visible = true;
+        return cursor;
+    }
     // Every host event now waiting.
     static std::vector<plat::HostEvent> drain() {
         std::vector<plat::HostEvent> out;
@@ -158,13 +169,7 @@ TEST_F(SdlBackendTest, AFrameFromAnotherThreadShowsAtTheNextPoll) {
     palette[1] = {10, 20, 30};
     palette[2] = {200, 100, 50};
     palette[3] = {255, 255, 255};
-    uint8_t arrow[4] = {3, 3, 3, 11};  // 2 x 2, its last pixel keyed
-    plat::CursorImage cursor;
-    cursor.pixels = arrow;
-    cursor.width = cursor.height = cursor.pitch = 2;
-    cursor.x = 100;
-    cursor.y = 50;
-    cursor.visible = true;
+    plat::CursorImage cursor = arrowCursor();
 
     uint64_t before = plat::presenter().presentCount();
     std::thread painter([&] { plat::presenter().present(frame.data(), 640, 480, 640, palette, cursor); });
@@ -240,13 +245,7 @@ TEST_F(SdlBackendTest, AtTheWindowsSizeTheFrameGoesStraightIntoItsPixels) {
     palette[1] = {10, 20, 30};
     palette[3] = {255, 255, 255};
     palette[4] = {0, 200, 0};
-    uint8_t arrow[4] = {3, 3, 3, 11};  // 2 x 2, its last pixel keyed
-    plat::CursorImage cursor;
-    cursor.pixels = arrow;
-    cursor.width = cursor.height = cursor.pitch = 2;
-    cursor.x = 100;
-    cursor.y = 50;
-    cursor.visible = true;
+    plat::CursorImage cursor = arrowCursor();
     presenter->present(frame.data(), 640, 480, 640, palette, cursor);
     EXPECT_EQ(pixel(0, 0), 0x0A141Eu);
     EXPECT_EQ(pixel(639, 479), 0x0A141Eu);
