@@ -1,6 +1,7 @@
 // BMP pictures: the reader takes 1-, 4- and 8-bit files, plain or RLE, and
 // keeps pixel values as palette indices; the writer makes the 8-bit files
 // that screenshots and saved bitmaps are.
+#include <cstring>
 #include <new>
 
 #include "engine/core/le.h"
@@ -108,15 +109,15 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
         const uint8_t* src = bitsStart + size_t(row) * rowBytes;
         int32_t y = topDown ? row : out.height - 1 - row;
         uint8_t* dst = out.pixels.data() + size_t(y) * size_t(width);
-        for (int32_t x = 0; x < width; ++x) {
-            if (bits == 8) {
-                dst[x] = src[x];
-            } else if (bits == 4) {
+        if (bits == 8) {
+            std::memcpy(dst, src, size_t(width));
+        } else if (bits == 4) {
+            for (int32_t x = 0; x < width; ++x) {
                 uint8_t b = src[x / 2];
                 dst[x] = uint8_t(x % 2 == 0 ? b >> 4 : b & 15);
-            } else {
-                dst[x] = uint8_t((src[x / 8] >> (7 - x % 8)) & 1);
             }
+        } else {
+            for (int32_t x = 0; x < width; ++x) dst[x] = uint8_t((src[x / 8] >> (7 - x % 8)) & 1);
         }
     }
     return 0;

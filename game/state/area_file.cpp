@@ -26,28 +26,28 @@ int classOf(const AreaClassTable& classTable, const MapCell& c) {
 void fillArea(int x, int y, int area, int radius, const AreaClassTable& classTable) {
     MapCell* start = mapCellAt(x, y);
     if (!start) return;
+    // The area spreads from the start to each land or road square beside a
+    // square it holds less than the radius away (in the larger of the two
+    // distances), and only onto squares no area holds yet.
     start->setArea(kSpreading);
     const int w = gMapHeader.width, h = gMapHeader.height;
     static constexpr int kStep[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (bool marked = true; marked;) {
-        marked = false;
-        for (int sy = 0; sy < h; ++sy)
-            for (int sx = 0; sx < w; ++sx) {
-                if (mapCellAt(sx, sy)->area() != kSpreading) continue;
-                if (std::max(std::abs(sx - x), std::abs(sy - y)) >= radius) continue;
-                for (const auto& d : kStep) {
-                    MapCell* n = mapCellAt(sx + d[0], sy + d[1]);
-                    if (!n || n->area() != 0) continue;
-                    const int cls = classOf(classTable, *n);
-                    if (cls != 2 && cls != 3) continue;
-                    n->setArea(kSpreading);
-                    marked = true;
-                }
-            }
+    std::vector<std::pair<int, int>> held{{x, y}};
+    for (size_t next = 0; next < held.size(); ++next) {
+        const auto [sx, sy] = held[next];
+        if (std::max(std::abs(sx - x), std::abs(sy - y)) >= radius) continue;
+        for (const auto& d : kStep) {
+            const int nx = sx + d[0], ny = sy + d[1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            MapCell* n = mapCellAt(nx, ny);
+            if (n->area() != 0) continue;
+            const int cls = classOf(classTable, *n);
+            if (cls != 2 && cls != 3) continue;
+            n->setArea(kSpreading);
+            held.emplace_back(nx, ny);
+        }
     }
-    for (int sy = 0; sy < h; ++sy)
-        for (int sx = 0; sx < w; ++sx)
-            if (MapCell* c = mapCellAt(sx, sy); c->area() == kSpreading) c->setArea(area);
+    for (const auto& [sx, sy] : held) mapCellAt(sx, sy)->setArea(area);
 }
 
 void buildAreaFile(const std::string& folder, const AreaClassTable& classTable) {

@@ -12,7 +12,7 @@
 #include "game/state/map_file.h"
 #include "tests/integration/editor_screens.h"
 #include "tests/integration/sample_loading.h"
-#include "tools/thn3kit/build.h"
+#include "tests/tools/kit_fixture.h"
 
 namespace editortest {
 
@@ -30,19 +30,6 @@ inline void smallMap(int w = 24, int h = 20, int shift = 5) {
     gMapHeader.rowShift = int16_t(shift);
     gMapHeader.rowLength = int16_t(1 << shift);
     gMapHeader.cellCount = int16_t(((h - 1) << shift) + w);
-}
-
-// The kit's whole game folder (type files and sample scenarios too), built
-// once per test program.
-inline const std::string& builtKit() {
-    static std::string dir;
-    if (dir.empty())
-        dir = sampleload::writeKitOutput("/tmp/thn3-edkit-XXXXXX",
-                                         [](const std::string& data, const std::string& folder, kit::Diag& diag) {
-                                             const std::string game = folder + "/game";
-                                             return kit::buildKit(data, game, diag) ? game : std::string();
-                                         });
-    return dir;
 }
 
 // The editor's fixture on the whole kit: its type folders linked, each
@@ -64,7 +51,7 @@ protected:
     void SetUp() override {
         EditorScreens::SetUp();
         namespace fs = std::filesystem;
-        const std::string& kit = builtKit();
+        const std::string& kit = kittest::builtKit();
         ASSERT_FALSE(kit.empty());
         linkMissing(kit, ".");
         std::filesystem::create_directories("SCENARIO/WEST");

@@ -56,8 +56,7 @@ protected:
         xResFile.xClose();
         gWindowsCursors = 0;
         plat::setFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        kit::Diag diag;
-        ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+        ASSERT_TRUE(kittest::copyBuiltKit("game"));
         fs::current_path("game");
     }
     void TearDown() override {
@@ -145,8 +144,8 @@ TEST_F(CursorTypes, CreationStopsAtTheFirstFailure) {
 
     // With four records left the fifth creation fails for want of one.
     fs::current_path("..");
-    kit::Diag diag;
-    ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+    fs::remove_all("game");
+    ASSERT_TRUE(kittest::copyBuiltKit("game"));
     fs::current_path("game");
     openEngine();
     for (int32_t i = 0; i < xAnimCursor->maxCursors - 4; ++i)

@@ -31,6 +31,7 @@
 #include "game/state/terrain_data.h"
 #include "tests/integration/sample_loading.h"
 #include "tests/support/test_env.h"
+#include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/build.h"
 
 namespace loadtest {
@@ -62,16 +63,7 @@ public:
 class SampleLoad : public testenv::Headless {
 protected:
     // The kit's game folder, built on first use.
-    static const std::string& kitDir() {
-        static std::string dir;
-        if (dir.empty())
-            dir = sampleload::writeKitOutput("/tmp/thn3-kit-XXXXXX",
-                                             [](const std::string& data, const std::string& folder, kit::Diag& diag) {
-                                                 const std::string game = folder + "/game";
-                                                 return kit::buildKit(data, game, diag) ? game : std::string();
-                                             });
-        return dir;
-    }
+    static const std::string& kitDir() { return kittest::builtKit(); }
 
     void SetUp() override {
         Headless::SetUp();

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/integration/sample_loading.h"
 #include "tests/support/test_env.h"
+#include "tools/thn3kit/build.h"
 #include "tools/thn3kit/diag.h"
 
 namespace kittest {
@@ -13,6 +15,30 @@ namespace kittest {
 inline std::string sourceData() {
     const char* src = std::getenv("THN3_SOURCE_DIR");
     return std::string(src ? src : ".") + "/data";
+}
+
+// The kit as the source tree's data builds it, built once per test program
+// into a folder of its own under /tmp that goes when the program ends. A
+// test that only reads or changes a built kit copies this one
+// (copyBuiltKit) rather than build its own; a test of the build itself
+// builds.
+inline const std::string& builtKit() {
+    static std::string dir;
+    if (dir.empty())
+        dir = sampleload::writeKitOutput("/tmp/thn3-kit-XXXXXX",
+                                         [](const std::string& data, const std::string& folder, kit::Diag& diag) {
+                                             const std::string game = folder + "/game";
+                                             return kit::buildKit(data, game, diag) ? game : std::string();
+                                         });
+    return dir;
+}
+
+// A copy of the built kit in `to`, which must not exist yet.
+inline bool copyBuiltKit(const std::string& to) {
+    const std::string& from = builtKit();
+    if (from.empty()) return false;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    return true;
 }
 
 class KitFixture : public testenv::Headless {

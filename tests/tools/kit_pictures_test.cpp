@@ -88,8 +88,7 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
          [] { testenv::writeFile("game/PICTS/CURSORS.BMP", bmpOfSize(256, 150)); }, res,
          "is 256 x 150: cursor type 2 needs it to reach (256, 175)"},
     };
-    kit::Diag clean;
-    ASSERT_TRUE(kit::buildKit("data", "clean", clean)) << clean.text();
+    ASSERT_TRUE(kittest::copyBuiltKit("clean"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("game");

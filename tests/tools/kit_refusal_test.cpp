@@ -220,8 +220,7 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
          "SHIELD/BBLUE.SHI", "draws picture bred, not its own name BBLUE"},
     };
     // Every fault is planted in a fresh copy of one build.
-    kit::Diag built;
-    ASSERT_TRUE(kit::buildKit("data", "built", built)) << built.text();
+    ASSERT_TRUE(kittest::copyBuiltKit("built"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("game");

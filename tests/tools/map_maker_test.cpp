@@ -64,8 +64,8 @@ class MapMaker : public kittest::KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
+        ASSERT_TRUE(kittest::copyBuiltKit("game"));
         kit::Diag diag;
-        ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
         ASSERT_TRUE(kit::compileSamples("data", samples_, diag)) << diag.text();
         old_ = fs::current_path();
         fs::current_path("game");

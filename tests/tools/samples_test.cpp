@@ -76,8 +76,7 @@ class Samples : public KitFixture {
 protected:
     void SetUp() override {
         KitFixture::SetUp();
-        kit::Diag diag;
-        ASSERT_TRUE(kit::buildKit("data", "game", diag)) << diag.text();
+        ASSERT_TRUE(kittest::copyBuiltKit("game"));
         old_ = fs::current_path();
         fs::current_path("game");
         registerGamePaths();

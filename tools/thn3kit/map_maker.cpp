@@ -278,6 +278,7 @@ struct Painter {
         int dx = b.x - a.x, dy = b.y - a.y, adx = std::abs(dx), ady = std::abs(dy);
         int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
         std::vector<char> moves;  // 'A' across, 'D' down (toward b)
+        moves.reserve(size_t(adx + ady));
         auto add = [&](char m, int n) { moves.insert(moves.end(), size_t(std::max(0, n)), m); };
         auto runs = [&](int k) {
             for (int i = 0; i < k; ++i) add('A', 1), add('D', 1), add('A', 1), add('D', 1), add('A', 1);
@@ -327,6 +328,7 @@ struct Painter {
             add('D', rest - first);
         }
         Course c;
+        c.reserve(moves.size() + 1);
         int x = a.x, y = a.y;
         c.push_back({x, y, false});
         for (char m : moves) {
