@@ -1,7 +1,8 @@
-# Unity builds: each target compiles its sources in batches of eight, one
+# Unity builds: each target compiles its sources in batches of sixteen, one
 # compiler run a batch, so the headers every file includes (the standard
 # library, GoogleTest, the game's records) are read once a batch, not once
-# a file. On two cores this is what keeps a whole build within CI's budget
+# a file, and the inline functions and templates they use are compiled once
+# a batch. On two cores this is what keeps a whole build within CI's budget
 # (docs/testing.md); THN3_UNITY=OFF builds file by file.
 #
 # Files of one batch share one translation unit, so two of them must not
@@ -11,10 +12,10 @@
 # two of them share one (CMake's group mode, batches named b0, b1, ...); it
 # runs at every configure. A clash it cannot see is a compile error in a
 # Unity/unity_bN_cxx.cxx file: give the name a spelling of its own file.
-option(THN3_UNITY "Compile each target's sources in batches of eight" ON)
+option(THN3_UNITY "Compile each target's sources in batches of sixteen" ON)
 if(THN3_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
   find_program(THN3_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
   find_program(THN3_PYTHON NAMES python3 REQUIRED)
 endif()

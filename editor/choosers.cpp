@@ -163,7 +163,7 @@ struct ItemChooser {
     std::vector<ScenarioItemEntry> entries;
     ItemChosenFn callback = nullptr;
     int percent = 0;
-} gItems;
+} gItemChoice;
 
 void itemRefresh(xcScreen*) {
     xEnableSlider(kItemPercent);
@@ -173,16 +173,16 @@ void itemRefresh(xcScreen*) {
 }
 
 void itemNotify(int32_t code) {
-    if (code == 4) gItems.entries.clear();
+    if (code == 4) gItemChoice.entries.clear();
     editorScreenNotify(code);
 }
 
 void closeItems(bool chosen) {
     const int line = xGetListSel(kChooserList);
-    const ItemChosenFn callback = gItems.callback;
-    const bool any = chosen && line >= 0 && line < int(gItems.entries.size());
-    const std::string name = any ? gItems.entries[size_t(line)].fileName : std::string();
-    const int percent = any ? gItems.percent : 0;
+    const ItemChosenFn callback = gItemChoice.callback;
+    const bool any = chosen && line >= 0 && line < int(gItemChoice.entries.size());
+    const std::string name = any ? gItemChoice.entries[size_t(line)].fileName : std::string();
+    const int percent = any ? gItemChoice.percent : 0;
     xScreenStack.xClosePopup();
     if (callback) callback(any ? name.c_str() : nullptr, percent);
 }
@@ -198,8 +198,8 @@ uint16_t itemEvent(xcEvent* ev) {
             return 0;
         case xEV_SLIDER:
             if (ev->id == kItemPercent) {
-                gItems.percent = ev->value;
-                xFormatCtrlText(kItemPercentLabel, "%d %%", gItems.percent);
+                gItemChoice.percent = ev->value;
+                xFormatCtrlText(kItemPercentLabel, "%d %%", gItemChoice.percent);
                 refreshAndRedrawTop();
             }
             return 0;
@@ -319,18 +319,18 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
     const uint16_t r = xScreenStack.xOpenPopup(kScenarioItemChooserPopup, itemEvent, itemRefresh, editorScreenCursor,
                                                itemNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
-    gItems.callback = callback;
-    gItems.percent = percent;
-    gItems.entries = scenarioItemEntries(withNone);
+    gItemChoice.callback = callback;
+    gItemChoice.percent = percent;
+    gItemChoice.entries = scenarioItemEntries(withNone);
     xClearList(kChooserList);
-    for (size_t k = 0; k < gItems.entries.size(); ++k) {
-        const ScenarioItemEntry& e = gItems.entries[k];
+    for (size_t k = 0; k < gItemChoice.entries.size(); ++k) {
+        const ScenarioItemEntry& e = gItemChoice.entries[k];
         const std::string line =
             e.percent < 100 && !e.fileName.empty() ? formatTextFields("%s (%d %%)", {e.shown, e.percent}) : e.shown;
         xAddListLine(kChooserList, line.c_str());
     }
-    for (size_t k = 0; k < gItems.entries.size(); ++k)
-        if (preselected && strcasecmp(gItems.entries[k].fileName.c_str(), preselected) == 0) {
+    for (size_t k = 0; k < gItemChoice.entries.size(); ++k)
+        if (preselected && strcasecmp(gItemChoice.entries[k].fileName.c_str(), preselected) == 0) {
             xSetListSel(kChooserList, int32_t(k));
             break;
         }

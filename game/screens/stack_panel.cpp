@@ -38,7 +38,7 @@ bool inSelectedGroup(int n) {
     return n == s.selected || (grouped(group) && s.group[n] == group);
 }
 
-void refreshScreen() {
+void refreshMainScreen() {
     if (topScreenNumber() != kMainGameScreen) return;
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();
@@ -48,7 +48,7 @@ void sendGroups(int side, const int* groups, int leader) {
     int armies[8];
     for (int i = 0; i < 8; ++i) armies[i] = gShownStack.army[i];
     sendRequestRegroupArmies(side, gShownStack.count, armies, groups, leader);
-    refreshScreen();
+    refreshMainScreen();
 }
 
 bool validSlot(int n) { return n >= 0 && n < gShownStack.count && gShownStack.army[n] > 0; }
@@ -130,7 +130,7 @@ void selectStackArmy(int n) {
     const int group = gShownStack.group[gShownStack.selected];
     if (grouped(group) && gShownStack.group[n] == group) toggleStackMember(n);
     sendRequestSelectStack(side, army);
-    refreshScreen();
+    refreshMainScreen();
 }
 
 void selectWholeStack(bool joinOnly, bool forceSplit) {
@@ -218,6 +218,6 @@ void moveAllStacks() {
         if (gAbort) break;
         updateClockText(false);
     }
-    refreshScreen();
+    refreshMainScreen();
     xPumpMessage(0);
 }

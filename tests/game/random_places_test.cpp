@@ -11,6 +11,7 @@
 #include "engine/core/dice.h"
 #include "game/randscen/placement.h"
 #include "game/randscen/random_scenario.h"
+#include "game/rules/path.h"
 #include "game/state/area_file.h"
 #include "game/state/scenario_header.h"
 #include "tests/game/scenario_test_env.h"

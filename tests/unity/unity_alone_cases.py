@@ -24,6 +24,11 @@ CASES = [
      "static bool onMap(const ArmyRecord& a) { return a.x >= 0; }\n", True),
     ("static std::vector<int> g_calls;\n",
      "namespace {\nint g_calls[2];\n}\n", True),
+    # an object declared after its type's closing brace
+    ("namespace {\nstruct Chooser {\n    int line = 0;\n} gItems;\n}\n",
+     "namespace {\nint gItems = 0;\n}\n", True),
+    ("namespace {\nvoid f() {\n    if (true) {\n    } gone();\n}\n}\n",
+     "namespace {\nint gone = 0;\n}\n", False),
     # types and aliases
     ("namespace {\nstruct Sent { int kind; };\n}\n",
      "namespace {\nstruct Sent {\n    int sender;\n};\n}\n", True),
@@ -93,8 +98,8 @@ def main():
                 print(f"  a: {sorted(finder.local_names(os.path.join(root, names[0])))}")
                 print(f"  b: {sorted(finder.local_names(os.path.join(root, names[1])))}")
         # Three files sharing one name among seven that share none: the
-        # three land in three batches, the others fill the batches up to
-        # eight, and the batches are the same every run.
+        # three land in three batches, the others fill the first, and the
+        # batches are the same every run.
         paths = []
         for n in "xyz":
             path = os.path.join(root, f"three_{n}.cpp")
@@ -109,11 +114,11 @@ def main():
         batches = finder.batches(root, paths)
         where = {f: i for i, batch in enumerate(batches) for f in batch}
         three = [p for p in paths if "three_" in p]
-        if (len({where[p] for p in three}) != 3 or max(len(b) for b in batches) > 8
+        if (len({where[p] for p in three}) != 3 or max(len(b) for b in batches) > 16
                 or sum(len(b) for b in batches) != len(paths) or batches != finder.batches(root, paths)
                 or len(batches) != 3):
             failures += 1
-            print(f"ten files: expected the three clashing ones in three batches of at most eight, got {batches}")
+            print(f"ten files: expected the three clashing ones in three batches, got {batches}")
     print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases passed")
     return 1 if failures else 0
 
