@@ -242,13 +242,10 @@ TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHo
 // that machine alone, sends it the host's tables, and every machine ends the
 // turn in one state with one digest.
 //
-// Held back: on these machines the host's sending of the tables, inside its
-// wait for the check of a turn without TurnStart, hears no client for the
-// session's quiet time (its nested pump reads nothing), so it puts both
-// clients out and they take it for gone: no 472 arrives, the repair is
-// dropped. Lossless or lossy alike; the turn start's check repairs.
+// The host's sending runs inside its handler of the last report, inside its
+// wait for the check's end: its time passes while the clients go on reading,
+// acknowledging and keeping the session alive, so nobody is put out.
 TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDigestAgrees) {
-    GTEST_SKIP() << "the host's repair inside the wait of a turn without TurnStart puts the clients out";
     start();
     if (HasFatalFailure()) return;
     for (int k = 0; k < kCtMachines; ++k)
@@ -265,6 +262,7 @@ TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDiges
         EXPECT_GE(count(k, 473), 9) << "every table went out, an empty one as one piece";
         EXPECT_EQ(count(k, 473), count(0, 473)) << "each piece once on every machine";
         EXPECT_LT(at(k, 472), at(k, 454, 0)) << "repaired before the host plays";
+        EXPECT_EQ((*net)[k].service->playerCount(), kCtMachines) << "nobody was put out while the host sent";
         net->runAs(k, [k] {
             int targets[kSides] = {};
             EXPECT_EQ(transferTargets(targets, kSides), 0) << "the repair has ended";
