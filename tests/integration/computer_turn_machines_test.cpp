@@ -8,7 +8,8 @@
 // production slot, raises a city and vectors armies ends alike, and so does
 // one whose attackers move along a city link and take a city. A turn with
 // no human side in play checks the machines' state once, after the first
-// barrier and before the host plays.
+// barrier and before the host plays. Each turn start clears the stack marks
+// on every machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,28 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
             EXPECT_EQ(st.progressPercent, 99);
         });
     }
+    expectEveryMachineAlike();
+}
+
+// The marks a side's last moves left on every machine (a stack out of
+// points waits, a selected stack was visited) are cleared by the next
+// side's turn start on every machine, not on the host alone: the next-stack
+// search every machine runs reads them, and the state digest sees them.
+TEST_F(ComputerTurnMachines, TheTurnStartClearsTheStackMarksOnEveryMachine) {
+    start();
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [] {
+            g.Army[3].setWaiting(true);
+            g.Army[3].setVisited(true);
+            g.Army[1].setWaiting(true);
+        });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [k] {
+            EXPECT_FALSE(g.Army[3].waiting()) << k;
+            EXPECT_FALSE(g.Army[3].visited()) << k;
+        });
     expectEveryMachineAlike();
 }
 
