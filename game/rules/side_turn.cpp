@@ -190,9 +190,14 @@ void startSideTurn(int stage) {
         if (t.turn == 1) recordStartingHeroes(s);
         if (local) waitForSideProduction(s);
         if (isHuman || ownPlayer() == 0) sendClearLoneGroupIds(s);
+        // On every machine: the waiting and visited marks it clears are the
+        // shared record's, and the next-stack search that every machine runs
+        // (SelectNextStack) reads them, the selections and the square it
+        // measures from. A client starts a computer side's turn before the
+        // first barrier, so before any of the host's moves for it.
+        resetStackSelections();
         if (local) {
             requestSideArmyUpdate(s);
-            resetStackSelections();
             // A computer side's quest that an event of its last turn (or of
             // another side's) met or failed ends before the turn-start test,
             // which leaves a met quest alone.

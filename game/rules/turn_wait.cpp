@@ -6,6 +6,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
+#include "game/rules/stack_selection.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/game_presenter.h"
@@ -61,6 +62,11 @@ void msgAllPlayersReady() {
     for (bool& r : waitMarks().ready) r = false;
     // The game-over dialog's release ends the game: no check follows it.
     if (g.gameOver) return;
+    // The turn's stack marks and selections begin anew here, on every
+    // machine at one point of the message order: the side's turn start that
+    // clears them ran on one machine only, and the next-stack search that
+    // every machine runs (SelectNextStack) reads them.
+    resetStackSelections();
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 0);
 }
 

@@ -8,7 +8,8 @@
 // production slot, raises a city and vectors armies ends alike, and so does
 // one whose attackers move along a city link and take a city. A turn with
 // no human side in play checks the machines' state once, after the first
-// barrier and before the host plays.
+// barrier and before the host plays. Each turn start clears the stack marks
+// on every machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,6 +212,28 @@ TEST_F(ComputerTurnMachines, ClientsApplyTheHostsTurnBeforeGoAndEveryMachineEnds
     expectEveryMachineAlike();
 }
 
+// The marks a side's last moves left on every machine (a stack out of
+// points waits, a selected stack was visited) are cleared by the next
+// side's turn start on every machine, not on the host alone: the next-stack
+// search every machine runs reads them, and the state digest sees them.
+TEST_F(ComputerTurnMachines, TheTurnStartClearsTheStackMarksOnEveryMachine) {
+    start();
+    if (HasFatalFailure()) return;
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [] {
+            g.Army[3].setWaiting(true);
+            g.Army[3].setVisited(true);
+            g.Army[1].setWaiting(true);
+        });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [k] {
+            EXPECT_FALSE(g.Army[3].waiting()) << k;
+            EXPECT_FALSE(g.Army[3].visited()) << k;
+        });
+    expectEveryMachineAlike();
+}
+
 TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHostPlays) {
     start();
     if (HasFatalFailure()) return;
@@ -242,13 +265,10 @@ TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHo
 // that machine alone, sends it the host's tables, and every machine ends the
 // turn in one state with one digest.
 //
-// Held back: on these machines the host's sending of the tables, inside its
-// wait for the check of a turn without TurnStart, hears no client for the
-// session's quiet time (its nested pump reads nothing), so it puts both
-// clients out and they take it for gone: no 472 arrives, the repair is
-// dropped. Lossless or lossy alike; the turn start's check repairs.
+// The host's sending runs inside its handler of the last report, inside its
+// wait for the check's end: its time passes while the clients go on reading,
+// acknowledging and keeping the session alive, so nobody is put out.
 TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDigestAgrees) {
-    GTEST_SKIP() << "the host's repair inside the wait of a turn without TurnStart puts the clients out";
     start();
     if (HasFatalFailure()) return;
     for (int k = 0; k < kCtMachines; ++k)
@@ -265,6 +285,7 @@ TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDiges
         EXPECT_GE(count(k, 473), 9) << "every table went out, an empty one as one piece";
         EXPECT_EQ(count(k, 473), count(0, 473)) << "each piece once on every machine";
         EXPECT_LT(at(k, 472), at(k, 454, 0)) << "repaired before the host plays";
+        EXPECT_EQ((*net)[k].service->playerCount(), kCtMachines) << "nobody was put out while the host sent";
         net->runAs(k, [k] {
             int targets[kSides] = {};
             EXPECT_EQ(transferTargets(targets, kSides), 0) << "the repair has ended";

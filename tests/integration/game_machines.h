@@ -196,19 +196,26 @@ public:
         return out;
     }
 
-    // One step of the whole network (of the machines still in it).
+    // One step of the whole network (of the machines still in it). A
+    // machine whose body runs in `together` reads the network and takes its
+    // window timer's tick inside its own thread, as its program's idle step
+    // would inside whatever wait the program is in: a handler that waits
+    // there (the host sending a repair's tables) hands over to the others
+    // while its time passes, instead of stopping the whole network.
     void step() {
         for (int k = 0; k < size(); ++k)
             if (live_[size_t(k)])
                 runAs(k, [this, k] {
-                    if (poll) poll(k);
-                    else gameSession().xPoll();
+                    inMachine(k, [this, k] {
+                        if (poll) poll(k);
+                        else gameSession().xPoll();
+                    });
                 });
         clock_.advance(5);
         if (timersOwn_ && clock_.ms() >= nextTickMs_) {
             nextTickMs_ += kWindowTickMs;
             for (int k = 0; k < size(); ++k)
-                if (live_[size_t(k)]) runAs(k, [] { xTimer.xTick(); });
+                if (live_[size_t(k)]) runAs(k, [this, k] { inMachine(k, [] { xTimer.xTick(); }); });
         }
     }
     // The pump of a machine's waits: inside `together` the machine hands
@@ -236,11 +243,13 @@ public:
     bool together(const std::vector<int>& ks, const std::function<void(int k)>& body,
                   const std::function<void(int round)>& between = nullptr, int maxRounds = 100000) {
         std::vector<std::unique_ptr<Fiber>> fibers;
+        fiberOf_.assign(size_t(size()), nullptr);
         for (int k : ks) {
             fibers.push_back(std::make_unique<Fiber>());
             Fiber& f = *fibers.back();
             f.owner = this;
             f.k = k;
+            fiberOf_[size_t(k)] = &f;
             f.thread = std::thread([&f, &body] {
                 {
                     std::unique_lock<std::mutex> lock(baton_);
@@ -282,6 +291,7 @@ public:
             if (between) between(round);
         }
         for (auto& f : fibers) f->thread.join();
+        fiberOf_.clear();
         plat::setClockOverride(nullptr);
         return intime;
     }
@@ -383,14 +393,46 @@ private:
         std::thread thread;
         bool running = false;  // holds the baton
         bool done = false;
+        bool handedOver = false;  // waits in handOver for its next go
+        const std::function<void()>* errand = nullptr;  // to run there first
     };
-    // A body inside `together` hands the baton back and waits for its next go.
+    // A body inside `together` hands the baton back and waits for its next
+    // go; an errand given meanwhile (its machine's network step) runs in
+    // its thread, and the baton goes back again.
     void handOver(Fiber& f) {
         std::unique_lock<std::mutex> lock(baton_);
-        f.running = false;
-        batonMoved_.notify_all();
-        batonMoved_.wait(lock, [&f] { return f.running; });
+        for (;;) {
+            f.running = false;
+            f.handedOver = true;
+            batonMoved_.notify_all();
+            batonMoved_.wait(lock, [&f] { return f.running; });
+            f.handedOver = false;
+            if (!f.errand) return;
+            // A copy: the giver goes on once this hands over in the middle.
+            const std::function<void()> errand = *f.errand;
+            f.errand = nullptr;
+            lock.unlock();
+            errand();
+            lock.lock();
+        }
     }
+    // Runs `f` for machine k (its state in): in its body's thread while the
+    // body waits inside `together`, else here.
+    void inMachine(int k, const std::function<void()>& f) {
+        Fiber* fiber = size_t(k) < fiberOf_.size() ? fiberOf_[size_t(k)] : nullptr;
+        if (fiber == fiber_) fiber = nullptr;  // already in its thread
+        std::unique_lock<std::mutex> lock(baton_);
+        if (!fiber || fiber->done || !fiber->handedOver) {
+            lock.unlock();
+            f();
+            return;
+        }
+        fiber->errand = &f;
+        fiber->running = true;
+        batonMoved_.notify_all();
+        batonMoved_.wait(lock, [fiber] { return !fiber->running; });
+    }
+    std::vector<Fiber*> fiberOf_;  // machine k's body inside `together`, or null
     // A body's timed wait: its time passes while the others have their go.
     static void waitOnClock() { fiber_->owner->handOver(*fiber_); }
     inline static std::mutex baton_;

@@ -5,7 +5,8 @@
 // releases the wait, the leaver's side plays out the turn as a computer side
 // and every machine goes on to the next turn in step; the new host is told
 // once; a machine that loses the session plays on alone; a late joiner is
-// turned away and its program ends with 0.
+// turned away and its program ends with 0. The release of the wait for the
+// players clears the stack marks on every machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,6 +312,32 @@ TEST_F(TurnLoopMachines, TheWaitForThePlayersIsReleasedOnceEveryoneIsReady) {
     }
     auto ready = net->onEach<bool>([] { return playerReadyForTurn(0) || playerReadyForTurn(1) || playerReadyForTurn(2); });
     for (int m = 0; m < kMachines; ++m) EXPECT_FALSE(ready[size_t(m)]) << "the release clears the marks on " << m;
+}
+
+// A side's turn start clears the stack marks (a stack out of points waits,
+// a selected stack was visited) on the machine that starts it alone: the
+// release of the wait clears them on every machine, so the next-stack search
+// each machine runs, and the state digest, find them alike.
+TEST_F(TurnLoopMachines, TheReleaseOfTheWaitClearsTheStackMarksOnEveryMachine) {
+    start();
+    if (HasFatalFailure()) return;
+    int army = 0;
+    for (int k = 0; k < kMachines; ++k) net->runAs(k, [&army] { army = addArmy(3, 4, 4); });
+    // Marks the host's turn start cleared there but not on the clients.
+    for (int k : {1, 2})
+        net->runAs(k, [army] {
+            g.Army[army].setWaiting(true);
+            g.Army[army].setVisited(true);
+        });
+    net->runAs(0, [] { sendAllPlayersReady(); });
+    net->settle();
+    for (int k = 0; k < kMachines; ++k)
+        net->runAs(k, [k, army] {
+            EXPECT_FALSE(g.Army[army].waiting()) << k;
+            EXPECT_FALSE(g.Army[army].visited()) << k;
+        });
+    net->expectAlike();
+    net->expectSameDigest();
 }
 
 }  // namespace

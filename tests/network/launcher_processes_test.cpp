@@ -398,16 +398,14 @@ std::vector<std::string> checkLines(const std::string& out) {
     return lines;
 }
 
-// A check line without its digest.
-std::string withoutDigest(const std::string& line) { return line.substr(0, line.find(" digest=")); }
-
 // Three machines play QUADMERE under the harness through THN3_LOBBY, each
 // with a human side of its own that ends its turns at once (a network game
 // of computer sides alone ends at once), the sides' turns played over a
 // transport that drops a fifth of what it sends, and the first joiner adds
 // to a side's gold at turn 3 without telling anyone. Every machine reports
-// the same checks in the same order, and the one repair is turn 3's, where
-// the three digests are one again. THN3_NET_AUTOPLAY_TURNS sets the length
+// the same checks in the same order with the same digests (the drift shows
+// in no line: the turn's check repairs it before it ends), and the one
+// repair is turn 3's. THN3_NET_AUTOPLAY_TURNS sets the length
 // (3 by default; the long run plays 100).
 TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
@@ -445,7 +443,7 @@ TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOve
     for (int i = 1; i < 3; ++i) {
         ASSERT_EQ(lines[i].size(), lines[0].size()) << games[size_t(i)]->output();
         for (size_t n = 0; n < lines[0].size(); ++n)
-            EXPECT_EQ(withoutDigest(lines[i][n]), withoutDigest(lines[0][n])) << "machine " << i << ", check " << n;
+            EXPECT_EQ(lines[i][n], lines[0][n]) << "machine " << i << ", check " << n;
     }
     int repairs = 0;
     for (size_t n = 0; n < lines[0].size(); ++n) {
