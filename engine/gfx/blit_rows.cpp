@@ -11,24 +11,30 @@ namespace {
 
 // N pixels as one value the compiler keeps in a vector register where the
 // target has one that wide (GCC and Clang); elsewhere it splits the value.
-// Every copy goes through memory by memcpy, so no vector crosses a call.
+// Every load and store goes through memcpy, and no vector is passed by value.
 template <int N>
 struct Step {
     typedef uint8_t Pixels __attribute__((vector_size(N)));
 
-    // Keyed: where the source holds the key the mask is all ones and the
-    // destination's pixel stays; elsewhere the source's is taken.
+    // What a step leaves at d. Keyed: where the source holds the key the
+    // mask is all ones and the destination's pixel stays; elsewhere the
+    // source's is taken.
     template <bool Keyed>
-    static inline __attribute__((always_inline)) void take(const uint8_t* s, uint8_t* d, uint8_t key) {
-        Pixels sv;
-        std::memcpy(&sv, s, N);
+    static inline __attribute__((always_inline)) void result(const uint8_t* s, const uint8_t* d, uint8_t key,
+                                                             Pixels& out) {
+        std::memcpy(&out, s, N);
         if constexpr (Keyed) {
             Pixels dv;
             std::memcpy(&dv, d, N);
-            const Pixels mask = (Pixels)(sv == (Pixels{} + key));
-            sv = (sv & ~mask) | (dv & mask);
+            const Pixels mask = (Pixels)(out == (Pixels{} + key));
+            out = (out & ~mask) | (dv & mask);
         }
-        std::memcpy(d, &sv, N);
+    }
+    template <bool Keyed>
+    static inline __attribute__((always_inline)) void take(const uint8_t* s, uint8_t* d, uint8_t key) {
+        Pixels v;
+        result<Keyed>(s, d, key, v);
+        std::memcpy(d, &v, N);
     }
 };
 
@@ -36,8 +42,10 @@ struct Step {
 // overlapping the one before it (taking a pixel twice gives what taking it
 // once gave, keyed or not); a row narrower than a step takes two steps of
 // half the width, and so down to eight pixels, below which a pixel at a time.
-// The row's shape is the same for every row of a blit, so its branches are
-// taken the same way each time.
+// The last step is worked out before the others store: a keyed step that read
+// the destination just after an overlapping store would wait for that store
+// to reach the cache. The row's shape is the same for every row of a blit,
+// so its branches are taken the same way each time.
 template <int N, bool Keyed>
 inline __attribute__((always_inline)) void row(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
     if constexpr (N >= 8) {
@@ -45,9 +53,11 @@ inline __attribute__((always_inline)) void row(const uint8_t* s, uint8_t* d, int
             row<N / 2, Keyed>(s, d, w, key);
             return;
         }
-        int32_t i = 0;
-        for (; i + N <= w; i += N) Step<N>::template take<Keyed>(s + i, d + i, key);
-        if (i < w) Step<N>::template take<Keyed>(s + w - N, d + w - N, key);
+        const bool overlapping = w % N != 0;
+        typename Step<N>::Pixels last{};
+        if (overlapping) Step<N>::template result<Keyed>(s + w - N, d + w - N, key, last);
+        for (int32_t i = 0; i + N <= w; i += N) Step<N>::template take<Keyed>(s + i, d + i, key);
+        if (overlapping) std::memcpy(d + w - N, &last, N);
     } else {
         for (int32_t i = 0; i < w; ++i)
             if (!Keyed || s[i] != key) d[i] = s[i];
