@@ -3,69 +3,135 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define THN3_WIDE_ROWS 1
+#endif
+
 namespace {
 
-// Sixteen pixels as one value the compiler keeps in a vector register where
-// the target has them (GCC and Clang); elsewhere it splits the operations.
-typedef uint8_t Pixels16 __attribute__((vector_size(16)));
-typedef uint8_t Pixels8 __attribute__((vector_size(8)));
+// N pixels as one value the compiler keeps in a vector register where the
+// target has one that wide (GCC and Clang); elsewhere it splits the value.
+// Every load and store goes through memcpy, and no vector is passed by value.
+template <int N>
+struct Step {
+    typedef uint8_t Pixels __attribute__((vector_size(N)));
 
-Pixels16 load16(const uint8_t* p) {
-    Pixels16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store16(uint8_t* p, Pixels16 v) { std::memcpy(p, &v, sizeof v); }
-
-// One row, 16 pixels a step: where the source holds the key the mask is all
-// ones and the destination's pixel stays; elsewhere the source's is taken.
-// Taking a pixel twice gives what taking it once gave, so a row's last step
-// ends at its end and overlaps the step before it.
-void keyedStep(const uint8_t* s, uint8_t* d, Pixels16 keys) {
-    Pixels16 sv = load16(s), dv = load16(d);
-    Pixels16 mask = (Pixels16)(sv == keys);
-    store16(d, (sv & ~mask) | (dv & mask));
-}
-
-// The same, eight pixels: the narrow pieces of figures and cities.
-void keyedStep8(const uint8_t* s, uint8_t* d, Pixels8 keys) {
-    Pixels8 sv, dv;
-    std::memcpy(&sv, s, sizeof sv);
-    std::memcpy(&dv, d, sizeof dv);
-    Pixels8 mask = (Pixels8)(sv == keys);
-    dv = (sv & ~mask) | (dv & mask);
-    std::memcpy(d, &dv, sizeof dv);
-}
-
-void keyedRow(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
-    if (w >= 16) {
-        const Pixels16 keys = Pixels16{} + key;
-        int32_t i = 0;
-        for (; i + 16 <= w; i += 16) keyedStep(s + i, d + i, keys);
-        if (i < w) keyedStep(s + w - 16, d + w - 16, keys);
-        return;
+    // What a step leaves at d. Keyed: where the source holds the key the
+    // mask is all ones and the destination's pixel stays; elsewhere the
+    // source's is taken.
+    template <bool Keyed>
+    static inline __attribute__((always_inline)) void result(const uint8_t* s, const uint8_t* d, uint8_t key,
+                                                             Pixels& out) {
+        std::memcpy(&out, s, N);
+        if constexpr (Keyed) {
+            Pixels dv;
+            std::memcpy(&dv, d, N);
+            const Pixels mask = (Pixels)(out == (Pixels{} + key));
+            out = (out & ~mask) | (dv & mask);
+        }
     }
-    if (w >= 8) {
-        const Pixels8 keys = Pixels8{} + key;
-        keyedStep8(s, d, keys);
-        if (w > 8) keyedStep8(s + w - 8, d + w - 8, keys);
-        return;
+    template <bool Keyed>
+    static inline __attribute__((always_inline)) void take(const uint8_t* s, uint8_t* d, uint8_t key) {
+        Pixels v;
+        result<Keyed>(s, d, key, v);
+        std::memcpy(d, &v, N);
     }
-    for (int32_t i = 0; i < w; ++i)
-        if (s[i] != key) d[i] = s[i];
+};
+
+// One row in steps of N pixels, the last step ending at the row's end and
+// overlapping the one before it (taking a pixel twice gives what taking it
+// once gave, keyed or not); a row narrower than a step takes two steps of
+// half the width, and so down to eight pixels, below which a pixel at a time.
+// The last step is worked out before the others store: a keyed step that read
+// the destination just after an overlapping store would wait for that store
+// to reach the cache. The row's shape is the same for every row of a blit,
+// so its branches are taken the same way each time.
+template <int N, bool Keyed>
+inline __attribute__((always_inline)) void row(const uint8_t* s, uint8_t* d, int32_t w, uint8_t key) {
+    if constexpr (N >= 8) {
+        if (w < N) {
+            row<N / 2, Keyed>(s, d, w, key);
+            return;
+        }
+        const bool overlapping = w % N != 0;
+        typename Step<N>::Pixels last{};
+        if (overlapping) Step<N>::template result<Keyed>(s + w - N, d + w - N, key, last);
+        for (int32_t i = 0; i + N <= w; i += N) Step<N>::template take<Keyed>(s + i, d + i, key);
+        if (overlapping) std::memcpy(d + w - N, &last, N);
+    } else {
+        for (int32_t i = 0; i < w; ++i)
+            if (!Keyed || s[i] != key) d[i] = s[i];
+    }
 }
 
-// Short rows lie far apart (a tile's rows are a sheet's width apart), where
-// the processor's own prefetch falls behind: both ends of the row some rows
-// ahead are asked for while this one is copied.
-constexpr int32_t kAhead = 4;
+template <int N, bool Keyed>
+inline __attribute__((always_inline)) void rows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch,
+                                                int32_t w, int32_t h, uint8_t key) {
+    for (int32_t j = 0; j < h; ++j) row<N, Keyed>(src + ptrdiff_t(j) * spitch, dst + ptrdiff_t(j) * dpitch, w, key);
+}
 
-void prefetchRow(const uint8_t* s, uint8_t* d, int32_t w) {
-    __builtin_prefetch(s);
-    __builtin_prefetch(s + w - 1);
-    __builtin_prefetch(d, 1);
-    __builtin_prefetch(d + w - 1, 1);
+using RowsFn = void (*)(const uint8_t*, int32_t, uint8_t*, int32_t, int32_t, int32_t, uint8_t);
+
+// The forms of one step width: opaque and keyed.
+struct Forms {
+    RowsFn copy, keyed;
+};
+
+void copy16(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp, int32_t w, int32_t h, uint8_t key) {
+    rows<16, false>(s, sp, d, dp, w, h, key);
+}
+void keyed16(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp, int32_t w, int32_t h, uint8_t key) {
+    rows<16, true>(s, sp, d, dp, w, h, key);
+}
+
+#ifdef THN3_WIDE_ROWS
+// The same code compiled for wider registers: every store of a step is one
+// instruction, which is what the short rows of tiles are bound by.
+__attribute__((target("avx2"))) void copy32(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp, int32_t w,
+                                            int32_t h, uint8_t key) {
+    rows<32, false>(s, sp, d, dp, w, h, key);
+}
+__attribute__((target("avx2"))) void keyed32(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp, int32_t w,
+                                             int32_t h, uint8_t key) {
+    rows<32, true>(s, sp, d, dp, w, h, key);
+}
+__attribute__((target("avx512f,avx512bw"))) void copy64(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp,
+                                                        int32_t w, int32_t h, uint8_t key) {
+    rows<64, false>(s, sp, d, dp, w, h, key);
+}
+__attribute__((target("avx512f,avx512bw"))) void keyed64(const uint8_t* s, int32_t sp, uint8_t* d, int32_t dp,
+                                                         int32_t w, int32_t h, uint8_t key) {
+    rows<64, true>(s, sp, d, dp, w, h, key);
+}
+#endif
+
+// Every form this processor runs, narrowest first.
+struct FormList {
+    Forms forms[3];
+    int steps[3];
+    int count = 0;
+    FormList() {
+        add(16, {copy16, keyed16});
+#ifdef THN3_WIDE_ROWS
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2")) add(32, {copy32, keyed32});
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) add(64, {copy64, keyed64});
+#endif
+    }
+    void add(int step, Forms f) {
+        steps[count] = step;
+        forms[count++] = f;
+    }
+};
+
+const FormList& formList() {
+    static const FormList list;
+    return list;
+}
+
+const Forms& widest() {
+    static const Forms& f = formList().forms[formList().count - 1];
+    return f;
 }
 
 bool overlaps(const uint8_t* src, int32_t spitch, const uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {
@@ -74,9 +140,8 @@ bool overlaps(const uint8_t* src, int32_t spitch, const uint8_t* dst, int32_t dp
     return src < dstEnd && dst < srcEnd;
 }
 
-}  // namespace
-
-void xCopyRows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {
+void copyRowsWith(const Forms& f, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w,
+                  int32_t h) {
     if (w <= 0 || h <= 0) return;
     if (overlaps(src, spitch, dst, dpitch, w, h)) {
         // Within one surface: each row moved whole, top to bottom.
@@ -88,31 +153,40 @@ void xCopyRows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch,
             std::memcpy(dst + ptrdiff_t(j) * dpitch, src + ptrdiff_t(j) * spitch, size_t(w));
         return;
     }
-    // Short rows (tiles, figures): copies of fixed size that the compiler
-    // writes out in place, the last one ending at the row's end.
-    for (int32_t j = 0; j < h; ++j) {
-        const uint8_t* s = src + ptrdiff_t(j) * spitch;
-        uint8_t* d = dst + ptrdiff_t(j) * dpitch;
-        if (j + kAhead < h) prefetchRow(s + kAhead * ptrdiff_t(spitch), d + kAhead * ptrdiff_t(dpitch), w);
-        if (w >= 16) {
-            int32_t i = 0;
-            for (; i + 16 <= w; i += 16) store16(d + i, load16(s + i));
-            if (i < w) store16(d + w - 16, load16(s + w - 16));
-        } else if (w >= 8) {
-            uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + w - 8, 8);
-            std::memcpy(d, &a, 8);
-            std::memcpy(d + w - 8, &b, 8);
-        } else {
-            for (int32_t i = 0; i < w; ++i) d[i] = s[i];
-        }
-    }
+    f.copy(src, spitch, dst, dpitch, w, h, 0);
+}
+
+void copyRowsKeyedWith(const Forms& f, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w,
+                       int32_t h, uint8_t key) {
+    if (w <= 0 || h <= 0) return;
+    f.keyed(src, spitch, dst, dpitch, w, h, key);
+}
+
+}  // namespace
+
+void xCopyRows(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {
+    copyRowsWith(widest(), src, spitch, dst, dpitch, w, h);
 }
 
 void xCopyRowsKeyed(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h,
                     uint8_t key) {
-    for (int32_t j = 0; j < h; ++j) keyedRow(src + ptrdiff_t(j) * spitch, dst + ptrdiff_t(j) * dpitch, w, key);
+    copyRowsKeyedWith(widest(), src, spitch, dst, dpitch, w, h, key);
+}
+
+int xRowStepCount() { return formList().count; }
+
+int xRowStep(int form) { return form >= 0 && form < formList().count ? formList().steps[form] : 0; }
+
+void xCopyRowsStep(int form, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w,
+                   int32_t h) {
+    if (form < 0 || form >= formList().count) return;
+    copyRowsWith(formList().forms[form], src, spitch, dst, dpitch, w, h);
+}
+
+void xCopyRowsKeyedStep(int form, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w,
+                        int32_t h, uint8_t key) {
+    if (form < 0 || form >= formList().count) return;
+    copyRowsKeyedWith(formList().forms[form], src, spitch, dst, dpitch, w, h, key);
 }
 
 void xCopyRowsPlain(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h) {

@@ -13,3 +13,13 @@ void xCopyRowsKeyed(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dp
 void xCopyRowsPlain(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h);
 void xCopyRowsKeyedPlain(const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h,
                          uint8_t key);
+
+// The fast forms in each width of step this processor runs (16 pixels
+// everywhere; 32 and 64 where x86-64 has AVX2 and AVX-512): the blits take the
+// widest, and a test compares each with the plain forms.
+int xRowStepCount();
+// The pixels of form `form`'s step (0 when there is no such form).
+int xRowStep(int form);
+void xCopyRowsStep(int form, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w, int32_t h);
+void xCopyRowsKeyedStep(int form, const uint8_t* src, int32_t spitch, uint8_t* dst, int32_t dpitch, int32_t w,
+                        int32_t h, uint8_t key);

@@ -20,10 +20,17 @@ bool xcDisplay::xOpen(int32_t w, int32_t h) {
         xClose();
         return false;
     }
+    constexpr size_t kLine = 64;
+    const size_t bytes = (size_t(w) * size_t(h) + kLine - 1) / kLine * kLine;
+    pixels_.reset(static_cast<uint8_t*>(std::aligned_alloc(kLine, bytes)));
+    if (!pixels_) {
+        xClose();
+        return false;
+    }
+    std::memset(pixels_.get(), 0, bytes);
     width = w;
     height = h;
     pitch = w;
-    pixels_.assign(size_t(w) * size_t(h), 0);
     lockedBits = nullptr;
     dirty_ = true;
     presented_ = false;
@@ -33,11 +40,11 @@ bool xcDisplay::xOpen(int32_t w, int32_t h) {
 }
 
 uint8_t* xcDisplay::xLock(int32_t* outPitch, const xRect* rect) {
-    if (pixels_.empty()) return nullptr;
+    if (!pixels_) return nullptr;
     int64_t at = xLockOffset(rect, width, height, pitch);
     if (at < 0) return nullptr;
     if (outPitch) *outPitch = pitch;
-    lockedBits = pixels_.data() + at;
+    lockedBits = pixels_.get() + at;
     return lockedBits;
 }
 
@@ -65,15 +72,29 @@ void xcDisplay::xWritten(int32_t x, int32_t y, int32_t w, int32_t h) {
                       int(std::clamp<int64_t>(int64_t(x) + w, 0, width)),
                       int(std::clamp<int64_t>(int64_t(y) + h, 0, height))};
     if (r.left >= r.right || r.top >= r.bottom) return;
-    if (r.left == 0 && r.top == 0 && r.right == width && r.bottom == height) {
-        xWrittenWhole();
-        return;
-    }
     auto holds = [](const plat::FrameRect& a, const plat::FrameRect& b) {
         return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
     };
     for (int i = 0; i < writtenCount_; ++i)
         if (holds(written_[i], r)) return;
+    // A rectangle that continues a kept one (the next tile of a row, the next
+    // row of tiles) joins it: the two make one rectangle with nothing more.
+    auto joins = [](const plat::FrameRect& a, const plat::FrameRect& b) {
+        return (a.top == b.top && a.bottom == b.bottom && a.left <= b.right && b.left <= a.right) ||
+               (a.left == b.left && a.right == b.right && a.top <= b.bottom && b.top <= a.bottom);
+    };
+    for (int i = 0; i < writtenCount_; ++i)
+        if (joins(written_[i], r)) {
+            r = {std::min(r.left, written_[i].left), std::min(r.top, written_[i].top),
+                 std::max(r.right, written_[i].right), std::max(r.bottom, written_[i].bottom)};
+            std::copy(written_ + i + 1, written_ + writtenCount_, written_ + i);
+            --writtenCount_;
+            i = -1;  // the larger one may join another
+        }
+    if (r.left == 0 && r.top == 0 && r.right == width && r.bottom == height) {
+        xWrittenWhole();
+        return;
+    }
     // Rectangles the new one covers go.
     int kept = 0;
     for (int i = 0; i < writtenCount_; ++i)
@@ -93,8 +114,7 @@ void xcDisplay::xWritten(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void xcDisplay::xClose() {
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    pixels_.reset();
     width = height = pitch = 0;
     lockedBits = nullptr;
     writtenWhole_ = true;
@@ -104,10 +124,10 @@ void xcDisplay::xClose() {
 
 void xcDisplay::xPresent() {
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
-    if (pixels_.empty()) return;
+    if (!pixels_) return;
     plat::CursorImage cursor;
     if (xAnimCursor) cursor = xAnimCursor->xOverlay();
-    plat::presenter().present(pixels_.data(), width, height, pitch, palette, cursor, xPendingChanges());
+    plat::presenter().present(pixels_.get(), width, height, pitch, palette, cursor, xPendingChanges());
     writtenWhole_ = false;
     writtenCount_ = 0;
     dirty_ = false;
@@ -117,7 +137,11 @@ void xcDisplay::xPresent() {
 
 void xcDisplay::xPresentIfDue() {
     std::lock_guard<std::recursive_mutex> lock(xScreenMutex());
-    if (!dirty_ || pixels_.empty()) return;
+    xPresentIfDueHeld();
+}
+
+void xcDisplay::xPresentIfDueHeld() {
+    if (!dirty_ || !pixels_) return;
     if (presented_ && plat::clock().ms() - lastPresent_ < kPresentIntervalMs) return;
     xPresent();
 }
@@ -131,7 +155,7 @@ xcScreenWrite::~xcScreenWrite() {
     if (changes_) xDisplay.xWritten(x_, y_, w_, h_);
     if (--g_writeDepth == 0) {
         if (xAnimCursor) xAnimCursor->xResume();
-        xDisplay.xPresentIfDue();
+        xDisplay.xPresentIfDueHeld();
     }
 }
 

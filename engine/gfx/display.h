@@ -6,8 +6,9 @@
 // present costs what changed, not the whole screen.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "engine/platform/presenter.h"
 
@@ -35,7 +36,7 @@ public:
     // Creates the framebuffer, cleared to index 0. False when the size cannot
     // be a display (each side 1..4096); the display then stays closed.
     bool xOpen(int32_t width, int32_t height);
-    bool xIsOpen() const { return !pixels_.empty(); }
+    bool xIsOpen() const { return pixels_ != nullptr; }
     // The pixel at the rectangle's top-left (the whole screen when null) and
     // the pitch; null when the display is closed or the rectangle does not lie
     // wholly on the screen.
@@ -74,10 +75,18 @@ public:
     static constexpr uint32_t kPresentIntervalMs = 15;
 
     // Pixels of the whole frame (tests, screenshots).
-    const uint8_t* xPixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    const uint8_t* xPixels() const { return pixels_.get(); }
+
+    // The end of the outermost screen write, with the screen mutex held.
+    void xPresentIfDueHeld();
 
 private:
-    std::vector<uint8_t> pixels_;
+    struct FreePixels {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    // The frame starts on a cache line, so that rows and tiles of the
+    // line's width that lie on its multiples take one line each.
+    std::unique_ptr<uint8_t[], FreePixels> pixels_;
     plat::FrameRect written_[kMaxWritten];
     int writtenCount_ = 0;
     bool writtenWhole_ = true;

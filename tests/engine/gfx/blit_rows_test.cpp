@@ -1,10 +1,12 @@
-// The blits' fast row copies against their plain pixel-by-pixel forms, on
-// random rectangles of random surfaces: widths across every step size and
-// tail, source and destination at any offset (so at any alignment), keys
-// of any colour and sources thick or thin with the key.
+// The blits' fast row copies, in every width of step the processor runs,
+// against their plain pixel-by-pixel forms, on random rectangles of random
+// surfaces: widths across every step size and tail, source and destination
+// at any offset (so at any alignment), keys of any colour and sources thick
+// or thin with the key.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/blit_rows.h"
@@ -25,8 +27,9 @@ std::vector<uint8_t> randomSurface(std::mt19937& rng, size_t bytes, uint8_t key,
 
 Case randomCase(std::mt19937& rng) {
     Case c;
-    // Mostly short rows (tiles, figures), some wider than the short-row path.
-    c.w = rng() % 4 == 0 ? int(rng() % 700) : int(rng() % 80);
+    // Mostly short rows (tiles, figures), past two of the widest steps with
+    // every tail, some wider than the short-row path.
+    c.w = rng() % 4 == 0 ? int(rng() % 700) : int(rng() % 160);
     c.h = 1 + int(rng() % 9);
     c.sx = int(rng() % 40), c.sy = int(rng() % 5);
     c.dx = int(rng() % 40), c.dy = int(rng() % 5);
@@ -49,15 +52,26 @@ TEST(BlitRows, FastCopiesMatchThePlainOnesPixelForPixel) {
                                         << c.sy << ") pitch " << c.spitch << " to (" << c.dx << "," << c.dy
                                         << ") pitch " << c.dpitch << ", key " << int(c.key));
 
-        std::vector<uint8_t> fast = before, plain = before;
-        xCopyRows(s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h);
-        xCopyRowsPlain(s, c.spitch, plain.data() + at, c.dpitch, c.w, c.h);
-        ASSERT_EQ(fast, plain) << "opaque";
+        std::vector<uint8_t> opaque = before, keyed = before;
+        xCopyRowsPlain(s, c.spitch, opaque.data() + at, c.dpitch, c.w, c.h);
+        xCopyRowsKeyedPlain(s, c.spitch, keyed.data() + at, c.dpitch, c.w, c.h, c.key);
+        // What the blits use, then each width of step this processor runs.
+        for (int form = -1; form < xRowStepCount(); ++form) {
+            SCOPED_TRACE(form < 0 ? std::string("the blits' form") : "steps of " + std::to_string(xRowStep(form)));
+            std::vector<uint8_t> fast = before;
+            if (form < 0)
+                xCopyRows(s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h);
+            else
+                xCopyRowsStep(form, s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h);
+            ASSERT_EQ(fast, opaque) << "opaque";
 
-        fast = before, plain = before;
-        xCopyRowsKeyed(s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h, c.key);
-        xCopyRowsKeyedPlain(s, c.spitch, plain.data() + at, c.dpitch, c.w, c.h, c.key);
-        ASSERT_EQ(fast, plain) << "keyed";
+            fast = before;
+            if (form < 0)
+                xCopyRowsKeyed(s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h, c.key);
+            else
+                xCopyRowsKeyedStep(form, s, c.spitch, fast.data() + at, c.dpitch, c.w, c.h, c.key);
+            ASSERT_EQ(fast, keyed) << "keyed";
+        }
     }
 }
 

@@ -142,6 +142,14 @@ TEST_F(DisplayChanges, WritesAreSentAsTheRectanglesTheyReport) {
         {"off the screen or empty: nothing", {{64, 0, 5, 5}, {0, -9, 5, 9}, {3, 3, 0, 4}}, ""},
         {"far off the screen does not wrap onto it", {{2147483000, 0, 2000, 5}}, ""},
         {"the whole screen", {{1, 1, 2, 2}, {-1, -1, 70, 60}}, "whole"},
+        {"tiles side by side join", {{0, 0, 4, 4}, {4, 0, 4, 4}}, "0,0-8,4"},
+        {"rows of tiles join", {{0, 0, 4, 4}, {4, 0, 4, 4}, {0, 4, 4, 4}, {4, 4, 4, 4}}, "0,0-8,8"},
+        {"one between two joins both", {{0, 2, 4, 4}, {8, 2, 4, 4}, {4, 2, 4, 4}}, "0,2-12,6"},
+        {"overlapping, of the same height, join", {{0, 0, 6, 3}, {4, 0, 6, 3}}, "0,0-10,3"},
+        {"of another height or apart they do not",
+         {{0, 0, 4, 4}, {4, 0, 4, 5}, {0, 10, 4, 4}, {5, 10, 4, 4}},
+         "0,0-4,4 4,0-8,5 0,10-4,14 5,10-9,14"},
+        {"joined into the whole screen", {{0, 0, 64, 24}, {0, 24, 64, 24}}, "whole"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
