@@ -35,6 +35,8 @@
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_banner.h"
 #include "game/screens/email_turn_screen.h"
+#include "game/screens/hire_hero_screen.h"
+#include "game/rules/hero_hire.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/net_waits.h"
 #include "game/screens/transfer_screen.h"
@@ -136,6 +138,14 @@ void post(int screen, int type, int id) {
     e.xPost();
 }
 
+// Any other dialog of a human side's turn (the first turn's introduction,
+// an offer) is closed as a player would: by its Escape, or, for a hero who
+// asks no gold and so cannot be declined, by taking the hero.
+void closeTurnDialog(int top) {
+    if (top == kHireHeroLayout && shownHeroOffer().price == 0) post(top, xEV_ACTIVATED, kHireHeroButton);
+    else xInput.xKey(27);
+}
+
 // An e-mail game's player, as the harness plays every side: the hand-over
 // dialog's button, the turn file loaded through the password screen, the
 // banner's key, End Turn. True when it acted on this tick.
@@ -177,9 +187,7 @@ bool playEmailGame() {
         post(top, xEV_ACTIVATED, kEndTurnButton);
         return true;
     }
-    // Any other dialog of the turn (the first turn's introduction, an
-    // offer) is closed as a player would: its Escape.
-    xInput.xKey(27);
+    closeTurnDialog(top);
     return true;
 }
 
@@ -199,7 +207,7 @@ bool endOwnNetworkTurn() {
     else if (top == kPlayersWaitScreen || top == kMoveWaitScreen || top == kTransferScreen || top == kNoticeScreen ||
              top == kSideEliminatedScreen)
         return false;
-    else xInput.xKey(27);
+    else closeTurnDialog(top);
     return true;
 }
 
