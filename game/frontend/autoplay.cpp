@@ -23,6 +23,7 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/files.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
@@ -96,7 +97,25 @@ void end(int status, std::string line, std::string reason) {
     xTavr.xQuit(0);
 }
 
-bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= int32_t(ms); }
+// Whether `ms` passed since `since`: of the headless clock's time, or of
+// real time when a network game runs on a faster clock.
+bool elapsed(uint32_t since, uint32_t ms) {
+    return int32_t(xGetMs() - since) >= int32_t(ms * plat::clock().rate());
+}
+
+// A network game under the harness runs the engine's clock this many times
+// faster than real time once the game starts (one machine plays on the
+// headless clock, where waits cost nothing): the move timer's steps, the
+// pauses after each mirrored change and the link's repeats pass that much
+// sooner, and every machine still meets every other at each barrier.
+constexpr uint32_t kNetworkClockRate = 10;
+
+void runNetworkGameFaster() {
+    if (playerCount() < 2 || plat::clock().rate() > 1) return;
+    // Kept to the very end: what the program's last steps time reads it.
+    static plat::FastClock* fast = new plat::FastClock(plat::clock().ms(), kNetworkClockRate);
+    plat::setClockOverride(fast);
+}
 
 void finishGame() {
     const int turns = autoplayTurnsPlayed();
@@ -457,6 +476,7 @@ void applyAutoplaySettings(int) {
     Harness& h = gHarness;
     if (!h.active) return;
     h.started = true;
+    if (h.email.empty()) runNetworkGameFaster();
     h.lastChange = xGetMs();
     setAutoplayFastSettings();
     watchAutoplayGame();
