@@ -450,7 +450,7 @@ TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothPlayItUnderTheHarnes
 // the same checks in the same order, and the one repair is turn 3's, where
 // the three digests are one again. THN3_NET_AUTOPLAY_TURNS sets the length
 // (3 by default; the long run plays 100).
-TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
+TEST(NetHarness, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
     const int turns = turnsText && std::atoi(turnsText) >= 3 ? std::atoi(turnsText) : 3;
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 6);
