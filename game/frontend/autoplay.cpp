@@ -112,8 +112,11 @@ constexpr uint32_t kNetworkClockRate = 10;
 
 void runNetworkGameFaster() {
     if (playerCount() < 2 || plat::clock().rate() > 1) return;
-    // Kept to the very end: what the program's last steps time reads it.
-    static plat::FastClock* fast = new plat::FastClock(plat::clock().ms(), kNetworkClockRate);
+    // Kept to the very end, as what the program's last steps time reads it;
+    // one made before is no longer in use.
+    static plat::FastClock* fast = nullptr;
+    delete fast;
+    fast = new plat::FastClock(plat::clock().ms(), kNetworkClockRate);
     plat::setClockOverride(fast);
 }
 
