@@ -104,7 +104,8 @@ void xcNetLink::xSend(const MsgRecord* record, int32_t length, int unsequenced) 
             xPoll();
             if ((entry = freeEntry())) break;
             if (!s.transport) return;
-            if (xGetMs() - waitFrom >= s.transport->timeoutMs()) {
+            // The service's time-out is real time, whatever the engine clock's pace.
+            if (xGetMs() - waitFrom >= s.transport->timeoutMs() * plat::clock().rate()) {
                 putOutSilent();
                 waitFrom = xGetMs();  // the service needs a moment; asked again after another time-out
             }

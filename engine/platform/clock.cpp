@@ -46,6 +46,14 @@ void SystemClock::sleep(uint32_t ms) {
 
 void SystemClock::waitStep() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
 
+FastClock::FastClock(uint64_t startMs, uint32_t rate) : start_ms_(startMs), rate_(rate < 1 ? 1 : rate) {}
+
+uint64_t FastClock::ms() { return start_ms_ + real_.ms() * rate_; }
+
+void FastClock::sleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 1000 / rate_));
+}
+
 VirtualClock::VirtualClock(int64_t unixStart) : unix_start_(unixStart) {}
 
 }  // namespace plat

@@ -19,6 +19,11 @@ public:
     // One pass of a busy wait: yields the processor briefly (desktop) or moves
     // virtual time by one millisecond (headless) so the wait can end.
     virtual void waitStep() = 0;
+    // Milliseconds of this clock in one real millisecond while the program
+    // runs in real time: 1, or more for a clock run faster (`FastClock`).
+    // A wait for another process's answer that gives up after a time meant
+    // in real time scales that time by it.
+    virtual uint32_t rate() const { return 1; }
 };
 
 // The running backend's clock.
@@ -41,6 +46,24 @@ public:
     void waitStep() override;
 private:
     int64_t start_ns_;
+};
+
+// The system's clock run `rate` times faster, from `startMs` on: every
+// timer, sleep and timed wait of the engine passes that much sooner in real
+// time, while the other processes' own protocol timers keep real time. The
+// play harness runs a network game on it.
+class FastClock final : public Clock {
+public:
+    FastClock(uint64_t startMs, uint32_t rate);
+    uint64_t ms() override;
+    int64_t unixSeconds() override { return real_.unixSeconds(); }
+    void sleep(uint32_t ms) override;
+    void waitStep() override { real_.waitStep(); }
+    uint32_t rate() const override { return rate_; }
+private:
+    SystemClock real_;
+    uint64_t start_ms_;
+    uint32_t rate_;
 };
 
 class VirtualClock final : public Clock {

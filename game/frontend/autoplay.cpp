@@ -23,6 +23,7 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/files.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
@@ -35,6 +36,8 @@
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_banner.h"
 #include "game/screens/email_turn_screen.h"
+#include "game/screens/hire_hero_screen.h"
+#include "game/rules/hero_hire.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/net_waits.h"
 #include "game/screens/transfer_screen.h"
@@ -94,7 +97,28 @@ void end(int status, std::string line, std::string reason) {
     xTavr.xQuit(0);
 }
 
-bool elapsed(uint32_t since, uint32_t ms) { return int32_t(xGetMs() - since) >= int32_t(ms); }
+// Whether `ms` passed since `since`: of the headless clock's time, or of
+// real time when a network game runs on a faster clock.
+bool elapsed(uint32_t since, uint32_t ms) {
+    return int32_t(xGetMs() - since) >= int32_t(ms * plat::clock().rate());
+}
+
+// A network game under the harness runs the engine's clock this many times
+// faster than real time once the game starts (one machine plays on the
+// headless clock, where waits cost nothing): the move timer's steps, the
+// pauses after each mirrored change and the link's repeats pass that much
+// sooner, and every machine still meets every other at each barrier.
+constexpr uint32_t kNetworkClockRate = 10;
+
+void runNetworkGameFaster() {
+    if (playerCount() < 2 || plat::clock().rate() > 1) return;
+    // Kept to the very end, as what the program's last steps time reads it;
+    // one made before is no longer in use.
+    static plat::FastClock* fast = nullptr;
+    delete fast;
+    fast = new plat::FastClock(plat::clock().ms(), kNetworkClockRate);
+    plat::setClockOverride(fast);
+}
 
 void finishGame() {
     const int turns = autoplayTurnsPlayed();
@@ -134,6 +158,14 @@ void post(int screen, int type, int id) {
     e.xSet(type, id, 0, -1, -1, -1, -1);
     e.screen = screen;
     e.xPost();
+}
+
+// Any other dialog of a human side's turn (the first turn's introduction,
+// an offer) is closed as a player would: by its Escape, or, for a hero who
+// asks no gold and so cannot be declined, by taking the hero.
+void closeTurnDialog(int top) {
+    if (top == kHireHeroLayout && shownHeroOffer().price == 0) post(top, xEV_ACTIVATED, kHireHeroButton);
+    else xInput.xKey(27);
 }
 
 // An e-mail game's player, as the harness plays every side: the hand-over
@@ -177,9 +209,7 @@ bool playEmailGame() {
         post(top, xEV_ACTIVATED, kEndTurnButton);
         return true;
     }
-    // Any other dialog of the turn (the first turn's introduction, an
-    // offer) is closed as a player would: its Escape.
-    xInput.xKey(27);
+    closeTurnDialog(top);
     return true;
 }
 
@@ -199,7 +229,7 @@ bool endOwnNetworkTurn() {
     else if (top == kPlayersWaitScreen || top == kMoveWaitScreen || top == kTransferScreen || top == kNoticeScreen ||
              top == kSideEliminatedScreen)
         return false;
-    else xInput.xKey(27);
+    else closeTurnDialog(top);
     return true;
 }
 
@@ -449,6 +479,7 @@ void applyAutoplaySettings(int) {
     Harness& h = gHarness;
     if (!h.active) return;
     h.started = true;
+    if (h.email.empty()) runNetworkGameFaster();
     h.lastChange = xGetMs();
     setAutoplayFastSettings();
     watchAutoplayGame();

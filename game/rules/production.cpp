@@ -185,7 +185,9 @@ void msgSideProduction(int side) {
         }
     for (int city = 0; city < cityCount(); ++city)
         if (heldBy(city, side)) produceForSide(city, side, reporting);
-    if (reporting) clearProductionWait(false);
+    // The machine whose turn it is waits for this: in a network game that is
+    // also the host playing a computer side, whose production fills no report.
+    if (side == g.currentSide) clearProductionWait(false);
 }
 
 int msgProduceArmy(int city, int type, int count, bool keepMoves, int special) {

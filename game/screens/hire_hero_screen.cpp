@@ -25,7 +25,7 @@ enum : int32_t {
     kName = 13,
     kMan = 14,
     kWoman = 15,
-    kHire = 16,
+    kHire = kHireHeroButton,
     kDecline = 17,
     kClassHelp = 18,
     kAllyHelp = 19,

@@ -6,6 +6,8 @@
 #pragma once
 
 inline constexpr int kHireHeroLayout = 16;
+// Its Hire button (Enter), the one way past a free hero's offer.
+inline constexpr int kHireHeroButton = 16;
 
 // Opens the dialog for the offer this machine drew (`pendingHeroOffer`);
 // false when it cannot open (the turn start then goes on at once).

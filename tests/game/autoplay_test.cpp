@@ -22,6 +22,8 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/world_lookups.h"
+#include "engine/platform/clock.h"
+#include "engine/net/net_session.h"
 #include "game/rules/turn_order.h"
 #include "tests/support/test_env.h"
 
@@ -265,6 +267,30 @@ TEST_F(Autoplay, ThePresetSwitchChoosesTheOptionsTheSetUpSends) {
         EXPECT_EQ(std::memcmp(gSent[0].payload.data(), &expected, sizeof expected), 0) << "preset " << preset;
         EXPECT_EQ(gSent[0].payload[0], preset);
         EXPECT_EQ((g.Options.byte[2] & kOptionHiddenMap) != 0, preset == 3) << "preset 3 hides the map";
+    }
+}
+
+// One machine plays on the headless clock, where waits cost nothing; a
+// network game's machines live in real time, so once the game opens their
+// engine clock runs ten times faster, going on from where it stood.
+TEST_F(Autoplay, ANetworkGamesClockRunsTenTimesFasterOnceItsGameOpens) {
+    struct Case {
+        int players;
+        uint32_t rate;
+    } cases[] = {{1, 1}, {2, 10}, {3, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.players);
+        xNetSession.playerCount = int16_t(c.players);
+        plat::clock().sleep(5000);
+        const uint64_t before = plat::clock().ms();
+        start(3);
+        playing(1);
+        EXPECT_EQ(plat::clock().rate(), c.rate);
+        EXPECT_GE(plat::clock().ms(), before) << "time goes on forward";
+        EXPECT_LT(plat::clock().ms(), before + 60000);
+        resetAutoplay();
+        plat::setClockOverride(nullptr);
+        xNetSession.playerCount = 1;
     }
 }
 

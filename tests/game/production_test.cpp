@@ -17,7 +17,9 @@
 #include "game/rules/production.h"
 #include "game/state/city_files.h"
 #include "game/state/game_record.h"
+#include "game/state/program_state.h"
 #include "game/state/record_io.h"
+#include "game/state/side.h"
 #include "game/state/game_rules.h"
 #include "game/state/turn_order_record.h"
 #include "tests/game/planning_world.h"
@@ -564,6 +566,36 @@ TEST_F(Vectoring, OneHeroACallAndNoneWhenOneIsOnTheWay) {
     EXPECT_NE(g.Army[h1].x < 0, g.Army[h2].x < 0) << "one hero";
     EXPECT_TRUE(sideHeroHeadingFor(target));
     EXPECT_EQ(vectorArmies(4, target, 1), 0) << "a hero is on its way: the other stays";
+}
+
+// A side's turn start waits for its production (RequestSideProduction's
+// answer) on the machine whose turn it is; the answer ends the wait there,
+// also for the host playing a computer side in a network game, which fills
+// no report (the wait otherwise ran to its bound of pumps each such turn).
+TEST_F(Expansion, TheProductionEndsTheWaitOfTheMachineWhoseTurnItIs) {
+    struct Case {
+        const char* what;
+        bool network;
+        int control;
+        bool current;
+        bool ends;
+    } cases[] = {
+        {"a computer side on one machine", false, 2, true, true},
+        {"a computer side in a network game", true, 2, true, true},
+        {"this machine's human side in a network game", true, kControlHuman, true, true},
+        {"a side whose turn it is not", true, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        gNetworkGame = c.network ? 1 : 0;
+        g.Side[kAi].control = int16_t(c.control);
+        g.Side[kAi].netPlayer = 0;
+        g.currentSide = int16_t(c.current ? kAi : (kAi + 1) % kSides);
+        setProductionWait();
+        msgSideProduction(kAi);
+        EXPECT_EQ(!productionWaitPending(), c.ends) << c.what;
+        clearProductionWait(false);
+    }
+    gNetworkGame = 0;
 }
 
 TEST_F(Vectoring, TheNearerOfTwoEqualArmiesGoesAndArrives) {

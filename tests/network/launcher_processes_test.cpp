@@ -4,8 +4,9 @@
 // processes given lobby settings meet in one game; a player walks through
 // the pages to find and join a lobby's host; the host's line in the set-up
 // chat opens the other's chat panel; a scenario the joiner lacks is sent to
-// it by the host's scenario check, and both go on to its set-up page; the
-// host's random world page makes every machine write the same world.
+// it by the host's scenario check, and both go on to its set-up page, or,
+// under the play harness, play it; the host's random world page makes every
+// machine write the same world.
 // Sessions stay on 127.0.0.1.
 // Each run is bounded (hangGuard); the scripts' own gates end a stuck run.
 #include <gtest/gtest.h>
@@ -398,6 +399,46 @@ std::vector<std::string> checkLines(const std::string& out) {
     return lines;
 }
 
+// The command line of a machine under the harness: the scenario, and the
+// side it plays (a network game of computer sides alone ends at once).
+std::vector<std::string> harnessArgs(const std::string& scenario, int side) {
+    return {"-a", "-s\"" + scenario + "\"", "-side=" + std::to_string(side)};
+}
+
+// The host's scenario of its own (a copy of the kit's SPECK under a name no
+// list holds) goes to the joiner, which lacks it, and both then play it under
+// the harness: the sent copy is the host's byte for byte, both end their run,
+// and every check of every turn agrees, digest and all (SPECK's two sides are
+// both human, one on each machine, so nothing but the shared tables moves).
+TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothPlayItUnderTheHarness) {
+    constexpr int kTurns = 3;
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 10);
+    const fs::path hostDir = gameFolder("sent_play_Ann"), joinDir = gameFolder("sent_play_Bob");
+    const fs::path mine = hostDir / "SCENARIO" / "OWNVALE";
+    fs::copy(hostDir / "SCENARIO" / "SPECK", mine, fs::copy_options::recursive);
+    ASSERT_FALSE(fs::exists(joinDir / "SCENARIO" / "OWNVALE"));
+    // The log too: the host's "lobby: hosting" lets the joiner start.
+    const std::string turns = "THN3_AUTOPLAY=" + std::to_string(kTurns), log = "THN3_LOG_LEVEL=0";
+    Game host(hostDir, "",
+              {turns, log, "THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"},
+              harnessArgs("OWNVALE", 0));
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game joiner(joinDir, "", {turns, log, "THN3_LOBBY=role=join;address=" + at + ";player=Bob"},
+                harnessArgs("OWNVALE", 1));
+    ASSERT_EQ(joiner.finish(900000), 0) << joiner.output();
+    ASSERT_EQ(host.finish(900000), 0) << host.output();
+    EXPECT_EQ(folderBytes(joinDir / "SCENARIO" / "OWNVALE"), folderBytes(mine)) << "the joiner's copy is not the host's";
+    const std::string line = "autoplay: scenario=OWNVALE turns=" + std::to_string(kTurns) + " ";
+    EXPECT_NE(host.output().find(line), std::string::npos) << host.output();
+    EXPECT_NE(joiner.output().find(line), std::string::npos) << joiner.output();
+    const std::vector<std::string> hostChecks = checkLines(host.output()), joinChecks = checkLines(joiner.output());
+    // The turn start's check and the turn's, each turn.
+    ASSERT_EQ(hostChecks.size(), size_t(2 * kTurns)) << host.output();
+    EXPECT_EQ(hostChecks.back().rfind("autoplay-check: turn=" + std::to_string(kTurns) + " ", 0), 0u)
+        << hostChecks.back();
+    EXPECT_EQ(joinChecks, hostChecks) << joiner.output();
+}
+
 // Three machines play QUADMERE under the harness through THN3_LOBBY, each
 // with a human side of its own that ends its turns at once (a network game
 // of computer sides alone ends at once), the sides' turns played over a
@@ -407,7 +448,7 @@ std::vector<std::string> checkLines(const std::string& out) {
 // in no line: the turn's check repairs it before it ends), and the one
 // repair is turn 3's. THN3_NET_AUTOPLAY_TURNS sets the length
 // (3 by default; the long run plays 100).
-TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
+TEST(NetHarness, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALossyNetwork) {
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
     const int turns = turnsText && std::atoi(turnsText) >= 3 ? std::atoi(turnsText) : 3;
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 6);
@@ -419,9 +460,8 @@ TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOve
         for (const std::string& e : common) more.push_back(e);
         return more;
     };
-    auto args = [](int side) {
-        return std::vector<std::string>{"-a", "-s\"QUADMERE\"", "-side=" + std::to_string(side)};
-    };
+    // QUADMERE's sides are 0, 2, 4 and 5: one of each machine, 5 the computer's.
+    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
     std::vector<std::unique_ptr<Game>> games;
     games.push_back(std::make_unique<Game>(
         dirs[0], "",
@@ -429,9 +469,9 @@ TEST(NetHarnessLong, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOve
     ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
     games.push_back(std::make_unique<Game>(
         dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob", "THN3_AUTOPLAY_DIVERGE=3"}),
-        args(1)));
+        args(2)));
     games.push_back(
-        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(2)));
+        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
     std::vector<std::string> lines[3];
     for (int i = 2; i >= 0; --i) {
         Game& g = *games[size_t(i)];

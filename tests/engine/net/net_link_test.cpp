@@ -8,6 +8,7 @@
 #include "engine/core/timer.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
 #include "tests/engine/net/net_fake_transport.h"
 #include "tests/support/test_env.h"
 
@@ -222,18 +223,36 @@ TEST_F(NetLinkTest, AFullWindowWaitsForAnAcknowledgement) {
     EXPECT_TRUE(net.take().empty());
 }
 
+// The test's clock, read as one run `rate` times faster than real time.
+class FasterClock final : public plat::Clock {
+public:
+    FasterClock(plat::Clock& inner, uint32_t rate) : inner_(inner), rate_(rate) {}
+    uint64_t ms() override { return inner_.ms(); }
+    int64_t unixSeconds() override { return inner_.unixSeconds(); }
+    void sleep(uint32_t ms) override { inner_.sleep(ms); }
+    void waitStep() override { inner_.waitStep(); }
+    uint32_t rate() const override { return rate_; }
+private:
+    plat::Clock& inner_;
+    uint32_t rate_;
+};
+
 // A player that stays in the session but never acknowledges would keep the
 // window full for ever: after the session's time-out it is put out (by the
 // service, which reports it gone like any leaving player), and the send goes.
+// The time-out is real time: on a clock run ten times faster the wait is ten
+// times as many of its milliseconds.
 TEST_F(NetLinkTest, AFullWindowPutsOutWhoNeverAcknowledgesAfterTheTimeOut) {
     struct Case {
         const char* what;
         int32_t own;          // this machine's id: 10 is the host, index 0
         plat::PlayerId deaf;  // the player that never acknowledges
         int16_t deafIndex;
+        uint32_t rate;        // the clock's milliseconds in a real one
     } cases[] = {
-        {"the host puts out a deaf member", 10, 20, 1},
-        {"a member takes a deaf host for gone", 30, 10, 0},
+        {"the host puts out a deaf member", 10, 20, 1, 1},
+        {"a member takes a deaf host for gone", 30, 10, 0, 1},
+        {"the host, on a clock ten times faster", 10, 20, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +261,11 @@ TEST_F(NetLinkTest, AFullWindowPutsOutWhoNeverAcknowledgesAfterTheTimeOut) {
         net.inbox.clear();
         net.onEmpty = nullptr;
         SetUp();
+        FasterClock faster(plat::clock(), c.rate);
+        plat::setClockOverride(&faster);
+        struct Restore {
+            ~Restore() { plat::setClockOverride(nullptr); }
+        } restore;
         xNetSession.ownPlayerId = c.own;
         xNetSession.xCountPlayers();
         net.own = plat::PlayerId(c.own);
@@ -260,13 +284,13 @@ TEST_F(NetLinkTest, AFullWindowPutsOutWhoNeverAcknowledgesAfterTheTimeOut) {
                 told = true;
                 net.notice(plat::NoticeType::PlayerLeft, net.removed[0]);
             }
-            if (xGetMs() - start > 60000) net.inSessionFlag = false;  // the wait must not come to this
+            if (xGetMs() - start > 600000) net.inSessionFlag = false;  // the wait must not come to this
         };
         xNetSend(401, nullptr, 0);
         uint32_t waited = xGetMs() - start;
         EXPECT_EQ(net.removed, std::vector<plat::PlayerId>{c.deaf});
-        EXPECT_GE(waited, 2000u) << "not before the time-out";
-        EXPECT_LT(waited, 3000u);
+        EXPECT_GE(waited, 2000u * c.rate) << "not before the time-out";
+        EXPECT_LT(waited, 3000u * c.rate);
         auto out = net.take();
         ASSERT_FALSE(out.empty());
         EXPECT_EQ(out.back().id(), 401);
