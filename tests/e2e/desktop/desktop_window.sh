@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The programs on the desktop backend in a virtual X server, driven by real X
 # input (xdotool) and looked at from outside (xwd).
-#   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH
+#   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH THN3ED
 # 1. thn3 without its resource file shows the start-up error box before its
 #    window has anything in it; a click on the box's OK button ends it.
 #    1b. The same on a desktop without the X core fonts, where the platform's
@@ -13,9 +13,12 @@
 #    and below. A terminate signal takes the close road and the demo ends.
 # 3. thn3 on its main menu in the same window: its own cursor follows the
 #    X pointer, and a click on Quit ends the game cleanly.
+# 4. thn3's main menu and thn3ed's first page: the window's X picture must be
+#    the program's own screenshot (Pause, many colours), and again after a
+#    click has opened another screen; a terminate signal ends each.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
-THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5
+THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5 THN3ED=$6
 for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -264,3 +267,42 @@ wait_end
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after Quit"
 grep -q "closed on request" "$log" || fail "thn3 did not end through its quit"
 echo "3. thn3 drew its cursor at the X pointer and ended on a click on Quit"
+
+# --- 4. What a player sees: the window against the program's own
+# screenshot, before and after a click. The pointer rests away from what the
+# click opens; the screenshot leaves the cursor out and frame_match allows
+# for it at the pointer.
+# shows_shot NAME WINDOW N POINTER-X POINTER-Y: Pause writes SCR_000N.BMP, and
+# the window shows that frame.
+shows_shot() {
+  local name=$1 win=$2 n=$3 px=$4 py=$5
+  local shot="$WORK/$name/SCR_000$n.BMP"
+  point "$px" "$py"
+  sleep 0.5
+  x xdotool key Pause || fail "xdotool could not press Pause"
+  poll test -s "$shot" || fail "$name: Pause wrote no $(basename "$shot")"
+  sleep 0.2
+  if ! poll xwd_matches "$win" "$WORK/$name$n.xwd" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours 8; then
+    "$MATCH" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours 8
+    fail "$name: the window does not show the frame of $(basename "$shot")"
+  fi
+}
+# frame PROGRAM NAME TITLE X Y: the first page shown, a click at X Y, the next.
+frame() {
+  local program=$1 name=$2 title=$3 cx=$4 cy=$5
+  start "$program" "$name"
+  win=$(find_window "$title") || fail "no window \"$title\""
+  stretch "$win"
+  shows_shot "$name" "$win" 0 620 460
+  click "$cx" "$cy"
+  sleep 1
+  shows_shot "$name" "$win" 1 620 460
+  cmp -s "$WORK/$name/SCR_0000.BMP" "$WORK/$name/SCR_0001.BMP" && fail "$name: the click changed nothing"
+  kill -TERM "$game_pid"
+  wait_end
+  [ "$game_rc" -eq 0 ] || fail "$name ended with $game_rc after the close request"
+}
+frame "$THN3" menu "Thanegar III - Gloamrike Rising" 74 242  # Load game
+echo "4. thn3's window showed its main menu, then the load page after a click"
+frame "$THN3ED" editor "Thanegar III Editor" 320 176  # Open scenario
+echo "4b. thn3ed's window showed its first page, then the scenario list after a click"
