@@ -22,9 +22,12 @@ class LauncherZoneSystem final : public ZoneSystem {
 public:
     std::string registeredFolder(const std::string& productName) override { return readZoneFolder(productName); }
 
-    bool startProgram(const std::string& program, const std::string&, const std::string&, ZoneProcess& out) override {
+    bool startProgram(const std::string& program, const std::string&, const std::string& folder,
+                      ZoneProcess& out) override {
         out = ZoneProcess();
-        if (!plat::fileExists(program))
+        if (folder.empty())
+            xLog(0, "online service: no client folder in ZONE.INI\n");
+        else if (!plat::fileExists(program))
             xLog(0, "online service: no client at \"%s\"\n", program.c_str());
         else
             xLog(0, "online service: \"%s\" is a program for another system and cannot be started here\n",
