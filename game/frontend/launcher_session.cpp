@@ -218,7 +218,8 @@ int createLauncherPlayer(std::unique_ptr<plat::Transport> connection, const Zone
     gLauncher.transport = std::move(connection);
     xNetSession.xConnect(gLauncher.transport.get());
     showLauncherPage(5);
-    if (gLauncher.isHost) launcherPlayerJoined(launcherName(name.shortName).c_str(), int32_t(gLauncher.transport->ownId()));
+    if (gLauncher.isHost)
+        launcherPlayerJoined(launcherName(name.shortName).c_str(), int32_t(gLauncher.transport->ownId()));
     return 1;
 }
 
@@ -240,7 +241,8 @@ std::unique_ptr<plat::Transport> openLobbyConnection(const ZoneConnectionSetting
     std::unique_ptr<plat::Transport> t = makeEndpoint(settings.provider, hosting);
     if (!t) return fail("no endpoint for the provider");
     const std::string player = launcherName(settings.player.shortName);
-    const int most = settings.session.maxPlayers > 0 ? std::min(settings.session.maxPlayers, kMostPlayers) : kMostPlayers;
+    const int most =
+        settings.session.maxPlayers > 0 ? std::min(settings.session.maxPlayers, kMostPlayers) : kMostPlayers;
     if (hosting) {
         if (!t->host(launcherName(settings.session.sessionName).c_str(), player.c_str(), most))
             return fail("the session cannot be created");

@@ -141,9 +141,7 @@ int ZoneLauncher::handleMessage(uint32_t message, int32_t wparam, int32_t lparam
             }
             return 0;
         }
-        case kZoneActive:
-            inactive = wparam == 0 ? 1 : 0;
-            return 0;
+        case kZoneActive: inactive = wparam == 0 ? 1 : 0; return 0;
         case kZoneResult: {
             if (wparam == 0 && clientWindow) {
                 sys_.replyMessage(int32_t(kZoneReply));

@@ -35,18 +35,18 @@ enum ZoneMessage : uint32_t {
 // overwrites, so a text is read only up to the next field).
 #pragma pack(push, 1)
 struct ZoneSharedData {
-    uint8_t status[4];       // client: 0 cancelled, 1 start page, 2 host, 3 join, 4 and above others
-    char sessionName[34];    // client
-    char password[34];       // client
-    char playerName[34];     // client
-    char address[34];        // client: where a joiner connects, dotted decimal
-    char windowClass[34];    // game: the launcher window's class
-    char windowTitle[34];    // game: the launcher window's title
-    char productName[36];    // game: the name the client's folder is registered under, or empty
-    uint8_t restart[4];      // game: 0 at the first start, 1 after an update
-    uint8_t options[4];      // game and client
+    uint8_t status[4];     // client: 0 cancelled, 1 start page, 2 host, 3 join, 4 and above others
+    char sessionName[34];  // client
+    char password[34];     // client
+    char playerName[34];   // client
+    char address[34];      // client: where a joiner connects, dotted decimal
+    char windowClass[34];  // game: the launcher window's class
+    char windowTitle[34];  // game: the launcher window's title
+    char productName[36];  // game: the name the client's folder is registered under, or empty
+    uint8_t restart[4];    // game: 0 at the first start, 1 after an update
+    uint8_t options[4];    // game and client
     uint8_t unused[44];
-    char programPath[260];   // game: this program's path
+    char programPath[260];  // game: this program's path
 };
 #pragma pack(pop)
 static_assert(sizeof(ZoneSharedData) == 556);
@@ -109,10 +109,10 @@ public:
     int32_t inactive = 0;
     int32_t majorNumber = 0, minorNumber = 0;
     std::string productNumber;
-    std::string folder;       // at most 259 characters
-    std::string commandLine;  // at most 259 characters
+    std::string folder;                    // at most 259 characters
+    std::string commandLine;               // at most 259 characters
     std::string windowClass, windowTitle;  // at most 33 characters each
-    std::string productName;  // empty when the folder was given directly
+    std::string productName;               // empty when the folder was given directly
     ZoneSessionDescFn sessionDescFn = nullptr;
     uint32_t options = 0;
     int32_t restartFlag = 0;

@@ -25,10 +25,8 @@ public:
     bool startProgram(const std::string& program, const std::string&, const std::string& folder,
                       ZoneProcess& out) override {
         out = ZoneProcess();
-        if (folder.empty())
-            xLog(0, "online service: no client folder in ZONE.INI\n");
-        else if (!plat::fileExists(program))
-            xLog(0, "online service: no client at \"%s\"\n", program.c_str());
+        if (folder.empty()) xLog(0, "online service: no client folder in ZONE.INI\n");
+        else if (!plat::fileExists(program)) xLog(0, "online service: no client at \"%s\"\n", program.c_str());
         else
             xLog(0, "online service: \"%s\" is a program for another system and cannot be started here\n",
                  program.c_str());
@@ -73,8 +71,7 @@ public:
     }
 
     std::vector<std::string> serviceProviders() override { return launcherConnectionMethods(); }
-    std::unique_ptr<plat::Transport> lobbyConnect(const ZoneConnectionSettings& settings,
-                                                  std::string* error) override {
+    std::unique_ptr<plat::Transport> lobbyConnect(const ZoneConnectionSettings& settings, std::string* error) override {
         return openLobbyConnection(settings, error);
     }
 };

@@ -179,7 +179,7 @@ TEST_F(Zone, BadArgumentsAreRefusedAndTheProductNumberIsMajorTimesHundredPlusMin
         int result;
         const char* number;  // when started
     } const cases[] = {
-        {1, 23, true, true, true, 0, "123"},   {10, 5, true, true, true, 0, "1005"},
+        {1, 23, true, true, true, 0, "123"},     {10, 5, true, true, true, 0, "1005"},
         {999, 99, true, true, true, 0, "99999"}, {0, 23, true, true, true, 1, nullptr},
         {1000, 0, true, true, true, 1, nullptr}, {-1, 0, true, true, true, 1, nullptr},
         {1, 100, true, true, true, 1, nullptr},  {1, -1, true, true, true, 1, nullptr},
@@ -450,7 +450,8 @@ TEST_F(Zone, AnUpdateReplacesTheClientAndRestartsIt) {
 }
 
 TEST_F(Zone, TheClientsFolderIsALineOfZoneIni) {
-    std::ofstream("ZONE.INI") << "Other game=/elsewhere\r\nTHANEGAR III: GLOAMRIKE RISING=/opt/kelvarn zone\nbroken line\n";
+    std::ofstream("ZONE.INI")
+        << "Other game=/elsewhere\r\nTHANEGAR III: GLOAMRIKE RISING=/opt/kelvarn zone\nbroken line\n";
     EXPECT_EQ(readZoneFolder(kTitle), "/opt/kelvarn zone");
     EXPECT_EQ(readZoneFolder("Other game"), "/elsewhere");
     EXPECT_EQ(readZoneFolder("Unknown"), "");
