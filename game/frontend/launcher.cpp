@@ -133,7 +133,17 @@ void zoneAnswer(uint32_t message, int32_t wparam, int32_t lparam) {
     LauncherState& l = gLauncher;
     if (!l.zone) return;
     const int answer = l.zone->handleMessage(message, wparam, lparam);
-    if (answer == 0 || !l.zone) return;
+    if (!l.zone) return;
+    if (answer == 0) {
+        // A client that could not be started again after its update would
+        // leave the player waiting for nothing.
+        if (message == kZoneUpdate && !l.zone->running) {
+            dropZone();
+            xMessageBox(loadLauncherString(1), loadLauncherString(19), plat::kMbOk);
+            showLauncherPage(1);
+        }
+        return;
+    }
     if (answer == 1) {
         showLauncherPage(1);
     } else if (answer == 2 || answer == 3) {

@@ -611,6 +611,19 @@ TEST_F(LauncherZone, PaintAndDeactivationReachTheObjectAndItsPostsComeBackThroug
     EXPECT_TRUE(gLauncher.timers.empty());
 }
 
+TEST_F(LauncherZone, AClientThatCannotStartAgainAfterItsUpdateSendsThePlayerBack) {
+    pressOnlineService();
+    launcherWindowMessage(0x6020, 0, 0);
+    EXPECT_EQ(gLauncher.page, 6);
+    ASSERT_NE(gLauncher.zone, nullptr);
+    client_.programThere = false;
+    after(2000);
+    EXPECT_EQ(gLauncher.zone, nullptr);
+    EXPECT_EQ(gLauncher.page, 1);
+    EXPECT_EQ(boxTexts().back(), "Error!: Error starting Kelvarn Zone");
+    EXPECT_TRUE(gLauncher.timers.empty());
+}
+
 // On this machine the client is not there, or is a program for another
 // system: the button says so and starts nothing.
 TEST_F(LauncherZone, OnThisSystemTheButtonFailsClearlyAndStartsNothing) {
