@@ -758,7 +758,7 @@ int runLauncher(const char* gameName, const char* playerName) {
         }
         if (xShellQuitPending()) endProgram();
         uint64_t now = plat::clock().ms();
-        if (!l.done && now - l.lastTickMs >= kTickMs) {
+        if (now - l.lastTickMs >= kTickMs) {
             l.lastTickMs = now;
             launcherWindowMessage(xMSG_TIMER, int32_t(kLauncherTickTimer), 0);
             refresh = true;
