@@ -98,13 +98,62 @@ void readField(int id, std::string& into) {
 
 void saveNames() { writeNetIni(gLauncher.gameName, gLauncher.playerName); }
 
-// "Kelvarn Zone": the online service's client program exists on no machine
-// this game runs on, so its start fails as a missing client's would.
+ZoneSystem* g_zoneSystem = nullptr;
+
+ZoneSystem& zoneSystem() { return g_zoneSystem ? *g_zoneSystem : launcherZoneSystem(); }
+
+// Stops and forgets the online-service launcher.
+void dropZone() {
+    if (!gLauncher.zone) return;
+    gLauncher.zone->stop();
+    gLauncher.zone.reset();
+}
+
+// A new online-service launcher, started with the game's product number
+// (1.23) and the launcher window's class and title; null when it failed.
+bool startZone() {
+    dropZone();
+    gLauncher.zone = std::make_unique<ZoneLauncher>(zoneSystem());
+    if (gLauncher.zone->start(1, 23, kTitle, kTitle, completeLauncherSessionDesc, kTitle, true, 0, 0) == 0) return true;
+    gLauncher.zone.reset();
+    return false;
+}
+
+// "Kelvarn Zone": the client takes over until it reports (0x6010).
 void startOnlineService() {
     gLauncher.joined.clear();
     showLauncherPage(6);
+    if (startZone()) return;
     xMessageBox(loadLauncherString(1), loadLauncherString(19), plat::kMbOk);
     showLauncherPage(1);
+}
+
+// What the online-service launcher answers to the client's 0x6010 or 0x6020.
+void zoneAnswer(uint32_t message, int32_t wparam, int32_t lparam) {
+    LauncherState& l = gLauncher;
+    if (!l.zone) return;
+    const int answer = l.zone->handleMessage(message, wparam, lparam);
+    if (!l.zone) return;
+    if (answer == 0) {
+        // A client that could not be started again after its update would
+        // leave the player waiting for nothing.
+        if (message == kZoneUpdate && !l.zone->running) {
+            dropZone();
+            xMessageBox(loadLauncherString(1), loadLauncherString(19), plat::kMbOk);
+            showLauncherPage(1);
+        }
+        return;
+    }
+    if (answer == 1) {
+        showLauncherPage(1);
+    } else if (answer == 2 || answer == 3) {
+        l.isHost = answer == 2 ? 1 : 0;
+        const ZonePlayerName name = l.zone->playerNameRecord();
+        l.playerName = launcherName(name.shortName);
+        createLauncherPlayer(std::move(l.zone->connection()), name);
+    }
+    // Any other answer leaves page 6; the window can still be closed.
+    dropZone();
 }
 
 // "Play on Mplayer": the outside matchmaking client, looked for beside the
@@ -316,7 +365,70 @@ void handle(const plat::HostEvent& ev) {
 
 const char* loadLauncherString(int id) { return xLoadString(id); }
 
+void setLauncherZoneSystem(ZoneSystem* system) { g_zoneSystem = system; }
+
+void launcherPostMessage(uint32_t message, int32_t wparam, int32_t lparam) {
+    gLauncher.posted.push_back({message, wparam, lparam});
+}
+
+void launcherSetTimer(uint32_t id, uint32_t periodMs) {
+    launcherKillTimer(id);
+    gLauncher.timers.push_back({id, periodMs, plat::clock().ms() + periodMs});
+}
+
+void launcherKillTimer(uint32_t id) {
+    auto& ts = gLauncher.timers;
+    ts.erase(std::remove_if(ts.begin(), ts.end(), [id](const LauncherTimer& t) { return t.id == id; }), ts.end());
+}
+
+bool launcherDeliverDue(uint64_t nowMs) {
+    LauncherState& l = gLauncher;
+    bool any = false;
+    // What the handlers post now waits for the next round.
+    std::vector<LauncherPosted> posted;
+    posted.swap(l.posted);
+    for (const LauncherPosted& m : posted) {
+        launcherWindowMessage(m.message, m.wparam, m.lparam);
+        any = true;
+    }
+    std::vector<uint32_t> due;
+    for (LauncherTimer& t : l.timers)
+        if (int64_t(nowMs - t.dueMs) >= 0) {
+            due.push_back(t.id);
+            t.dueMs = nowMs + t.periodMs;
+        }
+    // A handler may kill a timer that is due after it.
+    for (uint32_t id : due)
+        if (std::any_of(l.timers.begin(), l.timers.end(), [id](const LauncherTimer& t) { return t.id == id; })) {
+            launcherWindowMessage(xMSG_TIMER, int32_t(id), 0);
+            any = true;
+        }
+    return any;
+}
+
+void launcherWindowMessage(uint32_t message, int32_t wparam, int32_t lparam) {
+    LauncherState& l = gLauncher;
+    switch (message) {
+        case xMSG_PAINT:
+            if (l.zone) l.zone->handleMessage(kZoneActive, 1, 0);
+            present();
+            return;
+        case xMSG_ACTIVATE:
+            if (wparam == 0 && l.zone) l.zone->handleMessage(kZoneActive, 0, 0);
+            return;
+        case xMSG_TIMER:
+            if (l.zone) l.zone->handleMessage(xMSG_TIMER, wparam, lparam);
+            if (uint32_t(wparam) == kLauncherTickTimer) launcherTimerTick();
+            return;
+        case kZoneStartMessage: startZone(); return;
+        case kZoneResult:
+        case kZoneUpdate: zoneAnswer(message, wparam, lparam); return;
+        default: return;
+    }
+}
+
 void resetLauncher() {
+    dropZone();
     closeConnection();
     stopConnectSound();
     g_background = BackgroundPicture();
@@ -577,6 +689,7 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
 
 void closeLauncher() {
     stopConnectSound();
+    dropZone();
     if (gLauncher.page == 5) leaveWaitingRoom();
     plat::Host& host = plat::host();
     host.setScreenProbe(nullptr);
@@ -631,23 +744,28 @@ int runLauncher(const char* gameName, const char* playerName) {
         showLauncherPage(1);
     }
 
-    present();
+    launcherWindowMessage(xMSG_PAINT, 0, 0);
     l.lastTickMs = plat::clock().ms();
     while (!l.done) {
         plat::HostEvent ev;
-        bool any = false;
+        bool paint = false, refresh = false;
         while (!l.done && host.pollEvent(ev)) {
+            // Input, exposure and activation repaint the window; leaving it
+            // tells the online service that the launcher is inactive.
+            if (ev.type == plat::HostEventType::FocusLost) launcherWindowMessage(xMSG_ACTIVATE, 0, 0);
+            else paint = true;
             handle(ev);
-            any = true;
         }
         if (xShellQuitPending()) endProgram();
         uint64_t now = plat::clock().ms();
         if (now - l.lastTickMs >= kTickMs) {
             l.lastTickMs = now;
-            launcherTimerTick();
-            any = true;
+            launcherWindowMessage(xMSG_TIMER, int32_t(kLauncherTickTimer), 0);
+            refresh = true;
         }
-        if (any) present();
+        if (!l.done && launcherDeliverDue(now)) refresh = true;
+        if (paint) launcherWindowMessage(xMSG_PAINT, 0, 0);
+        else if (refresh) present();
         if (!l.done) plat::clock().sleep(10);
     }
 
@@ -657,6 +775,9 @@ int runLauncher(const char* gameName, const char* playerName) {
         std::exit(0);
     }
     stopConnectSound();
+    dropZone();
+    l.posted.clear();
+    l.timers.clear();
     host.setScreenProbe(nullptr);
     host.setControlProbe(nullptr);
     host.closeWindow();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/platform/transport.h"
+#include "game/frontend/zone_launcher.h"
 
 enum LauncherControlId : int16_t {
     kLaunchSinglePlayer = 1001,
@@ -60,7 +61,23 @@ struct LauncherPlayer {
     std::string name;  // at most 40 characters
 };
 
+// A message posted to the launcher window.
+struct LauncherPosted {
+    uint32_t message = 0;
+    int32_t wparam = 0, lparam = 0;
+};
+
+// A timer of the launcher window: a message every period.
+struct LauncherTimer {
+    uint32_t id = 0;
+    uint32_t periodMs = 0;
+    uint64_t dueMs = 0;
+};
+
 constexpr int kLauncherWidth = 600, kLauncherHeight = 400;
+// The launcher window as the online service's calls name it, and its own timer.
+constexpr ZoneWindow kLauncherWindow = 1;
+constexpr uint32_t kLauncherTickTimer = 9;
 constexpr int kLauncherMaxJoined = 16;
 
 struct LauncherState {
@@ -85,6 +102,11 @@ struct LauncherState {
     std::vector<std::string> methods;
     std::vector<plat::SessionInfo> sessions;
     uint64_t lastTickMs = 0;
+    // The online-service launcher while one runs, and the launcher window's
+    // posted messages and timers besides its own tick.
+    std::unique_ptr<ZoneLauncher> zone;
+    std::vector<LauncherPosted> posted;
+    std::vector<LauncherTimer> timers;
     int16_t lastClickId = 0;
     int lastClickLine = -1;
     uint64_t lastClickMs = 0;
@@ -111,6 +133,19 @@ void launcherListActivated(int id);
 void launcherClick(int x, int y, uint64_t ms);
 // The 200 ms timer's work: on the waiting room, what the network brought.
 void launcherTimerTick();
+// The launcher window's messages: paint (the online service hears that the
+// launcher is active), deactivation (xMSG_ACTIVATE with 0), timers, and the
+// online service's 0x6000, 0x6010 and 0x6020.
+void launcherWindowMessage(uint32_t message, int32_t wparam, int32_t lparam);
+void launcherPostMessage(uint32_t message, int32_t wparam, int32_t lparam);
+void launcherSetTimer(uint32_t id, uint32_t periodMs);
+void launcherKillTimer(uint32_t id);
+// Hands out the posted messages, then the timers due by `nowMs` (one
+// message each, however late); true when there was one.
+bool launcherDeliverDue(uint64_t nowMs);
+// The system the online service is reached through; null: this machine's
+// own (launcherZoneSystem()). Tests put a stand-in client behind it.
+void setLauncherZoneSystem(ZoneSystem* system);
 // Draws the window into an 8-bit surface of 600 x 400 (and its palette).
 void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]);
 // Clean-up before the program ends from inside the launcher.

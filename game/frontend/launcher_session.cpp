@@ -13,6 +13,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/udp_transport.h"
 #include "game/frontend/launcher.h"
+#include "game/frontend/launcher_settings.h"
 #include "game/state/game_log.h"
 
 namespace {
@@ -22,6 +23,8 @@ const LauncherNetHooks* g_hooks = nullptr;
 constexpr uint32_t kSearchMs = 5000;
 constexpr size_t kListedNameChars = 40;
 constexpr int kMostPlayers = 8;
+// The application identity of the game's sessions.
+constexpr const char* kApplicationIdentity = "{59F5A260-E7FC-11D1-96CB-0080ADA6F431}";
 
 std::vector<std::string> methods() { return g_hooks ? g_hooks->methods : plat::transportMethods(); }
 
@@ -203,6 +206,77 @@ void startHostedGame() {
         tavr::putU32(table + 4 * i, uint32_t(i < int(gLauncher.joined.size()) ? gLauncher.joined[size_t(i)].id : -1));
     xNetSession.xSend(-2, table, sizeof table, 1);
     gLauncher.done = true;
+}
+
+int createLauncherPlayer(std::unique_ptr<plat::Transport> connection, const ZonePlayerName& name) {
+    if (!connection || !connection->inSession() || !connection->ownId()) {
+        if (connection && connection->inSession()) connection->destroyPlayer();
+        errorBox("Error creating a local player", false);
+        return 0;
+    }
+    gLauncher.joined.clear();
+    gLauncher.transport = std::move(connection);
+    xNetSession.xConnect(gLauncher.transport.get());
+    showLauncherPage(5);
+    if (gLauncher.isHost)
+        launcherPlayerJoined(launcherName(name.shortName).c_str(), int32_t(gLauncher.transport->ownId()));
+    return 1;
+}
+
+void completeLauncherSessionDesc(ZoneSessionDesc& desc) {
+    desc.flags = 0x44;  // keep-alive and host migration
+    desc.maxPlayers = kMostPlayers;
+    desc.application = kApplicationIdentity;
+}
+
+std::vector<std::string> launcherConnectionMethods() { return methods(); }
+
+std::unique_ptr<plat::Transport> openLobbyConnection(const ZoneConnectionSettings& settings, std::string* error) {
+    const bool hosting = settings.flags == ZoneConnectionSettings::kCreate;
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return std::unique_ptr<plat::Transport>();
+    };
+    if (!hosting && settings.flags != ZoneConnectionSettings::kJoin) return fail("neither create nor join");
+    std::unique_ptr<plat::Transport> t = makeEndpoint(settings.provider, hosting);
+    if (!t) return fail("no endpoint for the provider");
+    const std::string player = launcherName(settings.player.shortName);
+    const int most =
+        settings.session.maxPlayers > 0 ? std::min(settings.session.maxPlayers, kMostPlayers) : kMostPlayers;
+    if (hosting) {
+        if (!t->host(launcherName(settings.session.sessionName).c_str(), player.c_str(), most))
+            return fail("the session cannot be created");
+        return t;
+    }
+    // The host listens on one of the session ports at the address it gave.
+    std::vector<std::string> at;
+    if (g_hooks) {
+        at = g_hooks->knownAddresses;
+    } else if (settings.address.find(':') != std::string::npos) {
+        at.push_back(settings.address);
+    } else {
+        for (int i = 0; i < plat::kSessionPortCount; ++i)
+            at.push_back(settings.address + ":" + std::to_string(plat::kDefaultSessionPort + i));
+    }
+    t->startList(at);
+    const uint64_t until = plat::clock().ms() + kSearchMs;
+    while (t->listed().empty() && plat::clock().ms() < until && !xShellQuitPending()) {
+        t->pump();
+        waitPass();
+    }
+    std::vector<plat::SessionInfo> found = t->listed();
+    if (found.empty()) return fail("no session at the address");
+    // The arranged session by its name; else the one found there.
+    plat::SessionInfo chosen = found[0];
+    for (const plat::SessionInfo& s : found)
+        if (s.name == settings.session.sessionName) chosen = s;
+    if (!t->startJoin(chosen, player.c_str())) return fail("the session cannot be joined");
+    while (t->joinState() == plat::JoinState::Pending && !xShellQuitPending()) {
+        t->pump();
+        waitPass();
+    }
+    if (t->joinState() != plat::JoinState::Joined) return fail("the session cannot be joined");
+    return t;
 }
 
 void launcherPlayerJoined(const char* name, int32_t id) { launcherNetEvent(0, 1, name, id); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/transport.h"
+#include "game/frontend/zone_system.h"
 
 struct LauncherControl;
 
@@ -25,6 +26,21 @@ void closeConnection();
 int leaveWaitingRoom();
 // "Start Game": the host sends the player table (-2) and the launcher returns.
 void startHostedGame();
+// The online service made the connection: it becomes the session's, its
+// player is the launcher's (named by the record's short name), and the
+// waiting room opens (page 5; the host lists itself). 0, with the box "Error
+// creating a local player", when there is no connection or no own player.
+int createLauncherPlayer(std::unique_ptr<plat::Transport> connection, const ZonePlayerName& name);
+// Completes the online service's session description: flags 0x44, at most 8
+// players and the game's application identity.
+void completeLauncherSessionDesc(ZoneSessionDesc& desc);
+// The connection methods on offer (the service providers of the lobby).
+std::vector<std::string> launcherConnectionMethods();
+// A connection to the game the online service arranged: a session created
+// (flags 2) or joined at the settings' address (flags 1) through the named
+// method, with the own player in it. Null, with the reason, on failure.
+std::unique_ptr<plat::Transport> openLobbyConnection(const ZoneConnectionSettings& settings, std::string* error);
+
 // The session's event callback (codes 0 joined, 1 left, 2 host cancelled,
 // 3 the table arrived, -50 the game's window lost activation).
 void launcherNetEvent(int code, int arg, const char* text, int value);

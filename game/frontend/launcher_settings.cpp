@@ -1,5 +1,6 @@
 #include "game/frontend/launcher_settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -76,4 +77,22 @@ bool writeNetIni(const std::string& gameName, const std::string& playerName, con
     std::string text = "NET\n" + launcherName(gameName) + "\n" + launcherName(playerName) + "\n";
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+std::string readZoneFolder(const std::string& productName, const char* file) {
+    std::FILE* f = std::fopen(file, "rb");
+    if (!f) return "";
+    std::string line, folder;
+    while (readLine(f, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq != productName.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < eq && same; ++i)
+            same = std::tolower(uint8_t(line[i])) == std::tolower(uint8_t(productName[i]));
+        if (!same) continue;
+        folder = line.substr(eq + 1);
+        break;
+    }
+    std::fclose(f);
+    return folder;
 }

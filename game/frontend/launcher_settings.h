@@ -23,5 +23,10 @@ bool readNetIni(std::string& gameName, std::string& playerName, const char* file
 // and to its first line); false when the file cannot be written.
 bool writeNetIni(const std::string& gameName, const std::string& playerName, const char* file = "NET.INI");
 
+// The online service's client folder registered for a product: the line
+// "<product name>=<folder>" of ZONE.INI whose name matches (any case), read
+// as NET.INI is; "" when there is none.
+std::string readZoneFolder(const std::string& productName, const char* file = "ZONE.INI");
+
 // A name as the launcher keeps it: up to its first line break, 79 characters.
 std::string launcherName(const std::string& text);
