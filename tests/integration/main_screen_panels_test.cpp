@@ -37,6 +37,7 @@
 #include "game/map/map_view.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/stack_selection.h"
+#include "game/rules/turn_banner.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/event_ticker.h"
 #include "game/screens/main_screen.h"
@@ -485,6 +486,37 @@ TEST_P(GoldAtTurnStart, TheGoldFigureIsTheNewTurnsGold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndLoaded, GoldAtTurnStart, ::testing::Values(false, true));
+
+// The frame's pixels in a rectangle, as the player's screen shows them.
+std::vector<uint8_t> shownPixels(int x, int y, int w, int h) {
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    std::vector<uint8_t> out;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            out.push_back(shown.frame()[size_t(row) * size_t(shown.width()) + size_t(col)]);
+    return out;
+}
+
+// While the next turn's banner shows, after the computer's sides have
+// played, the frame's info line names the side the banner names (the
+// same line its turn then shows), not the computer side that played last.
+TEST_F(MainScreenPanels, WhileTheBannerShowsTheInfoLineNamesItsSide) {
+    start(800, 600);
+    const int me = g.currentSide;
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+    clickAt(x, y);
+    ASSERT_TRUE(runUntil([] { return topScreenNumber() == kTurnBannerScreen; }, 120000)) << "no banner";
+    EXPECT_EQ(int(TurnOrder::getCurrentSide()), me);
+    // The side's name on the info line at (371, 16) of the 800-wide frame,
+    // left of the clock.
+    const std::vector<uint8_t> underBanner = shownPixels(373, 17, 89, 13);
+    testenv::keepScreenshot("turn_banner_strip_800");
+    ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "the turn did not start";
+    runFor(300);
+    EXPECT_TRUE(underBanner == shownPixels(373, 17, 89, 13))
+        << "the info line named another side under the banner than in the turn";
+}
 
 // Whatever the panel drew before, what it shows after a change is what a
 // whole redraw of the new state shows: no line of a badge of a slot that
