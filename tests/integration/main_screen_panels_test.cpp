@@ -9,6 +9,7 @@
 // words. Screenshots of the rows go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -410,12 +411,14 @@ TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
 }
 
 // The panel's pixels, with the columns left of it that the slots' badges
-// reach, as the player's screen shows them.
+// reach and the rows below it that the stack's badge reaches, as the
+// player's screen shows them.
 std::vector<uint8_t> panelPixels() {
     const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
     std::vector<uint8_t> out;
     const StatusPanel& p = gStatusPanel;
-    for (int y = p.y; y < p.y + p.height; ++y)
+    const int bottom = std::min(p.y + p.height + 4, int(shown.height()));
+    for (int y = p.y; y < bottom; ++y)
         for (int x = p.x - 2; x < p.x + p.width; ++x) out.push_back(shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)]);
     return out;
 }
