@@ -38,7 +38,6 @@ constexpr int kPanelNumberBox[2] = {30, 8};
 constexpr int kPanelSlotBox = 51;
 // The move-state icons are the movement-kind icons, 16 x 16.
 constexpr int kPanelIconBox[2] = {16, 16};
-constexpr int kPanelStackMovesBox[2] = {20, 11};
 // The stack's moves badge (frame 61) is 11 high: at 800 and 1024 wide it
 // reaches two rows below the area, which a whole redraw restores too.
 constexpr int kPanelStackFrameHeight = 11;
@@ -266,8 +265,10 @@ void drawStatusPanel() {
             if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);
         }
         if (full || s.stackMoves != p.drawn.stackMoves) {
+            // The badge drawn again covers its old figure (the background
+            // put back there would cut a hole in the badge).
             const int x = p.x + pl.stackX + 16, y = p.y + pl.stackY;
-            if (!full) c.restore(x, y, kPanelStackMovesBox[0], kPanelStackMovesBox[1]);
+            if (!full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
             drawPanelNumber(s.stackMoves, x, y + 2, 0);
         }
     }

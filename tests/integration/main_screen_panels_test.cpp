@@ -382,6 +382,8 @@ TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
 
 // After a move the panel shows the stack as it stands: every slot's moves
 // left as the armies hold them, without a dialog opened and closed first.
+std::vector<uint8_t> panelPixels();
+
 TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
     start(800, 600);
     const int side = g.currentSide;
@@ -408,6 +410,13 @@ TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
+    // What the panel shows after the move, its badges changed alone, is what
+    // a whole redraw shows: no hole nor line of the figures before.
+    runFor(300);
+    const std::vector<uint8_t> afterMove = panelPixels();
+    redrawStatusPanel(true);
+    runFor(300);
+    EXPECT_TRUE(afterMove == panelPixels()) << "the stack's moves badge kept pixels a whole redraw has not";
 }
 
 // The panel's pixels, with the columns left of it that the slots' badges
