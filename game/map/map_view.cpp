@@ -241,8 +241,17 @@ void MapView::loadState(const uint8_t in[kStateBytes]) {
                 for (int k = 0; k < 12; ++k) *f[k] = keep[k];
             setup(0, 0, l.w, l.h, changeCallback);
         }
-    int cx = (v[12] + v[14]) / 2, cy = (v[13] + v[15]) / 2;
-    centreAt(cx, cy, 0, 0);
+    // Into the rectangle it was saved in the view goes back to its very
+    // origin and pixel offsets: centring on the middle square would move
+    // it by the centring's own pixel offset (24 pixels at 800 wide). A view
+    // saved at another width is centred on the middle of what it showed.
+    if (isSetUp_ && v[0] == screenX && v[1] == screenY && v[2] == widthPx && v[3] == heightPx) {
+        setOrigin(v[12], v[13], std::clamp<int>(v[16], 0, kSquarePixels - 1),
+                  std::clamp<int>(v[17], 0, kSquarePixels - 1));
+    } else {
+        int cx = (v[12] + v[14]) / 2, cy = (v[13] + v[15]) / 2;
+        centreAt(cx, cy, 0, 0);
+    }
     fullRedraw = 1;
     blankRequest = 0;
     prevLeft = prevTop = prevPixelX = prevPixelY = -1;

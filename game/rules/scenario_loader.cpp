@@ -142,6 +142,17 @@ void resetForNewGame() {
     resetStartCityMoves();
     resetArmyPurchaseState();
     std::memset(g.StackShortcut, 0, sizeof g.StackShortcut);
+    // The game before this one, in the same run, may have ended (a
+    // campaign's next scenario, a new game after the game-over dialog): its
+    // end and its promised gold do not carry over, or the new game's turn
+    // loop would stop before its first side.
+    g.surrenderPending = 0;
+    g.surrenderSide = 0;
+    g.surrenderShown = 0;
+    g.surrenderAccepted = 0;
+    g.gameEndDue = 0;
+    g.gameOver = 0;
+    std::memset(g.pendingGold, 0, sizeof g.pendingGold);
     clearLoadErrorText();
     applyHostSettings();
 }

@@ -57,8 +57,9 @@ int loadScenario();
 int loadScenarioCore();
 
 // Step 1 of the load: the save header emptied and its game type and number
-// set, the two words after it, the start-city moves, g.StackShortcut and
-// the error text cleared, the host's settings applied.
+// set, the two words after it, the start-city moves, g.StackShortcut, the
+// game-end flags of a game that ended before, the promised gold and the
+// error text cleared, the host's settings applied.
 void resetForNewGame();
 // The game type of a new game from the options, the session and the
 // campaign: 0 one machine, 1 e-mail, 2 network, 3 campaign.

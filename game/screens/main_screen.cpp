@@ -55,6 +55,7 @@
 #include "game/screens/status_panel.h"
 #include "game/screens/tip_box.h"
 #include "game/screens/view_layout.h"
+#include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/fog.h"
@@ -166,6 +167,15 @@ MainScreenOpenedHook gOpenedHook = nullptr;
 const Layout& layout() { return kLayouts[gLayout]; }
 
 int currentSide() { return g.currentSide >= 0 && g.currentSide < kSides ? g.currentSide : -1; }
+// The side the frame's turn indicator and info line name: the turn order's
+// current side, which the turn loop has advanced to before that side's
+// banner shows and its turn starts (the game's current side changes only
+// then); the game's current side where the turn order has none (a network
+// machine whose sides are all out).
+int stripSide() {
+    const int side = TurnOrder::getCurrentSide();
+    return side >= 0 && side < kSides ? side : currentSide();
+}
 bool humanSide(int side) { return side >= 0 && side < kSides && g.Side[side].control == -1; }
 bool onTop() { return topScreenNumber() == kMainScreenNumber; }
 
@@ -407,7 +417,7 @@ void refreshTurnPanels(bool withClock) {
 }
 
 void drawTurnIndicator(int bitmap, int x, int y) {
-    const int side = currentSide();
+    const int side = stripSide();
     if (side < 0) return;
     FrameCanvas& canvas = frameCanvas(bitmap);
     const int row = side * 27;
@@ -437,7 +447,7 @@ void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
     gInfoFlags = flags;
     std::snprintf(gInfoText, sizeof gInfoText, "%s", text ? text : clockText());
     std::string line = gInfoText;
-    const int side = currentSide();
+    const int side = stripSide();
     if (turnTimeLimit() > 0 && !humanSide(side)) line.clear();
     if (gLayout == 0 && line.size() > 6) line.resize(line.size() - 3);
     if (bitmap <= 0 && onTop()) xScreenStack.xRestoreArea(x, y, 140, 16);
@@ -713,6 +723,9 @@ void openMainScreen(int resume) {
     xTimer.xSetCallback(kMainTimerSlot, mainScreenTimerTick, 1);
     // A new game that starts with the armies' purchase runs it first; its
     // end opens this page again with the armies placed.
+    // A new game shows no line of the game before it (a campaign's save
+    // made between its scenarios).
+    if (!resume) resetStatusLine();
     if (!resume && (g.Options.byte[5] & 7) == 3 && !g.startArmiesPlaced) {
         startArmyPurchase(0);
         return;

@@ -1,5 +1,7 @@
 #include "game/screens/status_panel.h"
 
+#include <algorithm>
+
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/army_figure.h"
@@ -36,7 +38,9 @@ constexpr int kPanelNumberBox[2] = {30, 8};
 constexpr int kPanelSlotBox = 51;
 // The move-state icons are the movement-kind icons, 16 x 16.
 constexpr int kPanelIconBox[2] = {16, 16};
-constexpr int kPanelStackMovesBox[2] = {20, 11};
+// The stack's moves badge (frame 61) is 11 high: at 800 and 1024 wide it
+// reaches two rows below the area, which a whole redraw restores too.
+constexpr int kPanelStackFrameHeight = 11;
 
 class EngineStatusPanelCanvas final : public StatusPanelCanvas {
 public:
@@ -241,7 +245,9 @@ void drawStatusPanel() {
     const bool full = p.fullRedraw || !p.drawnOnce || s.mode != p.drawn.mode;
     p.fullRedraw = false;
     // The badges of the first column reach past the area's left edge.
-    if (full) c.restore(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang, p.height);
+    if (full)
+        c.restore(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang,
+                  std::max<int>(p.height, pl.stackY + kPanelStackFrameHeight));
     if (full || s.gold != p.drawn.gold) {
         if (!full) c.restore(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
         drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
@@ -259,8 +265,10 @@ void drawStatusPanel() {
             if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);
         }
         if (full || s.stackMoves != p.drawn.stackMoves) {
+            // The badge drawn again covers its old figure (the background
+            // put back there would cut a hole in the badge).
             const int x = p.x + pl.stackX + 16, y = p.y + pl.stackY;
-            if (!full) c.restore(x, y, kPanelStackMovesBox[0], kPanelStackMovesBox[1]);
+            if (!full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
             drawPanelNumber(s.stackMoves, x, y + 2, 0);
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/core/file.h"
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
+#include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 
 GameLog gGameLog;
@@ -70,7 +71,7 @@ void GameLog::writeHeader() {
     xcFile f;
     if (f.xOpen(fileName, xFILE_WRITE, 0)) {
         std::string text = "****** NEW GAME STARTED ******\n\n";
-        text += format("Scenario Code = <%s>\n", tavr::fieldText(g.scenarioName, sizeof g.scenarioName).c_str());
+        text += format("Scenario Code = <%s>\n", scenarioName());
         text += format("Players: %d    My Index: %d\n", xGetNumPlayers(), xGetOwnPlayer() + 1);
         for (int s = 0; s < 8; ++s) {
             if (!inPlay(s)) continue;

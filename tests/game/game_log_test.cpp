@@ -3,6 +3,7 @@
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/files.h"
+#include "game/state/data_dir.h"
 #include "game/state/game_log.h"
 #include "game/state/game_record.h"
 #include "tests/support/test_env.h"
@@ -19,7 +20,9 @@ protected:
         gGameLog.reset();
         clearGameRecord();
         xNetSession.xStart(nullptr, receive, setup);
-        tavr::copyField(g.scenarioName, sizeof g.scenarioName, "ISLES");
+        // The game's current scenario, as the set-up chose it (a new game
+        // leaves the record's own copy of the name empty).
+        ASSERT_TRUE(setScenarioName("ISLES"));
         sideIn(0, "Red", kControlHuman, 0, 1200);
         sideIn(2, "Blue", 1, 0, 900);       // computer
         sideIn(5, "Gold", kControlHuman, 0, 50);

@@ -238,6 +238,35 @@ TEST_F(MapViewTest, SavedStateRoundTripsIntoTheCurrentLayout) {
     }
 }
 
+// A load into the layout the view was saved in puts it back exactly, pixel
+// offsets and all (centring on its middle square would move it by the
+// centring's own offset: 24 pixels at 800 wide).
+TEST_F(MapViewTest, ALoadIntoTheSameLayoutPutsTheViewBackWhereItWas) {
+    ASSERT_EQ(xScreenWidth(), 640);
+    setUpView(kLayouts[0]);
+    view.centreOn(17, 15, 0, 0);
+    view.scrollBy(0, 0, 13, 7);
+    ASSERT_EQ(view.pixelX, 13);
+    ASSERT_EQ(view.pixelY, 7);
+    uint8_t bytes[MapView::kStateBytes];
+    view.saveState(bytes);
+    for (bool setUpBefore : {false, true}) {
+        SCOPED_TRACE(setUpBefore);
+        MapView other;
+        if (setUpBefore) {
+            ASSERT_EQ(other.setup(0, 0, 528, 480, nullptr), 1);
+            other.setMargins(1, 2, 1, 1);
+            other.centreOn(3, 4, 0, 0);
+        }
+        other.loadState(bytes);
+        uint8_t again[MapView::kStateBytes];
+        other.saveState(again);
+        EXPECT_EQ(std::memcmp(bytes, again, sizeof bytes), 0) << "left " << other.left << " top " << other.top
+                                                              << " pixels " << other.pixelX << "," << other.pixelY;
+        other.reset();
+    }
+}
+
 // ---- frames and the screen -------------------------------------------------------
 
 TEST_F(MapViewTest, WhatEachFrameCopiesToTheScreen) {

@@ -9,6 +9,7 @@
 // words. Screenshots of the rows go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "game/map/map_view.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/stack_selection.h"
+#include "game/rules/turn_banner.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/event_ticker.h"
 #include "game/screens/main_screen.h"
@@ -380,6 +382,8 @@ TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
 
 // After a move the panel shows the stack as it stands: every slot's moves
 // left as the armies hold them, without a dialog opened and closed first.
+std::vector<uint8_t> panelPixels();
+
 TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
     start(800, 600);
     const int side = g.currentSide;
@@ -406,15 +410,24 @@ TEST_F(MainScreenPanels, ThePanelShowsTheMovesLeftAfterAMove) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
+    // What the panel shows after the move, its badges changed alone, is what
+    // a whole redraw shows: no hole nor line of the figures before.
+    runFor(300);
+    const std::vector<uint8_t> afterMove = panelPixels();
+    redrawStatusPanel(true);
+    runFor(300);
+    EXPECT_TRUE(afterMove == panelPixels()) << "the stack's moves badge kept pixels a whole redraw has not";
 }
 
 // The panel's pixels, with the columns left of it that the slots' badges
-// reach, as the player's screen shows them.
+// reach and the rows below it that the stack's badge reaches, as the
+// player's screen shows them.
 std::vector<uint8_t> panelPixels() {
     const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
     std::vector<uint8_t> out;
     const StatusPanel& p = gStatusPanel;
-    for (int y = p.y; y < p.y + p.height; ++y)
+    const int bottom = std::min(p.y + p.height + 4, int(shown.height()));
+    for (int y = p.y; y < bottom; ++y)
         for (int x = p.x - 2; x < p.x + p.width; ++x) out.push_back(shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)]);
     return out;
 }
@@ -485,6 +498,37 @@ TEST_P(GoldAtTurnStart, TheGoldFigureIsTheNewTurnsGold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NewAndLoaded, GoldAtTurnStart, ::testing::Values(false, true));
+
+// The frame's pixels in a rectangle, as the player's screen shows them.
+std::vector<uint8_t> shownPixels(int x, int y, int w, int h) {
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    std::vector<uint8_t> out;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            out.push_back(shown.frame()[size_t(row) * size_t(shown.width()) + size_t(col)]);
+    return out;
+}
+
+// While the next turn's banner shows, after the computer's sides have
+// played, the frame's info line names the side the banner names (the
+// same line its turn then shows), not the computer side that played last.
+TEST_F(MainScreenPanels, WhileTheBannerShowsTheInfoLineNamesItsSide) {
+    start(800, 600);
+    const int me = g.currentSide;
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+    clickAt(x, y);
+    ASSERT_TRUE(runUntil([] { return topScreenNumber() == kTurnBannerScreen; }, 120000)) << "no banner";
+    EXPECT_EQ(int(TurnOrder::getCurrentSide()), me);
+    // The side's name on the info line at (371, 16) of the 800-wide frame,
+    // left of the clock.
+    const std::vector<uint8_t> underBanner = shownPixels(373, 17, 89, 13);
+    testenv::keepScreenshot("turn_banner_strip_800");
+    ASSERT_TRUE(runUntil([] { return humanTurnOnMainScreen(); }, 60000)) << "the turn did not start";
+    runFor(300);
+    EXPECT_TRUE(underBanner == shownPixels(373, 17, 89, 13))
+        << "the info line named another side under the banner than in the turn";
+}
 
 // Whatever the panel drew before, what it shows after a change is what a
 // whole redraw of the new state shows: no line of a badge of a slot that

@@ -23,6 +23,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/screens/progress.h"
 #include "game/rules/scenario_loader.h"
+#include "game/rules/turn_order.h"
 #include "game/state/army_table.h"
 #include "game/state/side_sets.h"
 #include "game/state/special_modes.h"
@@ -205,6 +206,29 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     };
     for (int id : {95, 96, 103, 90, 91, 92, 93}) EXPECT_TRUE(loaded(id)) << id;
     for (int id : {97, 148, 152}) EXPECT_FALSE(loaded(id)) << id;
+}
+
+// A campaign's next scenario, or a new game after the game-over dialog,
+// loads over a game that ended: its end and its promised gold are not the
+// new game's, whose turn loop starts the first side's turn.
+TEST_F(SampleLoad, ANewGameAfterOneThatEndedStartsItsFirstTurn) {
+    testenv::RecordingCanvas canvas;
+    prepare("TWINFEN");
+    g.gameOver = 1;
+    g.gameEndDue = 1;
+    g.surrenderPending = 1;
+    g.surrenderShown = 1;
+    g.surrenderAccepted = 1;
+    g.pendingGold[0][1] = 50;
+    ASSERT_EQ(loadScenario(), 1) << loadErrorText();
+    EXPECT_GE(TurnOrder::getCurrentSide(), 0) << "no side's turn started";
+    EXPECT_EQ(currentTurn(), 1);
+    EXPECT_EQ(g.gameOver, 0);
+    EXPECT_EQ(g.gameEndDue, 0);
+    EXPECT_EQ(g.surrenderPending, 0);
+    EXPECT_EQ(g.surrenderShown, 0);
+    EXPECT_EQ(g.surrenderAccepted, 0);
+    EXPECT_EQ(g.pendingGold[0][1], 0);
 }
 
 TEST_F(SampleLoad, ANewGameDropsTheHistoryOfTheGameBeforeAndAFailedOneKeepsIt) {
