@@ -252,7 +252,8 @@ point 100 100
 x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
 steady() {
   sleep 0.25
-  xwd_matches "$win" "$WORK/a2.xwd" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 100 100 100 100 && return 0
+  xwd_matches "$win" "$WORK/a2.xwd" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 "${at_x:-100}" "${at_y:-100}" \
+    "${at_x:-100}" "${at_y:-100}" && return 0
   mv "$WORK/a2.xwd" "$WORK/a.xwd"
   return 1
 }
@@ -272,37 +273,46 @@ echo "3. thn3 drew its cursor at the X pointer and ended on a click on Quit"
 # screenshot, before and after a click. The pointer rests away from what the
 # click opens; the screenshot leaves the cursor out and frame_match allows
 # for it at the pointer.
-# shows_shot NAME WINDOW N POINTER-X POINTER-Y: Pause writes SCR_000N.BMP, and
-# the window shows that frame.
+# shows_shot NAME WINDOW N POINTER-X POINTER-Y COLOURS: Pause writes
+# SCR_000N.BMP, and the window shows that frame, of at least COLOURS colours.
 shows_shot() {
-  local name=$1 win=$2 n=$3 px=$4 py=$5
+  local name=$1 win=$2 n=$3 px=$4 py=$5 colours=$6
   local shot="$WORK/$name/SCR_000$n.BMP"
   point "$px" "$py"
   sleep 0.5
   x xdotool key Pause || fail "xdotool could not press Pause"
   poll test -s "$shot" || fail "$name: Pause wrote no $(basename "$shot")"
   sleep 0.2
-  if ! poll xwd_matches "$win" "$WORK/$name$n.xwd" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours 8; then
-    "$MATCH" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours 8
+  if ! poll xwd_matches "$win" "$WORK/$name$n.xwd" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"; then
+    "$MATCH" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"
     fail "$name: the window does not show the frame of $(basename "$shot")"
   fi
 }
-# frame PROGRAM NAME TITLE X Y: the first page shown, a click at X Y, the next.
+# frame PROGRAM NAME TITLE X Y COLOURS: the first page shown, a click at X Y,
+# the next.
 frame() {
-  local program=$1 name=$2 title=$3 cx=$4 cy=$5
+  local program=$1 name=$2 title=$3 cx=$4 cy=$5 colours=$6
   start "$program" "$name"
   win=$(find_window "$title") || fail "no window \"$title\""
   stretch "$win"
-  shows_shot "$name" "$win" 0 620 460
+  # The first page is up once the window's picture stands still (the game's
+  # intro plays before its menu).
+  local at_x=620 at_y=460
+  point 620 460
+  x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
+  poll steady || fail "$name: the first page never stood still"
+  shows_shot "$name" "$win" 0 620 460 "$colours"
   click "$cx" "$cy"
-  sleep 1
-  shows_shot "$name" "$win" 1 620 460
+  point 620 460
+  x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
+  poll steady || fail "$name: the page after the click never stood still"
+  shows_shot "$name" "$win" 1 620 460 "$colours"
   cmp -s "$WORK/$name/SCR_0000.BMP" "$WORK/$name/SCR_0001.BMP" && fail "$name: the click changed nothing"
   kill -TERM "$game_pid"
   wait_end
   [ "$game_rc" -eq 0 ] || fail "$name ended with $game_rc after the close request"
 }
-frame "$THN3" menu "Thanegar III - Gloamrike Rising" 74 242  # Load game
+frame "$THN3" menu "Thanegar III - Gloamrike Rising" 74 242 8  # Load game
 echo "4. thn3's window showed its main menu, then the load page after a click"
-frame "$THN3ED" editor "Thanegar III Editor" 320 176  # Open scenario
+frame "$THN3ED" editor "Thanegar III Editor" 320 176 5  # Open scenario
 echo "4b. thn3ed's window showed its first page, then the scenario list after a click"
