@@ -452,6 +452,29 @@ TEST_F(ScenarioReceive, AWholeTransferOfTheHostsCopyIsWrittenAndAHostileOneWrite
     }
 }
 
+// A standard scenario is never taken from another machine: the offer is
+// refused here unasked (which ends it for everybody), and pieces a host
+// sends anyway write nothing.
+TEST_F(ScenarioReceive, AnOfferOfAStandardScenarioIsRefusedAndItsPiecesWriteNothing) {
+    testenv::writeFile("EdData/Scenario.Lst", std::string("OTHER\r\n") + kScenario + "\r\n");
+    const std::string own = std::string("SCENARIO/") + kScenario + "/SCENARIO.DAT";
+    testenv::writeFile(own, "shipped");
+    resetScenarioTransfer();
+    openScenarioTransferScreen();
+    msgScenarioPresence(0, 1, 0x1234);
+    msgScenarioPresence(1, 1, 0x9999);
+    ASSERT_EQ(scenarioTransferStage(), kTransferNeeded);
+    msgScenarioTransferOffer();
+    EXPECT_FALSE(scenarioAcceptedHere());
+    EXPECT_FALSE(scenarioTransferDialogOpen()) << "the refusal ended the offer";
+    const std::string header = pattern(376, 1);
+    piece(1, 1);
+    file("SCENARIO.DAT", header);
+    piece(0, 0);
+    EXPECT_EQ(testenv::readFile(own), "shipped");
+    EXPECT_FALSE(scenarioLastWritten());
+}
+
 TEST_F(ScenarioReceive, AMachineThatDidNotAcceptKeepsItsOwnCopy) {
     testenv::writeFile(std::string("SCENARIO/") + kScenario + "/SCENARIO.DAT", "mine");
     resetScenarioTransfer();
