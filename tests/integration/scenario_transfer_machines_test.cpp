@@ -229,6 +229,32 @@ TEST_F(ScenarioTransferMachines, OneRefusalCancelsTheTransferForEverybody) {
     EXPECT_FALSE(fs::exists(net->folder(1) / "SCENARIO" / kScenario));
 }
 
+// A scenario this machine's list holds as standard is never taken from
+// another machine, whatever its host's list says: the offer is refused
+// here unasked, which ends it for everybody, and the shipped copy stays.
+TEST_F(ScenarioTransferMachines, AMachineRefusesTheOfferOfAScenarioItHoldsAsStandard) {
+    start();
+    if (HasFatalFailure()) return;
+    writeFolder(net->folder(1), {{"SCENARIO.DAT", "the shipped header"}, {"MAP.DAT", "the shipped map"}});
+    testenv::writeFile((net->folder(1) / "EdData" / "Scenario.Lst").string(), std::string("OTHER\r\nvale\r\n"));
+    choose();
+    runAs(0, [] {
+        ASSERT_TRUE(scenarioOfferEnabled()) << "the host's list does not hold it";
+        scenarioOffer();
+    });
+    settle();
+    EXPECT_EQ(g_seen[1].asked, 0) << "refused without a question";
+    for (int k = 0; k < kMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count518(k, 1), 0) << "nothing was sent";
+        runAs(k, [] { EXPECT_FALSE(scenarioTransferDialogOpen()); });
+        ASSERT_GE(g_seen[k].notices.size(), 1u);
+        EXPECT_EQ(g_seen[k].notices[0], std::string(xTextTable.xGetText(46, 4)) + "|") << "the refusal's notice";
+    }
+    EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / "MAP.DAT"), "the shipped map");
+    EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / "SCENARIO.DAT"), "the shipped header");
+}
+
 TEST_F(ScenarioTransferMachines, APlayerLeavingWhileTheFilesTravelStopsTheSendingAndNothingIsWritten) {
     // A map of 60 pieces: the link's window fills, so the machines read
     // the network while the host still sends.
@@ -450,29 +476,6 @@ TEST_F(ScenarioReceive, AWholeTransferOfTheHostsCopyIsWrittenAndAHostileOneWrite
         // The check follows anew either way.
         EXPECT_EQ(scenarioTransferStage(), kTransferWaiting);
     }
-}
-
-// A standard scenario is never taken from another machine: the offer is
-// refused here unasked (which ends it for everybody), and pieces a host
-// sends anyway write nothing.
-TEST_F(ScenarioReceive, AnOfferOfAStandardScenarioIsRefusedAndItsPiecesWriteNothing) {
-    testenv::writeFile("EdData/Scenario.Lst", std::string("OTHER\r\n") + kScenario + "\r\n");
-    const std::string own = std::string("SCENARIO/") + kScenario + "/SCENARIO.DAT";
-    testenv::writeFile(own, "shipped");
-    resetScenarioTransfer();
-    openScenarioTransferScreen();
-    msgScenarioPresence(0, 1, 0x1234);
-    msgScenarioPresence(1, 1, 0x9999);
-    ASSERT_EQ(scenarioTransferStage(), kTransferNeeded);
-    msgScenarioTransferOffer();
-    EXPECT_FALSE(scenarioAcceptedHere());
-    EXPECT_FALSE(scenarioTransferDialogOpen()) << "the refusal ended the offer";
-    const std::string header = pattern(376, 1);
-    piece(1, 1);
-    file("SCENARIO.DAT", header);
-    piece(0, 0);
-    EXPECT_EQ(testenv::readFile(own), "shipped");
-    EXPECT_FALSE(scenarioLastWritten());
 }
 
 TEST_F(ScenarioReceive, AMachineThatDidNotAcceptKeepsItsOwnCopy) {
