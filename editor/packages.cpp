@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "editor/boxes.h"
 #include "engine/core/file.h"
@@ -147,6 +149,75 @@ bool entryPathFits(const std::string& path, const std::string& folder) {
            !typeNameOf(*t, parts[1]).empty();
 }
 
+// Every type a scenario folder's files name (a type several sides use, once
+// for each use), in the order a package carries them: each side's army types
+// and hero sets with the spells its hero sets offer, the items, the sites of
+// MISC.DAT (given, read whole).
+enum class TypeKind { Army, Hero, Spell, Item, Site };
+void forEachTypeUse(const std::string& dir, const std::vector<uint8_t>& misc,
+                    const std::function<void(TypeKind, const std::string&)>& use) {
+    std::vector<uint8_t> sides, items;
+    // Each side's army types and hero sets, and the spells its hero sets offer.
+    if (plat::readWholeFile(dir + "\\SIDES.DAT", sides)) {
+        for (int s = 0; s < kSideRecords && size_t(s + 1) * kSidesRecord <= sides.size(); ++s) {
+            const size_t at = size_t(s) * kSidesRecord;
+            for (int k = 0; k < 16; ++k) {
+                const std::string army = fieldName(sides, at + kSideArmyNames + size_t(k) * kNameField, kNameField);
+                if (usableName(army)) use(TypeKind::Army, army);
+            }
+            for (int k = 0; k < 4; ++k) {
+                const std::string set = fieldName(sides, at + kSideHeroNames + size_t(k) * kNameField, kNameField);
+                if (!usableName(set)) continue;
+                use(TypeKind::Hero, set);
+                std::vector<uint8_t> her;
+                if (!plat::readWholeFile("HERO\\" + set + ".HER", her) || her.size() < kHeroSetFile) continue;
+                for (int a = 0; a < 10; ++a) {
+                    const size_t e = kHeroAbilities + size_t(a) * sizeof(EffectRecord);
+                    const int16_t kind = int16_t(her[e] | (her[e + 1] << 8));
+                    const std::string spell = fieldName(her, e + offsetof(EffectRecord, name), sizeof(EffectRecord::name));
+                    if (kind == kSpellAbility && usableName(spell)) use(TypeKind::Spell, spell);
+                }
+            }
+        }
+    }
+    // The scenario's item lists.
+    if (plat::readWholeFile(dir + "\\ITEM.DAT", items) && items.size() >= kItemDatFile) {
+        const struct {
+            size_t at;
+            int count;
+        } lists[] = {{2, 16}, {146, 16}, {290, 8}};
+        for (const auto& l : lists)
+            for (int k = 0; k < l.count; ++k) {
+                const std::string item = fieldName(items, l.at + size_t(k) * kNameField, kNameField);
+                if (usableName(item)) use(TypeKind::Item, item);
+            }
+    }
+    // The site types.
+    for (int k = 0; k < 8; ++k) {
+        const std::string site = fieldName(misc, kMiscSiteNames + size_t(k) * kNameField, kNameField);
+        if (usableName(site)) use(TypeKind::Site, site);
+    }
+}
+
+// The types the scenarios under SCENARIO\ other than `folder` use, as
+// "WORD\NAME" in capitals (WORD the type's folder).
+std::set<std::string> typesOtherScenariosUse(const std::string& folder) {
+    static const char* const words[] = {"ARMY", "HERO", "SPELL", "ITEMS", "SITES"};
+    std::set<std::string> out;
+    for (const plat::DirEntry& e : plat::findFiles("SCENARIO\\*.*")) {
+        if (!e.isDir || e.name == "." || e.name == ".." || strcasecmp(e.name.c_str(), folder.c_str()) == 0 ||
+            !isPlainName(e.name.c_str()))
+            continue;
+        const std::string dir = "SCENARIO\\" + e.name;
+        std::vector<uint8_t> misc;
+        plat::readWholeFile(dir + "\\MISC.DAT", misc);
+        forEachTypeUse(dir, misc, [&](TypeKind kind, const std::string& name) {
+            out.insert(std::string(words[int(kind)]) + "\\" + upper(name));
+        });
+    }
+    return out;
+}
+
 // Paths already answered in this installation, and the answer.
 std::map<std::string, bool> gAnswered;
 
@@ -196,7 +267,7 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     out = PackageBytes{};
     if (!folder || !*folder || std::strlen(folder) > kFolderMax || !isPlainName(folder)) return false;
     const std::string dir = std::string("SCENARIO\\") + folder;
-    std::vector<uint8_t> header, misc, sides, items;
+    std::vector<uint8_t> header, misc;
     if (!plat::readWholeFile(dir + "\\SCENARIO.DAT", header) || header.size() < sizeof(ScenarioHeader)) return false;
     if (!plat::readWholeFile(dir + "\\MISC.DAT", misc) || misc.size() < kMiscFile) return false;
 
@@ -206,47 +277,25 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     rec::setName(h.name, fieldName(header, offsetof(ScenarioHeader, name), sizeof h.name).c_str());
     tavr::ByteWriter(out.bytes).record(h);
 
-    // Each side's army types and hero sets, and the spells its hero sets offer.
-    if (plat::readWholeFile(dir + "\\SIDES.DAT", sides)) {
-        for (int s = 0; s < kSideRecords && size_t(s + 1) * kSidesRecord <= sides.size(); ++s) {
-            const size_t at = size_t(s) * kSidesRecord;
-            for (int k = 0; k < 16; ++k) {
-                const std::string army = fieldName(sides, at + kSideArmyNames + size_t(k) * kNameField, kNameField);
-                if (usableName(army) && !isStandardArmy(army.c_str())) packArmyFiles(out, army.c_str());
-            }
-            for (int k = 0; k < 4; ++k) {
-                const std::string set = fieldName(sides, at + kSideHeroNames + size_t(k) * kNameField, kNameField);
-                if (!usableName(set)) continue;
-                if (!isStandardHero(set.c_str())) packHeroSetFiles(out, set.c_str());
-                std::vector<uint8_t> her;
-                if (!plat::readWholeFile("HERO\\" + set + ".HER", her) || her.size() < kHeroSetFile) continue;
-                for (int a = 0; a < 10; ++a) {
-                    const size_t e = kHeroAbilities + size_t(a) * sizeof(EffectRecord);
-                    const int16_t kind = int16_t(her[e] | (her[e + 1] << 8));
-                    const std::string spell = fieldName(her, e + offsetof(EffectRecord, name), sizeof(EffectRecord::name));
-                    if (kind == kSpellAbility && usableName(spell) && !isStandardSpell(spell.c_str()))
-                        packSpellFiles(out, spell.c_str());
-                }
-            }
+    forEachTypeUse(dir, misc, [&](TypeKind kind, const std::string& name) {
+        switch (kind) {
+            case TypeKind::Army:
+                if (!isStandardArmy(name.c_str())) packArmyFiles(out, name.c_str());
+                break;
+            case TypeKind::Hero:
+                if (!isStandardHero(name.c_str())) packHeroSetFiles(out, name.c_str());
+                break;
+            case TypeKind::Spell:
+                if (!isStandardSpell(name.c_str())) packSpellFiles(out, name.c_str());
+                break;
+            case TypeKind::Item:
+                if (!isStandardItem(name.c_str())) packItemFiles(out, name.c_str());
+                break;
+            case TypeKind::Site:
+                if (!isStandardSite(name.c_str())) packSiteFiles(out, name.c_str());
+                break;
         }
-    }
-    // The scenario's item lists.
-    if (plat::readWholeFile(dir + "\\ITEM.DAT", items) && items.size() >= kItemDatFile) {
-        const struct {
-            size_t at;
-            int count;
-        } lists[] = {{2, 16}, {146, 16}, {290, 8}};
-        for (const auto& l : lists)
-            for (int k = 0; k < l.count; ++k) {
-                const std::string item = fieldName(items, l.at + size_t(k) * kNameField, kNameField);
-                if (usableName(item) && !isStandardItem(item.c_str())) packItemFiles(out, item.c_str());
-            }
-    }
-    // The site types.
-    for (int k = 0; k < 8; ++k) {
-        const std::string site = fieldName(misc, kMiscSiteNames + size_t(k) * kNameField, kNameField);
-        if (usableName(site) && !isStandardSite(site.c_str())) packSiteFiles(out, site.c_str());
-    }
+    });
     // The scenario folder's own files.
     for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*"))
         if (!e.isDir) packFile(out, dir + "\\" + e.name);
@@ -330,18 +379,25 @@ int readScenarioPackage(const char* file) {
                                         true) != kAnswerNo;
         }
     }
-    if (install) {
-        plat::makeDir("SCENARIO");
-        plat::makeDir(dir);
-    }
+    // Nothing of a declined scenario is written: its type files come only
+    // with it.
+    if (!install) return 0;
+    plat::makeDir("SCENARIO");
+    plat::makeDir(dir);
+    // A type file that another scenario uses is replaced only when the user
+    // says so, whatever the replace settings.
+    const std::set<std::string> usedElsewhere = typesOtherScenariosUse(package.folder);
     for (const PackagedFile& p : package.files) {
         const std::vector<std::string> parts = splitPath(p.path);
-        bool write = install;
+        bool write = true;
         if (const TypeFolder* t = typeFolderOf(parts[0])) {
             const std::string key = upper(p.path);
-            if (t->standard(typeNameOf(*t, parts[1]).c_str())) write = false;
+            const std::string type = typeNameOf(*t, parts[1]);
+            if (t->standard(type.c_str())) write = false;
             else if (gAnswered.count(key)) write = gAnswered[key];
-            else if (!fileExists(p.path) || gSettings.*(t->replace)) write = true;
+            else if (!fileExists(p.path)) write = true;
+            else if (gSettings.*(t->replace) && !usedElsewhere.count(std::string(t->word) + "\\" + upper(type)))
+                write = true;
             else {
                 const std::string line = formatTextFields(xTextTable.xGetText(t->question, 1), {p.path});
                 write = askEditorQuestion(xTextTable.xGetText(t->question, 0), line.c_str(),
@@ -354,7 +410,6 @@ int readScenarioPackage(const char* file) {
         if (write && !plat::writeFileAtomic(p.path, bytes.data() + p.offset, p.length))
             reportEditorFileNotWritten(p.path.c_str());
     }
-    if (!install) return 0;
     notice(kPackageTitle, xTextTable.xGetText(kInstalledText, 0));
     return 1;
 }

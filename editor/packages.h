@@ -100,9 +100,10 @@ bool checkScenarioPackage(const std::vector<uint8_t>& bytes, CheckedPackage& out
 
 // Installs a package: read and checked whole (notice 24 with 25 when it
 // cannot be read, with 124 when it is not a sound package), then the
-// scenario (unless declined; a standard scenario always is) and the type
-// files, asking before replacing where the settings say so. 1 installed,
-// 0 declined or refused.
+// scenario (unless declined; a standard scenario always is) and its type
+// files, asking before replacing one where the settings say so or where
+// another scenario uses that type; a declined scenario writes nothing, its
+// type files neither. 1 installed, 0 declined or refused.
 int readScenarioPackage(const char* file);
 
 // Popup 28 (editor/package_import_list.cpp): every readable package of the

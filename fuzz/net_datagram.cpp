@@ -4,14 +4,17 @@
 //
 // Input: chunks of [flags][length][bytes]. Flags: bit 0 to the member (as if
 // from the host) rather than to the host (as if from the member); bit 1 put
-// the protocol version, the session, the sender's own id, the session's secret
-// token and the CRC in; bit 2 from a stranger; bit 3 700 ms pass.
+// the protocol version, the session, the sender's own id, a counter not used
+// before and the tag under the key the two share in; bit 2 from a stranger;
+// bit 3 700 ms pass.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/le.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/loopback_hub.h"
+#include "engine/platform/session_keys.h"
 #include "engine/platform/session_transport.h"
 #include "engine/platform/session_wire.h"
 #include "engine/platform/transport.h"
@@ -57,24 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::parseAddress(host->address(), hostAddr);
     plat::parseAddress(member->address(), memberAddr);
 
+    // Well above what either side sent while joining.
+    uint64_t counter = 1000;
     size_t pos = 0;
     while (pos + 2 <= size) {
         uint8_t flags = data[pos];
-        size_t n = data[pos + 1] * 5u;  // up to 1275 bytes, past the largest datagram
+        size_t n = data[pos + 1] * 6u;  // up to 1530 bytes, past the largest datagram
         pos += 2;
         if (n > size - pos) n = size - pos;
-        uint8_t d[1400];
+        uint8_t d[1536];
         std::memcpy(d, data + pos, n);
         pos += n;
         if ((flags & 2) && n >= sizeof(plat::wire::Header)) {
-            uint64_t secret = static_cast<plat::SessionTransport&>(*host).sessionToken();
+            const uint8_t* key = static_cast<plat::SessionTransport&>(*host).pairKeyWith(member->ownId());
+            if (!key) __builtin_trap();
             d[2] = plat::wire::kVersion;
-            tavr::putU32(d + 8, info.instance);
-            tavr::putU32(d + 12, (flags & 1) ? host->ownId() : member->ownId());
-            tavr::putU32(d + 20, uint32_t(secret));
-            tavr::putU32(d + 24, uint32_t(secret >> 32));
-            tavr::putU32(d + 4, 0);
-            tavr::putU32(d + 4, plat::wire::crc32(d, n));
+            tavr::putU32(d + offsetof(plat::wire::Header, session), info.instance);
+            tavr::putU32(d + offsetof(plat::wire::Header, from), (flags & 1) ? host->ownId() : member->ownId());
+            ++counter;
+            tavr::putU32(d + offsetof(plat::wire::Header, counter), uint32_t(counter));
+            tavr::putU32(d + offsetof(plat::wire::Header, counter) + 4, uint32_t(counter >> 32));
+            std::memset(d + offsetof(plat::wire::Header, tag), 0, plat::keys::kTagBytes);
+            if (plat::wire::isOpenKind(d[3])) {
+                tavr::putU32(d + offsetof(plat::wire::Header, tag), plat::wire::crc32(d, n));
+            } else {
+                plat::keys::tag(d, n, key, d + offsetof(plat::wire::Header, tag));
+            }
         }
         bool toMember = flags & 1;
         plat::NetAddress from = (flags & 4) ? stranger : toMember ? hostAddr : memberAddr;

@@ -22,11 +22,12 @@ struct xPicture {
     std::vector<uint8_t> pixels;  // rows top to bottom, `width` bytes each
 };
 
-// 0, 21 (not a BMP of 1, 4 or 8 bits, plain, RLE8 or RLE4, or cut short)
-// or 24. An RLE stream that ends early leaves the rest of the picture 0.
+// 0, 21 (not a BMP of 1, 4 or 8 bits, plain, RLE8 or RLE4, cut short, or
+// larger than its file can describe) or 24. An RLE stream that ends early
+// leaves the rest of the picture 0.
 uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out);
-// 0, 21 (not an 8-bit one-plane PCX) or 24. A file that ends early leaves the
-// rest of the picture 0.
+// 0, 21 (not an 8-bit one-plane PCX, or larger than its file can describe)
+// or 24. A file that ends early leaves the rest of the picture 0.
 uint16_t xDecodePcx(const uint8_t* data, size_t size, xPicture& out);
 // An 8-bit bottom-up BMP of the pixels with a 256-colour table (8-bit RGB).
 std::vector<uint8_t> xEncodeBmp8(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch,

@@ -87,6 +87,14 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
     if (tableEnd > size || offset < kFileHeader + infoSize || offset > size) return xk_ERROR_PICTINVALID;
     const uint8_t* bitsStart = data + offset;
     size_t available = size - offset;
+    // A picture larger than the file can describe is refused before
+    // anything is allocated: plain rows must all be in the file; an RLE
+    // stream gives at most 255 pixels for each of its bytes (a run of 255 in
+    // two bytes, an end of line the rest of a row: one row's slack).
+    size_t rowBytes = ((size_t(width) * bits + 31) / 32) * 4;
+    if (rle ? uint64_t(width) * uint64_t(h) > 255 * uint64_t(available) + uint64_t(width)
+            : uint64_t(rowBytes) * uint64_t(h) > available)
+        return xk_ERROR_PICTINVALID;
 
     try {
         out.width = width;
@@ -99,11 +107,6 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
     if (rle) {
         decodeRle(bitsStart, available, bits, out);
         return 0;
-    }
-    size_t rowBytes = ((size_t(width) * bits + 31) / 32) * 4;
-    if (rowBytes * size_t(h) > available) {
-        out = xPicture{};
-        return xk_ERROR_PICTINVALID;
     }
     for (int32_t row = 0; row < out.height; ++row) {
         const uint8_t* src = bitsStart + size_t(row) * rowBytes;

@@ -15,6 +15,12 @@ uint16_t xDecodePcx(const uint8_t* data, size_t size, xPicture& out) {
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return xk_ERROR_PICTINVALID;
     // A line shorter than the picture cannot hold a row.
     if (lineLength < width) return xk_ERROR_PICTINVALID;
+    // The coded bytes after the header give at most 63 pixels for each two
+    // (a run): a picture larger than that, and one run more, is more than
+    // the file can describe, refused before anything is allocated. (A file
+    // cut short within that still decodes, the rest left 0.)
+    const uint64_t coded = size - 128;
+    if (uint64_t(height) * uint64_t(lineLength) > 63 * (coded / 2 + 1)) return xk_ERROR_PICTINVALID;
     try {
         out.width = width;
         out.height = height;

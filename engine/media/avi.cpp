@@ -130,7 +130,7 @@ void xcAvi::xPlayAt(int32_t px, int32_t py) {
     }
     auto d = std::make_unique<plat::VideoDecoder>();
     std::string error;
-    if (!d->open(plat::nativePath(fullPath), &error)) {
+    if (!d->open(plat::nativePath(fullPath), &error, "avi")) {
         xMediaList.xSoundOn();
         return;
     }

@@ -136,7 +136,6 @@ std::unique_ptr<DatagramPort> LoopbackHub::openPort(uint16_t port) {
 
 std::unique_ptr<Transport> LoopbackHub::createEndpoint(TransportOptions options) {
     if (!options.clock) options.clock = state_->clock;
-    if (!options.seed) options.seed = uint32_t(state_->rng()) | 1u;
     auto port = openPort();
     if (!port) return nullptr;
     return std::make_unique<SessionTransport>(std::move(port), options);

@@ -34,7 +34,7 @@ public:
     // A port at 127.0.0.1:port; 0 takes the next free number. Null when taken.
     std::unique_ptr<DatagramPort> openPort(uint16_t port = 0);
     // A session endpoint on a new port. Its options' clock defaults to the
-    // hub's and its seed to one drawn from the hub's.
+    // hub's.
     std::unique_ptr<Transport> createEndpoint(TransportOptions options = {});
     const HubStats& stats() const;
     // Hands a datagram to a port as if `from` had sent it, past the faults

@@ -33,11 +33,13 @@ void transportLog(const char* format, ...) {
 
 SessionTransport::SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options)
     : port_(std::move(port)), opt_(options) {
-    rng_.seed(opt_.seed ? opt_.seed : std::random_device{}());
+    ownKeys_ = keys::makeKeyPair(own_);
+    if (!ownKeys_) transportLog("net: no cryptographic generator; this endpoint cannot take part in a session");
 }
 
 SessionTransport::~SessionTransport() {
     if (inSession()) destroyPlayer();
+    keys::wipe(&own_, sizeof own_);
 }
 
 Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
@@ -55,21 +57,38 @@ void SessionTransport::logLimited(const char* format, ...) {
     else transportLog("%s", buf);
 }
 
-uint32_t SessionTransport::draw() {
-    uint32_t v;
-    do v = uint32_t(rng_());
-    while (v == 0 || v == 0xFFFFFFFFu);
-    return v;
+bool SessionTransport::Window::fresh(uint64_t c) const {
+    if (c == 0) return false;
+    if (c > top) return true;
+    const uint64_t d = top - c;
+    return d < 64 && !((mask >> d) & 1);
+}
+
+void SessionTransport::Window::take(uint64_t c) {
+    if (c > top) {
+        const uint64_t d = c - top;
+        mask = d >= 64 ? 1 : (mask << d) | 1;
+        top = c;
+    } else {
+        mask |= uint64_t(1) << (top - c);
+    }
+}
+
+const uint8_t* SessionTransport::pairKeyWith(PlayerId id) const {
+    for (const Member& m : members_)
+        if (m.used && m.id == id && m.id != ownId_ && m.keyed) return m.key;
+    return nullptr;
 }
 
 // --- sessions -------------------------------------------------------------
 
 bool SessionTransport::host(const char* sessionName, const char* playerName, int maxPlayers) {
-    if (role_ != Role::Idle || maxPlayers < 1 || maxPlayers > wire::kMaxMembers) return false;
+    if (role_ != Role::Idle || maxPlayers < 1 || maxPlayers > wire::kMaxMembers || !ownKeys_) return false;
     clearSession();
-    token_ = draw();
-    uint64_t high = draw();
-    secret_ = (high << 32) | draw();
+    // The instance is public (every listing shows it); the keys of the
+    // session's pairs come from their own key pairs and the salt.
+    token_ = keys::randomId();
+    keys::randomBytes(salt_, sizeof salt_);
     ownId_ = hostId_ = 1;
     nextId_ = 2;
     maxPlayers_ = maxPlayers;
@@ -80,6 +99,7 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     self.id = ownId_;
     self.addr = port_->local();
     std::memcpy(self.name, ownName_, sizeof self.name);
+    std::memcpy(self.pub, own_.pub, sizeof self.pub);
     rosterVersion_ = 1;
     lastKeepAlive_ = now();
     role_ = Role::Host;
@@ -104,7 +124,7 @@ void SessionTransport::startList(const std::vector<std::string>& addresses) {
         }
         p.lastSent = now();
         probes_.push_back(p);
-        sendRaw(p.addr, wire::kQuery, 0, nullptr, 0);
+        sendOpen(p.addr, wire::kQuery, nullptr, 0);
     }
 }
 
@@ -130,7 +150,7 @@ std::vector<SessionInfo> SessionTransport::list(const std::vector<std::string>& 
 }
 
 bool SessionTransport::startJoin(const SessionInfo& session, const char* playerName) {
-    if (role_ != Role::Idle) return false;
+    if (role_ != Role::Idle || !ownKeys_) return false;
     NetAddress a;
     if (!resolveAddress(session.address, a, nullptr) || session.instance == 0) return false;
     if (opt_.loopbackOnly && !a.loopback()) {
@@ -138,18 +158,31 @@ bool SessionTransport::startJoin(const SessionInfo& session, const char* playerN
         return false;
     }
     clearSession();
+    Member host;
+    std::memcpy(host.pub, session.hostKey, sizeof host.pub);
+    // A session whose answer gave no usable key cannot be joined.
+    if (!keys::pairKey(own_, host.pub, session.instance, session.salt, host.key)) return false;
+    host.keyed = true;
+    host.addr = a;
+    joinHost_ = host;
     hostAddr_ = a;
     token_ = session.instance;
-    joinNonce_ = draw();
+    std::memcpy(salt_, session.salt, sizeof salt_);
+    joinNonce_ = keys::randomId();
     tavr::copyField(ownName_, sizeof ownName_, playerName);
     role_ = Role::Joining;
     joinState_ = JoinState::Pending;
     joinStarted_ = joinLastTry_ = now();
+    sendJoinRequest();
+    return true;
+}
+
+void SessionTransport::sendJoinRequest() {
     wire::JoinRequest req{};
     req.nonce = joinNonce_;
     std::memcpy(req.name, ownName_, sizeof req.name);
-    sendRaw(hostAddr_, wire::kJoinRequest, 0, &req, sizeof req);
-    return true;
+    std::memcpy(req.key, own_.pub, sizeof req.key);
+    sendKeyed(hostAddr_, joinHost_.key, wire::kJoinRequest, 0, &req, sizeof req);
 }
 
 bool SessionTransport::join(const SessionInfo& session, const char* playerName, uint32_t timeoutMs) {
@@ -174,9 +207,10 @@ void SessionTransport::destroyPlayer() {
     if (role_ == Role::Host) {
         for (const Member& m : members_)
             if (m.used && m.id != ownId_)
-                for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m.addr, wire::kLeave, 0, nullptr, 0);
+                for (int i = 0; i < kFarewellCopies; ++i) sendTo(m, wire::kLeave, 0, nullptr, 0);
     } else if (role_ == Role::Member) {
-        for (int i = 0; i < kFarewellCopies; ++i) sendRaw(hostAddr_, wire::kLeave, 0, nullptr, 0);
+        if (const Member* h = memberById(hostId_))
+            for (int i = 0; i < kFarewellCopies; ++i) sendTo(*h, wire::kLeave, 0, nullptr, 0);
     }
     clearSession();
     qHead_ = qCount_ = 0;  // nothing more is read for a player that left
@@ -187,7 +221,7 @@ void SessionTransport::removePlayer(PlayerId id) {
     Member* m = memberById(id);
     if (!m) return;
     if (role_ == Role::Host) {
-        for (int i = 0; i < kFarewellCopies; ++i) sendRaw(m->addr, wire::kRemoved, 0, nullptr, 0);
+        for (int i = 0; i < kFarewellCopies; ++i) sendTo(*m, wire::kRemoved, 0, nullptr, 0);
         dropMember(id);
     } else if (role_ == Role::Member) {
         if (id == hostId_) {
@@ -195,7 +229,7 @@ void SessionTransport::removePlayer(PlayerId id) {
             return;
         }
         wire::RemoveRequest req{id};
-        sendRaw(hostAddr_, wire::kRemoveRequest, 0, &req, sizeof req);
+        if (const Member* h = memberById(hostId_)) sendTo(*h, wire::kRemoveRequest, 0, &req, sizeof req);
     }
 }
 
@@ -207,20 +241,34 @@ void SessionTransport::setSuccession(const PlayerId* order, int n) {
 
 // --- sending ----------------------------------------------------------------
 
-SendResult SessionTransport::sendRaw(const NetAddress& to, uint8_t kind, uint32_t serial, const void* body,
-                                     size_t n) {
+SendResult SessionTransport::sendOpen(const NetAddress& to, uint8_t kind, const void* body, size_t n) {
     if (opt_.loopbackOnly && !to.loopback()) {
         ++stats_.refused;
         return SendResult::Failed;
     }
-    // The secret goes only to those who have it: never in a query, its
-    // answer or a join (the accept carries it in its body, to the joiner).
-    bool open = kind == wire::kQuery || kind == wire::kQueryReply || kind == wire::kJoinRequest ||
-                kind == wire::kJoinAccept || kind == wire::kJoinRefuse;
     uint8_t buf[wire::kMaxDatagram];
-    size_t len = wire::build(buf, kind, token_, ownId_, serial, body, n, open ? 0 : secret_);
+    size_t len = wire::build(buf, kind, token_, ownId_, 0, 0, body, n, nullptr);
     if (len == 0) return SendResult::Failed;
     return port_->sendTo(to, buf, len);
+}
+
+// Every keyed datagram takes the next counter, a resent one too, so its
+// receiver can take each counter once.
+SendResult SessionTransport::sendKeyed(const NetAddress& to, const uint8_t* key, uint8_t kind, uint32_t serial,
+                                       const void* body, size_t n) {
+    if (opt_.loopbackOnly && !to.loopback()) {
+        ++stats_.refused;
+        return SendResult::Failed;
+    }
+    uint8_t buf[wire::kMaxDatagram];
+    size_t len = wire::build(buf, kind, token_, ownId_, serial, ++counter_, body, n, key);
+    if (len == 0) return SendResult::Failed;
+    return port_->sendTo(to, buf, len);
+}
+
+SendResult SessionTransport::sendTo(const Member& m, uint8_t kind, uint32_t serial, const void* body, size_t n) {
+    if (!m.keyed) return SendResult::Failed;
+    return sendKeyed(m.addr, m.key, kind, serial, body, n);
 }
 
 SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool guaranteed) {
@@ -235,7 +283,7 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
     for (const Member& m : members_) {
         if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
         if (!guaranteed) {
-            SendResult r = sendRaw(m.addr, wire::kData, 0, data, n);
+            SendResult r = sendTo(m, wire::kData, 0, data, n);
             if (r == SendResult::Busy) result = SendResult::Busy;
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
             continue;
@@ -251,12 +299,13 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
             result = SendResult::Failed;
             continue;
         }
-        slot->len = uint16_t(wire::build(slot->data, wire::kGData, token_, ownId_, serial, data, n, secret_));
+        slot->len = uint16_t(n);
+        if (n) std::memcpy(slot->data, data, n);
         slot->used = true;
         slot->to = m.id;
         slot->serial = serial;
         slot->lastSent = now();
-        if (!opt_.loopbackOnly || m.addr.loopback()) port_->sendTo(m.addr, slot->data, slot->len);
+        sendTo(m, wire::kGData, serial, slot->data, slot->len);
     }
     return result;
 }
@@ -312,12 +361,38 @@ void SessionTransport::stranger(const NetAddress& from, const char* why) {
     logLimited("net: datagram from %s ignored (%s; %u so far)", formatAddress(from).c_str(), why, stats_.strangers);
 }
 
-// A datagram of the session from a seated player: the right session and
-// secret, an address in the roster, and the id seated there.
-bool SessionTransport::seatedSender(const NetAddress& from, const wire::Parsed& p, Member*& out) {
+void SessionTransport::forged(const NetAddress& from, const char* why) {
+    ++stats_.forged;
+    logLimited("net: datagram from %s dropped (%s; %u so far)", formatAddress(from).c_str(), why, stats_.forged);
+}
+
+void SessionTransport::replayed(const NetAddress& from) {
+    ++stats_.replayed;
+    logLimited("net: datagram from %s dropped (a counter taken before; %u so far)", formatAddress(from).c_str(),
+               stats_.replayed);
+}
+
+// The datagram is m's: tagged under the key m shares with us, with a
+// counter m has not used before.
+bool SessionTransport::authenticFrom(Member& m, const NetAddress& from, const Datagram& d) {
+    if (!m.keyed || !wire::authentic(d.data, d.n, m.key)) {
+        forged(from, "a tag that is not the player's");
+        return false;
+    }
+    if (!m.counters.fresh(d.p.head.counter)) {
+        replayed(from);
+        return false;
+    }
+    m.counters.take(d.p.head.counter);
+    return true;
+}
+
+// A datagram of the session from a seated player: the right session, an
+// address in the roster, the id seated there, and that player's tag.
+bool SessionTransport::seatedSender(const NetAddress& from, const Datagram& d, Member*& out) {
     out = nullptr;
-    if (p.head.session != token_ || p.head.token != secret_) {
-        stranger(from, "not this session's token");
+    if (d.p.head.session != token_) {
+        stranger(from, "not this session");
         return false;
     }
     Member* m = memberByAddr(from);
@@ -325,10 +400,11 @@ bool SessionTransport::seatedSender(const NetAddress& from, const wire::Parsed& 
         stranger(from, "not a player of the session");
         return false;
     }
-    if (p.head.from != m->id) {
+    if (d.p.head.from != m->id) {
         stranger(from, "speaks for another player");
         return false;
     }
+    if (!authenticFrom(*m, from, d)) return false;
     out = m;
     return true;
 }
@@ -339,12 +415,12 @@ void SessionTransport::acknowledged(PlayerId by, uint32_t serial) {
 }
 
 void SessionTransport::handle(const NetAddress& from, const uint8_t* data, size_t n) {
-    wire::Parsed p;
-    if (!wire::parse(data, n, p)) {
+    Datagram d{data, n, {}};
+    if (!wire::parse(data, n, d.p)) {
         malformed(from, "bad header or checksum");
         return;
     }
-    switch (p.head.kind) {
+    switch (d.p.head.kind) {
         case wire::kQuery:
             if (role_ == Role::Host) {
                 wire::QueryReply r{};
@@ -352,17 +428,20 @@ void SessionTransport::handle(const NetAddress& from, const uint8_t* data, size_
                 r.players = uint8_t(memberCount());
                 r.maxPlayers = uint8_t(maxPlayers_);
                 r.open = memberCount() < maxPlayers_;
-                sendRaw(from, wire::kQueryReply, 0, &r, sizeof r);
+                std::memcpy(r.hostKey, own_.pub, sizeof r.hostKey);
+                std::memcpy(r.salt, salt_, sizeof r.salt);
+                sendOpen(from, wire::kQueryReply, &r, sizeof r);
             }
             return;
         case wire::kQueryReply:
-            handleQueryReply(from, p);
+            handleQueryReply(from, d.p);
             return;
         default:
             break;
     }
-    if (role_ == Role::Host) handleHost(from, p);
-    else if (role_ == Role::Joining || role_ == Role::Member) handleMember(from, p);
+    if (role_ == Role::Host) handleHost(from, d);
+    else if (role_ == Role::Joining) handleJoinAnswer(from, d);
+    else if (role_ == Role::Member) handleMember(from, d);
 }
 
 void SessionTransport::handleQueryReply(const NetAddress& from, const wire::Parsed& p) {
@@ -382,34 +461,24 @@ void SessionTransport::handleQueryReply(const NetAddress& from, const wire::Pars
         probe.info.instance = p.head.session;
         probe.info.players = r.players;
         probe.info.maxPlayers = r.maxPlayers;
+        std::memcpy(probe.info.hostKey, r.hostKey, sizeof r.hostKey);
+        std::memcpy(probe.info.salt, r.salt, sizeof r.salt);
         return;
     }
 }
 
-void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p) {
+void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
+    const wire::Parsed& p = d.p;
     if (p.head.kind == wire::kJoinRequest) {
-        if (p.head.session != token_) {
-            stranger(from, "a join for another session");
-            return;
-        }
-        wire::JoinRequest req;
-        if (!tavr::loadRecord(req, p.body, p.bodyLen)) {
-            malformed(from, "short join request");
-            return;
-        }
-        char name[wire::kNameBytes];
-        tavr::copyField(name, sizeof name, tavr::fieldText(req.name, sizeof req.name).c_str());
-        seat(from, req.nonce, name);
+        handleJoinRequest(from, d);
         return;
     }
     Member* m = nullptr;
-    if (!seatedSender(from, p, m)) {
-        // One who still thinks it belongs learns that it does not.
-        if (p.head.kind == wire::kKeepAlive && p.head.session == token_ && p.head.token == secret_ &&
-            !memberByAddr(from))
-            sendRaw(from, wire::kRemoved, 0, nullptr, 0);
+    if (!memberByAddr(from) && p.head.session == token_) {
+        answerDropped(from, d);
         return;
     }
+    if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
     switch (p.head.kind) {
         case wire::kKeepAlive:
@@ -433,6 +502,40 @@ void SessionTransport::handleHost(const NetAddress& from, const wire::Parsed& p)
     }
 }
 
+// One who was put out and still thinks it belongs learns that it does not;
+// only under its own key, so nobody else can have a player told so.
+void SessionTransport::answerDropped(const NetAddress& from, const Datagram& d) {
+    for (Member& old : dropped_) {
+        if (!old.used || old.addr != from || d.p.head.from != old.id) continue;
+        if (d.p.head.kind == wire::kKeepAlive && authenticFrom(old, from, d))
+            sendTo(old, wire::kRemoved, 0, nullptr, 0);
+        return;
+    }
+    stranger(from, "not a player of the session");
+}
+
+void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram& d) {
+    if (d.p.head.session != token_) {
+        stranger(from, "a join for another session");
+        return;
+    }
+    wire::JoinRequest req;
+    if (!tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
+        malformed(from, "short join request");
+        return;
+    }
+    // The joiner shows that it holds the key it names: the request is tagged
+    // under the key that key and ours give.
+    uint8_t key[keys::kKeyBytes];
+    if (!keys::pairKey(own_, req.key, token_, salt_, key) || !wire::authentic(d.data, d.n, key)) {
+        keys::wipe(key, sizeof key);
+        forged(from, "a join not tagged under the key it names");
+        return;
+    }
+    seat(from, req, key, d.p.head.counter);
+    keys::wipe(key, sizeof key);
+}
+
 void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Parsed& p) {
     wire::RemoveRequest req;
     if (!tavr::loadRecord(req, p.body, p.bodyLen)) {
@@ -441,19 +544,51 @@ void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Par
     }
     Member* m = memberById(req.id);
     if (!m || req.id == ownId_ || req.id == asking.id) return;
+    // Only a player the host has not heard from for the time-out either:
+    // nobody can have a player put out who still talks to the host.
+    if (now() - m->lastHeard < opt_.dropAfterMs) {
+        ++stats_.removalsRefused;
+        logLimited("net: player %u asks to put out player %u, whom the host still hears; refused", asking.id,
+                   req.id);
+        return;
+    }
     transportLog("net: player %u does not answer player %u and leaves the session", req.id, asking.id);
     removePlayer(req.id);
 }
 
-void SessionTransport::seat(const NetAddress& from, uint32_t nonce, const char* name) {
+void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key,
+                            uint64_t counter) {
     if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
-    uint8_t body[wire::kMaxDatagram];
-    if (Member* m = memberByAddr(from)) {
-        if (m->nonce == nonce) {  // its accept was lost: answer again
-            sendRaw(from, wire::kJoinAccept, 0, body, buildAccept(body, nonce, m->id));
+    for (const Member& m : members_)
+        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
+            stranger(from, "a join with a key seated at another address");
             return;
         }
-        dropMember(m->id);  // the player at that address started again
+    uint8_t body[wire::kMaxDatagram];
+    if (Member* m = memberByAddr(from)) {
+        if (std::memcmp(m->pub, req.key, sizeof m->pub) == 0) {
+            // The seated client itself (it holds the seat's key).
+            if (!m->counters.fresh(counter)) {
+                replayed(from);
+                return;
+            }
+            m->counters.take(counter);
+            m->lastHeard = now();
+            if (m->nonce == req.nonce) {  // its accept was lost: answer again
+                sendTo(*m, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, m->id));
+                return;
+            }
+            dropMember(m->id);  // it started its join again
+        } else if (now() - m->lastHeard < opt_.dropAfterMs) {
+            // Anyone can send a join from that address; one that cannot show
+            // the seat's key waits until the seat has been silent for the
+            // time-out.
+            ++stats_.seatsKept;
+            stranger(from, "a join from a seated player's address without its key");
+            return;
+        } else {
+            dropMember(m->id);
+        }
     }
     Member* slot = nullptr;
     for (Member& m : members_)
@@ -462,20 +597,25 @@ void SessionTransport::seat(const NetAddress& from, uint32_t nonce, const char* 
             break;
         }
     if (memberCount() >= maxPlayers_ || !slot || nextId_ == 0xFFFFFFFFu) {
-        wire::JoinAnswer refuse{nonce, wire::kRefuseFull, 0};
-        sendRaw(from, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
+        wire::JoinAnswer refuse{req.nonce, wire::kRefuseFull};
+        sendKeyed(from, key, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
         return;
     }
     *slot = Member{};
     slot->used = true;
     slot->id = nextId_++;
     slot->addr = from;
-    tavr::copyField(slot->name, sizeof slot->name, name);
+    slot->name[0] = 0;
+    tavr::copyField(slot->name, sizeof slot->name, tavr::fieldText(req.name, sizeof req.name).c_str());
     slot->lastHeard = now();
-    slot->nonce = nonce;
+    slot->nonce = req.nonce;
+    std::memcpy(slot->pub, req.key, sizeof slot->pub);
+    std::memcpy(slot->key, key, sizeof slot->key);
+    slot->keyed = true;
+    slot->counters.startAt(counter);
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
-    sendRaw(from, wire::kJoinAccept, 0, body, buildAccept(body, nonce, slot->id));
+    sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
     broadcastRoster();
 }
 
@@ -484,6 +624,8 @@ void SessionTransport::dropMember(PlayerId id) {
     if (!m || id == ownId_) return;
     char name[wire::kNameBytes];
     std::memcpy(name, m->name, sizeof name);
+    dropped_[droppedNext_] = *m;
+    droppedNext_ = (droppedNext_ + 1) % wire::kMaxMembers;
     *m = Member{};
     dropPendingTo(id);
     ++rosterVersion_;
@@ -491,52 +633,54 @@ void SessionTransport::dropMember(PlayerId id) {
     broadcastRoster();
 }
 
-void SessionTransport::handleMember(const NetAddress& from, const wire::Parsed& p) {
-    if (role_ == Role::Joining) {
-        if (from != hostAddr_ || p.head.session != token_) {
-            stranger(from, "not the host we join");
-            return;
-        }
-        wire::JoinAnswer answer;
-        if (p.head.kind != wire::kJoinAccept && p.head.kind != wire::kJoinRefuse) return;
-        if (!tavr::loadRecord(answer, p.body, p.bodyLen)) {
-            malformed(from, "short join answer");
-            return;
-        }
-        if (answer.nonce != joinNonce_) return;
-        if (p.head.kind == wire::kJoinRefuse) {
-            clearSession();
-            joinState_ = JoinState::Refused;
-            return;
-        }
-        wire::Roster r;
-        if (answer.id == 0 || answer.id == 0xFFFFFFFFu || answer.token == 0 ||
-            !wire::parseRoster(p.body + sizeof answer, p.bodyLen - sizeof answer, r)) {
-            malformed(from, "bad roster in the join answer");
-            return;
-        }
-        ownId_ = answer.id;
-        hostId_ = r.hostId;
-        secret_ = answer.token;
-        if (!applyRoster(r, true)) {
-            clearSession();
-            joinState_ = JoinState::Failed;
-            return;
-        }
-        role_ = Role::Member;
-        joinState_ = JoinState::Joined;
-        lastKeepAlive_ = now();
+void SessionTransport::handleJoinAnswer(const NetAddress& from, const Datagram& d) {
+    const wire::Parsed& p = d.p;
+    if (from != hostAddr_ || p.head.session != token_) {
+        stranger(from, "not the host we join");
         return;
     }
+    if (p.head.kind != wire::kJoinAccept && p.head.kind != wire::kJoinRefuse) return;
+    if (!authenticFrom(joinHost_, from, d)) return;
+    wire::JoinAnswer answer;
+    if (!tavr::loadRecord(answer, p.body, p.bodyLen)) {
+        malformed(from, "short join answer");
+        return;
+    }
+    if (answer.nonce != joinNonce_) return;
+    if (p.head.kind == wire::kJoinRefuse) {
+        clearSession();
+        joinState_ = JoinState::Refused;
+        return;
+    }
+    wire::Roster r;
+    if (answer.id == 0 || answer.id == 0xFFFFFFFFu ||
+        !wire::parseRoster(p.body + sizeof answer, p.bodyLen - sizeof answer, r) || p.head.from != r.hostId) {
+        malformed(from, "bad roster in the join answer");
+        return;
+    }
+    ownId_ = answer.id;
+    hostId_ = r.hostId;
+    if (!applyRoster(r, true)) {
+        clearSession();
+        joinState_ = JoinState::Failed;
+        return;
+    }
+    role_ = Role::Member;
+    joinState_ = JoinState::Joined;
+    lastKeepAlive_ = now();
+}
 
+void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
+    const wire::Parsed& p = d.p;
     Member* m = nullptr;
     if (from == hostAddr_) {
         m = memberById(hostId_);
-        if (!m || p.head.session != token_ || p.head.token != secret_ || p.head.from != hostId_) {
+        if (!m || p.head.session != token_ || p.head.from != hostId_) {
             stranger(from, "not this session's host");
             return;
         }
-    } else if (!seatedSender(from, p, m)) {
+        if (!authenticFrom(*m, from, d)) return;
+    } else if (!seatedSender(from, d, m)) {
         return;
     }
     m->lastHeard = now();
@@ -594,6 +738,16 @@ bool SessionTransport::applyRoster(const wire::Roster& r, bool initial) {
             malformed(hostAddr_, "roster names an address outside this machine");
             return false;
         }
+        // A player's key stays what it was: ours, the host's we joined, or
+        // the one a player had when it came.
+        const uint8_t* known = nullptr;
+        if (e.id == ownId_) known = own_.pub;
+        else if (initial && e.id == r.hostId) known = joinHost_.pub;
+        else if (const Member* old = initial ? nullptr : memberById(e.id)) known = old->pub;
+        if (known && std::memcmp(known, e.key, sizeof e.key) != 0) {
+            malformed(hostAddr_, "roster changes a player's key");
+            return false;
+        }
     }
     if (!initial && r.hostId != hostId_) {
         malformed(hostAddr_, "roster names another host");
@@ -607,8 +761,16 @@ bool SessionTransport::applyRoster(const wire::Roster& r, bool initial) {
     for (int i = 0; i < r.count; ++i) {
         const wire::RosterEntry& e = r.entries[i];
         Member& m = next[i];
-        if (Member* old = memberById(e.id)) m = *old;
+        if (initial && e.id == r.hostId) m = joinHost_;
+        else if (Member* old = initial ? nullptr : memberById(e.id)) m = *old;
         else if (!initial && e.id != ownId_) push(NoticeType::PlayerJoined, e.id, e.name, nullptr, 0);
+        if (!m.keyed && e.id != ownId_) {
+            std::memcpy(m.pub, e.key, sizeof m.pub);
+            // A key that gives no shared value leaves a player we cannot
+            // speak with (nor it with us).
+            m.keyed = keys::pairKey(own_, m.pub, token_, salt_, m.key);
+        }
+        if (e.id == ownId_) std::memcpy(m.pub, own_.pub, sizeof m.pub);
         m.used = true;
         m.id = e.id;
         // The host is reached where we joined it; the others where it saw them.
@@ -626,6 +788,7 @@ bool SessionTransport::applyRoster(const wire::Roster& r, bool initial) {
         }
     }
     for (int i = 0; i < wire::kMaxMembers; ++i) members_[i] = next[i];
+    keys::wipe(next, sizeof next);
     rosterVersion_ = r.version;
     maxPlayers_ = r.maxPlayers;
     hostId_ = r.hostId;
@@ -653,7 +816,7 @@ void SessionTransport::handleData(Member& m, const wire::Parsed& p, bool guarant
     }
     if (seen) {
         ++stats_.duplicates;
-        sendRaw(m.addr, wire::kAck, s, nullptr, 0);
+        sendTo(m, wire::kAck, s, nullptr, 0);
         return;
     }
     if (qCount_ >= kQueue) return;  // not confirmed: the sender tries again
@@ -668,7 +831,7 @@ void SessionTransport::handleData(Member& m, const wire::Parsed& p, bool guarant
     } else {
         m.gotMask |= uint64_t(1) << (m.gotTop - s);
     }
-    sendRaw(m.addr, wire::kAck, s, nullptr, 0);
+    sendTo(m, wire::kAck, s, nullptr, 0);
 }
 
 // --- timers -----------------------------------------------------------------
@@ -683,14 +846,14 @@ void SessionTransport::timers() {
         } else if (t - pe.lastSent >= opt_.retryMs) {
             pe.lastSent = t;
             ++stats_.resent;
-            if (!opt_.loopbackOnly || m->addr.loopback()) port_->sendTo(m->addr, pe.data, pe.len);
+            sendTo(*m, wire::kGData, pe.serial, pe.data, pe.len);
         }
     }
     if (listing_) {
         for (Probe& probe : probes_)
             if (!probe.answered && t - probe.lastSent >= opt_.retryMs) {
                 probe.lastSent = t;
-                sendRaw(probe.addr, wire::kQuery, 0, nullptr, 0);
+                sendOpen(probe.addr, wire::kQuery, nullptr, 0);
             }
     }
     switch (role_) {
@@ -700,17 +863,14 @@ void SessionTransport::timers() {
                 joinState_ = JoinState::Failed;
             } else if (t - joinLastTry_ >= opt_.retryMs) {
                 joinLastTry_ = t;
-                wire::JoinRequest req{};
-                req.nonce = joinNonce_;
-                std::memcpy(req.name, ownName_, sizeof req.name);
-                sendRaw(hostAddr_, wire::kJoinRequest, 0, &req, sizeof req);
+                sendJoinRequest();
             }
             break;
         case Role::Host:
             for (Member& m : members_)
                 if (m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
-                    sendRaw(m.addr, wire::kRemoved, 0, nullptr, 0);
+                    sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
@@ -726,7 +886,7 @@ void SessionTransport::timers() {
             }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
                 lastKeepAlive_ = t;
-                sendRaw(hostAddr_, wire::kKeepAlive, 0, nullptr, 0);
+                sendTo(*h, wire::kKeepAlive, 0, nullptr, 0);
             }
             break;
         }
@@ -768,12 +928,13 @@ wire::Roster SessionTransport::roster() const {
         e.ip = m.addr.ip;
         e.port = m.addr.port;
         std::memcpy(e.name, m.name, sizeof e.name);
+        std::memcpy(e.key, m.pub, sizeof e.key);
     }
     return r;
 }
 
 size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const {
-    wire::JoinAnswer a{nonce, id, secret_};
+    wire::JoinAnswer a{nonce, id};
     tavr::storeRecord(body, a);
     return sizeof a + wire::writeRoster(body + sizeof a, roster());
 }
@@ -782,7 +943,7 @@ void SessionTransport::broadcastRoster() {
     uint8_t body[wire::kMaxDatagram];
     size_t n = wire::writeRoster(body, roster());
     for (const Member& m : members_)
-        if (m.used && m.id != ownId_) sendRaw(m.addr, wire::kRoster, 0, body, n);
+        if (m.used && m.id != ownId_) sendTo(m, wire::kRoster, 0, body, n);
 }
 
 // The first player of the succession order still seated, past the host;
@@ -857,13 +1018,16 @@ void SessionTransport::loseSession() {
 
 void SessionTransport::clearSession() {
     role_ = Role::Idle;
-    secret_ = 0;
+    keys::wipe(salt_, sizeof salt_);
+    joinHost_ = Member{};
     awaitHost_ = false;
     successionCount_ = 0;
     if (joinState_ == JoinState::Pending) joinState_ = JoinState::Failed;
     ownId_ = hostId_ = 0;
     rosterVersion_ = 0;
     for (Member& m : members_) m = Member{};
+    for (Member& m : dropped_) m = Member{};
+    droppedNext_ = 0;
     for (Pending& p : pending_) p.used = false;
 }
 

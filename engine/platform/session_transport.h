@@ -1,20 +1,22 @@
 // The session service on any datagram port: the host keeps the roster of
-// members (id, address, name) and sends it to every member at each
-// keep-alive; members report to the host and send data directly to each
+// members (id, address, name, public key) and sends it to every member at
+// each keep-alive; members report to the host and send data directly to each
 // other. A member that goes quiet is dropped by the host; when the host goes
 // quiet or leaves, the first remaining member of the succession order takes
-// over and the others follow it. Every datagram of a session carries the
-// secret token given at join; data comes only from roster members, credited
-// to the member the sending address belongs to, and must name that member.
+// over and the others follow it. Every datagram of a session is tagged under
+// the key its sender shares with its receiver alone (session_keys.h) and
+// carries a counter its receiver takes once; data comes only from roster
+// members, credited to the member the sending address belongs to, and must
+// name that member.
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/log_limit.h"
 #include "engine/platform/datagram_port.h"
+#include "engine/platform/session_keys.h"
 #include "engine/platform/session_wire.h"
 #include "engine/platform/transport.h"
 
@@ -46,14 +48,20 @@ public:
     void pump() override;
     std::string address() const override { return formatAddress(port_->local()); }
 
-    // The secret every datagram of the session carries (tests and fuzzing
-    // that play a member by hand); 0 outside a session.
-    uint64_t sessionToken() const { return secret_; }
+    // The key this endpoint shares with a player of its session, null for
+    // none (tests and fuzzing that play a player by hand).
+    const uint8_t* pairKeyWith(PlayerId id) const;
+    // The next counter this endpoint tags a datagram with (the same).
+    uint64_t nextCounter() const { return counter_ + 1; }
 
     // What was refused or dropped, for tests and the log.
     struct Stats {
         uint32_t malformed = 0;   // failed the header, CRC or body checks
-        uint32_t strangers = 0;   // not a seated player: address, token or claimed id wrong
+        uint32_t strangers = 0;   // not a seated player: session, address or claimed id wrong
+        uint32_t forged = 0;      // a tag that is not the one the sender's key gives
+        uint32_t replayed = 0;    // a counter taken before (or too old to tell)
+        uint32_t seatsKept = 0;   // joins from a seated player's address that could not show its key
+        uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -64,6 +72,15 @@ public:
 private:
     enum class Role : uint8_t { Idle, Host, Joining, Member };
 
+    // The counters a peer's datagrams carried: the highest, and bit i for
+    // top - i; anything at or below top - 64 counts as taken.
+    struct Window {
+        uint64_t top = 0;
+        uint64_t mask = 0;
+        bool fresh(uint64_t c) const;
+        void take(uint64_t c);
+        void startAt(uint64_t c) { top = c, mask = ~uint64_t(0); }
+    };
     struct Member {
         bool used = false;
         PlayerId id = 0;
@@ -73,6 +90,10 @@ private:
         uint32_t nonce = 0;     // the join request that seated it (host)
         uint32_t gotTop = 0;    // highest guaranteed serial seen from it
         uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
+        uint8_t pub[keys::kPublicBytes] = {};
+        uint8_t key[keys::kKeyBytes] = {};  // shared with this endpoint
+        bool keyed = false;                 // key holds a usable key
+        Window counters;
     };
     struct Pending {
         bool used = false;
@@ -80,7 +101,7 @@ private:
         uint32_t serial = 0;
         uint64_t lastSent = 0;
         uint16_t len = 0;
-        uint8_t data[wire::kMaxDatagram];
+        uint8_t data[kTransportMaxData];  // the body; tagged afresh at each sending
     };
     struct Probe {
         NetAddress addr;
@@ -90,17 +111,30 @@ private:
         bool open = false;
     };
 
+    struct Datagram {  // one received datagram, parsed
+        const uint8_t* data;
+        size_t n;
+        wire::Parsed p;
+    };
+
     Clock& clk() const;
     uint64_t now() const;
-    uint32_t draw();
 
-    SendResult sendRaw(const NetAddress& to, uint8_t kind, uint32_t serial, const void* body, size_t n);
+    SendResult sendOpen(const NetAddress& to, uint8_t kind, const void* body, size_t n);
+    SendResult sendKeyed(const NetAddress& to, const uint8_t* key, uint8_t kind, uint32_t serial, const void* body,
+                         size_t n);
+    SendResult sendTo(const Member& m, uint8_t kind, uint32_t serial, const void* body, size_t n);
+    void sendJoinRequest();
     void handle(const NetAddress& from, const uint8_t* data, size_t n);
-    void handleHost(const NetAddress& from, const wire::Parsed& p);
-    void handleMember(const NetAddress& from, const wire::Parsed& p);
+    void handleHost(const NetAddress& from, const Datagram& d);
+    void handleJoinRequest(const NetAddress& from, const Datagram& d);
+    void handleJoinAnswer(const NetAddress& from, const Datagram& d);
+    void handleMember(const NetAddress& from, const Datagram& d);
     void handleQueryReply(const NetAddress& from, const wire::Parsed& p);
     void handleData(Member& m, const wire::Parsed& p, bool guaranteed);
-    bool seatedSender(const NetAddress& from, const wire::Parsed& p, Member*& out);
+    bool authenticFrom(Member& m, const NetAddress& from, const Datagram& d);
+    bool seatedSender(const NetAddress& from, const Datagram& d, Member*& out);
+    void answerDropped(const NetAddress& from, const Datagram& d);
     void handleRemoveRequest(const Member& asking, const wire::Parsed& p);
     void acknowledged(PlayerId by, uint32_t serial);
     void timers();
@@ -111,7 +145,7 @@ private:
     wire::Roster roster() const;
     size_t buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const;
     void broadcastRoster();
-    void seat(const NetAddress& from, uint32_t nonce, const char* name);
+    void seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key, uint64_t counter);
     void dropMember(PlayerId id);
     bool applyRoster(const wire::Roster& r, bool initial);
     void loseSession();
@@ -124,16 +158,20 @@ private:
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
     void malformed(const NetAddress& from, const char* why);
     void stranger(const NetAddress& from, const char* why);
+    void forged(const NetAddress& from, const char* why);
+    void replayed(const NetAddress& from);
     void logLimited(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<DatagramPort> port_;
     TransportOptions opt_;
-    std::mt19937 rng_;
+    keys::KeyPair own_;      // this endpoint's, for its lifetime
+    bool ownKeys_ = false;   // own_ holds a key pair
+    uint64_t counter_ = 0;   // keyed datagrams sent, over the endpoint's lifetime
 
     Role role_ = Role::Idle;
     JoinState joinState_ = JoinState::Idle;
     uint32_t token_ = 0;     // the session's public instance
-    uint64_t secret_ = 0;    // the session's secret, known to its players
+    uint8_t salt_[keys::kSaltBytes] = {};  // the session's public salt, drawn by its first host
     PlayerId ownId_ = 0;
     PlayerId hostId_ = 0;
     PlayerId nextId_ = 1;
@@ -142,12 +180,17 @@ private:
     char sessionName_[wire::kNameBytes] = {};
     char ownName_[wire::kNameBytes] = {};
     Member members_[wire::kMaxMembers];
+    // Players the host put out lately: one that still sends keep-alives is
+    // told again, under its key.
+    Member dropped_[wire::kMaxMembers];
+    int droppedNext_ = 0;
 
     PlayerId succession_[wire::kMaxMembers] = {};
     int successionCount_ = 0;
     bool awaitHost_ = false;  // the host changed: its first roster is taken whatever its version
 
     NetAddress hostAddr_;
+    Member joinHost_;        // the host being joined: its key and counters
     uint32_t joinNonce_ = 0;
     uint64_t joinStarted_ = 0;
     uint64_t joinLastTry_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/platform/session_wire.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/le.h"
@@ -19,7 +20,7 @@ struct CrcTable {
     }
 };
 
-constexpr size_t kCrcOffset = 4;
+constexpr size_t kTagOffset = offsetof(Header, tag);
 
 }  // namespace
 
@@ -30,23 +31,25 @@ uint32_t crc32(const uint8_t* p, size_t n) {
     return c ^ 0xFFFFFFFFu;
 }
 
-size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, const void* body,
-             size_t bodyLen, uint64_t token) {
+size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, uint64_t counter,
+             const void* body, size_t bodyLen, const uint8_t* key) {
     if (bodyLen > kMaxDatagram - sizeof(Header)) return 0;
+    const bool open = isOpenKind(kind);
+    if (!open && !key) return 0;
     Header h{};
     h.magic[0] = 'T';
     h.magic[1] = 'V';
     h.version = kVersion;
     h.kind = kind;
-    h.crc = 0;
     h.session = session;
     h.from = from;
     h.serial = serial;
-    h.token = token;
+    h.counter = open ? 0 : counter;
     tavr::storeRecord(out, h);
     if (bodyLen) std::memcpy(out + sizeof(Header), body, bodyLen);
     size_t n = sizeof(Header) + bodyLen;
-    tavr::putU32(out + kCrcOffset, crc32(out, n));
+    if (open) tavr::putU32(out + kTagOffset, crc32(out, n));
+    else keys::tag(out, n, key, out + kTagOffset);
     return n;
 }
 
@@ -56,15 +59,29 @@ bool parse(const uint8_t* data, size_t n, Parsed& out) {
     tavr::loadRecord(h, data, n);
     if (h.magic[0] != 'T' || h.magic[1] != 'V' || h.version != kVersion) return false;
     if (h.kind < kQuery || h.kind > kLastKind) return false;
-    // The CRC is taken with its own field zero.
-    uint8_t copy[kMaxDatagram];
-    std::memcpy(copy, data, n);
-    tavr::putU32(copy + kCrcOffset, 0);
-    if (crc32(copy, n) != h.crc) return false;
+    if (isOpenKind(h.kind)) {
+        // The CRC is taken with the whole tag zero.
+        uint8_t copy[kMaxDatagram];
+        std::memcpy(copy, data, n);
+        std::memset(copy + kTagOffset, 0, keys::kTagBytes);
+        if (crc32(copy, n) != tavr::getU32(data + kTagOffset)) return false;
+        for (size_t i = 4; i < keys::kTagBytes; ++i)
+            if (h.tag[i]) return false;
+    } else if (h.counter == 0) {
+        return false;
+    }
     out.head = h;
     out.body = data + sizeof(Header);
     out.bodyLen = n - sizeof(Header);
     return true;
+}
+
+bool authentic(const uint8_t* data, size_t n, const uint8_t* key) {
+    if (!data || !key || n < sizeof(Header) || n > kMaxDatagram) return false;
+    uint8_t copy[kMaxDatagram];
+    std::memcpy(copy, data, n);
+    std::memset(copy + kTagOffset, 0, keys::kTagBytes);
+    return keys::tagMatches(copy, n, key, data + kTagOffset);
 }
 
 bool parseRoster(const uint8_t* body, size_t n, Roster& out) {

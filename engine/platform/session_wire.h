@@ -1,21 +1,27 @@
-// The session protocol's datagrams: a 28-byte header guarded by a CRC-32 of
-// the whole datagram, then a body whose layout the kind gives. Everything
-// little-endian. Parsing checks every length, count and name before use.
+// The session protocol's datagrams: a 56-byte header, then a body whose
+// layout the kind gives. Everything little-endian. A datagram of a session
+// carries, in its header, the HMAC tag of the whole datagram (tag field zero)
+// under the key its sender shares with its receiver (session_keys.h) and the
+// sender's running counter, which its receiver never takes twice; only the
+// public query and its answer go without a key, guarded by a CRC-32 in the
+// tag's first 4 bytes. Parsing checks every length, count and name before use.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/session_keys.h"
+
 namespace plat::wire {
 
-constexpr size_t kMaxDatagram = 1024;
-constexpr uint8_t kVersion = 2;
+constexpr size_t kMaxDatagram = 1400;
+constexpr uint8_t kVersion = 3;
 constexpr int kMaxMembers = 16;
 constexpr size_t kNameBytes = 32;
 
 enum Kind : uint8_t {
     kQuery = 1,       // who hosts here?
     kQueryReply,      // QueryReply
-    kJoinRequest,     // JoinRequest
+    kJoinRequest,     // JoinRequest, under the key the joiner shares with the host
     kJoinAccept,      // JoinAnswer, then the roster
     kJoinRefuse,      // JoinAnswer (id = reason)
     kRoster,          // the roster; the host's keep-alive too
@@ -36,11 +42,11 @@ struct Header {
     uint8_t magic[2];   // 'T', 'V'
     uint8_t version;    // kVersion
     uint8_t kind;
-    uint32_t crc;       // CRC-32 of the datagram with this field zero
     uint32_t session;   // the session's instance (0 in a query); public, listed
     uint32_t from;      // the sender's player id; must be the one seated at the sending address
     uint32_t serial;    // guaranteed data and its acknowledgement
-    uint64_t token;     // the session's secret, given at join; 0 before (query, join)
+    uint64_t counter;   // the sender's running count of keyed datagrams, from 1; 0 in the open kinds
+    uint8_t tag[keys::kTagBytes];  // HMAC of the datagram with this field zero; open kinds: CRC-32, zeros
 };
 struct QueryReply {
     char name[kNameBytes];
@@ -48,15 +54,17 @@ struct QueryReply {
     uint8_t maxPlayers;
     uint8_t open;
     uint8_t reserved;
+    uint8_t hostKey[keys::kPublicBytes];  // the host's public key
+    uint8_t salt[keys::kSaltBytes];       // the session's salt, mixed into every pair's key
 };
 struct JoinRequest {
     uint32_t nonce;
     char name[kNameBytes];
+    uint8_t key[keys::kPublicBytes];  // the joiner's public key
 };
 struct JoinAnswer {
     uint32_t nonce;
-    uint32_t id;
-    uint64_t token;     // accept: the session's secret; refuse: 0
+    uint32_t id;        // accept: the new player's id; refuse: the reason
 };
 struct RemoveRequest {
     uint32_t id;        // the player that does not acknowledge
@@ -73,34 +81,43 @@ struct RosterEntry {
     uint32_t ip;
     uint16_t port;
     char name[kNameBytes];
+    uint8_t key[keys::kPublicBytes];  // the player's public key
 };
 #pragma pack(pop)
-static_assert(sizeof(Header) == 28, "datagram header");
-static_assert(offsetof(Header, crc) == 4 && offsetof(Header, session) == 8 && offsetof(Header, from) == 12 &&
-                  offsetof(Header, serial) == 16 && offsetof(Header, token) == 20,
+static_assert(sizeof(Header) == 56, "datagram header");
+static_assert(offsetof(Header, session) == 4 && offsetof(Header, from) == 8 && offsetof(Header, serial) == 12 &&
+                  offsetof(Header, counter) == 16 && offsetof(Header, tag) == 24,
               "datagram header layout");
-static_assert(sizeof(QueryReply) == 36 && sizeof(JoinRequest) == 36 && sizeof(JoinAnswer) == 16 &&
+static_assert(sizeof(QueryReply) == 84 && sizeof(JoinRequest) == 68 && sizeof(JoinAnswer) == 8 &&
                   sizeof(RemoveRequest) == 4,
               "bodies");
-static_assert(sizeof(RosterHead) == 12 && sizeof(RosterEntry) == 42, "roster");
+static_assert(sizeof(RosterHead) == 12 && sizeof(RosterEntry) == 74, "roster");
 static_assert(sizeof(Header) + sizeof(JoinAnswer) + sizeof(RosterHead) + kMaxMembers * sizeof(RosterEntry) <=
                   kMaxDatagram,
               "a full roster fits one datagram");
 
 uint32_t crc32(const uint8_t* p, size_t n);
 
-// Header and body into out (kMaxDatagram bytes); the datagram's length, or 0
-// when the body does not fit.
-size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, const void* body,
-             size_t bodyLen, uint64_t token = 0);
+// The kinds anyone may send and read: the query and its answer.
+inline bool isOpenKind(uint8_t kind) { return kind == kQuery || kind == kQueryReply; }
+
+// Header and body into out (kMaxDatagram bytes), tagged under key (an open
+// kind: key null, a CRC-32); the datagram's length, or 0 when the body does
+// not fit or a keyed kind has no key.
+size_t build(uint8_t* out, uint8_t kind, uint32_t session, uint32_t from, uint32_t serial, uint64_t counter,
+             const void* body, size_t bodyLen, const uint8_t* key);
 
 struct Parsed {
     Header head;
     const uint8_t* body;
     size_t bodyLen;
 };
-// False for a short datagram, a wrong magic or version, an unknown kind or a bad CRC.
+// False for a short or long datagram, a wrong magic or version, an unknown
+// kind, an open kind with a bad CRC or a keyed kind without a counter. The
+// tag of a keyed kind is checked by `authentic`, once the key is known.
 bool parse(const uint8_t* data, size_t n, Parsed& out);
+// Whether a keyed datagram's tag is the one its n bytes have under key.
+bool authentic(const uint8_t* data, size_t n, const uint8_t* key);
 
 struct Roster {
     uint32_t version = 0;

@@ -45,6 +45,8 @@ struct SessionInfo {
     uint32_t instance = 0;  // tells this session from an earlier one at the same address
     int players = 0;
     int maxPlayers = 0;
+    uint8_t hostKey[32] = {};  // the host's public key, as its answer gave it (a join needs it)
+    uint8_t salt[16] = {};     // the session's public salt
 };
 
 enum class SendResult : uint8_t { Ok, Busy, Failed };
@@ -53,7 +55,6 @@ enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed };
 // Timers and limits of an endpoint; tests shorten them.
 struct TransportOptions {
     Clock* clock = nullptr;        // null: the running backend's clock, looked up at each use
-    uint32_t seed = 0;             // session tokens and join nonces; 0 draws from the system
     bool loopbackOnly = true;      // never sends outside 127.0.0.0/8
     uint32_t keepAliveMs = 500;    // members tell the host they live; the host sends its roster
     uint32_t dropAfterMs = 6000;   // silence after which a member (or the host) is gone

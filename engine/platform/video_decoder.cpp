@@ -10,11 +10,40 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace plat {
+
+namespace {
+
+// The containers the game's videos come in, and the codecs each may hold:
+// what our kit writes and the intro and campaign videos use. Nothing else
+// reaches a decoder.
+struct Form {
+    const char* container;     // FFmpeg's name of the reader
+    const char* codecs;        // FFmpeg's names of the decoders, for its own checks
+    AVCodecID allowed[4];      // the same, checked before a decoder is opened
+};
+const Form kForms[] = {
+    {"avi", "mjpeg,mpeg4,pcm_s16le", {AV_CODEC_ID_MJPEG, AV_CODEC_ID_MPEG4, AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_NONE}},
+    // Smacker sound is packed or plain 8- or 16-bit PCM.
+    {"smk", "smackvid,smackaud,pcm_u8,pcm_s16le",
+     {AV_CODEC_ID_SMACKVIDEO, AV_CODEC_ID_SMACKAUDIO, AV_CODEC_ID_PCM_U8, AV_CODEC_ID_PCM_S16LE}},
+};
+
+const Form* formNamed(const char* container) {
+    if (!container) return nullptr;
+    for (const Form& f : kForms)
+        if (std::strcmp(f.container, container) == 0) return &f;
+    return nullptr;
+}
+
+}  // namespace
 
 struct VideoDecoder::Impl {
     AVFormatContext* format = nullptr;
@@ -42,8 +71,11 @@ struct VideoDecoder::Impl {
         avformat_close_input(&format);
     }
 
-    AVCodecContext* openCodec(int stream) {
+    AVCodecContext* openCodec(int stream, const Form& form) {
         const AVCodecParameters* par = format->streams[stream]->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE ||
+            std::find(std::begin(form.allowed), std::end(form.allowed), par->codec_id) == std::end(form.allowed))
+            return nullptr;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         if (!codec) return nullptr;
         AVCodecContext* ctx = avcodec_alloc_context3(codec);
@@ -186,13 +218,27 @@ bool VideoDecoder::open(const std::string& nativePath, std::string* error, const
     };
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
-    const AVInputFormat* only = nullptr;
-    if (container && !(only = av_find_input_format(container))) return fail("no reader for the video's form");
-    if (avformat_open_input(&d.format, nativePath.c_str(), only, nullptr) < 0) return fail("cannot open the video");
+    const Form* form = formNamed(container);
+    const AVInputFormat* only = form ? av_find_input_format(form->container) : nullptr;
+    if (!only) return fail("no reader for the video's form");
+    // Only a plain file: never a FIFO, a device or a folder.
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a plain file");
+    // The reader is the one named, whatever the file says; it opens nothing
+    // but this file, and its probing decodes only the form's codecs.
+    d.format = avformat_alloc_context();
+    if (!d.format) return fail("out of memory for the video");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", form->container, 0);
+    av_dict_set(&options, "codec_whitelist", form->codecs, 0);
+    const int opened = avformat_open_input(&d.format, nativePath.c_str(), only, &options);
+    av_dict_free(&options);
+    if (opened < 0) return fail("cannot open the video");
     if (avformat_find_stream_info(d.format, nullptr) < 0) return fail("cannot read the video");
     d.videoStream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (d.videoStream < 0) return fail("no picture stream in the video");
-    d.video = d.openCodec(d.videoStream);
+    d.video = d.openCodec(d.videoStream, *form);
     if (!d.video) return fail("the video's pictures cannot be decoded");
     d.width = d.video->width;
     d.height = d.video->height;
@@ -200,7 +246,7 @@ bool VideoDecoder::open(const std::string& nativePath, std::string* error, const
         return fail("the video's picture size is not one we show");
     d.audioStream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.videoStream, nullptr, 0);
     if (d.audioStream >= 0) {
-        d.audio = d.openCodec(d.audioStream);
+        d.audio = d.openCodec(d.audioStream, *form);
         // A sound track we cannot decode leaves a silent video.
         if (!d.audio) d.audioStream = -1;
     }

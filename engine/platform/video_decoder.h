@@ -24,10 +24,14 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // False with a reason when the file cannot be read or holds no video
-    // stream we can decode. With a container name (FFmpeg's, such as "smk")
-    // the file is read as that container only, whatever its contents say.
-    bool open(const std::string& nativePath, std::string* error, const char* container = nullptr);
+    // False with a reason when the file is not a plain file, cannot be read
+    // or holds no video stream we can decode. The container is "avi" (our
+    // kit's videos: Motion-JPEG or MPEG-4 pictures, 16-bit PCM sound) or
+    // "smk" (Smacker: its own pictures, its packed or plain PCM sound); the
+    // file is read as that container only, whatever its
+    // contents say, and only those codecs are decoded (a sound track in
+    // another is left out, a picture stream in another refuses the file).
+    bool open(const std::string& nativePath, std::string* error, const char* container);
     void close();
     bool isOpen() const;
     int width() const;

@@ -295,6 +295,13 @@ void msgScenarioTransferOffer() {
     refreshView();
     const int me = ownPlayer();
     if (me == 0 || me < 0 || me >= kPlayers || !s.needs[me]) return;
+    // What ships with the game is never replaced from another machine,
+    // whatever its host sends: this machine refuses the offer unasked.
+    if (s.standard) {
+        xLog(0, "scenario transfer: an offer of the standard scenario %s refused\n", scenarioName());
+        answerOffer(0);
+        return;
+    }
     if (gView.ask) gView.ask();
 }
 
@@ -351,7 +358,7 @@ void msgScenarioFileData(int32_t kind, int32_t value, const uint8_t* data) {
             s.files.clear();
             s.bytes = 0;
             s.broken = false;
-            s.receiving = s.acceptedHere;
+            s.receiving = s.acceptedHere && !s.standard;
             break;
         case 2: {
             if (!s.firstFile) {

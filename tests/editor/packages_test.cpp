@@ -201,16 +201,16 @@ TEST_F(Packages, WithoutTheArmyListEveryArmyIsPackedForEachSide) {
     EXPECT_EQ(testenv::readFile("ARMY/KNIGHT.ARM"), knight);
 }
 
-TEST_F(Packages, ADeclinedScenarioStillOffersItsTypesWithoutAClosingNotice) {
+TEST_F(Packages, ADeclinedScenarioWritesNothingOfItsOwnAndShowsNoClosingNotice) {
     armSteps({activate(3)});
     ASSERT_TRUE(editor::writeScenarioPackage("FIX"));
     testenv::writeFile("SCENARIO/FIX/MAP.DAT", "mine");
     testenv::writeFile("ITEMS/NEWITEM.ITM", "my item");
-    editor::packageImportSettings().replaceItems = false;
-    // No to the scenario, yes to the item; nothing after.
-    EXPECT_EQ(install("FIX.t3s", {activate(3), activate(2)}), 0);
-    EXPECT_EQ(testenv::readFile("SCENARIO/FIX/MAP.DAT"), "mine");
-    EXPECT_EQ(testenv::readFile("ITEMS/NEWITEM.ITM"), "item");
+    fs::remove("SITES/NEWSITE.TXT");
+    const std::map<std::string, std::string> before = tree();
+    // No to the scenario; no question and nothing written after.
+    EXPECT_EQ(install("FIX.t3s", {activate(3)}), 0);
+    EXPECT_TRUE(tree() == before) << "not its type files either, nor one that is missing here";
 
     // Lower-case magic is a package; a standard scenario is never replaced,
     // and not asked about.
@@ -222,6 +222,30 @@ TEST_F(Packages, ADeclinedScenarioStillOffersItsTypesWithoutAClosingNotice) {
     editor::packageImportSettings().replaceScenario = true;
     EXPECT_EQ(install("fix2.t3s", {}), 0);
     EXPECT_EQ(testenv::readFile("SCENARIO/FIX/MAP.DAT"), "mine");
+}
+
+// Another scenario's types: a file of a type another scenario uses is
+// replaced only when the user says so, even with the replace settings on;
+// the types no other scenario uses follow the settings.
+TEST_F(Packages, ATypeFileAnotherScenarioUsesIsReplacedOnlyWhenTheUserSaysSo) {
+    armSteps({activate(3)});
+    ASSERT_TRUE(editor::writeScenarioPackage("FIX"));
+    std::string otherSides(9 * 452, '\0');
+    put(otherSides, 452 * 3 + 260, "newarmy");
+    testenv::writeFile("SCENARIO/OTHER/SIDES.DAT", otherSides);
+    testenv::writeFile("SCENARIO/OTHER/MISC.DAT", std::string(348, '\0'));
+    testenv::writeFile("ARMY/NEWARMY.ARM", "other's army");
+    testenv::writeFile("ARMY/NEWARMY.BMP", "other's picture");
+    testenv::writeFile("ITEMS/NEWITEM.ITM", "an older item");
+    // Yes to the scenario; no to each of NEWARMY's three files (asked once
+    // each, though two sides bring them); the closing notice.
+    EXPECT_EQ(install("FIX.t3s", {activate(2), activate(3), activate(3), activate(3), activate(3)}), 1);
+    EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.ARM"), "other's army");
+    EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.BMP"), "other's picture");
+    EXPECT_EQ(testenv::readFile("ITEMS/NEWITEM.ITM"), "item") << "nobody else's: replaced by the setting";
+    // Yes to the army's files this time.
+    EXPECT_EQ(install("FIX.t3s", {activate(2), activate(2), activate(2), activate(2), activate(3)}), 1);
+    EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.ARM"), std::string(252, 'a'));
 }
 
 // Each package here is refused whole: the notice, and nothing written.

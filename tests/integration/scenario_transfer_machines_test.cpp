@@ -229,6 +229,32 @@ TEST_F(ScenarioTransferMachines, OneRefusalCancelsTheTransferForEverybody) {
     EXPECT_FALSE(fs::exists(net->folder(1) / "SCENARIO" / kScenario));
 }
 
+// A scenario this machine's list holds as standard is never taken from
+// another machine, whatever its host's list says: the offer is refused
+// here unasked, which ends it for everybody, and the shipped copy stays.
+TEST_F(ScenarioTransferMachines, AMachineRefusesTheOfferOfAScenarioItHoldsAsStandard) {
+    start();
+    if (HasFatalFailure()) return;
+    writeFolder(net->folder(1), {{"SCENARIO.DAT", "the shipped header"}, {"MAP.DAT", "the shipped map"}});
+    testenv::writeFile((net->folder(1) / "EdData" / "Scenario.Lst").string(), std::string("OTHER\r\nvale\r\n"));
+    choose();
+    runAs(0, [] {
+        ASSERT_TRUE(scenarioOfferEnabled()) << "the host's list does not hold it";
+        scenarioOffer();
+    });
+    settle();
+    EXPECT_EQ(g_seen[1].asked, 0) << "refused without a question";
+    for (int k = 0; k < kMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count518(k, 1), 0) << "nothing was sent";
+        runAs(k, [] { EXPECT_FALSE(scenarioTransferDialogOpen()); });
+        ASSERT_GE(g_seen[k].notices.size(), 1u);
+        EXPECT_EQ(g_seen[k].notices[0], std::string(xTextTable.xGetText(46, 4)) + "|") << "the refusal's notice";
+    }
+    EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / "MAP.DAT"), "the shipped map");
+    EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / "SCENARIO.DAT"), "the shipped header");
+}
+
 TEST_F(ScenarioTransferMachines, APlayerLeavingWhileTheFilesTravelStopsTheSendingAndNothingIsWritten) {
     // A map of 60 pieces: the link's window fills, so the machines read
     // the network while the host still sends.

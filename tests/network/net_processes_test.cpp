@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,66 @@ void hostLostMidway(bool killed) {
     EXPECT_TRUE(bob.said("now index 0 of 2, host")) << bob.output();
     EXPECT_FALSE(cy.said("host now, index 0")) << cy.output();
     EXPECT_TRUE(cy.said("now index 1 of 2")) << cy.output();
+}
+
+// A fellow player (Mal) tries what the session must not allow, halfway
+// through a game of three: it asks the host to put Bob out while Bob talks
+// to the host; it sends a join from its own address with a key of its own
+// (the datagram an outsider who forges a member's address would send); it
+// sends its last datagram with the payload changed and with the tag changed,
+// and the same datagram again. The host refuses each, and every machine
+// completes the exchange with all three, every message once and in order.
+TEST(NetProcesses, NeitherAFellowPlayerNorAForgedDatagramDisturbsTheSession) {
+    Probe host({"host", "3", "300", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "300", "wait-leave"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe mal({"join", address, "Mal", "300", "leave", "--bind", "127.0.0.1", "--attack",
+               "remove:1,spoof-join,forge,replay"});
+
+    EXPECT_EQ(mal.finish(), 0) << mal.output();
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    for (const char* line : {"asked to remove player 1", "sent a join from this address with another key",
+                             "sent two forged datagrams", "replayed a datagram"})
+        EXPECT_TRUE(mal.said(line)) << line << "\n" << mal.output();
+    for (Probe* p : {&host, &bob, &mal})
+        EXPECT_TRUE(p->said("exchange complete: 300 messages from each of 3 players")) << p->output();
+    EXPECT_FALSE(host.said("joined Mallory")) << host.output();
+    EXPECT_FALSE(bob.said("lost")) << bob.output();
+
+    const std::string refused = host.waitFor("refused: ", 0);
+    unsigned forged = 0, replayed = 0, kept = 0, removals = 0;
+    ASSERT_EQ(std::sscanf(refused.c_str(), "refused: forged %u, replayed %u, seats kept %u, removals refused %u",
+                          &forged, &replayed, &kept, &removals),
+              4)
+        << host.output();
+    EXPECT_GE(forged, 2u);
+    EXPECT_GE(replayed, 1u);
+    EXPECT_GE(kept, 1u);
+    EXPECT_EQ(removals, 1u);
+}
+
+// Two sessions at once: both ends of each pair hold the same key (each
+// prints a fingerprint of it), and the two sessions' keys differ.
+TEST(NetProcesses, TwoSessionsShareNoKey) {
+    Probe host1({"host", "2", "20", "wait-leaves"}), host2({"host", "2", "20", "wait-leaves"});
+    std::string a1 = addressOf(host1), a2 = addressOf(host2);
+    ASSERT_FALSE(a1.empty() || a2.empty()) << host1.output() << host2.output();
+    Probe bob1({"join", a1, "Bob", "20", "leave"}), bob2({"join", a2, "Bob", "20", "leave", "--bind", "127.0.0.1"});
+    for (Probe* p : {&bob1, &bob2, &host1, &host2}) EXPECT_EQ(p->finish(), 0) << p->output();
+    auto key = [](Probe& p, const char* prefix) {
+        const std::string line = p.waitFor(prefix, 0);
+        return line.empty() ? std::string() : line.substr(std::string(prefix).size());
+    };
+    const std::string h1 = key(host1, "key 1 "), b1 = key(bob1, "key 0 ");
+    const std::string h2 = key(host2, "key 1 "), b2 = key(bob2, "key 0 ");
+    ASSERT_EQ(h1.size(), 16u) << host1.output();
+    ASSERT_EQ(h2.size(), 16u) << host2.output();
+    EXPECT_EQ(h1, b1);
+    EXPECT_EQ(h2, b2);
+    EXPECT_NE(h1, h2);
 }
 
 TEST(NetProcesses, TheHostIsKilledMidwayAndTheOthersCarryOn) { hostLostMidway(true); }

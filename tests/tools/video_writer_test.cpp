@@ -33,7 +33,7 @@ Decoded decode(const std::string& path) {
     Decoded d;
     plat::VideoDecoder v;
     std::string error;
-    EXPECT_TRUE(v.open(path, &error)) << error;
+    EXPECT_TRUE(v.open(path, &error, "smk")) << error;
     if (!v.isOpen()) return d;
     EXPECT_TRUE(v.isIndexed());
     v.setSoundSink([&d](const int16_t*, size_t n) { d.soundFrames += n; }, 44100);

@@ -117,6 +117,55 @@ TEST(BmpReader, RefusesMalformedFiles) {
     }
 }
 
+// A picture larger than its file can describe is refused before anything
+// is allocated: a few bytes must not cost 64 MiB. As much as the file can
+// describe is still read.
+TEST(PictureReaders, RefuseAPictureLargerThanItsFileCanDescribe) {
+    // An 8192 x 8192 PCX header with nothing or a few runs after it.
+    auto pcxHeader = [](int side, std::vector<uint8_t> coded) {
+        std::vector<uint8_t> f(128, 0);
+        f[0] = 10;
+        f[3] = 8;
+        f[65] = 1;
+        tavr::putU16(&f[8], uint16_t(side - 1));
+        tavr::putU16(&f[10], uint16_t(side - 1));
+        tavr::putU16(&f[66], uint16_t(side));
+        f.insert(f.end(), coded.begin(), coded.end());
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool pcx;
+    };
+    const std::vector<Case> refused = {
+        {"a 128-byte PCX of 8192 x 8192", pcxHeader(8192, {}), true},
+        {"a PCX of 8192 x 8192 with 1,000 bytes of runs", pcxHeader(8192, std::vector<uint8_t>(1000, 0xFF)), true},
+        {"a PCX of 12 x 12 with one run", pcxHeader(12, {0xFF, 1}), true},
+        {"an RLE8 BMP of 8192 x 8192 in 4 bytes", rawBmp(8192, 8192, 8, 1, 0, {0, 0, 0, 1}), false},
+        {"an RLE4 BMP of 4000 x 4000 in 40 bytes", rawBmp(4000, 4000, 4, 2, 0, std::vector<uint8_t>(40, 0xFF)), false},
+        {"a plain BMP of 8192 x 8192 without its rows", rawBmp(8192, 8192, 8, 0, 0, {1, 2, 3, 4}), false},
+    };
+    for (const Case& c : refused) {
+        xPicture pic;
+        EXPECT_EQ(c.pcx ? xDecodePcx(c.file.data(), c.file.size(), pic) : xDecodeBmp(c.file.data(), c.file.size(), pic),
+                  xk_ERROR_PICTINVALID)
+            << c.what;
+        EXPECT_TRUE(pic.pixels.empty()) << c.what;
+    }
+    // At the edge: two runs of 63 fill a PCX of 126 pixels, and an RLE8 run
+    // of 255 with its end a BMP row of 255.
+    xPicture pic;
+    auto full = pcxHeader(1, {0xFF, 3, 0xFF, 3});
+    tavr::putU16(&full[8], 125);
+    tavr::putU16(&full[66], 126);
+    ASSERT_EQ(xDecodePcx(full.data(), full.size(), pic), 0);
+    EXPECT_EQ(pic.pixels, std::vector<uint8_t>(126, 3));
+    auto row = rawBmp(255, 1, 8, 1, 0, {255, 7, 0, 1});
+    ASSERT_EQ(xDecodeBmp(row.data(), row.size(), pic), 0);
+    EXPECT_EQ(pic.pixels, std::vector<uint8_t>(255, 7));
+}
+
 TEST(BmpWriter, WritesPaddedBottomUpRowsThatReadBack) {
     auto px = pixelsOf(30, 3, [](int x, int y) { return x + 40 * y; });
     uint8_t rgb[256][3] = {};

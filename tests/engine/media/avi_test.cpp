@@ -4,6 +4,13 @@
 // each of them once, in order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,7 +76,7 @@ TEST_F(ReorderedVideo, EveryPictureHasItsTimeOneFrameAfterTheLast) {
         std::string path = writeVideo("R.AVI", reordered);
         plat::VideoDecoder d;
         std::string error;
-        ASSERT_TRUE(d.open(path, &error)) << error;
+        ASSERT_TRUE(d.open(path, &error, "avi")) << error;
         std::vector<uint8_t> rgb;
         std::vector<uint32_t> times;
         uint32_t ms = 0;
@@ -103,6 +110,67 @@ TEST_F(ReorderedVideo, ThePlayerShowsEveryPictureOnceInOrder) {
         EXPECT_GE(ms, kPictures * 1000 / kFps) << "and the last picture had its time on the screen";
         EXPECT_LE(ms, (kPictures + 3) * 1000 / kFps);
     }
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The decoder reads a file only as the form the game gives it, with the
+// codecs our videos use, and only a plain file: a FIFO in a video's place,
+// a Smacker file named .AVI (which a guessing reader would play) and an AVI
+// whose pictures name another codec are refused at once.
+TEST_F(ReorderedVideo, OnlyAPlainFileOfTheGivenFormAndItsCodecsOpens) {
+    const std::string good = writeVideo("G.AVI", 0);
+    const std::string bytes = readAll(good);
+    std::string otherCodec = bytes;
+    for (size_t at = otherCodec.find("MJPG"); at != std::string::npos; at = otherCodec.find("MJPG", at))
+        otherCodec.replace(at, 4, "MRLE");
+    ASSERT_NE(otherCodec, bytes) << "the pictures' codec is named in the file";
+    writeAll(plat::nativePath("C.AVI"), otherCodec);
+    const char* src = std::getenv("THN3_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    writeAll(plat::nativePath("S.AVI"), readAll(std::string(src) + "/fuzz/corpus/video_file/three_frames.smk"));
+    std::filesystem::remove(plat::nativePath("F.AVI"));
+    ASSERT_EQ(mkfifo(plat::nativePath("F.AVI").c_str(), 0600), 0);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* container;
+        const char* refusal;  // null: it opens
+    } const cases[] = {
+        {"the kit's form", good, "avi", nullptr},
+        {"an AVI read as Smacker", good, "smk", "cannot open"},
+        {"a form nobody named", good, "mov", "no reader"},
+        {"no form given", good, nullptr, "no reader"},
+        {"a Smacker file named .AVI", plat::nativePath("S.AVI"), "avi", "cannot open"},
+        {"pictures in another codec", plat::nativePath("C.AVI"), "avi", "cannot be decoded"},
+        {"a FIFO", plat::nativePath("F.AVI"), "avi", "not a plain file"},
+        {"a folder", plat::nativePath("."), "avi", "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        plat::VideoDecoder d;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(d.open(c.path, &error, c.container), c.refusal == nullptr) << c.what << ": " << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what << ": not waited on";
+    }
+    // The same Smacker file is a video when it is read as one.
+    plat::VideoDecoder d;
+    std::string error;
+    EXPECT_TRUE(d.open(plat::nativePath("S.AVI"), &error, "smk")) << error;
+    std::filesystem::remove(plat::nativePath("F.AVI"));
 }
 
 }  // namespace

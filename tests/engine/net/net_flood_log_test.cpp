@@ -12,6 +12,7 @@
 #include "engine/net/net_session.h"
 #include "engine/platform/loopback_hub.h"
 #include "engine/platform/session_transport.h"
+#include "engine/platform/session_keys.h"
 #include "engine/platform/session_wire.h"
 #include "tests/engine/net/net_fake_transport.h"
 #include "tests/support/test_env.h"
@@ -60,7 +61,8 @@ TEST_F(NetFloodLog, AFloodCostsAFewLinesASecond) {
     std::vector<uint8_t> badCheck = nettest::packet(400, 1, 1);
     badCheck[12 - 1] ^= 1;
     uint8_t datagram[plat::wire::kMaxDatagram];
-    size_t wrongToken = plat::wire::build(datagram, plat::wire::kData, 5, 2, 0, "x", 1, 77);
+    const uint8_t someKey[plat::keys::kKeyBytes] = {77};
+    size_t wrongToken = plat::wire::build(datagram, plat::wire::kData, 5, 2, 0, 1, "x", 1, someKey);
 
     struct Source {
         const char* what;

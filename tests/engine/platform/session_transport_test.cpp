@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/platform/loopback_hub.h"
+#include "engine/platform/session_keys.h"
 #include "engine/platform/session_transport.h"
 #include "engine/platform/session_wire.h"
 #include "engine/platform/udp_transport.h"
@@ -265,9 +268,10 @@ TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeO
     ASSERT_TRUE(plat::parseAddress(b.t->address(), bAddr));
     ASSERT_TRUE(plat::parseAddress(c.t->address(), cAddr));
     uint32_t malformed = b.st().stats().malformed;
+    // Tagged under the key Cy shares with Bob, so Bob reads it.
     hub->inject(bAddr.port, cAddr, buf,
-                plat::wire::build(buf, plat::wire::kRoster, instance, c.t->ownId(), 0, body, n,
-                                  c.st().sessionToken()));
+                plat::wire::build(buf, plat::wire::kRoster, instance, c.t->ownId(), 0, c.st().nextCounter() + 100,
+                                  body, n, c.st().pairKeyWith(b.t->ownId())));
     run({&a, &b, &c}, 100);
     EXPECT_EQ(b.st().stats().malformed, malformed + 1);
     EXPECT_EQ(b.t->hostId(), a.t->ownId());
@@ -282,8 +286,10 @@ TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeO
     EXPECT_FALSE(b.t->inSession());
 }
 
-// A member cannot put anyone out itself: it asks the host, which does.
-TEST_F(SessionTransportTest, AMemberAsksTheHostToPutAPlayerOut) {
+// A member cannot put anyone out itself: it asks the host, which does so
+// only for a player it has not heard from for the time-out either. A player
+// who keeps talking to the host stays whoever asks.
+TEST_F(SessionTransportTest, AMemberCannotHaveAPlayerTheHostHearsPutOut) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
     join(b, a, "Bob");
@@ -294,13 +300,18 @@ TEST_F(SessionTransportTest, AMemberAsksTheHostToPutAPlayerOut) {
     run({&a, &b, &c}, 100);
     EXPECT_EQ(a.t->playerCount(), 3);
 
-    b.t->removePlayer(idc);
+    for (int i = 0; i < 3; ++i) {
+        b.t->removePlayer(idc);
+        run({&a, &b, &c}, options.dropAfterMs / 2);
+    }
+    EXPECT_EQ(a.st().stats().removalsRefused, 3u);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0);
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 0) << "Cy keeps its seat";
+    EXPECT_EQ(a.t->playerCount(), 3);
+    ASSERT_EQ(c.t->send(plat::kAllPlayers, "still here", 10, true), plat::SendResult::Ok);
     run({&a, &b, &c}, 100);
-    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idc), 1);
-    EXPECT_EQ(b.count(NoticeType::PlayerLeft, idc), 1);
-    EXPECT_EQ(c.count(NoticeType::SessionLost), 1) << "the one put out hears so";
-    EXPECT_EQ(a.t->playerCount(), 2);
-    EXPECT_EQ(b.t->hostId(), a.t->ownId()) << "the host stays";
+    EXPECT_EQ(a.dataFrom(idc), (std::vector<std::string>{"still here"}));
+    EXPECT_EQ(b.dataFrom(idc), (std::vector<std::string>{"still here"}));
 }
 
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
@@ -322,85 +333,212 @@ TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     EXPECT_EQ(c.count(NoticeType::SessionLost), 1);
 }
 
-TEST_F(SessionTransportTest, DataIsCreditedToTheSendingAddressAndStrangersAreIgnored) {
-    Peer a = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    std::unique_ptr<plat::DatagramPort> raw = hub->openPort();
-    plat::NetAddress host;
-    ASSERT_TRUE(plat::parseAddress(a.t->address(), host));
-
-    uint8_t buf[plat::wire::kMaxDatagram];
-    plat::NetAddress from;
-    size_t n = 0;
-    auto answer = [&](uint8_t kind) {
+// A player played by hand from a raw port: it joins with a key pair of its
+// own, and only datagrams tagged under the key it shares with the host, with
+// a counter not taken before, from its address and naming its id, are its.
+class HandPlayed : public SessionTransportTest {
+protected:
+    void SetUp() override {
+        SessionTransportTest::SetUp();
+        ASSERT_TRUE(a.t->host("G", "Ann", 8));
+        ASSERT_TRUE(plat::parseAddress(a.t->address(), host));
+        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kQuery, 0, 0, 0, 0, nullptr, 0, nullptr));
+        plat::wire::Parsed reply = answer(plat::wire::kQueryReply);
+        ASSERT_TRUE(tavr::loadRecord(listing, reply.body, reply.bodyLen));
+        instance = reply.head.session;
+        ASSERT_NE(instance, 0u);
+        ASSERT_TRUE(plat::keys::makeKeyPair(mine));
+        ASSERT_TRUE(plat::keys::pairKey(mine, listing.hostKey, instance, listing.salt, key));
+    }
+    // The next datagram of `kind` the host sends the raw port.
+    plat::wire::Parsed answer(uint8_t kind) {
+        plat::NetAddress from;
+        size_t n = 0;
         for (int i = 0; i < 10; ++i) {
             a.read();
-            while (raw->receiveFrom(from, buf, sizeof buf, n)) {
+            while (raw->receiveFrom(from, got, sizeof got, n)) {
                 plat::wire::Parsed p;
-                if (plat::wire::parse(buf, n, p) && p.head.kind == kind) return p;
+                if (plat::wire::parse(got, n, p) && p.head.kind == kind) {
+                    gotLen = n;
+                    return p;
+                }
             }
         }
         return plat::wire::Parsed{};
-    };
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kQuery, 0, 0, 0, nullptr, 0));
-    uint32_t token = answer(plat::wire::kQueryReply).head.session;
-    ASSERT_NE(token, 0u);
+    }
+    void send(uint8_t kind, uint32_t session, uint32_t from, const void* body, size_t n, const uint8_t* k,
+              uint64_t c) {
+        raw->sendTo(host, buf, plat::wire::build(buf, kind, session, from, 0, c, body, n, k));
+        a.read();
+    }
+    plat::wire::JoinRequest request(uint32_t nonce, const plat::keys::KeyPair& pair) {
+        plat::wire::JoinRequest req{};
+        req.nonce = nonce;
+        tavr::copyField(req.name, sizeof req.name, "Raw");
+        std::memcpy(req.key, pair.pub, sizeof req.key);
+        return req;
+    }
+    // Joins with `pair`; the id the host gives, 0 for none.
+    uint32_t joinAs(const plat::keys::KeyPair& pair, const uint8_t* k, uint32_t nonce) {
+        plat::wire::JoinRequest req = request(nonce, pair);
+        send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, k, ++counter);
+        plat::wire::Parsed accept = answer(plat::wire::kJoinAccept);
+        plat::wire::JoinAnswer seat{};
+        if (!tavr::loadRecord(seat, accept.body, accept.bodyLen) || !plat::wire::authentic(got, gotLen, k)) return 0;
+        return seat.id;
+    }
 
+    Peer a = endpoint();
+    std::unique_ptr<plat::DatagramPort> raw = hub->openPort();
+    plat::NetAddress host;
+    uint8_t buf[plat::wire::kMaxDatagram] = {}, got[plat::wire::kMaxDatagram] = {};
+    size_t gotLen = 0;
+    plat::wire::QueryReply listing{};
+    uint32_t instance = 0;
+    plat::keys::KeyPair mine;
+    uint8_t key[plat::keys::kKeyBytes] = {};
+    uint64_t counter = 0;
+};
+
+TEST_F(HandPlayed, DataIsCreditedToTheSendingAddressAndStrangersAndForgeriesAreDropped) {
     // Data from an address outside the session is nobody's.
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, token, 1, 0, "x", 1));
-    a.read();
+    send(plat::wire::kData, instance, 1, "x", 1, key, ++counter);
     EXPECT_EQ(a.count(NoticeType::Data), 0);
     EXPECT_EQ(a.st().stats().strangers, 1u);
 
-    plat::wire::JoinRequest req{};
-    req.nonce = 5;
-    tavr::copyField(req.name, sizeof req.name, "Raw");
-    raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, token, 0, 0, &req, sizeof req));
-    plat::wire::Parsed accept = answer(plat::wire::kJoinAccept);
-    plat::wire::JoinAnswer seat;
-    ASSERT_TRUE(tavr::loadRecord(seat, accept.body, accept.bodyLen));
+    // A join that is not tagged under the key it names seats nobody.
+    plat::keys::KeyPair other;
+    ASSERT_TRUE(plat::keys::makeKeyPair(other));
+    uint8_t otherKey[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
+    plat::wire::JoinRequest claim = request(4, mine);
+    send(plat::wire::kJoinRequest, instance, 0, &claim, sizeof claim, otherKey, ++counter);
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 0);
+    EXPECT_EQ(a.st().stats().forged, 1u);
 
-    ASSERT_NE(seat.token, 0u) << "the accept gives the session's secret";
-    EXPECT_NE(seat.token, uint64_t(token)) << "which the listing does not show";
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u) << "the accept comes tagged under the key we share";
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 1);
 
-    // Only a datagram with the session's token, from the seated address and
-    // naming the player seated there, is the player's.
+    uint8_t wrong[plat::keys::kKeyBytes];
+    std::memcpy(wrong, key, sizeof wrong);
+    wrong[0] ^= 1;
     struct Case {
         const char* what;
         uint32_t session, from;
-        uint64_t secret;
+        const uint8_t* key;
+        int counterStep;  // 1: the next counter; 0: the last one again; -70: one too old to tell
         bool counts;
+        uint32_t plat::SessionTransport::Stats::*stat;
     } cases[] = {
-        {"the seat's own id and the token", token, seat.id, seat.token, true},
-        {"claims to be the host", token, a.t->ownId(), seat.token, false},
-        {"claims an id nobody has", token, seat.id + 7, seat.token, false},
-        {"no token", token, seat.id, 0, false},
-        {"a wrong token", token, seat.id, seat.token ^ 1, false},
-        {"another session", token + 1, seat.id, seat.token, false},
+        {"the seat's own id, key and next counter", instance, id, key, 1, true, nullptr},
+        {"the same counter again", instance, id, key, 0, false, &plat::SessionTransport::Stats::replayed},
+        {"claims to be the host", instance, a.t->ownId(), key, 1, false, &plat::SessionTransport::Stats::strangers},
+        {"claims an id nobody has", instance, id + 7, key, 1, false, &plat::SessionTransport::Stats::strangers},
+        {"another session", instance + 1, id, key, 1, false, &plat::SessionTransport::Stats::strangers},
+        {"a key one bit off", instance, id, wrong, 1, false, &plat::SessionTransport::Stats::forged},
+        {"another player's key", instance, id, otherKey, 1, false, &plat::SessionTransport::Stats::forged},
+        {"a later counter", instance, id, key, 100, true, nullptr},
+        {"one passed over, within the window", instance, id, key, -50, true, nullptr},
+        {"one too old to tell", instance, id, key, -70, false, &plat::SessionTransport::Stats::replayed},
     };
     for (const Case& c : cases) {
         int before = a.count(NoticeType::Data);
-        uint32_t strangers = a.st().stats().strangers;
-        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kData, c.session, c.from, 0, "x", 1, c.secret));
-        a.read();
+        plat::SessionTransport::Stats stats = a.st().stats();
+        if (c.counterStep > 0) counter += uint64_t(c.counterStep);
+        uint64_t use = c.counterStep < 0 ? counter + uint64_t(c.counterStep) : counter;
+        send(plat::wire::kData, c.session, c.from, "x", 1, c.key, use);
         EXPECT_EQ(a.count(NoticeType::Data) - before, c.counts ? 1 : 0) << c.what;
-        EXPECT_EQ(a.st().stats().strangers - strangers, c.counts ? 0u : 1u) << c.what;
+        if (c.stat) {
+            EXPECT_EQ(a.st().stats().*(c.stat), stats.*(c.stat) + 1) << c.what;
+        }
     }
-    ASSERT_EQ(a.count(NoticeType::Data), 1);
-    EXPECT_EQ(a.dataFrom(seat.id).size(), 1u);
+    EXPECT_EQ(a.dataFrom(id).size(), 3u);
 
-    // Broken datagrams are counted and dropped.
-    size_t len = plat::wire::build(buf, plat::wire::kData, token, seat.id, 0, "x", 1, seat.token);
+    // A datagram spoiled on the way, or cut short, is dropped.
+    const uint32_t forgedBefore = a.st().stats().forged;
+    size_t len = plat::wire::build(buf, plat::wire::kData, instance, id, 0, ++counter, "x", 1, key);
     buf[len - 1] ^= 1;
     raw->sendTo(host, buf, len);
     raw->sendTo(host, buf, 7);
+    a.read();
+    EXPECT_EQ(a.count(NoticeType::Data), 3);
+    EXPECT_EQ(a.st().stats().forged, forgedBefore + 1) << "its tag no longer fits";
+    EXPECT_EQ(a.st().stats().malformed, 1u);
     plat::wire::RosterHead bogus{};
     bogus.count = 200;
-    raw->sendTo(host, buf,
-                plat::wire::build(buf, plat::wire::kRoster, token, seat.id, 0, &bogus, sizeof bogus, seat.token));
-    a.read();
-    EXPECT_EQ(a.count(NoticeType::Data), 1);
-    EXPECT_EQ(a.st().stats().malformed, 3u);
+    send(plat::wire::kRoster, instance, id, &bogus, sizeof bogus, key, ++counter);
+    EXPECT_EQ(a.st().stats().malformed, 2u) << "a member sends the host no roster";
+}
+
+// Anyone can send a join from a player's address; only the player itself,
+// which holds the seat's key, may take the seat again. Anyone else waits
+// until the seat has been silent for the time-out.
+TEST_F(HandPlayed, AJoinFromASeatedAddressTakesTheSeatOnlyWithItsKey) {
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    plat::keys::KeyPair spoof;
+    ASSERT_TRUE(plat::keys::makeKeyPair(spoof));
+    uint8_t spoofKey[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::pairKey(spoof, listing.hostKey, instance, listing.salt, spoofKey));
+    plat::wire::JoinRequest req = request(99, spoof);
+    for (int i = 0; i < 5; ++i) {
+        send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, spoofKey, ++counter);
+        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
+        run({&a}, options.dropAfterMs / 4);
+    }
+    EXPECT_EQ(a.st().stats().seatsKept, 5u);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0) << "the seat stays";
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 1);
+    send(plat::wire::kData, instance, id, "mine", 4, key, ++counter);
+    EXPECT_EQ(a.dataFrom(id), (std::vector<std::string>{"mine"})) << "and its player is still heard";
+
+    // Its own client starting again (a new nonce, the same key) is seated anew.
+    const uint32_t again = joinAs(mine, key, 6);
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, id);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1);
+
+    // Once the seat has been silent for the time-out, a join with another
+    // key may have it.
+    run({&a}, options.dropAfterMs - 100);
+    EXPECT_EQ(a.t->playerCount(), 2);
+    // (the host drops the silent seat by itself at the time-out)
+    run({&a}, 200);
+    EXPECT_EQ(a.t->playerCount(), 1);
+    EXPECT_NE(joinAs(spoof, spoofKey, 100), 0u);
+    EXPECT_EQ(a.t->playerCount(), 2);
+}
+
+// The session's values come from the cryptographic generator: two sessions
+// on hubs of the same seed (whose old generator made the same instance and
+// secret twice) share no key, and every pair of players has its own.
+TEST_F(SessionTransportTest, NoTwoSessionsAndNoTwoPairsShareAKey) {
+    std::vector<std::vector<uint8_t>> keysSeen;
+    std::vector<uint32_t> instances;
+    for (int session = 0; session < 2; ++session) {
+        hub = std::make_unique<plat::LoopbackHub>(7);
+        clock().set(0);
+        Peer a = endpoint(), b = endpoint(), c = endpoint();
+        ASSERT_TRUE(a.t->host("G", "Ann", 8));
+        instances.push_back(find(b, a).instance);
+        join(b, a, "Bob");
+        join(c, a, "Cy");
+        run({&a, &b, &c}, 100);
+        const plat::PlayerId ida = a.t->ownId(), idb = b.t->ownId(), idc = c.t->ownId();
+        // Both ends of a pair hold the same key.
+        for (auto [p, q, idq, idp] : {std::tuple{&a, &b, idb, ida}, std::tuple{&a, &c, idc, ida},
+                                      std::tuple{&b, &c, idc, idb}}) {
+            const uint8_t* k = p->st().pairKeyWith(idq);
+            const uint8_t* back = q->st().pairKeyWith(idp);
+            ASSERT_TRUE(k && back);
+            EXPECT_EQ(std::memcmp(k, back, plat::keys::kKeyBytes), 0);
+            keysSeen.emplace_back(k, k + plat::keys::kKeyBytes);
+        }
+    }
+    for (size_t i = 0; i < keysSeen.size(); ++i)
+        for (size_t j = i + 1; j < keysSeen.size(); ++j) EXPECT_NE(keysSeen[i], keysSeen[j]) << i << " " << j;
+    EXPECT_NE(instances[0], instances[1]);
 }
 
 TEST_F(SessionTransportTest, GuaranteedSendsArriveOnceThroughLossAndRepeats) {

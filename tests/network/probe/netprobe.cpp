@@ -10,13 +10,25 @@
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
-// --timeout MS (the session's time-out, shortened for tests).
+// --timeout MS (the session's time-out, shortened for tests), --attack LIST
+// (a joiner with --bind, once it has sent half its messages, does what an
+// outsider or a fellow player might, comma-separated: remove:I asks the host
+// to put out the player at index I; spoof-join sends the host a join with a
+// key of its own from its address, as an outsider who forges a member's
+// address would; forge sends its last guaranteed datagram to the host with
+// one byte of the payload and one of the tag changed; replay sends it again
+// unchanged).
+//
+// Every machine prints the key it shares with each other player as a short
+// fingerprint ("key I F"); the host ends with what its service refused
+// ("refused: ...").
 //
 // The host prints "address A" first; joiners find it there. stop-at:N makes
 // the host stop answering once it has sent N messages (the driver then kills
 // it); leave-at:N makes it leave there. Lines on the standard output tell the
 // driver what happened.
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +42,9 @@
 #include "engine/net/net_lobby.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/session_keys.h"
+#include "engine/platform/session_transport.h"
+#include "engine/platform/session_wire.h"
 #include "engine/platform/udp_transport.h"
 
 namespace {
@@ -50,7 +65,38 @@ std::string g_bind = "127.0.0.1";
 bool g_bindGiven = false;
 uint32_t g_timeoutMs = 0;
 std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
+std::string g_attack;                    // --attack
+plat::SessionInfo g_session;             // what a joiner with --bind joined
 
+// A joiner's UDP port, seen from inside: it keeps the last guaranteed
+// datagram this machine sent the host, and sends anything from the same
+// socket.
+class TapPort : public plat::DatagramPort {
+public:
+    explicit TapPort(std::unique_ptr<plat::DatagramPort> inner) : inner_(std::move(inner)) {}
+    plat::NetAddress local() const override { return inner_->local(); }
+    plat::SendResult sendTo(const plat::NetAddress& to, const void* data, size_t n) override {
+        plat::wire::Parsed p;
+        if (to == host && n <= sizeof last && plat::wire::parse(static_cast<const uint8_t*>(data), n, p) &&
+            p.head.kind == plat::wire::kGData && p.bodyLen > 0) {
+            std::memcpy(last, data, n);
+            lastLen = n;
+        }
+        return inner_->sendTo(to, data, n);
+    }
+    bool receiveFrom(plat::NetAddress& from, void* buf, size_t cap, size_t& n) override {
+        return inner_->receiveFrom(from, buf, cap, n);
+    }
+    plat::SendResult raw(const void* data, size_t n) { return inner_->sendTo(host, data, n); }
+
+    plat::NetAddress host;
+    uint8_t last[plat::wire::kMaxDatagram] = {};
+    size_t lastLen = 0;
+
+private:
+    std::unique_ptr<plat::DatagramPort> inner_;
+};
+TapPort* g_tap = nullptr;
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char* format, ...) {
     va_list ap;
@@ -134,13 +180,75 @@ void idle() {
     checkTime();
 }
 
+plat::SessionTransport& service() { return static_cast<plat::SessionTransport&>(*xNetSession.transport); }
+
+// The key shared with each other player, as a fingerprint: a tag of a fixed
+// text under it.
+void sayKeys() {
+    for (int i = 0; i < xGetNumPlayers(); ++i) {
+        const uint8_t* key = service().pairKeyWith(uint32_t(xNetSession.playerIds[i]));
+        if (!key) continue;
+        uint8_t t[plat::keys::kTagBytes];
+        plat::keys::tag(reinterpret_cast<const uint8_t*>("fingerprint"), 11, key, t);
+        say("key %d %02x%02x%02x%02x%02x%02x%02x%02x", i, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    }
+}
+
+void attack() {
+    size_t from = 0;
+    while (from < g_attack.size()) {
+        size_t end = g_attack.find(',', from);
+        if (end == std::string::npos) end = g_attack.size();
+        const std::string what = g_attack.substr(from, end - from);
+        from = end + 1;
+        if (what.rfind("remove:", 0) == 0) {
+            const int index = std::atoi(what.c_str() + 7);
+            if (index < 0 || index >= kMaxPlayers) quit(1, "error: no such player");
+            service().removePlayer(uint32_t(xNetSession.playerIds[index]));
+            say("asked to remove player %d", index);
+        } else if (what == "spoof-join" && g_tap) {
+            plat::keys::KeyPair other;
+            uint8_t key[plat::keys::kKeyBytes];
+            if (!plat::keys::makeKeyPair(other) ||
+                !plat::keys::pairKey(other, g_session.hostKey, g_session.instance, g_session.salt, key))
+                quit(1, "error: no key pair");
+            plat::wire::JoinRequest req{};
+            req.nonce = plat::keys::randomId();
+            tavr::copyField(req.name, sizeof req.name, "Mallory");
+            std::memcpy(req.key, other.pub, sizeof req.key);
+            uint8_t d[plat::wire::kMaxDatagram];
+            for (uint64_t i = 1; i <= 3; ++i)
+                g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinRequest, g_session.instance, 0, 0, i, &req,
+                                                sizeof req, key));
+            say("sent a join from this address with another key");
+        } else if ((what == "forge" || what == "replay") && g_tap) {
+            if (!g_tap->lastLen) quit(1, "error: nothing sent to replay");
+            uint8_t d[plat::wire::kMaxDatagram];
+            std::memcpy(d, g_tap->last, g_tap->lastLen);
+            if (what == "replay") {
+                g_tap->raw(d, g_tap->lastLen);
+                say("replayed a datagram");
+            } else {
+                d[g_tap->lastLen - 1] ^= 0x40;  // the payload's last byte
+                g_tap->raw(d, g_tap->lastLen);
+                std::memcpy(d, g_tap->last, g_tap->lastLen);
+                d[offsetof(plat::wire::Header, tag)] ^= 1;
+                g_tap->raw(d, g_tap->lastLen);
+                say("sent two forged datagrams");
+            }
+        } else {
+            quit(1, ("error: unknown attack " + what).c_str());
+        }
+    }
+}
+
 // Sends the messages, then "done" once everything from every player still
 // in the game is here and everything of ours is acknowledged; returns when
 // every player still in the game is done. `stopAt` (host) is where the host
 // stops or leaves.
 void exchange(int stopAt = -1, bool leaveThere = false) {
     int sent = 0;
-    bool doneSent = false;
+    bool doneSent = false, attacked = g_attack.empty();
     uint32_t own = uint32_t(xNetSession.ownPlayerId);
     for (;;) {
         if (sent == stopAt) {
@@ -155,6 +263,10 @@ void exchange(int stopAt = -1, bool leaveThere = false) {
                 g_clock.sleep(5);
                 checkTime();
             }
+        }
+        if (!attacked && sent >= g_messages / 2) {
+            attacked = true;
+            attack();
         }
         if (sent < g_messages && xNetLink.xFreeWindowEntries() > 0) {
             uint8_t p[8 + 200];
@@ -207,6 +319,7 @@ int host(int players, const std::string& end) {
     xNetSession.xSend(-2, table, sizeof table, 1);
     xNetSession.gameInProgress = 1;
     say("started with %d players", xGetNumPlayers());
+    sayKeys();
     if (end.rfind("stop-at:", 0) == 0 || end.rfind("leave-at:", 0) == 0) {
         exchange(std::atoi(end.c_str() + end.find(':') + 1), end[0] == 'l');
         xNetSession.xConnect(nullptr);
@@ -219,6 +332,9 @@ int host(int players, const std::string& end) {
     } else {
         linger(4000);
     }
+    const plat::SessionTransport::Stats& st = static_cast<plat::SessionTransport&>(*t).stats();
+    say("refused: forged %u, replayed %u, seats kept %u, removals refused %u", st.forged, st.replayed, st.seatsKept,
+        st.removalsRefused);
     xNetSession.xConnect(nullptr);
     return 0;
 }
@@ -228,10 +344,19 @@ void startJoin(const char* address, const char* name) {
     char given[32];
     if (g_bindGiven) {
         std::string error;
-        g_own = plat::createUdpTransport(g_bind, options(), &error);
-        if (!g_own) quit(1, ("error: " + error).c_str());
+        plat::NetAddress bind;
+        if (!plat::resolveAddress(g_bind, bind, &error, true)) quit(1, ("error: " + error).c_str());
+        auto port = plat::openUdpPort(bind, &error);
+        if (!port) quit(1, ("error: " + error).c_str());
+        auto tap = std::make_unique<TapPort>(std::move(port));
+        g_tap = tap.get();
+        plat::TransportOptions o = options();
+        o.clock = &g_clock;
+        g_own = std::make_unique<plat::SessionTransport>(std::move(tap), o);
         std::vector<plat::SessionInfo> found = g_own->list({address}, 3000);
         if (found.empty() || !g_own->join(found[0], name, 5000)) quit(1, "error: cannot join");
+        g_session = found[0];
+        plat::resolveAddress(found[0].address, g_tap->host, nullptr);
         tavr::copyField(given, sizeof given, name);
         xNetSession.xConnect(g_own.get());
     } else {
@@ -256,6 +381,7 @@ int join(const char* address, const char* name, const std::string& end) {
         checkTime();
     }
     say("joined as index %d of %d", xGetOwnPlayer(), xGetNumPlayers());
+    sayKeys();
     exchange();
     if (end == "wait-leave") {
         while (g_leaves == 0) idle();
@@ -294,6 +420,8 @@ int main(int argc, char** argv) {
             g_bindGiven = true;
         } else if (a == "--timeout" && i + 1 < argc) {
             g_timeoutMs = uint32_t(std::atoi(argv[++i]));
+        } else if (a == "--attack" && i + 1 < argc) {
+            g_attack = argv[++i];
         } else {
             args.push_back(a);
         }
@@ -313,7 +441,7 @@ int main(int argc, char** argv) {
                      "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
-                     "options: --bind ADDRESS, --timeout MS\n");
+                     "options: --bind ADDRESS, --timeout MS, --attack LIST\n");
         return 64;
     }
     if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);
