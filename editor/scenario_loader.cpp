@@ -11,6 +11,7 @@
 #include "editor/ed_record.h"
 #include "editor/map_view.h"
 #include "editor/object_marks.h"
+#include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/screen_stack.h"
@@ -406,7 +407,10 @@ bool loadScenarioForEditing() {
     if (ok) step(21, 90), ok = readItems();
     if (ok) step(22, 100);
     closeBox();
-    if (ok && setUpEditorMapViews()) return true;
+    if (ok && setUpEditorMapViews()) {
+        noteAreaBasis();
+        return true;
+    }
     ed = saved->record;
     gMapHeader = saved->header;
     std::memcpy(gMapCells, saved->cells, sizeof gMapCells);
