@@ -14,6 +14,7 @@
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/state/pictures.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
@@ -110,6 +111,10 @@ uint16_t sidesPageEvent(xcEvent* ev) {
 
 int readSidesFile() {
     gSidesRead = readSidesFileRecords(ed.sidesFile);
+    // The shield cells start from the sheet's own picture, so that no cell
+    // of a side not read keeps another scenario's shield.
+    pictures().unload(kBitmapSidePictures);
+    pictures().load(kBitmapSidePictures, nullptr, 0);
     for (int s = 0; s < gSidesRead; ++s) drawSideShield(s);
     return gSidesRead;
 }
