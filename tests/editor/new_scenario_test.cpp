@@ -185,7 +185,9 @@ TEST_F(NewScenario, ThePopupMakesTheFolderAndOpensItsHub) {
         xSetEntryText(13, e.second);
         editor::refreshAndRedrawTop();
         EXPECT_EQ(stateOf(2), e.ok);
-        if (e.folderLine) EXPECT_EQ(textOf(18), e.folderLine);
+        if (e.folderLine) {
+            EXPECT_EQ(textOf(18), e.folderLine);
+        }
         EXPECT_EQ(textOf(19), e.tooLong == -1   ? ""
                               : e.tooLong == -2 ? xTextTable.xGetText(143, 1)
                                                 : xTextTable.xGetText(144, e.tooLong));

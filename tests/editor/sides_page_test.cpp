@@ -88,8 +88,11 @@ TEST_F(SidesPage, AShortOrMissingFileShowsOnlyWhatWasReadAndSavesNothing) {
         EXPECT_EQ(stateOf(2), 2) << "Save is locked";
         press(2);
         EXPECT_EQ(screenId(), editor::kSidesPage);
-        if (c.present) EXPECT_EQ(scenarioFile("SIDES.DAT"), shortFile) << "the file stays as it was";
-        else EXPECT_FALSE(fs::exists("SCENARIO/WEST/SIDES.DAT")) << "nothing written";
+        if (c.present) {
+            EXPECT_EQ(scenarioFile("SIDES.DAT"), shortFile) << "the file stays as it was";
+        } else {
+            EXPECT_FALSE(fs::exists("SCENARIO/WEST/SIDES.DAT")) << "nothing written";
+        }
         press(3);
         EXPECT_EQ(screenId(), editor::kScenarioHubPage);
     }
