@@ -125,7 +125,7 @@ bool readScenarioSides() {
     rec::RecordReader f;
     if (!f.openIfPresent("SIDES.DAT", kFolderScenario)) return false;
     const int read = readSidesRecords(f, records);
-    for (int s = 0; s < read; ++s) {
+    for (int s = 0; s < read && s < kSidesWithNeutral; ++s) {
         const SidesFileRecord& r = records[s];
         SideRecord& side = g.Side[s];
         side.present = r.present;
