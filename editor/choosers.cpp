@@ -298,7 +298,7 @@ std::vector<ScenarioItemEntry> scenarioItemEntries(bool withNone) {
     if (withNone) out.push_back({"", "-", 0});
     rec::RecordReader f;
     ItemListFile list{};
-    if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !f.header(list)) return out;
+    if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !readItemListFile(f, list)) return out;
     auto add = [&out](const char (&name)[9], int percent) {
         if (!name[0] || !rec::nameTerminated(name) || !isPlainName(name)) return;
         ItemRecord item{};

@@ -11,9 +11,9 @@
 #include "editor/side_colours.h"
 #include "editor/sides_page.h"
 #include "engine/core/text_table.h"
-#include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 
 namespace editor {
@@ -30,6 +30,8 @@ enum : int32_t {
     kFirstRowButton = 78,  // 78..91
 };
 constexpr int kStateText = 90, kAttitudeText = 91;
+// The second line of the notice of a DIPLOM.INI that could not be read whole.
+constexpr int kDiplomacyNotReadText = 141;
 
 DiplomacyTable gTable;
 
@@ -95,29 +97,48 @@ uint16_t diplomacyScreenEvent(xcEvent* ev) {
 
 DiplomacyTable& diplomacyTable() { return gTable; }
 
-DiplomacyTable parseDiplomacyFile(const std::string& bytes) {
+namespace {
+
+DiplomacyTable tableOf(const std::vector<DiplomIniRecord>& records) {
     DiplomacyTable t;
-    tavr::ByteReader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    int16_t count = 0;
-    if (!in.record(count)) return t;
-    count = int16_t(count < 0 ? 0 : count > kDiplomacyRows ? kDiplomacyRows : count);
-    while (t.count < count && in.record(t.records[size_t(t.count)])) ++t.count;
+    for (const DiplomIniRecord& r : records) {
+        if (t.count >= kDiplomacyRows) break;
+        t.records[size_t(t.count++)] = r;
+    }
     return t;
 }
 
-void readDiplomacyFile() {
-    std::vector<uint8_t> bytes;
-    gTable = plat::readWholeFile(diplomacyFilePath(), bytes)
-                 ? parseDiplomacyFile(std::string(bytes.begin(), bytes.end()))
-                 : DiplomacyTable{};
+// Whether the last read took DIPLOM.INI whole (a missing file is whole and
+// empty).
+bool gDiplomacyWhole = true;
+
+}  // namespace
+
+DiplomacyTable parseDiplomacyFile(const std::string& bytes, bool* whole) {
+    rec::RecordReader f;
+    f.attach("DIPLOM.INI", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::vector<DiplomIniRecord> records;
+    const bool ok = readDiplomIniRecords(f, records);
+    if (whole) *whole = ok;
+    return tableOf(records);
+}
+
+bool readDiplomacyFile() {
+    gTable = DiplomacyTable{};
+    gDiplomacyWhole = true;
+    rec::RecordReader f;
+    if (f.openIfPresent("DIPLOM.INI", kFolderScenario)) {
+        std::vector<DiplomIniRecord> records;
+        gDiplomacyWhole = readDiplomIniRecords(f, records);
+        gTable = tableOf(records);
+    }
     readSidesFile();
+    return gDiplomacyWhole;
 }
 
 bool writeDiplomacyFile() {
-    rec::RecordWriter w;
-    w.count(gTable.count);
-    for (int i = 0; i < gTable.count; ++i) w.record(gTable.records[size_t(i)]);
-    return plat::writeFileAtomic(diplomacyFilePath(), w.bytes().data(), w.bytes().size());
+    const std::vector<DiplomIniRecord> records(gTable.records.begin(), gTable.records.begin() + gTable.count);
+    return writeDiplomIni(records);
 }
 
 int attitudeBand(int16_t v) {
@@ -136,12 +157,15 @@ std::string relationText(int16_t kind, int16_t value) {
 }
 
 uint16_t openDiplomacyScreen() {
-    readDiplomacyFile();
+    clearLoadErrorText();
+    const bool whole = readDiplomacyFile();
+    const std::string reason = loadErrorText();
     const uint16_t r = xScreenStack.xOpenScreen(kDiplomacyPage, diplomacyScreenEvent, diplomacyScreenRefresh,
                                                 editorScreenCursor, diplomacyScreenNotify, nullptr, -1);
     if (r != 0) return r;
     fillDiplomacyScreen();
     refreshAndRedrawTop();
+    if (!whole) showEditorNotice(reason.c_str(), xTextTable.xGetText(kDiplomacyNotReadText, 0), 0, 0);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The diplomacy page (7): the scenario's starting relations, the records of
 // DIPLOM.INI, one row each (up to 14), with the row after the last free for
-// a new one. A row's button opens the diplomacy record popup (14) on it;
+// a new one. A damaged DIPLOM.INI is said in a notice when the page opens.
+// A row's button opens the diplomacy record popup (14) on it;
 // Save writes DIPLOM.INI and returns to the hub (a failed write shows the
 // not-written notice and stays), Back returns without writing.
 #pragma once
@@ -22,14 +23,17 @@ struct DiplomacyTable {
 
 // The page's table (tests).
 DiplomacyTable& diplomacyTable();
-// A file's bytes as the table: the count held to 0..14, as many whole
-// records as follow.
-DiplomacyTable parseDiplomacyFile(const std::string& bytes);
+// A file's bytes as the table, through the game's reader: its whole
+// records, the first 14 of them; `whole` (when given) false when the file
+// is damaged (a bad count or a short record).
+DiplomacyTable parseDiplomacyFile(const std::string& bytes, bool* whole = nullptr);
 // Reads the current scenario's DIPLOM.INI (none: an empty table) and its
-// SIDES.DAT into the editor's side records (what cannot be read stays).
-void readDiplomacyFile();
-// Writes the count and the records whole; false when it could not be
-// written.
+// SIDES.DAT into the editor's side records (the sides page's reader: a
+// side it could not read has no name). False when DIPLOM.INI is damaged:
+// the table then holds the whole records before the damage.
+bool readDiplomacyFile();
+// Writes the count and the records whole with the game's writer; false
+// when it could not be written.
 bool writeDiplomacyFile();
 // The text of a relation: text 90 with the state, or text 91 with the band
 // of the attitude value.

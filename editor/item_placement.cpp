@@ -121,7 +121,7 @@ std::vector<OfferedItem> offeredItems() {
     std::vector<OfferedItem> out;
     rec::RecordReader f;
     ItemListFile list{};
-    if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !f.header(list)) return out;
+    if (!f.openIfPresent("ITEM.DAT", kFolderScenario) || !readItemListFile(f, list)) return out;
     auto offer = [&out](const char (&name)[9]) {
         if (!name[0] || !rec::nameTerminated(name) || !isPlainName(name)) return;
         OfferedItem o{};

@@ -11,9 +11,11 @@
 #include "editor/item_chooser.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
-#include "engine/platform/files.h"
+#include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/state/data_dir.h"
+#include "game/state/read_error.h"
 
 namespace editor {
 namespace {
@@ -28,6 +30,8 @@ enum : int32_t {
     kFirstSlotButton = 51,  // 51..90, slot by slot
 };
 constexpr int kSlots = 40;
+// The second line of the notice of an ITEM.DAT that could not be read.
+constexpr int kItemsNotReadText = 142;
 
 ItemListFile gItems{};
 int gChosenSlot = -1;
@@ -97,16 +101,29 @@ uint16_t itemsPageEvent(xcEvent* ev) {
 
 ItemListFile& scenarioItemImage() { return gItems; }
 
-ItemListFile parseScenarioItemFile(const std::string& bytes) {
+namespace {
+
+// The page's image from a reader: the file's record with every name ended,
+// or, when the file is missing or short, the empty set at 50 %.
+ItemListFile imageFrom(rec::RecordReader* f, bool* whole) {
     ItemListFile s{};
     s.percent = 50;
-    std::vector<uint8_t> image(sizeof s, 0);
-    std::memcpy(image.data(), &s, sizeof s);
-    std::memcpy(image.data(), bytes.data(), std::min(bytes.size(), sizeof s));
-    tavr::ByteReader in(image.data(), image.size());
-    in.record(s);
+    const bool ok = f && readItemListFile(*f, s);
+    if (!ok) {
+        s = ItemListFile{};
+        s.percent = 50;
+    }
+    if (whole) *whole = ok;
     for (int k = 0; k < kSlots; ++k) slotName(s, k)[8] = 0;
     return s;
+}
+
+}  // namespace
+
+ItemListFile parseScenarioItemFile(const std::string& bytes, bool* whole) {
+    rec::RecordReader f;
+    f.attach("ITEM.DAT", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return imageFrom(&f, whole);
 }
 
 bool hasDuplicateItems(const ItemListFile& set) {
@@ -119,22 +136,22 @@ bool hasDuplicateItems(const ItemListFile& set) {
     return false;
 }
 
-bool writeScenarioItemFile() {
-    rec::RecordWriter w;
-    if (!layItemList(w, gItems)) return false;
-    return plat::writeFileAtomic(itemFilePath(), w.bytes().data(), w.bytes().size());
-}
+bool writeScenarioItemFile() { return writeItemList(gItems); }
 
 uint16_t openScenarioItemsPage() {
-    std::vector<uint8_t> bytes;
-    gItems = parseScenarioItemFile(plat::readWholeFile(itemFilePath(), bytes) ? std::string(bytes.begin(), bytes.end())
-                                                                              : std::string());
+    clearLoadErrorText();
+    rec::RecordReader f;
+    const bool present = f.openIfPresent("ITEM.DAT", kFolderScenario);
+    bool whole = true;
+    gItems = imageFrom(present ? &f : nullptr, present ? &whole : nullptr);
+    const std::string reason = loadErrorText();
     gChosenSlot = -1;
     const uint16_t r = xScreenStack.xOpenScreen(kItemsPage, itemsPageEvent, itemsPageRefresh, editorScreenCursor,
                                                 editorScreenNotify, nullptr, -1);
     if (r != 0) return r;
     fillItemsPage(true);
     refreshAndRedrawTop();
+    if (!whole) showEditorNotice(reason.c_str(), xTextTable.xGetText(kItemsNotReadText, 0), 0, 0);
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // play by the percent of slider 50 (67-82, labels 23-38) and eight special
 // items (83-90, labels 39-46), each chosen in the item chooser. Label 47
 // warns of an item named twice, which locks Save (2); Back (3) writes
-// nothing.
+// nothing. A missing ITEM.DAT opens the empty set at 50 %; a short one
+// too, said in a notice (the game reads it as no items).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,9 +17,10 @@ inline constexpr int32_t kItemsPage = 5;
 
 // The page's image of ITEM.DAT (tests).
 ItemListFile& scenarioItemImage();
-// A file's bytes over a cleared image with percent 50: as much as it
-// holds, up to 362 bytes, every name ended within its field.
-ItemListFile parseScenarioItemFile(const std::string& bytes);
+// A file's bytes as the page's image, through the game's reader: the
+// whole record with every name ended within its field, or, for a short
+// file, the empty set at 50 % (`whole`, when given, false).
+ItemListFile parseScenarioItemFile(const std::string& bytes, bool* whole = nullptr);
 // Whether any name of the 40 slots occurs twice (any case).
 bool hasDuplicateItems(const ItemListFile& set);
 // Writes the image as ITEM.DAT; false when it could not be written.

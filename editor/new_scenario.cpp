@@ -29,11 +29,15 @@ enum : int32_t {
     kSizeSlider = 10,
     kSizeLabel = 11,
     kSecondEntry = 13,
+    kFolderLabel = 18,
+    kTooLongLabel = 19,
 };
 // The terrain sets' radios, by set.
 constexpr int32_t kSetRadios[kTerrainSets] = {8, 9, 14, 15, 16, 17};
-constexpr int kExistsText = 29;
+constexpr int kExistsText = 29, kFolderText = 143, kTooLongText = 144;
 constexpr size_t kFolderMax = 8;
+// The header's title and second text fields hold 31 characters.
+constexpr size_t kTitleMax = 31;
 
 constexpr const char* kSetFolders[kTerrainSets] = {"EdData\\Grass",   "EdData\\Dungeon", "EdData\\Outlands",
                                                    "EdData\\Citadel", "EdData\\Cavern",  "EdData\\Plains"};
@@ -102,10 +106,27 @@ bool folderNameFits(const std::string& cleaned) {
     return !cleaned.empty() && cleaned.size() <= kFolderMax && isPlainName(cleaned.c_str());
 }
 
-// OK is locked until each entry holds a text and the folder name fits.
+// OK is locked until each entry holds a text that fits its field.
 bool entriesFilled() {
-    return folderNameFits(cleanScenarioFolderName(entryText(kFolderEntry).c_str())) &&
-           !entryText(kTitleEntry).empty() && !entryText(kSecondEntry).empty();
+    const std::string title = entryText(kTitleEntry), second = entryText(kSecondEntry);
+    return folderNameFits(cleanScenarioFolderName(entryText(kFolderEntry).c_str())) && !title.empty() &&
+           title.size() <= kTitleMax && !second.empty() && second.size() <= kTitleMax;
+}
+
+// Label 18: the folder that OK will make; label 19: the first entry that
+// is too long, else a note when cleaning changed the typed folder name.
+void showFolderLines() {
+    const std::string typed = entryText(kFolderEntry);
+    const std::string folder = cleanScenarioFolderName(typed.c_str());
+    const std::string line =
+        typed.empty() ? std::string() : std::string(xTextTable.xGetText(kFolderText, 0)) + " SCENARIO\\" + folder;
+    xSetCtrlText(kFolderLabel, line.c_str());
+    const char* note = "";
+    if (folder.size() > kFolderMax) note = xTextTable.xGetText(kTooLongText, 0);
+    else if (entryText(kTitleEntry).size() > kTitleMax) note = xTextTable.xGetText(kTooLongText, 1);
+    else if (entryText(kSecondEntry).size() > kTitleMax) note = xTextTable.xGetText(kTooLongText, 2);
+    else if (folder != typed) note = xTextTable.xGetText(kFolderText, 1);
+    xSetCtrlText(kTooLongLabel, note);
 }
 
 void newScenarioOk() {
@@ -152,6 +173,7 @@ uint16_t newScenarioPopupEvent(xcEvent* ev) {
 
 void newScenarioPopupRefresh(xcScreen*) {
     const bool filled = entriesFilled();
+    showFolderLines();
     for (int32_t id : {kSecondEntry, kTitleEntry, kFolderEntry, kSizeSlider, kCancel}) xSetCtrlState(id, 0);
     for (int s = 0; s < kTerrainSets; ++s) xSetCtrlState(kSetRadios[s], setAvailable(s) ? 0 : 2);
     xSetCtrlState(kOk, filled ? 0 : 2);

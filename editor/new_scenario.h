@@ -1,7 +1,8 @@
 // A new scenario: popup 7 asks for a folder name, a title, a second text, a
-// terrain set and a map size; the folder SCENARIO\<name>\ is then made from
-// the set's templates with the names in its header and a blank map of the
-// size, and the hub opens on it.
+// terrain set and a map size, showing the folder it will make (the name
+// cleaned) and what is too long for its field (OK locked meanwhile); the
+// folder SCENARIO\<name>\ is then made from the set's templates with the
+// names in its header and a blank map of the size, and the hub opens on it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -121,14 +121,8 @@ uint16_t openScenarioHubScreen(const char* name) {
 
 void fillScenarioHubScreen(bool reread) {
     if (reread) {
-        xcFile file;
-        if (file.xOpen(scenarioFile("SCENARIO.DAT").c_str(), xFILE_READ, 0)) {
-            ScenarioHeader header{};
-            file.xRead(&header, sizeof header);
-            file.xClose();
-            header.name[sizeof header.name - 1] = 0;
-            xSetCtrlText(kHubName, header.name);
-        }
+        ScenarioHeader header{};
+        if (readScenarioHeaderFile(scenarioFile("SCENARIO.DAT"), header)) xSetCtrlText(kHubName, header.name);
     }
     xSetCtrlText(kHubStandard1, gStandard ? xTextTable.xGetText(kStandardText, 0) : "");
     xSetCtrlText(kHubStandard2, gStandard ? xTextTable.xGetText(kStandardText, 1) : "");

@@ -11,6 +11,7 @@
 #include "editor/ed_record.h"
 #include "editor/map_view.h"
 #include "editor/object_marks.h"
+#include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/screen_stack.h"
@@ -50,15 +51,13 @@ bool inPlay(int side) {
 
 bool sameName(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n) == 0; }
 
-// 1. SIDES.DAT: whole records while they last; a missing file leaves the
-// sides empty.
-void readSides() {
-    rec::RecordReader f;
-    if (!f.openIfPresent("SIDES.DAT", kFolderScenario)) return;
-    for (int s = 0; s < kSidesWithNeutral && f.remaining() >= sizeof(SidesFileRecord); ++s) {
-        SidesFileRecord r;
-        if (!f.record(r)) break;
-        ed.sidesFile[s] = r;
+// 1. SIDES.DAT, by the game's reader: a file missing or short refuses the
+// load (as the game refuses it), so that no side of the scenario opened
+// before stays in this one.
+int readSides() {
+    if (readSidesFileRecords(ed.sidesFile) != kSidesWithNeutral) return 0;
+    for (int s = 0; s < kSidesWithNeutral; ++s) {
+        const SidesFileRecord& r = ed.sidesFile[s];
         ed.Side[s] = SideRecord{};
         ed.Side[s].present = r.present;
         if (r.present) fillSideRecord(ed.Side[s], s, r);
@@ -67,6 +66,7 @@ void readSides() {
         ed.Side[s].capital = -1;
         if (s == kNeutralSide) rec::setName(ed.Side[s].name, edText(kNeutralNameText, 0));
     }
+    return 1;
 }
 
 // 2. A side not present is not in play; a side under control 3 is out.
@@ -390,12 +390,9 @@ bool loadScenarioForEditing() {
     ed.Options = saved->record.Options;
 
     beginProgress(edText(kLoadText, 0));
-    bool ok = true;
-    readSides();
-    step(11, 5);
-    fixUpSides();
-    step(12, 10);
-    ok = readTerrain();
+    bool ok = readSides();
+    if (ok) step(11, 5), fixUpSides();
+    if (ok) step(12, 10), ok = readTerrain();
     if (ok) step(13, 15), ok = readMisc();
     if (ok) step(4, 20), ok = readSideSets();
     if (ok) step(8, 40), ok = loadFlagPictures(ed.Side);
@@ -410,7 +407,10 @@ bool loadScenarioForEditing() {
     if (ok) step(21, 90), ok = readItems();
     if (ok) step(22, 100);
     closeBox();
-    if (ok && setUpEditorMapViews()) return true;
+    if (ok && setUpEditorMapViews()) {
+        noteAreaBasis();
+        return true;
+    }
     ed = saved->record;
     gMapHeader = saved->header;
     std::memcpy(gMapCells, saved->cells, sizeof gMapCells);

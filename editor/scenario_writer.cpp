@@ -1,6 +1,8 @@
 #include "editor/scenario_writer.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "editor/boxes.h"
 #include "editor/ed_record.h"
@@ -9,6 +11,7 @@
 #include "engine/core/file.h"
 #include "engine/platform/files.h"
 #include "game/state/data_dir.h"
+#include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
@@ -49,7 +52,53 @@ void addItems(std::vector<ItemPlacement>& out, const EdItem (&items)[kEdItemSlot
     }
 }
 
+std::string scenarioFilePath(const char* name) {
+    const char* folder = resolveEditorPath(kFolderScenario, name);
+    return std::string(folder ? folder : "") + name;
+}
+
+// What the areas of a map are built from: the size, each square's
+// terrain, and each city's square and name (an area bears its city's
+// name).
+std::vector<uint8_t> areaBasis() {
+    rec::RecordWriter w;
+    w.out().i16(gMapHeader.width);
+    w.out().i16(gMapHeader.height);
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            if (const MapCell* c = mapCellAt(x, y)) w.out().u8(uint8_t(c->terrain()));
+    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
+        const CityFileRecord& c = ed.City[i].file;
+        w.out().i16(c.x);
+        w.out().i16(c.y);
+        w.name(rec::nameOf(c.name).c_str(), sizeof c.name);
+    }
+    return w.bytes();
+}
+
+// The basis of the areas as last loaded or written; none before a load.
+std::vector<uint8_t> gAreaBasis;
+bool gAreaBasisNoted = false;
+
 }  // namespace
+
+void noteAreaBasis() {
+    gAreaBasis = areaBasis();
+    gAreaBasisNoted = true;
+}
+
+bool areasFitTheMap() { return gAreaBasisNoted && areaBasis() == gAreaBasis; }
+
+bool clearMapAreas() {
+    bool any = false;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            if (MapCell* c = mapCellAt(x, y); c && c->area() != 0) {
+                c->setArea(0);
+                any = true;
+            }
+    return any;
+}
 
 std::vector<RuinFileRecord> ruinFileRecords() {
     std::vector<RuinFileRecord> out;
@@ -154,14 +203,24 @@ std::vector<ItemPlacement> itemIniRecords() {
 
 bool writeScenarioData() {
     backUpStrategicMapPictures();
-    rec::RecordWriter map, ruins, sites, cities, cityIni, heroes, armies, items;
+    rec::RecordWriter map, cleared, ruins, sites, cities, cityIni, heroes, armies, items;
     std::vector<CityIniRecord> first, second;
     cityIniRecords(first, second);
-    const bool laid = layMapFile(map, gMapHeader, gMapCells) && layRuinFile(ruins, ruinFileRecords()) &&
-                      laySiteFile(sites, siteFileRecords()) && layCityFile(cities, cityFileRecords()) &&
-                      layCityIni(cityIni, first, second) && layHeroIni(heroes, heroIniRecords()) &&
-                      layArmyIni(armies, armyIniRecords()) && layItemIni(items, itemIniRecords());
-    std::vector<rec::NamedBytes> files = {{"MAP.DAT", &map},   {"RUIN.DAT", &ruins}, {"SITE.DAT", &sites},
+    bool laid = layMapFile(map, gMapHeader, gMapCells) && layRuinFile(ruins, ruinFileRecords()) &&
+                laySiteFile(sites, siteFileRecords()) && layCityFile(cities, cityFileRecords()) &&
+                layCityIni(cityIni, first, second) && layHeroIni(heroes, heroIniRecords()) &&
+                layArmyIni(armies, armyIniRecords()) && layItemIni(items, itemIniRecords());
+    // The game takes a scenario's AREA.DAT and the area of each square as
+    // they stand. A changed map or changed cities no longer agree with them,
+    // so the areas go: every square's area is cleared and AREA.DAT removed,
+    // and the game builds them again from this map when it loads it.
+    const bool areasStale = laid && !areasFitTheMap();
+    const rec::RecordWriter* mapBytes = &map;
+    if (areasStale && clearMapAreas()) {
+        laid = layMapFile(cleared, gMapHeader, gMapCells);
+        mapBytes = &cleared;
+    }
+    std::vector<rec::NamedBytes> files = {{"MAP.DAT", mapBytes},   {"RUIN.DAT", &ruins}, {"SITE.DAT", &sites},
                                           {"CITY.DAT", &cities}, {"CITY.INI", &cityIni}};
     // The game reads a missing HERO.INI as each side's initial hero and a
     // missing ARMY.INI as one army per city, but an empty file as none: a
@@ -170,9 +229,15 @@ bool writeScenarioData() {
     if (armies.bytes().size() > 2 || scenarioFileExists("ARMY.INI")) files.push_back({"ARMY.INI", &armies});
     files.push_back({"ITEM.INI", &items});
     std::string failed = "MAP.DAT";
-    if (laid && rec::saveAll(files, kFolderScenario, &failed)) return true;
-    const char* folder = resolveEditorPath(kFolderScenario, failed.c_str());
-    reportEditorFileNotWritten((std::string(folder ? folder : "") + failed).c_str());
+    if (laid && rec::saveAll(files, kFolderScenario, &failed)) {
+        const std::string area = scenarioFilePath("AREA.DAT");
+        if (!areasStale || !plat::fileExists(area) || plat::removeFile(area)) {
+            noteAreaBasis();
+            return true;
+        }
+        failed = "AREA.DAT";
+    }
+    reportEditorFileNotWritten(scenarioFilePath(failed.c_str()).c_str());
     return false;
 }
 

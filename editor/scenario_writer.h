@@ -17,7 +17,19 @@ namespace editor {
 // puts them in place together: all eight or none. A failure keeps every old
 // file and reports the file that could not be written
 // (reportEditorFileNotWritten). True when all eight were written.
+// When the map's terrain or the cities' squares or names changed since the
+// scenario was loaded (or last written), its areas no longer fit the map:
+// every square's area is cleared first and, once the files are in place,
+// AREA.DAT is removed (a removal that fails is reported too), so that the
+// game builds the areas of this map when it loads it.
 bool writeScenarioData();
+// Notes what the areas of the map are built from as they stand (the
+// loader, after a load; the writer, after a write).
+void noteAreaBasis();
+// Whether the map and the cities are as last noted (false before any note).
+bool areasFitTheMap();
+// Sets the area of every square of the map to none; whether any had one.
+bool clearMapAreas();
 
 // The records of each file as the writer lays them out (tests, the loader's
 // checks).

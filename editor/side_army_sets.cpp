@@ -291,6 +291,9 @@ uint16_t openSideArmySetScreen(SidesFileRecord* record) {
     auto work = std::make_unique<Work>();
     work->target = record;
     work->record = *record;
+    // Value A is 4-8: a record holding another value (the kit's samples
+    // hold 0) shows and keeps the nearest one, as the slider does.
+    work->record.setup206 = int16_t(std::clamp<int>(work->record.setup206, kValueAMin, kValueAMax));
     for (int c = 0; c < 3; ++c) work->catalogue[c] = sortedCatalogue(design.catalogue[c]);
     gWork = std::move(work);
     findChoices();

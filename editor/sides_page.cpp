@@ -1,8 +1,6 @@
 #include "editor/sides_page.h"
 
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "editor/boxes.h"
 #include "editor/ed_record.h"
@@ -16,7 +14,10 @@
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/state/pictures.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
 
 namespace editor {
 namespace {
@@ -30,15 +31,16 @@ enum : int32_t {
     kFirstShieldButton = 39,
     kFirstSetButton = 47,  // 47..55, 55 the neutral side
 };
-// The name an absent side is saved with.
-constexpr int kAbsentSideText = 2;
+// The second line of the notice of a SIDES.DAT that could not be read whole.
+constexpr int kSidesNotReadText = 140;
+
+// How many of the nine records the page read: the sides after them show
+// nothing and every control of theirs, and Save, stay locked.
+int gSidesRead = 0;
 
 std::string sidesFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\SIDES.DAT"; }
 
-template <size_t N>
-void endField(char (&field)[N]) {
-    field[N - 1] = 0;
-}
+bool sideRead(int s) { return s < gSidesRead; }
 
 void fillSidesPage(bool initial) {
     if (!initial) return;
@@ -50,14 +52,15 @@ void fillSidesPage(bool initial) {
 
 void sidesPageRefresh(xcScreen*) {
     for (int s = 0; s < kSides; ++s) {
-        const int16_t state = ed.sidesFile[s].present ? 0 : 2;
+        const int16_t state = sideRead(s) && ed.sidesFile[s].present ? 0 : 2;
         xSetCtrlState(kFirstSetButton + s, state);
         xSetCtrlState(kFirstShieldButton + s, state);
-        xSetCtrlState(kFirstPresentBox + s, 0);
-        xSetCtrlState(kFirstNameEntry + s, 0);
+        xSetCtrlState(kFirstPresentBox + s, sideRead(s) ? 0 : 2);
+        xSetCtrlState(kFirstNameEntry + s, sideRead(s) ? 0 : 2);
     }
-    xSetCtrlState(kFirstSetButton + kSides, 0);
-    for (int32_t id : {kSidesSave, kSidesBack}) xSetCtrlState(id, 0);
+    xSetCtrlState(kFirstSetButton + kSides, sideRead(kNeutralSide) ? 0 : 2);
+    xSetCtrlState(kSidesSave, sidesFileWhole() ? 0 : 2);
+    xSetCtrlState(kSidesBack, 0);
     xScreenStack.xRedrawDirty();
 }
 
@@ -67,12 +70,12 @@ void sidesPageNotify(int32_t code) {
     editorScreenNotify(code);
 }
 
-// The names typed into the entries; an absent side's name is text 2.
+// The names typed into the entries; a side out of play keeps its name, so
+// that it comes back with it when it is taken in again.
 void takeNames() {
     for (int s = 0; s < kSides; ++s) {
         char name[64] = {};
         xGetEntryText(kFirstNameEntry + s, name, sizeof name);
-        if (!ed.sidesFile[s].present) std::snprintf(name, sizeof name, "%s", xTextTable.xGetText(kAbsentSideText, 0));
         rec::setName(ed.sidesFile[s].name, name);
     }
 }
@@ -81,19 +84,21 @@ uint16_t sidesPageEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED) {
         const int32_t id = ev->id;
         if (id == kSidesSave) {
+            if (!sidesFileWhole()) return 0;
             takeNames();
             if (writeSidesImage()) openScenarioHubScreen();
             else reportEditorFileNotWritten(sidesFilePath().c_str());
         } else if (id == kSidesBack) {
             openScenarioHubScreen();
         } else if (id >= kFirstShieldButton && id < kFirstShieldButton + kSides) {
-            openShieldChooserScreen(id - kFirstShieldButton);
+            if (sideRead(id - kFirstShieldButton)) openShieldChooserScreen(id - kFirstShieldButton);
         } else if (id >= kFirstSetButton && id <= kFirstSetButton + kSides) {
-            openSideArmySetScreen(&ed.sidesFile[id - kFirstSetButton]);
+            if (sideRead(id - kFirstSetButton)) openSideArmySetScreen(&ed.sidesFile[id - kFirstSetButton]);
         }
         return 0;
     }
-    if (ev->type == xEV_CHECK_TOGGLED && ev->id >= kFirstPresentBox && ev->id < kFirstPresentBox + kSides) {
+    if (ev->type == xEV_CHECK_TOGGLED && ev->id >= kFirstPresentBox && ev->id < kFirstPresentBox + kSides &&
+        sideRead(ev->id - kFirstPresentBox)) {
         ed.sidesFile[ev->id - kFirstPresentBox].present = xGetCtrlCheck(ev->id) ? 1 : 0;
         sidesPageRefresh(nullptr);
         return 0;
@@ -104,60 +109,31 @@ uint16_t sidesPageEvent(xcEvent* ev) {
 
 }  // namespace
 
-void endSidesFileNames(SidesFileRecord& r) {
-    endField(r.name);
-    endField(r.text);
-    for (auto& layer : r.shield) endField(layer);
-    endField(r.pictureName);
-    endField(r.armySet.setName);
-    for (auto& n : r.armySet.regular) endField(n);
-    for (auto& n : r.armySet.group4) endField(n);
-    for (auto& n : r.armySet.group3) endField(n);
-    endField(r.armySet.special);
-    for (auto& n : r.armySet.heroType) endField(n);
-    endField(r.flagName);
+int readSidesFile() {
+    gSidesRead = readSidesFileRecords(ed.sidesFile);
+    // The shield cells start from the sheet's own picture, so that no cell
+    // of a side not read keeps another scenario's shield.
+    pictures().unload(kBitmapSidePictures);
+    pictures().load(kBitmapSidePictures, nullptr, 0);
+    for (int s = 0; s < gSidesRead; ++s) drawSideShield(s);
+    return gSidesRead;
 }
 
-int parseSidesRecords(const std::vector<uint8_t>& bytes, SidesFileRecord (&sides)[kSidesWithNeutral]) {
-    int s = 0;
-    for (; s < kSidesWithNeutral; ++s) {
-        const size_t at = size_t(s) * sizeof(SidesFileRecord);
-        if (bytes.size() < at + sizeof(SidesFileRecord)) break;
-        tavr::ByteReader in(bytes.data() + at, sizeof(SidesFileRecord));
-        SidesFileRecord r{};
-        if (!in.record(r)) break;
-        endSidesFileNames(r);
-        sides[s] = r;
-    }
-    return s;
-}
+bool sidesFileWhole() { return gSidesRead == kSidesWithNeutral; }
 
-bool readSidesFile() {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(sidesFilePath(), bytes)) return false;
-    const int read = parseSidesRecords(bytes, ed.sidesFile);
-    for (int s = 0; s < read; ++s) drawSideShield(s);
-    return true;
-}
-
-std::string laySidesImage() {
-    rec::RecordWriter w;
-    laySidesFile(w, ed.sidesFile);
-    return std::string(w.bytes().begin(), w.bytes().end());
-}
-
-bool writeSidesImage() {
-    const std::string bytes = laySidesImage();
-    return plat::writeFileAtomic(sidesFilePath(), bytes.data(), bytes.size());
-}
+bool writeSidesImage() { return writeSidesFile(ed.sidesFile); }
 
 uint16_t openSidesPage() {
+    clearLoadErrorText();
     readSidesFile();
+    const std::string reason = loadErrorText();
     const uint16_t r = xScreenStack.xOpenScreen(kSidesPage, sidesPageEvent, sidesPageRefresh, editorScreenCursor,
                                                 sidesPageNotify, nullptr, -1);
     if (r != 0) return r;
     fillSidesPage(true);
     refreshAndRedrawTop();
+    if (!sidesFileWhole())
+        showEditorNotice(reason.c_str(), xTextTable.xGetText(kSidesNotReadText, 0), 0, 0);
     return 0;
 }
 

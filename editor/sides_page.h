@@ -5,11 +5,11 @@
 // side does not take part).
 // It edits the editor's image of SIDES.DAT (`ed.sidesFile`); Save writes it
 // back and returns to the hub (a failed write shows the not-written notice
-// and stays), Back returns without writing.
+// and stays), Back returns without writing. A file missing or short is
+// said in a notice when the page opens: the page then shows only the sides
+// it read and keeps Save locked.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "game/state/scenario_header.h"
 
@@ -17,19 +17,16 @@ namespace editor {
 
 inline constexpr int32_t kSidesPage = 6;
 
-// Ends every name of a record read from a file within its field.
-void endSidesFileNames(SidesFileRecord& r);
-// A file's whole records over the table's first ones, their names ended;
-// the number taken.
-int parseSidesRecords(const std::vector<uint8_t>& bytes, SidesFileRecord (&sides)[kSidesWithNeutral]);
-// Reads the current scenario's SIDES.DAT over `ed.sidesFile`: whole
-// records only, the rest left as they were; each side's shield cell
-// composed. False when the file does not open.
-bool readSidesFile();
-// `ed.sidesFile` as the file's bytes (all nine records).
-std::string laySidesImage();
-// Writes `ed.sidesFile` whole as SIDES.DAT (through a temporary); false when
-// it could not be written.
+// Reads the current scenario's SIDES.DAT over `ed.sidesFile` through the
+// game's reader: its whole records, every record after them cleared, each
+// side read having its shield cell composed. The number of records read
+// (9 when whole; 0 when the file does not open).
+int readSidesFile();
+// Whether the last read took all nine records: only then may the page
+// write the file, so that no record the page did not read is written.
+bool sidesFileWhole();
+// Writes `ed.sidesFile` whole as SIDES.DAT with the game's writer (through
+// a temporary); false when it could not be written.
 bool writeSidesImage();
 
 // Opens page 6 on the current scenario. 0, or the screen stack's status.

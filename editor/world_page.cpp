@@ -79,12 +79,7 @@ void fillWorldScreen() {
         xSetSliderPos(kFirstValueSlider + k, v.strength);
     }
     xSetEntryText(kDescription, rec::nameOf(gWorld.header.description).c_str());
-    std::vector<uint8_t> bytes;
-    std::string current;
-    if (plat::readWholeFile(scenarioPath("WORLD.DAT"), bytes)) {
-        bytes.resize(std::min(bytes.size(), sizeof(WorldName)));
-        current = std::string(bytes.begin(), bytes.end()).c_str();
-    }
+    const std::string current = readScenarioWorld(currentScenarioName(), false);
     xClearList(kWorldList);
     xAddListLine(kWorldList, xTextTable.xGetText(kNoWorldText, 0));
     gWorld.worlds = listWorldChoices();
@@ -111,10 +106,12 @@ std::string entry(int32_t id) {
 }
 
 // The record over the start of the file's bytes; what follows it stays.
+void layRecord(rec::RecordWriter& w, const ScenarioHeader& h) { layScenarioHeader(w, h); }
+void layRecord(rec::RecordWriter& w, const MiscFileRecord& m) { w.record(m); }
 template <class T>
 std::vector<uint8_t> overlay(const std::vector<uint8_t>& file, const T& record) {
     rec::RecordWriter w;
-    w.record(record);
+    layRecord(w, record);
     std::vector<uint8_t> out = w.bytes();
     if (file.size() > out.size()) out.insert(out.end(), file.begin() + long(out.size()), file.end());
     return out;
@@ -126,21 +123,18 @@ bool saveWorldScreen(std::string& failed) {
     rec::setName(gWorld.header.description, entry(kDescription).c_str());
     const int line = xGetListSel(kWorldList);
     const std::string worldFile = scenarioPath("WORLD.DAT");
-    if (line > 0 && line <= int(gWorld.worlds.size())) {
-        WorldName n{};
-        rec::setName(n.name, gWorld.worlds[size_t(line - 1)].id.c_str());
-        if (!plat::writeFileAtomic(worldFile, &n, sizeof n)) {
-            failed = worldFile;
-            return false;
-        }
-    } else if (plat::fileExists(worldFile) && !plat::removeFile(worldFile)) {
+    const bool hasWorld = line > 0 && line <= int(gWorld.worlds.size());
+    if (!hasWorld && plat::fileExists(worldFile) && !plat::removeFile(worldFile)) {
         failed = worldFile;
         return false;
     }
+    rec::RecordWriter world;
+    if (hasWorld) layScenarioWorld(world, gWorld.worlds[size_t(line - 1)].id.c_str());
     const std::vector<uint8_t> header = overlay(gWorld.headerFile, gWorld.header);
     const std::vector<uint8_t> misc = overlay(gWorld.miscFile, gWorld.misc);
-    const std::vector<plat::FileBytes> files = {{scenarioPath("SCENARIO.DAT"), header.data(), header.size()},
-                                                {scenarioPath("MISC.DAT"), misc.data(), misc.size()}};
+    std::vector<plat::FileBytes> files = {{scenarioPath("SCENARIO.DAT"), header.data(), header.size()},
+                                          {scenarioPath("MISC.DAT"), misc.data(), misc.size()}};
+    if (hasWorld) files.push_back({worldFile, world.bytes().data(), world.bytes().size()});
     size_t bad = 0;
     if (!plat::writeFilesAtomic(files, &bad)) {
         failed = files[std::min(bad, files.size() - 1)].winPath;
@@ -247,13 +241,9 @@ void setCityTypeSlot(const char* name) { setSlot(gWorld.misc.cityKind, kCityKind
 
 uint16_t openWorldScreen() {
     WorldPageState s;
-    if (!readRecord("SCENARIO.DAT", s.header, s.headerFile) || !readRecord("MISC.DAT", s.misc, s.miscFile)) return 1;
-    endField(s.header.field0);
-    endField(s.header.field12);
-    endField(s.header.folder);
-    endField(s.header.name);
-    endField(s.header.secondName);
-    endField(s.header.description);
+    if (!readScenarioHeader(s.header) || !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile) ||
+        !readRecord("MISC.DAT", s.misc, s.miscFile))
+        return 1;
     endMiscNames(s.misc);
     gWorld = std::move(s);
     const uint16_t r = xScreenStack.xOpenScreen(kWorldPage, worldScreenEvent, worldScreenRefresh, editorScreenCursor,

@@ -1,7 +1,8 @@
 // The editor pages' readers on arbitrary bytes, the first byte choosing the
 // file: INTRO.TXT (at most four paragraphs of at most 255 characters, the
-// laid text read back the same once laid), SIDES.DAT (whole records only,
-// every name ended), DIPLOM.INI (a count within 0..14), ITEM.DAT (every
+// laid text read back the same once laid), SIDES.DAT by the game's reader
+// (whole records only, every name ended, nothing after them), DIPLOM.INI
+// by the game's reader (a count within 0..14), ITEM.DAT (every
 // slot name ended), an item file in the item chooser (a plain stored name
 // of at most 8 characters) and a world file of the world folder (a name of
 // at most 8 characters).
@@ -15,11 +16,12 @@
 #include "editor/intro_text.h"
 #include "editor/item_chooser.h"
 #include "editor/items_page.h"
-#include "editor/sides_page.h"
 #include "editor/world_page.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/state/data_dir.h"
+#include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
 
 namespace {
 
@@ -38,9 +40,13 @@ void intro(const std::string& text) {
 }
 
 void sides(const std::vector<uint8_t>& bytes) {
-    SidesFileRecord table[kSidesWithNeutral] = {};
-    const int n = editor::parseSidesRecords(bytes, table);
+    SidesFileRecord table[kSidesWithNeutral];
+    rec::RecordReader f;
+    f.attach("SIDES.DAT", bytes);
+    const int n = readSidesRecords(f, table);
     if (n < 0 || n > kSidesWithNeutral || size_t(n) > bytes.size() / sizeof(SidesFileRecord)) __builtin_trap();
+    for (int s = n; s < kSidesWithNeutral; ++s)
+        if (table[s].present || table[s].name[0]) __builtin_trap();
     for (const SidesFileRecord& r : table) {
         mustEnd(r.name);
         mustEnd(r.text);

@@ -20,8 +20,20 @@ struct Drag {
     int16_t part = 0;
     int32_t low = 0, high = 0;  // drag range along the axis
     int32_t lastX = 0, lastY = 0;  // local pointer
+    bool stepped = false;          // a repeat moved the value since the press
 };
 Drag g_drag;
+
+// One step of the held part (an arrow or the track beside the thumb).
+void stepPart(xcSlider* s, int16_t part) {
+    switch (part) {
+        case xSLIDER_INC: s->xSetValue(s->value + 1); break;
+        case xSLIDER_DEC: s->xSetValue(s->value - 1); break;
+        case xSLIDER_PAGE_AFTER: s->xSetValue(s->value + s->step); break;
+        case xSLIDER_PAGE_BEFORE: s->xSetValue(s->value - s->step); break;
+        default: break;
+    }
+}
 
 bool isSlider(const xcScreenElement* e) {
     return e && (e->typeCode == xCTRL_HSLIDER || e->typeCode == xCTRL_VSLIDER);
@@ -324,13 +336,8 @@ int xSliderRepeat() {
     if (!s) return 0;
     if (g_drag.part == xSLIDER_THUMB) return 1;
     if (s->xHitTest(g_drag.lastX, g_drag.lastY) != g_drag.part) return 0;
-    switch (g_drag.part) {
-        case xSLIDER_INC: s->xSetValue(s->value + 1); break;
-        case xSLIDER_DEC: s->xSetValue(s->value - 1); break;
-        case xSLIDER_PAGE_AFTER: s->xSetValue(s->value + s->step); break;
-        case xSLIDER_PAGE_BEFORE: s->xSetValue(s->value - s->step); break;
-        default: break;
-    }
+    stepPart(s, g_drag.part);
+    g_drag.stepped = true;
     return 1;
 }
 
@@ -342,9 +349,17 @@ void xSliderCancel() {
     s->draw();
 }
 
-int xSliderRelease(int32_t, int32_t) {
-    if (!g_drag.slider) return 0;
+// A click on an arrow or on the track that ends before the first repeat
+// still moves the value one step, as the held press would have.
+int xSliderRelease(int32_t x, int32_t y) {
+    xcSlider* s = g_drag.slider;
+    if (!s) return 0;
+    const Drag d = g_drag;
     xSliderCancel();
+    if (d.part != xSLIDER_THUMB && !d.stepped) {
+        xScreenStack.xScreenToLocal(&x, &y);
+        if (s->xHitTest(x, y) == d.part) stepPart(s, d.part);
+    }
     return 1;
 }
 

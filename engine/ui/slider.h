@@ -92,7 +92,9 @@ public:
 xcSlider* xFindSliderAt(int32_t x, int32_t y);
 
 // Called by the shell with screen coordinates; each returns 1 when it took
-// the input. One slider is held at a time.
+// the input. One slider is held at a time. A press on an arrow or on the
+// track beside the thumb moves the value on each repeat while held; a click
+// released before the first repeat moves it one step on the release.
 int xSliderPress(int32_t x, int32_t y);
 int xSliderDrag(int32_t x, int32_t y);
 int xSliderRepeat();

@@ -133,12 +133,14 @@ void startScenario() {
 // The after-text of the current scenario (event 2 and event 5's first
 // step), with the scenario's folder listed under the campaign's world.
 bool afterText(const CampaignFile& file) {
-    char world[9];
-    rec::setName(world, campaignFileName(file.worldType).c_str());
+    const std::string world = campaignFileName(file.worldType);
     const std::string scenario = scenarioName();
-    if (!scenario.empty() && world[0])
-        if (!plat::writeFileAtomic("SCENARIO\\" + scenario + "\\WORLD.DAT", world, sizeof world))
+    if (!scenario.empty() && !world.empty()) {
+        rec::RecordWriter w;
+        layScenarioWorld(w, world.c_str());
+        if (!w.save(("SCENARIO\\" + scenario + "\\WORLD.DAT").c_str(), 0))
             xLog(0, "campaign: WORLD.DAT of %s cannot be written\n", scenario.c_str());
+    }
     return showNamedText(xTextTable.xGetText(kTextWonTitle, 0), campaignFileName(file.textAfter[scenarioIndex()]));
 }
 

@@ -23,18 +23,14 @@ using randscen::saveInFolder;
 
 namespace {
 
-constexpr int kSidesFileSize = kSidesWithNeutral * int(sizeof(SidesFileRecord));
 constexpr const char* kArtefacts[8] = {"artwhite", "artyello", "artorang", "artred",
                                        "artgreen", "artblue",  "artcyan",  "artblack"};
 
 // The whole SIDES.DAT of the folder; false when it is missing or short.
 bool readSides(const std::string& folder, SidesFileRecord (&sides)[kSidesWithNeutral]) {
     rec::RecordReader f;
-    if (!f.openIfPresent((folder + "\\SIDES.DAT").c_str(), kFolderCurrent) || f.size() < size_t(kSidesFileSize))
-        return false;
-    for (SidesFileRecord& r : sides)
-        if (!f.record(r)) return false;
-    return true;
+    return f.openIfPresent((folder + "\\SIDES.DAT").c_str(), kFolderCurrent) &&
+           readSidesRecords(f, sides) == kSidesWithNeutral;
 }
 
 void saveSides(const std::string& folder, const SidesFileRecord (&sides)[kSidesWithNeutral]) {
@@ -138,7 +134,7 @@ void writeKindArtefacts(const std::string& folder) {
     {
         rec::RecordReader f;
         ItemListFile items;
-        if (f.openIfPresent((folder + "\\ITEM.DAT").c_str(), kFolderCurrent) && f.header(items)) {
+        if (f.openIfPresent((folder + "\\ITEM.DAT").c_str(), kFolderCurrent) && readItemListFile(f, items)) {
             for (int i = 0; i < 8; ++i) rec::setName(items.always[i], kArtefacts[i]);
             rec::RecordWriter w;
             if (layItemList(w, items)) saveInFolder(folder, "ITEM.DAT", w);

@@ -42,7 +42,10 @@ bool readSideRecord(const std::string& folder, int side, SidesFileRecord& out) {
     if (side < 0 || side >= kSidesWithNeutral) return false;
     rec::RecordReader f;
     if (!f.openIfPresent((folder + "\\SIDES.DAT").c_str(), kFolderCurrent)) return false;
-    return f.seek(size_t(side) * sizeof(SidesFileRecord)) && f.record(out);
+    SidesFileRecord sides[kSidesWithNeutral];
+    if (readSidesRecords(f, sides) <= side) return false;
+    out = sides[side];
+    return true;
 }
 
 std::string sideArmyName(const SidesFileRecord& r, int offset) {

@@ -213,6 +213,18 @@ int readArmyIni() {
     return 1;
 }
 
+bool readDiplomIniRecords(rec::RecordReader& f, std::vector<DiplomIniRecord>& out) {
+    out.clear();
+    int16_t n;
+    if (!f.count(n, INT16_MAX)) return false;
+    for (int i = 0; i < n; ++i) {
+        DiplomIniRecord r;
+        if (!f.record(r)) return false;
+        out.push_back(r);
+    }
+    return true;
+}
+
 int readDiplomIni() {
     if (!(g.Options.byte[7] & 0x08)) {
         for (int s = 0; s < kSides; ++s)
@@ -232,11 +244,10 @@ int readDiplomIni() {
         computerPlayer().onDiplomacyLoaded();
         rec::RecordReader f;
         if (f.openIfPresent("DIPLOM.INI", kFolderScenario)) {
-            int16_t n;
-            if (!f.count(n, INT16_MAX)) return 0;
-            for (int i = 0; i < n; ++i) {
-                DiplomIniRecord r;
-                if (!f.record(r)) return 0;
+            std::vector<DiplomIniRecord> records;
+            if (!readDiplomIniRecords(f, records)) return 0;
+            for (int i = 0; i < int(records.size()); ++i) {
+                const DiplomIniRecord& r = records[size_t(i)];
                 if (r.sideA < 0 || r.sideA >= kSides || r.sideB < 0 || r.sideB >= kSides) {
                     skipped("DIPLOM.INI", i, "side");
                     continue;

@@ -73,6 +73,11 @@ int readHeroIni();
 // Places the start armies by the mode, then a garrison in every city with
 // a production and no army. 22 a short or negative count, 23 a short record.
 int readArmyIni();
+// DIPLOM.INI's records from an opened file: its count (22 when negative or
+// cut short) and that many records (23 at a short one), each whole record
+// kept in `out` even when a later one fails. False, with the error text, on
+// a failure.
+bool readDiplomIniRecords(rec::RecordReader& f, std::vector<DiplomIniRecord>& out);
 // Sets the relations: without the diplomacy option all at war but the
 // sides of one kind of control; with it all at unease and DIPLOM.INI on top.
 int readDiplomIni();

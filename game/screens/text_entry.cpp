@@ -34,10 +34,14 @@ void textEntryScreenRefresh(xcScreen*) {
     xScreenStack.xRedrawDirty();
 }
 
-// Keys belong to the entry; ticks are not looked at (the wait ends with a
-// cancel when the turn's time closes every popup).
+// Keys belong to the entry but Ctrl+S (19), the screenshot of every
+// screen, which the entry does not take; ticks are not looked at (the wait
+// ends with a cancel when the turn's time closes every popup).
 uint16_t textEntryScreenEvent(xcEvent* ev) {
     switch (ev->type) {
+        case xEV_KEY:
+            if (ev->id == 19) xSaveScreenShot();
+            return 0;
         case xEV_ACTIVATED:
             if (ev->id == kOk) {
                 xGetEntryText(kEntry, gResult, sizeof gResult);

@@ -185,7 +185,7 @@ void setUpItems() {
     rec::RecordReader f;
     ItemListFile list;
     if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
-    if (!f.header(list)) {
+    if (!readItemListFile(f, list)) {
         clearLoadErrorText();
         xLog(1, "ITEM.DAT is short; the scenario has no items\n");
         return;
@@ -211,6 +211,18 @@ void setUpItems() {
             ruin.itemOrAllies = 0;
         }
     }
+}
+
+bool readItemListFile(rec::RecordReader& f, ItemListFile& out) {
+    ItemListFile list;
+    if (!f.header(list)) return false;
+    out = list;
+    return true;
+}
+
+bool readScenarioItemList(ItemListFile& out) {
+    rec::RecordReader f;
+    return f.open("ITEM.DAT", kFolderScenario) && readItemListFile(f, out);
 }
 
 bool layItemList(rec::RecordWriter& w, const ItemListFile& list) {

@@ -56,6 +56,13 @@ bool randomLandSquare(int& x, int& y);
 
 // Writers: ITEM.DAT, one item file of 216 bytes (its state bits cleared and
 // its picture cell kept), ITEM.INI.
+// ITEM.DAT's record from an opened file, whole (short: code 21, `out`
+// left as it was); its names as the file holds them (callers check their
+// ends).
+bool readItemListFile(rec::RecordReader& f, ItemListFile& out);
+// The same from the current scenario's folder; false (code 20) when the
+// file does not open.
+bool readScenarioItemList(ItemListFile& out);
 bool layItemList(rec::RecordWriter& w, const ItemListFile& list);
 bool writeItemList(const ItemListFile& list);
 void layItemRecord(rec::RecordWriter& w, const ItemRecord& item);

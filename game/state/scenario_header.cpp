@@ -79,13 +79,54 @@ void fillSide(int s, const SidesFileRecord& r) {
 
 }  // namespace
 
+namespace {
+
+void endSidesNames(SidesFileRecord& r) {
+    auto end = [](auto& field) { field[sizeof field - 1] = 0; };
+    end(r.name);
+    end(r.text);
+    for (auto& layer : r.shield) end(layer);
+    end(r.pictureName);
+    end(r.armySet.setName);
+    for (auto& n : r.armySet.regular) end(n);
+    for (auto& n : r.armySet.group4) end(n);
+    for (auto& n : r.armySet.group3) end(n);
+    end(r.armySet.special);
+    for (auto& n : r.armySet.heroType) end(n);
+    end(r.flagName);
+}
+
+}  // namespace
+
+int readSidesRecords(rec::RecordReader& f, SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    int read = 0;
+    for (SidesFileRecord& r : sides) r = SidesFileRecord{};
+    while (read < kSidesWithNeutral) {
+        SidesFileRecord r{};
+        if (!f.record(r, kReadFileShort)) break;
+        endSidesNames(r);
+        sides[read++] = r;
+    }
+    return read;
+}
+
+int readSidesFileRecords(SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    rec::RecordReader f;
+    if (!f.open("SIDES.DAT", kFolderScenario)) {
+        for (SidesFileRecord& r : sides) r = SidesFileRecord{};
+        return 0;
+    }
+    return readSidesRecords(f, sides);
+}
+
 bool readScenarioSides() {
     if (xAnimCursor) xAnimCursor->xSetType(kWaitCursor);
-    xcFile f;
-    if (!f.xOpen("SIDES.DAT", xFILE_READ, kFolderScenario)) return false;
-    for (int s = 0; s < kSidesWithNeutral; ++s) {
-        SidesFileRecord r;
-        if (f.xRead(&r, sizeof r) != sizeof r) return false;
+    SidesFileRecord records[kSidesWithNeutral];
+    rec::RecordReader f;
+    if (!f.openIfPresent("SIDES.DAT", kFolderScenario)) return false;
+    const int read = readSidesRecords(f, records);
+    for (int s = 0; s < read && s < kSidesWithNeutral; ++s) {
+        const SidesFileRecord& r = records[s];
         SideRecord& side = g.Side[s];
         side.present = r.present;
         if (s < kSides) rec::setName(g.armySetName[s], "");
@@ -93,26 +134,57 @@ bool readScenarioSides() {
         else side.playing = 0;
         if (s == kNeutralSide) rec::setName(side.name, xTextTable.xGetText(kNeutralNameText, 0));
     }
+    return read == kSidesWithNeutral;
+}
+
+namespace {
+
+bool takeScenarioHeader(rec::RecordReader& f, ScenarioHeader& out) {
+    ScenarioHeader h;
+    if (!f.header(h)) return false;
+    auto end = [](auto& field) { field[sizeof field - 1] = 0; };
+    end(h.field0);
+    end(h.field12);
+    end(h.folder);
+    end(h.name);
+    end(h.secondName);
+    end(h.description);
+    out = h;
     return true;
+}
+
+}  // namespace
+
+bool readScenarioHeaderFile(const std::string& path, ScenarioHeader& out) {
+    rec::RecordReader f;
+    return f.openIfPresent(path.c_str(), 0) && takeScenarioHeader(f, out);
+}
+
+bool readScenarioHeader(ScenarioHeader& out) {
+    rec::RecordReader f;
+    return f.openIfPresent("SCENARIO.DAT", kFolderScenario) && takeScenarioHeader(f, out);
 }
 
 std::string readScenarioName() {
     if (!isPlainName(scenarioName())) return {};
     ScenarioHeader h;
-    if (!readLeading(folderPath(scenarioName(), false, "SCENARIO.DAT"), &h, sizeof h)) return {};
+    if (!readScenarioHeaderFile(folderPath(scenarioName(), false, "SCENARIO.DAT"), h)) return {};
     return rec::nameOf(h.name);
 }
 
 bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out) {
     if (!folder || !isPlainName(folder)) return false;
     ScenarioHeader h;
-    if (!readLeading(folderPath(folder, random, "SCENARIO.DAT"), &h, sizeof h)) return false;
+    if (!readScenarioHeaderFile(folderPath(folder, random, "SCENARIO.DAT"), h)) return false;
     out = ScenarioSummary{};
     out.name = rec::nameOf(h.name);
     out.description = rec::nameOf(h.description);
-    SidesFileRecord sides[kSides];
-    if (!readLeading(folderPath(folder, random, "SIDES.DAT"), sides, sizeof sides)) return true;
-    for (const SidesFileRecord& s : sides) out.sides += s.present ? 1 : 0;
+    SidesFileRecord sides[kSidesWithNeutral];
+    rec::RecordReader sidesFile;
+    if (!sidesFile.openIfPresent(folderPath(folder, random, "SIDES.DAT").c_str(), 0) ||
+        readSidesRecords(sidesFile, sides) < kSides)
+        return true;
+    for (int s = 0; s < kSides; ++s) out.sides += sides[s].present ? 1 : 0;
     int16_t cities = 0;
     if (!readLeading(folderPath(folder, random, "CITY.DAT"), &cities, sizeof cities)) return true;
     out.cities = cities;
@@ -170,10 +242,16 @@ bool writeSidesFile(const SidesFileRecord (&sides)[kSidesWithNeutral]) {
     return w.save("SIDES.DAT", kFolderScenario);
 }
 
-bool writeScenarioWorld(const char* worldName) {
+void layScenarioWorld(rec::RecordWriter& w, const char* worldName) {
     WorldName n{};
     rec::setName(n.name, worldName ? worldName : "");
-    return rec::saveRecordFile("WORLD.DAT", kFolderScenario, n);
+    w.record(n);
+}
+
+bool writeScenarioWorld(const char* worldName) {
+    rec::RecordWriter w;
+    layScenarioWorld(w, worldName);
+    return w.save("WORLD.DAT", kFolderScenario);
 }
 
 bool writeWorldHeader(const char* fileName, const WorldHeader& h) {

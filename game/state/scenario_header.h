@@ -82,6 +82,16 @@ extern uint8_t gCampaignDifficulty;
 // Pictures and the game's own adjustments are not made here.
 void fillSideRecord(SideRecord& side, int s, const SidesFileRecord& r);
 
+// SIDES.DAT's records from an opened file: the whole records it holds, in
+// order, each name ended within its field; every record after them cleared
+// (so nothing of another scenario stays behind). The number read: 9 when
+// the file is whole; fewer, with the reader's error text (code 21), when it
+// is short.
+int readSidesRecords(rec::RecordReader& f, SidesFileRecord (&sides)[kSidesWithNeutral]);
+// SIDES.DAT of the current scenario (folder kind 1) by the reader above; 0
+// with the reader's error text (code 20) when it cannot be opened.
+int readSidesFileRecords(SidesFileRecord (&sides)[kSidesWithNeutral]);
+
 // Fills the nine side records from SIDES.DAT of the scenario folder, record
 // by record while whole records are read: the fields of the file, the
 // start values of a new game, each side's shield; every present side is a
@@ -89,6 +99,12 @@ void fillSideRecord(SideRecord& side, int s, const SidesFileRecord& r);
 // by text 2/0. False when the file is missing or short (the sides read so
 // far stay).
 bool readScenarioSides();
+
+// A SCENARIO.DAT header: the file's first 376 bytes, each name ended
+// within its field; false when the file is missing or shorter. By a path
+// (folder kind 0), or the current scenario's (folder kind 1).
+bool readScenarioHeaderFile(const std::string& path, ScenarioHeader& out);
+bool readScenarioHeader(ScenarioHeader& out);
 
 // The name (offset 56) of SCENARIO.DAT in SCENARIO\<current scenario>\,
 // never under RANDSCEN\; empty when missing.
@@ -119,6 +135,7 @@ std::string readScenarioWorld(const char* folder, bool random);
 bool readWorldHeader(const char* fileName, WorldHeader& out);
 
 // Writers.
+void layScenarioWorld(rec::RecordWriter& w, const char* worldName);
 void layScenarioHeader(rec::RecordWriter& w, const ScenarioHeader& h);
 bool writeScenarioHeader(const ScenarioHeader& h);
 void laySidesFile(rec::RecordWriter& w, const SidesFileRecord (&sides)[kSidesWithNeutral]);

@@ -103,15 +103,19 @@ function(fail_unless_hex file offset want)
 endfunction()
 
 # SIDES.DAT: 452-byte records, the present flag first, then the name;
-# sides 0 and 1 and the neutral side play, sides 2-7 are "Not in play".
+# sides 0 and 1 and the neutral side play, sides 2-7 are out and keep the
+# names of the Grass set.
+file(READ ${WORK}/game/EdData/Grass/SIDES.DAT grass HEX)
 foreach(check "0;01" "1;01" "2;00" "3;00" "4;00" "5;00" "6;00" "7;00" "8;01")
   list(GET check 0 side)
   list(GET check 1 want)
   math(EXPR at "${side} * 452")
   fail_unless_hex(SIDES.DAT ${at} ${want})
   if(side GREATER 1 AND side LESS 8)
+    math(EXPR hex_at "(${at} + 1) * 2")
+    string(SUBSTRING "${grass}" ${hex_at} 64 name)
     math(EXPR at "${at} + 1")
-    fail_unless_hex(SIDES.DAT ${at} 4e6f7420696e20706c617900)
+    fail_unless_hex(SIDES.DAT ${at} ${name})
   endif()
 endforeach()
 fail_unless_hex(SIDES.DAT 1 5468652049766f727920436f75727400)

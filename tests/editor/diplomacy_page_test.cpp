@@ -1,5 +1,5 @@
-// The diplomacy page and its record popup: DIPLOM.INI's count held to
-// 0..14, the relation texts and lines by value, a row past the records
+// The diplomacy page and its record popup: DIPLOM.INI read by the game's
+// reader, its count held to 0..14 (damage said in a notice), the relation texts and lines by value, a row past the records
 // editing the free row, a new record locked until two different sides and a
 // relation are chosen, Delete of the last record, Save and Back.
 #include <gtest/gtest.h>
@@ -34,12 +34,17 @@ TEST(DiplomacyFile, CountIsHeldToItsRoom) {
         int16_t count;
         int records;
         int16_t want;
+        bool whole;
     };
-    const Case cases[] = {{20, 20, 14}, {-3, 5, 0}, {5, 3, 3}, {2, 4, 2}};
+    // Through the game's reader: a bad count or a short record is damage,
+    // and only the whole records before it are taken.
+    const Case cases[] = {{20, 20, 14, true}, {-3, 5, 0, false}, {5, 3, 3, false}, {2, 4, 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        const editor::DiplomacyTable t = editor::parseDiplomacyFile(diplomFile(c.count, c.records));
+        bool whole = !c.whole;
+        const editor::DiplomacyTable t = editor::parseDiplomacyFile(diplomFile(c.count, c.records), &whole);
         EXPECT_EQ(t.count, c.want);
+        EXPECT_EQ(whole, c.whole);
         if (t.count > 0) {
             EXPECT_EQ(t.records[size_t(t.count - 1)].percent, 10 + t.count - 1);
         }
@@ -89,6 +94,23 @@ TEST_F(DiplomacyPage, CountOf20ShowsAndSaves14) {
     EXPECT_EQ(screenId(), editor::kScenarioHubPage);
     const std::string saved = scenarioFile("DIPLOM.INI");
     EXPECT_EQ(saved, diplomFile(14, 14));
+}
+
+TEST_F(DiplomacyPage, ADamagedFileIsSaidAndShowsItsWholeRecordsOnly) {
+    testenv::writeFile("SCENARIO/WEST/DIPLOM.INI", diplomFile(5, 3));
+    std::string first;
+    armSteps({check([&] {
+                  EXPECT_EQ(screenId(), 104);
+                  first = textOf(1);
+              }),
+              activate(3)});
+    ASSERT_EQ(editor::openDiplomacyScreen(), 0);
+    pump();
+    EXPECT_TRUE(stepsDone());
+    EXPECT_NE(first.find("DIPLOM.INI"), std::string::npos) << first;
+    ASSERT_EQ(screenId(), editor::kDiplomacyPage);
+    EXPECT_EQ(textOf(8 + 3), "4.") << "the free row after the three whole records";
+    EXPECT_EQ(textOf(22 + 3), "");
 }
 
 TEST_F(DiplomacyPage, RowPastTheRecordsEditsTheFreeRowAndOkNeedsTwoSides) {

@@ -24,20 +24,24 @@ namespace {
 using namespace editortest;
 namespace fs = std::filesystem;
 
-TEST(ScenarioItemFile, ReadAsFarAsItGoes) {
+TEST(ScenarioItemFile, AWholeFileIsTakenAShortOneIsNoItemSet) {
     ItemListFile whole{};
     whole.percent = 7;
     rec::setName(whole.always[0], "sword");
     rec::setName(whole.special[7], "crown");
     std::string bytes(reinterpret_cast<const char*>(&whole), sizeof whole);
     bytes[2 + 8] = 'X';  // a name without its end
-    const ItemListFile full = editor::parseScenarioItemFile(bytes);
+    bool read = false;
+    const ItemListFile full = editor::parseScenarioItemFile(bytes, &read);
+    EXPECT_TRUE(read);
     EXPECT_EQ(full.percent, 7);
     EXPECT_EQ(full.always[0][8], 0) << "ended within its field";
     EXPECT_EQ(rec::nameOf(full.special[7]), "crown");
-    const ItemListFile cut = editor::parseScenarioItemFile(bytes.substr(0, 100));
-    EXPECT_EQ(cut.percent, 7);
-    EXPECT_EQ(rec::nameOf(cut.special[7]), "") << "beyond the short file";
+    // The game reads a short file as no items: the page shows nothing of it.
+    const ItemListFile cut = editor::parseScenarioItemFile(bytes.substr(0, 100), &read);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(cut.percent, 50);
+    EXPECT_EQ(rec::nameOf(cut.always[0]), "");
     EXPECT_EQ(editor::parseScenarioItemFile("").percent, 50);
 }
 
@@ -81,7 +85,7 @@ TEST_F(ItemsPage, ChooserFillsSlotsAndDuplicatesLockSave) {
     fs::remove("ITEMS");
     fs::copy(kitItems, "ITEMS");
     testenv::writeFile("ITEMS/strange.ITM", bad);
-    testenv::writeFile("SCENARIO/WEST/ITEM.DAT", "");
+    fs::remove("SCENARIO/WEST/ITEM.DAT");
     open();
 
     const std::vector<editor::ItemChoice> choices = editor::listItemChoices(true);

@@ -4,6 +4,7 @@
 // in the map editor's loader, and popup 7 from the main menu to the hub.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/map_cell.h"
+#include "engine/core/text_table.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -167,13 +169,28 @@ TEST_F(NewScenario, ThePopupMakesTheFolderAndOpensItsHub) {
         const char* title;
         const char* second;
         int ok;
-    } entries[] = {{"N.1", "", "", 2}, {"N.1", "Title", "", 2}, {"", "Title", "Second", 2}, {"N.1", "Title", "Second", 0}};
+        const char* folderLine;  // label 18: the folder to make
+        int tooLong;             // label 19: text 144's variant, -1 none, -2 the cleaning note
+    } entries[] = {{"N.1", "", "", 2, "Folder to make: SCENARIO\\N_1", -2},
+                   {"N.1", "Title", "", 2, nullptr, -2},
+                   {"", "Title", "Second", 2, "", -1},
+                   {"a/b*c:d.e?f", "Title", "Second", 2, "Folder to make: SCENARIO\\a_b_c_d_e_f", 0},
+                   {"N1", "A title of more than thirty-one letters", "Second", 2, "Folder to make: SCENARIO\\N1", 1},
+                   {"N1", "Title", "A second text far beyond its field", 2, nullptr, 2},
+                   {"N.1", "Title", "Second", 0, nullptr, -2}};
     for (const auto& e : entries) {
+        SCOPED_TRACE(std::string(e.folder) + "/" + e.title + "/" + e.second);
         xSetEntryText(6, e.folder);
         xSetEntryText(7, e.title);
         xSetEntryText(13, e.second);
         editor::refreshAndRedrawTop();
-        EXPECT_EQ(stateOf(2), e.ok) << e.folder << "/" << e.title << "/" << e.second;
+        EXPECT_EQ(stateOf(2), e.ok);
+        if (e.folderLine) {
+            EXPECT_EQ(textOf(18), e.folderLine);
+        }
+        EXPECT_EQ(textOf(19), e.tooLong == -1   ? ""
+                              : e.tooLong == -2 ? xTextTable.xGetText(143, 1)
+                                                : xTextTable.xGetText(144, e.tooLong));
     }
     xSetSliderPos(10, 0);
     xcEvent ev{};

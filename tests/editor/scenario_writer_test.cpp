@@ -17,6 +17,8 @@
 
 #include "editor/ed_record.h"
 #include "editor/scenario_writer.h"
+#include "game/state/map_cell.h"
+#include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -250,6 +252,51 @@ TEST_F(ScenarioWriter, AnEmptyScenarioKeepsHeroAndArmyFilesMissingButEmptiesPres
     ASSERT_TRUE(editor::writeScenarioData());
     EXPECT_EQ(scenarioFile("HERO.INI"), std::string(2, '\0'));
     EXPECT_FALSE(scenarioHas("ARMY.INI"));
+}
+
+// The areas of a map: kept while the map and the cities are as they were,
+// gone (every square's area and AREA.DAT) once either changed, so that the
+// game builds them again from the map it loads.
+TEST_F(ScenarioWriter, AChangedMapOrCityDropsTheAreasThatNoLongerFit) {
+    ed.City[ed.nCity++] = city("Alder", 5, 5, 8, 1, 40);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) mapCellAt(x, y)->setArea(3);
+    // As the loader leaves it.
+    editor::noteAreaBasis();
+    const std::string area = "area names";
+    testenv::writeFile("SCENARIO/WEST/AREA.DAT", area);
+    ASSERT_TRUE(editor::writeScenarioData());
+    EXPECT_EQ(scenarioFile("AREA.DAT"), area) << "nothing changed: the areas stay";
+    EXPECT_EQ(mapCellAt(1, 1)->area(), 3);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {{"a painted square", [] { mapCellAt(7, 7)->setTerrain(1); }},
+                          {"a moved city", [] { ed.City[0].file.x = 9; }},
+                          {"a renamed city", [] { rec::setName(ed.City[0].file.name, "Birch"); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::writeFile("SCENARIO/WEST/AREA.DAT", area);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) mapCellAt(x, y)->setArea(3);
+        editor::noteAreaBasis();
+        c.change();
+        ASSERT_TRUE(editor::writeScenarioData());
+        EXPECT_FALSE(scenarioHas("AREA.DAT"));
+        EXPECT_EQ(mapCellAt(1, 1)->area(), 0);
+        // The written map holds no area: each cell's area byte is zero.
+        MapHeader h{};
+        std::vector<MapCell> cells;
+        rec::RecordReader f;
+        const std::string bytes = scenarioFile("MAP.DAT");
+        f.attach("MAP.DAT", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(f.header(h));
+        cells.resize(size_t(h.cellCount));
+        for (MapCell& cell : cells) ASSERT_TRUE(f.record(cell));
+        for (const MapCell& cell : cells) ASSERT_EQ(cell.area(), 0);
+    }
 }
 
 TEST_F(ScenarioWriter, AHeroIsWrittenFromItsOwnArmyAfterAnEarlierRecordIsRemoved) {

@@ -102,6 +102,20 @@ TEST_F(SideArmySets, AnEmptyCatalogueOpensNothing) {
     }
 }
 
+// Value A is 4-8: the samples' records hold 0, which shows as 4 with the
+// slider at its start; the slider's value n shows and stores 4 + n.
+TEST_F(SideArmySets, ValueAShowsWithinItsRange) {
+    ASSERT_EQ(le16(scenarioFile("SIDES.DAT"), 2 * 452 + 206), 0);
+    openPopup();
+    EXPECT_EQ(textOf(31), "4");
+    EXPECT_EQ(xGetSliderPos(32), 0);
+    xSetSliderPos(32, 2);
+    post(xEV_SLIDER, 32);
+    EXPECT_EQ(textOf(31), "6");
+    press(kOk);
+    EXPECT_EQ(int(ed.sidesFile[2].setup206), 6);
+}
+
 TEST_F(SideArmySets, KindZeroZeroesTheManaAndOkWritesTheRecordBack) {
     openPopup();
     // A set of kind 2 with mana first.

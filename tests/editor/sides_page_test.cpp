@@ -1,6 +1,7 @@
-// The sides page on a copy of a kit sample: a short SIDES.DAT loads its
-// whole records only, an unticked side locks its buttons and saves under
-// text 2, Back writes nothing, a write that fails keeps the page and the
+// The sides page on a copy of a kit sample: a short or missing SIDES.DAT is
+// said, shows only its whole records (none of the scenario opened before)
+// and cannot be saved; an unticked side locks its buttons and keeps its
+// name, Back writes nothing, a write that fails keeps the page and the
 // old file; the shield chooser writes back the names the side had on an
 // unchanged OK, opens "EMPTY" on the empty entry and takes a new choice.
 #include <gtest/gtest.h>
@@ -47,18 +48,57 @@ protected:
     static std::string sideName(const std::string& file, int s) { return textAt(file, size_t(s) * 452 + 1); }
 };
 
-TEST_F(SidesPage, AShortFileLoadsWholeRecordsOnly) {
+TEST_F(SidesPage, AShortOrMissingFileShowsOnlyWhatWasReadAndSavesNothing) {
     const std::string whole = scenarioFile("SIDES.DAT");
     ASSERT_EQ(whole.size(), 4068u);
     std::string shortFile = whole.substr(0, 2000);
     for (int s = 0; s < 4; ++s) std::memcpy(shortFile.data() + s * 452 + 1, "Renamed", 8);
-    testenv::writeFile("SCENARIO/WEST/SIDES.DAT", shortFile);
-    for (int s = 0; s < 9; ++s) rec::setName(ed.sidesFile[s].name, "Before");
-    open();
-    for (int s = 0; s < 8; ++s) EXPECT_EQ(entry(13 + s), s < 4 ? "Renamed" : "Before") << s;
+    // Another scenario's sides before: none of them may show or be saved.
+    for (int s = 0; s < 9; ++s) {
+        rec::setName(ed.sidesFile[s].name, "Before");
+        ed.sidesFile[s].present = 1;
+    }
+    struct Case {
+        const char* what;
+        bool present;
+        int read;
+    };
+    for (const Case c : {Case{"short", true, 4}, Case{"missing", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        if (c.present) testenv::writeFile("SCENARIO/WEST/SIDES.DAT", shortFile);
+        else fs::remove("SCENARIO/WEST/SIDES.DAT");
+        std::string noticeText;
+        armSteps({check([&] {
+                      EXPECT_EQ(screenId(), kNotice);
+                      noticeText = textOf(1) + "|" + textOf(2);
+                  }),
+                  activate(3)});
+        ASSERT_EQ(editor::openSidesPage(), 0);
+        pump();
+        EXPECT_TRUE(stepsDone()) << "the page says the file could not be read";
+        ASSERT_EQ(screenId(), editor::kSidesPage);
+        EXPECT_NE(noticeText.find(c.present ? "too short" : "Cannot open"), std::string::npos) << noticeText;
+        EXPECT_EQ(editor::readSidesFile(), c.read);
+        for (int s = 0; s < 8; ++s) {
+            EXPECT_EQ(entry(13 + s), s < c.read ? "Renamed" : "") << s;
+            EXPECT_EQ(stateOf(13 + s), s < c.read ? 0 : 2) << s;
+            EXPECT_EQ(stateOf(22 + s), s < c.read ? 0 : 2) << s;
+        }
+        EXPECT_EQ(stateOf(55), 2) << "the neutral side was not read";
+        EXPECT_EQ(stateOf(2), 2) << "Save is locked";
+        press(2);
+        EXPECT_EQ(screenId(), editor::kSidesPage);
+        if (c.present) {
+            EXPECT_EQ(scenarioFile("SIDES.DAT"), shortFile) << "the file stays as it was";
+        } else {
+            EXPECT_FALSE(fs::exists("SCENARIO/WEST/SIDES.DAT")) << "nothing written";
+        }
+        press(3);
+        EXPECT_EQ(screenId(), editor::kScenarioHubPage);
+    }
 }
 
-TEST_F(SidesPage, UntickedSidesSaveAsText2AndBackWritesNothing) {
+TEST_F(SidesPage, UntickedSidesKeepTheirNamesAndBackWritesNothing) {
     const std::string before = scenarioFile("SIDES.DAT");
     open();
     testenv::keepScreenshot("editor_page_6");
@@ -90,8 +130,11 @@ TEST_F(SidesPage, UntickedSidesSaveAsText2AndBackWritesNothing) {
     ASSERT_EQ(after.size(), 4068u);
     EXPECT_EQ(sideName(after, 0), "Westmarch");
     EXPECT_EQ(after[2 * 452], 0) << "side 2 absent";
-    EXPECT_EQ(sideName(after, 2), xTextTable.xGetText(2, 0));
-    EXPECT_EQ(sideName(after, 2), "Not in play");
+    EXPECT_EQ(sideName(after, 2), sideName(before, 2)) << "an absent side keeps its name";
+    EXPECT_NE(sideName(after, 2), xTextTable.xGetText(2, 0));
+    // Ticked in again after a new opening: the name is there.
+    open();
+    EXPECT_EQ(entry(13 + 2), sideName(before, 2));
     EXPECT_EQ(after.substr(8 * 452), before.substr(8 * 452)) << "the neutral record unchanged";
 }
 

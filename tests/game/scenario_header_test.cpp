@@ -1,11 +1,14 @@
-// The files read before a scenario loads: SIDES.DAT into the side records,
+// The files read before a scenario loads: SIDES.DAT by its one reader and
+// into the side records,
 // SCENARIO.DAT names and summaries, world names and headers, the standard
 // scenario list; the sides' shields; the combat options of DATA\COMBAT.DAT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
@@ -152,6 +155,51 @@ TEST_F(ScenarioHeaderTest, AShortOrMissingSidesFileKeepsTheSidesReadSoFar) {
     EXPECT_FALSE(readScenarioSides());
     EXPECT_STREQ(g.Side[1].name, "Side 1");
     EXPECT_STREQ(g.Side[2].name, "Kept");
+}
+
+// The one reader of SIDES.DAT: whole records in order, each name ended
+// within its field, every record after them cleared, the count read; and
+// of the SCENARIO.DAT header: whole, its names ended.
+TEST_F(ScenarioHeaderTest, TheSidesReaderTakesWholeRecordsAndClearsTheRest) {
+    SidesFileRecord whole[kSidesWithNeutral] = {};
+    for (int s = 0; s < kSidesWithNeutral; ++s) {
+        whole[s].present = 1;
+        rec::setName(whole[s].name, ("Side " + std::to_string(s)).c_str());
+    }
+    std::memset(whole[1].armySet.regular[0], 'x', sizeof whole[1].armySet.regular[0]);
+    const std::string bytes(reinterpret_cast<const char*>(whole), sizeof whole);
+    struct Case {
+        size_t length;
+        int read;
+    };
+    for (const Case c : {Case{sizeof whole, 9}, Case{2000, 4}, Case{100, 0}, Case{sizeof whole + 7, 9}}) {
+        SCOPED_TRACE(c.length);
+        std::string file = bytes.substr(0, std::min(c.length, bytes.size()));
+        file.resize(c.length, 'y');
+        SidesFileRecord out[kSidesWithNeutral];
+        for (SidesFileRecord& r : out) std::memset(&r, 0x55, sizeof r);
+        rec::RecordReader f;
+        f.attach("SIDES.DAT", std::vector<uint8_t>(file.begin(), file.end()));
+        ASSERT_EQ(readSidesRecords(f, out), c.read);
+        for (int s = 0; s < kSidesWithNeutral; ++s) {
+            EXPECT_EQ(out[s].present, s < c.read ? 1 : 0) << s;
+            EXPECT_EQ(rec::nameOf(out[s].name), s < c.read ? "Side " + std::to_string(s) : "") << s;
+        }
+        if (c.read > 1) {
+            EXPECT_EQ(rec::nameOf(out[1].armySet.regular[0]), "xxxxxxxx") << "ended in its field";
+        }
+    }
+
+    ScenarioHeader h{};
+    std::memset(&h, 'n', sizeof h);
+    const std::string header(reinterpret_cast<const char*>(&h), sizeof h);
+    testenv::writeFile("SCENARIO/Isles/SCENARIO.DAT", header);
+    ScenarioHeader out{};
+    ASSERT_TRUE(readScenarioHeaderFile("SCENARIO\\Isles\\SCENARIO.DAT", out));
+    EXPECT_EQ(rec::nameOf(out.name), std::string(31, 'n'));
+    EXPECT_EQ(rec::nameOf(out.description), std::string(255, 'n'));
+    testenv::writeFile("SCENARIO/Isles/SCENARIO.DAT", header.substr(0, 375));
+    EXPECT_FALSE(readScenarioHeaderFile("SCENARIO\\Isles\\SCENARIO.DAT", out));
 }
 
 TEST_F(ScenarioHeaderTest, SidePictureLaysItsLayersIntoItsCell) {

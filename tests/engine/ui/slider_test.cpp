@@ -149,6 +149,31 @@ TEST_F(Slider, HoldingAnArrowOrTheTrackRepeatsWhileThePointerStaysOnIt) {
     EXPECT_EQ(xHeldSlider(), nullptr);
 }
 
+TEST_F(Slider, AClickReleasedBeforeTheFirstRepeatStepsOnce) {
+    SliderShape s;
+    s.arrows = true;
+    openWith({slider(1, s)});
+    xcSlider* h = get(1);
+    // On the track after the thumb (a page), then on the increase arrow (one).
+    ASSERT_EQ(xSliderPress(90, 15), 1);
+    EXPECT_EQ(h->value, 0);
+    EXPECT_EQ(xSliderRelease(90, 15), 1);
+    EXPECT_EQ(h->value, 10);
+    ASSERT_EQ(xSliderPress(105, 15), 1);
+    xSliderRelease(105, 15);
+    EXPECT_EQ(h->value, 11);
+    // A press whose repeats moved it adds nothing on the release; one
+    // released off its part neither.
+    ASSERT_EQ(xSliderPress(105, 15), 1);
+    EXPECT_EQ(xSliderRepeat(), 1);
+    xSliderRelease(105, 15);
+    EXPECT_EQ(h->value, 12);
+    ASSERT_EQ(xSliderPress(105, 15), 1);
+    xSliderRelease(200, 15);
+    EXPECT_EQ(h->value, 12);
+    EXPECT_EQ(sliderValues(), (std::vector<int32_t>{10, 11, 12}));
+}
+
 TEST_F(Slider, DraggingTheThumbToEitherEndGivesExactlyTheEnd) {
     SliderShape s;
     s.minimum = -7;
