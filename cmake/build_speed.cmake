@@ -13,6 +13,11 @@
 # - THN3_LLD: links with lld where the compiler can use it, three times
 #   faster than the default linker on the large test programs.
 set(THN3_LIBRARY_OPTIMIZE "" CACHE STRING "Extra compile flags for the libraries' own code")
+# - THN3_TEST_OPTIMIZE: compile flags for the test programs' own files (all
+#   of tests/); the release preset gives "-O0 -g0", so that CI's tests of the
+#   optimised build compile quickly while the code they test, the engine, the
+#   rules, the game, the editor and the kit tools, keeps the players' flags.
+set(THN3_TEST_OPTIMIZE "" CACHE STRING "Extra compile flags for the test programs' own files")
 option(THN3_TEST_PCH "Precompile the test programs' common headers" OFF)
 option(THN3_LLD "Link with lld where the compiler can use it" ON)
 
