@@ -290,16 +290,45 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
 
-    // Ctrl+Q after another rebuild puts them back too.
+    // Ctrl+Q with nothing changed leaves at once; after a rebuild alone the
+    // pictures go back.
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    press(21);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub);
+    folderAsSaved();
+
+    // Ctrl+Q over unsaved painting asks line 20's question: no keeps the
+    // page and the painting, yes leaves and puts the pictures back.
     press(3);
     ASSERT_EQ(screenId(), kPage);
     pressPalette(water);
     for (int x = 0; x < 10; ++x) pressSquare(x, 6);
+    const MapCell painted = *mapCellAt(3, 6);
     press(21);
     ASSERT_NE(scenarioFile("STRAT_L.BMP"), saved[3]);
+    armSteps({activate(3)});
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(mapCellAt(3, 6)->terrain(), painted.terrain());
+    armSteps({activate(2)});
     post(xEV_KEY, 17, 0, 0, 0, 0, 0);
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
+
+    // Saved, the same painting leaves by Ctrl+Q without a question.
+    press(3);
+    pressPalette(water);
+    pressSquare(6, 6);
+    press(22);
+    const std::string written = scenarioFile("MAP.DAT");
+    EXPECT_NE(written, saved[0]);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub);
+    EXPECT_EQ(scenarioFile("MAP.DAT"), written);
+    std::filesystem::remove("SCENARIO/WEST/MAP.DAT");
+    std::filesystem::copy_file("SCENARIO/QUADMERE/MAP.DAT", "SCENARIO/WEST/MAP.DAT");
 
     // Saving and leaving writes the painted map.
     press(3);
