@@ -404,8 +404,13 @@ void pressMapSquare(int x, int y, bool right, bool drag) {
         case kToolCity: placeCity(x, y); break;
         case kToolRuin: placeRuin(x, y); break;
         case kToolSite: placeSite(x, y); break;
-        default: openObjectPopup(objectPopupForPress(x, y, false), x, y); break;
+        default:
+            openObjectPopup(objectPopupForPress(x, y, false), x, y);
+            showMapEditorCounts();
+            return;
     }
+    // The strategic map follows the terrain, cities, ruins and sites.
+    if (showMapOnStrategicMap() && onTop()) drawStrategicMap();
     showMapEditorCounts();
 }
 

@@ -228,9 +228,44 @@ void EditorStrategicMap::drawOverlay(int bitmap) {
     }
 }
 
+bool EditorStrategicMap::putTerrain(const StrategicPicture& small, const StrategicPicture& large) {
+    if (!setUp_) return false;
+    const StrategicPicture& p = width_ == small.width ? small : large;
+    const int w = std::min<int>(width_, p.width), h = std::min<int>(height_, p.height);
+    StrategicSurface& s = strategicSurface();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixel(kBitmapStrategicClean, x, y, p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+    return true;
+}
+
+namespace {
+
+// The scenario's terrain colours, read at the strategic map's set-up.
+struct ColourCache {
+    bool read = false;
+    TerrainColourFile colours;
+};
+ColourCache gColours;
+
+}  // namespace
+
+bool showMapOnStrategicMap() {
+    EditorStrategicMap& map = editorStrategicMap();
+    if (!gColours.read) return false;
+    StrategicPicture small, large;
+    setStrategicCitySource(editorCityAt);
+    const bool rendered = renderStrategicPictures(gColours.colours, small, large);
+    setStrategicCitySource(nullptr);
+    if (!rendered || !map.putTerrain(small, large)) return false;
+    map.redrawMode(map.getMode(), map.getModeParam());
+    return true;
+}
+
 bool setUpEditorStrategicMap() {
     EditorStrategicMap& map = editorStrategicMap();
     map.reset();
+    gColours = ColourCache{};
+    gColours.read = loadTerrainColours(kTerrainColourFile, kFolderScenario, gColours.colours);
     auto init = [&] {
         return map.init(kEditorStrategicX, kEditorStrategicY, kEditorStrategicW, kEditorStrategicH, &editorMapView(),
                         nullptr) != 0;
@@ -238,6 +273,7 @@ bool setUpEditorStrategicMap() {
     // A scenario without its pictures gets them from its map.
     if (!init() && !(rebuildStrategicMapPictures(false) && init())) return false;
     map.redrawMode(22, -1);
+    showMapOnStrategicMap();
     return true;
 }
 

@@ -17,9 +17,13 @@
 #include "editor/map_view.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "editor/strategic_map.h"
 #include "editor/tile_variant_popup.h"
 #include "engine/ui/ctrl_services.h"
 #include "game/map/map_view.h"
+#include "game/map/strategic_pictures.h"
+#include "game/map/strategic_render.h"
+#include "game/map/terrain_colours.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "engine/gfx/bmap.h"
@@ -70,6 +74,25 @@ protected:
     static int viewPixelX() {
         const MapView& v = editor::editorMapView();
         return v.left * 48 + v.pixelX;
+    }
+    // The strategic map's terrain picture (bitmap 45), row by row.
+    static std::vector<uint8_t> terrainPicture() {
+        xcBmap* b = xBmapList.xFind(kBitmapStrategicClean);
+        if (!b || !b->xLock(nullptr, nullptr)) return {};
+        std::vector<uint8_t> out;
+        for (int y = 0; y < b->height; ++y) out.insert(out.end(), b->surface + y * b->pitch, b->surface + y * b->pitch + b->width);
+        b->xUnlock();
+        return out;
+    }
+    // The small picture the renderer makes of the map as it stands.
+    static std::vector<uint8_t> renderedPicture() {
+        TerrainColourFile colours;
+        StrategicPicture small, large;
+        if (!loadTerrainColours("TERRCOL.DAT", 1, colours)) return {};
+        setStrategicCitySource(editor::editorCityAt);
+        const bool ok = renderStrategicPictures(colours, small, large);
+        setStrategicCitySource(nullptr);
+        return ok ? small.pixels : std::vector<uint8_t>{};
     }
     static int firstPresent(int from, bool block) {
         for (int t = from; t <= editor::kLastTerrainType; ++t)
@@ -238,6 +261,47 @@ TEST_F(MapPage, APressOnAnObjectAsksForItsPopupByTool) {
     chooseRadio(6);
     post(xEV_HOT_PRESSED, 4, 1, 0, 0, 0, 0);
     EXPECT_EQ(ed.nCity, cities);
+}
+
+// The blank pictures of a new scenario: the page shows its map at once and
+// after every press, and frames the squares the map view shows; nothing is
+// written before Rebuild.
+TEST_F(MapPage, TheStrategicMapFollowsTheMapAndFramesTheView) {
+    openEditor();
+    fs::remove_all("SCENARIO/WEST");
+    fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+    for (const char* f : {"STRAT_S.BMP", "STRAT_L.BMP"}) {
+        fs::remove(std::string("SCENARIO/WEST/") + f);
+        fs::copy_file(std::string("RANDOM/GRASS/") + f, std::string("SCENARIO/WEST/") + f);
+    }
+    const std::string blank = scenarioFile("STRAT_S.BMP");
+    ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+    pump();
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    const std::vector<uint8_t> opened = terrainPicture();
+    ASSERT_EQ(opened.size(), 100u * 125u);
+    EXPECT_EQ(opened, renderedPicture());
+
+    pressPalette(firstPresent(1, false));
+    chooseRadio(26);
+    pressSquare(4, 4);
+    const std::vector<uint8_t> painted = terrainPicture();
+    EXPECT_NE(painted, opened);
+    EXPECT_EQ(painted, renderedPicture());
+    EXPECT_EQ(scenarioFile("STRAT_S.BMP"), blank);
+
+    // The frame: the view's 10 x 10 whole squares at its corner.
+    editor::EditorStrategicMap& map = editor::editorStrategicMap();
+    EXPECT_EQ(map.frame().w, 100 * 10 / gMapHeader.width);
+    EXPECT_EQ(map.frame().h, 125 * 10 / gMapHeader.height);
+    post(xEV_KEY, 131, 0, 0, 0, 0, 0);
+    post(xEV_KEY, 129, 0, 0, 0, 0, 0);
+    EXPECT_EQ(map.frame().x, 100 * 1 / gMapHeader.width);
+    EXPECT_EQ(map.frame().y, 125 * 1 / gMapHeader.height);
+    for (int i = 0; i < 200; ++i) post(xEV_KEY, 131, 0, 0, 0, 0, 0);
+    EXPECT_EQ(editor::editorMapView().left, gMapHeader.width - 10);
+    EXPECT_EQ(map.frame().x, 100 * (gMapHeader.width - 10) / gMapHeader.width);
 }
 
 TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
