@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,15 @@
 #include "editor/map_page.h"
 #include "editor/map_paint.h"
 #include "editor/map_view.h"
+#include "editor/new_scenario.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "editor/strategic_map.h"
 #include "editor/tile_variant_popup.h"
 #include "engine/ui/ctrl_services.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
+#include "engine/gfx/display.h"
 #include "game/map/strategic_pictures.h"
 #include "game/map/strategic_render.h"
 #include "game/map/terrain_colours.h"
@@ -29,6 +33,7 @@
 #include "engine/gfx/bmap.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/keep_screenshot.h"
 
 namespace {
 
@@ -302,6 +307,92 @@ TEST_F(MapPage, TheStrategicMapFollowsTheMapAndFramesTheView) {
     for (int i = 0; i < 200; ++i) post(xEV_KEY, 131, 0, 0, 0, 0, 0);
     EXPECT_EQ(editor::editorMapView().left, gMapHeader.width - 10);
     EXPECT_EQ(map.frame().x, 100 * (gMapHeader.width - 10) / gMapHeader.width);
+}
+
+// The inks of a terrain's whole piece (9) in every phase of its sheet.
+std::set<uint8_t> wholePieceInks(int type) {
+    std::set<uint8_t> inks;
+    xcBmap* b = xBmapList.xFind(sheet::kBmpTerrainSheets + type);
+    if (!b || !b->xLock(nullptr, nullptr)) return inks;
+    for (int top = 0; top + 4 * 48 <= b->height; top += 4 * 48)
+        for (int y = 48; y < 96; ++y)
+            for (int x = 48; x < 96; ++x) inks.insert(b->surface[(top + y) * b->pitch + x]);
+    b->xUnlock();
+    return inks;
+}
+
+// A new scenario painted square by square with the one-square brush:
+// water running down from (1, 1), bending east along row 4 to its end at
+// (6, 4), with a branch from (4, 4) south into a lake of 3 x 3 squares;
+// a row of hills along row 1 and one beside the lake along row 8. On the
+// screen every run reaches the middle of each side it shares with the next
+// square of its kind, on both squares: no run is broken into blobs.
+TEST_F(MapPage, OneSquareRunsOfWaterAndHillsAreDrawnUnbroken) {
+    openEditor();
+    fs::remove_all("SCENARIO/RUNS");
+    ASSERT_EQ(editor::createScenarioFolder("RUNS", "Runs", "One-square runs", 0, 0), editor::NewScenarioResult::kCreated);
+    ASSERT_EQ(editor::openScenarioHubScreen("RUNS"), 0);
+    pump();
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    int water = -1, hills = -1;
+    for (int t = 0; t <= 10; ++t) {
+        if (!editor::terrainPresent(t)) continue;
+        if (water < 0 && editor::terrainClass(t) == 1) water = t;
+        if (hills < 0 && editor::terrainClass(t) >= 2 && editor::terrainClass(t) <= 6) hills = t;
+    }
+    ASSERT_GE(water, 0);
+    ASSERT_GE(hills, 0);
+    const std::vector<std::string> plan = {
+        "..........",
+        ".w....hhhh",
+        ".w........",
+        ".w........",
+        ".wwwwww...",
+        "....w.....",
+        "....w.....",
+        "...lll....",
+        "...lllhhh.",
+        "...lll....",
+    };
+    chooseRadio(23);
+    for (char kind : {'w', 'l', 'h'}) {
+        pressPalette(kind == 'h' ? hills : water);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                if (plan[y][x] == kind) pressSquare(x, y);
+    }
+    editor::editorMapView().render();
+    testenv::keepScreenshot("editor_one_square_runs");
+
+    xcBmap shot;
+    shot.xCreateBlank(xDisplay.width, xDisplay.height);
+    shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
+    ASSERT_TRUE(shot.xLock(nullptr, nullptr));
+    const auto pixel = [&](int x, int y) { return shot.surface[y * shot.pitch + x]; };
+    const std::set<uint8_t> inks[2] = {wholePieceInks(water), wholePieceInks(hills)};
+    const auto kindOf = [&](int x, int y) {
+        const char c = x >= 0 && y >= 0 && x < 10 && y < 10 ? plan[y][x] : '.';
+        return c == 'h' ? 1 : c == '.' ? -1 : 0;
+    };
+    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    const int midX[4] = {24, 45, 24, 2}, midY[4] = {2, 24, 45, 24};
+    int sides = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const int k = kindOf(x, y);
+            if (k < 0) continue;
+            EXPECT_TRUE(inks[k].count(pixel(x * 48 + 24, y * 48 + 24))) << "middle of " << x << "," << y;
+            for (int d = 0; d < 4; ++d) {
+                if (kindOf(x + dx[d], y + dy[d]) != k) continue;
+                ++sides;
+                EXPECT_TRUE(inks[k].count(pixel(x * 48 + midX[d], y * 48 + midY[d])))
+                    << "square " << x << "," << y << " side " << d << " piece " << mapCellAt(x, y)->piece();
+            }
+        }
+    shot.xUnlock();
+    shot.xUnload();
+    EXPECT_GT(sides, 40);
 }
 
 TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
