@@ -240,23 +240,33 @@ bool EditorStrategicMap::putTerrain(const StrategicPicture& small, const Strateg
 
 namespace {
 
-// The scenario's terrain colours, read at the strategic map's set-up.
-struct ColourCache {
+// The scenario's terrain colours and the blank pictures rendered over,
+// read at the strategic map's set-up (a press renders without reading).
+struct RenderCache {
     bool read = false;
     TerrainColourFile colours;
+    StrategicPicture small, large;
 };
-ColourCache gColours;
+RenderCache gRender;
+
+bool readRenderCache() {
+    const std::string folder = kStrategicTemplateFolder;
+    return loadTerrainColours(kTerrainColourFile, kFolderScenario, gRender.colours) &&
+           readStrategicPicture(folder + "STRAT_S.BMP", gRender.small) && gRender.small.width == kStrategicSmallWidth &&
+           gRender.small.height == kStrategicSmallHeight && readStrategicPicture(folder + "STRAT_L.BMP", gRender.large) &&
+           gRender.large.width == kStrategicLargeWidth && gRender.large.height == kStrategicLargeHeight;
+}
 
 }  // namespace
 
 bool showMapOnStrategicMap() {
     EditorStrategicMap& map = editorStrategicMap();
-    if (!gColours.read) return false;
-    StrategicPicture small, large;
+    if (!gRender.read) return false;
+    StrategicPicture small = gRender.small, large = gRender.large;
     setStrategicCitySource(editorCityAt);
-    const bool rendered = renderStrategicPictures(gColours.colours, small, large);
+    renderStrategicPicturePair(gRender.colours, small, large);
     setStrategicCitySource(nullptr);
-    if (!rendered || !map.putTerrain(small, large)) return false;
+    if (!map.putTerrain(small, large)) return false;
     map.redrawMode(map.getMode(), map.getModeParam());
     return true;
 }
@@ -264,8 +274,8 @@ bool showMapOnStrategicMap() {
 bool setUpEditorStrategicMap() {
     EditorStrategicMap& map = editorStrategicMap();
     map.reset();
-    gColours = ColourCache{};
-    gColours.read = loadTerrainColours(kTerrainColourFile, kFolderScenario, gColours.colours);
+    gRender = RenderCache{};
+    gRender.read = readRenderCache();
     auto init = [&] {
         return map.init(kEditorStrategicX, kEditorStrategicY, kEditorStrategicW, kEditorStrategicH, &editorMapView(),
                         nullptr) != 0;

@@ -56,7 +56,8 @@ bool editorCityAt(int x, int y, int& cityX, int& cityY);
 bool setUpEditorStrategicMap();
 
 // Renders the strategic picture from the map as it stands (in the
-// scenario's TERRCOL.DAT, read once a set-up) into the terrain picture and
+// scenario's TERRCOL.DAT over the RANDOM\GRASS templates, both read at the
+// set-up) into the terrain picture and
 // redraws the current mode, writing nothing: the map page keeps its
 // strategic map in step with every press. False (the picture as it was)
 // without TERRCOL.DAT or a template.
