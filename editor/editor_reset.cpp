@@ -5,6 +5,7 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/fill_defaults.h"
+#include "editor/map_changes.h"
 #include "editor/map_menu.h"
 #include "editor/map_page.h"
 #include "editor/map_paint.h"
@@ -26,6 +27,7 @@ void resetEditorGlobals() {
     clearEditorRecord();
     resetEditorPaths();
     resetFillDefaults();
+    resetMapChanges();
     resetMapMenu();
     resetMapPage();
     resetMapPaint();

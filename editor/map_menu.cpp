@@ -7,6 +7,7 @@
 #include "editor/busy_cursor.h"
 #include "editor/clear_map.h"
 #include "editor/fill_defaults.h"
+#include "editor/map_changes.h"
 #include "editor/map_paint.h"
 #include "editor/map_picture.h"
 #include "editor/map_view.h"
@@ -126,16 +127,21 @@ void doMapEditorMenuCommand(int32_t line) {
             // nothing painted since the last save is lost.
             if (writeScenarioData()) openScenarioHubScreen();
             break;
-        case kLineLeaveUnsaved: {
-            std::string text[4];
-            for (int i = 0; i < 4; ++i) text[i] = xTextTable.xGetText(kQuestionText, i);
-            if (askEditorQuestion(text[0].c_str(), text[1].c_str(), text[2].c_str(), text[3].c_str(), "",
-                                  nullptr, false, true) == -2)
-                leaveMapEditorUnsaved();
-            break;
-        }
+        case kLineLeaveUnsaved: leaveMapEditorAsking(true); break;
         default: break;
     }
+}
+
+void leaveMapEditorAsking(bool always) {
+    if (!always && !mapEditorHasUnsavedWork()) {
+        leaveMapEditorUnsaved();
+        return;
+    }
+    std::string text[4];
+    for (int i = 0; i < 4; ++i) text[i] = xTextTable.xGetText(kQuestionText, i);
+    if (askEditorQuestion(text[0].c_str(), text[1].c_str(), text[2].c_str(), text[3].c_str(), "", nullptr, false,
+                          true) == -2)
+        leaveMapEditorUnsaved();
 }
 
 void leaveMapEditorUnsaved() {

@@ -5,6 +5,7 @@
 
 #include "editor/boxes.h"
 #include "editor/busy_cursor.h"
+#include "editor/map_changes.h"
 #include "editor/map_menu.h"
 #include "editor/map_objects.h"
 #include "editor/map_paint.h"
@@ -134,7 +135,7 @@ void pressMap(const xcEvent& ev, bool drag) {
 
 void onKey(int32_t key) {
     switch (key) {
-        case 17: leaveMapEditorUnsaved(); return;
+        case 17: leaveMapEditorAsking(false); return;
         case 128: moveEditorView(0, -1, 0, 0); break;
         case 129: moveEditorView(0, 1, 0, 0); break;
         case 130: moveEditorView(-1, 0, 0, 0); break;
@@ -158,7 +159,9 @@ void onActivated(int32_t id, const xcEvent& ev) {
             rebuildStrategicMapPictures(false);
             refreshPage();
             return;
-        case kSaveButton: writeScenarioData(); return;
+        case kSaveButton:
+            if (writeScenarioData()) markMapEditorSaved();
+            return;
         default: return;
     }
 }
@@ -313,6 +316,7 @@ uint16_t openMapEditorScreen() {
         showEditorNotice(xTextTable.xGetText(kNotLoadedText, 0), reason.empty() ? nullptr : reason.c_str(), 0, 0);
         return 1;
     }
+    markMapEditorSaved();
     xTimer.xSetCallback(kMapEditorTimerSlot, mapEditorTimerTick, 1);
     const uint16_t r = xScreenStack.xOpenScreen(kMapEditorPage, mapEditorScreenEvent, mapEditorScreenRefresh,
                                                 mapEditorScreenCursor, mapEditorScreenNotify, mapEditorScreenDraw, -1);
@@ -400,8 +404,13 @@ void pressMapSquare(int x, int y, bool right, bool drag) {
         case kToolCity: placeCity(x, y); break;
         case kToolRuin: placeRuin(x, y); break;
         case kToolSite: placeSite(x, y); break;
-        default: openObjectPopup(objectPopupForPress(x, y, false), x, y); break;
+        default:
+            openObjectPopup(objectPopupForPress(x, y, false), x, y);
+            showMapEditorCounts();
+            return;
     }
+    // The strategic map follows the terrain, cities, ruins and sites.
+    if (showMapOnStrategicMap() && onTop()) drawStrategicMap();
     showMapEditorCounts();
 }
 

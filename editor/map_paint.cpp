@@ -34,7 +34,6 @@ bool isKeptRoadPiece(int p) { return p == 7 || (p >= 10 && p <= 15) || (p >= 18 
 // A block cell in the block fix-up's sense: any type from 11 up but 21.
 bool isBlockCell(int t) { return t >= kFirstBlockType && t != kLastTerrainType; }
 
-int pieceSet(int x, int y) { return tiles::kPositionSelector[(17 * x + 3 * y) % 84]; }
 
 bool joinNameMatches(const char (&name)[9], const std::string& a, const std::string& b) {
     const std::string n = rec::nameOf(name);
@@ -47,16 +46,15 @@ void fixUpCell(int x, int y) {
     MapCell& c = *mapCellAt(x, y);
     const int type = c.terrain();
     const int cls = terrainClass(type);
-    const int set = pieceSet(x, y);
     if (isPlainType(type)) {
         if (cls == 0) {
             if (c.piece() < 8) c.setPiece(tiles::kGroundPattern[(17 * y + 3 * x) % 83]);
         } else if (cls >= 1 && cls <= 6 && !isSpecialPiece(c.piece())) {
-            c.setPiece(tiles::kBlendPiece[set][terrainNeighbourMask(x, y, type)]);
+            c.setPiece(tiles::blendPiece(terrainNeighbourMask(x, y, type)));
         }
     }
     if (c.wooded() && !isSpecialPiece(c.overlayPiece()))
-        c.setOverlayPiece(tiles::kBlendPiece[set][overlayNeighbourMask(x, y, c.overlayKind())]);
+        c.setOverlayPiece(tiles::blendPiece(overlayNeighbourMask(x, y, c.overlayKind())));
     if (c.feature() != kFeatureRoad || c.roadSet() != 0 || isKeptRoadPiece(c.roadPiece())) return;
     int piece = tiles::kRoadPiece[roadNeighbourMask(x, y)];
     if (cls == kWaterClass) {

@@ -1,4 +1,5 @@
-// Popup 28: the packages of the working folder, "<file>   (<scenario>)",
+// Popup 28: the packages of the working folder, "<file>   (<scenario>)"
+// (a long scenario name cut to the row's room),
 // sorted by scenario name; the check boxes set what an installation may
 // replace without asking.
 #include <strings.h>
@@ -10,9 +11,12 @@
 
 #include "editor/packages.h"
 #include "editor/screen_common.h"
+#include "engine/gfx/font_list.h"
 #include "engine/platform/files.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/screens/screen_common.h"
 #include "game/state/data_dir.h"
 #include "game/state/record_io.h"
 
@@ -30,6 +34,11 @@ enum : int32_t {
     kReplaceSites = 11,
     kReplaceSpells = 12,
 };
+
+// The list's font and the room of its rows' text: list 4 is 364 wide and
+// draws its rows 6 pixels in from its frame.
+constexpr int32_t kImportFont = 3;
+constexpr int kImportRowRoom = 364 - 8;
 
 struct PackageRow {
     char file[40];
@@ -66,6 +75,15 @@ bool rowOf(const std::string& file, PackageRow& row) {
     return true;
 }
 
+// "<file>   (<scenario>)" as it fits the list's rows: a long scenario name
+// is cut and closed by "...", so the parenthesis always shows.
+std::string rowLine(const PackageRow& r) {
+    const auto width = [](const char* t) { return xGetTextWidth(t, kImportFont); };
+    const std::string head = std::string(r.file) + "   (";
+    const int room = kImportRowRoom - width(head.c_str()) - width(")");
+    return head + fitTextToWidth(r.name, room, width) + ")";
+}
+
 void fillPackageImportScreen() {
     gRows.clear();
     for (const plat::DirEntry& e : plat::findFiles("*.t3s")) {
@@ -76,11 +94,11 @@ void fillPackageImportScreen() {
     for (size_t i = 1; i < gRows.size(); ++i)
         for (size_t j = i; j > 0 && strcasecmp(gRows[j - 1].name, gRows[j].name) > 0; --j) std::swap(gRows[j - 1], gRows[j]);
     xClearList(kImportLines);
-    for (const PackageRow& r : gRows) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%s   (%s)", r.file, r.name);
-        xAddListLine(kImportLines, line);
-    }
+    // Rows longer than the list's 32 characters: a file of 39, the blanks
+    // and parentheses, a name of 31.
+    if (auto* list = dynamic_cast<xcListBox*>(xScreenStack.xFindCtrl(kImportLines)))
+        list->xSetLineLength(xcListBox::kMaxLineLength);
+    for (const PackageRow& r : gRows) xAddListLine(kImportLines, rowLine(r).c_str());
     for (const CheckBox& b : kBoxes) xSetCtrlCheck(b.id, packageImportSettings().*(b.setting) ? 1 : 0);
 }
 

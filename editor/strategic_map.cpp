@@ -228,9 +228,54 @@ void EditorStrategicMap::drawOverlay(int bitmap) {
     }
 }
 
+bool EditorStrategicMap::putTerrain(const StrategicPicture& small, const StrategicPicture& large) {
+    if (!setUp_) return false;
+    const StrategicPicture& p = width_ == small.width ? small : large;
+    const int w = std::min<int>(width_, p.width), h = std::min<int>(height_, p.height);
+    StrategicSurface& s = strategicSurface();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixel(kBitmapStrategicClean, x, y, p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+    return true;
+}
+
+namespace {
+
+// The scenario's terrain colours and the blank pictures rendered over,
+// read at the strategic map's set-up (a press renders without reading).
+struct RenderCache {
+    bool read = false;
+    TerrainColourFile colours;
+    StrategicPicture small, large;
+};
+RenderCache gRender;
+
+bool readRenderCache() {
+    const std::string folder = kStrategicTemplateFolder;
+    return loadTerrainColours(kTerrainColourFile, kFolderScenario, gRender.colours) &&
+           readStrategicPicture(folder + "STRAT_S.BMP", gRender.small) && gRender.small.width == kStrategicSmallWidth &&
+           gRender.small.height == kStrategicSmallHeight && readStrategicPicture(folder + "STRAT_L.BMP", gRender.large) &&
+           gRender.large.width == kStrategicLargeWidth && gRender.large.height == kStrategicLargeHeight;
+}
+
+}  // namespace
+
+bool showMapOnStrategicMap() {
+    EditorStrategicMap& map = editorStrategicMap();
+    if (!gRender.read) return false;
+    StrategicPicture small = gRender.small, large = gRender.large;
+    setStrategicCitySource(editorCityAt);
+    renderStrategicPicturePair(gRender.colours, small, large);
+    setStrategicCitySource(nullptr);
+    if (!map.putTerrain(small, large)) return false;
+    map.redrawMode(map.getMode(), map.getModeParam());
+    return true;
+}
+
 bool setUpEditorStrategicMap() {
     EditorStrategicMap& map = editorStrategicMap();
     map.reset();
+    gRender = RenderCache{};
+    gRender.read = readRenderCache();
     auto init = [&] {
         return map.init(kEditorStrategicX, kEditorStrategicY, kEditorStrategicW, kEditorStrategicH, &editorMapView(),
                         nullptr) != 0;
@@ -238,6 +283,7 @@ bool setUpEditorStrategicMap() {
     // A scenario without its pictures gets them from its map.
     if (!init() && !(rebuildStrategicMapPictures(false) && init())) return false;
     map.redrawMode(22, -1);
+    showMapOnStrategicMap();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "game/map/strategic_map_view.h"
+#include "game/map/strategic_pictures.h"
 
 namespace editor {
 
@@ -30,6 +31,9 @@ public:
     // heroes, the `param`-th highlighted; 22: small city markers and the
     // ruins the viewing side has explored. Any other mode draws nothing.
     void drawOverlay(int bitmap) override;
+    // The picture of its size (100 wide: the small one) into the terrain
+    // picture, bitmap 45; false when not set up.
+    bool putTerrain(const StrategicPicture& small, const StrategicPicture& large);
 
 private:
     void drawEditorCityMarkers(int bitmap, bool large);
@@ -47,8 +51,17 @@ EditorStrategicMap& editorStrategicMap();
 bool editorCityAt(int x, int y, int& cityX, int& cityY);
 
 // Sets the strategic map up on the page's bitmaps for the loaded scenario
-// (its pictures as the scenario has them); true when it is ready.
+// and shows the map as it stands (`showMapOnStrategicMap`; the scenario's
+// own pictures without TERRCOL.DAT); true when it is ready.
 bool setUpEditorStrategicMap();
+
+// Renders the strategic picture from the map as it stands (in the
+// scenario's TERRCOL.DAT over the RANDOM\GRASS templates, both read at the
+// set-up) into the terrain picture and
+// redraws the current mode, writing nothing: the map page keeps its
+// strategic map in step with every press. False (the picture as it was)
+// without TERRCOL.DAT or a template.
+bool showMapOnStrategicMap();
 
 // Renders and writes the scenario's strategic pictures from its map, then
 // binds bitmaps 40 and 45 to STRAT_L with `useLarge`, else STRAT_S, and 73

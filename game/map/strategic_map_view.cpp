@@ -61,11 +61,13 @@ StrategicMapWidget gReportMap;
 int mapW() { return std::clamp<int>(gMapHeader.width, 1, kMapMaxWidth); }
 int mapH() { return std::clamp<int>(gMapHeader.height, 1, kMapMaxHeight); }
 
-// The main map view's whole squares and its top-left square.
-void viewSquares(int& cols, int& rows) { mainMapView().getWholeSquares(cols, rows); }
-void viewCorner(int& left, int& top) {
+// The linked view's whole squares and its top-left square (the main map
+// view when none is linked).
+const MapView& linkedOrMain(const MapView* view) { return view ? *view : mainMapView(); }
+void viewSquares(const MapView* view, int& cols, int& rows) { linkedOrMain(view).getWholeSquares(cols, rows); }
+void viewCorner(const MapView* view, int& left, int& top) {
     int w = 0, h = 0;
-    mainMapView().getViewArea(left, top, w, h);
+    linkedOrMain(view).getViewArea(left, top, w, h);
 }
 
 constexpr int kFrame = 126;  // the report map's frame picture, 208 x 274
@@ -120,7 +122,7 @@ int StrategicMapView::init(int x, int y, int w, int h, const MapView* view, Stra
         if (s.hasBitmap(bitmap) && !s.load(bitmap, w == kStrategicSmallWidth ? "STRAT_S" : "STRAT_L", kFolderScenario))
             return 0;
     int cols = 0, rows = 0;
-    viewSquares(cols, rows);
+    viewSquares(view_, cols, rows);
     frameW_ = int16_t(w * cols / mapW());
     frameH_ = int16_t(h * rows / mapH());
     markerOffsetX_ = markerOffsetY_ = int16_t(mainMarkerOffset(mapW()));
@@ -145,7 +147,7 @@ void StrategicMapView::draw(bool withFrame, int x, int y) {
         return;
     }
     int left = 0, top = 0;
-    viewCorner(left, top);
+    viewCorner(view_, left, top);
     int fx = width_ * left / mapW(), fy = height_ * top / mapH();
     if (fx == frameX_ && fy == frameY_ && !redrawPending_) return;
     frameX_ = int16_t(fx);
@@ -304,7 +306,7 @@ bool StrategicMapView::load(tavr::ByteReader& in, int screenWidth) {
     for (const Place& p : kPlaces)
         if (p.width == screenWidth) init(p.x, p.y, p.w, p.h, view_, onChange_);
     int left = 0, top = 0;
-    viewCorner(left, top);
+    viewCorner(view_, left, top);
     frameX_ = int16_t(width_ * left / mapW());
     frameY_ = int16_t(height_ * top / mapH());
     StrategicSurface& s = strategicSurface();

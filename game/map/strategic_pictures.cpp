@@ -61,10 +61,15 @@ bool readTemplates(StrategicPicture& small, StrategicPicture& large) {
 
 }  // namespace
 
-bool writeStrategicPictures(const TerrainColourFile& colours, const std::string& folder) {
-    StrategicPicture small, large;
+bool renderStrategicPictures(const TerrainColourFile& colours, StrategicPicture& small, StrategicPicture& large) {
     if (!readTemplates(small, large)) return false;
     renderStrategicPicturePair(colours, small, large);
+    return true;
+}
+
+bool writeStrategicPictures(const TerrainColourFile& colours, const std::string& folder) {
+    StrategicPicture small, large;
+    if (!renderStrategicPictures(colours, small, large)) return false;
     for (auto [z, p] : {std::pair{kSmall, &small}, std::pair{kLarge, &large}}) {
         std::vector<uint8_t> bmp = encodeStrategicPicture(*p);
         std::string path = folder + z.name + ".BMP";

@@ -43,6 +43,9 @@ std::vector<uint8_t> encodeStrategicPicture(const StrategicPicture& p);
 // missing or not a picture.
 bool readStrategicPicture(const std::string& winPath, StrategicPicture& out);
 
+// Reads the templates and renders both pictures over them in the given
+// colours (nothing written). False (reason logged) without a template.
+bool renderStrategicPictures(const TerrainColourFile& colours, StrategicPicture& small, StrategicPicture& large);
 // Renders both pictures in the given colours over the templates and writes
 // them as STRAT_S.BMP and STRAT_L.BMP into a folder (a Windows prefix),
 // each whole or not at all. False (reason logged) when a template cannot be

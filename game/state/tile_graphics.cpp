@@ -42,7 +42,6 @@ int neighbourMask(int x, int y, bool offMapCounts, Test test) {
     return mask;
 }
 
-int positionSet(int x, int y) { return tiles::kPositionSelector[(17 * x + 3 * y) % 84]; }
 
 int16_t moveClassOf(const TerrainDatHeader& header, int type) {
     return type >= 0 && type < kTerrainTypes ? header.moveClass[type] : -1;
@@ -57,15 +56,14 @@ void reChooseSquare(const TerrainDatHeader& header, int x, int y) {
     int type = c.terrain();
     if (type >= kFirstLargeType) return;
     int cls = moveClassOf(header, type);
-    int set = positionSet(x, y);
     if (cls == 0) {
         if (c.piece() < 8) c.setPiece(tiles::kPlainVariant[(3 * x + 17 * y) % 96]);
     } else if (cls >= 1 && cls <= 6) {
         if (c.piece() != 26 && c.piece() != 27)
-            c.setPiece(tiles::kBlendPiece[set][blendNeighbourMask(header, x, y, type)]);
+            c.setPiece(tiles::blendPiece(blendNeighbourMask(header, x, y, type)));
     }
     if (c.wooded() && c.overlayPiece() != 26 && c.overlayPiece() != 27)
-        c.setOverlayPiece(tiles::kBlendPiece[set][overlayNeighbourMask(x, y, c.overlayKind())]);
+        c.setOverlayPiece(tiles::blendPiece(overlayNeighbourMask(x, y, c.overlayKind())));
     if (c.feature() != kFeatureRoad || tiles::isFixedRoadPiece(c.roadPiece())) return;
     int piece = tiles::kRoadPiece[roadNeighbourMask(x, y)];
     if (cls == kWaterClass) {

@@ -23,60 +23,97 @@ inline constexpr uint8_t kPlainVariant[96] = {
      0,  0,  3,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
 };
 
-// Which of the two blend piece sets a square uses, by (17x + 3y) mod 84.
-inline constexpr uint8_t kPositionSelector[84] = {
-     0,  1,  0,  0,  1,  1,  0,  1,  0,  0,  0,  1,  0,  0,  1,  1,  0,  1,  0,  0,  1,
-     1,  1,  0,  0,  1,  0,  1,  0,  0,  1,  0,  1,  0,  0,  1,  1,  1,  1,  0,  1,  0,
-     1,  1,  0,  1,  1,  0,  0,  0,  1,  0,  1,  0,  1,  1,  0,  0,  0,  1,  1,  1,  0,
-     0,  1,  0,  1,  0,  0,  1,  0,  0,  0,  1,  1,  0,  1,  0,  1,  1,  0,  1,  1,  1,
+// Blend pieces. A square of a blending type (and a wood) shows its own
+// ground at each corner whose two side neighbours and the diagonal between
+// them all blend (corner code NE 1, SE 2, SW 4, NW 8), and a band from its
+// middle to each side whose neighbour blends (arm code N 1, E 2, S 4, W 8);
+// a corner brings the bands of its two sides with it. Where the two
+// squares of a side both blend, both draw the band, so that a run one
+// square wide (a river, a row of hills) stays unbroken: straight or bent,
+// its ends and its crossings.
+inline constexpr uint8_t kCornerNE = 1, kCornerSE = 2, kCornerSW = 4, kCornerNW = 8;
+inline constexpr uint8_t kArmN = 1, kArmE = 2, kArmS = 4, kArmW = 8;
+
+// The piece of each corner code, with the bands its corners bring.
+inline constexpr uint8_t kCornerPiece[16] = {24, 16, 0, 8, 2, 29, 1, 15, 18, 17, 28, 7, 10, 6, 14, 9};
+// The piece of a square without corners by its bands (24: none, a blob at
+// the middle); a crossing of four (255) is drawn as below.
+inline constexpr uint8_t kRunPiece[16] = {24, 25, 21, 30, 5, 3, 19, 11, 13, 22, 4, 12, 20, 31, 23, 255};
+
+// The bands a corner code brings.
+constexpr uint8_t armsOfCorners(int corners) {
+    uint8_t a = 0;
+    if (corners & kCornerNE) a |= kArmN | kArmE;
+    if (corners & kCornerSE) a |= kArmE | kArmS;
+    if (corners & kCornerSW) a |= kArmS | kArmW;
+    if (corners & kCornerNW) a |= kArmW | kArmN;
+    return a;
+}
+
+struct BlendPattern {
+    uint8_t corners, arms;
 };
 
-// Blend pieces by neighbour mask: [piece set][mask]. A piece shows the
-// corners of the square whose two side neighbours and the diagonal between
-// them all blend; mask 220 alone shows none although its south-east corner
-// blends.
-inline constexpr uint8_t kBlendPiece[2][256] = {
-{
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24,  0,  0,  0,  8,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24,  0,  0,  0,  8,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24,  0,  0,  0,  8,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-     2,  2,  2,  2,  2,  2,  2, 29,  2,  2,  2,  2,  1,  1,  1, 15,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24,  0,  0,  0,  8,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24, 24, 24, 24, 16,
-    24, 24, 24, 24, 24, 24, 24, 16, 24, 24, 24, 24,  0,  0,  0,  8,
-    24, 18, 24, 18, 24, 18, 24, 17, 24, 18, 24, 18, 24, 18, 24, 17,
-    24, 18, 24, 18, 24, 18, 24, 17, 24, 18, 24, 18, 24, 28,  0,  7,
-    24, 18, 24, 18, 24, 18, 24, 17, 24, 18, 24, 18, 24, 18, 24, 17,
-     2, 10,  2, 10,  2, 10,  2,  6,  2, 10,  2, 10,  1, 14,  1,  9,
-},
-{
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25,  3,  3,  3, 11,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25,  3,  3,  3, 11,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25,  3,  3,  3, 11,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-     5,  5,  5,  5,  5,  5,  5, 29,  5,  5,  5,  5,  4,  4,  4, 31,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25,  3,  3,  3, 11,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25, 25, 25, 25, 19,
-    25, 25, 25, 25, 25, 25, 25, 19, 25, 25, 25, 25,  3,  3,  3, 11,
-    25, 21, 25, 21, 25, 21, 25, 20, 25, 21, 25, 21, 25, 21, 25, 20,
-    25, 21, 25, 21, 25, 21, 25, 20, 25, 21, 25, 21, 25, 28,  3, 23,
-    25, 21, 25, 21, 25, 21, 25, 20, 25, 21, 25, 21, 25, 21, 25, 20,
-     5, 13,  5, 13,  5, 13,  5, 22,  5, 13,  5, 13,  4, 30,  4, 12,
-},
+// The corners and bands of a neighbour mask.
+constexpr BlendPattern blendPatternOf(int mask) {
+    auto bit = [&](int b) { return (mask >> b) & 1; };
+    uint8_t corners = uint8_t((bit(0) & bit(1) & bit(2)) * kCornerNE | (bit(2) & bit(3) & bit(4)) * kCornerSE |
+                              (bit(4) & bit(5) & bit(6)) * kCornerSW | (bit(6) & bit(7) & bit(0)) * kCornerNW);
+    uint8_t arms = uint8_t(bit(0) * kArmN | bit(2) * kArmE | bit(4) * kArmS | bit(6) * kArmW);
+    return {corners, arms};
+}
+
+// The piece of a pattern. The 32 pieces of a set hold every corner code and
+// every run without corners; a pattern that has both corners and a band
+// between two corners it lacks (a run leaving a wider field), and the
+// crossing of four runs, take a corner on for each such band (clockwise of
+// it where its next side blends, else anticlockwise), so that the band is
+// drawn: the run stays joined, at the cost of a little own ground at that
+// corner.
+constexpr uint8_t blendPieceOf(BlendPattern p) {
+    const uint8_t extra = p.arms & uint8_t(~armsOfCorners(p.corners));
+    if (!extra) return kCornerPiece[p.corners];
+    if (!p.corners && p.arms != 15) return kRunPiece[p.arms];
+    // Arm a, its clockwise corner and that corner's other side, then its
+    // anticlockwise corner.
+    constexpr uint8_t kArm[4] = {kArmN, kArmE, kArmS, kArmW};
+    constexpr uint8_t kClockwise[4] = {kCornerNE, kCornerSE, kCornerSW, kCornerNW};
+    constexpr uint8_t kNextSide[4] = {kArmE, kArmS, kArmW, kArmN};
+    constexpr uint8_t kAnticlockwise[4] = {kCornerNW, kCornerNE, kCornerSE, kCornerSW};
+    uint8_t corners = p.corners;
+    for (int i = 0; i < 4; ++i) {
+        if (!(p.arms & kArm[i]) || (armsOfCorners(corners) & kArm[i])) continue;
+        corners |= (p.arms & kNextSide[i]) ? kClockwise[i] : kAnticlockwise[i];
+    }
+    return kCornerPiece[corners];
+}
+
+struct BlendTable {
+    uint8_t piece[256];
 };
+constexpr BlendTable makeBlendTable() {
+    BlendTable t{};
+    for (int mask = 0; mask < 256; ++mask) t.piece[mask] = blendPieceOf(blendPatternOf(mask));
+    return t;
+}
+
+// Blend pieces by neighbour mask.
+inline constexpr BlendTable kBlendTable = makeBlendTable();
+constexpr uint8_t blendPiece(int mask) { return kBlendTable.piece[mask & 255]; }
+
+// What a piece shows: its corners and bands. The free pieces 26 and 27 show
+// the own ground whole.
+constexpr BlendPattern blendPatternOfPiece(int piece) {
+    for (int c = 0; c < 16; ++c)
+        if (kCornerPiece[c] == piece) return {uint8_t(c), armsOfCorners(c)};
+    for (int a = 0; a < 15; ++a)
+        if (kRunPiece[a] == piece) return {0, uint8_t(a)};
+    return {15, 15};
+}
 
 // Pieces of a three-by-three block of the large types (11-20) by the mask
-// of its neighbouring blocks, by the same corner rule as kBlendPiece
-// (mask 220 again shows no corner).
+// of its neighbouring blocks, by the corners of the mask (mask 220 shows
+// no corner).
 inline constexpr uint8_t kBlockPiece[256] = {
     15, 15, 15, 15, 15, 15, 15, 12, 15, 15, 15, 15, 15, 15, 15, 12,
     15, 15, 15, 15, 15, 15, 15, 12, 15, 15, 15, 15,  0,  0,  0,  6,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,24 @@
 #include "editor/map_page.h"
 #include "editor/map_paint.h"
 #include "editor/map_view.h"
+#include "editor/new_scenario.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "editor/strategic_map.h"
 #include "editor/tile_variant_popup.h"
 #include "engine/ui/ctrl_services.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
+#include "engine/gfx/display.h"
+#include "game/map/strategic_pictures.h"
+#include "game/map/strategic_render.h"
+#include "game/map/terrain_colours.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "engine/gfx/bmap.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/keep_screenshot.h"
 
 namespace {
 
@@ -70,6 +79,25 @@ protected:
     static int viewPixelX() {
         const MapView& v = editor::editorMapView();
         return v.left * 48 + v.pixelX;
+    }
+    // The strategic map's terrain picture (bitmap 45), row by row.
+    static std::vector<uint8_t> terrainPicture() {
+        xcBmap* b = xBmapList.xFind(kBitmapStrategicClean);
+        if (!b || !b->xLock(nullptr, nullptr)) return {};
+        std::vector<uint8_t> out;
+        for (int y = 0; y < b->height; ++y) out.insert(out.end(), b->surface + y * b->pitch, b->surface + y * b->pitch + b->width);
+        b->xUnlock();
+        return out;
+    }
+    // The small picture the renderer makes of the map as it stands.
+    static std::vector<uint8_t> renderedPicture() {
+        TerrainColourFile colours;
+        StrategicPicture small, large;
+        if (!loadTerrainColours("TERRCOL.DAT", 1, colours)) return {};
+        setStrategicCitySource(editor::editorCityAt);
+        const bool ok = renderStrategicPictures(colours, small, large);
+        setStrategicCitySource(nullptr);
+        return ok ? small.pixels : std::vector<uint8_t>{};
     }
     static int firstPresent(int from, bool block) {
         for (int t = from; t <= editor::kLastTerrainType; ++t)
@@ -240,6 +268,133 @@ TEST_F(MapPage, APressOnAnObjectAsksForItsPopupByTool) {
     EXPECT_EQ(ed.nCity, cities);
 }
 
+// The blank pictures of a new scenario: the page shows its map at once and
+// after every press, and frames the squares the map view shows; nothing is
+// written before Rebuild.
+TEST_F(MapPage, TheStrategicMapFollowsTheMapAndFramesTheView) {
+    openEditor();
+    fs::remove_all("SCENARIO/WEST");
+    fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+    for (const char* f : {"STRAT_S.BMP", "STRAT_L.BMP"}) {
+        fs::remove(std::string("SCENARIO/WEST/") + f);
+        fs::copy_file(std::string("RANDOM/GRASS/") + f, std::string("SCENARIO/WEST/") + f);
+    }
+    const std::string blank = scenarioFile("STRAT_S.BMP");
+    ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+    pump();
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    const std::vector<uint8_t> opened = terrainPicture();
+    ASSERT_EQ(opened.size(), 100u * 125u);
+    EXPECT_EQ(opened, renderedPicture());
+
+    pressPalette(firstPresent(1, false));
+    chooseRadio(26);
+    pressSquare(4, 4);
+    const std::vector<uint8_t> painted = terrainPicture();
+    EXPECT_NE(painted, opened);
+    EXPECT_EQ(painted, renderedPicture());
+    EXPECT_EQ(scenarioFile("STRAT_S.BMP"), blank);
+
+    // The frame: the view's 10 x 10 whole squares at its corner.
+    editor::EditorStrategicMap& map = editor::editorStrategicMap();
+    EXPECT_EQ(map.frame().w, 100 * 10 / gMapHeader.width);
+    EXPECT_EQ(map.frame().h, 125 * 10 / gMapHeader.height);
+    post(xEV_KEY, 131, 0, 0, 0, 0, 0);
+    post(xEV_KEY, 129, 0, 0, 0, 0, 0);
+    EXPECT_EQ(map.frame().x, 100 * 1 / gMapHeader.width);
+    EXPECT_EQ(map.frame().y, 125 * 1 / gMapHeader.height);
+    for (int i = 0; i < 200; ++i) post(xEV_KEY, 131, 0, 0, 0, 0, 0);
+    EXPECT_EQ(editor::editorMapView().left, gMapHeader.width - 10);
+    EXPECT_EQ(map.frame().x, 100 * (gMapHeader.width - 10) / gMapHeader.width);
+}
+
+// The inks of a terrain's whole piece (9) in every phase of its sheet.
+std::set<uint8_t> wholePieceInks(int type) {
+    std::set<uint8_t> inks;
+    xcBmap* b = xBmapList.xFind(sheet::kBmpTerrainSheets + type);
+    if (!b || !b->xLock(nullptr, nullptr)) return inks;
+    for (int top = 0; top + 4 * 48 <= b->height; top += 4 * 48)
+        for (int y = 48; y < 96; ++y)
+            for (int x = 48; x < 96; ++x) inks.insert(b->surface[(top + y) * b->pitch + x]);
+    b->xUnlock();
+    return inks;
+}
+
+// A new scenario painted square by square with the one-square brush:
+// water running down from (1, 1), bending east along row 4 to its end at
+// (6, 4), with a branch from (4, 4) south into a lake of 3 x 3 squares;
+// a row of hills along row 1 and one beside the lake along row 8. On the
+// screen every run reaches the middle of each side it shares with the next
+// square of its kind, on both squares: no run is broken into blobs.
+TEST_F(MapPage, OneSquareRunsOfWaterAndHillsAreDrawnUnbroken) {
+    openEditor();
+    fs::remove_all("SCENARIO/RUNS");
+    ASSERT_EQ(editor::createScenarioFolder("RUNS", "Runs", "One-square runs", 0, 0), editor::NewScenarioResult::kCreated);
+    ASSERT_EQ(editor::openScenarioHubScreen("RUNS"), 0);
+    pump();
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    int water = -1, hills = -1;
+    for (int t = 0; t <= 10; ++t) {
+        if (!editor::terrainPresent(t)) continue;
+        if (water < 0 && editor::terrainClass(t) == 1) water = t;
+        if (hills < 0 && editor::terrainClass(t) >= 2 && editor::terrainClass(t) <= 6) hills = t;
+    }
+    ASSERT_GE(water, 0);
+    ASSERT_GE(hills, 0);
+    const std::vector<std::string> plan = {
+        "..........",
+        ".w....hhhh",
+        ".w........",
+        ".w........",
+        ".wwwwww...",
+        "....w.....",
+        "....w.....",
+        "...lll....",
+        "...lllhhh.",
+        "...lll....",
+    };
+    chooseRadio(23);
+    for (char kind : {'w', 'l', 'h'}) {
+        pressPalette(kind == 'h' ? hills : water);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                if (plan[y][x] == kind) pressSquare(x, y);
+    }
+    editor::editorMapView().render();
+    testenv::keepScreenshot("editor_one_square_runs");
+
+    xcBmap shot;
+    shot.xCreateBlank(xDisplay.width, xDisplay.height);
+    shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
+    ASSERT_TRUE(shot.xLock(nullptr, nullptr));
+    const auto pixel = [&](int x, int y) { return shot.surface[y * shot.pitch + x]; };
+    const std::set<uint8_t> inks[2] = {wholePieceInks(water), wholePieceInks(hills)};
+    const auto kindOf = [&](int x, int y) {
+        const char c = x >= 0 && y >= 0 && x < 10 && y < 10 ? plan[y][x] : '.';
+        return c == 'h' ? 1 : c == '.' ? -1 : 0;
+    };
+    const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    const int midX[4] = {24, 45, 24, 2}, midY[4] = {2, 24, 45, 24};
+    int sides = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const int k = kindOf(x, y);
+            if (k < 0) continue;
+            EXPECT_TRUE(inks[k].count(pixel(x * 48 + 24, y * 48 + 24))) << "middle of " << x << "," << y;
+            for (int d = 0; d < 4; ++d) {
+                if (kindOf(x + dx[d], y + dy[d]) != k) continue;
+                ++sides;
+                EXPECT_TRUE(inks[k].count(pixel(x * 48 + midX[d], y * 48 + midY[d])))
+                    << "square " << x << "," << y << " side " << d << " piece " << mapCellAt(x, y)->piece();
+            }
+        }
+    shot.xUnlock();
+    shot.xUnload();
+    EXPECT_GT(sides, 40);
+}
+
 TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
     openPage();
     ASSERT_EQ(editor::openMapEditorMenuScreen(320, 240), 0);
@@ -290,16 +445,45 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
 
-    // Ctrl+Q after another rebuild puts them back too.
+    // Ctrl+Q with nothing changed leaves at once; after a rebuild alone the
+    // pictures go back.
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    press(21);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub);
+    folderAsSaved();
+
+    // Ctrl+Q over unsaved painting asks line 20's question: no keeps the
+    // page and the painting, yes leaves and puts the pictures back.
     press(3);
     ASSERT_EQ(screenId(), kPage);
     pressPalette(water);
     for (int x = 0; x < 10; ++x) pressSquare(x, 6);
+    const MapCell painted = *mapCellAt(3, 6);
     press(21);
     ASSERT_NE(scenarioFile("STRAT_L.BMP"), saved[3]);
+    armSteps({activate(3)});
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(mapCellAt(3, 6)->terrain(), painted.terrain());
+    armSteps({activate(2)});
     post(xEV_KEY, 17, 0, 0, 0, 0, 0);
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
+
+    // Saved, the same painting leaves by Ctrl+Q without a question.
+    press(3);
+    pressPalette(water);
+    pressSquare(6, 6);
+    press(22);
+    const std::string written = scenarioFile("MAP.DAT");
+    EXPECT_NE(written, saved[0]);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub);
+    EXPECT_EQ(scenarioFile("MAP.DAT"), written);
+    std::filesystem::remove("SCENARIO/WEST/MAP.DAT");
+    std::filesystem::copy_file("SCENARIO/QUADMERE/MAP.DAT", "SCENARIO/WEST/MAP.DAT");
 
     // Saving and leaving writes the painted map.
     press(3);

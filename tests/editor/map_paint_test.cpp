@@ -18,7 +18,6 @@ namespace {
 
 enum Type { kGrass = 0, kWater = 1, kHills = 2, kMarsh = 3, kPeaks = 11, kRidge = 12 };
 
-int setOf(int x, int y) { return tiles::kPositionSelector[(17 * x + 3 * y) % 84]; }
 
 class MapPaint : public ::testing::Test {
 protected:
@@ -86,11 +85,11 @@ TEST_F(MapPaint, EdgedTerrainCountsTheBorderAndItsJoinsAsItsOwnGround) {
           "~~~~~"});
     editor::fixUpTileGraphics(0, 0, 5, 4);
     // The map corner with hills on every side on the map: every corner.
-    EXPECT_EQ(at(0, 0).piece(), setOf(0, 0) ? 12 : 9);
+    EXPECT_EQ(at(0, 0).piece(), 9);
     // (2, 1): hills north, west and south-west, marsh to the south-east
     // (not hills' ground), grass east: the north-west and south-west corners.
     EXPECT_EQ(editor::terrainNeighbourMask(2, 1, kHills), 0b11110001);
-    EXPECT_EQ(at(2, 1).piece(), tiles::kBlendPiece[setOf(2, 1)][0b11110001]);
+    EXPECT_EQ(at(2, 1).piece(), tiles::blendPiece(0b11110001));
     // Marsh takes hills for its own ground, hills does not take marsh.
     EXPECT_TRUE(editor::sameGround(kMarsh, kHills));
     EXPECT_FALSE(editor::sameGround(kHills, kMarsh));
@@ -102,14 +101,17 @@ TEST_F(MapPaint, EdgedTerrainCountsTheBorderAndItsJoinsAsItsOwnGround) {
     EXPECT_EQ(at(3, 0).piece(), tiles::kGroundPattern[9]);
 }
 
-TEST_F(MapPaint, MaskWithTheLoneSouthEastCornerShowsNone) {
-    // Mask 220: east, south-east, south, west and north-west of the type.
+TEST_F(MapPaint, ABandBetweenTwoMissingCornersTakesOneOfThemOn) {
+    // Mask 220: east, south-east, south, west and north-west of the type:
+    // the south-east corner, and a band west between two corners that do
+    // not hold; the south-west corner is taken on, so the row to the west
+    // joins (the south-east and south-west corners' piece).
     draw({"h..",
           "hhh",
           ".hh"});
     EXPECT_EQ(editor::terrainNeighbourMask(1, 1, kHills), 220);
     editor::fixUpTileGraphics(1, 1, 1, 1);
-    EXPECT_EQ(at(1, 1).piece(), setOf(1, 1) ? 25 : 24);
+    EXPECT_EQ(at(1, 1).piece(), 1);
 }
 
 TEST_F(MapPaint, SpecialPiecesAndPiecesAboveTheGroundRangeStay) {
@@ -158,8 +160,8 @@ TEST_F(MapPaint, WoodsJoinTheirOwnKind) {
     at(2, 1).setOverlayKind(1);
     editor::fixUpTileGraphics(0, 0, 3, 3);
     // (0, 0): off-map on three sides, kind-0 woods east and south-east.
-    EXPECT_EQ(at(0, 0).overlayPiece(), setOf(0, 0) ? 12 : 9);
-    EXPECT_EQ(at(1, 0).overlayPiece(), tiles::kBlendPiece[setOf(1, 0)][0b11110111]);
+    EXPECT_EQ(at(0, 0).overlayPiece(), 9);
+    EXPECT_EQ(at(1, 0).overlayPiece(), tiles::blendPiece(0b11110111));
     EXPECT_EQ(at(1, 2).overlayPiece(), 0) << "no woods: untouched";
 }
 
@@ -206,7 +208,7 @@ TEST_F(MapPaint, PaintingWithAChosenPieceChangesNoNeighbour) {
     for (int i : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(std::memcmp(&before[i], &at(i % 3, i / 3), sizeof(MapCell)), 0) << i;
     // Automatic: the neighbours are joined again.
     editor::paintTerrainCell(1, 1, kHills, -1);
-    EXPECT_EQ(at(1, 0).piece(), tiles::kBlendPiece[setOf(1, 0)][editor::terrainNeighbourMask(1, 0, kWater)]);
+    EXPECT_EQ(at(1, 0).piece(), tiles::blendPiece(editor::terrainNeighbourMask(1, 0, kWater)));
     EXPECT_NE(at(1, 0).piece(), before[1].piece());
     // A negative type or kind does nothing; a road spares a city.
     const MapCell centre = at(1, 1);

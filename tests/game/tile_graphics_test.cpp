@@ -1,6 +1,8 @@
 // Tile pieces: the constant tables against the rules they encode, and the
 // re-choice of terrain, overlay and road pieces and the diagonal roads on
 // small hand-made maps.
+#include <bit>
+#include <set>
 #include <string>
 
 #include "game/state/tile_graphics.h"
@@ -9,23 +11,44 @@
 
 namespace {
 
-// Blend pieces by corner code k = NE + 2 SE + 4 SW + 8 NW: first and second set.
-const int kCornerPiece[16][2] = {{24, 25}, {16, 19}, {0, 3},  {8, 11},  {2, 5},  {29, 29}, {1, 4},   {15, 31},
-                                 {18, 21}, {17, 20}, {28, 28}, {7, 23}, {10, 13}, {6, 22}, {14, 30}, {9, 12}};
+// Blend pieces by corner code k = NE + 2 SE + 4 SW + 8 NW.
+const int kCornerPiece[16] = {24, 16, 0, 8, 2, 29, 1, 15, 18, 17, 28, 7, 10, 6, 14, 9};
 
-TEST(TileTables, BlendPiecesFollowTheCornersOfEveryMask) {
+// Every mask's piece shows the corners whose three neighbours blend and a
+// band to exactly the sides whose neighbour blends: a mask with no band
+// beyond its corners' gets its corner piece, a run without corners (but
+// the crossing of four) its run piece, and any other takes on as few
+// corners as cover its bands. The 30 pieces are distinct, the free 26 and
+// 27 none of them.
+TEST(TileTables, BlendPiecesShowTheCornersAndTheSidesOfEveryMask) {
+    std::set<int> pieces;
     for (int mask = 0; mask < 256; ++mask) {
+        SCOPED_TRACE(mask);
         auto set = [&](int bit) { return (mask >> bit) & 1; };
-        int ne = set(0) & set(1) & set(2);
-        int se = set(2) & set(3) & set(4);
-        int sw = set(4) & set(5) & set(6);
-        int nw = set(6) & set(7) & set(0);
-        int k = ne + 2 * se + 4 * sw + 8 * nw;
-        for (int s = 0; s < 2; ++s) {
-            int expected = mask == 220 ? (s == 0 ? 24 : 25) : kCornerPiece[k][s];
-            EXPECT_EQ(tiles::kBlendPiece[s][mask], expected) << "mask " << mask << " set " << s;
-        }
+        int k = (set(0) & set(1) & set(2)) + 2 * (set(2) & set(3) & set(4)) + 4 * (set(4) & set(5) & set(6)) +
+                8 * (set(6) & set(7) & set(0));
+        int sides = set(0) + 2 * set(2) + 4 * set(4) + 8 * set(6);
+        const int piece = tiles::blendPiece(mask);
+        pieces.insert(piece);
+        const tiles::BlendPattern shown = tiles::blendPatternOfPiece(piece);
+        EXPECT_EQ(shown.arms, sides) << "piece " << piece;
+        EXPECT_EQ(shown.corners & k, k) << "piece " << piece;
+        if (tiles::armsOfCorners(k) == sides) EXPECT_EQ(piece, kCornerPiece[k]);
+        else if (k == 0 && sides != 15) EXPECT_EQ(piece, tiles::kRunPiece[sides]);
+        else EXPECT_LE(std::popcount(unsigned(shown.corners & ~k)), 2) << "piece " << piece;
     }
+    EXPECT_EQ(pieces.size(), 30u);
+    EXPECT_EQ(pieces.count(26) + pieces.count(27), 0u);
+    // A run one square wide: north-south, bent north-east, its south end,
+    // and the crossing of four, drawn with two corners (a saddle).
+    EXPECT_EQ(tiles::blendPiece(0b00010001), tiles::kRunPiece[tiles::kArmN | tiles::kArmS]);
+    EXPECT_EQ(tiles::blendPiece(0b00000101), tiles::kRunPiece[tiles::kArmN | tiles::kArmE]);
+    EXPECT_EQ(tiles::blendPiece(0b00010000), tiles::kRunPiece[tiles::kArmS]);
+    EXPECT_EQ(tiles::blendPiece(0b01010101), kCornerPiece[1 + 4]);
+    // A one-square river leaving a lake's south shore: the shore square
+    // (the lake north of it: NE and NW corners; the river south) takes its
+    // south-west corner on (clockwise of the band, west blending).
+    EXPECT_EQ(tiles::blendPatternOfPiece(tiles::blendPiece(0b11010111)).corners, 1 + 4 + 8);
 }
 
 TEST(TileTables, BlockPiecesFollowTheCornersOfEveryMask) {
@@ -109,7 +132,6 @@ protected:
         at(x, y).setFeature(kFeatureRoad);
         at(x, y).setRoadPiece(piece);
     }
-    static int selector(int x, int y) { return tiles::kPositionSelector[(17 * x + 3 * y) % 84]; }
     static void rechoose() { reChooseTileGraphics(0, 0, gMapHeader.width, gMapHeader.height); }
 
     TerrainDatHeader header_;
@@ -142,10 +164,10 @@ TEST_F(TileGraphicsTest, TerrainPiecesByClassAndPosition) {
     at(4, 0).setPiece(8);         // plain 8 and above: kept
     ASSERT_TRUE(writeMapFile());
     rechoose();
-    EXPECT_EQ(at(1, 1).piece(), tiles::kBlendPiece[selector(1, 1)][0]);
-    EXPECT_EQ(at(1, 1).piece(), 25) << "(1, 1) uses the second set";
+    EXPECT_EQ(at(1, 1).piece(), tiles::blendPiece(0));
+    EXPECT_EQ(at(1, 1).piece(), 24);
     // South, south-west and west off the map: the south-west corner.
-    EXPECT_EQ(at(0, 5).piece(), kCornerPiece[4][selector(0, 5)]);
+    EXPECT_EQ(at(0, 5).piece(), kCornerPiece[4]);
     EXPECT_EQ(at(4, 4).piece(), 26);
     EXPECT_EQ(at(3, 0).piece(), tiles::kPlainVariant[9]);
     EXPECT_EQ(at(3, 0).piece(), 1);
@@ -178,7 +200,7 @@ TEST_F(TileGraphicsTest, OverlaysCountWoodsOfTheirKindAndTheMapEdge) {
     at(5, 5).setOverlayPiece(27);  // kept
     EXPECT_EQ(overlayNeighbourMask(0, 0, 1), 0b11100111);
     rechoose();
-    EXPECT_EQ(at(0, 0).overlayPiece(), tiles::kBlendPiece[selector(0, 0)][0b11100111]);
+    EXPECT_EQ(at(0, 0).overlayPiece(), tiles::blendPiece(0b11100111));
     EXPECT_EQ(at(5, 5).overlayPiece(), 27);
 }
 

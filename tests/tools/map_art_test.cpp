@@ -615,15 +615,34 @@ TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
     }
 }
 
-TEST(MapArtBlend, EveryPieceOfTheTablesHasTheCornerCodeThatChoseIt) {
-    // The corner code of a blend table's piece, read back, gives the same
-    // piece for that code's full mask in either set.
-    for (int k = 0; k < 16; ++k) {
-        int mask = (k & 1 ? 0x07 : 0) | (k & 2 ? 0x1C : 0) | (k & 4 ? 0x70 : 0) | (k & 8 ? 0xC1 : 0);
-        for (int set = 0; set < 2; ++set) EXPECT_EQ(kitart::pieceCornerCode(tiles::kBlendPiece[set][mask]), k) << "mask " << mask;
+// The middle of each side of every piece the fix-up chooses shows the own
+// ground exactly where the piece's pattern names a band, on every blending
+// sheet and phase: two squares whose side blends both reach it.
+TEST(MapArtBlend, EveryChosenPieceReachesTheSidesItsPatternNames) {
+    const int midX[4] = {24, 45, 24, 2}, midY[4] = {2, 24, 45, 24};
+    const uint8_t arm[4] = {tiles::kArmN, tiles::kArmE, tiles::kArmS, tiles::kArmW};
+    std::set<int> chosen;
+    for (int mask = 0; mask < 256; ++mask) chosen.insert(tiles::blendPiece(mask));
+    for (int slot = 0; slot < 11; ++slot) {
+        const auto& t = kitart::names::kTerrainTypes[slot];
+        if (t.moveClass < 1 || t.moveClass > 6) continue;
+        SCOPED_TRACE(t.name);
+        std::vector<uint8_t> own = kitart::groundInks(slot);
+        std::set<uint8_t> ownSet(own.begin(), own.end());
+        Canvas c = kitart::terrainSheet(slot);
+        for (int phase = 0; phase < (t.animated ? 4 : 1); ++phase)
+            for (int p : chosen) {
+                Rect cell = sheet::pieceCell(p);
+                cell.y += phase * sheet::kPieceSheet.h;
+                EXPECT_EQ(kitart::terrainCornerCode(slot, p), tiles::blendPatternOfPiece(p).corners);
+                for (int side = 0; side < 4; ++side)
+                    EXPECT_EQ(ownSet.count(c.at(cell.x + midX[side], cell.y + midY[side])) != 0,
+                              (tiles::blendPatternOfPiece(p).arms & arm[side]) != 0)
+                        << "piece " << p << " side " << side;
+            }
     }
-    EXPECT_EQ(kitart::pieceCornerCode(26), 15);
-    EXPECT_EQ(kitart::pieceCornerCode(27), 15);
+    EXPECT_EQ(tiles::blendPatternOfPiece(26).corners, 15);
+    EXPECT_EQ(tiles::blendPatternOfPiece(27).corners, 15);
 }
 
 class MapArtFiles : public testenv::Headless {

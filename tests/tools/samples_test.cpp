@@ -332,7 +332,7 @@ TEST_F(Samples, TwinFenStrategicPictureIsItsGoldenOnEveryRender) {
         ASSERT_TRUE(readStrategicPicture("RANDOM\\GRASS\\STRAT_L.BMP", large));
         renderStrategicPicturePair(colours, small, large);
         EXPECT_EQ(large.pixels, built.pixels);
-        EXPECT_EQ(digest(large.pixels), 25329765u);
+        EXPECT_EQ(digest(large.pixels), 1932247742u);
     }
     EXPECT_EQ(xGetDiceState().seed, dice.seed);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gfx/palette_file.h"
+#include "game/state/tile_tables.h"
 #include "tools/thn3kit/art_canvas.h"
 
 namespace kitart {
@@ -37,11 +38,12 @@ Canvas type21Sheet();
 Canvas roadSheet(int set);
 Canvas overlaySheet(int kind);
 Canvas bonusPicture(int n);  // 0-2 the special terrain names, 3-5 the picture names
-// The corner code (NE 1, SE 2, SW 4, NW 8) a piece of a blending set shows.
-int pieceCornerCode(int piece);
-// The corner code a piece of a terrain slot shows: the blend tables' for the
-// blending types, tile_plan.h's for the other types but the ground (15, its
-// own ground whole, for every piece of the ground).
+// The corners and bands a piece of a terrain slot shows: the blend
+// pieces' (tiles::blendPatternOfPiece) for the blending types, tile_plan.h's
+// corners with their sides for the other types but the ground (its own
+// ground whole for every piece of the ground).
+tiles::BlendPattern terrainPattern(int slot, int piece);
+// Its corner code (NE 1, SE 2, SW 4, NW 8).
 int terrainCornerCode(int slot, int piece);
 // The inks a terrain slot's own ground is painted in.
 std::vector<uint8_t> groundInks(int slot);

@@ -2,10 +2,13 @@
 // two road sets, the two wood overlays and the set's bonus pictures.
 //
 // A blending type's piece shows its own ground in the quadrants of the
-// corners its code names (the corners whose neighbours blend) and a
+// corners its pattern names (the corners whose neighbours blend) and a
 // transition to open land in the others: in a transition quadrant the own
-// ground reaches in from the quadrants beside it that are its own, or sits
-// as a blob at the middle when none is, and open land lies beyond an edge.
+// ground runs in a band half a square wide to the middle of each side the
+// pattern names (tiles::blendPatternOfPiece: a corner names its two
+// sides), or sits as a blob at the middle when neither side is named, and
+// open land lies beyond an edge. The bands of two squares meet at their
+// side, so a run one square wide joins up.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -192,20 +195,23 @@ int edgeWander(int t, int seed) {
 // Repaints the quadrants of the square that its corner code leaves out. The
 // own ground ends in a ragged line, and a band of a few pixels mixes the two
 // grounds, so that no edge is a hard line.
-void applyTransition(Canvas& c, int ox, int oy, int code, bool water, int seed, const Canvas& land) {
-    // Quadrants by corner bit: NE 1, SE 2, SW 4, NW 8.
+void applyTransition(Canvas& c, int ox, int oy, tiles::BlendPattern pattern, bool water, int seed, const Canvas& land) {
+    // Quadrants by corner bit: NE 1, SE 2, SW 4, NW 8; h: the band of the
+    // side the quadrant shares with the vertical midline's end (a band
+    // along that midline), v: the band along the horizontal midline.
     struct Quadrant {
-        int bit, x0, y0, sx, sy, h, v;  // h: the quadrant across the vertical midline, v: across the horizontal
+        int bit, x0, y0, sx, sy, h, v;
     };
+    using namespace tiles;
     const Quadrant quads[4] = {
-        {1, kHalf, 0, 1, -1, 8, 2},
-        {2, kHalf, kHalf, 1, 1, 4, 1},
-        {4, 0, kHalf, -1, 1, 2, 8},
-        {8, 0, 0, -1, -1, 1, 4},
+        {kCornerNE, kHalf, 0, 1, -1, kArmN, kArmE},
+        {kCornerSE, kHalf, kHalf, 1, 1, kArmS, kArmE},
+        {kCornerSW, 0, kHalf, -1, 1, kArmS, kArmW},
+        {kCornerNW, 0, 0, -1, -1, kArmN, kArmW},
     };
     for (const auto& q : quads) {
-        if (code & q.bit) continue;
-        bool hOwn = code & q.h, vOwn = code & q.v;
+        if (pattern.corners & q.bit) continue;
+        bool hOwn = pattern.arms & q.h, vOwn = pattern.arms & q.v;
         for (int y = q.y0; y < q.y0 + kHalf; ++y)
             for (int x = q.x0; x < q.x0 + kHalf; ++x) {
                 // Distances outward from the vertical and horizontal midlines.
@@ -232,26 +238,14 @@ void applyTransition(Canvas& c, int ox, int oy, int code, bool water, int seed, 
 
 }  // namespace
 
-int terrainCornerCode(int slot, int piece) {
+tiles::BlendPattern terrainPattern(int slot, int piece) {
     int c = names::kTerrainTypes[slot].moveClass;
-    if (c >= 1 && c <= 6) return pieceCornerCode(piece);
-    if (slot == 0) return 15;  // the ground: every piece a plain variant
-    return kit::paintedCornerCode(piece);
+    if (c >= 1 && c <= 6) return tiles::blendPatternOfPiece(piece);
+    int corners = slot == 0 ? 15 : kit::paintedCornerCode(piece);  // the ground: every piece a plain variant
+    return {uint8_t(corners), tiles::armsOfCorners(corners)};
 }
 
-int pieceCornerCode(int piece) {
-    for (int k = 0; k < 16; ++k) {
-        // The blend tables give piece by mask; the mask of corner code k sets
-        // the three bits of each corner.
-        int mask = 0;
-        if (k & 1) mask |= 0x07;
-        if (k & 2) mask |= 0x1C;
-        if (k & 4) mask |= 0x70;
-        if (k & 8) mask |= 0xC1;
-        if (tiles::kBlendPiece[0][mask] == piece || tiles::kBlendPiece[1][mask] == piece) return k;
-    }
-    return 15;  // the free pieces (26, 27) show the ground whole
-}
+int terrainCornerCode(int slot, int piece) { return terrainPattern(slot, piece).corners; }
 
 std::vector<uint8_t> groundInks(int slot) {
     Ground g = groundOf(slot);
@@ -270,12 +264,12 @@ Canvas terrainSheet(int slot) {
             sheet::Rect r = sheet::pieceCell(p);
             int oy = r.y + phase * sheet::kPieceSheet.h;
             paintGround(c, r.x, oy, slot, Random::seedOf(t.name, uint64_t(p)), phase);
-            int code = terrainCornerCode(slot, p);
-            if (code == 15) continue;
+            tiles::BlendPattern pattern = terrainPattern(slot, p);
+            if (pattern.corners == 15) continue;
             // Beyond the edge lies the ground as its own pieces draw it.
             Canvas land(S, S, kBlack);
             paintGround(land, 0, 0, 0, Random::seedOf(names::kTerrainTypes[0].name, uint64_t(p)), 0);
-            applyTransition(c, r.x, oy, code, isWater(slot), p, land);
+            applyTransition(c, r.x, oy, pattern, isWater(slot), p, land);
         }
     return c;
 }
@@ -454,16 +448,19 @@ Canvas overlaySheet(int kind) {
     for (int p = 0; p < 32; ++p) {
         Canvas c(S, S, kKey);
         const sheet::Rect r = {0, 0, S, S};
-        int code = pieceCornerCode(p);
+        const tiles::BlendPattern pattern = tiles::blendPatternOfPiece(p);
         Random rnd(Random::seedOf(names::kOverlays[kind], uint64_t(p)));
         // Trees on a jittered grid; a tree stands when its spot lies in a
-        // corner the code names, or close enough to the middle beside one.
+        // corner the piece names, on the band to a side it names, or close
+        // enough to the middle.
         for (int gy = 0; gy < 4; ++gy)
             for (int gx = 0; gx < 4; ++gx) {
                 int x = gx * 12 + 6 + rnd.range(-2, 2), y = gy * 12 + 7 + rnd.range(-2, 2);
                 int bit = x >= kHalf ? (y < kHalf ? 1 : 2) : (y < kHalf ? 8 : 4);
                 bool inner = std::abs(x - kHalf) + std::abs(y - kHalf) < 14;
-                if (!(code & bit) && !inner) continue;
+                bool onBand = (std::abs(x - kHalf) < 10 && (pattern.arms & (y < kHalf ? tiles::kArmN : tiles::kArmS))) ||
+                              (std::abs(y - kHalf) < 10 && (pattern.arms & (x < kHalf ? tiles::kArmW : tiles::kArmE)));
+                if (!(pattern.corners & bit) && !inner && !onBand) continue;
                 int tx = r.x + x, ty = r.y + y;
                 if (kind == 0) {
                     c.fill(tx - 1, ty + 3, 2, 4, kSkin0);

@@ -12,6 +12,7 @@
 #include "game/screens/video_header.h"
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/check_scenarios.h"
+#include "tools/thn3kit/check_terrain.h"
 #include "tools/thn3kit/compile.h"
 #include "tools/thn3kit/key_file.h"
 #include "tools/thn3kit/media_kit.h"
@@ -129,6 +130,7 @@ bool checkKit(Diag& diag) {
         checkAsPrograms(p, diag);
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);
+    if (kit.havePalette) checkTerrainPieces(kit.palette, diag);
     if (kit.haveInitErrors) validateInitErrors(kit.initErrors, kInitErrorsName, diag);
     if (kit.haveKeyFile) validateKeyFile(kit.keyLines, kKeyFileName, diag);
     checkScenarios(diag);

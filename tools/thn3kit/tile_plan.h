@@ -6,8 +6,8 @@
 // for the edge whose corner code is k (the corners where the type's own
 // ground lies: NE 1, SE 2, SW 4, NW 8), the same corner rule the game's
 // blend tables follow. Blending types (classes 1-6) keep the game's tables;
-// inside a field of them the free pieces 26 and 27 stand beside the table's
-// two plain pieces.
+// inside a field of them the free pieces 26 and 27 stand beside the
+// table's whole piece.
 #pragma once
 #include <cstdint>
 
