@@ -237,12 +237,11 @@ bool applyStagedRepair(const StateRepair& r) {
 
 void msgStateChecksum(int player, int32_t checksum, int kind) {
     StateCheckState& s = st();
-    if (kind == -1) {
-        compareOnHost();
-        return;
-    }
+    if (kind == -1) kind = s.kind;
     StateCheckSet& c = setOf(kind);
-    if (player == ownPlayer()) {
+    if (player < 0) {
+        // Nobody marked: the host compares again (a player left).
+    } else if (player == ownPlayer()) {
         // This machine's own report opens its round (a turn start's round
         // is open from TurnStart on) and says which check is under way.
         s.kind = kind;
@@ -260,7 +259,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
         c.reported[player] = true;
         c.value[player] = checksum;
     }
-    if (kind == s.kind) compareOnHost();
+    if (&c == &current()) compareOnHost();
 }
 
 void msgTransferProgress() {
