@@ -302,7 +302,9 @@ void dropEndedPlayer(int player) {
 
 void repeatEndTurnRequest(int) {
     TurnLoopState& state = st();
-    if (!state.endRequested || playerCount() < 2 || !valid(g.currentSide)) return;
+    // Also once every other machine has left: the request went to a host
+    // that is gone, and this machine, host now, answers it itself.
+    if (!state.endRequested || !valid(g.currentSide)) return;
     state.lastRequestMs = xGetMs();
     sendRequestEndTurn(g.currentSide);
 }

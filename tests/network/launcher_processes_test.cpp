@@ -296,10 +296,12 @@ TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn
     const fs::path hostDir = gameFolder("check_Ann"), joinDir = gameFolder("check_Bob");
     // Each takes a picture of its join screen once the other's version is
     // in; the host goes on, which brings the joiner to the menu, where the
-    // host opens the network status screen.
+    // host opens and closes the chat panel and then opens the network status
+    // screen by its key.
     Game host(hostDir,
               "screen 8 120000\nusable 35 120000\nwait 300\nchar 19\ncontrol 35\nscreen 1 120000\n"
-              "wait 300\nchar 127\nscreen 134 60000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nwait 20000\n",
+              "wait 300\ncontrol 16\nscreen 113 60000\nwait 300\ncontrol 2\nscreen 1 60000\nwait 300\n"
+              "char 127\nscreen 134 60000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nwait 20000\n",
               {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
     ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
     Game joiner(joinDir, "screen 8 120000\nscreen 1 120000\nwait 20000\n",
