@@ -147,7 +147,11 @@ void compareOnHost() {
     c.open = false;
     const bool straddled = st().straddled;
     st().straddled = false;
-    if (count == 0 || straddled) sendTransferProgress();
+    // The turn start's own check (kind 1) only logs: its reports may fall
+    // on either side of a player's leave that reaches the machines at
+    // different moments; the turn's check (kind 0), at the release of the
+    // wait that follows, repairs.
+    if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
     else sendTransferBlock(count, differ);
     xTimer.xWait(1, 0, 0);
 }

@@ -7,8 +7,9 @@
 //
 // The host waits for every player's report, a player whose sides are out
 // of play too, and a report that comes after its round ended is ignored. A
-// difference any check finds is repaired (a check a player's leave
-// straddled only logs it): the host sends TransferBlock (471) naming the
+// difference the turn's check (kind 0) or one on request (kind 2) finds is
+// repaired (the turn start's own check only logs it, and so does a check a
+// player's leave straddled): the host sends TransferBlock (471) naming the
 // players whose checksum differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then

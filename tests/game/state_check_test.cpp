@@ -75,16 +75,19 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     }
 }
 
-TEST_F(StateCheck, APlayerOutOfPlayIsAwaitedAndEveryCheckRepairs) {
+TEST_F(StateCheck, APlayerOutOfPlayIsAwaitedAndOnlyTheTurnsCheckRepairs) {
     g.Side[1].playing = 0;
     for (int kind : {1, 0}) {
         SCOPED_TRACE(kind);
         g_ids.clear();
         msgStateChecksum(0, 0x1111, kind);
         msgStateChecksum(2, 0x2222, kind);  // differs from the host's
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0) << "player 1's machine reports too";
+        EXPECT_EQ(ends() + std::count(g_ids.begin(), g_ids.end(), 471), 0) << "player 1's machine reports too";
         msgStateChecksum(1, 0x1111, kind);
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1) << "player 2 is repaired";
+        // The turn start's check logs the difference and ends; the turn's
+        // check (the wait's release) repairs it.
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 0 ? 1 : 0);
+        EXPECT_EQ(ends(), kind == 1 ? 1 : 0);
         EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
     }
 }

@@ -199,11 +199,10 @@ TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepa
 }
 
 // Every machine reports, one whose player's sides are out of play too: the
-// host waits for its report and repairs a difference there; a turn start's
-// check repairs as the turn's does; reports that straddle a leave are not
-// compared.
+// host waits for its report and repairs a difference there (a turn start's
+// check only logs it); reports that straddle a leave are not compared.
 TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 2, 1}) {
         SCOPED_TRACE(kind);
         resetStateCheck();
         g.Side[2].playing = 0;  // player 2's human side is out of play
@@ -214,7 +213,8 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
         EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0) << "the host waits for player 2";
         EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
         msgStateChecksum(2, 0x300, kind);
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1);
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 1 ? 0 : 1);
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), kind == 1 ? 1 : 0);
         int targets[8];
         // The block's targets are gone once the repair has ended (472).
         EXPECT_EQ(transferTargets(targets, 8), 0);
