@@ -67,6 +67,10 @@ struct Harness {
     bool active = false;
     int lastTurn = 0;
     bool started = false;  // the main game screen opened for the game
+    // The game started between machines: this machine's side stays its to
+    // end, also once every other machine has left and the game goes on
+    // here alone.
+    bool networked = false;
     int side = -2, turn = -2;
     uint32_t lastChange = 0;
     uint32_t endedAt = 0;
@@ -216,11 +220,12 @@ bool playEmailGame() {
 // A network game's human side of this machine: each of its turns ends at
 // once (the banner passed, End Turn pressed, the turn's other dialogs closed
 // by Escape); the waits for the other machines are left to end by
-// themselves. True when it acted on this tick.
+// themselves. A machine every other one has left plays on alone to the
+// last turn. True when it acted on this tick.
 bool endOwnNetworkTurn() {
     constexpr int kEndTurnButton = 20;
     const int side = TurnOrder::getCurrentSide();
-    if (playerCount() < 2 || TurnOrder::isLocked() || side < 0 || side >= kSides ||
+    if (!gHarness.networked || TurnOrder::isLocked() || side < 0 || side >= kSides ||
         g.Side[side].control != kControlHuman || g.Side[side].netPlayer != ownPlayer())
         return false;
     const int top = topScreenNumber();
@@ -479,6 +484,7 @@ void applyAutoplaySettings(int) {
     Harness& h = gHarness;
     if (!h.active) return;
     h.started = true;
+    h.networked = h.networked || playerCount() >= 2;
     if (h.email.empty()) runNetworkGameFaster();
     h.lastChange = xGetMs();
     setAutoplayFastSettings();

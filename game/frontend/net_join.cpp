@@ -95,9 +95,11 @@ void fillJoin(bool names) {
             continue;
         }
         if (names || !host) {
-            const int variant = (host ? 2 : 0) + (p == ownPlayer() ? 1 : 0);
-            const std::string line = formatTextFields(xTextTable.xGetText(kTextLine, variant),
-                                                      {p + 1, host ? launcherPlayerName(p) : ""});
+            // With the player's name wherever this machine knows it (the
+            // host's list reaches every joiner before the game's table).
+            const char* name = launcherPlayerName(p);
+            const int variant = (name[0] ? 2 : 0) + (p == ownPlayer() ? 1 : 0);
+            const std::string line = formatTextFields(xTextTable.xGetText(kTextLine, variant), {p + 1, name});
             xSetCtrlText(kFirstLine + p, line.c_str());
         }
         const char* v = gJoin.version[p];
@@ -235,11 +237,18 @@ void openNetJoinScreen() {
 
 void msgLobbyPlayer(int player, const char* text, int, int lowDisk) {
     if (!joinOnTop() || player < 0 || player >= players()) return;
+    bool first = false;
     if (text) {
+        first = !gJoin.version[player][0] && player != ownPlayer();
         std::snprintf(gJoin.version[player], kVersionRoom, "%s", text);
         gJoin.lowDisk[player] = lowDisk ? 1 : 0;
     }
     checkAnnouncements();
+    // A player heard for the first time opened its screen after this
+    // machine's last announcement went out, which its screen never saw:
+    // this machine announces again at once rather than at its next turn
+    // of the timer.
+    if (first) announce();
 }
 
 void removeNetJoinPlayer(int player) {

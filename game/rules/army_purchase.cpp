@@ -148,7 +148,7 @@ void msgRemoveStartArmy(int side, int army, int typeSlot) {
     }
     if (MapCell* c = mapCellAt(x, y); c && findArmiesAt(x, y, nullptr) == 0) {
         c->setOccupied(false);
-        if (c->feature() != int(kFeatureCity)) c->setOwner(kNoSide);
+        c->setOwner(standingCityOwnerAt(x, y));
     }
     presenter().refreshArmyPurchase();
 }

@@ -10,6 +10,7 @@
 #include "game/rules/relay.h"
 #include "game/rules/stack_orders.h"
 #include "game/state/army.h"
+#include "game/state/game_record.h"
 #include "game/state/city.h"
 #include "game/state/spell.h"
 
@@ -55,6 +56,12 @@ void sendPlayerReady() {
 void sendTurnStart() {
     uint8_t buf[4];
     tavr::putU32(buf, localSeed32());
+    sendPacked(rowOf(315), buf, 4);
+}
+
+void sendTurnStartAgain() {
+    uint8_t buf[4];
+    tavr::putU32(buf, uint32_t(g.turnSeed));
     sendPacked(rowOf(315), buf, 4);
 }
 

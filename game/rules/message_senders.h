@@ -89,6 +89,10 @@ THN3_GAME_MESSAGES(THN3_MESSAGE_SENDER)
 // The senders written by hand.
 void sendPlayerReady();  // the value is a fresh seed
 void sendTurnStart();
+// The turn's TurnStart once more, with the seed the first one brought
+// (g.turnSeed), for a player that missed it: every machine that has it
+// already ignores the repeat.
+void sendTurnStartAgain();
 void sendRequestRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendStackMove(int count, const void* steps);  // count records of 12 bytes

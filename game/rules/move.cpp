@@ -184,7 +184,9 @@ void applyMove(const MoveStep& st) {
     }
     if (MapCell* p = mapCellAt(px, py)) {
         p->setOccupied(false);
-        if (p->feature() != kFeatureCity) p->setOwner(kNoSide);
+        // As the ownership's rebuild has it: a standing city's square keeps
+        // its city's owner, any other (a razed city's too) has none.
+        p->setOwner(standingCityOwnerAt(px, py));
         p->setVisible2(true);  // the trail
         for (int i = 1; i < g.nArmy && i < kArmySlots; ++i) {
             const ArmyRecord& a = g.Army[i];

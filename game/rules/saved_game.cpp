@@ -506,10 +506,17 @@ void loadGameCommand() { presenter().openLoadSaveScreen(); }
 
 void autoSaveTurn() {
     if (gSaveHeader.gameType != kGameNetwork) return;
-    const std::string base = rec::nameOf(gSaveHeader.saveName);
+    // The host's save name; a game the host left unnamed is told apart by
+    // its game number, which every machine drew alike.
+    std::string base = rec::nameOf(gSaveHeader.saveName);
+    if (base.find_first_not_of(' ') == std::string::npos) base = "NET" + std::to_string(gSaveHeader.gameNumber);
     const int turn = currentTurn();
     char name[64];
     std::snprintf(name, sizeof name, "%s_%d", base.c_str(), turn);
+    if (!saveNameFits(name)) {
+        xLog(0, "save: the turn's network save \"%s\" is no file name\n", name);
+        return;
+    }
     msgSaveGame(name, 0);
     const int keep = gSaveHeader.turnsToKeep;
     if (keep < 0) return;

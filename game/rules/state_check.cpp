@@ -72,8 +72,14 @@ struct StateRepair {
     int lastKind = -1;
 };
 
-// The reports of one set of check kinds, a slot a player.
+// The reports of one set of check kinds, a slot a player. A round is open
+// on a machine from its own report (every machine reports when the check
+// starts at its point of the message order, before any other report of the
+// round reaches it) to the round's end; a report that finds no round open
+// belongs to one that has ended and is not kept, so it can never complete
+// the next round in a player's place.
 struct StateCheckSet {
+    bool open = false;
     bool reported[kSides] = {};
     int32_t value[kSides] = {};
 };
@@ -83,12 +89,9 @@ struct StateCheckSet {
 struct StateCheckState {
     StateCheckSet set[2];
     int kind = 1;
-    // A turn start's check is open on this machine: from TurnStart to its
-    // end (470).
-    bool turnCheckOpen = false;
-    // A player below this machine left while the check was open: the host
-    // may have refused its report, which names the index it had, or the
-    // report went to a host that left.
+    // A player at or below this machine's index left while a round was
+    // open: the host may have refused its report, which names the index it
+    // had, or the report went to a host that left before relaying it.
     bool resendDue = false;
     // A player left while reports were coming in: the reports straddle the
     // leave (some taken before it changed the sides, some after), so this
@@ -117,28 +120,17 @@ StateCheckState& st() {
     return *gMachine.stateCheck;
 }
 
-StateCheckSet& current() {
-    StateCheckState& s = st();
-    return s.set[s.kind == 0 || s.kind == 2 ? 0 : 1];
-}
+StateCheckSet& setOf(int kind) { return st().set[kind == 0 || kind == 2 ? 0 : 1]; }
+StateCheckSet& current() { return setOf(st().kind); }
 
-// A player (1 and up) whose human side is out of play cannot report.
-bool outOfPlay(int player) {
-    for (int s = 0; s < kSides; ++s)
-        if (g.Side[s].present && g.Side[s].control == -1 && g.Side[s].netPlayer == player)
-            return !g.Side[s].playing;
-    return false;
-}
-
+// Every player reports, a player whose sides are all out of play too (each
+// machine answers the check's start as it comes): its state is compared
+// like any other, and a difference there is repaired.
 void compareOnHost() {
     if (ownPlayer() != 0) return;
     StateCheckSet& c = current();
+    if (!c.open) return;
     const int players = playerCount() < kPlayers ? playerCount() : kPlayers;
-    for (int p = 1; p < players; ++p)
-        if (!c.reported[p] && outOfPlay(p)) {
-            c.reported[p] = true;
-            c.value[p] = c.value[0];
-        }
     for (int p = 0; p < players; ++p)
         if (!c.reported[p]) return;
     int differ[kPlayers];
@@ -149,12 +141,16 @@ void compareOnHost() {
                  unsigned(c.value[0]));
             differ[count++] = p;
         }
-    // Marked done before the send: 470 is applied inside it.
+    // Marked done before the send: 470 is applied inside it; a report that
+    // comes after it belongs to this round and is not kept.
     for (bool& r : c.reported) r = false;
+    c.open = false;
     const bool straddled = st().straddled;
     st().straddled = false;
-    // The turn start's own check (kind 1) only logs: the wait that follows
-    // it ends in the turn's check (kind 0), which repairs.
+    // The turn start's own check (kind 1) only logs: its reports may fall
+    // on either side of a player's leave that reaches the machines at
+    // different moments; the turn's check (kind 0), at the release of the
+    // wait that follows, repairs.
     if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
     else sendTransferBlock(count, differ);
     xTimer.xWait(1, 0, 0);
@@ -184,6 +180,29 @@ void sendRepairTables() {
     xTimer.xWait(1, 0, 0);
 }
 
+// Where this machine's tables differ from the host's staged ones: the
+// first differing record of each table and the byte within it, so that a
+// repair's log names what drifted.
+void logRepairDifferences(const StateRepair& r) {
+    static const char* const kNames[kTableKinds] = {"armies", "cities", "heroes", "quests",       "sites",
+                                                    "ruins",  "sides",  "items",  "lasting spells"};
+    const auto* own = reinterpret_cast<const uint8_t*>(&g);
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const RepairTable& d = kRepairTables[kind];
+        const StagedTable& t = r.table[kind];
+        const int mine = tableRecords(g, d);
+        if (mine != t.records) xLog(0, "state repair: %s: %d records here, %d at the host\n", kNames[kind], mine,
+                                    t.records);
+        const size_t bytes = size_t(std::min(mine, t.records)) * d.recordSize;
+        for (size_t i = 0; i < bytes; ++i)
+            if (own[d.offset + i] != t.bytes[i]) {
+                xLog(0, "state repair: %s differ first at record %zu byte %zu (%02X here, %02X at the host)\n",
+                     kNames[kind], i / d.recordSize, i % d.recordSize, own[d.offset + i], t.bytes[i]);
+                break;
+            }
+    }
+}
+
 // The staged tables put in place at once, when they hold: every table
 // whole, and the record they make with the rest of g passing a load's
 // checks.
@@ -195,6 +214,7 @@ bool applyStagedRepair(const StateRepair& r) {
             return false;
         }
     }
+    logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
     std::memcpy(next.get(), &g, sizeof g);
     auto* bytes = reinterpret_cast<uint8_t*>(next.get());
@@ -221,21 +241,29 @@ bool applyStagedRepair(const StateRepair& r) {
 
 void msgStateChecksum(int player, int32_t checksum, int kind) {
     StateCheckState& s = st();
-    // A turn start's report with no check open on the host belongs to one
-    // that has ended (a report sent again under a new index after the first
-    // one counted) or to a TurnStart this host never had: marked, it would
-    // be taken for a check under way at the next turn's end.
-    if (kind == 1 && player > 0 && ownPlayer() == 0 && !s.turnCheckOpen) {
-        xLog(0, "state check: a late report of player %d ignored\n", player);
+    if (kind == -1) kind = s.kind;
+    StateCheckSet& c = setOf(kind);
+    if (player < 0) {
+        // Nobody marked: the host compares again (a player left).
+    } else if (player == ownPlayer()) {
+        // This machine's own report opens its round (a turn start's round
+        // is open from TurnStart on) and says which check is under way.
+        s.kind = kind;
+        if (!c.open) c = StateCheckSet{};
+        c.open = true;
+    } else if (!c.open) {
+        // A report of a round that has ended here (a report sent again
+        // after the first one counted, or one of a start this machine
+        // never had): kept, it would complete the next round in its
+        // player's place with a value of the last.
+        if (ownPlayer() == 0) xLog(0, "state check %d: a late report of player %d ignored\n", kind, player);
         return;
     }
-    if (kind != -1) s.kind = kind;
-    StateCheckSet& c = current();
     if (player >= 0 && player < kPlayers) {
         c.reported[player] = true;
         c.value[player] = checksum;
     }
-    compareOnHost();
+    if (&c == &current()) compareOnHost();
 }
 
 void msgTransferProgress() {
@@ -249,7 +277,7 @@ void msgTransferProgress() {
     s.repair.reset();
     const bool repaired = s.blockCame;
     s.blockCame = false;
-    if (s.kind == 1) s.turnCheckOpen = s.resendDue = false;
+    s.resendDue = false;
     if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
     if (s.kind == 0) {
         autoSaveTurn();
@@ -367,13 +395,12 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
-    // This machine's index moved down with the others above the leaver.
+    // This machine's index moved down with the others above the leaver, or
+    // its report went to a host that left.
     StateCheckState& s = st();
-    if (s.turnCheckOpen && player <= ownPlayer()) s.resendDue = true;
+    if (current().open && player <= ownPlayer()) s.resendDue = true;
     // Only a check under way is compared again.
-    bool any = false;
-    for (bool r : current().reported) any = any || r;
-    if (any) {
+    if (current().open) {
         s.straddled = true;
         msgStateChecksum(-1, 0, -1);
     }
@@ -388,23 +415,25 @@ void resendTurnStartChecksum() {
     StateCheckState& s = st();
     if (!s.resendDue) return;
     s.resendDue = false;
-    if (!s.turnCheckOpen) return;
-    // Computed again: the leave changed the sides here after the turn
+    if (!current().open) return;
+    // Computed again: the leave changed the sides here after the check
     // started, where the host had it before.
-    xLog(0, "state check: the turn start's checksum again as player %d\n", ownPlayer());
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
+    xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());
+    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), s.kind);
 }
 
 void beginTurnStartCheck() {
     StateCheckState& s = st();
     s.kind = 1;
-    s.turnCheckOpen = true;
     s.set[1] = StateCheckSet{};
+    s.set[1].open = true;
 }
+
+bool turnStartCheckOpen() { return st().set[1].open; }
 
 bool turnStartCheckUnderWay() {
     StateCheckState& s = st();
-    if (s.kind != 1) return false;
+    if (s.kind != 1 || !s.set[1].open) return false;
     for (bool r : s.set[1].reported)
         if (r) return true;
     return false;

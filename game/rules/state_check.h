@@ -5,9 +5,11 @@
 // and keeps the value; the host, once every player has reported, sends
 // TransferProgress (470), on which every machine runs the check's end.
 //
-// A difference found by the turn's check (kind 0) or one on request (kind
-// 2) is repaired (the turn start's own check only logs it, and so does a
-// check a player's leave straddled): the host sends TransferBlock (471) naming the
+// The host waits for every player's report, a player whose sides are out
+// of play too, and a report that comes after its round ended is ignored. A
+// difference the turn's check (kind 0) or one on request (kind 2) finds is
+// repaired (the turn start's own check only logs it, and so does a check a
+// player's leave straddled): the host sends TransferBlock (471) naming the
 // players whose checksum differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then
@@ -49,12 +51,13 @@ void dropPlayerFromChecksum(int player);
 // emptied, so marks of an earlier round never complete this one.
 void beginTurnStartCheck();
 // This machine's report for the turn start's check (StateChecksum, kind 1,
-// with its state checksum). When a player below this machine leaves before
-// the check ends, its index moves down and the host may have refused the
-// report under the old one (or the host itself left with it):
-// `resendTurnStartChecksum` (the main screen's tick) reports again under
-// the new index, with the checksum of the state the leave changed. The host
-// ignores a turn start's report while no such check is open on it.
+// with its state checksum). When a player at or below this machine leaves
+// before a check ends, its index moves down and the host may have refused
+// the report under the old one (or the host itself left with it):
+// `resendTurnStartChecksum` (the main screen's tick) reports again, for the
+// check under way, under the new index and with the checksum of the state
+// the leave changed. The host ignores a report while no round of its kind
+// is open on it.
 void reportTurnStartChecksum();
 void resendTurnStartChecksum();
 // Whether a turn start's check is under way (some player has reported and
@@ -63,6 +66,9 @@ void resendTurnStartChecksum();
 bool turnStartCheckAwaits(int player);
 // Whether a turn start's check is under way.
 bool turnStartCheckUnderWay();
+// Whether this machine's check of a turn start is open: from TurnStart to
+// the check's end.
+bool turnStartCheckOpen();
 // The host's check of a turn that has no TurnStart (no human side in play
 // on any machine), once a turn, after the first barrier of its first
 // computer side: RequestStateChecksum (474, which every machine answers

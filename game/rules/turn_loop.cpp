@@ -226,7 +226,7 @@ void msgPlayerEndsTurn(int player) {
     if (player >= 0 && turnStartCheckUnderWay()) {
         // A request sent again after the turn started: its player missed
         // TurnStart (a host change dropped it), so the host sends it again.
-        if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStart();
+        if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStartAgain();
         return;
     }
     if (player >= 0) {
@@ -256,6 +256,14 @@ void msgPlayerEndsTurn(int player) {
 }
 
 void msgTurnStart(int32_t value) {
+    // A repeat for a player that missed it (a request to end the turn that
+    // crossed it, or a host change): a machine whose check of this turn
+    // start is still open has it already, and applied twice it would start
+    // the check anew and drop the reports already in.
+    if (turnStartCheckOpen()) {
+        xLog(0, "turn %d: a repeated TurnStart ignored\n", currentTurn());
+        return;
+    }
     setTurnSeed(value);
     presenter().playSoundCue(kTurnStartCue, 0);
     const int side = g.currentSide;
@@ -294,7 +302,9 @@ void dropEndedPlayer(int player) {
 
 void repeatEndTurnRequest(int) {
     TurnLoopState& state = st();
-    if (!state.endRequested || playerCount() < 2 || !valid(g.currentSide)) return;
+    // Also once every other machine has left: the request went to a host
+    // that is gone, and this machine, host now, answers it itself.
+    if (!state.endRequested || !valid(g.currentSide)) return;
     state.lastRequestMs = xGetMs();
     sendRequestEndTurn(g.currentSide);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/state/program_state.h"
+#include "game/state/record_io.h"
 #include "game/state/save_header.h"
 
 HostSettings gHostSettings;
@@ -13,4 +14,7 @@ void applyHostSettings() {
     static_assert(sizeof gSaveHeader.fileName == sizeof gHostSettings.saveName);
     std::memcpy(gSaveHeader.fileName, gHostSettings.saveName, sizeof gSaveHeader.fileName);
     gSaveHeader.fileName[sizeof gSaveHeader.fileName - 1] = 0;
+    // The per-turn saves are named after it ("NAME_turn"): the host's name
+    // is the game's save name, cut to the header's field.
+    rec::copyName(gSaveHeader.saveName, gHostSettings.saveName);
 }

@@ -11,5 +11,6 @@ struct HostSettings {
 extern HostSettings gHostSettings;
 
 // In a network game with the host's settings received, copies the count and
-// the name into the save header; otherwise nothing.
+// the name into the save header (its save name, which names the per-turn
+// saves, and its file name); otherwise nothing.
 void applyHostSettings();

@@ -40,6 +40,15 @@ void rebuildMapOwnership() {
         if (MapCell* c = mapCellAt(g.Ruin[i].x, g.Ruin[i].y)) c->setRuinKnown(g.Ruin[i].knownBy);
 }
 
+int standingCityOwnerAt(int x, int y) {
+    int owner = kNoSide;
+    for (int i = 0; i < g.nCity && i < kCities; ++i) {
+        const CityRecord& city = g.City[i];
+        if (city.status != 0 && x >= city.x && x <= city.x + 1 && y >= city.y && y <= city.y + 1) owner = city.owner;
+    }
+    return owner;
+}
+
 void remarkSquare(int x, int y) {
     MapCell* cell = mapCellAt(x, y);
     if (!cell) return;

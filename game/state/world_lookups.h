@@ -25,6 +25,10 @@ void rebuildMapOwnership();
 // The same for one square (after an army record was replaced): the owner
 // and occupied bits of what stands there now.
 void remarkSquare(int x, int y);
+// The owner a square keeps once no army stands on it: that of the standing
+// city covering it (the last in the table, as the rebuild has it), else
+// none (kNoSide).
+int standingCityOwnerAt(int x, int y);
 
 // Lookups over the tables of g. Distances are the larger of |dx| and |dy|.
 // Every index read from a table is checked against its table, so a record

@@ -75,20 +75,21 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     }
 }
 
-TEST_F(StateCheck, APlayerOutOfPlayCountsWithTheHostsValueAndOnlyTheTurnsCheckRepairs) {
+TEST_F(StateCheck, APlayerOutOfPlayIsAwaitedAndOnlyTheTurnsCheckRepairs) {
     g.Side[1].playing = 0;
-    // The turn start's check logs a difference and ends.
-    msgStateChecksum(0, 0x1111, 1);
-    msgStateChecksum(2, 0x2222, 1);  // differs from the host's
-    EXPECT_EQ(ends(), 1);
-    EXPECT_TRUE(takeTurnLoopRun());
-    EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
-    // The turn's check (the wait's release) repairs it.
-    g_ids.clear();
-    msgStateChecksum(0, 0x1111, 0);
-    msgStateChecksum(2, 0x2222, 0);
-    EXPECT_EQ(ends(), 0) << "no plain end";
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1) << "player 2 is repaired";
+    for (int kind : {1, 0}) {
+        SCOPED_TRACE(kind);
+        g_ids.clear();
+        msgStateChecksum(0, 0x1111, kind);
+        msgStateChecksum(2, 0x2222, kind);  // differs from the host's
+        EXPECT_EQ(ends() + std::count(g_ids.begin(), g_ids.end(), 471), 0) << "player 1's machine reports too";
+        msgStateChecksum(1, 0x1111, kind);
+        // The turn start's check logs the difference and ends; the turn's
+        // check (the wait's release) repairs it.
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 0 ? 1 : 0);
+        EXPECT_EQ(ends(), kind == 1 ? 1 : 0);
+        EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
+    }
 }
 
 TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {

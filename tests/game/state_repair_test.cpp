@@ -198,20 +198,32 @@ TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepa
     EXPECT_FALSE(lastTransferApplied());
 }
 
-TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossALeave) {
-    g.Side[2].playing = 0;  // player 2's human side is out of play
-    g_ids.clear();
-    msgStateChecksum(0, 0x100, 0);
-    msgStateChecksum(1, 0x200, 0);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 1);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0);
-    int targets[8];
-    // The block's targets are gone once the repair has ended (472).
-    EXPECT_EQ(transferTargets(targets, 8), 0);
+// Every machine reports, one whose player's sides are out of play too: the
+// host waits for its report and repairs a difference there (a turn start's
+// check only logs it); reports that straddle a leave are not compared.
+TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
+    for (int kind : {0, 2, 1}) {
+        SCOPED_TRACE(kind);
+        resetStateCheck();
+        g.Side[2].playing = 0;  // player 2's human side is out of play
+        g_ids.clear();
+        if (kind == 1) beginTurnStartCheck();
+        msgStateChecksum(0, 0x100, kind);
+        msgStateChecksum(1, 0x100, kind);
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0) << "the host waits for player 2";
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+        msgStateChecksum(2, 0x300, kind);
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 1 ? 0 : 1);
+        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), kind == 1 ? 1 : 0);
+        int targets[8];
+        // The block's targets are gone once the repair has ended (472).
+        EXPECT_EQ(transferTargets(targets, 8), 0);
+    }
 
     // Reports that straddle a player's leave (taken before and after it
     // changed the sides) are not compared: the check ends, the next one
     // compares again.
+    resetStateCheck();
     g.Side[2].playing = 1;
     g_ids.clear();
     msgStateChecksum(0, 0x100, 0);
@@ -219,6 +231,38 @@ TEST_F(StateRepair, AMachineWhoseTablesDifferIsNamedButNotOneOutOfPlayNorAcrossA
     xNetSession.playerCount = 2;
     dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
     EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+}
+
+// A report that comes after its round ended (sent again, or one of a round
+// the host closed) is not kept: the next round waits for that player's own
+// report and compares it, so a stale value neither repairs a machine that
+// agrees nor hides one that differs.
+TEST_F(StateRepair, AReportOfARoundThatEndedNeitherCompletesNorDecidesTheNext) {
+    g_ids.clear();
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(1, 0x100, 0);
+    msgStateChecksum(2, 0x100, 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+    msgStateChecksum(2, 0x100, 0);  // the same report once more, late
+    // The next round: the state moved on alike everywhere.
+    g_ids.clear();
+    msgStateChecksum(0, 0x200, 0);
+    msgStateChecksum(1, 0x200, 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0) << "player 2's report of this round is missing";
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0) << "its late report is no difference";
+    msgStateChecksum(2, 0x200, 0);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+
+    // A turn start's report with no turn start open here is ignored the same way.
+    g_ids.clear();
+    msgStateChecksum(1, 0x999, 1);
+    beginTurnStartCheck();
+    msgStateChecksum(0, 0x300, 1);
+    msgStateChecksum(2, 0x300, 1);
+    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470) + std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    msgStateChecksum(1, 0x300, 1);
     EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_image.h"
 #include "game/frontend/game_reset.h"
+#include "game/frontend/launcher_session.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/net_join.h"
 #include "game/frontend/setup_messages.h"
@@ -105,8 +106,13 @@ TEST_F(NetJoin, VersionsDecideTheMarksTheStatusAndTheHostsGoOn) {
     for (int id = 46; id <= 50; ++id) EXPECT_EQ(screeninput::stateOf(id), 2) << id;
     EXPECT_EQ(labelOf(23), "") << "no fourth player";
 
-    // A fifth character is not compared; a player's low disk is kept.
+    // A fifth character is not compared; a player's low disk is kept. A
+    // player heard for the first time opened its screen after this one's
+    // announcement: it is answered at once, a second time not.
     announceFrom(1, "1.02x", 1);
+    EXPECT_EQ(countSent(302), 2) << "the answer to a first announcement";
+    announceFrom(1, "1.02x", 1);
+    EXPECT_EQ(countSent(302), 2);
     EXPECT_EQ(frameOf(1), 28);
     EXPECT_EQ(frameOf(2), 28);
     EXPECT_EQ(frameOf(3), 0) << "not announced";
@@ -150,6 +156,18 @@ TEST_F(NetJoin, OnlyTheHostGoesOnOrRemovesAndOnlyWhileTheScreenIsOnTop) {
     EXPECT_EQ(labelOf(24), "Every player runs the same version.");
     EXPECT_EQ(labelOf(16), "Player 1");
     EXPECT_EQ(labelOf(17), "Player 2 (this machine)");
+    // With the host's list of names in, a joiner's lines name the players
+    // too.
+    xScreenStack.xClosePopup();
+    launcherPlayerJoined("Ann", 7);
+    launcherPlayerJoined("Bob", 8);
+    openNetJoinScreen();
+    EXPECT_EQ(labelOf(16), "Player 1: Ann");
+    EXPECT_EQ(labelOf(17), "Player 2: Bob (this machine)");
+    launcherNetEvent(1, 0, nullptr, 7);
+    launcherNetEvent(1, 0, nullptr, 8);
+    announceFrom(0, "1.02");
+    announceFrom(1, "1.02");
     EXPECT_EQ(screeninput::stateOf(35), 2) << "a joiner";
     EXPECT_EQ(screeninput::stateOf(44), 2);
 

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,6 +138,10 @@ public:
         return true;
     }
     const fs::path& dir() const { return dir_; }
+    // Ends the process at once, as a machine that dies does.
+    void killNow() {
+        if (pid_ > 0 && status_ < 0) kill(pid_, SIGKILL);
+    }
 
 private:
     fs::path dir_;
@@ -291,10 +296,12 @@ TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn
     const fs::path hostDir = gameFolder("check_Ann"), joinDir = gameFolder("check_Bob");
     // Each takes a picture of its join screen once the other's version is
     // in; the host goes on, which brings the joiner to the menu, where the
-    // host opens the network status screen.
+    // host opens and closes the chat panel and then opens the network status
+    // screen by its key.
     Game host(hostDir,
               "screen 8 120000\nusable 35 120000\nwait 300\nchar 19\ncontrol 35\nscreen 1 120000\n"
-              "wait 300\nchar 127\nscreen 134 60000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nwait 20000\n",
+              "wait 300\ncontrol 16\nscreen 113 60000\nwait 300\ncontrol 2\nscreen 1 60000\nwait 300\n"
+              "char 127\nscreen 134 60000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nwait 20000\n",
               {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
     ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
     Game joiner(joinDir, "screen 8 120000\nscreen 1 120000\nwait 20000\n",
@@ -496,6 +503,103 @@ TEST(NetHarness, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALo
     EXPECT_EQ(repairs, 1) << games[0]->output();
     // The other client never drifted from the host.
     EXPECT_EQ(lines[2], lines[0]);
+    // Each turn's network save takes the host's save name ("AUTOPLAY" under
+    // the harness), the last two turns kept, on every machine.
+    for (const fs::path& dir : dirs) {
+        EXPECT_TRUE(fs::exists(dir / "NETSAVES" / ("AUTOPLAY_" + std::to_string(turns) + ".SAV"))) << dir;
+        EXPECT_FALSE(fs::exists(dir / "NETSAVES" / ("_" + std::to_string(turns) + ".SAV"))) << dir;
+    }
+}
+
+// Three machines under the harness as above, with nobody told to drift and
+// no loss: every machine prints the same check lines, and no check repairs
+// (THN3_NET_AUTOPLAY_TURNS turns; the long run plays 60). Among the sides a
+// machine's may fall out of play: its machine still reports at every check.
+TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
+    const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
+    const int turns = turnsText && std::atoi(turnsText) >= 3 ? std::atoi(turnsText) : 3;
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 12);
+    const fs::path dirs[] = {gameFolder("quiet_Ann"), gameFolder("quiet_Bob"), gameFolder("quiet_Cy")};
+    const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_LOG_LEVEL=0"};
+    auto envWith = [&](std::vector<std::string> more) {
+        for (const std::string& e : common) more.push_back(e);
+        return more;
+    };
+    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(
+        dirs[0], "",
+        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
+    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
+    games.push_back(std::make_unique<Game>(dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob"}),
+                                           args(2)));
+    games.push_back(
+        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
+    std::vector<std::string> lines[3];
+    for (int i = 2; i >= 0; --i) {
+        Game& g = *games[size_t(i)];
+        ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << g.output();
+        lines[i] = checkLines(g.output());
+    }
+    ASSERT_GE(lines[0].size(), size_t(2 * turns - 1)) << games[0]->output();
+    EXPECT_EQ(lines[1], lines[0]) << games[1]->output();
+    EXPECT_EQ(lines[2], lines[0]) << games[2]->output();
+    for (const std::string& line : lines[0]) EXPECT_EQ(line.find(" repaired=1 "), std::string::npos) << line;
+}
+
+// The host dies (SIGKILL) once turn 5 is over, on a network that drops a
+// fifth of what it sends: the next host plays the dead host's computer side
+// on, the two machines left play every turn to the last and end with status
+// 0, and from turn 7 on their check lines are alike.
+// THN3_NET_AUTOPLAY_TURNS sets the length (at least 8; the long run plays
+// 20).
+TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
+    const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
+    const int turns = turnsText && std::atoi(turnsText) >= 8 ? std::atoi(turnsText) : 8;
+    constexpr int kKilledAfter = 5;
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 14);
+    const fs::path dirs[] = {gameFolder("killed_Ann"), gameFolder("killed_Bob"), gameFolder("killed_Cy")};
+    const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
+                                             "THN3_LOG_LEVEL=0"};
+    auto envWith = [&](std::vector<std::string> more) {
+        for (const std::string& e : common) more.push_back(e);
+        return more;
+    };
+    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
+    std::vector<std::unique_ptr<Game>> games;
+    games.push_back(std::make_unique<Game>(
+        dirs[0], "",
+        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
+    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
+    games.push_back(std::make_unique<Game>(dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob"}),
+                                           args(2)));
+    games.push_back(
+        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
+    ASSERT_TRUE(games[0]->waitForOutput("autoplay-check: turn=" + std::to_string(kKilledAfter + 1) + " ", 900000))
+        << games[0]->output();
+    games[0]->killNow();
+    std::vector<std::string> lines[3];
+    for (int i = 2; i >= 1; --i) {
+        Game& g = *games[size_t(i)];
+        ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << g.output();
+        EXPECT_NE(g.output().find("autoplay: scenario=QUADMERE turns=" + std::to_string(turns) + " "),
+                  std::string::npos)
+            << g.output();
+        lines[i] = checkLines(g.output());
+    }
+    // The checks of the turns after the kill: alike on both machines (the
+    // check the kill straddled may differ, its reports taken on either side
+    // of the leave).
+    auto after = [&](const std::vector<std::string>& all) {
+        std::vector<std::string> out;
+        for (const std::string& l : all) {
+            const int turn = std::atoi(l.c_str() + std::strlen("autoplay-check: turn="));
+            if (turn > kKilledAfter + 1) out.push_back(l);
+        }
+        return out;
+    };
+    EXPECT_FALSE(after(lines[1]).empty()) << games[1]->output();
+    EXPECT_EQ(after(lines[2]), after(lines[1])) << games[2]->output();
 }
 
 // The harness's drift is a client's alone: a host given it ends at once.
