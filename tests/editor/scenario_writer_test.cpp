@@ -279,6 +279,23 @@ TEST_F(ScenarioWriter, AHeroIsWrittenFromItsOwnArmyAfterAnEarlierRecordIsRemoved
     EXPECT_FALSE(editor::removeArmyRecord(ed.nArmy));
 }
 
+// A hero that flies without crossing both terrains, and one that crosses
+// both without flying: each is written as it is, in its own field.
+TEST_F(ScenarioWriter, AHerosFlyingAndItsCrossingAreWrittenApart) {
+    for (uint8_t second : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(int(second));
+        openEditor();
+        smallMap();
+        hero(0, "Maren", army(kHeroArmyType, 5, 20, 19, true, 0));
+        ed.Hero[0].hero.second = second;
+        ASSERT_TRUE(editor::writeScenarioData());
+        std::string heroes = scenarioFile("HERO.INI");
+        ASSERT_EQ(heroes.size(), 2u + 202);
+        EXPECT_EQ(heroes[2 + 32], second == 1 ? 1 : 0) << "flies";
+        EXPECT_EQ(heroes[2 + 33], second == 2 ? 1 : 0) << "crosses both terrains";
+    }
+}
+
 TEST_F(ScenarioWriter, TheArmyTableHandsOutIndicesOneTo999) {
     for (int i = 1; i < editor::kEdArmySlots; ++i) ASSERT_EQ(editor::newArmyRecord(), i);
     EXPECT_EQ(editor::newArmyRecord(), -1);
