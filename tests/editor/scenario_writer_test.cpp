@@ -282,18 +282,19 @@ TEST_F(ScenarioWriter, AHeroIsWrittenFromItsOwnArmyAfterAnEarlierRecordIsRemoved
 // A hero that flies without crossing both terrains, and one that crosses
 // both without flying: each is written as it is, in its own field.
 TEST_F(ScenarioWriter, AHerosFlyingAndItsCrossingAreWrittenApart) {
-    for (uint8_t second : {uint8_t(1), uint8_t(2)}) {
-        SCOPED_TRACE(int(second));
-        openEditor();
-        smallMap();
-        hero(0, "Maren", army(kHeroArmyType, 5, 20, 19, true, 0));
-        ed.Hero[0].hero.second = second;
-        ASSERT_TRUE(editor::writeScenarioData());
-        std::string heroes = scenarioFile("HERO.INI");
-        ASSERT_EQ(heroes.size(), 2u + 202);
-        EXPECT_EQ(heroes[2 + 32], second == 1 ? 1 : 0) << "flies";
-        EXPECT_EQ(heroes[2 + 33], second == 2 ? 1 : 0) << "crosses both terrains";
-    }
+    hero(0, "Maren", army(kHeroArmyType, 5, 20, 19, true, 0));
+    hero(1, "Oskar", army(kHeroArmyType, 5, 22, 19, true, 1));
+    ed.Hero[0].hero.second = 1;  // flies
+    ed.Hero[1].hero.second = 2;  // crosses both terrains
+    ASSERT_TRUE(editor::writeScenarioData());
+    std::string heroes = scenarioFile("HERO.INI");
+    ASSERT_EQ(heroes.size(), 2u + 2 * 202);
+    EXPECT_EQ(textAt(heroes, 2 + 8), "Maren");
+    EXPECT_EQ(heroes[2 + 32], 1) << "Maren flies";
+    EXPECT_EQ(heroes[2 + 33], 0);
+    EXPECT_EQ(textAt(heroes, 2 + 202 + 8), "Oskar");
+    EXPECT_EQ(heroes[2 + 202 + 32], 0) << "Oskar does not fly";
+    EXPECT_EQ(heroes[2 + 202 + 33], 1);
 }
 
 TEST_F(ScenarioWriter, TheArmyTableHandsOutIndicesOneTo999) {

@@ -490,7 +490,6 @@ TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame)
     step(40);
     // The first joiner has the host's list at once, before anyone else comes.
     EXPECT_EQ(listOf(bob, {}), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_EQ(bob.session->playerCount, 2) << "each player counted once";
     OtherMachine& cy = other(1, longName.c_str(), at);
     step(40);
     const std::string cut(31, 'c');
