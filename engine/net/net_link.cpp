@@ -153,6 +153,23 @@ void xcNetLink::putOutSilent() {
              seqOf(oldest->packet), s.transport->timeoutMs());
         s.transport->removePlayer(plat::PlayerId(s.playerIds[p]));
     }
+    // A place below the count that nobody holds (players announced before
+    // the table, who have no place yet) never answers: an entry that waits
+    // on such places alone is given up, so the wait ends.
+    int count = s.playerCount < kMaxPlayers ? s.playerCount : kMaxPlayers;
+    for (WindowEntry& e : window) {
+        if (!e.inUse) continue;
+        bool nobody = true, waits = false;
+        for (int p = 0; p < count; ++p) {
+            if (e.acked[p]) continue;
+            if (s.playerIds[p] == -1) waits = true;
+            else nobody = false;
+        }
+        if (nobody && waits) {
+            xLog(0, "net: message %d is given up: the places it waits on are empty\n", seqOf(e.packet));
+            e.inUse = 0;
+        }
+    }
 }
 
 void xcNetLink::sendControl(int16_t player, int16_t id, int32_t value) {
@@ -397,6 +414,15 @@ void xcNetLink::xRemovePlayer(int16_t index) {
         for (WindowEntry& e : window) e.acked[i] = 0;
     }
     freeAcknowledged();
+}
+
+void xcNetLink::xTableTaken() {
+    const int16_t own = sess().ownIndex;
+    for (WindowEntry& e : window) {
+        if (!e.inUse) continue;
+        std::memset(e.acked, 0, sizeof e.acked);
+        if (own >= 0 && own < kMaxPlayers) e.acked[own] = 1;
+    }
 }
 
 // --- statistics -------------------------------------------------------------

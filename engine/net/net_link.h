@@ -51,6 +51,10 @@ public:
     void xHandlePacket(uint32_t from, const uint8_t* data, size_t n, MsgRecord* storage = nullptr);
     // Player `index` left: the later players' state moves down one place.
     void xRemovePlayer(int16_t index);
+    // The player table was taken: entries sent before it (in the waiting
+    // room, where this machine was index 0 and nobody could acknowledge)
+    // wait for every player of the table, this machine's own place aside.
+    void xTableTaken();
 
     int32_t xAvgRoundTrip(int16_t player) const;
     int32_t xGetResendRequests(int16_t player) const;

@@ -41,6 +41,7 @@ void xcNetSession::xAttachLink(xcNetLink* l) {
 
 void xcNetSession::xConnect(plat::Transport* t) {
     transport = t;
+    for (auto& id : announced_) id = -1;  // a new waiting room
     ownPlayerId = t ? int32_t(t->ownId()) : 0;
     isHost = t ? int32_t(t->isHost()) : 0;
     if (t) plat::setTransportLog(logTransport);
@@ -73,7 +74,43 @@ void xcNetSession::resetState() {
     deliveredLength = 0;
     std::memset(rejectedIds, 0, sizeof rejectedIds);
     std::memset(rejectedAt, 0, sizeof rejectedAt);
+    for (auto& id : announced_) id = -1;
     logLimit_ = tavr::LogLimit();
+}
+
+void xcNetSession::noteJoin(int32_t playerId) {
+    if (tableReceived || playerId == -1 || playerId == ownPlayerId || xFindPlayer(playerId) >= 0) return;
+    int32_t* room = nullptr;
+    for (auto& id : announced_) {
+        if (id == playerId) return;  // announced again: counted once
+        if (id == -1 && !room) room = &id;
+    }
+    if (!room || playerCount >= kMaxPlayers) {
+        uint32_t held = 0;
+        if (logLimit_.allow(xGetMs(), held))
+            xLog(0, "net: player id %u not counted: %d players already\n", uint32_t(playerId), playerCount);
+        return;
+    }
+    *room = playerId;
+    ++playerCount;
+}
+
+void xcNetSession::noteLeave(int32_t playerId) {
+    if (tableReceived || playerId == -1) return;
+    for (auto& id : announced_)
+        if (id == playerId) {
+            id = -1;
+            if (playerCount > 1) --playerCount;
+            return;
+        }
+}
+
+void xcNetSession::tableTaken() {
+    for (auto& id : announced_) id = -1;
+    xCountPlayers();
+    tableReceived = 1;
+    xLink().xTableTaken();
+    tellSuccession();
 }
 
 // The player table is also the order in which players take over as host.
@@ -96,6 +133,7 @@ void xcNetSession::xStartSolo() {
 
 int16_t xcNetSession::xStartNetwork() {
     playerCount = 1;
+    for (auto& id : announced_) id = -1;
     ownIndex = 0;
     solo = 0;
     return int16_t(setup(ownName, secondName));
@@ -174,9 +212,7 @@ int16_t xcNetSession::xSend(int16_t id, const void* payload, int32_t length, int
     }
     if (id == -2 && length >= kMaxPlayers * 4) {
         for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(slot->payload + 4 * i);
-        xCountPlayers();
-        tableReceived = 1;
-        tellSuccession();
+        tableTaken();
     }
     return 0;
 }
@@ -255,6 +291,7 @@ void xcNetSession::xKickPlayer(int16_t index) {
 void xcNetSession::xHandleReceived(MsgRecord* msg) {
     switch (msg->id) {
         case -4:
+            noteLeave(tavr::getI32(msg->payload));
             if (eventCallback) eventCallback(1, 0, nullptr, tavr::getI32(msg->payload));
             break;
         case -3:
@@ -263,9 +300,7 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
             break;
         case -2:
             for (int i = 0; i < kMaxPlayers; ++i) playerIds[i] = tavr::getI32(msg->payload + 4 * i);
-            xCountPlayers();
-            tableReceived = 1;
-            tellSuccession();
+            tableTaken();
             if (eventCallback) eventCallback(3, 0, nullptr, -1);
             break;
         case -1:
@@ -275,7 +310,7 @@ void xcNetSession::xHandleReceived(MsgRecord* msg) {
                 std::string text = tavr::fieldText(reinterpret_cast<const char*>(msg->payload + 4), 32);
                 tavr::copyField(name, sizeof name, text.c_str());
                 if (eventCallback) eventCallback(0, 1, name, tavr::getI32(msg->payload));
-                ++playerCount;
+                noteJoin(tavr::getI32(msg->payload));
             }
             break;
         default:
@@ -366,16 +401,17 @@ void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
                 return;
             }
             if (eventCallback) eventCallback(0, 1, n.name, int32_t(n.from));
-            ++playerCount;
+            noteJoin(int32_t(n.from));
             return;
         case plat::NoticeType::PlayerLeft: {
             int16_t index = xFindPlayer(int32_t(n.from));
             if (index >= 0 && index != ownIndex) {
                 xRemovePlayer(index);
                 deliverEvent(-4, index);
-            } else if (index < 0 && !tableReceived && eventCallback) {
+            } else if (index < 0 && !tableReceived) {
                 // Gone from the waiting room without a word: off the lists too.
-                eventCallback(1, 0, nullptr, int32_t(n.from));
+                noteLeave(int32_t(n.from));
+                if (eventCallback) eventCallback(1, 0, nullptr, int32_t(n.from));
             }
             return;
         }

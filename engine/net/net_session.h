@@ -120,6 +120,14 @@ private:
     void sendReject(uint32_t playerId);
     void putOutRejected();
     void tellSuccession();
+    // Players announced before the table (the waiting room): each counts once
+    // while it waits, the count never passes kMaxPlayers, and the table, when
+    // it comes, replaces them all. Nobody announced holds a place in
+    // playerIds, so nothing waits on them.
+    void noteJoin(int32_t playerId);
+    void noteLeave(int32_t playerId);
+    void tableTaken();
+    int32_t announced_[kMaxPlayers];
     tavr::LogLimit logLimit_;
 };
 

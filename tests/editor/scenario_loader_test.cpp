@@ -162,6 +162,26 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
              EXPECT_NE(ArmyRecord::Owner::get(ed.Army[1].army.kind), unsigned(kNeutralSide));
              EXPECT_EQ(ArmyRecord::Type::get(ed.Army[1].army.kind), 0u);
          }},
+        {"another side's army on each of a city's four squares",
+         [] {
+             const editor::EdCity* owned = nullptr;
+             for (int i = 0; i < ed.nCity && !owned; ++i)
+                 if (ed.City[i].owner < kSides) owned = &ed.City[i];
+             ASSERT_NE(owned, nullptr);
+             std::vector<ArmyIniRecord> armies(4);
+             for (size_t i = 0; i < armies.size(); ++i) {
+                 ArmyIniRecord& a = armies[i];
+                 a.percent = 100;
+                 a.number = 1;
+                 a.x = int16_t(owned->file.x + int(i % 2));
+                 a.y = int16_t(owned->file.y + int(i / 2));
+                 a.side = kNeutralSide;
+                 rec::copyName(a.typeName, ed.ArmyType[kNeutralSide * kArmyTypesPerSide].shortName);
+             }
+             testenv::writeFile("SCENARIO/WEST/ARMY.INI", bytesOf(armies));
+             drop("HERO.INI");
+         },
+         true, [] { EXPECT_EQ(ed.nArmy, 0) << "none of them is taken into the city"; }},
         {"an item without its file and one with it, on the map",
          [] {
              std::vector<ItemPlacement> items(2);

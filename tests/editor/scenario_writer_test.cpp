@@ -326,6 +326,24 @@ TEST_F(ScenarioWriter, AHeroIsWrittenFromItsOwnArmyAfterAnEarlierRecordIsRemoved
     EXPECT_FALSE(editor::removeArmyRecord(ed.nArmy));
 }
 
+// A hero that flies without crossing both terrains, and one that crosses
+// both without flying: each is written as it is, in its own field.
+TEST_F(ScenarioWriter, AHerosFlyingAndItsCrossingAreWrittenApart) {
+    hero(0, "Maren", army(kHeroArmyType, 5, 20, 19, true, 0));
+    hero(1, "Oskar", army(kHeroArmyType, 5, 22, 19, true, 1));
+    ed.Hero[0].hero.second = 1;  // flies
+    ed.Hero[1].hero.second = 2;  // crosses both terrains
+    ASSERT_TRUE(editor::writeScenarioData());
+    std::string heroes = scenarioFile("HERO.INI");
+    ASSERT_EQ(heroes.size(), 2u + 2 * 202);
+    EXPECT_EQ(textAt(heroes, 2 + 8), "Maren");
+    EXPECT_EQ(heroes[2 + 32], 1) << "Maren flies";
+    EXPECT_EQ(heroes[2 + 33], 0);
+    EXPECT_EQ(textAt(heroes, 2 + 202 + 8), "Oskar");
+    EXPECT_EQ(heroes[2 + 202 + 32], 0) << "Oskar does not fly";
+    EXPECT_EQ(heroes[2 + 202 + 33], 1);
+}
+
 TEST_F(ScenarioWriter, TheArmyTableHandsOutIndicesOneTo999) {
     for (int i = 1; i < editor::kEdArmySlots; ++i) ASSERT_EQ(editor::newArmyRecord(), i);
     EXPECT_EQ(editor::newArmyRecord(), -1);

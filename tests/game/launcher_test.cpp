@@ -488,6 +488,8 @@ TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame)
     const std::string longName(45, 'c');
     OtherMachine& bob = other(0, "Bob", at);
     step(40);
+    // The first joiner has the host's list at once, before anyone else comes.
+    EXPECT_EQ(listOf(bob, {}), (std::vector<std::string>{"Ann", "Bob"}));
     OtherMachine& cy = other(1, longName.c_str(), at);
     step(40);
     const std::string cut(31, 'c');

@@ -99,6 +99,33 @@ TEST_F(StackProcedures, AQuestSlotGoesFirstAndSixMovesWithoutItGiveTheQuestUp) {
         << "then priorities alone order them";
 }
 
+// Two hero stacks that each went on a quest: the first hero's quest has
+// ended and the side's quest is now the second hero's. The first stack
+// stops following a quest; the second goes on with its own, which nobody
+// else gives up.
+TEST_F(StackProcedures, AStackWhoseHerosQuestEndedFollowsNoOtherHerosQuest) {
+    const int done = stack(true, 1, 5, 5);
+    const int questing = stack(true, 1, 30, 15);
+    for (int s : {done, questing}) {
+        slot(s).flags |= kSlotQuest;
+        slot(s).questX = 35, slot(s).questY = 20;
+    }
+    QuestRecord& q = g.Quest[kAi];
+    q = QuestRecord{};
+    q.active = 1;
+    q.heroArmy = slot(questing).army[0];
+    q.kind = 4;
+    q.target = int16_t(addRuin(35, 20, "Goal"));
+    g.Ruin[q.target].searched = 1;
+    lines.clear();
+    continueStackProcedures();
+    EXPECT_FALSE(slot(done).flags & kSlotQuest) << "its own hero's quest is over";
+    EXPECT_TRUE(slot(questing).flags & kSlotQuest);
+    EXPECT_EQ(slot(done).questTurns, 0);
+    EXPECT_TRUE(g.Quest[kAi].active);
+    EXPECT_EQ(count(480), 0);
+}
+
 // A stack that goes for its quest's place every turn and gets no nearer (it
 // has no moves: as one beside a square it cannot enter) runs out of
 // patience like one that never goes for it.

@@ -177,6 +177,9 @@ protected:
         ASSERT_TRUE(generateRandomScenario(s, 0, "GRASS"));
         checkPlaces(s);
         const int cities = g.nCity;
+        // Where the generator put each ruin, as the loaded game must have it.
+        std::vector<std::tuple<std::string, int, int>> ruins;
+        for (int i = 0; i < g.nRuin; ++i) ruins.emplace_back(g.Ruin[i].name, g.Ruin[i].x, g.Ruin[i].y);
         kit::Diag diag;
         kit::checkRandomScenario("Gen", diag);
         EXPECT_TRUE(diag.errors().empty()) << diag.text();
@@ -185,6 +188,9 @@ protected:
         resetForNewGame();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
         EXPECT_EQ(g.nCity, cities);
+        std::vector<std::tuple<std::string, int, int>> loaded;
+        for (int i = 0; i < g.nRuin; ++i) loaded.emplace_back(g.Ruin[i].name, g.Ruin[i].x, g.Ruin[i].y);
+        EXPECT_EQ(loaded, ruins) << "every ruin where the generator put it";
         const auto [reached, standing] = reachedByLand();
         reachedCities += reached;
         standingCities += standing;

@@ -206,6 +206,28 @@ TEST_F(ScenarioTransferMachines, EveryMachineHoldingTheHostsCopyGoesOnWithoutAnO
     }
 }
 
+// A scenario that ships with the game (on the host's standard list) is
+// never offered: a machine that lacks it is told so, and nothing is sent,
+// even when the host asks for the offer.
+TEST_F(ScenarioTransferMachines, AScenarioThatShipsWithTheGameIsNeverSent) {
+    start();
+    if (HasFatalFailure()) return;
+    testenv::writeFile((net->folder(0) / "EdData" / "Scenario.Lst").string(), std::string("Other\r\n") + kScenario + "\r\n");
+    choose();
+    runAs(0, [] {
+        EXPECT_TRUE(scenarioIsStandard());
+        EXPECT_EQ(scenarioTransferStage(), kTransferNeeded);
+        EXPECT_FALSE(scenarioOfferEnabled());
+        scenarioOffer();
+    });
+    settle();
+    for (int k = 0; k < kMachines; ++k) {
+        EXPECT_EQ(g_seen[k].asked, 0) << k;
+        EXPECT_EQ(count518(k, 1) + count518(k, 2) + count518(k, 0), 0) << k << ": no piece travelled";
+    }
+    EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / "SCENARIO.DAT"), "<missing>");
+}
+
 TEST_F(ScenarioTransferMachines, OneRefusalCancelsTheTransferForEverybody) {
     start();
     if (HasFatalFailure()) return;

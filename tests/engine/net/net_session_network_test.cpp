@@ -149,6 +149,36 @@ TEST_F(NetSessionNetwork, LauncherControlMessagesFromPeers) {
     EXPECT_TRUE(g_got.empty()) << "none of them is a game message";
 }
 
+// Players the host announces before its table, again and again and past
+// the limit: each counts once, the count stops at the limit, and the window
+// of a machine that sends then, full of messages nobody seated can answer,
+// gives them up after the service's time-out instead of waiting for ever.
+TEST_F(NetSessionNetwork, JoinsBeforeTheTableNeverHoldTheWindow) {
+    connect(20, 10);
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t id : {10, 20, 30}) net.data(10, packet(-1, 0, -1, joined(id, "P")));
+        xNetReceive();
+        EXPECT_EQ(xNetSession.playerCount, 3) << "announced again, counted once; this machine once";
+    }
+    net.data(30, packet(-4, 0, -1, joined(30, "P")));
+    xNetReceive();
+    EXPECT_EQ(xNetSession.playerCount, 2) << "a joiner who left the room";
+    for (int32_t id = 100; id < 120; ++id) net.data(10, packet(-1, 0, -1, joined(id, "P")));
+    xNetReceive();
+    EXPECT_EQ(xNetSession.playerCount, kMaxPlayers);
+
+    g_got.clear();
+    for (int i = 0; i < kLinkWindow + 4; ++i) EXPECT_EQ(xNetSend(400, "ab", 2), 0);
+    EXPECT_EQ(g_got.size(), size_t(kLinkWindow + 4)) << "every send returned and was applied";
+    EXPECT_TRUE(net.removed.empty()) << "nobody holds a place to be put out of";
+
+    // The table replaces what was announced.
+    net.data(10, packet(-2, 0, -1, ids({10, 20})));
+    xNetReceive();
+    EXPECT_EQ(xNetSession.playerCount, 2);
+    EXPECT_EQ(xNetSession.ownIndex, 1);
+}
+
 TEST_F(NetSessionNetwork, HostMeetsJoinersAndTurnsLateOnesAway) {
     connect(10, 10);
     net.notice(plat::NoticeType::PlayerJoined, 20, "Bob");
