@@ -50,6 +50,8 @@ namespace {
 constexpr int kSq = MapView::kSquarePixels;
 constexpr int kMaxDirty = 49;
 constexpr int kBlankColour = 10;
+// What change detection compares of a square: every byte before its marks.
+constexpr size_t cmpBytes = offsetof(MapViewCell, dirty);
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -348,7 +350,6 @@ void MapView::changeDetection() {
         return;
     }
     const bool animate = mapAnimationOn();
-    const size_t cmpBytes = offsetof(MapViewCell, dirty);
     int marked = 0;
     auto mark = [&](MapViewCell& c) -> bool {
         if (c.dirty) return true;
@@ -422,7 +423,6 @@ bool MapView::shiftCache() {
     if (dl <= -cols || dl >= cols || dt <= -rows || dt >= rows) return false;
     if ((dl || dt) && !mapCanvas().shift(kViewBitmap, -dl * kSq, -dt * kSq)) return false;
     const bool animate = mapAnimationOn();
-    const size_t cmpBytes = offsetof(MapViewCell, dirty);
     // Squares the last frame did not show were not painted (paintMapView):
     // those that come into view are painted now.
     const int paintedCols = shownCols(prevPixelX), paintedRows = shownRows(prevPixelY);
