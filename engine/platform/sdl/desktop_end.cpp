@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <sys/types.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -32,6 +33,9 @@ std::atomic<void*> g_adopted{nullptr};
 // The warden waits on it; sem_post is safe in a signal handler.
 sem_t g_wake;
 std::atomic<bool> g_watching{false};
+// SDL shows its X message box in a child process of its own, a copy of this
+// one with these handlers.
+pid_t g_mainPid = 0;
 
 void say(const char* text) {
     // From a signal handler or Xlib's handler: no stdio.
@@ -39,8 +43,22 @@ void say(const char* text) {
     (void)r;
 }
 
+// Ends the child SDL shows a message box in (its parent waits for it), so
+// that no box outlives the program.
+void endBoxChild() {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/children", int(g_mainPid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return;
+    int child = 0;
+    while (std::fscanf(f, "%d", &child) == 1)
+        if (child > 0) ::kill(pid_t(child), SIGTERM);
+    std::fclose(f);
+}
+
 [[noreturn]] void endNow(const char* why) {
     say(why);
+    if (g_inBox.load() && getpid() == g_mainPid) endBoxChild();
     flushStdoutLog(200);
     std::fflush(stdout);
     std::fflush(stderr);
@@ -48,6 +66,8 @@ void say(const char* text) {
 }
 
 void onSignal(int) {
+    // The box's child process has no warden: it ends at once.
+    if (getpid() != g_mainPid) ::_exit(0);
     int saved = errno;
     g_signals = g_signals + 1;
     sem_post(&g_wake);
@@ -102,6 +122,7 @@ void* xFunction(const char* name) {
 
 void watchDesktopEnd() {
     if (g_watching.exchange(true)) return;
+    g_mainPid = getpid();
     sem_init(&g_wake, 0, 0);
     struct sigaction sa {};
     sa.sa_handler = onSignal;
