@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -28,6 +29,9 @@ std::atomic<int> g_signalsTaken{0};
 std::atomic<bool> g_lost{false};
 std::atomic<bool> g_lossTaken{false};
 std::atomic<bool> g_inBox{false};
+// Set when the program has begun to end its own way (its main loop is over,
+// or exit() was called).
+std::atomic<bool> g_exiting{false};
 // The desktop connection the program may outlive (SDL's, once a window is open).
 std::atomic<void*> g_adopted{nullptr};
 // The warden waits on it; sem_post is safe in a signal handler.
@@ -101,6 +105,8 @@ void warden() {
         while (sem_wait(&g_wake) != 0 && errno == EINTR) {
         }
         sleepMs(g_lost.load() ? kLossGraceMs : kSignalGraceMs);
+        // A program already on its way out ends with its own status.
+        if (g_exiting.load()) sleepMs(kExitGraceMs);
         // Still here: the main thread is somewhere that does not look.
         endNow(g_lost.load() ? "sdl: ended a moment after the desktop's loss\n"
                              : "sdl: ended a moment after the signal\n");
@@ -130,6 +136,7 @@ void watchDesktopEnd() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    std::atexit([] { g_exiting.store(true); });
     std::thread(warden).detach();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
@@ -157,6 +164,8 @@ bool takeEndRequest() {
     int taken = g_signalsTaken.load();
     return seen != taken && g_signalsTaken.compare_exchange_strong(taken, taken + 1);
 }
+
+void noteProgramEnding() { g_exiting.store(true); }
 
 void setInDesktopBox(bool inBox) { g_inBox.store(inBox); }
 

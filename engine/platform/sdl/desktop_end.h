@@ -12,9 +12,11 @@
 // gone: SDL's video is not called again, and the main loop quits.
 //
 // A warden thread makes sure the end comes even where no loop looks for it
-// (a desktop message box runs its own X loop; a long load polls nothing): a
-// program still running a moment after a signal or the loss ends at once
-// with status 0, the text it has written put out first.
+// (SDL's message box runs its own X loop in a child process; a long load
+// polls nothing): a program still running a moment after a signal or the loss
+// ends at once with status 0, the text it has written put out first, and the
+// box's process with it; one whose main loop is over by then (or that has
+// called exit()) gets a little longer to end with its own status.
 #pragma once
 
 struct SDL_Window;
@@ -34,11 +36,16 @@ bool desktopLost();
 // True once for every signal or loss the host has not reported yet.
 bool takeEndRequest();
 
+// The program has begun to end its own way (its main loop is over).
+void noteProgramEnding();
+
 // Set while SDL shows a message box: its X loop cannot go on after a loss.
 void setInDesktopBox(bool inBox);
 
 // Milliseconds the warden gives the program to end by itself.
 inline constexpr int kSignalGraceMs = 700;
 inline constexpr int kLossGraceMs = 3000;
+// And a program that has begun to exit by then, to finish.
+inline constexpr int kExitGraceMs = 2000;
 
 }  // namespace plat

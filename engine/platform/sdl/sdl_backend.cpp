@@ -26,6 +26,7 @@ public:
     Host& host() override { return host_; }
     Presenter& presenter() override { return presenter_; }
     Audio& audio() override { return *audio_; }
+    void programEnding() override { noteProgramEnding(); }
 
 private:
     SystemClock clock_;

@@ -142,6 +142,9 @@ wait_window "Start-up error"
 wait_line "the engine shows its own"
 kill -INT "$game_pid"
 ends_within 2 "an interrupt signal during the engine's own box"
+# The box's loop took the signal as its close: the start-up failure follows.
+[ "$game_rc" -eq 1 ] && grep -q "failed to open (7)" "$log" ||
+  fail "thn3 ended with $game_rc, not with its start-up failure, after the signal closed the engine's box"
 echo "3. thn3: an interrupt signal ended it in $took while the engine's own box waited (status $game_rc)"
 stop_x
 start_x
