@@ -102,17 +102,17 @@ line=$(wait_line "turn 1: side 0 starts" "$line" 120)
 sleep 2
 key Return   # the banner
 sleep 3
-key Escape   # a first turn's introduction and the city screen, when they come
-sleep 1
-key Escape
-sleep 1
+# The first turn's introduction, the city screen and an offer (the
+# merchant's), when they come: Escape closes each.
+for _ in 1 2 3 4; do key Escape; sleep 1; done
 if [ "$setting" = views_off ]; then
   # Player control (Ctrl+P): popup 109, 460 x 420 centred; the view flags of
-  # sides 1-3 (check boxes 23-25 at x 330, y 110 + 40 a side), then OK (2).
+  # QUADMERE's computer sides 2, 4 and 5 (check boxes 22 + side at x 330,
+  # y 70 + 40 a side), then OK (2).
   key ctrl+p
   sleep 1
   ox=$(((800 - 460) / 2)); oy=$(((600 - 420) / 2))
-  for s in 1 2 3; do click $((ox + 338)) $((oy + 78 + 40 * s)); sleep 0.3; done
+  for s in 2 4 5; do click $((ox + 338)) $((oy + 78 + 40 * s)); sleep 0.3; done
   click $((ox + 160)) $((oy + 396))
   sleep 1
 fi

@@ -702,20 +702,22 @@ TEST_F(MapViewTest, AMoveAnimatesEachStepInFramesAndTheViewFollows) {
     };
     const int16_t squares[][2] = {{30, 20}, {31, 20}, {31, 21}};
     uint32_t start = xGetMs();
-    animateStackMove(0, squares, 3, 2);
+    EXPECT_TRUE(animateStackMove(0, squares, 3, 2));
     uint32_t spent = xGetMs() - start;
     main.passes[7] = saved;
     gSeen = nullptr;
-    ASSERT_EQ(seen.size(), 4u);
-    const SeenFrame want[] = {{true, 30, 20, 31, 20, 0, 2}, {true, 30, 20, 31, 20, 1, 2},
-                              {true, 31, 20, 31, 21, 0, 4}, {true, 31, 20, 31, 21, 1, 4}};
-    for (size_t k = 0; k < 4; ++k) {
+    // Two frames a step: the one between the squares is drawn and waited
+    // for (the first is the stack where it stood).
+    ASSERT_EQ(seen.size(), 2u);
+    const SeenFrame want[] = {{true, 30, 20, 31, 20, 1, 2}, {true, 31, 20, 31, 21, 1, 4}};
+    for (size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(seen[k].curX, want[k].curX) << k;
         EXPECT_EQ(seen[k].nextY, want[k].nextY) << k;
         EXPECT_EQ(seen[k].step, want[k].step) << k;
         EXPECT_EQ(seen[k].direction, want[k].direction) << k;
     }
-    EXPECT_GE(spent, 400u);  // 100 ms a frame, on the headless clock
+    EXPECT_GE(spent, 200u);  // 100 ms a frame, on the headless clock
+    EXPECT_LT(spent, 400u);
     EXPECT_TRUE(main.isSquareInView(31, 21, true));
     EXPECT_FALSE(gMoveAnimation[0].moving);
     // A view mode that hides the side's actions shows nothing.
@@ -723,7 +725,7 @@ TEST_F(MapViewTest, AMoveAnimatesEachStepInFramesAndTheViewFollows) {
     seen.clear();
     gSeen = &seen;
     main.passes[7] = [](MapView& v) { noteFrame(v); };
-    animateStackMove(0, squares, 3, 2);
+    EXPECT_FALSE(animateStackMove(0, squares, 3, 2));
     main.passes[7] = saved;
     gSeen = nullptr;
     EXPECT_TRUE(seen.empty());

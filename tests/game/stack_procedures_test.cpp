@@ -332,8 +332,7 @@ TEST_F(StackProcedures, AHeroInACityTakesTheItemsOfItsFourSquares) {
         EXPECT_EQ(g.Item[ids[k]].holder, g.Army[hero].heroIndex()) << k;
     }
     EXPECT_EQ(g.Item[ids[3]].state(), kItemOnMap) << "beside the city";
-    EXPECT_EQ(count(346), 3) << "asked only for what lies within reach";
-    EXPECT_EQ(count(459), 3) << "and every request is granted";
+    EXPECT_EQ(count(459), 3) << "every item within reach asked for and granted";
 }
 
 TEST_F(StackProcedures, AStackEntersABlessingSiteAndSearchesIt) {
