@@ -18,6 +18,7 @@
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/rules/battle.h"
+#include "game/rules/turn_order.h"
 #include "game/state/map_file.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/world_fixture.h"
@@ -415,6 +416,34 @@ TEST_F(MapViewTest, ShowActionOnMapByViewMode) {
         mainMapView().centreOn(5, 5);
         EXPECT_EQ(showActionOnMap(c.side, c.x, c.y, true), c.shown);
         EXPECT_FALSE(mainMapView().isSquareInView(c.x, c.y, false));
+    }
+    mainMapView().reset();
+}
+
+// The mode the map shows by is the one the turn sets: a computer side whose
+// view flag is off shows nothing of its turn, one whose flag is on shows it
+// (no fog, no hidden map), and the human side's own turn shows its moves.
+TEST_F(MapViewTest, TheTurnsViewModeDecidesWhatTheMapShows) {
+    mainMapView().reset();
+    ASSERT_EQ(mainMapView().setup(0, 0, 528, 480, nullptr), 1);
+    mainMapView().setMargins(1, 2, 1, 1);
+    g.Options.byte[2] = 0;  // no fog, no hidden map
+    for (int s = 0; s < 4; ++s) {
+        g.Side[s].present = g.Side[s].playing = 1;
+        g.Side[s].control = int16_t(s == 0 ? -1 : 2);
+    }
+    g.viewingSide = 0;
+    struct Case {
+        int current, flag;
+        bool computerShown, humanShown;
+    } const cases[] = {{2, 0, false, false}, {2, 1, true, false}, {0, 0, false, true}};
+    for (const Case& c : cases) {
+        g.currentSide = int16_t(c.current);
+        g.Side[2].viewFlag = uint8_t(c.flag);
+        computeViewMode();
+        EXPECT_EQ(showActionOnMap(2, 20, 20, true), c.computerShown) << c.current << " flag " << c.flag;
+        EXPECT_EQ(showActionOnMap(0, 20, 20, true), c.humanShown || c.computerShown) << c.current << " flag " << c.flag;
+        EXPECT_EQ(int(gViewMode), viewMode());
     }
     mainMapView().reset();
 }
