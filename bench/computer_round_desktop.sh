@@ -112,7 +112,7 @@ if [ "$setting" = views_off ]; then
   key ctrl+p
   sleep 1
   ox=$(((800 - 460) / 2)); oy=$(((600 - 420) / 2))
-  for s in 2 4 5; do click $((ox + 338)) $((oy + 78 + 40 * s)); sleep 0.3; done
+  for s in 2 4 5; do click $((ox + 338)) $((oy + 78 + 40 * s)); sleep 1; done
   click $((ox + 160)) $((oy + 396))
   sleep 1
 fi
