@@ -9,6 +9,7 @@
 #include "game/ai/city_links.h"
 #include "game/ai/computer_hooks.h"
 #include "game/ai/vectoring.h"
+#include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
 #include "game/state/army_table.h"
 #include "game/state/computer_turn_state.h"
@@ -92,15 +93,11 @@ void cleanOneCity(int city, const std::vector<int16_t>& standing) {
         if (r.aiStackMarks() != 0) ++tasked;
     }
 
-    // The last hero takes the items lying in the city where it stands (the
-    // rules hand an item only to a hero at its square).
+    // The last hero takes the items lying on the city's four squares (what
+    // the host's check hands a hero in a city, itemWithinHerosReach).
     if (lastHero) {
-        const ArmyRecord& h = g.Army[lastHero];
-        for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i) {
-            const ItemRecord& it = g.Item[i];
-            if (it.state() != kItemOnMap || it.x != h.x || it.y != h.y) continue;
-            if (armyInUse(lastHero)) sendRequestPickUpItem(lastHero, i);
-        }
+        for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i)
+            if (armyInUse(lastHero) && itemWithinHerosReach(lastHero, i)) sendRequestPickUpItem(lastHero, i);
     }
 
     const int n = garrisonSize(city);

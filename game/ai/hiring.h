@@ -8,7 +8,11 @@
 #include <cstdint>
 
 // Bits of a slot's flags word that hiring reads and writes.
-constexpr uint16_t kSlotMustFly = 1u << 6;       // nothing sets it yet
+// Bit 5, the stack must fly: only flying armies are called in unless the
+// hero flies. It is the bit the goal search reads as its wider search
+// (kSlotWider, stacks.h); the computer player's routines never set it, a
+// slot read from a saved game may carry it.
+constexpr uint16_t kSlotMustFly = 1u << 5;
 constexpr uint16_t kSlotCountShift = 9;          // bits 9-12: armies in the stack
 constexpr uint16_t kSlotCountMask = 0xFu << kSlotCountShift;
 constexpr uint16_t kSlotCouldFly = 1u << 13;     // every army of the stack flies

@@ -14,6 +14,7 @@
 #include "game/ai/planned_moves.h"
 #include "game/rules/battle.h"
 #include "game/rules/city_levels.h"
+#include "game/rules/hero_items.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/ruin_search.h"
 #include "game/state/army_table.h"
@@ -141,21 +142,14 @@ void cityTargetSquare(int slot, int city, int& x, int& y) {
 }
 
 // The items lying on the map where the slot's hero stands (the four
-// squares of a city it stands in) asked for.
+// squares of a city it stands in) asked for: what the host's check hands a
+// hero (itemWithinHerosReach).
 void pickUpItems(int slot) {
     const ArmyRecord* l = leaderOf(slot);
     if (!l || !l->isHero()) return;
     const int hero = slotOf(slot).army[0];
-    const int city = findCityAt(l->x, l->y);
-    for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i) {
-        const ItemRecord& item = g.Item[i];
-        if (item.state() != kItemOnMap) continue;
-        const bool here = city >= 0 && city < stkCities()
-                              ? item.x >= g.City[city].x && item.x <= g.City[city].x + 1 &&
-                                    item.y >= g.City[city].y && item.y <= g.City[city].y + 1
-                              : item.x == l->x && item.y == l->y;
-        if (here) sendRequestPickUpItem(int16_t(hero), int16_t(i));
-    }
+    for (int i = 0; i < std::clamp<int>(g.nItem, 0, kItems); ++i)
+        if (itemWithinHerosReach(hero, i)) sendRequestPickUpItem(int16_t(hero), int16_t(i));
 }
 
 // A new goal's opening: the orders of the slot's armies, the goal kept.

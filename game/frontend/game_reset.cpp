@@ -142,6 +142,7 @@ void resetGameGlobals() {
     gCampaignDifficulty = 1;
     resetCampaignSteps();
     resetTurnOrder();
+    gViewMode = 1;
     heroLevelScan() = HeroLevelScan{};
     setMoveAnimationHook(nullptr);
     resetMachineContext();

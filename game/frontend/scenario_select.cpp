@@ -56,9 +56,17 @@ std::vector<WorldLine> readWorldLines() {
     std::vector<std::string> files;
     for (const char* f = xFindFirst("WORLD\\*.DAT"); f; f = xFindNext()) files.push_back(f);
     xFindClose();
+    // A world file of the default world (the kit ships one for the
+    // editor's world page) is line 0 already: listed again it would show the
+    // world twice, and as the line preselected it would miss the scenarios
+    // without WORLD.DAT, which belong to the default world.
+    const std::string defaultText = out[0].text;
     for (const std::string& f : files) {
         WorldHeader h;
-        if (readWorldHeader(f.c_str(), h)) out.push_back({rec::nameOf(h.displayName), rec::nameOf(h.id)});
+        if (!readWorldHeader(f.c_str(), h)) continue;
+        const std::string id = rec::nameOf(h.id), text = rec::nameOf(h.displayName);
+        if (sameText(id, kDefaultWorld) || sameText(id, defaultText) || sameText(text, defaultText)) continue;
+        out.push_back({text, id});
     }
     return out;
 }

@@ -18,7 +18,6 @@
 #include "game/state/map_file.h"
 
 MoveAnimationState gMoveAnimation[8];
-int16_t gViewMode = 1;
 bool gNoStepAnimation = false;
 int16_t gPresetValue = 0;
 int gTerrainCounter = 0;

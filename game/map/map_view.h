@@ -92,9 +92,10 @@ struct MoveAnimationState {
 };
 extern MoveAnimationState gMoveAnimation[8];
 
-// Game-wide values the view reads: the view mode of the turn (0-4, set at
-// every change of side), the no-step-animation flag (movers stand on their
-// square) and the preset value (5 turns the standard marks on).
+// Game-wide values the view reads: the view mode of the turn (0-4, which
+// the turn rules set at every change of side: game/rules/turn_order.h), the
+// no-step-animation flag (movers stand on their square) and the preset value
+// (5 turns the standard marks on).
 extern int16_t gViewMode;
 extern bool gNoStepAnimation;
 extern int16_t gPresetValue;

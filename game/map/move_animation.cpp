@@ -29,18 +29,21 @@ int moveDirection(int dx, int dy) {
     return kDir[(dy > 0) - (dy < 0) + 1][(dx > 0) - (dx < 0) + 1];
 }
 
-void animateStackMove(int side, const int16_t (*squares)[2], int count, int frames) {
+bool animateStackMove(int side, const int16_t (*squares)[2], int count, int frames) {
     MapView& view = mainMapView();
-    if (!view.isSetUp() || side < 0 || side >= 8 || !squares || count < 2 || frames <= 0) return;
+    if (!view.isSetUp() || side < 0 || side >= 8 || !squares || count < 2 || frames <= 0) return false;
     MoveAnimationState& a = gMoveAnimation[side];
-    bool quit = false;
+    bool quit = false, shown = false;
     for (int k = 0; k + 1 < count && !quit; ++k) {
         int cx = squares[k][0], cy = squares[k][1], nx = squares[k + 1][0], ny = squares[k + 1][1];
         if (!showActionOnMap(side, nx, ny, true)) continue;
+        shown = true;
         if (playedHere(side) && !view.isSquareInView(nx, ny, true)) view.centreOn(nx, ny, 0, 0);
         a = MoveAnimationState{true, int16_t(cx), int16_t(cy), int16_t(nx), int16_t(ny), 0,
                                int16_t(moveDirection(nx - cx, ny - cy)), 0, false};
-        for (int f = 0; f < frames && !quit; ++f) {
+        // Frames 1 .. n - 1 between the squares, a wait each; the stack
+        // then stands on the new square (one frame: no frame between).
+        for (int f = 1; f < frames && !quit; ++f) {
             a.stepCount = int16_t(f);
             view.render();
             quit = !waitFrame();
@@ -48,10 +51,12 @@ void animateStackMove(int side, const int16_t (*squares)[2], int count, int fram
     }
     a = MoveAnimationState{};
     view.invalidate();
+    return shown;
 }
 
-void animateAppliedMoveSteps(const MoveStep* steps, int count, int frames, int /*pixels*/) {
-    if (!steps || count <= 0) return;
+bool animateAppliedMoveSteps(const MoveStep* steps, int count, int frames, int /*pixels*/) {
+    if (!steps || count <= 0) return false;
+    bool shown = false;
     // The steps of one message may belong to several sides: each side's
     // stack walks its own squares, from where it stood.
     for (int side = 0; side < 8; ++side) {
@@ -68,8 +73,9 @@ void animateAppliedMoveSteps(const MoveStep* steps, int count, int frames, int /
             squares[n][1] = steps[i].y;
             ++n;
         }
-        if (n > 1) animateStackMove(side, squares, n, frames);
+        if (n > 1 && animateStackMove(side, squares, n, frames)) shown = true;
     }
+    return shown;
 }
 
 void registerMoveAnimation() { setMoveAnimationHook(animateAppliedMoveSteps); }

@@ -1,7 +1,9 @@
-// What applying a battle calls in subsystems that are not built yet, under
-// their own names. Each notes its call for the tests (`gBattleSeamLog`);
-// the screens' refreshes and the battle screen go to the presenter, and
-// without a battle screen the battle's finish runs at once
+// What applying a battle calls outside the battle rules, under one name
+// each: the medal (medals.h), the surrender bookkeeping
+// (surrender_conditions.h), the refreshes of the screens and the battle
+// screen through the presenter, and the status lines of a refused attack.
+// Each notes its call for the tests (`gBattleSeamLog`). A presenter without
+// a battle screen (headless tests) runs the battle's finish at once
 // (battle_finish.h). The battle reports are kept in battle_report_rules.
 #pragma once
 #include <string>

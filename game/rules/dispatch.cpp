@@ -118,8 +118,9 @@ void answer(const Row& row, const GameMessage& m) {
         answerRuinSearch(m.payload, buf);
     } else if (row.id == 328 || row.id == 346 || row.id == 347) {
         // A hero for hire, an item taken or left: only for a hero (or offer)
-        // of a side the asker plays, an item where the request says it is,
-        // an offer the side's rules could make.
+        // of a side the asker plays, an item within the hero's reach (its
+        // square or the city it stands in), an offer the side's rules could
+        // make.
         const char* why = nullptr;
         if (row.id == 328) {
             HeroOffer offer;
@@ -128,7 +129,7 @@ void answer(const Row& row, const GameMessage& m) {
         } else {
             int army = int16_t(tavr::getU16(m.payload)), item = int16_t(tavr::getU16(m.payload + 2));
             if (row.id == 346 && !pickUpRequestAcceptable(army, item, m.sender))
-                why = "an item not lying at the hero's feet, or a hero of another player";
+                why = "an item out of the hero's reach, or a hero of another player";
             if (row.id == 347 && !dropRequestAcceptable(army, item, int16_t(tavr::getU16(m.payload + 4)),
                                                         int16_t(tavr::getU16(m.payload + 6)), m.sender))
                 why = "an item the hero does not carry, or a hero of another player";

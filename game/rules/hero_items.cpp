@@ -13,6 +13,7 @@
 #include "game/state/side_queries.h"
 #include "game/state/stack_selection_record.h"
 #include "game/state/terrain_data.h"
+#include "game/state/world_lookups.h"
 
 namespace {
 
@@ -103,10 +104,21 @@ void pickUpItemsAtSquare(int army, int x, int y) {
     }
 }
 
-bool pickUpRequestAcceptable(int army, int item, int player) {
-    if (!heroArmy(army) || !validItem(item) || !sidePlayedBy(g.Army[army].owner(), player)) return false;
+bool itemWithinHerosReach(int army, int item) {
+    if (!heroArmy(army) || !validItem(item)) return false;
     const ItemRecord& it = g.Item[item];
-    return it.state() == kItemOnMap && it.x == g.Army[army].x && it.y == g.Army[army].y;
+    if (it.state() != kItemOnMap) return false;
+    const ArmyRecord& hero = g.Army[army];
+    if (it.x == hero.x && it.y == hero.y) return true;
+    const int city = findCityAt(hero.x, hero.y);
+    if (city < 0 || g.City[city].status == 0) return false;
+    const CityRecord& c = g.City[city];
+    return it.x >= c.x && it.x <= c.x + 1 && it.y >= c.y && it.y <= c.y + 1;
+}
+
+bool pickUpRequestAcceptable(int army, int item, int player) {
+    if (!heroArmy(army) || !sidePlayedBy(g.Army[army].owner(), player)) return false;
+    return itemWithinHerosReach(army, item);
 }
 
 bool dropRequestAcceptable(int army, int item, int x, int y, int player) {

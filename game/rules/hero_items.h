@@ -19,8 +19,14 @@ void msgDropItem(int army, int item, int x, int y);
 // The status line names the items where the side is viewed.
 void pickUpItemsAtSquare(int army, int x, int y);
 
+// An item lying on the map that the hero of `army` may take: on its square,
+// or, when the hero stands in a standing city, on any of the city's four
+// squares (a stack in a city holds the whole city).
+bool itemWithinHerosReach(int army, int item);
+
 // The host's checks of a player's requests: the army is a hero of a side
-// the player plays, and the item lies on its square (pick-up) or is carried
-// by it and is dropped on its own square (drop).
+// the player plays, and the item lies within its reach (pick-up,
+// `itemWithinHerosReach`) or is carried by it and is dropped on its own
+// square (drop).
 bool pickUpRequestAcceptable(int army, int item, int player);
 bool dropRequestAcceptable(int army, int item, int x, int y, int player);

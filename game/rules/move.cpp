@@ -49,6 +49,8 @@ struct MoveState {
     bool firstArmed = false, secondArmed = false;
     // The host's timer.
     bool inFlight = false;
+    // The last StackMove applied showed this machine's player nothing.
+    bool lastUnseen = false;
     int16_t timerWords[2] = {};
     MoveStep pendingBattle{};
     // Per side, for the map: the facing of the stack's figure.
@@ -288,6 +290,16 @@ void offerMoveHints(int side) {
 
 }  // namespace
 
+// A computer side's move on one machine whose last step nobody saw: the next
+// step is gathered as soon as the last one is applied. The move timer's
+// pace (a step a tick) is for moves a player watches and for the network,
+// whose machines apply each step in the time their own view takes.
+namespace {
+bool hurriesUnseenSteps(int side) {
+    return playerCount() <= 1 && ownPlayer() == 0 && !isHumanSide(side) && ms().lastUnseen;
+}
+}  // namespace
+
 // ---- reservations --------------------------------------------------------------
 
 void clearSquareReservations() {
@@ -395,6 +407,10 @@ int executeStackMove(int side) {
         pumpOnce();
         MoveState& w = ms();
         if (!w.waiting) break;
+        if (hurriesUnseenSteps(side) && !w.inFlight) {
+            moveTimerTick();
+            continue;
+        }
         const uint32_t now = xGetMs();
         if (w.firstArmed && passed(now, w.firstDeadline)) {
             w.firstArmed = false;
@@ -583,7 +599,7 @@ void msgStackMove(const GameMessage& m) {
     // network client), or a computer turn's with the computer-speed switch.
     const int frames =
         gSpeedOverride >= 0 ? animationFrames(gSpeedOverride) : std::clamp<int>(gAnimationPair.steps, 1, 8);
-    if (gAnimationHook) gAnimationHook(steps, count, frames, 48 / frames);
+    s.lastUnseen = gAnimationHook && !gAnimationHook(steps, count, frames, 48 / frames);
     // The panel shows the moved stack as it now stands: its armies and the
     // moves they have left.
     for (int i = 0; i < count; ++i)

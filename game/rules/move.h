@@ -98,8 +98,12 @@ void releaseSquare(int x, int y);
 
 // Called after a StackMove's steps are applied: the steps, the frames of the
 // animation and the pixels a frame moves (by the movement speed: 1 x 48,
-// 2 x 24, 4 x 12, 8 x 6). The map view fills it; by default nothing.
-using MoveAnimationHook = void (*)(const MoveStep* steps, int count, int frames, int pixels);
+// 2 x 24, 4 x 12, 8 x 6). The map view fills it; by default nothing. It
+// answers whether this machine's player was shown any of the steps: on one
+// machine a computer side's next step after steps nobody saw is gathered at
+// once rather than at the move timer's next tick (`executeStackMove`).
+// Without a hook every step counts as shown.
+using MoveAnimationHook = bool (*)(const MoveStep* steps, int count, int frames, int pixels);
 void setMoveAnimationHook(MoveAnimationHook hook);
 // Called when a side's stack steps onto a site whose effect it takes (the
 // play harness counts them); by default nothing.

@@ -45,7 +45,6 @@ struct Strip {
 };
 Strip gStrip = {{-1, -1, -1, -1, -1, -1, -1, -1}, {}};
 int gPlayerMode = 0;
-int gViewMode = 0;
 
 bool validSide(int s) { return s >= 0 && s < kSides; }
 bool inPlay(int s) { return validSide(s) && g.Side[s].playing; }
@@ -217,8 +216,8 @@ void drawStrip(int x, int y, int target) {
 void computerView(int side) {
     bool shown = validSide(side) && g.Side[side].viewFlag;
     bool hidden = hiddenMapOn() && !(validSide(g.viewingSide) && g.Side[g.viewingSide].knowsWholeMap);
-    if (hidden || fogOn()) gViewMode = shown ? 3 : 0;
-    else gViewMode = shown ? 4 : 0;
+    if (hidden || fogOn()) gViewMode = int16_t(shown ? 3 : 0);
+    else gViewMode = int16_t(shown ? 4 : 0);
 }
 
 }  // namespace
@@ -591,7 +590,7 @@ void computeViewMode() {
         if (ownHumanSideOut()) gViewMode = 0;
         else if (human(cur)) gViewMode = 2;
         else if (hiddenMapOn() && !(validSide(g.viewingSide) && g.Side[g.viewingSide].knowsWholeMap)) gViewMode = 3;
-        else gViewMode = fogOn() ? 3 : 4;
+        else gViewMode = int16_t(fogOn() ? 3 : 4);
         return;
     }
     gPlayerMode = humans == 1 ? 0 : humans > 1 ? 1 : 2;
@@ -603,6 +602,10 @@ void computeViewMode() {
 
 int playerMode() { return gPlayerMode; }
 int viewMode() { return gViewMode; }
+
+// The one view mode: the map view reads it where it shows an action
+// (showActionOnMap); 1 (everything shown) until a side's turn sets it.
+int16_t gViewMode = 1;
 
 bool ownsNoCity(int side) {
     for (int c = 0; c < g.nCity && c < kCities; ++c)

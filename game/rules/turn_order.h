@@ -79,8 +79,12 @@ void checkSurrenderConditions();
 void computeViewMode();
 // 0 one human side in play, 1 several, 2 none (always 0 in a network game).
 int playerMode();
-// How computer moves are shown: 0..4.
+// How computer moves are shown: 0..4 (0 nothing, 1 everything, 2 only the
+// viewing side's, 3 where the fog is clear for a side whose view flag is on,
+// 4 a side whose view flag is on). Set by `computeViewMode` at every change
+// of side; the map view reads it (game/map/map_view.h).
 int viewMode();
+extern int16_t gViewMode;
 
 // True when no standing city has the side as owner.
 bool ownsNoCity(int side);

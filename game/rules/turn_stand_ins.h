@@ -1,11 +1,14 @@
 // What the start of a side's turn, the turn order and the stack selection
-// call in subsystems that are not built yet, under their own names. Each
-// does the least its callers need: the screens and offers open nothing and
-// report nothing, the bookkeeping of later subsystems does nothing.
+// call outside the turn rules, under one name each: the dialogs and offers
+// of the turn's start go to the presenter (a computer side's hire, mercenary
+// and level choices are asked for at once), the bookkeeping to its rules
+// (hero levels, quests, diplomacy, gold transfers, the history file). A
+// dialog the presenter does not open (headless tests) closes at once and the
+// start goes on.
 //
 // Tests record the calls and choose the answers through `gTurnStandIns`: a
-// stand-in that reports (an offer found, a text present) answers yes only
-// when its name is in `yes`.
+// call that reports (an offer found, a text present) answers yes when its
+// name is in `yes`, else its rule decides.
 #pragma once
 #include <set>
 #include <string>

@@ -39,8 +39,7 @@ constexpr int kHelpTitleText = 29, kIntroTitleText = 32, kCampaignStepTitleText 
 
 using EntryFn = void (*)();
 
-// The help menu: hot area, label, variant of text 356, opener (null: not
-// built yet, greyed).
+// The help menu: hot area, label, variant of text 356, opener.
 struct HelpEntry {
     int32_t hotArea, label, variant;
     EntryFn open;
@@ -71,7 +70,7 @@ const HelpEntry* helpEntry(int32_t hotArea) {
     return nullptr;
 }
 
-// The rule of each hot area (`label` false) or label (true), screen built or not.
+// The rule of each hot area (`label` false) or label (true).
 bool helpRule(int32_t hotArea, const HelpMenuState& s, bool label) {
     switch (hotArea) {
     case 11: case 13: case 16: case 20: return true;

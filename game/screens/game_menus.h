@@ -1,10 +1,9 @@
 // The help menu (popup 32, command cell 5 of the main screen) and the game
 // menu (popup 88, command cell 4): drop-down menus opened at the press on
 // their cell. Each entry is a hot area with a label; one table per menu
-// gives each entry's opener and when it can be used. Entries whose screens
-// are not built yet (chat, the players screen, player control, the army
-// and hero type reports, the item list) are greyed, and so are the
-// campaign's texts while no campaign runs.
+// gives each entry's opener and when it can be used (by the game's state:
+// network or not, host, turn lock, options). The campaign's texts are greyed
+// while no campaign runs, the introduction while the scenario has none.
 //
 // Contract: the menu follows the command menus' rule (command_menu.h): the
 // release of the opening press arms it, a release over a usable entry runs

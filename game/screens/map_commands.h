@@ -8,8 +8,9 @@
 // side's selected stack in slots 0-8 of `g.StackShortcut`; the digits 1-9
 // select it again; both come before the bindings. Then the lowest command
 // bound to the key (key_bindings.h) runs when its condition holds; a key that
-// runs a command is taken even when the condition fails. Commands whose
-// screens do not exist yet take their key and do nothing. Every change of the
+// runs a command is taken even when the condition fails. Every command has
+// its screen or action (a command whose condition fails, as the undo with
+// nothing to undo, does nothing). Every change of the
 // game a command makes is a request or message to the host; the shortcuts
 // are this machine's own and written directly.
 #pragma once

@@ -1,7 +1,8 @@
 // The program's presenter: what the rules ask of the presentation
 // (game/state/game_presenter.h) carried out by the game's screens, maps and
-// sounds. Dialogs whose screens are not built yet are not opened (the base
-// class's answer), so the rules go on as if they had been closed.
+// sounds. Every dialog the rules ask for has its screen here; the base
+// class's answers (nothing opened, so the rules go on as if it had been
+// closed) are what headless tests and the play harness run on.
 #pragma once
 
 // Installs the screens' presenter on the running machine.

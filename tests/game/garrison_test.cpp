@@ -106,11 +106,13 @@ TEST_F(Garrison, TheCleanUpPlacesKillsVectorsAndReleases) {
     const int foreign = addArmy(0, 6, 6);
     const int hero = addHero(kAi, 7, 6, 0);
     g.Army[hero].aiCity = int8_t(city);
-    const int item = addItem("GEM"), far = addItem("RING");
+    const int item = addItem("GEM"), far = addItem("RING"), outside = addItem("CUP");
     g.Item[item].setState(kItemOnMap);
     g.Item[item].x = 7, g.Item[item].y = 6;
     g.Item[far].setState(kItemOnMap);
     g.Item[far].x = 7, g.Item[far].y = 5;
+    g.Item[outside].setState(kItemOnMap);
+    g.Item[outside].x = 8, g.Item[outside].y = 6;
     rebuildMapOwnership();
 
     cleanUpCity(city);
@@ -118,11 +120,13 @@ TEST_F(Garrison, TheCleanUpPlacesKillsVectorsAndReleases) {
     EXPECT_FALSE(armyInUse(own[0]));
     EXPECT_FALSE(armyInUse(own[1]));
     EXPECT_EQ(count(450), 3);
-    // The hero took the item at its feet (the host's answer, 459, applied),
-    // not the one on another square of the city.
-    EXPECT_EQ(count(459), 1);
+    // The hero took the items on the city's squares (the host's answers,
+    // 459, applied), the one at its feet and the one on another square, not
+    // the one beside the city.
+    EXPECT_EQ(count(459), 2);
     EXPECT_EQ(g.Item[item].state(), kItemCarried);
-    EXPECT_EQ(g.Item[far].state(), kItemOnMap);
+    EXPECT_EQ(g.Item[far].state(), kItemCarried);
+    EXPECT_EQ(g.Item[outside].state(), kItemOnMap);
     EXPECT_TRUE(traced("[8] cleanUpCity 0, 'City0' Armies 32 heros 1 Garrison 2"));
 
     int garrison = 0, top = 0, right = 0, vectored = 0, released = 0;

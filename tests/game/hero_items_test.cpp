@@ -174,6 +174,34 @@ TEST_F(HeroItems, TheHostAnswersOnlyRequestsThatFitTheHero) {
     EXPECT_EQ(g.Item[axe].holder, 3);
 }
 
+TEST_F(HeroItems, AHeroInAStandingCityReachesItsFourSquares) {
+    const int city = addCity(4, 4, 0);  // the hero at (5, 5) stands in it
+    rebuildMapOwnership();
+    const int axe = addItem("axe");
+    g.Item[axe].setState(kItemOnMap);
+    struct Case {
+        int x, y, status;
+        bool reached;
+    } cases[] = {
+        {5, 5, 2, true},  {4, 4, 2, true},  {5, 4, 1, true}, {4, 5, 3, true},
+        {6, 5, 2, false},  // beside the city
+        {4, 4, 0, false},  // a razed city is only squares
+        {5, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        g.City[city].status = uint8_t(c.status);
+        g.Item[axe].x = int16_t(c.x);
+        g.Item[axe].y = int16_t(c.y);
+        EXPECT_EQ(itemWithinHerosReach(hero, axe), c.reached) << c.x << "," << c.y << " level " << c.status;
+        EXPECT_EQ(pickUpRequestAcceptable(hero, axe, 0), c.reached) << c.x << "," << c.y << " level " << c.status;
+    }
+    g.City[city].status = 2;
+    g.Item[axe].x = 4, g.Item[axe].y = 4;
+    sendRequestPickUpItem(hero, axe);
+    EXPECT_EQ(g.Item[axe].state(), kItemCarried);
+    EXPECT_EQ(g.Item[axe].holder, 3);
+}
+
 TEST_F(HeroItems, AHeroHiredInACityTakesTheItemsOfItsSquares) {
     int city = addCity(10, 3, 0);
     rebuildMapOwnership();

@@ -218,6 +218,35 @@ TEST_F(Hiring, AFullStackCallsNobodyAndTheSlotsFlagsAreRefreshed) {
     EXPECT_EQ(hiringDepartment(5), 0) << "a slot not in use";
 }
 
+TEST_F(Hiring, BitFiveOfTheSlotMakesAStackOnFootCallInFlyersOnly) {
+    struct Case {
+        uint16_t bits;
+        bool heroFlies;
+        const char* line;
+        bool footTaken;
+    } cases[] = {
+        {1u << 5, false, "Flyers Only 1 Move 10 -> 15", false},
+        {1u << 5, true, "Flyers Only 0 Move 10 -> 15", true},  // the hero flies: anyone may come
+        {1u << 6, false, "Flyers Only 0 Move 10 -> 15", true},  // not the must-fly bit
+        {0, false, "Flyers Only 0 Move 10 -> 15", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clearArmies();
+        lines.clear();
+        const int leader = hero(8, 6);
+        StackTask& t = slot(1, {leader});
+        t.flags |= c.bits;
+        g.Hero[3].second = c.heroFlies ? 1 : 0;
+        const int foot = army(9, 6), flyer = army(9, 6, 12, kFlyer);
+        hiringDepartment(1);
+        EXPECT_TRUE(traced(c.line));
+        EXPECT_EQ(g.Army[foot].aiStackMarks(), c.footTaken ? 1 : 0);
+        EXPECT_EQ(g.Army[flyer].aiStackMarks(), 1);
+    }
+    EXPECT_EQ(kSlotMustFly, 1u << 5);
+}
+
 TEST_F(Hiring, TheBandIsMoveToMovePlusExtraAndTheFirstHeroSlotReachesFurther) {
     struct Case {
         int slot, level;

@@ -18,6 +18,7 @@
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/rules/battle.h"
+#include "game/rules/turn_order.h"
 #include "game/state/map_file.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/world_fixture.h"
@@ -448,6 +449,34 @@ TEST_F(MapViewTest, ShowActionOnMapByViewMode) {
     mainMapView().reset();
 }
 
+// The mode the map shows by is the one the turn sets: a computer side whose
+// view flag is off shows nothing of its turn, one whose flag is on shows it
+// (no fog, no hidden map), and the human side's own turn shows its moves.
+TEST_F(MapViewTest, TheTurnsViewModeDecidesWhatTheMapShows) {
+    mainMapView().reset();
+    ASSERT_EQ(mainMapView().setup(0, 0, 528, 480, nullptr), 1);
+    mainMapView().setMargins(1, 2, 1, 1);
+    g.Options.byte[2] = 0;  // no fog, no hidden map
+    for (int s = 0; s < 4; ++s) {
+        g.Side[s].present = g.Side[s].playing = 1;
+        g.Side[s].control = int16_t(s == 0 ? -1 : 2);
+    }
+    g.viewingSide = 0;
+    struct Case {
+        int current, flag;
+        bool computerShown, humanShown;
+    } const cases[] = {{2, 0, false, false}, {2, 1, true, false}, {0, 0, false, true}};
+    for (const Case& c : cases) {
+        g.currentSide = int16_t(c.current);
+        g.Side[2].viewFlag = uint8_t(c.flag);
+        computeViewMode();
+        EXPECT_EQ(showActionOnMap(2, 20, 20, true), c.computerShown) << c.current << " flag " << c.flag;
+        EXPECT_EQ(showActionOnMap(0, 20, 20, true), c.humanShown || c.computerShown) << c.current << " flag " << c.flag;
+        EXPECT_EQ(int(gViewMode), viewMode());
+    }
+    mainMapView().reset();
+}
+
 // ---- the passes ---------------------------------------------------------------------
 
 TEST_F(MapViewTest, PathCodesAlongASelectedPath) {
@@ -731,20 +760,22 @@ TEST_F(MapViewTest, AMoveAnimatesEachStepInFramesAndTheViewFollows) {
     };
     const int16_t squares[][2] = {{30, 20}, {31, 20}, {31, 21}};
     uint32_t start = xGetMs();
-    animateStackMove(0, squares, 3, 2);
+    EXPECT_TRUE(animateStackMove(0, squares, 3, 2));
     uint32_t spent = xGetMs() - start;
     main.passes[7] = saved;
     gSeen = nullptr;
-    ASSERT_EQ(seen.size(), 4u);
-    const SeenFrame want[] = {{true, 30, 20, 31, 20, 0, 2}, {true, 30, 20, 31, 20, 1, 2},
-                              {true, 31, 20, 31, 21, 0, 4}, {true, 31, 20, 31, 21, 1, 4}};
-    for (size_t k = 0; k < 4; ++k) {
+    // Two frames a step: the one between the squares is drawn and waited
+    // for (the first is the stack where it stood).
+    ASSERT_EQ(seen.size(), 2u);
+    const SeenFrame want[] = {{true, 30, 20, 31, 20, 1, 2}, {true, 31, 20, 31, 21, 1, 4}};
+    for (size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(seen[k].curX, want[k].curX) << k;
         EXPECT_EQ(seen[k].nextY, want[k].nextY) << k;
         EXPECT_EQ(seen[k].step, want[k].step) << k;
         EXPECT_EQ(seen[k].direction, want[k].direction) << k;
     }
-    EXPECT_GE(spent, 400u);  // 100 ms a frame, on the headless clock
+    EXPECT_GE(spent, 200u);  // 100 ms a frame, on the headless clock
+    EXPECT_LT(spent, 400u);
     EXPECT_TRUE(main.isSquareInView(31, 21, true));
     EXPECT_FALSE(gMoveAnimation[0].moving);
     // A view mode that hides the side's actions shows nothing.
@@ -752,7 +783,7 @@ TEST_F(MapViewTest, AMoveAnimatesEachStepInFramesAndTheViewFollows) {
     seen.clear();
     gSeen = &seen;
     main.passes[7] = [](MapView& v) { noteFrame(v); };
-    animateStackMove(0, squares, 3, 2);
+    EXPECT_FALSE(animateStackMove(0, squares, 3, 2));
     main.passes[7] = saved;
     gSeen = nullptr;
     EXPECT_TRUE(seen.empty());

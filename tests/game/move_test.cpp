@@ -34,7 +34,11 @@ struct HookCall {
     int count, frames, pixels;
 };
 std::vector<HookCall> gHookCalls;
-void recordHook(const MoveStep*, int count, int frames, int pixels) { gHookCalls.push_back({count, frames, pixels}); }
+bool gHookShows = true;  // what the recording hook answers: the steps were shown
+bool recordHook(const MoveStep*, int count, int frames, int pixels) {
+    gHookCalls.push_back({count, frames, pixels});
+    return gHookShows;
+}
 
 class Move : public World {
 protected:
@@ -51,6 +55,7 @@ protected:
         for (int a = 0; a < kSides; ++a)
             for (int b = 0; b < kSidesWithNeutral; ++b) g.Diplomacy[a].state[b] = 2;
         gHookCalls.clear();
+        gHookShows = true;
         setMoveAnimationHook(recordHook);
         setMoveAnimationSpeed(0);
         gTurnStandIns.log = &log;
@@ -310,6 +315,53 @@ TEST_F(Move, ExecuteWalksToTheDestinationThroughTheTimer) {
     EXPECT_FALSE(cell(0, 0).occupied());
     EXPECT_EQ(executeStackMove(0), -1) << "no destination any more";
     EXPECT_EQ(executeStackMove(9), -1);
+}
+
+// A step a tick (two pumps of 100 ms) while the player sees the steps, a
+// human side's always; a computer side's steps nobody sees follow each other
+// at once after the first, on one machine.
+TEST_F(Move, UnseenStepsOfAComputerSideWaitForNoTick) {
+    static Move* self;
+    self = this;
+    struct Case {
+        const char* what;
+        int control;
+        bool shown;
+        bool hurried;
+    } const cases[] = {
+        {"a computer side's steps shown", 2, true, false},
+        {"a computer side's steps unseen", 2, false, true},
+        {"a human side's steps, whatever the hook says", -1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearArmies();
+        gMachine.move.reset();
+        makeMap(12, 3);
+        g.Side[0].control = int16_t(c.control);
+        gHookShows = c.shown;
+        gHookCalls.clear();
+        const int id = stack(0, 0, 0, 8, 0, 1, 30);
+        startSimultaneousMoveTimer();
+        gMachine.pump = [] {
+            xTimer.xTick();
+            self->clock().advance(100);
+        };
+        // A first move teaches the machine whether the steps are seen.
+        setStackDestination(0, 1, 0);
+        ASSERT_EQ(executeStackMove(0), 1);
+        setStackDestination(0, 8, 0);
+        const uint64_t start = clock().ms();
+        EXPECT_EQ(executeStackMove(0), 1);
+        const uint64_t spent = clock().ms() - start;
+        EXPECT_EQ(g.Army[id].x, 8);
+        if (c.hurried) {
+            EXPECT_LT(spent, 7 * 100u) << "seven steps and the arrival, fewer pumps than steps";
+        } else {
+            EXPECT_GE(spent, 7 * 200u) << "a step a tick";
+        }
+    }
+    g.Side[0].control = -1;
 }
 
 TEST_F(Move, TheMoversPlayerHearsTheLeadersSoundFromTheFirstStepToTheEnd) {

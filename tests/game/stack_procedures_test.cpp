@@ -337,6 +337,31 @@ TEST_F(StackProcedures, AHeroSearchesARuinAndFreesItsArmies) {
     EXPECT_NE(slot(s).army[1], a1) << "its armies were released";
 }
 
+// A hero in a city takes what lies on any of its four squares, and the
+// host hands it over: nothing asked for stays on the ground.
+TEST_F(StackProcedures, AHeroInACityTakesTheItemsOfItsFourSquares) {
+    const int city = addCity(10, 10, kAi);
+    rebuildMapOwnership();
+    const int s = stack(true, 1, 11, 11);
+    const int hero = slot(s).army[0];
+    const int where[][2] = {{10, 10}, {11, 10}, {11, 11}, {12, 11}};
+    int ids[4];
+    for (int k = 0; k < 4; ++k) {
+        ids[k] = addItem(("it" + std::to_string(k)).c_str());
+        g.Item[ids[k]].setState(kItemOnMap);
+        g.Item[ids[k]].x = int16_t(where[k][0]);
+        g.Item[ids[k]].y = int16_t(where[k][1]);
+    }
+    continueStack(s, kGoalForm * 1000 + city);
+    ASSERT_EQ(g.Army[hero].x, 11);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(g.Item[ids[k]].state(), kItemCarried) << k;
+        EXPECT_EQ(g.Item[ids[k]].holder, g.Army[hero].heroIndex()) << k;
+    }
+    EXPECT_EQ(g.Item[ids[3]].state(), kItemOnMap) << "beside the city";
+    EXPECT_EQ(count(459), 3) << "every item within reach asked for and granted";
+}
+
 TEST_F(StackProcedures, AStackEntersABlessingSiteAndSearchesIt) {
     const int site = g.nSite++;
     g.Site[site] = SiteRecord{};

@@ -4,7 +4,7 @@
 // the main screen. The shown moves (the stack-move animation, the view of
 // each computer side's actions) are what this time is made of; the
 // computation itself takes no virtual time. The figures go to the test's
-// output and docs/turns.md; the test holds only their order.
+// output and docs/computer-player.md; the test holds only their order.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -197,6 +197,22 @@ TEST_F(GameOptionDialogs, TheScenarioListFollowsTheWorldAndThePlayers) {
             << "world " << c.world << ", " << c.players << " players";
 }
 
+// The kit's world file of the default world names line 0's world: it is not
+// listed again, and the default line (preselected) lists the scenarios made
+// without WORLD.DAT (as the editor makes them) beside those naming it.
+TEST_F(GameOptionDialogs, TheDefaultWorldIsListedOnceWithItsScenariosMadeInTheEditor) {
+    std::string realm(44, '\0');
+    std::memcpy(&realm[0], "Realm", 5);
+    std::memcpy(&realm[12], "Realm", 5);
+    testenv::writeFile("WORLD/REALM.DAT", realm);
+    writeScenario("SCENARIO/DELTA", "Delta", 4, "REALM");
+    open();
+    EXPECT_EQ(worldLineTexts(), (std::vector<std::string>{"Realm", "Random scenarios", "Westmark"}));
+    EXPECT_EQ(foldersOf(listScenariosForWorld(0, 1)), (std::vector<std::string>{"ALPHA", "DELTA", "GAMMA"}));
+    ASSERT_EQ(openScenarioSelectScreen(), 0);
+    EXPECT_EQ(xGetListSel(2), 0) << "the default world preselected";
+}
+
 TEST_F(GameOptionDialogs, ChooseAndADoubleClickSendTheLinesFolderAndFlag) {
     open();
     ASSERT_EQ(openScenarioSelectScreen(), 0);

@@ -518,7 +518,25 @@ TEST(MapArtGeometry, TheScreensFrameIconButtonsAndSlotsLieOnTheirSheets) {
         EXPECT_TRUE(showsSomething(slots, sheet::panelDigit(d))) << d;
         for (int other = 0; other < d; ++other)
             EXPECT_TRUE(cellsDiffer(slots, sheet::panelDigit(d), sheet::panelDigit(other))) << d << " " << other;
+        // The figure is as tall as its frame and fills its width (the gold
+        // and mana are read in it): ink on the first and last rows and
+        // columns of the digits that have them.
+        const Rect r = sheet::panelDigit(d);
+        auto inkedRow = [&](int y) {
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (slots.at(x, y) == kitart::kBlack) return true;
+            return false;
+        };
+        EXPECT_TRUE(inkedRow(r.y) && inkedRow(r.y + r.h - 1)) << d << ": " << str(r);
     }
+    int left = 0, right = 0;
+    const Rect eight = sheet::panelDigit(8);
+    for (int y = eight.y; y < eight.y + eight.h; ++y) {
+        left += slots.at(eight.x, y) == kitart::kBlack;
+        right += slots.at(eight.x + eight.w - 1, y) == kitart::kBlack;
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
 }
 
 TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {

@@ -29,6 +29,15 @@ void commandSymbol(Canvas& c, int x, int y, int n, uint8_t ink) {
     }
 }
 
+// The status panel's figures, 5 x 7 (one row a number, bit 4 leftmost): the
+// whole of a digit frame.
+const uint8_t kPanelFigures[10][7] = {
+    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},   {14, 17, 1, 2, 4, 8, 31},
+    {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},  {31, 16, 30, 1, 1, 17, 14},
+    {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},    {14, 17, 17, 14, 17, 17, 14},
+    {14, 17, 17, 15, 1, 2, 12},
+};
+
 // A sunken plate: a face with its edge lit from below and right.
 void plate(Canvas& c, int x, int y, int w, int h, uint8_t face) {
     c.fill(x, y, w, h, face);
@@ -404,9 +413,12 @@ Canvas slotSheet() {
     for (int d = 0; d < 10; ++d) {
         const sheet::Rect r = sheet::panelDigit(d);
         // On a light cell of its own, so that a number reads on the dark
-        // backdrop as well as on the badges.
+        // backdrop as well as on the badges; the figure fills the cell (the
+        // gold and mana above the panel are read at a glance).
         c.fill(r.x, r.y, r.w, r.h, kParchment);
-        c.digits(r.x + 1, r.y + 1, std::string(1, char('0' + d)), kBlack);
+        for (int row = 0; row < 7 && row < r.h; ++row)
+            for (int col = 0; col < 5 && col < r.w; ++col)
+                if (kPanelFigures[d][row] & (16 >> col)) c.set(r.x + col, r.y + row, kBlack);
     }
     return c;
 }
