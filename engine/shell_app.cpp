@@ -17,7 +17,6 @@ int xcShellApp::xRun(const char* windowTitle, const xProgramHooks& programHooks)
     xShellSetWindowProc(xShellWindowProc);
     xInitApplication();
     if (xInitInstance(windowTitle)) xMainLoop();
-    plat::backend().programEnding();
     xExitInstance();
     return xShellExitCode();
 }
