@@ -77,8 +77,10 @@ fs::path gameFolder(const std::string& name) {
     return dir;
 }
 
-// A port of its own for each test process's sessions.
-int sessionPort() { return 41000 + int(getpid() % 4000) * 2; }
+// The first of 16 ports of its own for each test process's sessions (the
+// tests add up to 15 to it), so that processes started side by side by the
+// test runner never share one.
+int sessionPort() { return 41000 + int(getpid() % 1500) * 16; }
 
 class Game {
 public:
