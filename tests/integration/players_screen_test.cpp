@@ -92,7 +92,9 @@ protected:
         setCurrentTurn(4);
         g.currentSide = 0;
     }
-    static void armSteps(std::vector<Step> steps) { ticksteps::armSteps(std::move(steps), true); }
+    static void armSteps(std::vector<Step> steps) {
+        ticksteps::armSteps(std::move(steps), ticksteps::AfterSteps::ClosePopup);
+    }
     // A click on a control; what opening a screen queued is read first.
     static void pressControl(int32_t id) {
         pump();
