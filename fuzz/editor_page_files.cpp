@@ -17,6 +17,7 @@
 #include "editor/item_chooser.h"
 #include "editor/items_page.h"
 #include "editor/world_page.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/state/data_dir.h"
@@ -88,10 +89,8 @@ void worldFile(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t which = data[0] % 6;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 6);
+    if (which < 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     switch (which) {
         case 0: intro(text); break;

@@ -13,6 +13,7 @@
 #include "engine/gfx/palette_file.h"
 #include "engine/media/mci_media.h"
 #include "engine/platform/video_decoder.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/frontend/shield_core.h"
@@ -34,10 +35,8 @@ void setUpOnce() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (size == 0) return 0;
-    const uint8_t which = data[0] % 3;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 3);
+    if (which < 0) return 0;
     switch (which) {
         case 0: {
             xPaletteFile p;

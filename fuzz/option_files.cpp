@@ -12,6 +12,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/frontend/game_options.h"
@@ -48,10 +49,8 @@ void summarise() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (size == 0) return 0;
-    const uint8_t which = data[0] % 6;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 6);
+    if (which < 0) return 0;
     clearGameRecord();
     switch (which) {
         case 0:

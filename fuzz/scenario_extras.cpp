@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/rules/heroes.h"
@@ -69,10 +70,8 @@ void smallWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (size == 0) return 0;
-    const uint8_t which = data[0] % 8;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 8);
+    if (which < 0) return 0;
     smallWorld();
     switch (which) {
         case 0:

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/state/data_dir.h"
@@ -82,10 +83,8 @@ void checkTypes() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (size == 0) return 0;
-    const uint8_t which = data[0] % 9;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 9);
+    if (which < 0) return 0;
     clearGameRecord();
     switch (which) {
         case 0: {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
 #include "engine/core/dice.h"
@@ -123,10 +124,8 @@ void checkTables() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder scratch;
     setUpOnce();
-    if (size == 0) return 0;
-    const uint8_t which = data[0] % 10;
-    ++data;
-    --size;
+    const int which = fuzzsupport::takeChoice(data, size, 10);
+    if (which < 0) return 0;
     setWorld();
     switch (which) {
         case 0:

@@ -25,6 +25,23 @@ const xCtrlPlacement* entryFor(int32_t id) {
     return nullptr;
 }
 
+// A corner of control `id` under the override: moved by the offset, or the
+// table entry's top left corner (its bottom right one when `second`).
+bool placeCorner(int32_t id, int32_t* x, int32_t* y, bool second) {
+    if (!g_override.active) return true;
+    if (g_override.mode == 0) {
+        *x = xRecordCoord(*x + g_override.dx);
+        *y = xRecordCoord(*y + g_override.dy);
+        return true;
+    }
+    const xCtrlPlacement* e = entryFor(id);
+    if (!e) return true;
+    if (!e->visible) return false;
+    *x = second ? xRecordCoord(xRecordCoord(e->x) + xRecordCoord(e->width) - 1) : xRecordCoord(e->x);
+    *y = second ? xRecordCoord(xRecordCoord(e->y) + xRecordCoord(e->height) - 1) : xRecordCoord(e->y);
+    return true;
+}
+
 }  // namespace
 
 void xSetScreenOffset(int32_t dx, int32_t dy) {
@@ -48,35 +65,9 @@ void xSetScreenBackdrop(int32_t bitmapId, int32_t width, int32_t height) {
     g_override.height = height;
 }
 
-bool xPlaceFirstCorner(int32_t id, int32_t* x, int32_t* y) {
-    if (!g_override.active) return true;
-    if (g_override.mode == 0) {
-        *x = xRecordCoord(*x + g_override.dx);
-        *y = xRecordCoord(*y + g_override.dy);
-        return true;
-    }
-    const xCtrlPlacement* e = entryFor(id);
-    if (!e) return true;
-    if (!e->visible) return false;
-    *x = xRecordCoord(e->x);
-    *y = xRecordCoord(e->y);
-    return true;
-}
+bool xPlaceFirstCorner(int32_t id, int32_t* x, int32_t* y) { return placeCorner(id, x, y, false); }
 
-bool xPlaceSecondCorner(int32_t id, int32_t* x, int32_t* y) {
-    if (!g_override.active) return true;
-    if (g_override.mode == 0) {
-        *x = xRecordCoord(*x + g_override.dx);
-        *y = xRecordCoord(*y + g_override.dy);
-        return true;
-    }
-    const xCtrlPlacement* e = entryFor(id);
-    if (!e) return true;
-    if (!e->visible) return false;
-    *x = xRecordCoord(xRecordCoord(e->x) + xRecordCoord(e->width) - 1);
-    *y = xRecordCoord(xRecordCoord(e->y) + xRecordCoord(e->height) - 1);
-    return true;
-}
+bool xPlaceSecondCorner(int32_t id, int32_t* x, int32_t* y) { return placeCorner(id, x, y, true); }
 
 bool xPlaceSize(int32_t id, int32_t* width, int32_t* height) {
     if (!g_override.active || g_override.mode != 1) return true;

@@ -77,6 +77,23 @@ void unwood(int x, int y) {
     if (MapCell* c = mapCellAt(x, y)) c->setWooded(false);
 }
 
+// A square for a ruin or a land site, drawn away from the map's edges: on
+// neither impassable ground (class 0) nor water (class 1), `cityGap` from
+// every city and `ruinGap` from every ruin; a wooded one is passed over one
+// time in four. False when kRandomTries draws find none.
+bool findLandSquare(const RandomClassTable& classTable, int cityGap, int ruinGap, int& x, int& y) {
+    const int w = gMapHeader.width, h = gMapHeader.height;
+    for (int t = 0; t < kRandomTries; ++t) {
+        x = roll(1, w - 6, 3);
+        y = roll(1, h - 6, 3);
+        const int cls = squareClass(classTable, x, y);
+        if (cls != 0 && cls != 1 && !cityWithin(x, y, cityGap) && !ruinWithin(x, y, ruinGap) &&
+            !(wooded(x, y) && roll(1, 4, 0) == 1))
+            return true;
+    }
+    return false;
+}
+
 // A place's name: the site kind's format with the nearest city's name, cut
 // so that it ends within a 16-byte field.
 void siteName(char (&out)[16], const SiteKindNameTable& kindNames, int kind, int x, int y) {
@@ -225,17 +242,8 @@ int ruinKindByName(const char* name, int rolled) {
 
 void placeRandomRuin(const RandomClassTable& classTable, const std::string& namesFile) {
     if (g.nRuin >= kRuins) return;
-    const int w = gMapHeader.width, h = gMapHeader.height;
     int x = 0, y = 0;
-    bool found = false;
-    for (int t = 0; t < kRandomTries && !found; ++t) {
-        x = roll(1, w - 6, 3);
-        y = roll(1, h - 6, 3);
-        const int cls = squareClass(classTable, x, y);
-        found = cls != 0 && cls != 1 && !cityWithin(x, y, kCityGap) && !ruinWithin(x, y, kRuinGap) &&
-                !(wooded(x, y) && roll(1, 4, 0) == 1);
-    }
-    if (!found) return;
+    if (!findLandSquare(classTable, kCityGap, kRuinGap, x, y)) return;
     RuinRecord& r = g.Ruin[g.nRuin];
     r = RuinRecord{};
     r.x = int16_t(x);
@@ -307,17 +315,8 @@ void placeWaterSites(int count, const RandomClassTable& classTable, const SiteKi
 
 void placeLandSite(const RandomClassTable& classTable, const SiteKindNameTable& kindNames) {
     if (g.nSite >= kSites) return;
-    const int w = gMapHeader.width, h = gMapHeader.height;
     int x = 0, y = 0;
-    bool found = false;
-    for (int t = 0; t < kRandomTries && !found; ++t) {
-        x = roll(1, w - 6, 3);
-        y = roll(1, h - 6, 3);
-        const int cls = squareClass(classTable, x, y);
-        found = cls != 0 && cls != 1 && !cityWithin(x, y, 3) && !ruinWithin(x, y, 3) &&
-                !(wooded(x, y) && roll(1, 4, 0) == 1);
-    }
-    if (!found) return;
+    if (!findLandSquare(classTable, 3, 3, x, y)) return;
     unwood(x, y);
     addSite(x, y, std::clamp(roll(1, 7, 0), 1, 7), kindNames);
     clearSquare(classTable, x, y);

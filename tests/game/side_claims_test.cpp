@@ -20,13 +20,7 @@ namespace {
 
 using testenv::kComputerControl;
 using testenv::kHumanControl;
-
-std::vector<int> g_ids;
-
-int recordAndDispatch(MsgRecord* m) {
-    g_ids.push_back(m->id);
-    return dispatchGameMessage(m);
-}
+using testenv::sentIds;
 
 class SideClaims : public testenv::TurnWorld {
 protected:
@@ -40,20 +34,14 @@ protected:
                     {kComputerControl, 0},
                     {kHumanControl, 0}});
         g.Side[5].playing = 0;
-        g_ids.clear();
-        xNetSession.receive = recordAndDispatch;
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        gMachine.relay.enabled = false;
+        hostOfThree();
         resetSideClaims();
         openClaimSides();
         for (int p : {1, 2}) msgClaimSidesDone(p);  // every machine has the popup open
     }
     void TearDown() override {
         resetSideClaims();
-        gMachine.relay = RelayState{};
-        xNetSession.xStartSolo();
+        leaveNetworkGame();
         TurnWorld::TearDown();
     }
     // Player `player`'s request reaches the host.
@@ -75,7 +63,7 @@ protected:
 
 TEST_F(SideClaims, TheClaimsOpenFreeComputerAndAbsentAndStartOnceEveryMachineHasThem) {
     EXPECT_EQ(states(), (std::vector<int>{0, 0, 0, 0, 3, 4}));
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 520), 1);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 520), 1);
     EXPECT_FALSE(claimsWaiting());
     EXPECT_TRUE(claimButtonEnabled(0));
     EXPECT_FALSE(claimButtonEnabled(5)) << "a side out of play";
@@ -119,9 +107,9 @@ TEST_F(SideClaims, TheHostPassesRequestsOnInOrderAndRefusesWhatTheClaimsDoNotAll
         openClaimSides();
         for (int p : {1, 2}) msgClaimSidesDone(p);
         for (const Step& st : c.steps) {
-            g_ids.clear();
+            sentIds.clear();
             request(st.player, st.side, st.state);
-            EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 419), st.passed ? 1 : 0)
+            EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 419), st.passed ? 1 : 0)
                 << st.player << " " << st.side << " " << st.state;
         }
         EXPECT_EQ(states(), c.after);

@@ -19,33 +19,21 @@
 namespace {
 
 using testenv::kHumanControl;
-
-std::vector<int> g_ids;
-
-int recordAndDispatch(MsgRecord* m) {
-    g_ids.push_back(m->id);
-    return dispatchGameMessage(m);
-}
+using testenv::sentIds;
 
 class StateCheck : public testenv::TurnWorld {
 protected:
     void SetUp() override {
         TurnWorld::SetUp();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
-        g_ids.clear();
-        xNetSession.receive = recordAndDispatch;
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        gMachine.relay.enabled = false;
+        hostOfThree();
         beginTurnStartCheck();  // the host's TurnStart
     }
     void TearDown() override {
-        gMachine.relay = RelayState{};
-        xNetSession.xStartSolo();
+        leaveNetworkGame();
         TurnWorld::TearDown();
     }
-    int ends() const { return int(std::count(g_ids.begin(), g_ids.end(), 470)); }
+    int ends() const { return int(std::count(sentIds.begin(), sentIds.end(), 470)); }
 };
 
 TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
@@ -68,7 +56,7 @@ TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
         resetStateCheck();
         beginTurnStartCheck();
         requestTurnLoopRun(0);
-        g_ids.clear();
+        sentIds.clear();
         for (const Report& r : c.reports) msgStateChecksum(r.player, 0x1234, r.kind);
         EXPECT_EQ(ends(), c.ends) << c.what;
         EXPECT_EQ(takeTurnLoopRun(), c.loopRuns) << c.what;
@@ -79,14 +67,14 @@ TEST_F(StateCheck, APlayerOutOfPlayIsAwaitedAndOnlyTheTurnsCheckRepairs) {
     g.Side[1].playing = 0;
     for (int kind : {1, 0}) {
         SCOPED_TRACE(kind);
-        g_ids.clear();
+        sentIds.clear();
         msgStateChecksum(0, 0x1111, kind);
         msgStateChecksum(2, 0x2222, kind);  // differs from the host's
-        EXPECT_EQ(ends() + std::count(g_ids.begin(), g_ids.end(), 471), 0) << "player 1's machine reports too";
+        EXPECT_EQ(ends() + std::count(sentIds.begin(), sentIds.end(), 471), 0) << "player 1's machine reports too";
         msgStateChecksum(1, 0x1111, kind);
         // The turn start's check logs the difference and ends; the turn's
         // check (the wait's release) repairs it.
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 0 ? 1 : 0);
+        EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), kind == 0 ? 1 : 0);
         EXPECT_EQ(ends(), kind == 1 ? 1 : 0);
         EXPECT_FALSE(checksumReported(0)) << "the marks are cleared at the end";
     }
@@ -103,7 +91,7 @@ TEST_F(StateCheck, APlayerLeavingMidCheckReleasesIt) {
 }
 
 TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
-    auto reports = [] { return int(std::count(g_ids.begin(), g_ids.end(), 469)); };
+    auto reports = [] { return int(std::count(sentIds.begin(), sentIds.end(), 469)); };
     struct Case {
         const char* what;
         int leaver;
@@ -118,13 +106,13 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetStateCheck();
-        g_ids.clear();
+        sentIds.clear();
         xNetSession.playerCount = 3;
         xNetSession.ownIndex = int16_t(c.leaver == 1 ? 2 : 1);
         beginTurnStartCheck();
         reportTurnStartChecksum();
         ASSERT_EQ(reports(), 1);
-        g_ids.clear();
+        sentIds.clear();
         if (c.ended) msgTransferProgress();
         xNetSession.playerCount = 2;
         if (xNetSession.ownIndex > c.leaver) --xNetSession.ownIndex;

@@ -23,21 +23,21 @@
 namespace {
 
 using testenv::kHumanControl;
+using testenv::sentIds;
 
 struct Piece {
     int kind, length, count;
     std::vector<uint8_t> data;
 };
-std::vector<int> g_ids;
 std::vector<Piece> g_pieces;
 
+// Keeps the pieces (473) too.
 int recordAndDispatch(MsgRecord* m) {
-    g_ids.push_back(m->id);
     if (m->id == 473)
         g_pieces.push_back(Piece{int16_t(tavr::getU16(m->payload)), int16_t(tavr::getU16(m->payload + 2)),
                                  int16_t(tavr::getU16(m->payload + 4)),
                                  std::vector<uint8_t>(m->payload + 6, m->payload + 262)});
-    return dispatchGameMessage(m);
+    return testenv::recordSentAndDispatch(m);
 }
 
 class StateRepair : public testenv::TurnWorld {
@@ -46,19 +46,13 @@ protected:
         TurnWorld::SetUp();
         registerMessageHandlers();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
-        g_ids.clear();
+        hostOfThree(recordAndDispatch);
         g_pieces.clear();
-        xNetSession.receive = recordAndDispatch;
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        gMachine.relay.enabled = false;
         presentation.mainOpen = true;
         resetStateCheck();
     }
     void TearDown() override {
-        gMachine.relay = RelayState{};
-        xNetSession.xStartSolo();
+        leaveNetworkGame();
         resetStateCheck();
         TurnWorld::TearDown();
     }
@@ -105,7 +99,7 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     EXPECT_EQ(lengths(3), (std::vector<int>{128}));
     for (const Piece& p : pieces)
         if (p.kind == 1) EXPECT_EQ(p.count, 3);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 472), 1) << "the end follows the pieces";
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 472), 1) << "the end follows the pieces";
 }
 
 TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
@@ -206,15 +200,15 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
         SCOPED_TRACE(kind);
         resetStateCheck();
         g.Side[2].playing = 0;  // player 2's human side is out of play
-        g_ids.clear();
+        sentIds.clear();
         if (kind == 1) beginTurnStartCheck();
         msgStateChecksum(0, 0x100, kind);
         msgStateChecksum(1, 0x100, kind);
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0) << "the host waits for player 2";
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+        EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 0) << "the host waits for player 2";
+        EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), 0);
         msgStateChecksum(2, 0x300, kind);
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), kind == 1 ? 0 : 1);
-        EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), kind == 1 ? 1 : 0);
+        EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), kind == 1 ? 0 : 1);
+        EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), kind == 1 ? 1 : 0);
         int targets[8];
         // The block's targets are gone once the repair has ended (472).
         EXPECT_EQ(transferTargets(targets, 8), 0);
@@ -225,13 +219,13 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
     // compares again.
     resetStateCheck();
     g.Side[2].playing = 1;
-    g_ids.clear();
+    sentIds.clear();
     msgStateChecksum(0, 0x100, 0);
     msgStateChecksum(2, 0x300, 0);
     xNetSession.playerCount = 2;
     dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), 0);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
 }
 
 // A report that comes after its round ended (sent again, or one of a round
@@ -239,31 +233,31 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
 // report and compares it, so a stale value neither repairs a machine that
 // agrees nor hides one that differs.
 TEST_F(StateRepair, AReportOfARoundThatEndedNeitherCompletesNorDecidesTheNext) {
-    g_ids.clear();
+    sentIds.clear();
     msgStateChecksum(0, 0x100, 0);
     msgStateChecksum(1, 0x100, 0);
     msgStateChecksum(2, 0x100, 0);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
     msgStateChecksum(2, 0x100, 0);  // the same report once more, late
     // The next round: the state moved on alike everywhere.
-    g_ids.clear();
+    sentIds.clear();
     msgStateChecksum(0, 0x200, 0);
     msgStateChecksum(1, 0x200, 0);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 0) << "player 2's report of this round is missing";
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0) << "its late report is no difference";
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 0) << "player 2's report of this round is missing";
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), 0) << "its late report is no difference";
     msgStateChecksum(2, 0x200, 0);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), 0);
 
     // A turn start's report with no turn start open here is ignored the same way.
-    g_ids.clear();
+    sentIds.clear();
     msgStateChecksum(1, 0x999, 1);
     beginTurnStartCheck();
     msgStateChecksum(0, 0x300, 1);
     msgStateChecksum(2, 0x300, 1);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470) + std::count(g_ids.begin(), g_ids.end(), 471), 0);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470) + std::count(sentIds.begin(), sentIds.end(), 471), 0);
     msgStateChecksum(1, 0x300, 1);
-    EXPECT_EQ(std::count(g_ids.begin(), g_ids.end(), 470), 1);
+    EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
 }
 
 }  // namespace

@@ -21,13 +21,7 @@
 namespace {
 
 using testenv::kHumanControl;
-
-std::vector<int> g_ids;
-
-int recordAndDispatch(MsgRecord* m) {
-    g_ids.push_back(m->id);
-    return dispatchGameMessage(m);
-}
+using testenv::sentIds;
 
 class TurnWait : public testenv::TurnWorld {
 protected:
@@ -37,23 +31,17 @@ protected:
         // Players 0 and 1 one side each; player 2 two sides, the first out
         // of play when a case says so.
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kHumanControl, 2}});
-        g_ids.clear();
-        xNetSession.receive = recordAndDispatch;
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        gMachine.relay.enabled = false;
+        hostOfThree();
         resetTurnWait();
         resetStateCheck();
     }
     void TearDown() override {
-        gMachine.relay = RelayState{};
-        xNetSession.xStartSolo();
+        leaveNetworkGame();
         resetTurnWait();
         resetStateCheck();
         TurnWorld::TearDown();
     }
-    int sent(int id) const { return int(std::count(g_ids.begin(), g_ids.end(), id)); }
+    int sent(int id) const { return int(std::count(sentIds.begin(), sentIds.end(), id)); }
 };
 
 TEST_F(TurnWait, TheHostReleasesOnceEveryPlayerInPlayIsReady) {
@@ -75,7 +63,7 @@ TEST_F(TurnWait, TheHostReleasesOnceEveryPlayerInPlayIsReady) {
         resetTurnWait();
         for (int s = 0; s < 4; ++s) g.Side[s].playing = 1;
         for (int s : c.outOfPlay) g.Side[s].playing = 0;
-        g_ids.clear();
+        sentIds.clear();
         for (int p : c.ready) msgPlayerReadyForTurn(p);
         EXPECT_EQ(sent(367), c.releases);
     }
@@ -104,7 +92,7 @@ TEST_F(TurnWait, TheReleaseClearsTheMarksAndStartsTheTurnsCheck) {
     for (int p : {0, 1, 2}) EXPECT_FALSE(playerReadyForTurn(p)) << p;
     EXPECT_EQ(sent(469), 1) << "this machine's checksum, kind 0";
     EXPECT_TRUE(checksumReported(0));
-    g_ids.clear();
+    sentIds.clear();
     calls.clear();
     gTurnStandIns.log = &calls;
     msgStateChecksum(1, int32_t(computeStateChecksum()), 0);

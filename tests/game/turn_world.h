@@ -2,12 +2,15 @@
 // with its control (-1 human, 0 computer) and network player, each holding a
 // city, every pair at war (so no side goes out and the game does not end
 // at peace); the texts the loop and the session events show; a log of the
-// status lines and of the messages applied.
+// status lines; and, for the tests of a network host's messages, the host of
+// a game of three with a log of what it sent.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/core/text_table.h"
+#include "engine/net/net_session.h"
+#include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_presenter.h"
@@ -17,6 +20,16 @@ namespace testenv {
 
 constexpr int kHumanControl = -1;
 constexpr int kComputerControl = 0;
+
+// The ids of the messages a host's machine sent, in order (see hostOfThree).
+inline std::vector<int> sentIds;
+
+// Logs a message in sentIds and dispatches it here at once, as a host's own
+// messages are.
+inline int recordSentAndDispatch(MsgRecord* m) {
+    sentIds.push_back(m->id);
+    return dispatchGameMessage(m);
+}
 
 struct SideSpec {
     int control;
@@ -61,6 +74,22 @@ protected:
         }
         g.gameLimitValue = 0;
         rebuildMapOwnership();
+    }
+
+    // This machine as the host (player 0) of a network game of three, every
+    // message it sends going to `receive`; sentIds starts empty.
+    static void hostOfThree(int (*receive)(MsgRecord*) = recordSentAndDispatch) {
+        sentIds.clear();
+        xNetSession.receive = receive;
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        gMachine.relay.enabled = false;
+    }
+    // Back to a game of one machine, after hostOfThree.
+    static void leaveNetworkGame() {
+        gMachine.relay = RelayState{};
+        xNetSession.xStartSolo();
     }
 
     // How many status lines showed `text`.

@@ -31,6 +31,7 @@
 #include "game/state/side_sets.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/integration/screen_input.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -40,20 +41,8 @@ using screentest::KitScreens;
 
 // Steps run one a timer tick, inside the waits of modal boxes (the name
 // asked for on Save).
-std::vector<std::function<void()>> g_asSteps;
-size_t g_asNext = 0;
-void asStepOnTick(const xShellMsg& m) {
-    if (m.msg != xMSG_TIMER) return;
-    xTimer.xTick();
-    if (g_asNext < g_asSteps.size()) g_asSteps[g_asNext++]();
-    else xScreenStack.xCloseAll();  // a wait that outlives its steps ends
-}
-void armSteps(std::vector<std::function<void()>> steps) {
-    g_asSteps = std::move(steps);
-    g_asNext = 0;
-    xShellSetWindowProc(asStepOnTick);
-    xShellSetTimer(1, 100);
-}
+using ticksteps::armSteps;
+
 void typeText(const std::string& text) {
     for (char c : text) xShellView.xDispatchKey(static_cast<unsigned char>(c), 1);
 }

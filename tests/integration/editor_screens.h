@@ -25,35 +25,12 @@
 #include "game/frontend/game_reset.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/integration/screen_input.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace editortest {
 
-using Step = std::function<void()>;
-
-struct StepRun {
-    std::vector<Step> steps;
-    size_t next = 0;
-    int idleTicks = 0;
-};
-inline StepRun& stepRun() {
-    static StepRun r;
-    return r;
-}
-
-// Each tick of window timer 1 runs the engine's tick and the next step; a
-// wait that outlives its steps is ended so that the test fails, not hangs.
-inline void editorStepOnTick(const xShellMsg& m) {
-    if (m.msg != xMSG_TIMER) return;
-    xTimer.xTick();
-    StepRun& run = stepRun();
-    if (run.next < run.steps.size()) {
-        run.steps[run.next++]();
-    } else if (++run.idleTicks == 50) {
-        ADD_FAILURE() << "the wait went on after its last step";
-        xScreenStack.xCloseAll();
-    }
-}
+using ticksteps::Step;
 
 // Steps by control id, as a player's input reaches the top screen.
 inline Step activate(int32_t id) {
@@ -105,14 +82,12 @@ protected:
         ASSERT_EQ(editor::openProgram(), 0);
         armSteps({});
     }
-    // Steps for the next modal wait, one a tick.
+    // Steps for the next modal wait, one a tick; a wait that outlives them
+    // is ended so that the test fails, not hangs.
     static void armSteps(std::vector<Step> steps) {
-        stepRun() = StepRun{};
-        stepRun().steps = std::move(steps);
-        xShellSetWindowProc(editorStepOnTick);
-        xShellSetTimer(1, 100);
+        ticksteps::armSteps(std::move(steps), ticksteps::AfterSteps::FailWhenIdle);
     }
-    static bool stepsDone() { return stepRun().next == stepRun().steps.size(); }
+    static bool stepsDone() { return ticksteps::stepsDone(); }
     // Hands queued events to the top screen (outside any modal wait).
     static void pump() { screeninput::pump(); }
     static void press(int32_t id) {
@@ -122,7 +97,7 @@ protected:
     void TearDown() override {
         xShellKillTimer(1);
         xShellSetWindowProc(nullptr);
-        stepRun() = StepRun{};
+        ticksteps::run() = ticksteps::Run{};
         xScreenStack.xCloseAll();
         editor::exitProgram();
         editor::resetEditorGlobals();

@@ -23,20 +23,18 @@
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
 #include "tests/game/world_fixture.h"
+#include "tests/integration/applied_messages.h"
 #include "tests/integration/machines_world.h"
 #include "tests/support/recording_presenter.h"
 
 namespace {
 
+using testnet::appliedCount;
+using testnet::clearApplied;
+using testnet::logApplied;
+
 constexpr int kMachines = 3;
 constexpr int kLoadGame = 374;
-
-std::vector<int> g_applied[kMachines];
-
-void observe(int id, int, const uint8_t*, int) {
-    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
-    if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
-}
 
 class NetLoadMachines : public testnet::MachinesWorld {
 protected:
@@ -44,7 +42,7 @@ protected:
         MachinesWorld::SetUp();
         gNetworkGame = 1;
         plat::makeDir("NETSAVES");
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
     }
     void TearDown() override {
         net.reset();
@@ -75,10 +73,10 @@ protected:
         meetMachines(kMachines, 5151, "Load", [this](int k) {
             buildWorld();
             shows[k].install();
-            gMachine.observer = observe;
+            gMachine.observer = logApplied;
         });
     }
-    int loadsOn(int k) const { return int(std::count(g_applied[k].begin(), g_applied[k].end(), kLoadGame)); }
+    int loadsOn(int k) const { return appliedCount(k, kLoadGame); }
 
     testenv::RecordingPresenter shows[kMachines];
 };

@@ -31,6 +31,7 @@
 #include "game/state/turn_order_record.h"
 #include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -42,16 +43,9 @@ using screeninput::pump;
 using screeninput::stateOf;
 using screeninput::textOf;
 
-// Steps run one a tick of a modal wait; a wait that outlives them is ended.
-using Step = std::function<void()>;
-std::vector<Step> g_steps;
-size_t g_next = 0;
-void stepOnTick(const xShellMsg& m) {
-    if (m.msg != xMSG_TIMER) return;
-    xTimer.xTick();
-    if (g_next < g_steps.size()) g_steps[g_next++]();
-    else xScreenStack.xClosePopup();
-}
+// Steps run one a tick of a modal wait; a wait that outlives them closes its
+// popup.
+using ticksteps::Step;
 
 int top() { return xScreenStack.xGetScreenId(); }
 
@@ -99,10 +93,7 @@ protected:
         g.currentSide = 0;
     }
     static void armSteps(std::vector<Step> steps) {
-        g_steps = std::move(steps);
-        g_next = 0;
-        xShellSetWindowProc(stepOnTick);
-        xShellSetTimer(1, 100);
+        ticksteps::armSteps(std::move(steps), ticksteps::AfterSteps::ClosePopup);
     }
     // A click on a control; what opening a screen queued is read first.
     static void pressControl(int32_t id) {

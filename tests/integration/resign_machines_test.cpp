@@ -21,10 +21,15 @@
 #include "game/state/program_state.h"
 #include "game/state/turn_order_record.h"
 #include "tests/game/world_fixture.h"
+#include "tests/integration/applied_messages.h"
 #include "tests/integration/machines_world.h"
 #include "tests/support/recording_presenter.h"
 
 namespace {
+
+using testnet::appliedCount;
+using testnet::clearApplied;
+using testnet::logApplied;
 
 constexpr int kMachines = 2;
 constexpr int kHostSide = 0;
@@ -32,20 +37,12 @@ constexpr int kClientSide = 1;
 constexpr int kComputerSide = 2;
 constexpr int kPlayerEndsTurn = 365;
 
-// The ids of the messages each machine applied.
-std::vector<int> g_applied[kMachines];
-
-void observe(int id, int, const uint8_t*, int) {
-    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
-    if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
-}
-
 class ResignMachines : public testnet::MachinesWorld {
 protected:
     void SetUp() override {
         MachinesWorld::SetUp();
         gNetworkGame = 1;
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
     }
     void TearDown() override {
         net.reset();
@@ -73,7 +70,7 @@ protected:
         meetMachines(kMachines, 4040, "Resign", [this](int k) {
             buildWorld();
             shows[k].install();
-            gMachine.observer = observe;
+            gMachine.observer = logApplied;
         });
     }
 
@@ -109,9 +106,9 @@ TEST_F(ResignMachines, TheClientsYesResignsItsSideAlikeEverywhereAndOnlyItLeaves
             // The yes only asked: no machine's turn moved on.
             EXPECT_EQ(g.currentSide, kClientSide);
             EXPECT_EQ(currentTurn(), turnBefore);
-            EXPECT_EQ(std::count(g_applied[k].begin(), g_applied[k].end(), 440), 1);
+            EXPECT_EQ(appliedCount(k, 440), 1);
         });
-    EXPECT_EQ(std::count(g_applied[0].begin(), g_applied[0].end(), kPlayerEndsTurn), 0) << "no end of turn asked";
+    EXPECT_EQ(appliedCount(0, kPlayerEndsTurn), 0) << "no end of turn asked";
     net->expectAlike();
     EXPECT_TRUE(called(shows[1], "leaveAndQuit")) << "the client's player resigned";
     EXPECT_FALSE(called(shows[0], "leaveAndQuit")) << "the host plays on";
@@ -133,7 +130,7 @@ TEST_F(ResignMachines, AResignationOfASideAnotherPlayerPlaysChangesNothing) {
     for (int k = 0; k < kMachines; ++k)
         runAs(k, [&, k] {
             EXPECT_EQ(describeStateDifference(*before[k], *takeStateSnapshot()), "") << k;
-            EXPECT_EQ(std::count(g_applied[k].begin(), g_applied[k].end(), 440), 0) << k;
+            EXPECT_EQ(appliedCount(k, 440), 0) << k;
             EXPECT_FALSE(called(shows[k], "leaveAndQuit")) << k;
         });
 }

@@ -43,6 +43,7 @@
 #include "game/state/side_sets.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/integration/sent_messages.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -51,15 +52,7 @@ using screentest::KitScreens;
 namespace fs = std::filesystem;
 
 
-using Step = std::function<void()>;
-std::vector<Step> g_ssSteps;
-size_t g_ssNext = 0;
-void ssStepOnTick(const xShellMsg& m) {
-    if (m.msg != xMSG_TIMER) return;
-    xTimer.xTick();
-    if (g_ssNext < g_ssSteps.size()) g_ssSteps[g_ssNext++]();
-    else xScreenStack.xCloseAll();  // a wait that outlives its steps ends
-}
+using ticksteps::Step;
 
 SetCandidate candidate(const char* file, const char* name, int value, int level = 0, int flag = 0) {
     SetCandidate c{};
@@ -181,12 +174,7 @@ protected:
         return out;
     }
     static int top() { return xScreenStack.xGetScreenId(); }
-    static void armSteps(std::vector<Step> steps) {
-        g_ssSteps = std::move(steps);
-        g_ssNext = 0;
-        xShellSetWindowProc(ssStepOnTick);
-        xShellSetTimer(1, 100);
-    }
+    static void armSteps(std::vector<Step> steps) { ticksteps::armSteps(std::move(steps)); }
     static void typeText(const std::string& text) {
         for (char c : text) xShellView.xDispatchKey(static_cast<unsigned char>(c), 1);
     }

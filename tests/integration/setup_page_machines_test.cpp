@@ -19,34 +19,31 @@
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
 #include "game/state/record_io.h"
+#include "tests/integration/applied_messages.h"
 #include "tests/integration/machines_world.h"
 
 namespace {
 
+using testnet::appliedCount;
+using testnet::clearApplied;
+using testnet::logApplied;
+
 constexpr int kMachines = 3;
 constexpr int kComputerSide = 3;
-
-// The ids of the messages each machine applied.
-std::vector<int> g_applied[kMachines];
-void observe(int id, int, const uint8_t*, int) {
-    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
-    if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
-}
-int appliedCount(int k, int id) { return int(std::count(g_applied[k].begin(), g_applied[k].end(), id)); }
 
 class SetupPageMachines : public testnet::MachinesWorld {
 protected:
     void SetUp() override {
         MachinesWorld::SetUp();
         gNetworkGame = 1;
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
         saved_ = gCommandLine;
         gCommandLine.side = -1;
         meetMachines(kMachines, 6262, "Setup", [](int) {
             // Sides 0-2 the three players' humans, side 3 a computer.
             testnet::seatSides(kComputerSide + 1, {0, 1, 2});
             for (int s = 0; s <= kComputerSide; ++s) rec::setName(g.Side[s].name, "Side");
-            gMachine.observer = observe;
+            gMachine.observer = logApplied;
             SetupPageState& st = setupState();
             st.waiting = true;
             st.pageOpen = true;

@@ -45,6 +45,7 @@
 #include "game/state/side_queries.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/integration/sent_messages.h"
+#include "tests/integration/tick_steps.h"
 
 namespace {
 
@@ -88,15 +89,7 @@ ArmySetRecord goodSet(const char* name) {
     return r;
 }
 
-using Step = std::function<void()>;
-std::vector<Step> g_steps;
-size_t g_next = 0;
-void stepOnTick(const xShellMsg& m) {
-    if (m.msg != xMSG_TIMER) return;
-    xTimer.xTick();
-    if (g_next < g_steps.size()) g_steps[g_next++]();
-    else xScreenStack.xCloseAll();  // a wait that outlives its steps ends
-}
+using ticksteps::Step;
 void post(int type, int32_t id) {
     xcEvent ev;
     ev.xSet(type, id, 0, -1, -1, -1, -1);
@@ -165,12 +158,7 @@ protected:
         xInput.xLeftUp(x, y, 0);
         drain();
     }
-    static void armSteps(std::vector<Step> steps) {
-        g_steps = std::move(steps);
-        g_next = 0;
-        xShellSetWindowProc(stepOnTick);
-        xShellSetTimer(1, 100);
-    }
+    static void armSteps(std::vector<Step> steps) { ticksteps::armSteps(std::move(steps)); }
 };
 
 TEST_F(SetupPage, AChoiceOpensThePageWhichComesAliveAndFillsItsSides) {

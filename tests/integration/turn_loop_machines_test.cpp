@@ -30,9 +30,14 @@
 #include "game/rules/turn_wait.h"
 #include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
+#include "tests/integration/applied_messages.h"
 #include "tests/integration/game_machines.h"
 
 namespace {
+
+using testnet::appliedCount;
+using testnet::clearApplied;
+using testnet::logApplied;
 
 using testenv::kComputerControl;
 using testenv::kHumanControl;
@@ -41,19 +46,12 @@ constexpr int kMachines = 3;
 constexpr int kTurnStart = 315;
 constexpr int kTickPumps = 400;
 
-std::vector<int> g_applied[kMachines + 1];
-
 // The sides each machine played, as (side, turn): a computer side when the
 // computer player takes it, a human side when its turn banner opens.
 using Played = std::vector<std::pair<int, int>>;
 Played g_played[kMachines + 1];
 
 int runningMachine() { return testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1; }
-
-void observe(int id, int, const uint8_t*, int) {
-    const int k = runningMachine();
-    if (k >= 0 && k <= kMachines) g_applied[k].push_back(id);
-}
 
 void notePlayed(const char* line) {
     const int k = runningMachine();
@@ -68,7 +66,7 @@ class TurnLoopMachines : public testenv::TurnWorld {
 protected:
     void SetUp() override {
         TurnWorld::SetUp();
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
         for (auto& p : g_played) p.clear();
         registerMessageHandlers();
         registerSetupHandlers();
@@ -86,7 +84,7 @@ protected:
 
     static void buildWorld() {
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
-        gMachine.observer = observe;
+        gMachine.observer = logApplied;
     }
 
     // Three machines meet, take the host's seed, and each stops at its own
@@ -145,7 +143,7 @@ protected:
         return ran;
     }
 
-    int turnStarts(int k) const { return int(std::count(g_applied[k].begin(), g_applied[k].end(), kTurnStart)); }
+    int turnStarts(int k) const { return appliedCount(k, kTurnStart); }
 
     // Steps until the machines listed see `players` players.
     void awaitPlayers(std::vector<int> machines, int players) {
@@ -191,7 +189,7 @@ TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
         SCOPED_TRACE(leaver);
         net.reset();
         status.clear();
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
         start();
         if (HasFatalFailure()) return;
         std::vector<int> stay;
@@ -301,14 +299,13 @@ TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
 TEST_F(TurnLoopMachines, TheWaitForThePlayersIsReleasedOnceEveryoneIsReady) {
     start();
     if (HasFatalFailure()) return;
-    auto count = [](int k, int id) { return int(std::count(g_applied[k].begin(), g_applied[k].end(), id)); };
     for (int m = 0; m < kMachines; ++m) {
         SCOPED_TRACE(m);
-        EXPECT_EQ(count(m, 366), kMachines);
-        EXPECT_EQ(count(m, 367), 1);
-        EXPECT_EQ(count(m, 469), kMachines);
-        EXPECT_EQ(count(m, 470), 1);
-        EXPECT_EQ(count(m, 471), 0);
+        EXPECT_EQ(appliedCount(m, 366), kMachines);
+        EXPECT_EQ(appliedCount(m, 367), 1);
+        EXPECT_EQ(appliedCount(m, 469), kMachines);
+        EXPECT_EQ(appliedCount(m, 470), 1);
+        EXPECT_EQ(appliedCount(m, 471), 0);
     }
     auto ready = net->onEach<bool>([] { return playerReadyForTurn(0) || playerReadyForTurn(1) || playerReadyForTurn(2); });
     for (int m = 0; m < kMachines; ++m) EXPECT_FALSE(ready[size_t(m)]) << "the release clears the marks on " << m;

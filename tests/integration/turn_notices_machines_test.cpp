@@ -18,18 +18,16 @@
 #include "game/state/machine_context.h"
 #include "game/state/turn_order_record.h"
 #include "tests/game/world_fixture.h"
+#include "tests/integration/applied_messages.h"
 #include "tests/integration/game_machines.h"
 
 namespace {
 
+using testnet::appliedCount;
+using testnet::clearApplied;
+using testnet::logApplied;
+
 constexpr int kMachines = 3;
-
-std::vector<int> g_applied[kMachines];
-
-void observe(int id, int, const uint8_t*, int) {
-    const int k = testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1;
-    if (k >= 0 && k < kMachines) g_applied[k].push_back(id);
-}
 
 class TurnNoticeMachines : public testenv::World {
 protected:
@@ -38,7 +36,7 @@ protected:
         registerMessageHandlers();
         registerSetupHandlers();
         gNetworkGame = 1;
-        for (auto& a : g_applied) a.clear();
+        clearApplied();
     }
     void TearDown() override {
         net.reset();
@@ -53,14 +51,13 @@ protected:
             for (int s = 0; s < 4; ++s) g.Side[s].gold = 1000;
             std::memset(g.pendingGold, 0, sizeof g.pendingGold);
             setCurrentTurn(turn);
-            gMachine.observer = observe;
+            gMachine.observer = logApplied;
         });
     }
     void runAs(int k, const std::function<void()>& f) { net->runAs(k, f); }
     std::vector<bool> waiting() {
         return net->onEach<bool>([] { return turnBannerWaiting(); });
     }
-    int count(int k, int id) const { return int(std::count(g_applied[k].begin(), g_applied[k].end(), id)); }
     static long goldInPlay() {
         long sum = 0;
         for (int s = 0; s < kSides; ++s) sum += g.Side[s].gold;
@@ -82,13 +79,13 @@ TEST_F(TurnNoticeMachines, TheFirstTurnsBannersWaitUntilTheHostHasSeenEveryMark)
         net->settle();
         if (k + 1 < kMachines) {
             EXPECT_EQ(waiting(), std::vector<bool>(kMachines, true)) << "after " << k + 1 << " banners";
-            EXPECT_EQ(count(0, 508), 0);
+            EXPECT_EQ(appliedCount(0, 508), 0);
         }
     }
     EXPECT_EQ(waiting(), std::vector<bool>(kMachines, false));
     for (int k = 0; k < kMachines; ++k) {
-        EXPECT_EQ(count(k, 507), kMachines) << "every acknowledgement reached machine " << k;
-        EXPECT_EQ(count(k, 508), 1) << k;
+        EXPECT_EQ(appliedCount(k, 507), kMachines) << "every acknowledgement reached machine " << k;
+        EXPECT_EQ(appliedCount(k, 508), 1) << k;
         runAs(k, [] { EXPECT_FALSE(turnBannerBarrierUp()); });
     }
 }
@@ -100,11 +97,11 @@ TEST_F(TurnNoticeMachines, APlayerLeavingDuringTheBarrierReleasesTheOthers) {
     runAs(0, [] { armTurnBanner(); });
     runAs(2, [] { armTurnBanner(); });
     net->settle();
-    EXPECT_EQ(count(0, 508), 0);
+    EXPECT_EQ(appliedCount(0, 508), 0);
     net->leave(1);
-    for (int i = 0; i < 400 && count(0, 508) == 0; ++i) net->step();
+    for (int i = 0; i < 400 && appliedCount(0, 508) == 0; ++i) net->step();
     net->settle();
-    EXPECT_EQ(count(0, 508), 1);
+    EXPECT_EQ(appliedCount(0, 508), 1);
     runAs(0, [] { EXPECT_FALSE(turnBannerWaiting()); });
     runAs(2, [] { EXPECT_FALSE(turnBannerWaiting()); });
 }
@@ -115,7 +112,7 @@ TEST_F(TurnNoticeMachines, LaterTurnsHaveNoBarrier) {
     for (int k = 0; k < kMachines; ++k) runAs(k, [] { armTurnBanner(); });
     net->settle();
     EXPECT_EQ(waiting(), std::vector<bool>(kMachines, false));
-    for (int k = 0; k < kMachines; ++k) EXPECT_EQ(count(k, 507), 0);
+    for (int k = 0; k < kMachines; ++k) EXPECT_EQ(appliedCount(k, 507), 0);
 }
 
 TEST_F(TurnNoticeMachines, AForgedRequestChangesNoGoldAndNoGoldAppears) {
@@ -136,7 +133,7 @@ TEST_F(TurnNoticeMachines, AForgedRequestChangesNoGoldAndNoGoldAppears) {
         runAs(k, [&, k] {
             SCOPED_TRACE(k);
             for (int s = 0; s < 4; ++s) EXPECT_EQ(g.Side[s].gold, 1000) << s;
-            EXPECT_EQ(count(k, 461), 0);
+            EXPECT_EQ(appliedCount(k, 461), 0);
         });
     // A promise raised, lowered, then delivered to its receiver twice: the
     // gold in play never grows.

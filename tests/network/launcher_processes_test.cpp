@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,10 @@ fs::path gameFolder(const std::string& name) {
     return dir;
 }
 
-// A port of its own for each test process's sessions.
-int sessionPort() { return 41000 + int(getpid() % 4000) * 2; }
+// The first of 16 ports of its own for each test process's sessions (the
+// tests add up to 15 to it), so that processes started side by side by the
+// test runner never share one.
+int sessionPort() { return 41000 + int(getpid() % 1500) * 16; }
 
 class Game {
 public:
@@ -203,25 +206,38 @@ TEST(LauncherProcesses, OnlineServiceButtonsSayWhyAndReturnToTheStartChoice) {
     EXPECT_NE(out.find("one-machine session with 1 player(s)"), std::string::npos) << out;
 }
 
+// What a machine of a three-machine start has besides its folder, its script
+// and its lobby settings: more of the environment, and its command line.
+struct MachineStart {
+    std::vector<std::string> env, args;
+};
+
 // A host (Ann, of three players) and two joiners (Bob, Cy) in the folders
-// `dirs`, on their scripts; the joiners look for the host for 3 s, so they
-// start once it listens. Empty (a failure added) when it never does.
+// `dirs`, on their scripts, each with what `more` gives it; the joiners look
+// for the host for 3 s, so they start once it listens. Empty (a failure
+// added) when it never does.
 std::vector<std::unique_ptr<Game>> startThreeLobbyGames(const std::string& at, const fs::path (&dirs)[3],
-                                                        const std::string& hostScript,
-                                                        const std::string& joinScript) {
+                                                        const std::string& hostScript, const std::string& joinScript,
+                                                        const std::array<MachineStart, 3>& more = {}) {
+    auto envWith = [&](const std::string& lobby, int i) {
+        std::vector<std::string> env{lobby};
+        env.insert(env.end(), more[size_t(i)].env.begin(), more[size_t(i)].env.end());
+        return env;
+    };
     std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(dirs[0], hostScript,
-                                           std::vector<std::string>{"THN3_LOBBY=role=host;address=" + at +
-                                                                    ";player=Ann;session=Evening;players=3;start=3"}));
+    games.push_back(std::make_unique<Game>(
+        dirs[0], hostScript,
+        envWith("THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3", 0),
+        more[0].args));
     if (!games[0]->waitForOutput("lobby: hosting")) {
         ADD_FAILURE() << "the host never listened:\n" << games[0]->output();
         return {};
     }
     const char* names[] = {"Bob", "Cy"};
-    for (int i = 0; i < 2; ++i)
-        games.push_back(std::make_unique<Game>(dirs[i + 1], joinScript,
-                                               std::vector<std::string>{"THN3_LOBBY=role=join;address=" + at +
-                                                                        ";player=" + names[i]}));
+    for (int i = 1; i < 3; ++i)
+        games.push_back(std::make_unique<Game>(
+            dirs[i], joinScript, envWith("THN3_LOBBY=role=join;address=" + at + ";player=" + names[i - 1], i),
+            more[size_t(i)].args));
     return games;
 }
 
@@ -412,6 +428,18 @@ std::vector<std::string> harnessArgs(const std::string& scenario, int side) {
     return {"-a", "-s\"" + scenario + "\"", "-side=" + std::to_string(side)};
 }
 
+// The three machines of a harness run of QUADMERE, each with `env` besides
+// its lobby settings, Bob with `bobEnv` too. QUADMERE's sides are 0, 2, 4
+// and 5: one of each machine, 5 the computer's.
+std::array<MachineStart, 3> quadmereMachines(const std::vector<std::string>& env,
+                                             const std::vector<std::string>& bobEnv = {}) {
+    const int sides[] = {0, 2, 4};
+    std::array<MachineStart, 3> machines;
+    for (size_t i = 0; i < 3; ++i) machines[i] = {env, harnessArgs("QUADMERE", sides[i])};
+    machines[1].env.insert(machines[1].env.end(), bobEnv.begin(), bobEnv.end());
+    return machines;
+}
+
 // The host's scenario of its own (a copy of the kit's SPECK under a name no
 // list holds) goes to the joiner, which lacks it, and both then play it under
 // the harness: the sent copy is the host's byte for byte, both end their run,
@@ -463,22 +491,8 @@ TEST(NetHarness, ThreeMachinesUnderTheHarnessRepairADivergenceAtTurnThreeOverALo
     // The log too (the host's "lobby: hosting" lets the joiners start).
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
                                              "THN3_LOG_LEVEL=0"};
-    auto envWith = [&](std::vector<std::string> more) {
-        for (const std::string& e : common) more.push_back(e);
-        return more;
-    };
-    // QUADMERE's sides are 0, 2, 4 and 5: one of each machine, 5 the computer's.
-    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
-    std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(
-        dirs[0], "",
-        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
-    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
-    games.push_back(std::make_unique<Game>(
-        dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob", "THN3_AUTOPLAY_DIVERGE=3"}),
-        args(2)));
-    games.push_back(
-        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
+    auto games = startThreeLobbyGames(at, dirs, "", "", quadmereMachines(common, {"THN3_AUTOPLAY_DIVERGE=3"}));
+    ASSERT_EQ(games.size(), 3u);
     std::vector<std::string> lines[3];
     for (int i = 2; i >= 0; --i) {
         Game& g = *games[size_t(i)];
@@ -521,20 +535,8 @@ TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 12);
     const fs::path dirs[] = {gameFolder("quiet_Ann"), gameFolder("quiet_Bob"), gameFolder("quiet_Cy")};
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_LOG_LEVEL=0"};
-    auto envWith = [&](std::vector<std::string> more) {
-        for (const std::string& e : common) more.push_back(e);
-        return more;
-    };
-    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
-    std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(
-        dirs[0], "",
-        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
-    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
-    games.push_back(std::make_unique<Game>(dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob"}),
-                                           args(2)));
-    games.push_back(
-        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
+    auto games = startThreeLobbyGames(at, dirs, "", "", quadmereMachines(common));
+    ASSERT_EQ(games.size(), 3u);
     std::vector<std::string> lines[3];
     for (int i = 2; i >= 0; --i) {
         Game& g = *games[size_t(i)];
@@ -561,20 +563,8 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
     const fs::path dirs[] = {gameFolder("killed_Ann"), gameFolder("killed_Bob"), gameFolder("killed_Cy")};
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
                                              "THN3_LOG_LEVEL=0"};
-    auto envWith = [&](std::vector<std::string> more) {
-        for (const std::string& e : common) more.push_back(e);
-        return more;
-    };
-    auto args = [](int side) { return harnessArgs("QUADMERE", side); };
-    std::vector<std::unique_ptr<Game>> games;
-    games.push_back(std::make_unique<Game>(
-        dirs[0], "",
-        envWith({"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3;start=3"}), args(0)));
-    ASSERT_TRUE(games[0]->waitForOutput("lobby: hosting")) << games[0]->output();
-    games.push_back(std::make_unique<Game>(dirs[1], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Bob"}),
-                                           args(2)));
-    games.push_back(
-        std::make_unique<Game>(dirs[2], "", envWith({"THN3_LOBBY=role=join;address=" + at + ";player=Cy"}), args(4)));
+    auto games = startThreeLobbyGames(at, dirs, "", "", quadmereMachines(common));
+    ASSERT_EQ(games.size(), 3u);
     ASSERT_TRUE(games[0]->waitForOutput("autoplay-check: turn=" + std::to_string(kKilledAfter + 1) + " ", 900000))
         << games[0]->output();
     games[0]->killNow();

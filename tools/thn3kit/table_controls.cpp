@@ -4,6 +4,7 @@
 // Groups put each control's fields on lines by subject: place and size;
 // font and caption; colours; state and keys; help.
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/control_records.h"
 #include "tools/thn3kit/schema.h"
@@ -21,6 +22,40 @@ RecordSchema control(const char* kind, int32_t code, std::vector<FieldSpec> fiel
     RecordSchema s{kind, code, uint32_t(xCtrlRecordSize(code)), std::move(fields)};
     s.minId = 0;
     return s;
+}
+
+// A check box's fields, and a radio button's: a check box with a group
+// number.
+template <class R>
+RecordSchema checkControl(const char* kind, int32_t code) {
+    std::vector<FieldSpec> f = {
+        numberField("id", KIT_OFF(R, id), 0),
+        coord("x", KIT_OFF(R, x)),
+        coord("y", KIT_OFF(R, y)),
+        extent("width", KIT_OFF(R, width)),
+        extent("height", KIT_OFF(R, height)),
+    };
+    if constexpr (std::is_same_v<R, xRadioButtonRecord>)
+        f.push_back(numberField("group", KIT_OFF(R, group), kPlace, 0, 0, 0xFFFF));
+    f.insert(f.end(), {
+                          refField("font", KIT_OFF(R, fontId), kCaption, Ref::Font),
+                          KIT_TEXT("caption", R, caption, kCaption),
+                          flagField("three_d", KIT_OFF(R, threeD), kCaption),
+                          refField("bitmap", KIT_OFF(R, bitmapId), kExtra, Ref::Bitmap),
+                          numberField("src_x", KIT_OFF(R, srcX), kExtra, 0, 0, 4096),
+                          numberField("src_y", KIT_OFF(R, srcY), kExtra, 0, 0, 4096),
+                          flagField("keyed", KIT_OFF(R, keyed), kExtra),
+                          colourField("shade", KIT_OFF(R, shadeColour), kColours),
+                          colourField("light", KIT_OFF(R, lightColour), kColours),
+                          colourField("face", KIT_OFF(R, faceColour), kColours),
+                          colourField("text_colour", KIT_OFF(R, textColour), kColours),
+                          colourField("pressed_colour", KIT_OFF(R, pressedTextColour), kColours),
+                          flagField("visible", KIT_OFF(R, visible), kState, 1),
+                          hotKey(KIT_OFF(R, hotKey)),
+                          KIT_TEXT("help_title", R, helpTitle, kHelp),
+                          KIT_TEXT("help_text", R, helpText, kHelp),
+                      });
+    return control(kind, code, std::move(f));
 }
 
 std::vector<RecordSchema> makeSchemas() {
@@ -112,61 +147,8 @@ std::vector<RecordSchema> makeSchemas() {
                                   KIT_TEXT("help_text", R, helpText, kHelp),
                               }));
     }
-    {
-        using R = xCheckBoxRecord;
-        all.push_back(control("check_box", xCTRL_CHECK_BOX,
-                              {
-                                  numberField("id", KIT_OFF(R, id), 0),
-                                  coord("x", KIT_OFF(R, x)),
-                                  coord("y", KIT_OFF(R, y)),
-                                  extent("width", KIT_OFF(R, width)),
-                                  extent("height", KIT_OFF(R, height)),
-                                  refField("font", KIT_OFF(R, fontId), kCaption, Ref::Font),
-                                  KIT_TEXT("caption", R, caption, kCaption),
-                                  flagField("three_d", KIT_OFF(R, threeD), kCaption),
-                                  refField("bitmap", KIT_OFF(R, bitmapId), kExtra, Ref::Bitmap),
-                                  numberField("src_x", KIT_OFF(R, srcX), kExtra, 0, 0, 4096),
-                                  numberField("src_y", KIT_OFF(R, srcY), kExtra, 0, 0, 4096),
-                                  flagField("keyed", KIT_OFF(R, keyed), kExtra),
-                                  colourField("shade", KIT_OFF(R, shadeColour), kColours),
-                                  colourField("light", KIT_OFF(R, lightColour), kColours),
-                                  colourField("face", KIT_OFF(R, faceColour), kColours),
-                                  colourField("text_colour", KIT_OFF(R, textColour), kColours),
-                                  colourField("pressed_colour", KIT_OFF(R, pressedTextColour), kColours),
-                                  flagField("visible", KIT_OFF(R, visible), kState, 1),
-                                  hotKey(KIT_OFF(R, hotKey)),
-                                  KIT_TEXT("help_title", R, helpTitle, kHelp),
-                                  KIT_TEXT("help_text", R, helpText, kHelp),
-                              }));
-    }
-    {
-        using R = xRadioButtonRecord;
-        all.push_back(control("radio_button", xCTRL_RADIO_BUTTON,
-                              {
-                                  numberField("id", KIT_OFF(R, id), 0),
-                                  coord("x", KIT_OFF(R, x)),
-                                  coord("y", KIT_OFF(R, y)),
-                                  extent("width", KIT_OFF(R, width)),
-                                  extent("height", KIT_OFF(R, height)),
-                                  numberField("group", KIT_OFF(R, group), kPlace, 0, 0, 0xFFFF),
-                                  refField("font", KIT_OFF(R, fontId), kCaption, Ref::Font),
-                                  KIT_TEXT("caption", R, caption, kCaption),
-                                  flagField("three_d", KIT_OFF(R, threeD), kCaption),
-                                  refField("bitmap", KIT_OFF(R, bitmapId), kExtra, Ref::Bitmap),
-                                  numberField("src_x", KIT_OFF(R, srcX), kExtra, 0, 0, 4096),
-                                  numberField("src_y", KIT_OFF(R, srcY), kExtra, 0, 0, 4096),
-                                  flagField("keyed", KIT_OFF(R, keyed), kExtra),
-                                  colourField("shade", KIT_OFF(R, shadeColour), kColours),
-                                  colourField("light", KIT_OFF(R, lightColour), kColours),
-                                  colourField("face", KIT_OFF(R, faceColour), kColours),
-                                  colourField("text_colour", KIT_OFF(R, textColour), kColours),
-                                  colourField("pressed_colour", KIT_OFF(R, pressedTextColour), kColours),
-                                  flagField("visible", KIT_OFF(R, visible), kState, 1),
-                                  hotKey(KIT_OFF(R, hotKey)),
-                                  KIT_TEXT("help_title", R, helpTitle, kHelp),
-                                  KIT_TEXT("help_text", R, helpText, kHelp),
-                              }));
-    }
+    all.push_back(checkControl<xCheckBoxRecord>("check_box", xCTRL_CHECK_BOX));
+    all.push_back(checkControl<xRadioButtonRecord>("radio_button", xCTRL_RADIO_BUTTON));
     {
         using R = xTextEntryRecord;
         all.push_back(control("text_entry", xCTRL_TEXT_ENTRY,
