@@ -20,6 +20,7 @@
 #include "game/state/turn_seed.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/battle_reports.h"
 #include "game/state/army_table.h"
 #include "game/state/fog.h"
@@ -311,6 +312,7 @@ void repeatEndTurnRequest(int) {
 
 void turnLoopTick() {
     resendTurnStartChecksum();
+    resendReadyForTurn();
     const TurnLoopState& state = st();
     if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
         repeatEndTurnRequest(-1);
