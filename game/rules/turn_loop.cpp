@@ -266,6 +266,7 @@ void msgTurnStart(int32_t value) {
         return;
     }
     setTurnSeed(value);
+    turnWaitTurnStarted();
     presenter().playSoundCue(kTurnStartCue, 0);
     const int side = g.currentSide;
     if (presenter().endDestinationDrag() && valid(side)) setStackDestination(side, -1, -1);

@@ -13,14 +13,15 @@
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
-#include "game/state/turn_order_record.h"
 
 struct TurnWaitState {
     bool ready[kSides] = {};  // by network player index
     // This machine said it is ready and no release has come since.
     bool waiting = false;
-    // The turn of the last release taken here (-1 none): a turn has one.
-    int releasedTurn = -1;
+    // The release was taken here since the last TurnStart (a turn's start
+    // has one; the turn's number moves on at each machine's own loop, so it
+    // cannot tell one wait from the next).
+    bool released = false;
     // The host left while this machine waited: its ready, which went to that
     // host (or came back through it), goes to the new one.
     bool readyAgainDue = false;
@@ -53,7 +54,7 @@ void sendRelease() {
 // This turn's release was taken here and this machine waits for no other.
 bool releasedThisTurn() {
     const TurnWaitState& w = waitMarks();
-    return !g.gameOver && !w.waiting && w.releasedTurn == currentTurn();
+    return !g.gameOver && !w.waiting && w.released;
 }
 
 void releaseWhenAllReady() {
@@ -112,7 +113,7 @@ void msgAllPlayersReady() {
     TurnWaitState& w = waitMarks();
     w.waiting = false;
     w.readyAgainDue = false;
-    w.releasedTurn = currentTurn();
+    w.released = true;
     for (bool& r : w.ready) r = false;
     // The game-over dialog's release ends the game: no check follows it.
     if (g.gameOver) return;
@@ -123,6 +124,8 @@ void msgAllPlayersReady() {
     resetStackSelections();
     reportOwnChecksum(0);
 }
+
+void turnWaitTurnStarted() { waitMarks().released = false; }
 
 void dropPlayerFromTurnWait(int player) {
     if (player < 0 || player >= kWaitPlayers) return;

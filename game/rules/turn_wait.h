@@ -19,6 +19,8 @@ void msgAllPlayersReady();
 // and this machine waits for no other (a new host sends the release again
 // for a machine that missed the one of a host that left).
 void msgAllPlayersReadyReceived();
+// TurnStart came: the next wait's release is still to come.
+void turnWaitTurnStarted();
 // When the host left while this machine waited, its ready goes again, to
 // the new host (the main screen's tick; not from inside the leave).
 void resendReadyForTurn();

@@ -139,6 +139,13 @@ TEST_F(TurnWait, AReleaseLostWithALeavingHostIsSentAgainAndTakenOnce) {
     msgPlayerReadyForTurn(2);
     EXPECT_EQ(sent(367), 1) << "the release again";
     EXPECT_EQ(sent(469), 0) << "the host has its release already: no second check";
+    // Once the next TurnStart came, a ready is the next wait's (a client's
+    // loop may reach it before the host's own).
+    turnWaitTurnStarted();
+    g_ids.clear();
+    msgPlayerReadyForTurn(2);
+    EXPECT_EQ(sent(367), 0);
+    EXPECT_TRUE(playerReadyForTurn(2));
 
     resetTurnWait();
     resetStateCheck();
