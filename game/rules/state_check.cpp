@@ -97,6 +97,12 @@ struct StateCheckState {
     // has not come: a check it waits for even when its own report never
     // came back through a host that left.
     bool awaitingEnd = false;
+    // The host left while this machine awaited an end: its report goes
+    // again every kAgainMs until the end comes (the first may reach the new
+    // host before the leave does there, under an index it does not know
+    // yet). When it went last.
+    bool againUntilEnd = false;
+    uint32_t lastAgainMs = 0;
     // The host runs the end of a round it closed itself (its own 470, and
     // a repair's 472, are applied inside their sending).
     bool ending = false;
@@ -126,6 +132,9 @@ StateCheckState& st() {
     if (!gMachine.stateCheck) gMachine.stateCheck = std::make_shared<StateCheckState>();
     return *gMachine.stateCheck;
 }
+
+// A report sent again after the host left, until the check's end comes.
+constexpr uint32_t kAgainMs = 3000;
 
 StateCheckSet& setOf(int kind) { return st().set[kind == 0 || kind == 2 ? 0 : 1]; }
 StateCheckSet& current() { return setOf(st().kind); }
@@ -318,6 +327,7 @@ void msgTransferProgress() {
     s.blockCame = false;
     s.resendDue = false;
     s.awaitingEnd = false;
+    s.againUntilEnd = false;
     if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
     if (s.kind == 0) {
         autoSaveTurn();
@@ -453,6 +463,7 @@ void dropPlayerFromChecksum(int player) {
         return;
     }
     if (underWay && player <= ownPlayer()) s.resendDue = true;
+    if (underWay && player == 0) s.againUntilEnd = true;
     // Only a check under way is compared again.
     if (current().open) {
         s.straddled = true;
@@ -472,9 +483,11 @@ void reportTurnStartChecksum() { reportOwnChecksum(1); }
 
 void resendTurnStartChecksum() {
     StateCheckState& s = st();
+    if (s.againUntilEnd && s.awaitingEnd && int32_t(xGetMs() - s.lastAgainMs) >= int32_t(kAgainMs)) s.resendDue = true;
     if (!s.resendDue) return;
     s.resendDue = false;
     if (!current().open && !s.awaitingEnd) return;
+    s.lastAgainMs = xGetMs();
     // Computed again: the leave changed the sides here after the check
     // started, where the host had it before.
     xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/timer.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
@@ -25,6 +26,9 @@ struct TurnWaitState {
     // The host left while this machine waited: its ready, which went to that
     // host (or came back through it), goes to the new one.
     bool readyAgainDue = false;
+    // Until the release comes, every kAgainMs (the first may reach the new
+    // host before the leave does there); when it went last.
+    uint32_t lastAgainMs = 0;
     // The host applies its own release, inside its sending.
     bool releasing = false;
 };
@@ -32,6 +36,8 @@ struct TurnWaitState {
 namespace {
 
 constexpr int kWaitPlayers = kSides;
+// A ready sent again after the host left, until the release comes.
+constexpr uint32_t kAgainMs = 3000;
 
 TurnWaitState& waitMarks() {
     if (!gMachine.turnWait) gMachine.turnWait = std::make_shared<TurnWaitState>();
@@ -102,9 +108,10 @@ void msgAllPlayersReadyReceived() {
 
 void resendReadyForTurn() {
     TurnWaitState& w = waitMarks();
-    if (!w.readyAgainDue) return;
-    w.readyAgainDue = false;
-    if (!w.waiting) return;
+    if (!w.readyAgainDue || !w.waiting) return;
+    if (w.lastAgainMs != 0 && int32_t(xGetMs() - w.lastAgainMs) < int32_t(kAgainMs)) return;
+    w.lastAgainMs = xGetMs();
+    if (w.lastAgainMs == 0) w.lastAgainMs = 1;
     xLog(0, "turn wait: ready again, as player %d\n", ownPlayer());
     sendPlayerReadyForTurn();
 }
@@ -132,7 +139,10 @@ void dropPlayerFromTurnWait(int player) {
     bool* ready = waitMarks().ready;
     for (int p = player; p + 1 < kWaitPlayers; ++p) ready[p] = ready[p + 1];
     ready[kWaitPlayers - 1] = false;
-    if (player == 0 && waitMarks().waiting) waitMarks().readyAgainDue = true;
+    if (player == 0 && waitMarks().waiting) {
+        waitMarks().readyAgainDue = true;
+        waitMarks().lastAgainMs = 0;
+    }
     if (!presenter().waitForPlayersOnTop()) return;
     msgPlayerReadyForTurn(-1);
 }
