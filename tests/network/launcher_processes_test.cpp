@@ -559,8 +559,7 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
     const int kKilledAfter =
         killedText && std::atoi(killedText) >= 1 && std::atoi(killedText) <= 5 ? std::atoi(killedText) : 5;
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
-    const int turns =
-        turnsText && std::atoi(turnsText) >= kKilledAfter + 3 ? std::atoi(turnsText) : kKilledAfter + 3;
+    const int turns = turnsText && std::atoi(turnsText) >= kKilledAfter + 3 ? std::atoi(turnsText) : kKilledAfter + 3;
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 14);
     const fs::path dirs[] = {gameFolder("killed_Ann"), gameFolder("killed_Bob"), gameFolder("killed_Cy")};
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
