@@ -225,6 +225,13 @@ void SessionTransport::removePlayer(PlayerId id) {
         dropMember(id);
     } else if (role_ == Role::Member) {
         if (id == hostId_) {
+            // Only a host this machine has not heard for the time-out: one
+            // that still speaks to it stays its host.
+            if (now() - m->lastHeard < opt_.dropAfterMs) {
+                ++stats_.removalsRefused;
+                logLimited("net: the host (player %u) still speaks to this machine; it is not taken for gone", id);
+                return;
+            }
             hostGone("does not answer; it is taken for gone");
             return;
         }
@@ -327,14 +334,28 @@ bool SessionTransport::receive(TransportNotice& out) {
 }
 
 void SessionTransport::pump() {
+    // Time this endpoint did not listen (a long step of the program between
+    // two pumps) is not the others' silence: their time-outs move on by it.
+    const uint64_t t = now();
+    if (lastPump_ != 0 && t - lastPump_ > kDeafMs) {
+        const uint64_t deaf = t - lastPump_;
+        for (Member& m : members_)
+            if (m.used) m.lastHeard = m.lastHeard + deaf < t ? m.lastHeard + deaf : t;
+    }
+    lastPump_ = t;
     uint8_t buf[wire::kMaxDatagram];
     NetAddress from;
     size_t n = 0;
-    for (int budget = 256; budget > 0 && qCount_ < kQueueDataLimit; --budget) {
+    int budget = 256;
+    for (; budget > 0 && qCount_ < kQueueDataLimit; --budget) {
         if (!port_->receiveFrom(from, buf, sizeof buf, n)) break;
         handle(from, buf, n);
     }
-    timers();
+    // Datagrams left for the next pump by the budget may be the very ones
+    // that show a player is there: nobody is taken for silent until they are
+    // read. (A full queue is the program not reading: its own deafness,
+    // which parts it from the session as it would any player.)
+    timers(budget > 0);
 }
 
 void SessionTransport::push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n) {
@@ -836,7 +857,7 @@ void SessionTransport::handleData(Member& m, const wire::Parsed& p, bool guarant
 
 // --- timers -----------------------------------------------------------------
 
-void SessionTransport::timers() {
+void SessionTransport::timers(bool judgeSilence) {
     uint64_t t = now();
     for (Pending& pe : pending_) {
         if (!pe.used) continue;
@@ -868,7 +889,7 @@ void SessionTransport::timers() {
             break;
         case Role::Host:
             for (Member& m : members_)
-                if (m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
+                if (judgeSilence && m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
                     sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
@@ -880,7 +901,7 @@ void SessionTransport::timers() {
             break;
         case Role::Member: {
             Member* h = memberById(hostId_);
-            if (!h || t - h->lastHeard >= opt_.dropAfterMs) {
+            if (!h || (judgeSilence && t - h->lastHeard >= opt_.dropAfterMs)) {
                 hostGone("went quiet");
                 break;
             }

@@ -137,7 +137,7 @@ private:
     void answerDropped(const NetAddress& from, const Datagram& d);
     void handleRemoveRequest(const Member& asking, const wire::Parsed& p);
     void acknowledged(PlayerId by, uint32_t serial);
-    void timers();
+    void timers(bool judgeSilence);
 
     Member* memberById(PlayerId id);
     Member* memberByAddr(const NetAddress& a);
@@ -195,6 +195,10 @@ private:
     uint64_t joinStarted_ = 0;
     uint64_t joinLastTry_ = 0;
     uint64_t lastKeepAlive_ = 0;
+    // The last pump; a longer gap than kDeafMs is time this endpoint did not
+    // listen, and does not count as anyone's silence.
+    uint64_t lastPump_ = 0;
+    static constexpr uint64_t kDeafMs = 1000;
 
     bool listing_ = false;
     std::vector<Probe> probes_;

@@ -26,6 +26,7 @@
 #include "game/rules/sage.h"
 #include "game/rules/spell_requests.h"
 #include "game/rules/session_events.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_record.h"
 #include "game/state/side_queries.h"
@@ -253,7 +254,7 @@ void apply(const Row& row, const GameMessage& m) {
     if (row.id == 474) {
         if (gMachine.observer) gMachine.observer(m.id, m.sender, m.payload, m.length);
         Depth d;
-        sendStateChecksum(own, int32_t(computeStateChecksum()), 2);
+        reportOwnChecksum(2);
         return;
     }
     runHandler(row, m);

@@ -159,7 +159,7 @@ void registerMessageHandlers() {
     on<315, msgTurnStart>();
     on<488, playerEndsTurn>();
     on<469, msgStateChecksum>();
-    on<470, msgTransferProgress>();
+    on<470, msgTransferProgressReceived>();
     registerTurnWaitHandlers();
     registerStateRepairHandlers();
     registerSideClaimHandlers();

@@ -93,6 +93,19 @@ struct StateCheckState {
     // open: the host may have refused its report, which names the index it
     // had, or the report went to a host that left before relaying it.
     bool resendDue = false;
+    // This machine's report of a check has gone out and the check's end
+    // has not come: a check it waits for even when its own report never
+    // came back through a host that left.
+    bool awaitingEnd = false;
+    // The host left while this machine awaited an end: its report goes
+    // again every kAgainMs until the end comes (the first may reach the new
+    // host before the leave does there, under an index it does not know
+    // yet). When it went last.
+    bool againUntilEnd = false;
+    uint32_t lastAgainMs = 0;
+    // The host runs the end of a round it closed itself (its own 470, and
+    // a repair's 472, are applied inside their sending).
+    bool ending = false;
     // A player left while reports were coming in: the reports straddle the
     // leave (some taken before it changed the sides, some after), so this
     // check's differences are only logged; the next check compares again.
@@ -119,6 +132,9 @@ StateCheckState& st() {
     if (!gMachine.stateCheck) gMachine.stateCheck = std::make_shared<StateCheckState>();
     return *gMachine.stateCheck;
 }
+
+// A report sent again after the host left, until the check's end comes.
+constexpr uint32_t kAgainMs = 3000;
 
 StateCheckSet& setOf(int kind) { return st().set[kind == 0 || kind == 2 ? 0 : 1]; }
 StateCheckSet& current() { return setOf(st().kind); }
@@ -151,8 +167,27 @@ void compareOnHost() {
     // on either side of a player's leave that reaches the machines at
     // different moments; the turn's check (kind 0), at the release of the
     // wait that follows, repairs.
+    st().ending = true;
     if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
     else sendTransferBlock(count, differ);
+    st().ending = false;
+    xTimer.xWait(1, 0, 0);
+}
+
+// The host ends the round under way without comparing: it took over from
+// a host that left while the round was open, so the reports straddle the
+// leave (only logged anyway), and the players whose reports went to the
+// old host alone, or who had its end already, would never report again.
+void endRoundAsNewHost() {
+    StateCheckState& s = st();
+    StateCheckSet& c = current();
+    xLog(0, "state check %d: the host left mid-check; the new host ends it\n", s.kind);
+    for (bool& r : c.reported) r = false;
+    c.open = false;
+    s.straddled = false;
+    s.ending = true;
+    sendTransferProgress();
+    s.ending = false;
     xTimer.xWait(1, 0, 0);
 }
 
@@ -246,6 +281,9 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
     if (player < 0) {
         // Nobody marked: the host compares again (a player left).
     } else if (player == ownPlayer()) {
+        // A client's report sent again, coming back through the host after
+        // the round it was for ended here, opens nothing.
+        if (ownPlayer() != 0 && !c.open && !s.awaitingEnd) return;
         // This machine's own report opens its round (a turn start's round
         // is open from TurnStart on) and says which check is under way.
         s.kind = kind;
@@ -256,7 +294,17 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
         // after the first one counted, or one of a start this machine
         // never had): kept, it would complete the next round in its
         // player's place with a value of the last.
-        if (ownPlayer() == 0) xLog(0, "state check %d: a late report of player %d ignored\n", kind, player);
+        if (ownPlayer() != 0) return;
+        xLog(0, "state check %d: a late report of player %d ignored\n", kind, player);
+        // Its machine may wait for the end of that round still: an end sent
+        // by a host that left before it reached every machine. The end goes
+        // out again while no round is open here (a machine that has it, or
+        // has no check under way, ignores it; the host's own stream puts it
+        // before any later round's start).
+        if (&c == &current() && !s.set[0].open && !s.set[1].open && !s.awaitingEnd && s.ends > 0) {
+            xLog(0, "state check %d: its end again\n", kind);
+            sendTransferProgress();
+        }
         return;
     }
     if (player >= 0 && player < kPlayers) {
@@ -278,6 +326,8 @@ void msgTransferProgress() {
     const bool repaired = s.blockCame;
     s.blockCame = false;
     s.resendDue = false;
+    s.awaitingEnd = false;
+    s.againUntilEnd = false;
     if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
     if (s.kind == 0) {
         autoSaveTurn();
@@ -285,6 +335,15 @@ void msgTransferProgress() {
     } else if (s.kind == 1) {
         requestTurnLoopRun(1);
     }
+}
+
+void msgTransferProgressReceived() {
+    const StateCheckState& s = st();
+    if (!s.ending && !current().open && !s.awaitingEnd) {
+        xLog(0, "state check: an end with no check under way here ignored\n");
+        return;
+    }
+    msgTransferProgress();
 }
 
 void msgTransferBlock(int count, const int16_t* players) {
@@ -398,7 +457,13 @@ void dropPlayerFromChecksum(int player) {
     // This machine's index moved down with the others above the leaver, or
     // its report went to a host that left.
     StateCheckState& s = st();
-    if (current().open && player <= ownPlayer()) s.resendDue = true;
+    const bool underWay = current().open || s.awaitingEnd;
+    if (player == 0 && ownPlayer() == 0 && underWay) {
+        endRoundAsNewHost();
+        return;
+    }
+    if (underWay && player <= ownPlayer()) s.resendDue = true;
+    if (underWay && player == 0) s.againUntilEnd = true;
     // Only a check under way is compared again.
     if (current().open) {
         s.straddled = true;
@@ -406,16 +471,23 @@ void dropPlayerFromChecksum(int player) {
     }
 }
 
-void reportTurnStartChecksum() {
-    st().resendDue = false;
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 1);
+void reportOwnChecksum(int kind) {
+    StateCheckState& s = st();
+    s.resendDue = false;
+    s.awaitingEnd = true;
+    if (kind >= 0) s.kind = kind;
+    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), kind);
 }
+
+void reportTurnStartChecksum() { reportOwnChecksum(1); }
 
 void resendTurnStartChecksum() {
     StateCheckState& s = st();
+    if (s.againUntilEnd && s.awaitingEnd && int32_t(xGetMs() - s.lastAgainMs) >= int32_t(kAgainMs)) s.resendDue = true;
     if (!s.resendDue) return;
     s.resendDue = false;
-    if (!current().open) return;
+    if (!current().open && !s.awaitingEnd) return;
+    s.lastAgainMs = xGetMs();
     // Computed again: the leave changed the sides here after the check
     // started, where the host had it before.
     xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());

@@ -25,8 +25,16 @@
 // received; a player of -1 marks nobody (the host's re-check after a player
 // left).
 void msgStateChecksum(int player, int32_t checksum, int kind);
-// Handler of TransferProgress (470): the check's end on every machine.
+// The check's end on every machine.
 void msgTransferProgress();
+// Handler of TransferProgress (470): the check's end where a check is under
+// way (a round open, or this machine's report out and no end since) or the
+// host ends its own round; another (a repeat of an end that a new host sent
+// for a machine that missed the first) is ignored.
+void msgTransferProgressReceived();
+// This machine's report for a check of `kind` (StateChecksum, with its
+// state checksum): it then waits for the check's end.
+void reportOwnChecksum(int kind);
 // Handler of TransferBlock (471): the targets of the repair; the host then
 // sends its tables. Only while the main game screen is open.
 void msgTransferBlock(int count, const int16_t* players);
@@ -45,7 +53,11 @@ int transferTargets(int* out, int room);
 // Registers 471, 472 and 473.
 void registerStateRepairHandlers();
 // A network player left: the marks and values of the players above it move
-// down, and the host compares again.
+// down, and the host compares again. When the host left and this machine
+// takes over with a check under way, it ends the check at once (its
+// reports straddle the leave); a machine whose check is under way reports
+// again (`resendTurnStartChecksum`), and a host that has ended that round
+// sends its end again, which only a machine still waiting for it takes.
 void dropPlayerFromChecksum(int player);
 // A turn start's check begins (TurnStart on every machine): its set is
 // emptied, so marks of an earlier round never complete this one.

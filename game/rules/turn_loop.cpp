@@ -20,6 +20,7 @@
 #include "game/state/turn_seed.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/battle_reports.h"
 #include "game/state/army_table.h"
 #include "game/state/fog.h"
@@ -265,6 +266,7 @@ void msgTurnStart(int32_t value) {
         return;
     }
     setTurnSeed(value);
+    turnWaitTurnStarted();
     presenter().playSoundCue(kTurnStartCue, 0);
     const int side = g.currentSide;
     if (presenter().endDestinationDrag() && valid(side)) setStackDestination(side, -1, -1);
@@ -311,6 +313,7 @@ void repeatEndTurnRequest(int) {
 
 void turnLoopTick() {
     resendTurnStartChecksum();
+    resendReadyForTurn();
     const TurnLoopState& state = st();
     if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
         repeatEndTurnRequest(-1);

@@ -46,6 +46,9 @@ void dropEndedPlayer(int player);
 // player who missed TurnStart while the machines checked makes the host
 // send TurnStart again.
 void repeatEndTurnRequest(int player);
+// The main screen's tick, and the players wait's: the repeats above, and
+// what went to a host that left (the turn check's report, the wait's
+// ready) again to the new host.
 void turnLoopTick();
 // After a computer turn: pumps once (timers tick, a quit ends the loop);
 // then, with no human side left in play in a game on one machine, a key

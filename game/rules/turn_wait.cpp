@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/timer.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
 #include "game/rules/stack_selection.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/game_presenter.h"
@@ -15,11 +17,27 @@
 
 struct TurnWaitState {
     bool ready[kSides] = {};  // by network player index
+    // This machine said it is ready and no release has come since.
+    bool waiting = false;
+    // The release was taken here since the last TurnStart (a turn's start
+    // has one; the turn's number moves on at each machine's own loop, so it
+    // cannot tell one wait from the next).
+    bool released = false;
+    // The host left while this machine waited: its ready, which went to that
+    // host (or came back through it), goes to the new one.
+    bool readyAgainDue = false;
+    // Until the release comes, every kAgainMs (the first may reach the new
+    // host before the leave does there); when it went last.
+    uint32_t lastAgainMs = 0;
+    // The host applies its own release, inside its sending.
+    bool releasing = false;
 };
 
 namespace {
 
 constexpr int kWaitPlayers = kSides;
+// A ready sent again after the host left, until the release comes.
+constexpr uint32_t kAgainMs = 3000;
 
 TurnWaitState& waitMarks() {
     if (!gMachine.turnWait) gMachine.turnWait = std::make_shared<TurnWaitState>();
@@ -33,6 +51,18 @@ int waitingSideOf(int player) {
     return -1;
 }
 
+void sendRelease() {
+    waitMarks().releasing = true;
+    sendAllPlayersReady();
+    waitMarks().releasing = false;
+}
+
+// This turn's release was taken here and this machine waits for no other.
+bool releasedThisTurn() {
+    const TurnWaitState& w = waitMarks();
+    return !g.gameOver && !w.waiting && w.released;
+}
+
 void releaseWhenAllReady() {
     if (ownPlayer() != 0) return;
     const TurnWaitState& w = waitMarks();
@@ -41,7 +71,7 @@ void releaseWhenAllReady() {
         const int side = waitingSideOf(p);
         if (side >= 0 && g.Side[side].playing && !w.ready[p]) return;
     }
-    sendAllPlayersReady();
+    sendRelease();
 }
 
 }  // namespace
@@ -49,17 +79,49 @@ void releaseWhenAllReady() {
 void openWaitForPlayersScreen() {
     noteTurnCall("openWaitForPlayersScreen");
     if (!presenter().openWaitForPlayersScreen()) xLog(0, "waiting for the other players\n");
+    waitMarks().waiting = true;
+    waitMarks().readyAgainDue = false;
     sendPlayerReadyForTurn();
 }
 
 void msgPlayerReadyForTurn(int player) {
+    // A ready after the host released this turn: its machine missed the
+    // release (sent by a host that left before it reached every machine),
+    // which goes out again; a machine that has it ignores it.
+    if (player >= 0 && player != ownPlayer() && ownPlayer() == 0 && releasedThisTurn()) {
+        xLog(0, "turn wait: player %d is ready after the release; the release again\n", player);
+        sendAllPlayersReady();
+        return;
+    }
     if (player >= 0 && player < kWaitPlayers) waitMarks().ready[player] = true;
     presenter().refreshWaitForPlayers();
     releaseWhenAllReady();
 }
 
+void msgAllPlayersReadyReceived() {
+    if (!waitMarks().releasing && releasedThisTurn()) {
+        xLog(0, "turn wait: the turn's release again, taken already; ignored\n");
+        return;
+    }
+    msgAllPlayersReady();
+}
+
+void resendReadyForTurn() {
+    TurnWaitState& w = waitMarks();
+    if (!w.readyAgainDue || !w.waiting) return;
+    if (w.lastAgainMs != 0 && int32_t(xGetMs() - w.lastAgainMs) < int32_t(kAgainMs)) return;
+    w.lastAgainMs = xGetMs();
+    if (w.lastAgainMs == 0) w.lastAgainMs = 1;
+    xLog(0, "turn wait: ready again, as player %d\n", ownPlayer());
+    sendPlayerReadyForTurn();
+}
+
 void msgAllPlayersReady() {
-    for (bool& r : waitMarks().ready) r = false;
+    TurnWaitState& w = waitMarks();
+    w.waiting = false;
+    w.readyAgainDue = false;
+    w.released = true;
+    for (bool& r : w.ready) r = false;
     // The game-over dialog's release ends the game: no check follows it.
     if (g.gameOver) return;
     // The turn's stack marks and selections begin anew here, on every
@@ -67,14 +129,20 @@ void msgAllPlayersReady() {
     // clears them ran on one machine only, and the next-stack search that
     // every machine runs (SelectNextStack) reads them.
     resetStackSelections();
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), 0);
+    reportOwnChecksum(0);
 }
+
+void turnWaitTurnStarted() { waitMarks().released = false; }
 
 void dropPlayerFromTurnWait(int player) {
     if (player < 0 || player >= kWaitPlayers) return;
     bool* ready = waitMarks().ready;
     for (int p = player; p + 1 < kWaitPlayers; ++p) ready[p] = ready[p + 1];
     ready[kWaitPlayers - 1] = false;
+    if (player == 0 && waitMarks().waiting) {
+        waitMarks().readyAgainDue = true;
+        waitMarks().lastAgainMs = 0;
+    }
     if (!presenter().waitForPlayersOnTop()) return;
     msgPlayerReadyForTurn(-1);
 }
@@ -94,7 +162,7 @@ void readyHandler(const GameMessage& m) {
 
 void registerTurnWaitHandlers() {
     setMessageHandler(366, readyHandler);
-    on<367, msgAllPlayersReady>();
+    on<367, msgAllPlayersReadyReceived>();
     addPlayerLeftHook(dropPlayerFromTurnWait);
 }
 

@@ -13,8 +13,17 @@
 void openWaitForPlayersScreen();
 // Handler of 366: `player` is ready (-1: nobody new, the host checks again).
 void msgPlayerReadyForTurn(int player);
-// Handler of 367: the marks are cleared and the turn's check begins.
+// The release (367): the marks are cleared and the turn's check begins.
 void msgAllPlayersReady();
+// Handler of 367: the release, unless this turn's was taken here already
+// and this machine waits for no other (a new host sends the release again
+// for a machine that missed the one of a host that left).
+void msgAllPlayersReadyReceived();
+// TurnStart came: the next wait's release is still to come.
+void turnWaitTurnStarted();
+// When the host left while this machine waited, its ready goes again, to
+// the new host (the main screen's tick; not from inside the leave).
+void resendReadyForTurn();
 // A network player left during the wait: the marks above it move down and
 // the host checks again.
 void dropPlayerFromTurnWait(int player);

@@ -7,6 +7,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/rules/move.h"
+#include "game/rules/turn_loop.h"
 #include "game/rules/turn_wait.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
@@ -122,6 +123,9 @@ uint16_t playersWaitEvent(xcEvent* ev) {
             }
         }
         commonScreenEvent(*ev, kTickStep);
+        // What went to a host that left (this machine's ready, its report
+        // for the turn's check) goes to the new one under the wait too.
+        turnLoopTick();
         return 0;
     }
     commonScreenEvent(*ev, kScreenshotStep | kHelpStep);

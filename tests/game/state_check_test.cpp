@@ -97,11 +97,12 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
         int leaver;
         bool ended;  // the check ended before the leave
         int again;
+        int endsAtLeave;  // the new host ends the check it took over
     } const cases[] = {
-        {"a player below it left", 1, false, 1},
-        {"the player above it left", 2, false, 0},
-        {"a player below it left after the check", 1, true, 0},
-        {"the host left: the new host's own report went with it", 0, false, 1},
+        {"a player below it left", 1, false, 1, 0},
+        {"the player above it left", 2, false, 0, 0},
+        {"a player below it left after the check", 1, true, 0, 0},
+        {"the host left: the new host ends the check", 0, false, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +119,7 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
         if (xNetSession.ownIndex > c.leaver) --xNetSession.ownIndex;
         dropPlayerFromChecksum(c.leaver);
         EXPECT_EQ(reports(), 0) << "not from inside the leave";
+        EXPECT_EQ(ends(), c.endsAtLeave);
         resendTurnStartChecksum();
         resendTurnStartChecksum();
         EXPECT_EQ(reports(), c.again);
@@ -132,16 +134,62 @@ TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
     msgStateChecksum(1, 7, 1);
     msgStateChecksum(2, 7, 1);
     ASSERT_EQ(ends(), 1);
-    // The same client's report again, under the index it has now.
+    ASSERT_TRUE(takeTurnLoopRun());
+    // The same client's report again, under the index it has now: not
+    // kept; the end goes out again for a machine that may have missed it,
+    // and the host, with no check under way, ignores it.
+    const int endsHere = stateCheckEnds();
     msgStateChecksum(1, 7, 1);
     EXPECT_FALSE(checksumReported(1));
     EXPECT_FALSE(turnStartCheckUnderWay()) << "a request to end the next turn is not taken for a missed turn start";
+    EXPECT_EQ(ends(), 2);
+    EXPECT_EQ(stateCheckEnds(), endsHere);
+    EXPECT_FALSE(takeTurnLoopRun());
     // The next turn's check still counts every report.
     beginTurnStartCheck();
     msgStateChecksum(0, 8, 1);
     msgStateChecksum(1, 8, 1);
     msgStateChecksum(2, 8, 1);
-    EXPECT_EQ(ends(), 2);
+    EXPECT_EQ(ends(), 3);
+}
+
+// A client waits for the end of the check it reported to; an end that comes
+// when none is awaited (a new host sends one again for a machine that missed
+// the first) and its own report coming back after the end change nothing. A
+// client whose report never came back through a host that left still takes
+// the end, and reports again to the new host.
+TEST_F(StateCheck, AClientTakesTheEndItWaitsForOnceAndReportsAgainWhenTheHostLeaves) {
+    auto reports = [] { return int(std::count(g_ids.begin(), g_ids.end(), 469)); };
+    xNetSession.ownIndex = 1;
+    reportTurnStartChecksum();
+    ASSERT_TRUE(checksumReported(1));
+    const int before = stateCheckEnds();
+    msgTransferProgressReceived();
+    EXPECT_EQ(stateCheckEnds(), before + 1);
+    msgTransferProgressReceived();
+    EXPECT_EQ(stateCheckEnds(), before + 1) << "a repeated end";
+    msgStateChecksum(1, 7, 1);
+    EXPECT_FALSE(checksumReported(1)) << "its report, back after the end, opens no round";
+    msgTransferProgressReceived();
+    EXPECT_EQ(stateCheckEnds(), before + 1);
+
+    // The turn's check: the report went to a host that left before it came
+    // back (nothing comes back here), and the host's end was lost with it.
+    xNetSession.receive = [](MsgRecord* m) {
+        g_ids.push_back(m->id);
+        return 0;
+    };
+    xNetSession.ownIndex = 2;
+    reportOwnChecksum(0);
+    EXPECT_FALSE(checksumReported(2));
+    g_ids.clear();
+    xNetSession.playerCount = 2;  // player 1 takes over; this machine is 1 now
+    xNetSession.ownIndex = 1;
+    dropPlayerFromChecksum(0);
+    resendTurnStartChecksum();
+    EXPECT_EQ(reports(), 1) << "reported again to the new host";
+    msgTransferProgressReceived();
+    EXPECT_EQ(stateCheckEnds(), before + 2);
 }
 
 }  // namespace

@@ -115,3 +115,40 @@ TEST_F(TurnWait, AReadyFromASeatNobodyHoldsChangesNothing) {
 }
 
 }  // namespace
+
+// A host that left before its release reached every machine: the new host,
+// released already, sends the release again on a ready that comes after it
+// (and ignores its own repeat); a machine that waited when the host left
+// says it is ready again, to the new host, and takes the release once.
+TEST_F(TurnWait, AReleaseLostWithALeavingHostIsSentAgainAndTakenOnce) {
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    ASSERT_EQ(sent(367), 1);
+    g_ids.clear();
+    msgPlayerReadyForTurn(2);
+    EXPECT_EQ(sent(367), 1) << "the release again";
+    EXPECT_EQ(sent(469), 0) << "the host has its release already: no second check";
+    // Once the next TurnStart came, a ready is the next wait's (a client's
+    // loop may reach it before the host's own).
+    turnWaitTurnStarted();
+    g_ids.clear();
+    msgPlayerReadyForTurn(2);
+    EXPECT_EQ(sent(367), 0);
+    EXPECT_TRUE(playerReadyForTurn(2));
+
+    resetTurnWait();
+    resetStateCheck();
+    xNetSession.ownIndex = 2;
+    openWaitForPlayersScreen();
+    g_ids.clear();
+    xNetSession.playerCount = 2;  // the host left; this machine is 1 now
+    xNetSession.ownIndex = 1;
+    dropPlayerFromTurnWait(0);
+    EXPECT_EQ(sent(366), 0) << "not from inside the leave";
+    resendReadyForTurn();
+    resendReadyForTurn();
+    EXPECT_EQ(sent(366), 1);
+    msgAllPlayersReadyReceived();
+    EXPECT_EQ(sent(469), 1) << "the release: the turn's check begins";
+    msgAllPlayersReadyReceived();
+    EXPECT_EQ(sent(469), 1) << "its repeat changes nothing";
+}

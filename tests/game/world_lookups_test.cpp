@@ -185,3 +185,26 @@ TEST_F(Lookups, OwnershipFollowsCitiesArmiesAndRuins) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square a stack leaves takes the owner of the standing city covering it,
+// as the ownership's rebuild has it: a razed city's squares have none, and a
+// standing city's square next to a razed one keeps its own city's owner.
+TEST_F(Lookups, AVacatedSquareTakesTheStandingCitysOwnerOrNone) {
+    addCity(4, 4, 2);
+    addCity(8, 8, 5);
+    g.City[1].status = 0;  // razed
+    struct Case {
+        int x, y, want;
+    } const cases[] = {{4, 4, 2}, {5, 5, 2}, {6, 6, kNoSide}, {8, 8, kNoSide}, {9, 9, kNoSide}, {0, 0, kNoSide}};
+    for (const Case& c : cases) EXPECT_EQ(standingCityOwnerAt(c.x, c.y), c.want) << c.x << "," << c.y;
+    rebuildMapOwnership();
+    for (const Case& c : cases)
+        EXPECT_EQ(cell(c.x, c.y).owner(), c.want) << "the rebuild agrees at " << c.x << "," << c.y;
+    // A city razed since: its squares have none at once.
+    g.City[0].status = 0;
+    EXPECT_EQ(standingCityOwnerAt(5, 5), kNoSide);
+}
+
+}  // namespace

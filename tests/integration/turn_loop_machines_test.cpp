@@ -326,6 +326,8 @@ TEST_F(TurnLoopMachines, TheReleaseOfTheWaitClearsTheStackMarksOnEveryMachine) {
             g.Army[army].setWaiting(true);
             g.Army[army].setVisited(true);
         });
+    // The wait of a turn none has been released in yet.
+    for (int k = 0; k < kMachines; ++k) net->runAs(k, [] { resetTurnWait(); });
     net->runAs(0, [] { sendAllPlayersReady(); });
     net->settle();
     for (int k = 0; k < kMachines; ++k)

@@ -552,13 +552,16 @@ TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
 // The host dies (SIGKILL) once turn 5 is over, on a network that drops a
 // fifth of what it sends: the next host plays the dead host's computer side
 // on, the two machines left play every turn to the last and end with status
-// 0, and from turn 7 on their check lines are alike.
-// THN3_NET_AUTOPLAY_TURNS sets the length (at least 8; the long run plays
-// 20).
+// 0, and from two turns past the kill on their check lines are alike.
+// THN3_NET_AUTOPLAY_TURNS sets the length (at least 3 past the kill; the
+// long run plays 20) and THN3_NET_KILLED_AFTER the turn (1-5; 5 by default,
+// CI's short run kills the host after turn 2 and plays to turn 5).
 TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
+    const char* killedText = std::getenv("THN3_NET_KILLED_AFTER");
+    const int kKilledAfter =
+        killedText && std::atoi(killedText) >= 1 && std::atoi(killedText) <= 5 ? std::atoi(killedText) : 5;
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
-    const int turns = turnsText && std::atoi(turnsText) >= 8 ? std::atoi(turnsText) : 8;
-    constexpr int kKilledAfter = 5;
+    const int turns = turnsText && std::atoi(turnsText) >= kKilledAfter + 3 ? std::atoi(turnsText) : kKilledAfter + 3;
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 14);
     const fs::path dirs[] = {gameFolder("killed_Ann"), gameFolder("killed_Bob"), gameFolder("killed_Cy")};
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",

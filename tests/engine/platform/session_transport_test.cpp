@@ -314,6 +314,45 @@ TEST_F(SessionTransportTest, AMemberCannotHaveAPlayerTheHostHearsPutOut) {
     EXPECT_EQ(b.dataFrom(idc), (std::vector<std::string>{"still here"}));
 }
 
+// Nor the host: a member asked to take the host for gone (its window waits
+// on it) does so only when it has not heard the host for the time-out (as
+// its keep-alive timer would); a host that still speaks to it stays its
+// host.
+TEST_F(SessionTransportTest, AMemberTakesOnlyASilentHostForGone) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    const plat::PlayerId host = a.t->ownId();
+    b.t->removePlayer(host);
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(b.st().stats().removalsRefused, 1u);
+    EXPECT_EQ(b.count(NoticeType::PlayerLeft), 0);
+    EXPECT_EQ(b.t->hostId(), host);
+    EXPECT_EQ(b.t->playerCount(), 3);
+    EXPECT_EQ(c.t->hostId(), host);
+}
+
+// Time an endpoint does not listen (its program stalled between two pumps,
+// as on a loaded machine) is not the others' silence: host and member both
+// stalled past the time-out keep each other once they pump again, while a
+// member that falls silent alone is dropped as ever.
+TEST_F(SessionTransportTest, AStallOfTheEndpointsThemselvesPutsNobodyOut) {
+    Peer a = endpoint(), b = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    run({}, options.dropAfterMs + 1000);
+    run({&a, &b}, 1000);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0);
+    EXPECT_EQ(b.count(NoticeType::PlayerLeft), 0);
+    EXPECT_EQ(b.count(NoticeType::SessionLost), 0);
+    EXPECT_EQ(a.t->playerCount(), 2);
+    run({&a}, options.dropAfterMs + 500);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 1) << "Bob silent while the host listens";
+}
+
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
