@@ -159,7 +159,7 @@ TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
 // client whose report never came back through a host that left still takes
 // the end, and reports again to the new host.
 TEST_F(StateCheck, AClientTakesTheEndItWaitsForOnceAndReportsAgainWhenTheHostLeaves) {
-    auto reports = [] { return int(std::count(g_ids.begin(), g_ids.end(), 469)); };
+    auto reports = [] { return int(std::count(sentIds.begin(), sentIds.end(), 469)); };
     xNetSession.ownIndex = 1;
     reportTurnStartChecksum();
     ASSERT_TRUE(checksumReported(1));
@@ -176,13 +176,13 @@ TEST_F(StateCheck, AClientTakesTheEndItWaitsForOnceAndReportsAgainWhenTheHostLea
     // The turn's check: the report went to a host that left before it came
     // back (nothing comes back here), and the host's end was lost with it.
     xNetSession.receive = [](MsgRecord* m) {
-        g_ids.push_back(m->id);
+        sentIds.push_back(m->id);
         return 0;
     };
     xNetSession.ownIndex = 2;
     reportOwnChecksum(0);
     EXPECT_FALSE(checksumReported(2));
-    g_ids.clear();
+    sentIds.clear();
     xNetSession.playerCount = 2;  // player 1 takes over; this machine is 1 now
     xNetSession.ownIndex = 1;
     dropPlayerFromChecksum(0);

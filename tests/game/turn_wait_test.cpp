@@ -123,14 +123,14 @@ TEST_F(TurnWait, AReadyFromASeatNobodyHoldsChangesNothing) {
 TEST_F(TurnWait, AReleaseLostWithALeavingHostIsSentAgainAndTakenOnce) {
     for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
     ASSERT_EQ(sent(367), 1);
-    g_ids.clear();
+    sentIds.clear();
     msgPlayerReadyForTurn(2);
     EXPECT_EQ(sent(367), 1) << "the release again";
     EXPECT_EQ(sent(469), 0) << "the host has its release already: no second check";
     // Once the next TurnStart came, a ready is the next wait's (a client's
     // loop may reach it before the host's own).
     turnWaitTurnStarted();
-    g_ids.clear();
+    sentIds.clear();
     msgPlayerReadyForTurn(2);
     EXPECT_EQ(sent(367), 0);
     EXPECT_TRUE(playerReadyForTurn(2));
@@ -139,7 +139,7 @@ TEST_F(TurnWait, AReleaseLostWithALeavingHostIsSentAgainAndTakenOnce) {
     resetStateCheck();
     xNetSession.ownIndex = 2;
     openWaitForPlayersScreen();
-    g_ids.clear();
+    sentIds.clear();
     xNetSession.playerCount = 2;  // the host left; this machine is 1 now
     xNetSession.ownIndex = 1;
     dropPlayerFromTurnWait(0);
