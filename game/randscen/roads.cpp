@@ -112,15 +112,17 @@ void placeRandomBridges(int count, const RandomClassTable& classTable) {
                     return chebyshev(x, y, b.x, b.y) <= kBridgeGap;
                 });
                 if (near) continue;
-                if (!isPlaceSquare(x, y) && !isPlaceSquare(x + 1, y) && water(x, y) && water(x + 1, y) &&
-                    water(x, y - 1) && water(x + 1, y - 1) && water(x, y + 1) && water(x + 1, y + 1) &&
-                    open(x - 1, y) && open(x + 2, y)) {
+                // The search of the places comes last: it walks every city,
+                // ruin and site, the square tests read one square.
+                if (water(x, y) && water(x + 1, y) && water(x, y - 1) && water(x + 1, y - 1) && water(x, y + 1) &&
+                    water(x + 1, y + 1) && open(x - 1, y) && open(x + 2, y) && !isPlaceSquare(x, y) &&
+                    !isPlaceSquare(x + 1, y)) {
                     markBridge(x, y, kBridgeWest);
                     markBridge(x + 1, y, kBridgeEast);
                     placed = true;
-                } else if (!isPlaceSquare(x, y) && !isPlaceSquare(x, y + 1) && water(x, y) && water(x, y + 1) &&
-                           water(x - 1, y) && water(x - 1, y + 1) && water(x + 1, y) && water(x + 1, y + 1) &&
-                           open(x, y - 1) && open(x, y + 2)) {
+                } else if (water(x, y) && water(x, y + 1) && water(x - 1, y) && water(x - 1, y + 1) &&
+                           water(x + 1, y) && water(x + 1, y + 1) && open(x, y - 1) && open(x, y + 2) &&
+                           !isPlaceSquare(x, y) && !isPlaceSquare(x, y + 1)) {
                     markBridge(x, y, kBridgeNorth);
                     markBridge(x, y + 1, kBridgeSouth);
                     placed = true;
@@ -134,7 +136,7 @@ void placeRandomBridges(int count, const RandomClassTable& classTable) {
 
 void drawRoad(int x, int y, const uint8_t* path, const RandomClassTable& classTable) {
     auto lay = [&](int sx, int sy) {
-        if (isPlaceSquare(sx, sy) || isWater(classTable, sx, sy) || isRoad(sx, sy)) return;
+        if (isWater(classTable, sx, sy) || isRoad(sx, sy) || isPlaceSquare(sx, sy)) return;
         makeRoad(sx, sy, classTable);
     };
     lay(x, y);
@@ -198,7 +200,7 @@ void buildRandomRoads(int hub, const RandomClassTable& classTable) {
 
     // 5. Diagonal steps get a square beside them.
     auto tryRoad = [&](int x, int y) {
-        if (isPlaceSquare(x, y) || isWater(classTable, x, y)) return false;
+        if (isWater(classTable, x, y) || isPlaceSquare(x, y)) return false;
         MapCell* c = mapCellAt(x, y);
         c->setFeature(kFeatureRoad);
         c->data = uint16_t(c->data & ~(kPieceBits & ~kBridgeBit));

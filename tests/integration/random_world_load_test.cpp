@@ -184,6 +184,10 @@ protected:
         kit::checkRandomScenario("Gen", diag);
         EXPECT_TRUE(diag.errors().empty()) << diag.text();
         setPictureService(pictures_.get());  // the check puts its own in place
+        // Each picture read once for this world (the kit's stay as they
+        // are; the world's own folder is new each time).
+        pictures_->rememberLoads = true;
+        pictures_->loaded.clear();
         prepareRandom();
         resetForNewGame();
         ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,16 +49,25 @@ public:
         loads.emplace_back(id, name ? name : "");
         if (!name) return true;  // the bitmap's own picture, from the resource file
         if (!*name) return false;
+        const std::string key = std::to_string(id) + "/" + std::to_string(folderKind) + "/" + name;
+        if (rememberLoads)
+            if (auto known = loaded.find(key); known != loaded.end()) return known->second;
         xcBmap bmap;
         bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
         uint16_t r = bmap.xLoad(0);
         bmap.xUnload();
+        if (rememberLoads) loaded[key] = r == 0;
         return r == 0;
     }
     void copy(int, int, int, int, int, int, int, int) override {}
     void empty(int) override {}
 
     std::vector<std::pair<int, std::string>> loads;  // bitmap and picture name, in order
+    // A test whose pictures stay as they are while it loads (the readers
+    // load one picture for every type drawn from it) may have each read
+    // once, until it clears `loaded`.
+    bool rememberLoads = false;
+    std::map<std::string, bool> loaded;  // by bitmap, folder kind and name: whether it loads
 };
 
 class SampleLoad : public testenv::Headless {

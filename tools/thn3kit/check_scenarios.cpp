@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,7 +48,12 @@ constexpr const char* kScenarioList = "EdData\\Scenario.Lst";
 class CheckingPictures : public PictureService {
 public:
     explicit CheckingPictures(Diag& diag) : diag_(diag) {}
-    void setScenario(const std::string& s) { scenario_ = s; }
+    // The folders a picture's name resolves to follow the scenario: what
+    // loaded for one is asked again for the next.
+    void setScenario(const std::string& s) {
+        scenario_ = s;
+        loaded_.clear();
+    }
     bool load(int id, const char* name, int folderKind) override {
         // A bitmap's own picture comes from the resource file's list, which
         // the kit's picture check reads.
@@ -55,12 +61,17 @@ public:
         // An empty slot of the terrain set names no picture; the loader
         // passes over what it cannot load there.
         if (!*name) return false;
-        xcBmap bmap;
-        bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
-        uint16_t r = bmap.xLoad(0);
-        bmap.xUnload();
-        if (r != 0) {
-            std::string key = std::to_string(folderKind) + "/" + name;
+        // The readers load the same picture once for each type that draws
+        // from it (an army strip per type): each is read once a scenario.
+        std::string key = std::to_string(folderKind) + "/" + name;
+        auto [seen, first] = loaded_.try_emplace(key + "/" + std::to_string(id), false);
+        if (first) {
+            xcBmap bmap;
+            bmap.xSet(id, name, folderKind, 0, 0, 0, 0);
+            seen->second = bmap.xLoad(0) == 0;
+            bmap.xUnload();
+        }
+        if (!seen->second) {
             if (reported_.insert(key).second)
                 diag_.error(Origin{"SCENARIO/" + scenario_}, std::string("picture ") + name + " (folder kind " +
                                                                  std::to_string(folderKind) + ", bitmap " +
@@ -76,6 +87,7 @@ private:
     Diag& diag_;
     std::string scenario_;
     std::set<std::string> reported_;
+    std::map<std::string, bool> loaded_;  // by folder kind, name and bitmap: whether it loads here
 };
 
 std::vector<std::string> scenarioList(Diag& diag) {
