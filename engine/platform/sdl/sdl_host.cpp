@@ -83,9 +83,31 @@ void SdlHost::minimize() {
     if (window_ && !desktopLost()) SDL_MinimizeWindow(window_);
 }
 
+// SDL draws its X box in a child process it forks from this one. GCC's
+// AddressSanitizer runtime (libasan of GCC 12) keeps its allocator's locks
+// across fork() as they are: a box forked while another thread is inside
+// malloc (a Mesa worker storing a compiled shader, the cursor thread) has a
+// child that waits for that lock for ever before its box shows, and the
+// program with it. Built with it, the engine shows its own box; the players'
+// builds show the desktop's.
+#if defined(__SANITIZE_ADDRESS__)
+#define THN3_FORKED_BOX_UNSAFE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define THN3_FORKED_BOX_UNSAFE 1
+#endif
+#endif
+
 int SdlHost::messageBox(const std::string& caption, const std::string& text, int style) {
     // Return answers the first button, Escape (or closing the box) the last.
     if (desktopLost()) return kBoxNotShown;
+#ifdef THN3_FORKED_BOX_UNSAFE
+    (void)caption;
+    (void)text;
+    (void)style;
+    std::fprintf(stderr, "sdl: no message box: SDL's forked box is left out of the address-sanitizer build\n");
+    return kBoxNotShown;
+#else
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     auto add = [&](int id, const char* label, Uint32 flags) { buttons[count++] = {flags, id, label}; };
@@ -126,6 +148,7 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
         return kBoxNotShown;
     }
     return answer < 0 ? dismissed : answer;
+#endif
 }
 
 void SdlHost::setIcon(int width, int height, const uint32_t* argb) {

@@ -7,8 +7,9 @@
 #    desktop closed): the program takes the close road and ends with 0
 #    within 5 s, four times in a row (the end raced with the threads once).
 # 2. A terminate signal while the start-up error box waits (SDL's box, which
-#    runs its own X loop in a process of its own) ends the program within
-#    2 s, and the box goes with it.
+#    runs its own X loop in a process of its own; a build with
+#    AddressSanitizer shows the engine's own) ends the program within 2 s,
+#    and the box goes with it.
 # 3. thn3 only: an interrupt signal while the engine's own box waits (an X
 #    server without core fonts) ends it within 2 s; one on the main menu
 #    takes the close road and ends it with 0.
@@ -131,7 +132,9 @@ for run in "thn3 $THN3 Thanegar III - Gloamrike Rising" "thn3ed $THN3ED Thanegar
   # SDL shows the box from a process of its own: it goes with the program.
   box_gone() { ! has_window "Start-up error"; }
   wait_guard=2 poll box_gone || fail "the start-up error box outlived $name"
-  echo "2. $name: a terminate signal ended it in $took while the start-up error box waited (status $game_rc)"
+  which="SDL's"
+  grep -q "SDL's forked box is left out of the address-sanitizer build" "$log" && which="the engine's own"
+  echo "2. $name: a terminate signal ended it in $took while $which start-up error box waited (status $game_rc)"
   stop_x
 done
 
