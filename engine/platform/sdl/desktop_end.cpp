@@ -61,8 +61,12 @@ void endBoxChild() {
 }
 
 [[noreturn]] void endNow(const char* why) {
+    // The box's child (its desktop connection lost) ends without a word: the
+    // text waiting for the standard output is its parent's, and the lock
+    // that guards it may have been held by another thread at the fork.
+    if (getpid() != g_mainPid) ::_exit(0);
     say(why);
-    if (g_inBox.load() && getpid() == g_mainPid) endBoxChild();
+    if (g_inBox.load()) endBoxChild();
     flushStdoutLog(200);
     std::fflush(stdout);
     std::fflush(stderr);
