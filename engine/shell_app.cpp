@@ -17,6 +17,7 @@ int xcShellApp::xRun(const char* windowTitle, const xProgramHooks& programHooks)
     xShellSetWindowProc(xShellWindowProc);
     xInitApplication();
     if (xInitInstance(windowTitle)) xMainLoop();
+    plat::backend().programEnding();
     xExitInstance();
     return xShellExitCode();
 }

@@ -18,6 +18,8 @@ public:
     virtual Host& host() = 0;
     virtual Presenter& presenter() = 0;
     virtual Audio& audio() = 0;
+    // The main loop is over: the program ends its own way from here.
+    virtual void programEnding() {}
 };
 
 // Chooses and starts the backend named by THN3_PLATFORM (or `name` when given).

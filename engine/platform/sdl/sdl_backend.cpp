@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/sdl/desktop_end.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_host.h"
 #include "engine/platform/sdl/sdl_presenter.h"
@@ -17,13 +18,15 @@ public:
         // The sound device and the window go before SDL itself.
         audio_.reset();
         host_.closeWindow();
-        SDL_Quit();
+        // Without its connection SDL's video would wait on it for ever.
+        if (!desktopLost()) SDL_Quit();
     }
     const char* name() const override { return "sdl"; }
     Clock& clock() override { return clock_; }
     Host& host() override { return host_; }
     Presenter& presenter() override { return presenter_; }
     Audio& audio() override { return *audio_; }
+    void programEnding() override { noteProgramEnding(); }
 
 private:
     SystemClock clock_;
@@ -40,12 +43,15 @@ std::unique_ptr<Backend> createSdlBackend(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The click that brings the window forward is a click in the game too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Interrupt and terminate signals are the program's own (desktop_end.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error)
             *error = std::string("the desktop (sdl) backend cannot start: ") + SDL_GetError() +
                      "; run with THN3_PLATFORM=headless";
         return nullptr;
     }
+    watchDesktopEnd();
     return std::make_unique<SdlBackend>();
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/platform/cp1252.h"
+#include "engine/platform/sdl/desktop_end.h"
 #include "engine/platform/sdl/letterbox.h"
 #include "engine/platform/sdl/sdl_keys.h"
 #include "engine/platform/sdl/sdl_presenter.h"
@@ -23,14 +24,14 @@ SdlHost::SdlHost(SdlPresenter& presenter) : presenter_(presenter) {}
 SdlHost::~SdlHost() {
     closeWindow();
     for (SDL_Cursor*& c : cursors_) {
-        if (c) SDL_FreeCursor(c);
+        if (c && !desktopLost()) SDL_FreeCursor(c);
         c = nullptr;
     }
 }
 
 bool SdlHost::openWindow(int width, int height, const std::string& title) {
     closeWindow();
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || desktopLost()) return false;
     title_ = title;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (!boxWindow_) flags |= SDL_WINDOW_RESIZABLE;
@@ -48,6 +49,7 @@ bool SdlHost::openWindow(int width, int height, const std::string& title) {
         window_ = nullptr;
         return false;
     }
+    adoptWindowDesktop(window_);
     logicalW_ = width;
     logicalH_ = height;
     // Full screen the window is never smaller than the screen; in a window a
@@ -66,22 +68,46 @@ bool SdlHost::openWindow(int width, int height, const std::string& title) {
 void SdlHost::closeWindow() {
     if (!window_) return;
     presenter_.detach();
-    SDL_DestroyWindow(window_);
+    // A window on a lost desktop is gone with it.
+    if (!desktopLost()) SDL_DestroyWindow(window_);
     window_ = nullptr;
     ready_.clear();
 }
 
 void SdlHost::setTitle(const std::string& title) {
     title_ = title;
-    if (window_) SDL_SetWindowTitle(window_, cp1252ToUtf8(title_).c_str());
+    if (window_ && !desktopLost()) SDL_SetWindowTitle(window_, cp1252ToUtf8(title_).c_str());
 }
 
 void SdlHost::minimize() {
-    if (window_) SDL_MinimizeWindow(window_);
+    if (window_ && !desktopLost()) SDL_MinimizeWindow(window_);
 }
+
+// SDL draws its X box in a child process it forks from this one. GCC's
+// AddressSanitizer runtime (libasan of GCC 12) keeps its allocator's locks
+// across fork() as they are: a box forked while another thread is inside
+// malloc (a Mesa worker storing a compiled shader, the cursor thread) has a
+// child that waits for that lock for ever before its box shows, and the
+// program with it. Built with it, the engine shows its own box; the players'
+// builds show the desktop's.
+#if defined(__SANITIZE_ADDRESS__)
+#define THN3_FORKED_BOX_UNSAFE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define THN3_FORKED_BOX_UNSAFE 1
+#endif
+#endif
 
 int SdlHost::messageBox(const std::string& caption, const std::string& text, int style) {
     // Return answers the first button, Escape (or closing the box) the last.
+    if (desktopLost()) return kBoxNotShown;
+#ifdef THN3_FORKED_BOX_UNSAFE
+    (void)caption;
+    (void)text;
+    (void)style;
+    std::fprintf(stderr, "sdl: no message box: SDL's forked box is left out of the address-sanitizer build\n");
+    return kBoxNotShown;
+#else
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     auto add = [&](int id, const char* label, Uint32 flags) { buttons[count++] = {flags, id, label}; };
@@ -111,7 +137,9 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
     // The box takes the pointer: show the desktop's own over our window.
     if (window_ && !systemCursor_) SDL_ShowCursor(SDL_ENABLE);
     int answer = -1;
+    setInDesktopBox(true);
     int shown = SDL_ShowMessageBox(&box, &answer);
+    setInDesktopBox(false);
     if (window_ && !systemCursor_) SDL_ShowCursor(SDL_DISABLE);
     if (shown != 0) {
         // No desktop, or one without the X core fonts SDL's box draws with:
@@ -120,6 +148,7 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
         return kBoxNotShown;
     }
     return answer < 0 ? dismissed : answer;
+#endif
 }
 
 void SdlHost::setIcon(int width, int height, const uint32_t* argb) {
@@ -143,7 +172,7 @@ void SdlHost::setSystemCursor(SystemCursor shape) {
     static constexpr SDL_SystemCursor kShapes[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
                                                     SDL_SYSTEM_CURSOR_WAIT};
     size_t i = size_t(shape);
-    if (i >= 3) return;
+    if (i >= 3 || desktopLost()) return;
     if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(kShapes[i]);
     // A desktop without that shape keeps the cursor it shows.
     if (cursors_[i]) SDL_SetCursor(cursors_[i]);
@@ -158,7 +187,7 @@ bool SdlHost::openBoxWindow(int width, int height, const std::string& title) {
 
 void SdlHost::showSystemCursor(bool show) {
     systemCursor_ = show;
-    if (window_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (window_ && !desktopLost()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlHost::pointerPosition(int32_t& x, int32_t& y) {
@@ -181,7 +210,6 @@ void SdlHost::translate(const SDL_Event& e) {
     HostEvent ev;
     switch (e.type) {
         case SDL_QUIT:
-            // An interrupt or terminate signal: the same road as the close box.
             ev.type = HostEventType::Close;
             ready_.push_back(ev);
             break;
@@ -256,9 +284,17 @@ void SdlHost::translate(const SDL_Event& e) {
 }
 
 bool SdlHost::pollEvent(HostEvent& out) {
-    presenter_.flush();
-    SDL_Event e;
-    while (ready_.empty() && SDL_PollEvent(&e)) translate(e);
+    // A signal or the desktop's loss: the same road as the close box.
+    if (takeEndRequest()) {
+        HostEvent close;
+        close.type = HostEventType::Close;
+        ready_.push_back(close);
+    }
+    if (!desktopLost()) {
+        presenter_.flush();
+        SDL_Event e;
+        while (ready_.empty() && SDL_PollEvent(&e)) translate(e);
+    }
     if (ready_.empty()) return false;
     out = ready_.front();
     ready_.pop_front();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/platform/sdl/desktop_end.h"
 #include "engine/platform/sdl/letterbox.h"
 
 namespace plat {
@@ -16,6 +17,8 @@ SdlPresenter::~SdlPresenter() { detach(); }
 
 void SdlPresenter::present(const uint8_t* pixels, int width, int height, int pitch,
                            const PaletteEntry palette[256], const CursorImage& cursor, const FrameChanges& changes) {
+    // Nothing can be shown on a lost desktop (and SDL would wait on it).
+    if (desktopLost()) return;
     bool drawn = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -241,8 +244,10 @@ void SdlPresenter::detach() {
     pending_.clear();
     shownOn_ = nullptr;
     shownW_ = shownH_ = 0;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // A lost desktop's renderer goes with the process: freeing it talks to
+    // the desktop.
+    if (texture_ && !desktopLost()) SDL_DestroyTexture(texture_);
+    if (renderer_ && !desktopLost()) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -297,6 +302,7 @@ bool SdlPresenter::sendChanges() {
 }
 
 void SdlPresenter::flush() {
+    if (desktopLost()) return;
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -311,6 +317,7 @@ void SdlPresenter::flush() {
 }
 
 void SdlPresenter::redraw() {
+    if (desktopLost()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (intoWindowPixels()) {
@@ -325,6 +332,7 @@ void SdlPresenter::redraw() {
 }
 
 void SdlPresenter::resetTexture() {
+    if (desktopLost()) return;
     if (intoWindowPixels()) {
         redraw();
         return;
@@ -340,7 +348,7 @@ void SdlPresenter::resetTexture() {
 }
 
 void SdlPresenter::draw() {
-    if (!renderer_) return;
+    if (!renderer_ || desktopLost()) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);

@@ -3,7 +3,8 @@
 # input (xdotool) and looked at from outside (xwd).
 #   desktop_window.sh THN3 TAVRDEMO GAME_DIR WORK_DIR FRAME_MATCH THN3ED
 # 1. thn3 without its resource file shows the start-up error box before its
-#    window has anything in it; a click on the box's OK button ends it.
+#    window has anything in it; a click on the box's OK button ends it. (A
+#    build with AddressSanitizer shows the engine's own box, as in 1b.)
 #    1b. The same on a desktop without the X core fonts, where the platform's
 #    box cannot be drawn: the engine's own box appears in the game's window,
 #    and Enter ends the game.
@@ -189,14 +190,23 @@ xwd_matches() {
 start "$THN3" broken DATA/THN3.RES
 box=$(find_window "Start-up error") || fail "no start-up error box"
 read_geometry "$box"
-# The box's one button sits in the middle of its bottom row. The window is
-# named before SDL has drawn the box and set up its buttons; a click in that
-# moment once brought SDL's box down: the click is repeated until it ends.
-press_until_end xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
+if grep -q "SDL's forked box is left out of the address-sanitizer build" "$log"; then
+  # Built with AddressSanitizer the program shows the engine's own box
+  # (SDL's forked box can hang there): Enter, with the pointer over it.
+  x xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) || fail "xdotool could not move the pointer"
+  press_until_end xdotool key Return
+  how="the engine's own box (AddressSanitizer build) was answered with Enter"
+else
+  # The box's one button sits in the middle of its bottom row. The window is
+  # named before SDL has drawn the box and set up its buttons; a click in that
+  # moment once brought SDL's box down: the click is repeated until it ends.
+  press_until_end xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
+  how="the start-up error box was answered with a click"
+fi
 wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
 grep -q "failed to open (7)" "$log" || fail "thn3 did not report step 7"
-echo "1. the start-up error box was answered with a click; thn3 ended with $game_rc"
+echo "1. $how; thn3 ended with $game_rc"
 
 # --- 1b. A desktop without the X core fonts (only the server's built-in
 # ones), where SDL cannot draw its box: the engine's own box shows the same
