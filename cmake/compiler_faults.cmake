@@ -15,6 +15,14 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   return()
 endif()
 
+# The probes test the compiler, not this build's flags: the sanitizers'
+# instrumentation (the asan preset, a UBSan build) keeps the call in the
+# reduced case, and so would leave the test builds compiling unlike the
+# optimised one. Each probe gets its optimisation level alone.
+set(thn3_saved_cxx_flags "${CMAKE_CXX_FLAGS}")
+set(thn3_saved_exe_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
+set(CMAKE_CXX_FLAGS "")
+set(CMAKE_EXE_LINKER_FLAGS "")
 set(thn3_probe ${CMAKE_CURRENT_LIST_DIR}/probes/call_stores_kept.cpp)
 set(thn3_probe_fault OFF)
 foreach(level -O1 -O2)
@@ -39,3 +47,5 @@ if(thn3_probe_fault)
   endif()
   add_compile_options(${thn3_fault_flags})
 endif()
+set(CMAKE_CXX_FLAGS "${thn3_saved_cxx_flags}")
+set(CMAKE_EXE_LINKER_FLAGS "${thn3_saved_exe_linker_flags}")

@@ -427,7 +427,7 @@ TEST_F(Mercenaries, TheHostTakesTheOfferOnlyAsComputedOncePerTurn) {
     setTurnSeed(4242);
     MercenaryOffer o;
     ASSERT_TRUE(decideMercenaryOffer(kHuman, o));
-    ASSERT_GT(o.price, 0);
+    ASSERT_GT(int(o.price), 0);  // a copy: the offer is packed, its price may sit at an odd address
     const int armiesBefore = std::count_if(g.Army, g.Army + kArmySlots, [](const ArmyRecord& a) { return a.inUse(); });
     auto before = takeStateSnapshot();
     sendRequestProduceArmy(o.city, o.type, o.count + 1, 0);  // altered

@@ -187,14 +187,16 @@ TEST_F(Move, StepKindsTable) {
         clearSquareReservations();
         clearPathRecords();
         c.setUp(*this);
+        // Copies: the macros bind references, and the step's fields are
+        // packed, so they may sit at odd addresses.
         const MoveStep st = computeMoveStep(0);
-        EXPECT_EQ(st.kind, c.kind);
+        EXPECT_EQ(int(st.kind), c.kind);
         if (c.x >= 0) {
-            EXPECT_EQ(st.x, c.x);
-            EXPECT_EQ(st.y, c.y);
+            EXPECT_EQ(int(st.x), c.x);
+            EXPECT_EQ(int(st.y), c.y);
         }
         if (c.kind == kStepMove || c.kind == kStepFull || c.kind == kStepPeaceful) {
-            EXPECT_EQ(st.consumed, c.consumed);
+            EXPECT_EQ(int(st.consumed), c.consumed);
         }
         if (c.kind == kStepMove || c.kind == kStepArrived) {
             EXPECT_EQ(st.points, c.points);

@@ -180,9 +180,11 @@ TEST_F(SageOffers, PricesAndTheOffersThatAreNotMade) {
         g.Side[c.side].gold = 32000;
         ItemOffer o;
         ASSERT_TRUE(firstOffer(c.side, o));
-        EXPECT_GE(o.price, c.lo);
-        EXPECT_LE(o.price, c.hi);
-        EXPECT_EQ(o.item, item);
+        // Copies: the macros bind references, and the offer's fields are
+        // packed, so they may sit at odd addresses.
+        EXPECT_GE(int(o.price), c.lo);
+        EXPECT_LE(int(o.price), c.hi);
+        EXPECT_EQ(int(o.item), item);
         EXPECT_EQ(g.Army[o.army].owner(), c.side);
     }
     g.Side[1].flags = 0;
