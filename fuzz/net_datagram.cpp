@@ -5,8 +5,8 @@
 // Input: chunks of [flags][length][bytes]. Flags: bit 0 to the member (as if
 // from the host) rather than to the host (as if from the member); bit 1 put
 // the protocol version, the session, the sender's own id, a counter not used
-// before and the tag under the key the two share in; bit 2 from a stranger;
-// bit 3 700 ms pass.
+// before and the tag under the key the two share in (while they share one);
+// bit 2 from a stranger; bit 3 700 ms pass.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,9 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t d[1536];
         std::memcpy(d, data + pos, n);
         pos += n;
-        if ((flags & 2) && n >= sizeof(plat::wire::Header)) {
-            const uint8_t* key = static_cast<plat::SessionTransport&>(*host).pairKeyWith(member->ownId());
-            if (!key) __builtin_trap();
+        // A member that has left (a leave under its key, a removal) shares
+        // no key with the host any more: its datagrams go as they are.
+        const uint8_t* key = static_cast<plat::SessionTransport&>(*host).pairKeyWith(member->ownId());
+        if ((flags & 2) && key && n >= sizeof(plat::wire::Header)) {
             d[2] = plat::wire::kVersion;
             tavr::putU32(d + offsetof(plat::wire::Header, session), info.instance);
             tavr::putU32(d + offsetof(plat::wire::Header, from), (flags & 1) ? host->ownId() : member->ownId());
