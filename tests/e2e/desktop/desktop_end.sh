@@ -16,72 +16,8 @@
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 THN3ED=$2 GAME=$3 WORK=$4
-for tool in Xvfb xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-rm -rf "$WORK"
-mkdir -p "$WORK"
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-log="$WORK/none.log"  # the output of the run under way
-main_pid=$$
-trap 'exit 1' USR1
-fail() {
-  {
-    echo "FAIL: $*"
-    [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }
-  } >&2
-  [ "$BASHPID" != "$main_pid" ] && kill -USR1 "$main_pid"
-  exit 1
-}
-# Hang guards (a window appearing) scale with THN3_TIMEOUT_SCALE, as ctest's
-# limits do; the ends measured here are the behaviour under test and scale
-# only with it (a sanitizer build may set it).
-scaled() { awk -v n="$1" -v s="${THN3_TIMEOUT_SCALE:-1}" 'BEGIN { printf "%d\n", n * s + 0.999 }'; }
-wait_guard=$(scaled 240)
-poll() {
-  local end=$((SECONDS + wait_guard))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-x() { timeout "$(scaled 10)" "$@" </dev/null; }
-
-start_x() {
-  rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  poll test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -1 "$WORK/display")"
-}
-stop_x() {
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-}
-
-# Starts program $1 in a fresh copy of the game folder named $2 (minus the
-# files named after it); its pid in game_pid, its output in $log.
-start() {
-  local program=$1 dir="$WORK/$2"
-  shift 2
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  cp -r "$GAME"/. "$dir"
-  for f in "$@"; do rm -f "$dir/$f"; done
-  log="$dir.log"
-  (cd "$dir" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
-      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$program") >"$log" 2>&1 &
-  game_pid=$!
-}
-running() { kill -0 "$game_pid" 2>/dev/null; }
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo
+x_screen=1024x768x24  # the virtual X server's screen
 
 # ends_within SECONDS WHAT: the program ends within that time (tenths
 # counted); its exit code in game_rc, the time taken in took.
@@ -93,18 +29,8 @@ ends_within() {
     i=$((i + 1))
   done
   took="$((i / 10)).$((i % 10)) s"
-  game_rc=0
-  wait "$game_pid" || game_rc=$?
-  game_pid=""
-  ! grep -q "Sanitizer" "$log" || fail "the sanitizers found faults"
+  collect_end
 }
-
-window_id() {
-  x xwininfo -root -children 2>/dev/null | awk -v name="\"$1\":" 'index($0, name) { print $1; exit }'
-}
-has_window() { [ -n "$(window_id "$1")" ]; }
-wait_window() { poll has_window "$1" || fail "no window \"$1\" appeared"; }
-wait_line() { poll grep -q "$1" "$log" || fail "the program never said \"$1\""; }
 
 for run in "thn3 $THN3 Thanegar III - Gloamrike Rising" "thn3ed $THN3ED Thanegar III Editor"; do
   read -r name program title <<<"$run"
