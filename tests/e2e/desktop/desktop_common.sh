@@ -4,7 +4,7 @@
 # and finding its windows. A script sets GAME (the game folder) and WORK (its
 # work folder), then sources this file with the X tools it needs, and sets
 # x_screen, the size of the virtual X server's screen:
-#   source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo
+#   source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo || exit 1
 # Exit 77 (skipped) when one of them is missing.
 for tool in "$@"; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }

@@ -16,7 +16,7 @@
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 THN3ED=$2 GAME=$3 WORK=$4
-source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo || exit 1
 x_screen=1024x768x24  # the virtual X server's screen
 
 # ends_within SECONDS WHAT: the program ends within that time (tenths

@@ -20,7 +20,7 @@
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5 THN3ED=$6
-source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xdotool xwd xwininfo
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xdotool xwd xwininfo || exit 1
 x_screen=1280x1024x24  # the virtual X server's screen
 
 # A virtual X server as start_x starts it, named in the output.
