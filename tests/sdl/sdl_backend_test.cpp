@@ -4,9 +4,11 @@
 // at the main thread's next poll.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -307,6 +309,52 @@ TEST_F(SdlBackendTest, WithoutADesktopBoxTheEnginesOwnIsShownInTheWindow) {
     int x = (640 - l.width) / 2 + 6, y = (480 - l.height) / 2 + l.captionHeight + 6;
     EXPECT_EQ(pixel(2 * x, 32 + 2 * y), 0xD4D0C8u);
     EXPECT_EQ(pixel(2 * 5, 32 + 2 * 5), 0x000000u) << "black around it";
+}
+
+// Where no desktop answers, SDL would fall back on a driver with no window
+// and the game would run unseen: the backend refuses that driver unless
+// SDL_VIDEODRIVER asks for it by name.
+TEST(SdlBackendStart, NoDesktopEndsWithAReasonUnlessAWindowlessDriverIsAskedFor) {
+    struct Saved {
+        std::string name;
+        const char* value;
+        std::string kept;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v, v ? v : ""});
+    }
+    // A display nobody serves.
+    int n = 199;
+    while (n < 999 && access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) ++n;
+    setenv("DISPLAY", (":" + std::to_string(n)).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case {
+        const char* asked;
+        bool starts;
+    } cases[] = {{nullptr, false}, {"offscreen", true}, {"dummy", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "(none asked)");
+        if (c.asked)
+            setenv("SDL_VIDEODRIVER", c.asked, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        plat::shutdownBackend();
+        std::string error;
+        EXPECT_EQ(plat::initBackend("sdl", &error), c.starts) << error;
+        if (!c.starts) {
+            EXPECT_NE(error.find("no desktop answered"), std::string::npos) << error;
+            EXPECT_NE(error.find("THN3_PLATFORM=headless"), std::string::npos) << error;
+        }
+        plat::shutdownBackend();
+    }
+    for (const Saved& s : saved)
+        if (s.value)
+            setenv(s.name.c_str(), s.kept.c_str(), 1);
+        else
+            unsetenv(s.name.c_str());
 }
 
 }  // namespace

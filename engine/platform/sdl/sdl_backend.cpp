@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "engine/platform/sdl/desktop_end.h"
 #include "engine/platform/sdl/sdl_audio.h"
 #include "engine/platform/sdl/sdl_host.h"
@@ -35,6 +39,15 @@ private:
     std::unique_ptr<Audio> audio_;
 };
 
+// SDL falls back on a video driver with no window (its "offscreen" one)
+// when it reaches no desktop, and the game would then run where nobody sees
+// it. Such a driver is taken only when SDL_VIDEODRIVER names it.
+bool windowlessUnasked(const char* driver) {
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || !std::strstr(asked, driver);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> createSdlBackend(std::string* error) {
@@ -49,6 +62,16 @@ std::unique_ptr<Backend> createSdlBackend(std::string* error) {
         if (error)
             *error = std::string("the desktop (sdl) backend cannot start: ") + SDL_GetError() +
                      "; run with THN3_PLATFORM=headless";
+        return nullptr;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); windowlessUnasked(driver)) {
+        if (error) {
+            const char* display = std::getenv("DISPLAY");
+            *error = std::string("the desktop (sdl) backend cannot start: no desktop answered (DISPLAY=") +
+                     (display ? display : "") + "; SDL offered only its windowless \"" + driver +
+                     "\" driver); run with THN3_PLATFORM=headless";
+        }
+        SDL_Quit();
         return nullptr;
     }
     watchDesktopEnd();
