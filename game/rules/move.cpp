@@ -196,9 +196,9 @@ void applyMove(const MoveStep& st) {
     }
     // Every square left shows what still stands there as the ownership's
     // rebuild has it (a standing city's square keeps its city's owner, any
-    // other has none unless an army remains), on every machine alike: the
-    // host's computer player rebuilds the marks of its own, and a square
-    // left marked here alone would set this machine's map apart.
+    // other has none unless an army remains). The host's computer player
+    // rebuilds the marks in its turn and the other machines do not, so a
+    // square left with its old marks would set their maps apart.
     for (int k = 0; k < nLeft; ++k) remarkSquare(leftX[k], leftY[k]);
     if (MapCell* p = mapCellAt(px, py)) p->setVisible2(true);  // the trail
     advancePathEpoch();
