@@ -166,10 +166,20 @@ void applyMove(const MoveStep& st) {
     const ArmyRecord& leader = g.Army[sel.leader];
     const int px = leader.x, py = leader.y;
     const int x = st.x, y = st.y;
-    // 2: every army takes the square and pays the points.
+    // 2: every army takes the square and pays the points. A computer side's
+    // stack may gather armies that stood apart (ComputerState carries the
+    // host's list as it is), so each square an army left is noted.
+    int leftX[8], leftY[8], nLeft = 0;
     for (int16_t id : sel.army) {
         if (!usableArmy(id)) continue;
         ArmyRecord& a = g.Army[id];
+        bool noted = a.x == x && a.y == y;
+        for (int k = 0; k < nLeft && !noted; ++k) noted = leftX[k] == a.x && leftY[k] == a.y;
+        if (!noted && nLeft < 8) {
+            leftX[nLeft] = a.x;
+            leftY[nLeft] = a.y;
+            ++nLeft;
+        }
         a.x = int16_t(x);
         a.y = int16_t(y);
         a.setMovesLeft(std::max(0, a.movesLeft() - st.points));
@@ -184,21 +194,13 @@ void applyMove(const MoveStep& st) {
         c->setOccupied(true);
         c->setOwner(side);
     }
-    if (MapCell* p = mapCellAt(px, py)) {
-        p->setOccupied(false);
-        // As the ownership's rebuild has it: a standing city's square keeps
-        // its city's owner, any other (a razed city's too) has none.
-        p->setOwner(standingCityOwnerAt(px, py));
-        p->setVisible2(true);  // the trail
-        for (int i = 1; i < g.nArmy && i < kArmySlots; ++i) {
-            const ArmyRecord& a = g.Army[i];
-            if (a.inUse() && a.x == px && a.y == py) {
-                p->setOccupied(true);
-                p->setOwner(a.owner());
-                break;
-            }
-        }
-    }
+    // Every square left shows what still stands there as the ownership's
+    // rebuild has it (a standing city's square keeps its city's owner, any
+    // other has none unless an army remains). The host's computer player
+    // rebuilds the marks in its turn and the other machines do not, so a
+    // square left with its old marks would set their maps apart.
+    for (int k = 0; k < nLeft; ++k) remarkSquare(leftX[k], leftY[k]);
+    if (MapCell* p = mapCellAt(px, py)) p->setVisible2(true);  // the trail
     advancePathEpoch();
     // 5: exploring and the path index.
     exploreAreaForSide(x, y, sel.viewRange, side, false);

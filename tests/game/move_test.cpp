@@ -11,6 +11,7 @@
 
 #include "engine/core/timer.h"
 #include "engine/net/net_session.h"
+#include "game/ai/ai_utilities.h"
 #include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
@@ -20,6 +21,7 @@
 #include "game/rules/turn_stand_ins.h"
 #include "game/screens/stack_panel.h"
 #include "game/state/army_updates.h"
+#include "game/state/computer_turn_state.h"
 #include "game/state/extra_options.h"
 #include "game/state/fog.h"
 #include "game/state/preferences.h"
@@ -619,6 +621,53 @@ TEST_F(Move, TheSquareLeftKeepsWhatStillStandsThere) {
     moveTimerTick();
     EXPECT_EQ(g.Army[b].x, 2);
     EXPECT_EQ(cell(1, 1).owner(), kNoSide);
+}
+
+// A computer side's stack may gather armies that stand apart (its list goes
+// to every machine as it is): a step re-marks every square one of them left
+// as the ownership's rebuild would, so the machines whose computer player
+// rebuilds the marks and the others hold the same map. Cases: the one
+// gathered from a city square, from open ground, and from beside a city
+// square still held by another army of the side.
+TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
+    struct Case {
+        const char* name;
+        int apartX, apartY;
+        bool another;  // another army of the side stays on the square left
+    } const cases[] = {
+        {"from its own city", 1, 1, false},
+        {"from open ground", 5, 2, false},
+        {"from a square another army holds", 5, 2, true},
+    };
+    for (const Case& c : cases) {
+        makeMap(9, 4);
+        clearArmies();
+        g.nCity = 0;
+        std::memset(gStackSelection, 0, sizeof gStackSelection);
+        addCity(0, 0, 0);
+        const int leader = addArmy(0, 3, 1), apart = addArmy(0, c.apartX, c.apartY);
+        const int stays = c.another ? addArmy(0, c.apartX, c.apartY) : 0;
+        for (int id : {leader, apart}) g.Army[id].setMovesLeft(12);
+        rebuildMapOwnership();
+        computerTurnState().aiSide = 0;
+        const int16_t list[8] = {int16_t(leader), int16_t(apart)};
+        selectAiStack(list);
+        ASSERT_EQ(gStackSelection[0].count, 2) << c.name;
+        setStackDestination(0, 7, 1);
+        msgRequestStackMove(0);
+        moveTimerTick();
+        ASSERT_EQ(g.Army[leader].x, 4) << c.name;
+        ASSERT_EQ(g.Army[apart].x, 4) << c.name;
+        std::vector<MapCell> stepped(gMapCells, gMapCells + kMapCellArea);
+        rebuildMapOwnership();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x)
+                EXPECT_EQ(stepped[size_t(cellIndex(gMapHeader, x, y))].ground, cell(x, y).ground)
+                    << c.name << ": square (" << x << ", " << y << ")";
+        const MapCell& left = stepped[size_t(cellIndex(gMapHeader, c.apartX, c.apartY))];
+        EXPECT_EQ(left.occupied(), stays != 0) << c.name;
+        EXPECT_EQ(left.owner(), c.apartX == 1 || stays ? 0 : kNoSide) << c.name;
+    }
 }
 
 // Bit 3 is the embarked mark the battle, the turn start and the stranded
