@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "engine/core/dice.h"
 #include "engine/net/net_session.h"
@@ -103,14 +102,20 @@ MachineState::~MachineState() = default;
 xcNetSession& MachineState::session() { return data_->session; }
 
 namespace {
-// Through one scratch block: the records are large and swapped often.
+// A piece at a time through a small block that stays in the cache: the
+// records are large (g and the map some 190 and 200 KB) and swapped often.
 template <class T>
 void swapBytes(T& a, T& b) {
-    static std::vector<unsigned char> scratch;
-    scratch.resize(sizeof(T));
-    std::memcpy(scratch.data(), &a, sizeof(T));
-    std::memcpy(static_cast<void*>(&a), &b, sizeof(T));
-    std::memcpy(static_cast<void*>(&b), scratch.data(), sizeof(T));
+    constexpr size_t kPiece = 16384;
+    unsigned char piece[kPiece];
+    auto* pa = reinterpret_cast<unsigned char*>(&a);
+    auto* pb = reinterpret_cast<unsigned char*>(&b);
+    for (size_t at = 0; at < sizeof(T); at += kPiece) {
+        const size_t n = std::min(kPiece, sizeof(T) - at);
+        std::memcpy(piece, pa + at, n);
+        std::memcpy(pa + at, pb + at, n);
+        std::memcpy(pb + at, piece, n);
+    }
 }
 }  // namespace
 

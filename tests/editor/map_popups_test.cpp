@@ -62,7 +62,7 @@ struct Snapshot {
 void writeBmp(const std::string& name, int w, int h, const std::vector<uint8_t>& pixels) {
     static const uint8_t rgb[256][3] = {};
     const std::vector<uint8_t> bytes = xEncodeBmp8(pixels.data(), w, h, w, rgb);
-    testenv::writeFile(name, std::string(bytes.begin(), bytes.end()));
+    testenv::writeFile(name, bytes);
 }
 
 class MapPopups : public EditorModel {

@@ -112,7 +112,7 @@ protected:
     void SetUp() override {
         testenv::Headless::SetUp();
         for (const auto& [name, bytes] : kitFiles())
-            testenv::writeFile(name, std::string(bytes.begin(), bytes.end()));
+            testenv::writeFile(name, bytes);
         plat::setFontFileOverride(kPinnedFont);
         rec() = Recorder{};
     }
@@ -146,7 +146,7 @@ protected:
             for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = uint8_t(pixel(x, y));
         uint8_t rgb[256][3] = {};
         auto bytes = xEncodeBmp8(px.data(), w, h, w, rgb);
-        testenv::writeFile(name + ".BMP", std::string(bytes.begin(), bytes.end()));
+        testenv::writeFile(name + ".BMP", bytes);
         xSetBmapFile(bitmapId, name.c_str(), 0);
     }
 

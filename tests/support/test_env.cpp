@@ -44,11 +44,19 @@ std::chrono::milliseconds hangGuard(std::chrono::milliseconds base) {
     return std::chrono::milliseconds(std::chrono::milliseconds::rep(double(base.count()) * scale + 0.999));
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
+namespace {
+void writeBytes(const std::string& path, const char* bytes, size_t size) {
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
+    f.write(bytes, std::streamsize(size));
+}
+}  // namespace
+
+void writeFile(const std::string& path, const std::string& bytes) { writeBytes(path, bytes.data(), bytes.size()); }
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    writeBytes(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string readFile(const std::string& path) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/headless/headless_backend.h"
 
@@ -37,6 +39,7 @@ std::chrono::milliseconds hangGuard(std::chrono::milliseconds base);
 
 // Writes bytes to a file under the current directory, making folders.
 void writeFile(const std::string& path, const std::string& bytes);
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string readFile(const std::string& path);
 
 class Headless : public ::testing::Test {

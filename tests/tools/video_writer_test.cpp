@@ -13,7 +13,7 @@
 namespace {
 
 std::string writeTemp(const std::vector<uint8_t>& bytes, const std::string& name) {
-    testenv::writeFile(name, std::string(bytes.begin(), bytes.end()));
+    testenv::writeFile(name, bytes);
     return name;
 }
 
