@@ -87,8 +87,16 @@ struct VideoDecoder::Impl {
         return ctx;
     }
 
+    // A file's sound plays only at a rate and with channels a sound of ours
+    // can have: the resampler's set-up grows with the ratio of the rates, and
+    // a damaged header's rate of a billion hertz kept it busy for seconds.
+    static constexpr int kLowestSoundRate = 1000, kHighestSoundRate = 192000, kMostSoundChannels = 8;
+
     void startResampler() {
         swr_free(&resampler);
+        if (audio->sample_rate < kLowestSoundRate || audio->sample_rate > kHighestSoundRate ||
+            audio->ch_layout.nb_channels > kMostSoundChannels)
+            return;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout in = audio->ch_layout;
         if (in.nb_channels <= 0) av_channel_layout_default(&in, 1);
