@@ -140,6 +140,9 @@ void watchDesktopEnd() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A write to the desktop's connection after its server ended is an error
+    // the connection's handler sees, not a signal that ends the program.
+    signal(SIGPIPE, SIG_IGN);
     std::atexit([] { g_exiting.store(true); });
     std::thread(warden).detach();
     const char* driver = SDL_GetCurrentVideoDriver();
