@@ -40,10 +40,10 @@ endfunction()
 # thn3_tests_take_a_core([<waiting test>...]): every test of this folder
 # takes one slot of the resource "cores" while it runs, but the waiting
 # tests named, which spend most of their time on the clock (sessions paced
-# in real time, between processes that each use a little of a core). With a
-# resource spec of one slot a core (scripts/test writes it), ctest runs as
+# in real time, between processes that each use a little of a core). Given a
+# resource file of one slot a core (scripts/test writes it), ctest runs as
 # many busy tests as there are cores and, beside them, as many waiting ones
-# as its -j leaves room for; without a spec ctest ignores the slots.
+# as its -j leaves room for; without that file ctest ignores the slots.
 function(thn3_tests_take_a_core)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
