@@ -57,17 +57,57 @@ poll() {
 x_limit=$(scaled 10)
 x() { timeout "$x_limit" "$@" </dev/null; }
 
+# The virtual X servers' display numbers: a block of twenty that is this
+# script's alone while it runs (a lock on a file per block, which goes with
+# the script), each number used once. Xvfb's own choice would be the lowest
+# free number, which the desktop scripts running side by side then take in
+# turn: an X server that ends removes its socket file by name, and it once
+# removed the file of the next server on its number with it, so that the
+# program found no desktop. A number another server holds is passed over.
+claim_displays() {
+  local block
+  for block in $(seq 5 49); do
+    exec {display_lock}>"${TMPDIR:-/tmp}/thn3-desktop-displays-$block.lock" || continue
+    if flock -n "$display_lock"; then
+      next_display=$((block * 20))
+      last_display=$((next_display + 19))
+      return 0
+    fi
+    exec {display_lock}>&-
+  done
+  fail "every block of display numbers is taken"
+}
+claim_displays
+
 # Starts a virtual X server (arguments: Xvfb's further options) with one
-# screen of the script's x_screen (WIDTHxHEIGHTxDEPTH), on a display number
-# nobody uses, chosen by the server itself, and points DISPLAY at it; an
-# earlier one is ended first.
+# screen of the script's x_screen (WIDTHxHEIGHTxDEPTH), on the next display
+# number of the script's block, and points DISPLAY at it once the server
+# answers a client (it names its number before it has set itself up); an
+# earlier one is ended first. The server does not reset when its last
+# client leaves (-noreset), so that the script's own X tools coming and going
+# never have it setting itself up again while a program connects.
 start_x() {
   [ -z "$xvfb_pid" ] || stop_x
-  rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "$x_screen" -nolisten tcp "$@" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  poll test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -1 "$WORK/display")"
+  local n
+  x_answers() { x xwininfo -root >/dev/null 2>&1; }
+  x_ready() { [ -s "$WORK/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+  while [ "$next_display" -le "$last_display" ]; do
+    n=$next_display
+    next_display=$((n + 1))
+    rm -f "$WORK/display"
+    Xvfb ":$n" -displayfd 3 -screen 0 "$x_screen" -nolisten tcp -noreset "$@" 3>"$WORK/display" \
+      >"$WORK/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    poll x_ready || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    if [ -s "$WORK/display" ]; then
+      export DISPLAY=":$n"
+      poll x_answers || fail "the X server on $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
+      return 0
+    fi
+    wait "$xvfb_pid" 2>/dev/null  # the number was taken: the next one
+    xvfb_pid=""
+  done
+  fail "no display number of this script's block is left: $(cat "$WORK/xvfb.log")"
 }
 stop_x() {
   kill "$xvfb_pid" 2>/dev/null
