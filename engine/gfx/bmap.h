@@ -87,6 +87,9 @@ int32_t xTransBlit(xcBmap* src, int32_t sx, int32_t sy, int32_t w, int32_t h, xc
 int xLoadBmap(int32_t id);
 void xUnloadBmap(int32_t id);
 void xSetBmapFile(int32_t id, const char* fileName, int32_t folderKind);
+// Whether bitmap `id` is loaded from the picture file `fileName` of that
+// folder kind (what xSetBmapFile and xLoadBmap would load again).
+bool xBmapHolds(int32_t id, const char* fileName, int32_t folderKind);
 void xBlitBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dstId, int32_t dx, int32_t dy);
 void xBlitScrBmap(int32_t id, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
 void xTransBmapToBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dstId, int32_t dx,

@@ -1,6 +1,7 @@
 // The bitmap services by id that screens and the game call, and the
 // screenshot.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/gfx/bmap.h"
 #include "engine/core/file.h"
@@ -20,6 +21,12 @@ void xSetBmapFile(int32_t id, const char* fileName, int32_t folderKind) {
     b->xUnload();
     b->xSet(b->id, fileName, folderKind, b->keyed, 0, 0, b->group);
     if (!b->xIsBlank()) b->width = b->height = 0;
+}
+
+bool xBmapHolds(int32_t id, const char* fileName, int32_t folderKind) {
+    const xcBmap* b = xBmapList.xFind(id);
+    return b && fileName && b->loaded && !b->xIsBlank() && b->folderKind == folderKind &&
+           std::strncmp(b->fileName, fileName, sizeof b->fileName) == 0 && std::strlen(fileName) < sizeof b->fileName;
 }
 
 void xBlitBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dstId, int32_t dx, int32_t dy) {

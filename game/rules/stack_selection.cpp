@@ -19,6 +19,7 @@
 #include "game/state/text_format.h"
 #include "game/state/world_lookups.h"
 #include "game/state/game_presenter.h"
+#include "game/state/pictures.h"
 
 SelectionSquare gLastSelectionSquare[8];
 uint8_t gLeaderMoveSound[8];
@@ -280,7 +281,7 @@ void updateStackSelection(int side, int destX, int destY) {
     const ArmyRecord& l = army(s.leader);
     const ArmyTypeRecord* t = armyTypeOf(l);
     gLeaderMoveSound[side] = t ? t->soundEvent[0] : 0;
-    s.leaderBitmap = playerCount() > 1 ? 64 + side : 64;
+    s.leaderBitmap = playerCount() > 1 ? kBitmapLeaders + side : kBitmapLeaders;
     loadArmyPicture(s.leaderBitmap, l);
     s.leaderX = l.x;
     s.leaderY = l.y;

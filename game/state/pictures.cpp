@@ -50,6 +50,7 @@ public:
         xRemapRect(id, x, y, w, h, table);
     }
     void unload(int id) override { xUnloadBmap(id); }
+    bool holds(int id, const char* name, int folderKind) const override { return xBmapHolds(id, name, folderKind); }
     void empty(int id) override {
         xcBmap* b = xBmapList.xFind(id);
         if (!b) return;

@@ -16,6 +16,7 @@ enum PictureBitmap : int {
     kBitmapSidePictures = 7,    // the eight side shields
     kBitmapShieldScratch = 8,   // one shield layer
     kBitmapScratch = 63,
+    kBitmapLeaders = 64,    // a selected stack's leader (+ side in a network game)
     kBitmapRuinKinds = 79,
     kBitmapSiteKinds = 80,
     kBitmapItems = 83,
@@ -48,6 +49,11 @@ public:
     // Drops a bitmap's pixels, so that the next load reads its picture file
     // again. A service that keeps no pictures may leave it.
     virtual void unload(int) {}
+    // Whether bitmap `id` is loaded from the picture file `name` of the
+    // folder kind. It does not know of changes made to the pixels since, so
+    // only a caller whose bitmap is never drawn on may leave out a load on
+    // it. A service that cannot tell says no.
+    virtual bool holds(int, const char*, int) const { return false; }
 };
 
 // A service that draws nothing and loads every picture: for programs that

@@ -189,7 +189,12 @@ ArmyPicture armyPicture(const ArmyRecord& a) {
 
 bool loadArmyPicture(int bitmap, const ArmyRecord& a) {
     ArmyPicture p = armyPicture(a);
-    return !p.name.empty() && pictures().load(bitmap, p.name.c_str(), p.folderKind);
+    if (p.name.empty()) return false;
+    // The leaders' bitmaps are only drawn from: one that holds this file
+    // already is not read again (the computer player selects a stack many
+    // times a turn).
+    return pictures().holds(bitmap, p.name.c_str(), p.folderKind) ||
+           pictures().load(bitmap, p.name.c_str(), p.folderKind);
 }
 
 int readHeroSet(int side, int type, const char* name, int flag) {
@@ -236,6 +241,9 @@ int loadSideSetPictures(const SideRecord (&sides)[kSidesWithNeutral],
 }
 
 int readSideSets(int flag) {
+    // New sets may bring other files under the same names: the leaders'
+    // pictures are read again.
+    for (int side = 0; side < kSides; ++side) pictures().unload(kBitmapLeaders + side);
     if (flag == kSideSetPicturesOnly) return loadSideSetPictures(g.Side, g.ArmyType, g.HeroSet);
     for (int side = 0; side < kSidesWithNeutral; ++side) {
         if (side < kSides && !g.Side[side].present) continue;

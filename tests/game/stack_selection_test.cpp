@@ -3,12 +3,16 @@
 // the move modes, and the selection messages through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/data_dir.h"
+#include "game/state/pictures.h"
+#include "game/state/side_sets.h"
 #include "tests/support/recording_pictures.h"
 #include "tests/game/world_fixture.h"
 
@@ -335,6 +339,37 @@ TEST_F(Selection, SelectingLoadsTheLeadersPictureFileForItsMovingAndWaitingFigur
         EXPECT_EQ(pictures.loads.back(), c.want);
         msgDeselectStack(c.side);
     }
+}
+
+// The computer player selects its stacks many times a turn: a leader's
+// picture file is read once while the bitmap holds it, and again after
+// another leader's picture or new side sets took its place.
+TEST_F(Selection, TheLeadersPictureIsReadOnlyWhenTheBitmapHoldsAnother) {
+    testenv::RecordingPictures pictures;
+    std::snprintf(g.ArmyType[0 * kArmyTypesPerSide + 1].shortName, 9, "bows");
+    std::snprintf(g.ArmyType[0 * kArmyTypesPerSide + 2].shortName, 9, "pikes");
+    int pikes = addArmy(0, 4, 3, 2), morePikes = addArmy(0, 8, 3, 2), bows = addArmy(0, 12, 3, 1);
+    auto readsOf = [&](const std::vector<int>& picks) {
+        std::vector<std::string> read;
+        for (int id : picks) {
+            pictures.loads.clear();
+            selectStack(0, id, false, false, false, false);
+            for (const auto& l : pictures.loads)
+                if (l.id == kBitmapLeaders) read.push_back(l.name);
+            msgDeselectStack(0);
+        }
+        return read;
+    };
+    EXPECT_EQ(readsOf({pikes, pikes, morePikes, bows, pikes}), (std::vector<std::string>{"pikes", "bows", "pikes"}));
+
+    pictures.missing.insert("bows");  // a failed read leaves the bitmap holding nothing
+    EXPECT_EQ(readsOf({bows, bows}), (std::vector<std::string>{"bows", "bows"}));
+    pictures.missing.clear();
+
+    readSideSets(kSideSetPicturesOnly);
+    for (int side = 0; side < kSides; ++side)
+        EXPECT_NE(std::count(pictures.unloaded.begin(), pictures.unloaded.end(), kBitmapLeaders + side), 0) << side;
+    EXPECT_EQ(readsOf({pikes, pikes}), (std::vector<std::string>{"pikes"}));
 }
 
 }  // namespace

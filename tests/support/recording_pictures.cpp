@@ -5,9 +5,20 @@ namespace testenv {
 bool RecordingPictures::load(int id, const char* name, int folderKind) {
     std::string n = name ? name : "";
     loads.push_back({id, n, folderKind});
+    bool inRange = id >= 0 && id < 256;
+    if (inRange) held_[id] = {};
     if (missing.count(n)) return false;
-    if (id >= 0 && id < 256) loaded_[id] = n;
+    if (inRange) loaded_[id] = n, held_[id] = {id, n, folderKind};
     return true;
+}
+
+void RecordingPictures::unload(int id) {
+    unloaded.push_back(id);
+    if (id >= 0 && id < 256) held_[id] = {};
+}
+
+bool RecordingPictures::holds(int id, const char* name, int folderKind) const {
+    return id >= 0 && id < 256 && name && *name && held_[id] == Load{id, name, folderKind};
 }
 
 void RecordingPictures::copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) {

@@ -31,7 +31,8 @@ public:
     void copy(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
     void copyKeyed(int from, int sx, int sy, int w, int h, int to, int dx, int dy) override;
     void empty(int id) override { emptied.push_back(id); }
-    void unload(int id) override { unloaded.push_back(id); }
+    void unload(int id) override;
+    bool holds(int id, const char* name, int folderKind) const override;
 
     // The copies into one bitmap, in order.
     std::vector<Copy> copiesTo(int id) const;
@@ -44,6 +45,7 @@ public:
 
 private:
     std::string loaded_[256];
+    Load held_[256]{};  // what each bitmap holds now; name "" when nothing
 };
 
 }  // namespace testenv

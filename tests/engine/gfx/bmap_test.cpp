@@ -166,6 +166,15 @@ TEST_F(Bitmaps, SetFileMakesTheNextUseLoadTheNewPicture) {
     xBlitScrBmap(1, 0, 0, -1, -1, 0, 0);
     EXPECT_EQ(b->width, 3);
     EXPECT_EQ(screenAt(2, 0), 2);
+    // What the bitmap holds: that file of that folder kind, while loaded.
+    EXPECT_TRUE(xBmapHolds(1, "B", 0));
+    EXPECT_FALSE(xBmapHolds(1, "A", 0));
+    EXPECT_FALSE(xBmapHolds(1, "B", 1));
+    EXPECT_FALSE(xBmapHolds(1, nullptr, 0));
+    EXPECT_FALSE(xBmapHolds(77, "B", 0));
+    xUnloadBmap(1);
+    EXPECT_FALSE(xBmapHolds(1, "B", 0));
+    xBlitScrBmap(1, 0, 0, -1, -1, 0, 0);
     // An id not in the list changes no bitmap and adds none.
     xSetBmapFile(77, "C", 0);
     EXPECT_EQ(xBmapList.xFind(77), nullptr);
