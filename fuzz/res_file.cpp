@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!res.xFindChunk(h.type, h.subId, &found)) __builtin_trap();
         std::vector<uint8_t> whole = res.xReadChunk(h.type, h.subId, &found);
         if (whole.size() != size_t(found.count) * size_t(found.recordSize) && !whole.empty()) __builtin_trap();
-        for (int32_t index : {-1, 0, 1, found.count - 1, found.count, found.count + 1}) {
+        // A chunk of empty records may count up to the largest int32.
+        const int64_t count = found.count;
+        for (int64_t wide : {int64_t(-1), int64_t(0), int64_t(1), count - 1, count, count + 1}) {
+            if (wide > INT32_MAX) continue;
+            const int32_t index = int32_t(wide);
             for (uint32_t n : {uint32_t(found.recordSize), 4u, 256u}) {
                 if (n > buffer.size()) continue;
                 int ok = res.xReadRecord(h.type, h.subId, index, buffer.data(), n);
