@@ -1,7 +1,7 @@
 # Code generation faults of the compiler, found by running a small program at
 # configure time, and the flags that keep our code clear of them. They apply
-# to every target, so the optimised build players run and the test builds
-# compile the same way.
+# to every target of a build by that compiler, so the optimised build
+# players run and the tests of it compile the same way.
 #
 # - Stores of an out-of-line call dropped (GCC 12.2): a member function that
 #   fills an int table and byte tables of its object, called on a local
@@ -16,9 +16,9 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # The probes test the compiler, not this build's flags: the sanitizers'
-# instrumentation (the asan preset, a UBSan build) keeps the call in the
-# reduced case, and so would leave the test builds compiling unlike the
-# optimised one. Each probe gets its optimisation level alone.
+# instrumentation (a GCC build under AddressSanitizer or UBSan) keeps the
+# call in the reduced case, and so would leave such a build compiling unlike
+# the optimised one. Each probe gets its optimisation level alone.
 set(thn3_saved_cxx_flags "${CMAKE_CXX_FLAGS}")
 set(thn3_saved_exe_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
 set(CMAKE_CXX_FLAGS "")

@@ -34,6 +34,16 @@ bool aiTraceOn();
 // in debug mode, handed to a test's `gAiDebugLines` and to the trace sink;
 // nothing for another n or while nobody reads the trace.
 void setAiDebugLine(int n, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Line `next` (modulo 30) of a trace that numbers its own lines, and `next`
+// one on; nothing while nobody reads the trace. A format without values is
+// printed as it stands.
+template <class... A>
+void traceAiLine(int& next, const char* format, A... a) {
+    if (!aiTraceOn()) return;
+    if constexpr (sizeof...(A) == 0) setAiDebugLine(next % kAiDebugLines, "%s", format);
+    else setAiDebugLine(next % kAiDebugLines, format, a...);
+    ++next;
+}
 // Empties all 30 lines.
 void clearAiDebugLines();
 const char* aiDebugLine(int n);

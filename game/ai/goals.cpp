@@ -74,11 +74,7 @@ int goalsArmies() { return std::clamp<int>(g.nArmy, 0, kArmySlots); }
 
 template <class... A>
 void goalsTrace(const char* format, A... a) {
-    if (!aiTraceOn()) return;
-    char line[128];
-    std::snprintf(line, sizeof line, format, a...);
-    setAiDebugLine(gGoalsLine % kAiDebugLines, "%s", line);
-    ++gGoalsLine;
+    traceAiLine(gGoalsLine, format, a...);
 }
 
 std::string cityName(int city) {

@@ -111,8 +111,7 @@ const QuestRecord* hcActiveQuest(int side) {
 int gHcLine = 0;
 template <class... A>
 void hcTrace(const char* format, A... a) {
-    if (!aiTraceOn()) return;
-    setAiDebugLine(gHcLine++ % kAiDebugLines, format, a...);
+    traceAiLine(gHcLine, format, a...);
 }
 void hcClearTrace() {
     clearAiDebugLines();

@@ -33,11 +33,7 @@ int rescueCities() { return std::clamp<int>(g.nCity, 0, kCities); }
 
 template <class... A>
 void rescueTrace(const char* format, A... a) {
-    if (!aiTraceOn()) return;
-    char line[128];
-    std::snprintf(line, sizeof line, format, a...);
-    setAiDebugLine(gRescueLine % kAiDebugLines, "%s", line);
-    ++gRescueLine;
+    traceAiLine(gRescueLine, format, a...);
 }
 
 std::string rescueCityName(int city) {

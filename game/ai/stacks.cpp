@@ -56,11 +56,7 @@ bool stkQuestsOn() { return (g.Options.byte[7] & kStkQuestsOption) != 0; }
 
 template <class... A>
 void stkTrace(const char* format, A... a) {
-    if (!aiTraceOn()) return;
-    char line[128];
-    std::snprintf(line, sizeof line, format, a...);
-    setAiDebugLine(gStkLine % kAiDebugLines, "%s", line);
-    ++gStkLine;
+    traceAiLine(gStkLine, format, a...);
 }
 
 std::string stkCityName(int city) {

@@ -105,7 +105,7 @@ protected:
         for (int y = 0; y < gMapHeader.height; ++y)
             for (int x = 0; x < gMapHeader.width; ++x) {
                 const int f = mapCellAt(x, y)->feature();
-                ASSERT_TRUE(f <= kFeatureRoad) << x << ", " << y;
+                ASSERT_TRUE(f <= int(kFeatureRoad)) << x << ", " << y;
             }
     }
 };

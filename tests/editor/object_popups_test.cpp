@@ -378,7 +378,7 @@ TEST_F(ObjectPopups, HeroesBesideArmiesLevelsAndTheFortyLimit) {
     for (editor::EdHero& h : ed.Hero) h = editor::EdHero{};
     const auto [x, y] = emptySquare();
     ASSERT_GE(x, 0);
-    auto group = [&](int count, int side) {
+    auto group = [&, x = x, y = y](int count, int side) {
         const int i = editor::newArmyRecord();
         ed.Army[i].army.x = int16_t(x), ed.Army[i].army.y = int16_t(y);
         ed.Army[i].army.setOwner(side);

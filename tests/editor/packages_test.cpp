@@ -38,7 +38,7 @@ std::map<std::string, std::string> tree() {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(".")) {
         const std::string p = e.path().lexically_relative(".").generic_string();
-        if (e.is_directory() || p.rfind("EdData", 0) == 0 || p.size() > 4 && p.substr(p.size() - 4) == ".t3s") continue;
+        if (e.is_directory() || p.rfind("EdData", 0) == 0 || (p.size() > 4 && p.substr(p.size() - 4) == ".t3s")) continue;
         if (p.find('/') == std::string::npos) continue;  // the engine's files of the working folder
         out[p] = testenv::readFile(p);
     }

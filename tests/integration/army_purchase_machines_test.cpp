@@ -136,12 +136,12 @@ TEST_F(ArmyPurchaseMachines, APlayerWhoLeavesReleasesThePurchaseAndEveryMachineE
     // Side 0 buys two spears and takes the first back; side 2's
     // two knights were asked for at once: the second overspends and goes
     // back.
-    runAs(0, [this] {
+    runAs(0, [] {
         buyAs(0);
         sendRequestPlaceBoughtArmy(0, kSpear, capitalX(0), capitalY(0));
         sendRequestPlaceBoughtArmy(0, kSpear, capitalX(0) + 1, capitalY(0));
     });
-    runAs(2, [this] {
+    runAs(2, [] {
         buyAs(2);
         sendRequestPlaceBoughtArmy(2, kKnight, capitalX(2), capitalY(2));
         sendRequestPlaceBoughtArmy(2, kKnight, capitalX(2) + 1, capitalY(2) + 1);

@@ -174,7 +174,7 @@ TEST_F(BattleFinishMachines, TheBarriersWaitForEverySeatedPlayerButNotForALeaver
     // two remaining players arrive.
     runAs(1, [] { sendBattleStartSync(); });
     net->settle();
-    runAs(0, [this] { waitAtBattleBarrier(0, [] { testnet::GameMachines::stepCurrent(); }); });
+    runAs(0, [] { waitAtBattleBarrier(0, [] { testnet::GameMachines::stepCurrent(); }); });
     EXPECT_EQ(closed(0)[0], 1) << "closed again for the next battle";
 }
 

@@ -9,9 +9,10 @@
 #include <string.h>
 
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/dice.h"
@@ -268,7 +269,8 @@ TEST_F(EmailGame, PasswordsAreHashedAndCheckedOnEveryLoadOfAnEmailSave) {
     EXPECT_EQ(::memmem(g.Password[side], 16, inverted, 6), nullptr) << "nor inverted";
     saveTurn("duel_P1_T1");
     const std::vector<uint8_t> guarded = fileBytes("EMAIL\\duel_P1_T1.EML");
-    EXPECT_EQ(std::search(guarded.begin(), guarded.end(), "Secret", "Secret" + 6), guarded.end());
+    const std::string_view secret = "Secret";
+    EXPECT_EQ(std::search(guarded.begin(), guarded.end(), secret.begin(), secret.end()), guarded.end());
 
     struct Case {
         const char* typed;

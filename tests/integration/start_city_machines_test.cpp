@@ -31,7 +31,7 @@ protected:
         MachinesWorld::SetUp();
         gNetworkGame = 1;
         for (auto& a : g_scApplied) a.clear();
-        meetMachines(kMachines, 9393, "Cities", [this](int) {
+        meetMachines(kMachines, 9393, "Cities", [](int) {
             // Sides 0-2 the three players' humans, side 3 a computer; four
             // neutral cities.
             testnet::seatSides(4, {0, 1, 2});

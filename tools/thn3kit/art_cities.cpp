@@ -119,8 +119,12 @@ Canvas ground(int kind, int state) {
     Canvas c(sheet::kCityReference.w, sheet::kCityReference.h, kKey);
     Random rnd(Random::seedOf(names::kCityKinds[kind], uint64_t(state)));
     c.fill(25, 32, 96, 96, state == 0 ? kEarth1 : kRock2);
-    for (int i = 0; i < 300; ++i)
-        c.set(25 + rnd.below(96), 32 + rnd.below(96), state == 0 ? kEarth0 : (i % 2 ? kRock1 : kRock3));
+    for (int i = 0; i < 300; ++i) {
+        // One draw a statement, y first: a call's arguments are drawn in an order of the compiler's
+        // choosing.
+        const int y = 32 + rnd.below(96);
+        c.set(25 + rnd.below(96), y, state == 0 ? kEarth0 : (i % 2 ? kRock1 : kRock3));
+    }
     int houses = state == 0 ? 4 : 6 + 3 * state;
     for (int i = 0; i < houses; ++i) {
         int x = 30 + rnd.below(80), y = 50 + rnd.below(64);

@@ -84,7 +84,12 @@ Canvas launcherBackground(int variant) {
         }
     }
     if (s.stars)
-        for (int k = 0; k < 140; ++k) c.set(rnd.below(w), rnd.below(horizon - 40), rnd.chance(20) ? kWhite : kGreyLight);
+        for (int k = 0; k < 140; ++k) {
+            // One draw a statement: a call's arguments are drawn in an order of the compiler's choosing.
+            const uint8_t colour = rnd.chance(20) ? kWhite : kGreyLight;
+            const int y = rnd.below(horizon - 40);
+            c.set(rnd.below(w), y, colour);
+        }
     // The sun or moon in the upper right, clear of the title and of the
     // screen-size buttons below it.
     const int lx = 530 + rnd.below(30), ly = 44 + rnd.below(12);

@@ -87,7 +87,13 @@ void paintGround(Canvas& c, int ox, int oy, int slot, uint64_t seed, int phase) 
     Random rnd(seed);
     c.fill(ox, oy, S, S, r[2]);
     // A light mottling common to every ground, and patches of light and shade.
-    for (int i = 0; i < 40; ++i) mark(c, ox, oy, rnd.below(S), rnd.below(S), rnd.chance(50) ? r[1] : r[3]);
+    for (int i = 0; i < 40; ++i) {
+        // One draw a statement, the last argument first: a call's arguments are drawn in an order
+        // of the compiler's choosing.
+        const uint8_t colour = rnd.chance(50) ? r[1] : r[3];
+        const int y = rnd.below(S);
+        mark(c, ox, oy, rnd.below(S), y, colour);
+    }
     if (g.style != Ground::kWaves) shadePatches(c, ox, oy, r, rnd);
     switch (g.style) {
         case Ground::kTufts:
@@ -283,7 +289,11 @@ Canvas bigTileSheet() {
         const int ox = 0, oy = 0;
         Random rnd(Random::seedOf(names::kBigTileType, uint64_t(v)));
         c.fill(ox, oy, B, B, kHill2);
-        for (int i = 0; i < 300; ++i) c.set(ox + rnd.below(B), oy + rnd.below(B), rnd.chance(50) ? kHill1 : kHill3);
+        for (int i = 0; i < 300; ++i) {
+            const uint8_t colour = rnd.chance(50) ? kHill1 : kHill3;  // one draw a statement, as above
+            const int y = oy + rnd.below(B);
+            c.set(ox + rnd.below(B), y, colour);
+        }
         // One great peak with a ridge, its snow cap and shaded flank.
         int px = ox + rnd.range(50, 94), py = oy + rnd.range(14, 34);
         int lx = ox + rnd.range(2, 20), rx = ox + B - rnd.range(2, 20), by = oy + B - rnd.range(4, 16);
@@ -322,7 +332,10 @@ Canvas type21Sheet() {
                     y += 1;
                 }
             }
-            for (int i = 0; i < 25; ++i) c.set(ox + rnd.below(S), oy + rnd.below(S), (i + f) % 3 ? kFire1 : kFire3);
+            for (int i = 0; i < 25; ++i) {
+                const int y = oy + rnd.below(S);  // one draw a statement, as above
+                c.set(ox + rnd.below(S), y, (i + f) % 3 ? kFire1 : kFire3);
+            }
         }
     return c;
 }

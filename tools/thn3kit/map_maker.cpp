@@ -146,9 +146,14 @@ struct Painter {
                         if (onMap(x, y)) at(x, y).setTerrain(type);
                 continue;
             }
-            for (int i = 0; i < patchCount(); ++i)
-                blob(type, rng.below(w), rng.below(h), rng.between(2, std::max(3, w / 14)),
-                     rng.between(2, std::max(3, h / 14)));
+            for (int i = 0; i < patchCount(); ++i) {
+                // One draw a statement, the last argument first: a call's arguments are drawn in
+                // an order of the compiler's choosing.
+                const int ry = rng.between(2, std::max(3, h / 14));
+                const int rx = rng.between(2, std::max(3, w / 14));
+                const int y = rng.below(h);
+                blob(type, rng.below(w), y, rx, ry);
+            }
         }
         if (waterType < 0) return;
         if (plan.mere) {
