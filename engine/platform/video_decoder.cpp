@@ -60,6 +60,10 @@ struct VideoDecoder::Impl {
     SoundSink sink;
     int soundRate = 44100;
     std::vector<int16_t> soundOut;
+    // The scaler's output: its SIMD paths write up to some 45 bytes past the
+    // end of a line (seen for small widths), so each line is padded and the
+    // picture copied out line by line.
+    std::vector<uint8_t> scaled;
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -129,10 +133,14 @@ struct VideoDecoder::Impl {
         scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(frame->format), width, height,
                                       AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler) return false;
-        rgb.assign(size_t(width) * size_t(height) * 3, 0);
-        uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        int pitch[4] = {width * 3, 0, 0, 0};
+        const size_t line = size_t(width) * 3, padded = ((line + 63) & ~size_t(63)) + 64;
+        scaled.assign(padded * size_t(height) + 64, 0);
+        uint8_t* dst[4] = {scaled.data(), nullptr, nullptr, nullptr};
+        int pitch[4] = {int(padded), 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, pitch);
+        rgb.resize(line * size_t(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rgb.data() + size_t(y) * line, scaled.data() + size_t(y) * padded, line);
         stamp(ms);
         return true;
     }
