@@ -63,7 +63,8 @@ uint16_t editorMainMenuScreenEvent(xcEvent* ev) {
 void editorMainMenuScreenRefresh(xcScreen*) {
     const PageFlow& flow = pageFlow();
     for (int32_t id : kMenuButtons) xSetCtrlState(id, 0);
-    // A page or popup not built yet keeps its button locked.
+    // A button whose page or popup has no opener in the page table (a test
+    // may empty one) stays locked.
     if (!flow.newScenario) xSetCtrlState(kMenuNew, 2);
     if (!flow.itemLibrary) xSetCtrlState(kMenuItems, 2);
     if (!flow.importPackage) xSetCtrlState(kMenuImport, 2);
