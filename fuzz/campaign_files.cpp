@@ -2,12 +2,18 @@
 // read keeps 1 to 10 scenarios, each with a plain folder name, every name
 // ended within its field and a title ended within its own; a reward that
 // is read holds 0-4 kinds of 1-5 with 0-99 points. The first 506 bytes are
-// the campaign file, the 18 after them the reward.
+// the campaign file, the 18 after them the reward. The whole input is also
+// a campaign's WORLD.DAT: a world name is read only from 9 bytes or more,
+// and never longer than its field.
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/state/campaign_file.h"
 #include "game/state/data_dir.h"
+#include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
 
 namespace {
 
@@ -38,5 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     __builtin_trap();
         }
     }
+    rec::RecordReader world;
+    world.attach("WORLD.DAT", std::vector<uint8_t>(data, data + size));
+    std::string name;
+    if (readWorldName(world, name) != (size >= sizeof(WorldName)) || name.size() > sizeof(WorldName::name))
+        __builtin_trap();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
@@ -14,11 +15,13 @@
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/campaign.h"
 #include "game/frontend/scenario_select.h"
+#include "game/screens/notice.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/campaign_file.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 
@@ -33,6 +36,7 @@ enum : int32_t {
     kEasy = 13,  // 13-15: difficulty 0-2
 };
 constexpr int kTextDefaultWorld = 4;
+constexpr int kTextPickerNotice = 128;  // the notice of a campaign left out: its title
 
 struct WorldLine {
     std::string text;  // shown, and compared with a campaign's WORLD.DAT
@@ -42,6 +46,7 @@ struct WorldLine {
 struct PickerState {
     std::vector<WorldLine> worlds;
     std::vector<CampaignChoiceLine> campaigns;
+    std::vector<std::string> refused;  // why campaigns were left out
     int world = -1;
     std::string chosen;
 } gPick;
@@ -74,23 +79,18 @@ std::string folderOfFound(const char* file, const char* dir) {
     return folder;
 }
 
-// The first 9 bytes of the campaign folder's WORLD.DAT; empty without one.
-std::string campaignWorld(const std::string& folder) {
-    xcFile f;
-    char world[9] = {};
-    if (!f.xOpen(("CAMPAIGN\\" + folder + "\\WORLD.DAT").c_str(), xFILE_READ, 0)) return {};
-    f.xRead(world, sizeof world - 1);
-    return world;
+// The world the campaign folder's WORLD.DAT names (empty without the
+// file); false, with the reader's error text, when the file is too short
+// to hold a name.
+bool campaignWorld(const std::string& folder, std::string& world) {
+    world.clear();
+    rec::RecordReader f;
+    if (!f.openIfPresent(("CAMPAIGN\\" + folder + "\\WORLD.DAT").c_str(), 0)) return true;
+    return readWorldName(f, world);
 }
 
-bool readFileOf(const std::string& folder, CampaignFile& out) {
-    xcFile f;
-    uint8_t bytes[sizeof(CampaignFile)];
-    if (!f.xOpen(("CAMPAIGN\\" + folder + "\\CAMPAIGN.DAT").c_str(), xFILE_READ, 0)) return false;
-    return f.xRead(bytes, sizeof bytes) == sizeof bytes && parseCampaignFile(bytes, sizeof bytes, out);
-}
-
-std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, int worldLine) {
+std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, int worldLine,
+                                        std::vector<std::string>* refused) {
     std::vector<CampaignChoiceLine> out;
     if (worldLine < 0 || worldLine >= int(worlds.size())) return out;
     // A campaign without WORLD.DAT belongs to the default world, whichever
@@ -106,8 +106,15 @@ std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, in
     xFindCloseDeep();
     for (const std::string& folder : folders) {
         CampaignFile file;
-        if (!readFileOf(folder, file)) continue;
-        const std::string world = campaignWorld(folder);
+        if (!readCampaignFileOf(folder, file)) continue;
+        std::string world;
+        if (!campaignWorld(folder, world)) {
+            // Which world it belongs to is unknown: it is left out, and the
+            // player is told why.
+            xLog(0, "campaign %s left out: %s\n", folder.c_str(), loadErrorText());
+            if (refused) refused->push_back(loadErrorText());
+            continue;
+        }
         const bool matches = world.empty() ? defaultLine : sameText(world, worlds[size_t(worldLine)].text);
         if (matches) out.push_back({folder, file.title});
     }
@@ -127,7 +134,8 @@ void pickRefresh(xcScreen*) {
 
 void fillCampaigns() {
     xClearList(kCampaignList);
-    gPick.campaigns = listFor(gPick.worlds, gPick.world);
+    gPick.refused.clear();
+    gPick.campaigns = listFor(gPick.worlds, gPick.world, &gPick.refused);
     for (const CampaignChoiceLine& l : gPick.campaigns) xAddListLine(kCampaignList, l.title.c_str());
     updateChosen();
     xInvalidateCtrl(kPicture);
@@ -206,7 +214,9 @@ void drawPicture(int32_t, int32_t x, int32_t y, int32_t) {
 
 }  // namespace
 
-std::vector<CampaignChoiceLine> listCampaignsForWorld(int worldLine) { return listFor(readWorldLines(), worldLine); }
+std::vector<CampaignChoiceLine> listCampaignsForWorld(int worldLine, std::vector<std::string>* refused) {
+    return listFor(readWorldLines(), worldLine, refused);
+}
 
 int openCampaignPickerScreen() {
     gPick = PickerState{};
@@ -217,6 +227,10 @@ int openCampaignPickerScreen() {
     if (r != 0) return r;
     fillPicker();
     pickRefresh(nullptr);
+    // A campaign with a damaged file is not listed; the first one's fault
+    // is shown once, as the dialog opens.
+    if (!gPick.refused.empty())
+        openNoticeScreen(xTextTable.xGetText(kTextPickerNotice, 0), gPick.refused.front().c_str());
     return 0;
 }
 

@@ -20,8 +20,10 @@ struct CampaignChoiceLine {
 // four folders deep) that is whole and readable, whose folder's WORLD.DAT
 // names the world (any case) or, without WORLD.DAT, on a line of the
 // default world (line 0, or a world whose text or identifier is the default
-// world's name); in the order of the search.
-std::vector<CampaignChoiceLine> listCampaignsForWorld(int worldLine);
+// world's name); in the order of the search. A campaign whose WORLD.DAT is
+// too short to name a world is left out, its reader's error text added to
+// `refused` when given; the dialog shows the first in a notice as it opens.
+std::vector<CampaignChoiceLine> listCampaignsForWorld(int worldLine, std::vector<std::string>* refused = nullptr);
 
 // 0, or the screen stack's status when the dialog cannot open.
 int openCampaignPickerScreen();

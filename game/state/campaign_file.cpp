@@ -50,6 +50,14 @@ bool readCampaignFile(CampaignFile& out) {
     return readCampaignBytes("CAMPAIGN.DAT", bytes, sizeof bytes) && parseCampaignFile(bytes, sizeof bytes, out);
 }
 
+bool readCampaignFileOf(const std::string& folder, CampaignFile& out) {
+    if (folder.empty() || !isPlainName(folder.c_str())) return false;
+    xcFile f;
+    uint8_t bytes[sizeof(CampaignFile)];
+    if (!f.xOpen(("CAMPAIGN\\" + folder + "\\CAMPAIGN.DAT").c_str(), xFILE_READ, 0)) return false;
+    return f.xRead(bytes, sizeof bytes) == sizeof bytes && parseCampaignFile(bytes, sizeof bytes, out);
+}
+
 bool readCampaignOptions(int index, GameOptions& options) {
     if (index < 0 || index >= kCampaignScenarios) return false;
     char name[16];

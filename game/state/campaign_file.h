@@ -59,6 +59,8 @@ struct GameOptions;
 bool parseCampaignFile(const uint8_t* bytes, size_t size, CampaignFile& out);
 // CAMPAIGN.DAT of the running campaign (the campaign folder).
 bool readCampaignFile(CampaignFile& out);
+// CAMPAIGN.DAT of CAMPAIGN\<folder>\ (a campaign not yet chosen).
+bool readCampaignFileOf(const std::string& folder, CampaignFile& out);
 // OPT<index>.DAT of the running campaign over `options` when it is whole.
 bool readCampaignOptions(int index, GameOptions& options);
 // Checks an 18-byte reward: a count 0-4, kinds 1-5, points 0-99.

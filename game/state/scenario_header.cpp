@@ -208,11 +208,19 @@ bool isStandardScenario(const char* folder) {
     return false;
 }
 
+bool readWorldName(rec::RecordReader& f, std::string& out) {
+    WorldName w;
+    if (!f.header(w)) return false;
+    out = rec::nameOf(w.name);
+    return true;
+}
+
 std::string readScenarioWorld(const char* folder, bool random) {
     if (!folder || !isPlainName(folder)) return {};
-    WorldName w;
-    if (!readLeading(folderPath(folder, random, "WORLD.DAT"), &w, sizeof w)) return {};
-    return rec::nameOf(w.name);
+    rec::RecordReader f;
+    std::string world;
+    if (!f.openIfPresent(folderPath(folder, random, "WORLD.DAT").c_str(), 0) || !readWorldName(f, world)) return {};
+    return world;
 }
 
 bool readWorldHeader(const char* fileName, WorldHeader& out) {

@@ -129,7 +129,12 @@ bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out);
 // without the file.
 bool isStandardScenario(const char* folder);
 
-// The world of a scenario folder: the name in its WORLD.DAT, empty without one.
+// A WORLD.DAT's name from an opened file (a scenario's or a campaign's):
+// false, with the reader's error text (code 21), when the file is shorter
+// than its 9 bytes; the name is cut to its field.
+bool readWorldName(rec::RecordReader& f, std::string& out);
+// The world of a scenario folder: the name in its WORLD.DAT, empty without
+// one or when it is short.
 std::string readScenarioWorld(const char* folder, bool random);
 // The header of a world file (a name in WORLD\); false when missing or short.
 bool readWorldHeader(const char* fileName, WorldHeader& out);

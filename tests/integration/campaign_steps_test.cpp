@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
+#include "engine/core/shell_queue.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/campaign.h"
 #include "game/frontend/campaign_picker.h"
+#include "game/screens/notice.h"
 #include "game/state/campaign_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"
@@ -22,6 +25,7 @@
 #include "game/state/scenario_header.h"
 #include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -313,6 +317,46 @@ TEST_F(CampaignPicker, CampaignsFollowTheirWorldAndADoubleClickChooses) {
     EXPECT_STREQ(campaignName(), "TRIAL");
     EXPECT_EQ(campaignEventNow(), kCampaignStart);
     EXPECT_EQ(taken(), (Steps{"page", "music 0", "picture CAMPN.TXT \"The Last Keep\""}));
+}
+
+// A WORLD.DAT too short to name a world (a few bytes, or none) leaves its
+// campaign out of every world's list, and the dialog says which file and
+// why as it opens; a whole one places the campaign again.
+TEST_F(CampaignPicker, ACampaignWhoseWorldFileIsShortIsLeftOutWithTheReason) {
+    writeCampaign({{"LASTKEEP"}});
+    setCampaignName("");
+    const std::string reason = "The file CAMPAIGN\\TEST\\WORLD.DAT is too short.";
+    for (const std::string& bytes : {std::string("Isl"), std::string()}) {
+        testenv::writeFile("CAMPAIGN/TEST/WORLD.DAT", bytes);
+        std::vector<std::string> refused;
+        const std::vector<CampaignChoiceLine> lines = listCampaignsForWorld(0, &refused);
+        ASSERT_EQ(lines.size(), 1u) << bytes.size() << " bytes";
+        EXPECT_EQ(lines[0].folder, "TRIAL");
+        EXPECT_EQ(refused, std::vector<std::string>{reason}) << bytes.size() << " bytes";
+    }
+
+    int shown = -1;
+    ticksteps::armSteps({[] {}, [&] { shown = xScreenStack.xGetScreenId(); }, [] {
+                             xcEvent ev;
+                             ev.xSet(xEV_ACTIVATED, kNoticeOkButton, 0, -1, -1, -1, -1);
+                             ev.xPost();
+                         }});
+    ASSERT_EQ(openCampaignPickerScreen(), 0);
+    xShellKillTimer(1);
+    EXPECT_TRUE(ticksteps::stepsDone());
+    EXPECT_EQ(shown, kNoticeScreen);
+    EXPECT_STREQ(lastNoticeTitle(), "Campaign");
+    EXPECT_EQ(std::string(lastNoticeText()), reason);
+    EXPECT_NE(xScreenStack.xGetScreenId(), kNoticeScreen);
+    // The dialog stays, without the campaign.
+    auto* campaigns = dynamic_cast<xcListCtrl*>(xScreenStack.xFindCtrl(3));
+    ASSERT_NE(campaigns, nullptr);
+    EXPECT_EQ(campaigns->count, 1);
+
+    testenv::writeFile("CAMPAIGN/TEST/WORLD.DAT", std::string("Realm") + std::string(4, '\0'));
+    std::vector<std::string> refused;
+    EXPECT_EQ(listCampaignsForWorld(0, &refused).size(), 2u);
+    EXPECT_TRUE(refused.empty());
 }
 
 }  // namespace
