@@ -15,6 +15,10 @@
 #include "engine/platform/files.h"
 #include "game/state/data_dir.h"
 #include "game/state/effect.h"
+#include "game/state/hero_set.h"
+#include "game/state/item_files.h"
+#include "game/state/misc_file.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 #include "game/state/text_format.h"
@@ -31,20 +35,10 @@ constexpr int kNotWrittenText = 123;
 constexpr int kNotPackageText = 124;
 constexpr int kReplaceScenarioText = 125;
 constexpr int kAnswerNo = -3;
-constexpr size_t kNameField = 9;
 constexpr size_t kFolderMax = 8;
 
-// Where the scenario's files name the types they use.
-constexpr size_t kSidesRecord = 452;
-constexpr int kSideRecords = 9;
-constexpr size_t kSideArmyNames = 260;  // 16 names
-constexpr size_t kSideHeroNames = 404;  // 4 names
-constexpr size_t kHeroSetFile = 1380;
-constexpr size_t kHeroAbilities = 1020;  // 10 effect records
+// The ability of a hero set that offers a spell.
 constexpr int16_t kSpellAbility = 20;
-constexpr size_t kItemDatFile = 362;
-constexpr size_t kMiscFile = 348;
-constexpr size_t kMiscSiteNames = 86;  // 8 names
 
 PackageImportSettings gSettings;
 
@@ -73,6 +67,12 @@ std::string fieldName(const std::vector<uint8_t>& bytes, size_t at, size_t size)
 
 // A type name from a scenario's file that may name a file.
 bool usableName(const std::string& name) { return !name.empty() && isPlainName(name.c_str()); }
+// A name field of a record read whole: its text when it ends within the
+// field, else nothing.
+template <size_t N>
+std::string endedName(const char (&field)[N]) {
+    return rec::nameTerminated(field) ? rec::nameOf(field) : std::string();
+}
 
 void appendEntry(std::vector<uint8_t>& out, const std::string& path, const std::vector<uint8_t>& contents, int32_t end) {
     PackageEntry e{};
@@ -151,52 +151,74 @@ bool entryPathFits(const std::string& path, const std::string& folder) {
 
 // Every type a scenario folder's files name (a type several sides use, once
 // for each use), in the order a package carries them: each side's army types
-// and hero sets with the spells its hero sets offer, the items, the sites of
-// MISC.DAT (given, read whole).
+// and hero sets with the spells its hero sets offer, the items, the site
+// kinds of MISC.DAT (given). SIDES.DAT and ITEM.DAT are read by the game's
+// readers: false, with the reader's error text, when one of them is there
+// but short (the types of the whole records read before it are given all
+// the same); a file that is not there names nothing.
 enum class TypeKind { Army, Hero, Spell, Item, Site };
-void forEachTypeUse(const std::string& dir, const std::vector<uint8_t>& misc,
+bool forEachTypeUse(const std::string& dir, const MiscFileRecord& misc,
                     const std::function<void(TypeKind, const std::string&)>& use) {
-    std::vector<uint8_t> sides, items;
+    bool whole = true;
     // Each side's army types and hero sets, and the spells its hero sets offer.
-    if (plat::readWholeFile(dir + "\\SIDES.DAT", sides)) {
-        for (int s = 0; s < kSideRecords && size_t(s + 1) * kSidesRecord <= sides.size(); ++s) {
-            const size_t at = size_t(s) * kSidesRecord;
-            for (int k = 0; k < 16; ++k) {
-                const std::string army = fieldName(sides, at + kSideArmyNames + size_t(k) * kNameField, kNameField);
-                if (usableName(army)) use(TypeKind::Army, army);
-            }
-            for (int k = 0; k < 4; ++k) {
-                const std::string set = fieldName(sides, at + kSideHeroNames + size_t(k) * kNameField, kNameField);
-                if (!usableName(set)) continue;
-                use(TypeKind::Hero, set);
-                std::vector<uint8_t> her;
-                if (!plat::readWholeFile("HERO\\" + set + ".HER", her) || her.size() < kHeroSetFile) continue;
-                for (int a = 0; a < 10; ++a) {
-                    const size_t e = kHeroAbilities + size_t(a) * sizeof(EffectRecord);
-                    const int16_t kind = int16_t(her[e] | (her[e + 1] << 8));
-                    const std::string spell = fieldName(her, e + offsetof(EffectRecord, name), sizeof(EffectRecord::name));
-                    if (kind == kSpellAbility && usableName(spell)) use(TypeKind::Spell, spell);
-                }
+    SidesFileRecord sides[kSidesWithNeutral];
+    rec::RecordReader sidesFile;
+    int sidesRead = 0;
+    if (sidesFile.openIfPresent((dir + "\\SIDES.DAT").c_str(), 0)) {
+        sidesRead = readSidesRecords(sidesFile, sides);
+        whole = sidesRead == kSidesWithNeutral;
+    }
+    for (int s = 0; s < sidesRead; ++s) {
+        const SideArmySet& set = sides[s].armySet;
+        std::vector<std::string> armies;
+        for (const auto& n : set.regular) armies.push_back(rec::nameOf(n));
+        for (const auto& n : set.group4) armies.push_back(rec::nameOf(n));
+        for (const auto& n : set.group3) armies.push_back(rec::nameOf(n));
+        armies.push_back(rec::nameOf(set.special));
+        for (const std::string& army : armies)
+            if (usableName(army)) use(TypeKind::Army, army);
+        for (const auto& field : set.heroType) {
+            const std::string name = rec::nameOf(field);
+            if (!usableName(name)) continue;
+            use(TypeKind::Hero, name);
+            // A hero set file that is missing or short offers no spells.
+            std::vector<uint8_t> bytes;
+            HeroSetRecord her;
+            if (!plat::readWholeFile("HERO\\" + name + ".HER", bytes) ||
+                !tavr::loadRecord(her, bytes.data(), bytes.size()))
+                continue;
+            for (const EffectRecord& a : her.ability) {
+                const std::string spell = endedName(a.name);
+                if (a.opcode == kSpellAbility && usableName(spell)) use(TypeKind::Spell, spell);
             }
         }
     }
+    auto named = [&](TypeKind kind, const char (&field)[9]) {
+        const std::string name = endedName(field);
+        if (usableName(name)) use(kind, name);
+    };
     // The scenario's item lists.
-    if (plat::readWholeFile(dir + "\\ITEM.DAT", items) && items.size() >= kItemDatFile) {
-        const struct {
-            size_t at;
-            int count;
-        } lists[] = {{2, 16}, {146, 16}, {290, 8}};
-        for (const auto& l : lists)
-            for (int k = 0; k < l.count; ++k) {
-                const std::string item = fieldName(items, l.at + size_t(k) * kNameField, kNameField);
-                if (usableName(item)) use(TypeKind::Item, item);
-            }
+    rec::RecordReader itemFile;
+    ItemListFile items;
+    if (itemFile.openIfPresent((dir + "\\ITEM.DAT").c_str(), 0)) {
+        if (readItemListFile(itemFile, items)) {
+            for (const auto& n : items.always) named(TypeKind::Item, n);
+            for (const auto& n : items.chance) named(TypeKind::Item, n);
+            for (const auto& n : items.special) named(TypeKind::Item, n);
+        } else {
+            whole = false;
+        }
     }
-    // The site types.
-    for (int k = 0; k < 8; ++k) {
-        const std::string site = fieldName(misc, kMiscSiteNames + size_t(k) * kNameField, kNameField);
-        if (usableName(site)) use(TypeKind::Site, site);
-    }
+    // The site kinds.
+    for (const auto& n : misc.siteKind) named(TypeKind::Site, n);
+    return whole;
+}
+
+// MISC.DAT of a scenario folder whole; false when it is missing or short
+// (short: with the reader's error text).
+bool readMiscRecord(const std::string& dir, MiscFileRecord& out) {
+    rec::RecordReader f;
+    return f.openIfPresent((dir + "\\MISC.DAT").c_str(), 0) && f.header(out);
 }
 
 // The types the scenarios under SCENARIO\ other than `folder` use, as
@@ -209,8 +231,9 @@ std::set<std::string> typesOtherScenariosUse(const std::string& folder) {
             !isPlainName(e.name.c_str()))
             continue;
         const std::string dir = "SCENARIO\\" + e.name;
-        std::vector<uint8_t> misc;
-        plat::readWholeFile(dir + "\\MISC.DAT", misc);
+        // What a damaged scenario's files name is taken as far as it is read.
+        MiscFileRecord misc{};
+        if (!readMiscRecord(dir, misc)) misc = MiscFileRecord{};
         forEachTypeUse(dir, misc, [&](TypeKind kind, const std::string& name) {
             out.insert(std::string(words[int(kind)]) + "\\" + upper(name));
         });
@@ -267,9 +290,10 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     out = PackageBytes{};
     if (!folder || !*folder || std::strlen(folder) > kFolderMax || !isPlainName(folder)) return false;
     const std::string dir = std::string("SCENARIO\\") + folder;
-    std::vector<uint8_t> header, misc;
+    std::vector<uint8_t> header;
+    MiscFileRecord misc;
     if (!plat::readWholeFile(dir + "\\SCENARIO.DAT", header) || header.size() < sizeof(ScenarioHeader)) return false;
-    if (!plat::readWholeFile(dir + "\\MISC.DAT", misc) || misc.size() < kMiscFile) return false;
+    if (!readMiscRecord(dir, misc)) return false;
 
     PackageHeader h{};
     rec::setName(h.magic, kPackageMagic);
@@ -277,7 +301,9 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     rec::setName(h.name, fieldName(header, offsetof(ScenarioHeader, name), sizeof h.name).c_str());
     tavr::ByteWriter(out.bytes).record(h);
 
-    forEachTypeUse(dir, misc, [&](TypeKind kind, const std::string& name) {
+    // A scenario whose sides or items are damaged is not packed: what it
+    // names is not known whole.
+    const bool named = forEachTypeUse(dir, misc, [&](TypeKind kind, const std::string& name) {
         switch (kind) {
             case TypeKind::Army:
                 if (!isStandardArmy(name.c_str())) packArmyFiles(out, name.c_str());
@@ -296,6 +322,10 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
                 break;
         }
     });
+    if (!named) {
+        out = PackageBytes{};
+        return false;
+    }
     // The scenario folder's own files.
     for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*"))
         if (!e.isDir) packFile(out, dir + "\\" + e.name);
@@ -306,9 +336,12 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
 bool writeScenarioPackage(const char* folder) {
     PackageBytes package;
     const std::string file = std::string(folder ? folder : "") + ".t3s";
+    clearLoadErrorText();
     if (!layScenarioPackage(folder, package) ||
         !plat::writeFileAtomic(file, package.bytes.data(), package.bytes.size())) {
-        showEditorNotice(xTextTable.xGetText(kNotWrittenText, 0), nullptr, 0, 0);
+        // The second line says which file of the scenario was refused.
+        const std::string reason = loadErrorText();
+        showEditorNotice(xTextTable.xGetText(kNotWrittenText, 0), reason.empty() ? nullptr : reason.c_str(), 0, 0);
         return false;
     }
     notice(kPackageTitle, formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file}));

@@ -15,6 +15,7 @@
 
 #include "editor/packages.h"
 #include "editor/screen_common.h"
+#include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/effect.h"
@@ -178,6 +179,43 @@ TEST_F(Packages, AScenarioPacksItsOwnTypesOncePerUseAndInstallsByteForByte) {
     EXPECT_EQ(install("FIX.t3s", {activate(3)}), 1);
     EXPECT_TRUE(fixtureTree() == before);
     EXPECT_EQ(testenv::readFile("ARMY/KNIGHT.ARM"), std::string(252, 'k'));
+}
+
+// A scenario whose sides, items or miscellaneous data are cut short is
+// not packed: the notice says which file, and no package is left behind.
+// A hero set cut short is still packed, without the spells it would offer.
+TEST_F(Packages, AScenarioWithAShortFileIsNotPackedAndTheNoticeNamesTheFile) {
+    const struct {
+        const char* file;
+        size_t keep;
+    } cases[] = {{"SIDES.DAT", 5 * 452 + 100}, {"ITEM.DAT", 361}, {"MISC.DAT", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFixture();
+        const std::string path = std::string("SCENARIO/FIX/") + c.file;
+        testenv::writeFile(path, testenv::readFile(path).substr(0, c.keep));
+        editor::PackageBytes package;
+        EXPECT_FALSE(editor::layScenarioPackage("FIX", package));
+        EXPECT_TRUE(package.bytes.empty());
+        std::string first, second;
+        armSteps({check([&] {
+                      first = textOf(1);
+                      second = textOf(2);
+                  }),
+                  activate(3)});
+        EXPECT_FALSE(editor::writeScenarioPackage("FIX"));
+        EXPECT_TRUE(stepsDone());
+        EXPECT_EQ(first, xTextTable.xGetText(123, 0));
+        EXPECT_EQ(second, std::string("The file SCENARIO\\FIX\\") + c.file + " is too short.");
+        EXPECT_FALSE(fs::exists("FIX.t3s"));
+    }
+
+    writeFixture();
+    testenv::writeFile("HERO/NEWHERO.HER", testenv::readFile("HERO/NEWHERO.HER").substr(0, 1379));
+    editor::PackageBytes package;
+    ASSERT_TRUE(editor::layScenarioPackage("FIX", package));
+    EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "HERO\\NEWHERO.HER"), 1);
+    EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "SPELL\\NEWSPELL.SPL"), 0);
 }
 
 TEST_F(Packages, WithoutTheArmyListEveryArmyIsPackedForEachSide) {
