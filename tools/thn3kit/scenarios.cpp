@@ -25,6 +25,7 @@
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
 #include "game/rules/placement_files.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/rule_lists.h"
@@ -1108,11 +1109,18 @@ void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) 
     std::string from;
     size_t most = 0;
     for (const auto& s : scenarios) {
-        std::vector<uint8_t> sides;
-        if (!plat::readWholeFile("SCENARIO\\" + s.folder + "\\SIDES.DAT", sides)) continue;
+        // By the game's reader: a sample whose SIDES.DAT is not whole is no
+        // template.
+        const std::string path = "SCENARIO\\" + s.folder + "\\SIDES.DAT";
+        SidesFileRecord sides[kSidesWithNeutral];
+        rec::RecordReader f;
+        if (!f.openIfPresent(path.c_str(), 0)) continue;
+        if (readSidesRecords(f, sides) < kSidesWithNeutral) {
+            diag.error(Origin{"SCENARIO/" + s.folder + "/SIDES.DAT"}, loadErrorText());
+            continue;
+        }
         size_t present = 0;
-        for (size_t k = 0; k < size_t(kSides) && (k + 1) * sizeof(SidesFileRecord) <= sides.size(); ++k)
-            present += sides[k * sizeof(SidesFileRecord)] != 0;
+        for (int k = 0; k < kSides; ++k) present += sides[k].present != 0;
         if (from.empty() || present > most) from = s.folder, most = present;
     }
     if (from.empty()) return;
