@@ -29,6 +29,7 @@
 #include "game/screens/text_viewers.h"
 #include "game/screens/tip_box.h"
 #include "game/screens/video.h"
+#include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -170,6 +171,9 @@ uint16_t menuEvent(xcEvent* ev) {
             else if (ev->id == 24 && playerCount() < 2) xTavr.xMinimize();
             else if (ev->id == 127) openNetStatusScreen();
             else if (ev->id == kRemovePlayerKey) openRemovePlayerScreen();
+            return 0;
+        case xEV_HELP:
+            commonScreenEvent(*ev, kHelpStep);
             return 0;
         case xEV_SLIDER:
             if (ev->id == kSliderPoints) sendSetMenuSlider25(xGetSliderPos(kSliderPoints));

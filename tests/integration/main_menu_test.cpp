@@ -23,6 +23,7 @@
 #include "game/state/command_line.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/screens/boxes.h"
 #include "game/screens/rules_screen.h"
 #include "tests/integration/screen_input.h"
 #include "game/frontend/program_hooks.h"
@@ -305,6 +306,14 @@ TEST_F(MainMenu, CtrlROpensTheRulesScreenOverTheMenu) {
     screeninput::post(xEV_KEY, 18, 0, 0);
     screeninput::pump();
     EXPECT_EQ(xScreenStack.xGetScreenId(), kRulesScreen);
+}
+
+TEST_F(MainMenu, AHelpRequestShowsTheControlsHelpInTheMessageBox) {
+    open();
+    ASSERT_EQ(openMainMenuScreen(), 0);
+    screeninput::post(xEV_HELP, 1, 200, 150);
+    screeninput::pump();
+    EXPECT_EQ(xScreenStack.xGetScreenId(), kMessageBoxScreen) << "the Campaign button's help";
 }
 
 TEST_F(MainMenu, QuitEndsTheProgram) {
