@@ -84,7 +84,7 @@ std::vector<AreaRecord> cityLandsRecords(const std::vector<AreaCity>& cities, co
 
 std::string gameWildernessName() {
     xcTextTable texts("TAVRTEXT.TEX");
-    if (texts.xLoad() != 0) return "";
+    if (!texts.xLoad()) return "";
     const char* name = texts.xGetText(kWildernessText, 0);
     return name ? name : "";
 }
