@@ -9,6 +9,7 @@
 
 int main() {
     std::string error;
+    plat::setProgramName("thn3ed");
     if (!plat::initBackend(nullptr, &error)) {
         std::fprintf(stderr, "thn3ed: %s\n", error.c_str());
         return 1;

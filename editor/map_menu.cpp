@@ -12,6 +12,7 @@
 #include "editor/map_picture.h"
 #include "editor/map_view.h"
 #include "editor/object_marks.h"
+#include "editor/save_notice.h"
 #include "editor/scenario_hub.h"
 #include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
@@ -125,7 +126,10 @@ void doMapEditorMenuCommand(int32_t line) {
         case kLineSaveAndLeave:
             // A write that failed was reported; the page stays, so that
             // nothing painted since the last save is lost.
-            if (writeScenarioData()) openScenarioHubScreen();
+            if (writeScenarioData()) {
+                noteCitiesBuildingNothing();
+                openScenarioHubScreen();
+            }
             break;
         case kLineLeaveUnsaved: leaveMapEditorAsking(true); break;
         default: break;

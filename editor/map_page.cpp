@@ -12,6 +12,7 @@
 #include "editor/map_view.h"
 #include "editor/object_popups.h"
 #include "editor/scenario_hub.h"
+#include "editor/save_notice.h"
 #include "editor/scenario_loader.h"
 #include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
@@ -160,7 +161,10 @@ void onActivated(int32_t id, const xcEvent& ev) {
             refreshPage();
             return;
         case kSaveButton:
-            if (writeScenarioData()) markMapEditorSaved();
+            if (writeScenarioData()) {
+                markMapEditorSaved();
+                noteCitiesBuildingNothing();
+            }
             return;
         default: return;
     }

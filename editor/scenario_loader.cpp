@@ -409,6 +409,7 @@ bool loadScenarioForEditing() {
     closeBox();
     if (ok && setUpEditorMapViews()) {
         noteAreaBasis();
+        noteStrategicPictureBasis();
         return true;
     }
     ed = saved->record;

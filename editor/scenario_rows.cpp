@@ -7,9 +7,11 @@
 #include <string>
 
 #include "engine/core/file.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
+#include "game/screens/screen_common.h"
 #include "game/state/data_dir.h"
 
 namespace editor {
@@ -55,8 +57,14 @@ std::vector<ScenarioRow> readScenarioRows() {
 
 void showScenarioRows(int32_t listId, const std::vector<ScenarioRow>& rows) {
     xClearList(listId);
-    if (auto* list = dynamic_cast<xcListBox*>(xScreenStack.xFindCtrl(listId))) list->xSetLineLength(kRowLineLength);
-    for (const ScenarioRow& row : rows) xAddListLine(listId, row.name);
+    auto* list = dynamic_cast<xcListBox*>(xScreenStack.xFindCtrl(listId));
+    if (list) list->xSetLineLength(kRowLineLength);
+    // A row holds what fits between the list's text margin (6) and its
+    // frame with a pixel to spare: a longer name is cut and closed by "...".
+    const int32_t font = list ? list->fontId : 0;
+    const int room = list ? list->width - 10 : 1 << 20;
+    const auto width = [font](const char* t) { return xGetTextWidth(t, font); };
+    for (const ScenarioRow& row : rows) xAddListLine(listId, fitTextToWidth(row.name, room, width).c_str());
 }
 
 }  // namespace editor

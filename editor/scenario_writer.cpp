@@ -8,13 +8,16 @@
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/scenario_hub.h"
+#include "editor/strategic_map.h"
 #include "engine/core/file.h"
 #include "engine/platform/files.h"
+#include "game/state/area_file.h"
 #include "game/state/data_dir.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/state/ruin_site_files.h"
+#include "game/state/terrain_data.h"
 
 namespace editor {
 
@@ -80,7 +83,31 @@ std::vector<uint8_t> areaBasis() {
 std::vector<uint8_t> gAreaBasis;
 bool gAreaBasisNoted = false;
 
+// The pixels of both strategic pictures, the small one first.
+std::vector<uint8_t> pictureBasisOf(const StrategicPicture& small, const StrategicPicture& large) {
+    std::vector<uint8_t> out(small.pixels);
+    out.insert(out.end(), large.pixels.begin(), large.pixels.end());
+    return out;
+}
+
+// The pictures the map rendered to when last loaded or written; empty
+// without TERRCOL.DAT.
+std::vector<uint8_t> gPictureBasis;
+bool gPictureBasisNoted = false;
+
 }  // namespace
+
+void noteStrategicPictureBasis() {
+    StrategicPicture small, large;
+    gPictureBasis = renderEditorStrategicPictures(small, large) ? pictureBasisOf(small, large) : std::vector<uint8_t>{};
+    gPictureBasisNoted = true;
+}
+
+bool strategicPicturesFitTheMap() {
+    StrategicPicture small, large;
+    return gPictureBasisNoted && renderEditorStrategicPictures(small, large) &&
+           pictureBasisOf(small, large) == gPictureBasis;
+}
 
 void noteAreaBasis() {
     gAreaBasis = areaBasis();
@@ -88,6 +115,18 @@ void noteAreaBasis() {
 }
 
 bool areasFitTheMap() { return gAreaBasisNoted && areaBasis() == gAreaBasis; }
+
+std::vector<AreaRecord> layOutCityLands() {
+    std::vector<AreaCity> cities;
+    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
+        const CityFileRecord& c = ed.City[i].file;
+        cities.push_back(AreaCity{c.x, c.y, rec::nameOf(c.name)});
+    }
+    AreaClassTable classes{};
+    for (int t = 0; t < 22; ++t) classes[t] = int16_t(gTerrainTable.type[t].moveClass);
+    assignCityLands(cities, classes);
+    return cityLandsRecords(cities, gameWildernessName());
+}
 
 bool clearMapAreas() {
     bool any = false;
@@ -202,7 +241,6 @@ std::vector<ItemPlacement> itemIniRecords() {
 }
 
 bool writeScenarioData() {
-    backUpStrategicMapPictures();
     rec::RecordWriter map, cleared, ruins, sites, cities, cityIni, heroes, armies, items;
     std::vector<CityIniRecord> first, second;
     cityIniRecords(first, second);
@@ -212,11 +250,13 @@ bool writeScenarioData() {
                 layArmyIni(armies, armyIniRecords()) && layItemIni(items, itemIniRecords());
     // The game takes a scenario's AREA.DAT and the area of each square as
     // they stand. A changed map or changed cities no longer agree with them,
-    // so the areas go: every square's area is cleared and AREA.DAT removed,
-    // and the game builds them again from this map when it loads it.
+    // so the areas are laid out again from this map and its cities, as the
+    // kit lays out its samples' areas, and written with the map.
     const bool areasStale = laid && !areasFitTheMap();
     const rec::RecordWriter* mapBytes = &map;
-    if (areasStale && clearMapAreas()) {
+    rec::RecordWriter areaFile;
+    if (areasStale) {
+        layAreaFile(areaFile, layOutCityLands());
         laid = layMapFile(cleared, gMapHeader, gMapCells);
         mapBytes = &cleared;
     }
@@ -228,14 +268,32 @@ bool writeScenarioData() {
     if (heroes.bytes().size() > 2 || scenarioFileExists("HERO.INI")) files.push_back({"HERO.INI", &heroes});
     if (armies.bytes().size() > 2 || scenarioFileExists("ARMY.INI")) files.push_back({"ARMY.INI", &armies});
     files.push_back({"ITEM.INI", &items});
+    if (areasStale) files.push_back({"AREA.DAT", &areaFile});
+    // The strategic pictures show the map: a map that renders otherwise
+    // than when it was loaded or last written takes new ones with it.
+    StrategicPicture small, large;
+    const bool rendered = renderEditorStrategicPictures(small, large);
+    const std::vector<uint8_t> pictureBasis = rendered ? pictureBasisOf(small, large) : std::vector<uint8_t>{};
+    const bool picturesStale = rendered && (!gPictureBasisNoted || pictureBasis != gPictureBasis);
+    rec::RecordWriter smallPicture, largePicture;
+    if (picturesStale) {
+        const std::vector<uint8_t> s = encodeStrategicPicture(small), l = encodeStrategicPicture(large);
+        smallPicture.out().bytes(s.data(), s.size());
+        largePicture.out().bytes(l.data(), l.size());
+        files.push_back({"STRAT_S.BMP", &smallPicture});
+        files.push_back({"STRAT_L.BMP", &largePicture});
+    }
     std::string failed = "MAP.DAT";
     if (laid && rec::saveAll(files, kFolderScenario, &failed)) {
-        const std::string area = scenarioFilePath("AREA.DAT");
-        if (!areasStale || !plat::fileExists(area) || plat::removeFile(area)) {
-            noteAreaBasis();
-            return true;
+        noteAreaBasis();
+        if (rendered) {
+            gPictureBasis = pictureBasis;
+            gPictureBasisNoted = true;
         }
-        failed = "AREA.DAT";
+        if (picturesStale) bindStrategicMapPictures(false);
+        // Leaving without saving puts back the pictures as saved now.
+        backUpStrategicMapPictures();
+        return true;
     }
     reportEditorFileNotWritten(scenarioFilePath(failed.c_str()).c_str());
     return false;

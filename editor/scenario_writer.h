@@ -13,21 +13,34 @@
 
 namespace editor {
 
-// Backs up the strategic-map pictures, then lays out the eight files and
-// puts them in place together: all eight or none. A failure keeps every old
-// file and reports the file that could not be written
-// (reportEditorFileNotWritten). True when all eight were written.
+// Lays out the eight files and puts them in place together: all eight or
+// none. A failure keeps every old file and reports the file that could not
+// be written (reportEditorFileNotWritten). True when all eight were
+// written; the strategic-map pictures as they then stand are backed up.
+// When the map renders other strategic pictures than it did when the
+// scenario was loaded (or last written), STRAT_S.BMP and STRAT_L.BMP are
+// rendered from it and written with the others, so that no saved map stands
+// beside pictures of another map.
 // When the map's terrain or the cities' squares or names changed since the
 // scenario was loaded (or last written), its areas no longer fit the map:
-// every square's area is cleared first and, once the files are in place,
-// AREA.DAT is removed (a removal that fails is reported too), so that the
-// game builds the areas of this map when it loads it.
+// they are laid out again (`layOutCityLands`) and AREA.DAT is written with
+// the others.
 bool writeScenarioData();
+// Gives every square the area of the hand-made map's builder
+// (`assignCityLands`) from the cities of `ed` and the terrain set, and
+// returns AREA.DAT's records of them.
+std::vector<AreaRecord> layOutCityLands();
 // Notes what the areas of the map are built from as they stand (the
 // loader, after a load; the writer, after a write).
 void noteAreaBasis();
 // Whether the map and the cities are as last noted (false before any note).
 bool areasFitTheMap();
+// Notes the strategic pictures the map renders to as it stands (the
+// loader, after a load; the writer, after a write).
+void noteStrategicPictureBasis();
+// Whether the map renders the strategic pictures last noted (false before
+// any note, or without TERRCOL.DAT).
+bool strategicPicturesFitTheMap();
 // Sets the area of every square of the map to none; whether any had one.
 bool clearMapAreas();
 

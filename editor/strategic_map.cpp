@@ -287,17 +287,16 @@ bool setUpEditorStrategicMap() {
     return true;
 }
 
-bool rebuildStrategicMapPictures(bool useLarge) {
+bool renderEditorStrategicPictures(StrategicPicture& small, StrategicPicture& large) {
     TerrainColourFile colours;
-    if (!loadTerrainColours(kTerrainColourFile, kFolderScenario, colours)) {
-        xLog(1, "editor: no %s, the strategic pictures stay\n", kTerrainColourFile);
-        return false;
-    }
-    const char* folder = resolveEditorPath(kFolderKindScenario, "STRAT_S.BMP");
-    if (!folder) return false;
+    if (!loadTerrainColours(kTerrainColourFile, kFolderScenario, colours)) return false;
     setStrategicCitySource(editorCityAt);
-    const bool written = writeStrategicPictures(colours, folder);
+    const bool rendered = renderStrategicPictures(colours, small, large);
     setStrategicCitySource(nullptr);
+    return rendered;
+}
+
+void bindStrategicMapPictures(bool useLarge) {
     const char* shown = useLarge ? "STRAT_L" : "STRAT_S";
     const struct {
         int bitmap;
@@ -309,6 +308,20 @@ bool rebuildStrategicMapPictures(bool useLarge) {
     for (const auto& b : kBindings)
         if (!pictures().load(b.bitmap, b.name, kFolderScenario)) xLog(1, "editor: %s cannot be loaded\n", b.name);
     editorStrategicMap().redrawMode(22, -1);
+}
+
+bool rebuildStrategicMapPictures(bool useLarge) {
+    TerrainColourFile colours;
+    if (!loadTerrainColours(kTerrainColourFile, kFolderScenario, colours)) {
+        xLog(1, "editor: no %s, the strategic pictures stay\n", kTerrainColourFile);
+        return false;
+    }
+    const char* folder = resolveEditorPath(kFolderKindScenario, "STRAT_S.BMP");
+    if (!folder) return false;
+    setStrategicCitySource(editorCityAt);
+    const bool written = writeStrategicPictures(colours, folder);
+    setStrategicCitySource(nullptr);
+    bindStrategicMapPictures(useLarge);
     return written;
 }
 

@@ -63,6 +63,16 @@ bool setUpEditorStrategicMap();
 // without TERRCOL.DAT or a template.
 bool showMapOnStrategicMap();
 
+// Renders the scenario's strategic pictures from its map as it stands,
+// exactly as `rebuildStrategicMapPictures` writes them (its cities from
+// `ed`), writing nothing. False without TERRCOL.DAT or a template.
+bool renderEditorStrategicPictures(StrategicPicture& small, StrategicPicture& large);
+
+// Binds bitmaps 40 and 45 to the scenario's STRAT_L with `useLarge`, else
+// STRAT_S, and 73 and 106 to STRAT_L, loads them and redraws the map in
+// mode 22.
+void bindStrategicMapPictures(bool useLarge);
+
 // Renders and writes the scenario's strategic pictures from its map, then
 // binds bitmaps 40 and 45 to STRAT_L with `useLarge`, else STRAT_S, and 73
 // and 106 to STRAT_L, and redraws the map in mode 22. False (nothing

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/platform/sdl/sdl_backend.h"
@@ -44,5 +45,13 @@ Backend& backend() {
 Audio& audio() { return backend().audio(); }
 
 void shutdownBackend() { g_backend.reset(); }
+
+namespace {
+std::string g_programName = "thn3";
+}
+
+void setProgramName(const char* name) { g_programName = name ? name : ""; }
+
+const char* programName() { return g_programName.c_str(); }
 
 }  // namespace plat

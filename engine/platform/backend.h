@@ -39,4 +39,9 @@ inline Presenter& presenter() { return backend().presenter(); }
 // Ends the backend (tests start a fresh one).
 void shutdownBackend();
 
+// The running program's name, which begins the lines the engine writes on
+// the standard error: "thn3" unless the program names itself first.
+void setProgramName(const char* name);
+const char* programName();
+
 }  // namespace plat

@@ -181,11 +181,17 @@ const char* xGetListText(int32_t id, int32_t line) {
 // Sliders.
 
 void xSetSliderRange(int32_t id, int32_t minimum, int32_t maximum) {
-    if (auto* s = find<xcSlider>(id)) s->xSetRange(minimum, maximum, s->step);
+    if (auto* s = find<xcSlider>(id)) {
+        s->xSetRange(minimum, maximum, s->step);
+        s->xFitStep();
+    }
 }
 
 void xSetSliderStep(int32_t id, int32_t step) {
-    if (auto* s = find<xcSlider>(id)) s->xSetStep(step);
+    if (auto* s = find<xcSlider>(id)) {
+        s->ownStep = true;
+        s->xSetStep(step);
+    }
 }
 
 void xSetSliderPos(int32_t id, int32_t position) {

@@ -307,6 +307,11 @@ int xcInput::xKey(int32_t keyCode, int typed) {
     xcScreen* s = xScreenStack.xCurrentScreen();
     if (!s) return 0;
     if (focus && typed && focus->xOnKey(keyCode)) return 1;
+    // While an entry is typed in, the keys that move along a line of text
+    // (Left, Right, Insert, Delete, Home, End) are its own: its caret stays
+    // at the end of the text, and no slider or list answering the same keys
+    // moves under the typing.
+    if (focus && !typed && (keyCode == 130 || keyCode == 131 || (keyCode >= 134 && keyCode <= 137))) return 1;
     if (keyCode == 13) {
         for (int i = 0; i < s->xElementCount(); ++i) {
             xcControl* c = controlAt(s, i);

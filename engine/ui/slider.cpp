@@ -68,6 +68,7 @@ bool xcSlider::load(const uint8_t* record, size_t size) {
     minimum = int16_t(r.minimum);
     maximum = int16_t(r.maximum);
     xSetRange(minimum, maximum, step);
+    xFitStep();
     redraw = 0;
     arrowKeys = r.arrowKeys ? 1 : 0;
     pageKeys = r.pageKeys ? 1 : 0;
@@ -111,6 +112,11 @@ void xcSlider::xSetValue(int32_t v) {
 void xcSlider::xSetPos(int32_t v) {
     value = int16_t(std::clamp<int32_t>(v, minimum, maximum));
     redraw = 1;
+}
+
+void xcSlider::xFitStep() {
+    if (ownStep || linkedList) return;
+    step = int16_t(std::clamp((int32_t(maximum) - minimum) / 10, 1, 10));
 }
 
 void xcSlider::xSetRange(int32_t min, int32_t max, int32_t newStep) {

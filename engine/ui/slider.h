@@ -39,6 +39,11 @@ public:
     void xSetRange(int32_t min, int32_t max, int32_t step);
     // 0 or less: a tenth of the range, at least 1.
     void xSetStep(int32_t n);
+    // The page step of a slider whose owner chose none, after a new range:
+    // 10, or a tenth of a range shorter than 100 (at least 1), so that a
+    // click beside the thumb never carries it across more than a tenth of
+    // its range. A step the owner set, or a linked list's page, stays.
+    void xFitStep();
     void xEnable();
     void xDisable();
 
@@ -46,6 +51,7 @@ public:
     int16_t pressedPart = 0;
     int16_t value = 0;
     int16_t step = 10;
+    bool ownStep = false;  // the owner chose the page step
     int16_t minimum = 0, maximum = 100;
     int32_t arrowKeys = 0, pageKeys = 0;
     int32_t spare = 0;

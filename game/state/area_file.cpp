@@ -50,6 +50,45 @@ void fillArea(int x, int y, int area, int radius, const AreaClassTable& classTab
     for (const auto& [sx, sy] : held) mapCellAt(sx, sy)->setArea(area);
 }
 
+void assignCityLands(const std::vector<AreaCity>& cities, const AreaClassTable& classTable) {
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) {
+            MapCell* c = mapCellAt(x, y);
+            if (!c) continue;
+            if (cities.empty() || (classOf(classTable, *c) == 1 && c->feature() == kFeatureNone)) {
+                c->setArea(0);
+                continue;
+            }
+            size_t best = 0;
+            int bestD = 1 << 30;
+            for (size_t i = 0; i < cities.size(); ++i) {
+                const int d = std::max(std::abs(cities[i].x - x), std::abs(cities[i].y - y));
+                if (d < bestD) bestD = d, best = i;
+            }
+            // The area byte holds 254 areas besides the wilderness and the mark.
+            c->setArea(int(std::min<size_t>(best + 1, size_t(kSpreading) - 1)));
+        }
+}
+
+std::vector<AreaRecord> cityLandsRecords(const std::vector<AreaCity>& cities, const std::string& wilderness) {
+    std::vector<AreaRecord> out(1);
+    rec::setName(out[0].name, wilderness.c_str());
+    for (size_t i = 0; i < cities.size() && out.size() < size_t(kSpreading); ++i) {
+        AreaRecord a{};
+        rec::setName(a.name, (cities[i].name + " lands").substr(0, sizeof a.name - 1).c_str());
+        a.value = int16_t(i);
+        out.push_back(a);
+    }
+    return out;
+}
+
+std::string gameWildernessName() {
+    xcTextTable texts("TAVRTEXT.TEX");
+    if (!texts.xLoad()) return "";
+    const char* name = texts.xGetText(kWildernessText, 0);
+    return name ? name : "";
+}
+
 void buildAreaFile(const std::string& folder, const AreaClassTable& classTable) {
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x) mapCellAt(x, y)->setArea(0);

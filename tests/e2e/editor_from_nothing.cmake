@@ -10,16 +10,17 @@
 # name) and its owner popup (22) makes it the capital of side 0 and side 1;
 # the ruin tool a ruin on (5, 9); the armies tool two groups of side 0
 # (popup 24: its first type on (7, 7), its second on (8, 7)); the heroes
-# tool a hero on (7, 7) (popup 26) named "Aldric"; Rebuild, Save, Ctrl+Q;
-# the main menu; Quit.
+# tool a hero on (7, 7) (popup 26) named "Aldric"; Rebuild, Save (its
+# notice that Ivory Keep builds nothing closed by a key), Ctrl+Q; the main
+# menu; Quit.
 # The script runs twice, in two game folders: both write the same bytes.
 # The folder holds what was made (SIDES.DAT, DIPLOM.INI, MAP.DAT,
 # CITY.DAT, CITY.INI, RUIN.DAT, ARMY.INI, HERO.INI, new strategic
 # pictures), and thn3 under the play harness plays it to a winner.
 # Kept as screenshots (editor_nothing_*): the sides page, the relation
 # popup and the diplomacy page, the first capital's owner popup, each
-# capital's city popup, the army group and hero popups, and the map page at
-# the end.
+# capital's city popup, the army group and hero popups, the map page at the
+# end and Save's notice.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
@@ -80,14 +81,15 @@ set(script
   "control 9\nwait 100\nclick 356 356\nscreen 126 60000\nwait 200\n"
   "control 7\nwait 100\ntext Aldric\nwait 100\n${shot}control 2\nscreen 22 60000\nwait 200\n"
   # The pictures rebuilt, Save, Ctrl+Q; the main menu; Quit.
-  "control 21\nwait 1000\n${shot}control 22\nwait 500\nchar 17\nscreen 3 60000\nwait 200\n"
+  "control 21\nwait 1000\n${shot}control 22\nscreen 104 60000\n${shot}char 13\nscreen 22 60000\nwait 200\n"
+  "char 17\nscreen 3 60000\nwait 200\n"
   "control 2\nscreen 1 60000\nwait 200\ncontrol 1\n")
 
 run_editor("the scenario from nothing" 120 ${WORK}/game ${script})
 keep_screenshots(${WORK}/game "the scenario made from nothing"
   editor_nothing_sides.bmp editor_nothing_relation.bmp editor_nothing_diplomacy.bmp
   editor_nothing_owner.bmp editor_nothing_city_0.bmp editor_nothing_city_1.bmp editor_nothing_army.bmp
-  editor_nothing_hero.bmp editor_nothing_map.bmp)
+  editor_nothing_hero.bmp editor_nothing_map.bmp editor_nothing_builds_nothing.bmp)
 
 set(folder ${WORK}/game/SCENARIO/FRESH)
 

@@ -12,10 +12,14 @@
 # sides (nor their shields), Save (at (250, 464)) is locked: the file stays
 # its 100 bytes.
 # Run 3: KEPT's map page saved unchanged keeps AREA.DAT; run 4: a square
-# painted and saved removes it, and no square of MAP.DAT holds an area.
+# painted and saved (no rebuild) lays the areas out again, every square of
+# MAP.DAT in an area AREA.DAT names, and writes new strategic pictures that
+# Ctrl+Q leaves in place.
 # Run 5: the new-scenario popup with the folder name "a/b*c:d.e?f" and a
 # title past its 31 letters shows the folder it would make and what is too
-# long, with OK locked; shortened, it makes SCENARIO\a_b_c_d with the whole
+# long, with OK locked; Home and End typed in the folder name leave the map
+# size, a click on the size slider's track after its thumb moves it one
+# step (100 x 125); shortened, it makes SCENARIO\a_b_c_d with the whole
 # title and nothing else.
 # Screenshots: editor_keep_*.
 
@@ -99,24 +103,51 @@ file(READ ${scenarios}/KEPT/AREA.DAT areas)
 if(NOT areas STREQUAL "areas of the map as it was")
   message(FATAL_ERROR "AREA.DAT of the unchanged map went")
 endif()
+file(SHA256 ${scenarios}/KEPT/STRAT_S.BMP small_before)
+file(SHA256 ${scenarios}/KEPT/STRAT_L.BMP large_before)
 run_editor("run 4: the map painted and saved" 60 ${WORK}/game
   "${to_map}click 511 287\nwait 100\nclick 116 20\nwait 200\ncontrol 22\nwait 500\nchar 17\n${to_menu_quit}")
-if(EXISTS ${scenarios}/KEPT/AREA.DAT)
-  message(FATAL_ERROR "AREA.DAT stays beside the painted map")
+file(READ ${scenarios}/KEPT/AREA.DAT areas HEX)
+string(LENGTH "${areas}" area_length)
+math(EXPR area_count "${area_length} / 68")
+math(EXPR area_rest "${area_length} % 68")
+# The areas laid out again: record 0 the wilderness ("the wild lands"),
+# then one per city.
+string(HEX "the wild lands" wild)
+string(SUBSTRING "${areas}" 0 30 first_name)
+if(area_count LESS 2 OR NOT area_rest EQUAL 0 OR NOT first_name STREQUAL "${wild}00")
+  message(FATAL_ERROR "AREA.DAT of the painted map: ${area_count} records, the first ${first_name}")
 endif()
 # Every square's area (byte 2 of its 10, the low byte of its second word)
-# is 0.
+# names a record, and most squares lie in one.
 file(READ ${scenarios}/KEPT/MAP.DAT map HEX)
 string(LENGTH "${map}" length)
 math(EXPR last "${length} - 20")
+set(in_areas 0)
+set(squares 0)
 foreach(at RANGE 36 ${last} 20)
   math(EXPR area_at "${at} + 4")
   string(SUBSTRING "${map}" ${area_at} 2 area)
-  if(NOT area STREQUAL "00")
+  math(EXPR area "0x${area}")
+  math(EXPR squares "${squares} + 1")
+  if(area GREATER_EQUAL area_count)
     math(EXPR square "(${at} - 36) / 20")
-    message(FATAL_ERROR "square ${square} of the painted map keeps area ${area}")
+    message(FATAL_ERROR "square ${square} of the painted map lies in area ${area}, which AREA.DAT lacks")
+  elseif(area GREATER 0)
+    math(EXPR in_areas "${in_areas} + 1")
   endif()
 endforeach()
+math(EXPR share "${in_areas} * 100 / ${squares}")
+if(share LESS 67)
+  message(FATAL_ERROR "only ${share} % of the painted map's squares lie in an area")
+endif()
+# Save, without a rebuild, wrote the strategic pictures of the painted map,
+# and Ctrl+Q left them.
+file(SHA256 ${scenarios}/KEPT/STRAT_S.BMP small_after)
+file(SHA256 ${scenarios}/KEPT/STRAT_L.BMP large_after)
+if(small_after STREQUAL small_before OR large_after STREQUAL large_before)
+  message(FATAL_ERROR "the strategic pictures of the painted map were not written by Save")
+endif()
 
 # Run 5: the new scenario. Popup 7's entries 6, 7 and 13 at (250, 100),
 # (250, 128) and (250, 156), 22 high, on the 640 x 480 display.
@@ -124,13 +155,21 @@ set(title "Marshes beyond the long grey wall")  # 33 letters: two too many
 run_editor("run 5: the new scenario" 60 ${WORK}/game
   "screen 1 5000\nwait 200\ncontrol 2\nscreen 107 5000\nwait 200\n"
   "click 300 111\nwait 100\ntext a/b*c:d.e?f\nwait 100\nchar 19\nwait 200\n"
-  "char 8\nchar 8\nchar 8\nchar 8\nwait 100\n"
+  "char 8\nchar 8\nchar 8\nchar 8\nwait 100\nkey 36\nwait 100\nkey 35\nwait 100\n"
   "click 350 139\nwait 100\ntext ${title}\nwait 100\n"
   "click 350 167\nwait 100\ntext By mouse\nwait 100\nchar 19\nwait 200\n"
   "click 350 139\nwait 100\nchar 8\nchar 8\nwait 100\nchar 19\nwait 200\n"
+  "click 430 304\nwait 200\nchar 19\nwait 200\n"
   "usable 2 5000\ncontrol 2\nscreen 3 5000\nwait 300\n${to_menu_quit}")
 keep_screenshots(${WORK}/game "the new-scenario popup" editor_keep_new_folder.bmp editor_keep_new_title.bmp
-  editor_keep_new_ready.bmp)
+  editor_keep_new_ready.bmp editor_keep_new_size.bmp)
+# Home and End typed in the folder name left the map size (80 x 100); one
+# click on its track after the thumb made it 100 x 125: MAP.DAT holds
+# 18 + 128 x 125 x 10 bytes.
+file(SIZE ${scenarios}/a_b_c_d/MAP.DAT map_size)
+if(NOT map_size EQUAL 160018)
+  message(FATAL_ERROR "MAP.DAT of the new scenario holds ${map_size} bytes, not those of 100 x 125")
+endif()
 file(GLOB made LIST_DIRECTORIES true RELATIVE ${scenarios} ${scenarios}/a_*)
 if(NOT made STREQUAL "a_b_c_d")
   message(FATAL_ERROR "the new scenario's folders: ${made}, not a_b_c_d alone")

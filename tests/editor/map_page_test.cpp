@@ -5,6 +5,7 @@
 // 20 and Ctrl+Q) against the scenario's files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,7 +18,9 @@
 #include "editor/map_paint.h"
 #include "editor/map_view.h"
 #include "editor/new_scenario.h"
+#include "editor/save_notice.h"
 #include "editor/scenario_hub.h"
+#include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
 #include "editor/strategic_map.h"
 #include "editor/tile_variant_popup.h"
@@ -30,6 +33,8 @@
 #include "game/map/terrain_colours.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
+#include "game/state/city_files.h"
+#include "game/state/record_io.h"
 #include "engine/gfx/bmap.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/golden_picture.h"
@@ -492,6 +497,103 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     editor::doMapEditorMenuCommand(editor::kLineSaveAndLeave);
     EXPECT_EQ(screenId(), kHub);
     EXPECT_NE(scenarioFile("MAP.DAT"), saved[0]);
+}
+
+// Save writes the strategic pictures of the map it saves: painted and
+// saved without a rebuild, then left by Ctrl+Q, the folder holds the
+// pictures a rebuild of that map writes; saved unchanged, the kit's own
+// pictures stay.
+TEST_F(MapPage, SaveWritesThePicturesOfThePaintedMapAndCtrlQKeepsThem) {
+    openPage();
+    const std::string kitSmall = scenarioFile("STRAT_S.BMP"), kitLarge = scenarioFile("STRAT_L.BMP");
+    press(22);
+    EXPECT_EQ(scenarioFile("STRAT_S.BMP"), kitSmall);
+    EXPECT_EQ(scenarioFile("STRAT_L.BMP"), kitLarge);
+
+    pressPalette(firstPresent(1, false));
+    chooseRadio(25);
+    for (int x = 0; x < 10; ++x) pressSquare(x, 4);
+    press(22);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    ASSERT_EQ(screenId(), kHub) << "saved work leaves without a question";
+    const std::string savedSmall = scenarioFile("STRAT_S.BMP"), savedLarge = scenarioFile("STRAT_L.BMP");
+    EXPECT_NE(savedSmall, kitSmall);
+    EXPECT_NE(savedLarge, kitLarge);
+
+    // What the rebuild button writes of the saved map.
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    std::filesystem::remove("SCENARIO/WEST/STRAT_S.BMP");
+    std::filesystem::remove("SCENARIO/WEST/STRAT_L.BMP");
+    press(21);
+    EXPECT_EQ(scenarioFile("STRAT_S.BMP"), savedSmall);
+    EXPECT_EQ(scenarioFile("STRAT_L.BMP"), savedLarge);
+}
+
+// The question before Ctrl+Q guards every change of the page, not only the
+// map's squares: a city renamed in its popup is work that is not saved.
+TEST_F(MapPage, CtrlQAsksBeforeAChangedCityIsLost) {
+    openPage();
+    rec::setName(ed.City[0].file.name, "Renamed Keep");
+    armSteps({activate(3)});
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(stepsDone()) << "no question was asked";
+    EXPECT_EQ(screenId(), kPage);
+    press(22);
+    post(xEV_KEY, 17, 0, 0, 0, 0, 0);
+    EXPECT_EQ(screenId(), kHub) << "saved, it leaves at once";
+}
+
+// A city given to a side builds nothing until its army types are chosen:
+// the save says which, and says nothing once it builds.
+TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
+    openPage();
+    editor::EdCity& c = ed.City[0];
+    c.owner = 0;
+    rec::setName(c.file.name, "Bare Keep");
+    for (auto& name : c.file.productionName) std::fill(std::begin(name), std::end(name), char(0));
+    std::string noticeText;
+    armSteps({check([&] {
+                  EXPECT_EQ(screenId(), editor::popupScreen(4));
+                  noticeText = textOf(1) + "|" + textOf(2);
+              }),
+              activate(3)});
+    press(22);
+    EXPECT_TRUE(stepsDone()) << "the save said nothing";
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_NE(noticeText.find("Bare Keep belongs to a side but builds nothing"), std::string::npos) << noticeText;
+
+    rec::copyName(c.file.productionName[2], ed.ArmyType[0].shortName);
+    armSteps({});
+    press(22);
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
+}
+
+// One builder lays out the areas of a hand-made map for the kit and the
+// editor: on a sample's map as the kit made it, the editor's areas are the
+// kit's, square for square and name for name, and a city's squares lie in
+// the area named after it.
+TEST_F(MapPage, TheAreasOfAnUnchangedSampleAreTheKits) {
+    openPage();
+    const std::string kitAreas = scenarioFile("AREA.DAT");
+    std::vector<int> kitSquares;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) kitSquares.push_back(mapCellAt(x, y)->area());
+    const std::vector<AreaRecord> records = editor::layOutCityLands();
+    std::vector<int> squares;
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x) squares.push_back(mapCellAt(x, y)->area());
+    EXPECT_EQ(squares, kitSquares);
+    rec::RecordWriter laid;
+    layAreaFile(laid, records);
+    EXPECT_EQ(std::string(laid.bytes().begin(), laid.bytes().end()), kitAreas);
+    for (int i = 0; i < ed.nCity; ++i) {
+        const CityFileRecord& c = ed.City[i].file;
+        const int area = mapCellAt(c.x, c.y)->area();
+        ASSERT_LT(size_t(area), records.size());
+        EXPECT_EQ(rec::nameOf(records[size_t(area)].name), rec::nameOf(c.name) + " lands");
+    }
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "editor/new_scenario.h"
 #include "editor/scenario_loader.h"
 #include "editor/screen_common.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/primitives.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/map_cell.h"
@@ -192,12 +194,22 @@ TEST_F(NewScenario, ThePopupMakesTheFolderAndOpensItsHub) {
                               : e.tooLong == -2 ? xTextTable.xGetText(143, 1)
                                                 : xTextTable.xGetText(144, e.tooLong));
     }
+    // The size label as drawn: its ink (colour 31) past the end of the
+    // shorter new text is what is left of the old one.
+    const auto inkPast = [](const char* text) {
+        int ink = 0;
+        for (int32_t y = 236; y < 254; ++y)
+            for (int32_t x = 360 + xGetTextWidth(text, 3) + 1; x < 430; ++x) ink += xGetPixel(0, x, y) == 31;
+        return ink;
+    };
+    ASSERT_GT(inkPast("32 x 4"), 0) << "the label as drawn at first";
     xSetSliderPos(10, 0);
     xcEvent ev{};
     ev.xSet(xEV_SLIDER, 10, 0, 0, 0, 0, 0);
     ev.xPost();
     pump();
     EXPECT_EQ(textOf(11), "32 x 40");
+    EXPECT_EQ(inkPast("32 x 40"), 0) << "the old size shows under the new one";
     testenv::keepScreenshot("editor_popup_7");
     press(2);
     EXPECT_EQ(screenId(), 3);

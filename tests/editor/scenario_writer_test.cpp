@@ -20,6 +20,8 @@
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/terrain_data.h"
+#include "game/state/world_lookups.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -255,9 +257,10 @@ TEST_F(ScenarioWriter, AnEmptyScenarioKeepsHeroAndArmyFilesMissingButEmptiesPres
 }
 
 // The areas of a map: kept while the map and the cities are as they were,
-// gone (every square's area and AREA.DAT) once either changed, so that the
-// game builds them again from the map it loads.
-TEST_F(ScenarioWriter, AChangedMapOrCityDropsTheAreasThatNoLongerFit) {
+// laid out again (every square's area and AREA.DAT) once either changed:
+// every square but open water in the area of its nearest city, named after
+// it, record 0 the wilderness.
+TEST_F(ScenarioWriter, AChangedMapOrCityLaysOutTheAreasAgain) {
     ed.City[ed.nCity++] = city("Alder", 5, 5, 8, 1, 40);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) mapCellAt(x, y)->setArea(3);
@@ -272,10 +275,11 @@ TEST_F(ScenarioWriter, AChangedMapOrCityDropsTheAreasThatNoLongerFit) {
     struct Case {
         const char* what;
         std::function<void()> change;
+        const char* name;
     };
-    const Case cases[] = {{"a painted square", [] { mapCellAt(7, 7)->setTerrain(1); }},
-                          {"a moved city", [] { ed.City[0].file.x = 9; }},
-                          {"a renamed city", [] { rec::setName(ed.City[0].file.name, "Birch"); }}};
+    const Case cases[] = {{"a painted square", [] { mapCellAt(7, 7)->setTerrain(1); }, "Alder lands"},
+                          {"a moved city", [] { ed.City[0].file.x = 9; }, "Alder lands"},
+                          {"a renamed city", [] { rec::setName(ed.City[0].file.name, "Birch"); }, "Birch lands"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testenv::writeFile("SCENARIO/WEST/AREA.DAT", area);
@@ -284,9 +288,12 @@ TEST_F(ScenarioWriter, AChangedMapOrCityDropsTheAreasThatNoLongerFit) {
         editor::noteAreaBasis();
         c.change();
         ASSERT_TRUE(editor::writeScenarioData());
-        EXPECT_FALSE(scenarioHas("AREA.DAT"));
-        EXPECT_EQ(mapCellAt(1, 1)->area(), 0);
-        // The written map holds no area: each cell's area byte is zero.
+        // AREA.DAT: the wilderness, then the city's lands.
+        const std::string areas = scenarioFile("AREA.DAT");
+        ASSERT_EQ(areas.size(), 2 * sizeof(AreaRecord));
+        EXPECT_EQ(textAt(areas, 34), c.name);
+        EXPECT_EQ(le16(areas, 34 + 32), 0);
+        // The written map: open water in none, every other square in area 1.
         MapHeader h{};
         std::vector<MapCell> cells;
         rec::RecordReader f;
@@ -295,7 +302,12 @@ TEST_F(ScenarioWriter, AChangedMapOrCityDropsTheAreasThatNoLongerFit) {
         ASSERT_TRUE(f.header(h));
         cells.resize(size_t(h.cellCount));
         for (MapCell& cell : cells) ASSERT_TRUE(f.record(cell));
-        for (const MapCell& cell : cells) ASSERT_EQ(cell.area(), 0);
+        for (int y = 0; y < h.height; ++y)
+            for (int x = 0; x < h.width; ++x) {
+                const MapCell& cell = cells[size_t(cellIndex(h, x, y))];
+                const bool water = gTerrainTable.type[cell.terrain()].moveClass == 1 && cell.feature() == kFeatureNone;
+                ASSERT_EQ(cell.area(), water ? 0 : 1) << x << "," << y;
+            }
     }
 }
 

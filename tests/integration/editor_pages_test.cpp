@@ -15,6 +15,7 @@
 #include "editor/scenario_hub.h"
 #include "editor/scenario_rows.h"
 #include "editor/screen_common.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/list_control.h"
 #include "tests/integration/editor_screens.h"
@@ -98,6 +99,35 @@ TEST_F(EditorPages, ListRowsSortByNameWithoutCaseAndLeaveOutHostileFolders) {
         testenv::keepScreenshot("editor_popup_" + std::to_string(popup));
         press(3);
         EXPECT_EQ(screenId(), 1);
+    }
+}
+
+// A name of 31 wide letters does not fit a row: it is cut at a letter and
+// closed by "...", and what is drawn keeps inside the list's frame; a name
+// that fits stays whole. Thirteen rows lie inside the frame.
+TEST_F(EditorPages, AWideNameIsCutToItsRowAndRowsKeepInsideTheFrame) {
+    const std::string wide(31, 'W');
+    writeHeader("A1", "A1", wide);
+    writeHeader("A2", "A2", "Short");
+    for (int i = 0; i < 12; ++i) writeHeader("C" + std::to_string(i), "C" + std::to_string(i), "Z" + std::to_string(i));
+    openEditor();
+    fillWholeFlow();
+    for (int32_t popup : {8, 27}) {
+        SCOPED_TRACE(popup);
+        press(popup == 8 ? 3 : 7);
+        auto* list = dynamic_cast<xcListBox*>(xScreenStack.xFindCtrl(4));
+        ASSERT_NE(list, nullptr);
+        const std::vector<std::string> lines = listLines(4);
+        ASSERT_GE(lines.size(), 2u);
+        // By name: "Short", then the wide one.
+        EXPECT_EQ(lines[0], "Short");
+        const std::string& cut = lines[1];
+        ASSERT_GT(cut.size(), 3u);
+        EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+        EXPECT_EQ(cut.substr(0, cut.size() - 3), std::string(cut.size() - 3, 'W'));
+        EXPECT_LE(6 + xGetTextWidth(cut.c_str(), list->fontId), list->width - 4) << "the row runs past the frame";
+        EXPECT_LE(list->visibleRows * list->rowHeight + 2, list->height) << "the last row lies outside the frame";
+        press(3);
     }
 }
 

@@ -280,7 +280,7 @@ private:
                 const MapCell& c = *mapCellAt(x, y);
                 int t = c.terrain();
                 bool water = t < kTerrainTypes && gTerrainTable.type[t].moveClass == 1;
-                if (size_t(c.area()) > areas) error("square " + std::to_string(x) + "," + std::to_string(y) +
+                if (size_t(c.area()) >= areas) error("square " + std::to_string(x) + "," + std::to_string(y) +
                                             " lies in area " + std::to_string(c.area()) + ", which AREA.DAT lacks");
                 if (!water && c.area() == 0) ++bare;
             }

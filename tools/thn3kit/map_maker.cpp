@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/state/area_file.h"
 #include "game/state/map_file.h"
 #include "game/state/tile_graphics.h"
 #include "game/state/tile_tables.h"
@@ -502,21 +503,14 @@ struct Painter {
 
     void areas(MadeMap& out) {
         out.cityArea.clear();
-        for (size_t i = 0; i < out.cities.size(); ++i) out.cityArea.push_back(int(i) + 1);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                MapCell& c = at(x, y);
-                if (isWater(x, y) && c.feature() == kFeatureNone) {
-                    c.setArea(0);
-                    continue;
-                }
-                int best = 0, bestD = 1 << 30;
-                for (size_t i = 0; i < out.cities.size(); ++i) {
-                    int d = std::max(std::abs(out.cities[i].x - x), std::abs(out.cities[i].y - y));
-                    if (d < bestD) bestD = d, best = int(i);
-                }
-                c.setArea(out.cities.empty() ? 0 : out.cityArea[size_t(best)]);
-            }
+        std::vector<AreaCity> cities;
+        for (size_t i = 0; i < out.cities.size(); ++i) {
+            out.cityArea.push_back(int(i) + 1);
+            cities.push_back(AreaCity{out.cities[i].x, out.cities[i].y, ""});
+        }
+        AreaClassTable classes{};
+        for (int t = 0; t < 22; ++t) classes[t] = int16_t(classOf(t));
+        assignCityLands(cities, classes);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "game/rules/heroes.h"
 #include "game/state/combat_options.h"
 #include "game/frontend/option_presets.h"
+#include "game/state/area_file.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
 #include "game/state/effect.h"
@@ -504,14 +505,10 @@ private:
         if (!layCityIni(ini, capitals, further) || !ini.save("CITY.INI", kFolderScenario))
             return fail("CITY.INI cannot be written");
 
-        std::vector<AreaRecord> areas;
-        for (size_t i = 0; i < made_.cities.size(); ++i) {
-            AreaRecord a{};
-            rec::setName(a.name, (cityNames_[i] + " lands").substr(0, 31).c_str());
-            a.value = int16_t(i);
-            areas.push_back(a);
-        }
-        return writeAreaFile(areas) || fail("AREA.DAT cannot be written");
+        std::vector<AreaCity> cities;
+        for (size_t i = 0; i < made_.cities.size(); ++i)
+            cities.push_back(AreaCity{made_.cities[i].x, made_.cities[i].y, cityNames_[i]});
+        return writeAreaFile(cityLandsRecords(cities, gameWildernessName())) || fail("AREA.DAT cannot be written");
     }
 
     bool ruins() {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/platform/backend.h"
+
 namespace plat {
 
 namespace {
@@ -43,7 +45,7 @@ uint32_t SdlAudio::openWithSdl(const void* wanted, std::string& driver) {
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (!device) {
-        std::fprintf(stderr, "thn3: no sound output (%s); playing silently\n", SDL_GetError());
+        std::fprintf(stderr, "%s: no sound output (%s); playing silently\n", programName(), SDL_GetError());
         if (sdlStarted_) SDL_AudioQuit();
         sdlStarted_ = false;
         if (SDL_AudioInit("dummy") != 0) return 0;

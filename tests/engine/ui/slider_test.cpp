@@ -174,6 +174,36 @@ TEST_F(Slider, AClickReleasedBeforeTheFirstRepeatStepsOnce) {
     EXPECT_EQ(sliderValues(), (std::vector<int32_t>{10, 11, 12}));
 }
 
+// A click beside the thumb moves a page, and a page is never more than a
+// tenth of the range unless the owner chose it: on a short range (the size
+// of a map, a value of 4 to 8) one click is one step, not the far end.
+TEST_F(Slider, AClickOnTheTrackOfAShortRangeMovesOneStep) {
+    SliderShape fromRecord, setLater, chosen;
+    fromRecord.maximum = 5;
+    setLater.y = 40;
+    chosen.y = 70;
+    openWith({slider(1, fromRecord), slider(2, setLater), slider(3, chosen)});
+    xSetSliderRange(2, 0, 4);
+    xSetSliderStep(3, 25);
+    xSetSliderRange(3, 0, 4000);
+    struct Case {
+        int32_t id, y;
+        int16_t step;
+    };
+    for (const Case& c : {Case{1, 15, 1}, Case{2, 45, 1}, Case{3, 75, 25}}) {
+        xcSlider* h = get(c.id);
+        h->draw();
+        EXPECT_EQ(h->step, c.step) << "slider " << c.id;
+        ASSERT_EQ(xSliderPress(100, c.y), 1);
+        ASSERT_EQ(h->pressedPart, xSLIDER_PAGE_AFTER) << "slider " << c.id;
+        xSliderRelease(100, c.y);
+        EXPECT_EQ(h->value, c.step) << "slider " << c.id;
+    }
+    // A long range keeps the page of ten; a list's page is the list's.
+    xSetSliderRange(2, 0, 32000);
+    EXPECT_EQ(get(2)->step, 10);
+}
+
 TEST_F(Slider, DraggingTheThumbToEitherEndGivesExactlyTheEnd) {
     SliderShape s;
     s.minimum = -7;

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/shell.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/gfx/font_list.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text_entry.h"
 #include "tests/engine/ui/screen_support.h"
 
@@ -222,6 +224,41 @@ TEST_F(Entry, KeyPressesAreNotTypedCharacters) {
     EXPECT_STREQ(get(1)->text, "");
     EXPECT_EQ(xInput.xKey(128, 1), 1);
     EXPECT_STREQ(get(1)->text, "\x80");
+}
+
+// Home and End typed in an entry beside a slider that answers them (the
+// new-scenario popup's folder name and map size) stay with the entry: the
+// slider moves only while no entry is typed in.
+TEST_F(Entry, TheKeysOfALineStayWithTheEntryBeingTypedIn) {
+    Resources r;
+    r.page(1, 1, 160, 120);
+    r.lists[1].add(xCTRL_TEXT_ENTRY, entry(1, EntryShape{}));
+    xSliderRecord slider{};
+    slider.id = 2;
+    slider.x = 4;
+    slider.y = 60;
+    slider.width = 100;
+    slider.height = 12;
+    slider.enabled = 1;
+    slider.maximum = 5;
+    slider.arrowKeys = slider.pageKeys = 1;
+    r.lists[1].add(xCTRL_HSLIDER, slider);
+    useResources(r);
+    ASSERT_EQ(openPage(1), 0);
+    xSetCtrlState(1, 0);
+    xSetSliderPos(2, 2);
+    get(1)->xActivate();
+    type("abc");
+    for (int32_t key : {136, 137, 130, 131, 135, 134}) {
+        xShellView.xDispatchKey(key, 0);
+        EXPECT_EQ(xGetSliderPos(2), 2) << "key " << key;
+    }
+    EXPECT_STREQ(get(1)->text, "abc");
+    for (const xcEvent& e : drain()) EXPECT_NE(e.type, xEV_KEY) << "key " << e.id << " went on as an event";
+    // Once the typing ends, End moves the slider.
+    get(1)->xEndEdit();
+    xShellView.xDispatchKey(137, 0);
+    EXPECT_EQ(xGetSliderPos(2), 5);
 }
 
 TEST_F(Entry, TabGoesToTheNextTabOrderAmongUsableEntries) {
