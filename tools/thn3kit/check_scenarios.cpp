@@ -116,7 +116,7 @@ std::vector<std::string> scenarioList(Diag& diag) {
 std::vector<std::string> knownWorlds(Diag& diag) {
     std::vector<std::string> worlds;
     xcTextTable texts("TAVRTEXT.TEX");
-    if (texts.xLoad() == 0) {
+    if (texts.xLoad()) {
         const char* name = texts.xGetText(4, 0);
         if (name && *name) worlds.push_back(name);
     }
