@@ -56,13 +56,8 @@ bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.
 std::vector<WorldLine> readWorldLines() {
     std::vector<WorldLine> out;
     out.push_back({xTextTable.xGetText(kTextDefaultWorld, 0), ""});
-    std::vector<std::string> files;
-    for (const char* f = xFindFirst("WORLD\\*.DAT"); f; f = xFindNext()) files.push_back(f);
-    xFindClose();
-    for (const std::string& f : files) {
-        WorldHeader h;
-        if (readWorldHeader(f.c_str(), h)) out.push_back({rec::nameOf(h.displayName), rec::nameOf(h.id)});
-    }
+    // The default world once: its own world file is that first line.
+    for (const WorldFileLine& w : otherWorldFiles(out[0].text)) out.push_back({w.text, w.id});
     return out;
 }
 

@@ -53,21 +53,7 @@ std::vector<WorldLine> readWorldLines() {
     std::vector<WorldLine> out;
     out.push_back({xTextTable.xGetText(kTextDefaultWorld, 0), ""});
     out.push_back({xTextTable.xGetText(kTextRandomLine, 0), ""});
-    std::vector<std::string> files;
-    for (const char* f = xFindFirst("WORLD\\*.DAT"); f; f = xFindNext()) files.push_back(f);
-    xFindClose();
-    // A world file of the default world (the kit ships one for the
-    // editor's world page) is line 0 already: listed again it would show the
-    // world twice, and as the line preselected it would miss the scenarios
-    // without WORLD.DAT, which belong to the default world.
-    const std::string defaultText = out[0].text;
-    for (const std::string& f : files) {
-        WorldHeader h;
-        if (!readWorldHeader(f.c_str(), h)) continue;
-        const std::string id = rec::nameOf(h.id), text = rec::nameOf(h.displayName);
-        if (sameText(id, kDefaultWorld) || sameText(id, defaultText) || sameText(text, defaultText)) continue;
-        out.push_back({text, id});
-    }
+    for (const WorldFileLine& w : otherWorldFiles(out[0].text)) out.push_back({w.text, w.id});
     return out;
 }
 
@@ -222,6 +208,26 @@ void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
 }
 
 }  // namespace
+
+std::vector<WorldFileLine> otherWorldFiles(const std::string& defaultText) {
+    std::vector<std::string> files;
+    for (const char* f = xFindFirst("WORLD\\*.DAT"); f; f = xFindNext()) files.push_back(f);
+    xFindClose();
+    // A world file of the default world (the kit ships one for the
+    // editor's world page) is the first line already: listed again it would
+    // show the world twice, and as the line preselected it would miss the
+    // scenarios and campaigns without WORLD.DAT, which belong to the default
+    // world.
+    std::vector<WorldFileLine> out;
+    for (const std::string& f : files) {
+        WorldHeader h;
+        if (!readWorldHeader(f.c_str(), h)) continue;
+        const std::string id = rec::nameOf(h.id), text = rec::nameOf(h.displayName);
+        if (sameText(id, kDefaultWorld) || sameText(id, defaultText) || sameText(text, defaultText)) continue;
+        out.push_back({text, id});
+    }
+    return out;
+}
 
 std::vector<std::string> worldLineTexts() {
     std::vector<std::string> out;

@@ -13,6 +13,17 @@ inline constexpr int kScenarioSelectDialog = 2;
 // names it so.
 inline constexpr const char* kDefaultWorld = "Realm";
 
+// A world file's line in the world lists of the scenario and campaign
+// choices.
+struct WorldFileLine {
+    std::string text;  // its display name, shown and compared with WORLD.DAT
+    std::string id;    // its identifier
+};
+// The world files of WORLD\ in the order found, leaving out any of the
+// default world (named `defaultText`, text 4, or kDefaultWorld), which the
+// lists show as their first line already.
+std::vector<WorldFileLine> otherWorldFiles(const std::string& defaultText);
+
 struct ScenarioChoiceLine {
     std::string folder;  // the folder under SCENARIO or RANDSCEN
     std::string name;    // shown in the list

@@ -5,13 +5,18 @@
 // worlds, difficulty and double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/palette.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/control.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/campaign.h"
@@ -26,6 +31,7 @@
 #include "tests/integration/kit_game_screens.h"
 #include "tests/integration/screen_input.h"
 #include "tests/integration/tick_steps.h"
+#include "tests/support/keep_screenshot.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -357,6 +363,61 @@ TEST_F(CampaignPicker, ACampaignWhoseWorldFileIsShortIsLeftOutWithTheReason) {
     std::vector<std::string> refused;
     EXPECT_EQ(listCampaignsForWorld(0, &refused).size(), 2u);
     EXPECT_TRUE(refused.empty());
+}
+
+// The kit's world file of the default world (its identifier and name both
+// "Realm") is the list's first line already: every world is listed once, the
+// default line is preselected and lists the campaigns without WORLD.DAT.
+// The difficulty's radio buttons read on or off at a glance: the middle of
+// the chosen one's box is dark where the others' is light (the 3-D mark of
+// the face colour drawn on the face colour read neither way).
+TEST_F(CampaignPicker, TheChosenDifficultyReadsOnAndTheOthersOff) {
+    ASSERT_EQ(openCampaignPickerScreen(), 0);
+    xScreenStack.xRedrawDirty();
+    auto middle = [](int32_t id) {
+        auto* c = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+        EXPECT_NE(c, nullptr) << id;
+        if (!c) return 0;
+        // The box's inner four by four pixels, as the palette shows them.
+        const int32_t s = c->height, x = xScreenStack.originX + c->xLeft() + s / 2 - 2,
+                      y = xScreenStack.originY + c->xTop() + s / 2 - 2;
+        int sum = 0;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const uint8_t p = xDisplay.xPixels()[size_t(y + j) * size_t(xDisplay.pitch) + size_t(x + i)];
+                sum += xPalette.colours[p][0] + xPalette.colours[p][1] + xPalette.colours[p][2];
+            }
+        return sum / 16;  // 0..189 (6-bit colours)
+    };
+    for (int32_t on : {14, 13, 15}) {
+        xSetRadioOn(on);
+        xScreenStack.xRedrawDirty();
+        for (int32_t id = 13; id <= 15; ++id)
+            if (id != on) EXPECT_GE(middle(id) - middle(on), 90) << "radio " << on << " on, " << id << " off";
+    }
+    testenv::keepScreenshot("campaign_choice_radios_640");
+}
+
+TEST_F(CampaignPicker, EachWorldIsListedOnce) {
+    WorldHeader realm{}, isles{};
+    rec::setName(realm.id, "REALM");
+    rec::setName(realm.displayName, "Realm");
+    rec::setName(isles.id, "Isles");
+    rec::setName(isles.displayName, "Isles");
+    testenv::writeFile("WORLD/REALM.DAT", std::string(reinterpret_cast<const char*>(&realm), sizeof realm));
+    testenv::writeFile("WORLD/ISLES.DAT", std::string(reinterpret_cast<const char*>(&isles), sizeof isles));
+    ASSERT_EQ(openCampaignPickerScreen(), 0);
+    auto* worlds = dynamic_cast<xcListCtrl*>(xScreenStack.xFindCtrl(2));
+    ASSERT_NE(worlds, nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < worlds->count; ++i) lines.push_back(xGetListText(2, i));
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Realm", "Isles"}));
+    EXPECT_EQ(xGetListSel(2), 0) << "the default world preselected";
+    auto* campaigns = dynamic_cast<xcListCtrl*>(xScreenStack.xFindCtrl(3));
+    ASSERT_NE(campaigns, nullptr);
+    EXPECT_EQ(campaigns->count, 1) << "TRIAL, which has no WORLD.DAT";
+    testenv::keepScreenshot("campaign_choice_640");
 }
 
 }  // namespace

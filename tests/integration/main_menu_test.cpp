@@ -14,6 +14,7 @@
 #include "engine/core/le.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
@@ -199,6 +200,42 @@ TEST_F(MainMenu, TheSliderTextNamesTheLimit) {
         {34, "Side points: no limit (34 or more)"}, {200, "Side points: no limit (34 or more)"},
     };
     for (const Case& c : cases) EXPECT_EQ(std::string(sidePointsText(c.value)), c.text) << c.value;
+}
+
+// The label under the slider after the player moves the knob to either end
+// (Home, End) is drawn as the page draws it when it opens at that value:
+// the text of the other end leaves no strokes behind.
+TEST_F(MainMenu, TheSliderTextIsOneTextAtEitherEnd) {
+    open();
+    auto labelPixels = [] {
+        std::vector<uint8_t> out;
+        const uint8_t* p = xDisplay.xPixels();
+        for (int y = 252; y < 282; ++y)
+            for (int x = 340; x < 620; ++x) out.push_back(p[size_t(y) * size_t(xDisplay.pitch) + size_t(x)]);
+        return out;
+    };
+    auto key = [](int32_t k) {
+        for (int i = 0; i < 100; ++i) xCheckEvent();
+        ASSERT_EQ(xSliderKey(k), 1);
+        for (int i = 0; i < 100; ++i) xCheckEvent();
+    };
+    struct Case {
+        int value;
+        int32_t from, to;  // the keys that take the knob away and back
+    } const cases[] = {{0, 137, 136}, {34, 136, 137}};
+    for (const Case& c : cases) {
+        gMenu.slider25 = uint8_t(c.value);
+        ASSERT_EQ(openMainMenuScreen(), 0);
+        xScreenStack.xRedrawDirty();
+        const std::vector<uint8_t> opened = labelPixels();
+        key(c.from);
+        ASSERT_NE(gMenu.slider25, c.value);
+        key(c.to);
+        ASSERT_EQ(gMenu.slider25, c.value);
+        xScreenStack.xRedrawDirty();
+        EXPECT_TRUE(labelPixels() == opened) << "value " << c.value << ": " << labelOf(26);
+        testenv::keepScreenshot("main_menu_slider_" + std::to_string(c.value));
+    }
 }
 
 TEST_F(MainMenu, TheIntroSwitchKeepsIntroIni) {

@@ -650,6 +650,51 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyTheSlotsStandInTwoColumnsOfFour) {
 // At 640 x 480 the stack buttons' captions fit their buttons inside the
 // window, and everything the panel draws, the stack's badge and its
 // move-state icon at the bottom too, shows whole.
+// The gold figure as the player reads it at 640 x 480: each digit's cell,
+// read back from the shown frame, is the digit's glyph in light strokes on
+// the panel's dark ground, and nothing else (a light cell behind the strokes
+// made every digit a block). Read as light-or-dark pixels of the shown
+// palette, so a stroke in a dark colour fails as well.
+TEST_F(MainScreenPanels, TheGoldFigureReadsAsItsDigitsAtSixHundredAndForty) {
+    // A plain five-by-seven figure per digit, one row a line, bit 4 leftmost.
+    static const uint8_t kGlyph[10][7] = {
+        {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},  {14, 17, 1, 2, 4, 8, 31},
+        {14, 17, 1, 6, 1, 17, 14},    {2, 6, 10, 18, 31, 2, 2}, {31, 16, 30, 1, 1, 17, 14},
+        {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},   {14, 17, 17, 14, 17, 17, 14},
+        {14, 17, 17, 15, 1, 2, 12},
+    };
+    start(640, 480);
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    auto brightness = [&](int x, int y) {
+        const plat::PaletteEntry& e = shown.palette()[shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)]];
+        return int(e.r) + int(e.g) + int(e.b);
+    };
+    const int me = g.viewingSide;
+    for (int32_t gold : {86750, 12349}) {
+        g.Side[me].gold = gold;
+        redrawStatusPanel(true);
+        runFor(200);
+        const std::string digits = std::to_string(gold);
+        const int x0 = gStatusPanel.x + 15, y0 = gStatusPanel.y + 3;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            const int d = digits[i] - '0', cx = x0 + 6 * int(i);
+            std::string want, got;
+            for (int row = 0; row < 7; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    want += (kGlyph[d][row] & (16 >> col)) ? '#' : '.';
+                    const int b = brightness(cx + col, y0 + row);
+                    got += b >= 450 ? '#' : b <= 240 ? '.' : '?';
+                }
+                want += '\n', got += '\n';
+            }
+            EXPECT_EQ(got, want) << "digit " << i << " of " << gold;
+        }
+        // Ground on either side of the figure, as the panel's.
+        for (int row = 0; row < 7; ++row) EXPECT_LE(brightness(x0 - 1, y0 + row), 240) << "left of " << gold;
+    }
+    testenv::keepScreenshot("status_panel_gold_640");
+}
+
 TEST_F(MainScreenPanels, AtSixHundredAndFortyEveryCaptionAndBadgeShowsWhole) {
     start(640, 480);
     for (int id = 14; id <= 20; ++id) {

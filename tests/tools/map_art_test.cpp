@@ -519,21 +519,28 @@ TEST(MapArtGeometry, TheScreensFrameIconButtonsAndSlotsLieOnTheirSheets) {
         for (int other = 0; other < d; ++other)
             EXPECT_TRUE(cellsDiffer(slots, sheet::panelDigit(d), sheet::panelDigit(other))) << d << " " << other;
         // The figure is as tall as its frame and fills its width (the gold
-        // and mana are read in it): ink on the first and last rows and
-        // columns of the digits that have them.
+        // and mana are read in it): light ink on the first and last rows and
+        // columns of the digits that have them, and the key colour around
+        // the strokes, so that a figure never shows as a block.
         const Rect r = sheet::panelDigit(d);
         auto inkedRow = [&](int y) {
             for (int x = r.x; x < r.x + r.w; ++x)
-                if (slots.at(x, y) == kitart::kBlack) return true;
+                if (slots.at(x, y) == kitart::kParchment) return true;
             return false;
         };
         EXPECT_TRUE(inkedRow(r.y) && inkedRow(r.y + r.h - 1)) << d << ": " << str(r);
+        EXPECT_TRUE(hasKey(slots, r)) << d;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint8_t p = slots.at(x, y);
+                EXPECT_TRUE(p == kitart::kParchment || p == kitart::kKey) << d << " at " << x << "," << y;
+            }
     }
     int left = 0, right = 0;
     const Rect eight = sheet::panelDigit(8);
     for (int y = eight.y; y < eight.y + eight.h; ++y) {
-        left += slots.at(eight.x, y) == kitart::kBlack;
-        right += slots.at(eight.x + eight.w - 1, y) == kitart::kBlack;
+        left += slots.at(eight.x, y) == kitart::kParchment;
+        right += slots.at(eight.x + eight.w - 1, y) == kitart::kParchment;
     }
     EXPECT_GT(left, 0);
     EXPECT_GT(right, 0);

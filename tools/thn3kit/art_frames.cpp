@@ -33,7 +33,7 @@ void commandSymbol(Canvas& c, int x, int y, int n, uint8_t ink) {
 // whole of a digit frame.
 const uint8_t kPanelFigures[10][7] = {
     {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},   {14, 17, 1, 2, 4, 8, 31},
-    {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},  {31, 16, 30, 1, 1, 17, 14},
+    {14, 17, 1, 6, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},  {31, 16, 30, 1, 1, 17, 14},
     {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},    {14, 17, 17, 14, 17, 17, 14},
     {14, 17, 17, 15, 1, 2, 12},
 };
@@ -401,24 +401,26 @@ Canvas slotSheet() {
     c.outline(mark.x, mark.y, mark.w, mark.h, kSkyDark);
     c.fill(mark.x + 3, mark.y + 1, 2, 6, kBlack);
     c.fill(mark.x + 1, mark.y + 5, 6, 1, kBlack);
+    // Dark plates with a gold edge, so that the light figures read on them as
+    // they do on the panel's dark ground.
     for (const sheet::Rect r : {sheet::kStackMovesPlate, sheet::kStrengthBadge, sheet::kMovesBadge}) {
-        c.fill(r.x, r.y, r.w, r.h, kParchment);
-        c.outline(r.x, r.y, r.w, r.h, kParchmentDark);
+        c.fill(r.x, r.y, r.w, r.h, kBlack);
+        c.outline(r.x, r.y, r.w, r.h, kGoldDark);
         c.set(r.x, r.y, kKey), c.set(r.x + r.w - 1, r.y, kKey);
         c.set(r.x, r.y + r.h - 1, kKey), c.set(r.x + r.w - 1, r.y + r.h - 1, kKey);
     }
     // A boot on the plate of the stack's movement points, before the number.
     const sheet::Rect plate = sheet::kStackMovesPlate;
-    c.fill(plate.x + 4, plate.y + 2, 3, 6, kEarth1), c.fill(plate.x + 4, plate.y + 7, 6, 2, kEarth1);
+    c.fill(plate.x + 4, plate.y + 2, 3, 6, kParchmentDark), c.fill(plate.x + 4, plate.y + 7, 6, 2, kParchmentDark);
     for (int d = 0; d < 10; ++d) {
         const sheet::Rect r = sheet::panelDigit(d);
-        // On a light cell of its own, so that a number reads on the dark
-        // backdrop as well as on the badges; the figure fills the cell (the
-        // gold and mana above the panel are read at a glance).
-        c.fill(r.x, r.y, r.w, r.h, kParchment);
+        // Light strokes on the key colour: the figure alone shows, as a
+        // glyph of text does, on the panel's dark ground and on the dark
+        // plates. (A light cell behind it made each figure a block.)
+        c.fill(r.x, r.y, r.w, r.h, kKey);
         for (int row = 0; row < 7 && row < r.h; ++row)
             for (int col = 0; col < 5 && col < r.w; ++col)
-                if (kPanelFigures[d][row] & (16 >> col)) c.set(r.x + col, r.y + row, kBlack);
+                if (kPanelFigures[d][row] & (16 >> col)) c.set(r.x + col, r.y + row, kParchment);
     }
     return c;
 }
