@@ -1,8 +1,10 @@
 #include "engine/platform/session_transport.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/le.h"
 #include "engine/platform/clock.h"
@@ -501,6 +503,7 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     }
     if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
+    m->awaited = false;
     switch (p.head.kind) {
         case wire::kKeepAlive:
             break;
@@ -586,6 +589,7 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
             return;
         }
     uint8_t body[wire::kMaxDatagram];
+    bool rejoin = false;
     if (Member* m = memberByAddr(from)) {
         if (std::memcmp(m->pub, req.key, sizeof m->pub) == 0) {
             // The seated client itself (it holds the seat's key).
@@ -594,6 +598,7 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
                 return;
             }
             m->counters.take(counter);
+            rejoin = true;
             m->lastHeard = now();
             if (m->nonce == req.nonce) {  // its accept was lost: answer again
                 sendTo(*m, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, m->id));
@@ -611,6 +616,14 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
             dropMember(m->id);
         }
     }
+    // A key seated before in this session joins again only with a counter
+    // it has not used: a join seen on the way, sent again after its player
+    // left, seats nobody.
+    if (!rejoin)
+        if (const SeenKey* k = seenKey(req.key); k && !k->counters.fresh(counter)) {
+            replayed(from);
+            return;
+        }
     Member* slot = nullptr;
     for (Member& m : members_)
         if (!m.used) {
@@ -626,18 +639,67 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     slot->used = true;
     slot->id = nextId_++;
     slot->addr = from;
-    slot->name[0] = 0;
-    tavr::copyField(slot->name, sizeof slot->name, tavr::fieldText(req.name, sizeof req.name).c_str());
+    uniqueName(tavr::fieldText(req.name, sizeof req.name), slot->name);
     slot->lastHeard = now();
     slot->nonce = req.nonce;
     std::memcpy(slot->pub, req.key, sizeof slot->pub);
     std::memcpy(slot->key, key, sizeof slot->key);
     slot->keyed = true;
     slot->counters.startAt(counter);
+    noteKey(slot->pub, slot->counters);
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
     broadcastRoster();
+}
+
+// A name is its player's alone in a session: a second "Ann" (in any case)
+// is seated as "Ann 2", the next as "Ann 3", cut to fit the field.
+void SessionTransport::uniqueName(const std::string& wanted, char (&out)[wire::kNameBytes]) const {
+    auto taken = [&](const std::string& name) {
+        for (const Member& m : members_) {
+            if (!m.used) continue;
+            const char* other = m.name;
+            size_t i = 0;
+            for (; i < name.size() && other[i]; ++i)
+                if (std::tolower(static_cast<unsigned char>(name[i])) !=
+                    std::tolower(static_cast<unsigned char>(other[i])))
+                    break;
+            if (i == name.size() && !other[i]) return true;
+        }
+        return false;
+    };
+    std::string name = wanted.substr(0, wire::kNameBytes - 1);
+    for (int n = 2; taken(name) && n <= wire::kMaxMembers + 1; ++n) {
+        const std::string suffix = " " + std::to_string(n);
+        name = wanted.substr(0, wire::kNameBytes - 1 - suffix.size()) + suffix;
+    }
+    tavr::copyField(out, sizeof out, name.c_str());
+}
+
+std::string SessionTransport::playerName(PlayerId id) const {
+    for (const Member& m : members_)
+        if (m.used && m.id == id) return tavr::fieldText(m.name, sizeof m.name);
+    return {};
+}
+
+const SessionTransport::SeenKey* SessionTransport::seenKey(const uint8_t* pub) const {
+    for (const SeenKey& k : seenKeys_)
+        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) return &k;
+    return nullptr;
+}
+
+// Keeps the counters a seated key used; the oldest key makes room.
+void SessionTransport::noteKey(const uint8_t* pub, const Window& counters) {
+    SeenKey* k = const_cast<SeenKey*>(seenKey(pub));
+    if (!k) {
+        k = &seenKeys_[seenNext_];
+        seenNext_ = (seenNext_ + 1) % kSeenKeys;
+        *k = SeenKey{};
+        k->used = true;
+        std::memcpy(k->pub, pub, sizeof k->pub);
+    }
+    if (counters.top >= k->counters.top) k->counters = counters;
 }
 
 void SessionTransport::dropMember(PlayerId id) {
@@ -645,6 +707,7 @@ void SessionTransport::dropMember(PlayerId id) {
     if (!m || id == ownId_) return;
     char name[wire::kNameBytes];
     std::memcpy(name, m->name, sizeof name);
+    noteKey(m->pub, m->counters);
     dropped_[droppedNext_] = *m;
     droppedNext_ = (droppedNext_ + 1) % wire::kMaxMembers;
     *m = Member{};
@@ -721,13 +784,25 @@ void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
                 return;
             }
             if (!fromHost) {
-                // The host's successor took over before we missed the host:
-                // follow it. Anyone else naming itself host is not believed.
+                // The host's successor took over before we missed the host.
+                // It is followed only once this machine has not heard the
+                // host for the time-out either: a host that still speaks to
+                // us stays our host, whoever says otherwise (its own leave
+                // hands over at once). Anyone else naming itself host is not
+                // believed at all.
                 if (r.hostId != m->id || m->id != successor()) {
                     malformed(from, "a roster from a player who is not the host");
                     return;
                 }
-                hostGone("handed over");
+                const Member* h = memberById(hostId_);
+                if (h && now() - h->lastHeard < opt_.dropAfterMs) {
+                    ++stats_.takeoversRefused;
+                    logLimited("net: player %u names itself host while the host (player %u) still speaks to this "
+                               "machine; refused",
+                               m->id, hostId_);
+                    return;
+                }
+                hostGone("is silent, and its successor took over");
                 if (role_ != Role::Member || hostId_ != r.hostId) return;
             }
             if (awaitHost_ || r.version > rosterVersion_) {
@@ -889,7 +964,8 @@ void SessionTransport::timers(bool judgeSilence) {
             break;
         case Role::Host:
             for (Member& m : members_)
-                if (judgeSilence && m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
+                if (judgeSilence && m.used && m.id != ownId_ &&
+                    t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
                     sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
@@ -1018,9 +1094,13 @@ void SessionTransport::becomeHost() {
     awaitHost_ = false;
     uint64_t t = now();
     PlayerId top = ownId_;
+    // A member follows us only once it has missed the old host for the
+    // time-out itself, which may come a little later than ours: it has
+    // twice the time-out to show itself.
     for (Member& m : members_)
         if (m.used) {
             m.lastHeard = t;
+            m.awaited = m.id != ownId_;
             if (m.id > top) top = m.id;
         }
     nextId_ = top + 1;
@@ -1049,6 +1129,8 @@ void SessionTransport::clearSession() {
     for (Member& m : members_) m = Member{};
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
+    for (SeenKey& k : seenKeys_) k = SeenKey{};
+    seenNext_ = 0;
     for (Pending& p : pending_) p.used = false;
 }
 

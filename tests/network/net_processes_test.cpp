@@ -248,6 +248,40 @@ TEST(NetProcesses, NeitherAFellowPlayerNorAForgedDatagramDisturbsTheSession) {
     EXPECT_EQ(removals, 1u);
 }
 
+// The player next in line to the host (Bob) names itself host to Cy
+// halfway through a game of three, with a roster tagged under the key it
+// shares with Cy, while the host is alive and talking. Cy stays with the
+// host (it follows a successor only once it has missed the host for the
+// time-out itself, or on the host's own leave) and all three complete the
+// exchange; the take-over when the host is truly gone is the two tests of
+// hostLostMidway.
+TEST(NetProcesses, TheSuccessorCannotTakeTheOthersFromALiveHost) {
+    Probe host({"host", "3", "300", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "300", "leave", "--bind", "127.0.0.2", "--attack", "usurp"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe cy({"join", address, "Cy", "300", "leave", "--bind", "127.0.0.3"});
+
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(cy.finish(), 0) << cy.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_TRUE(bob.said("joined as index 1 of 3")) << bob.output();
+    EXPECT_TRUE(bob.said("named itself host to 1 players")) << bob.output();
+    for (Probe* p : {&host, &bob, &cy})
+        EXPECT_TRUE(p->said("exchange complete: 300 messages from each of 3 players")) << p->output();
+    EXPECT_FALSE(cy.said("player 0 left")) << cy.output();
+    EXPECT_TRUE(cy.said("now index 2 of 3")) << cy.output();
+    const std::string refused = cy.waitFor("refused: ", 0);
+    unsigned forged = 0, replayed = 0, kept = 0, removals = 0, takeovers = 0;
+    ASSERT_EQ(std::sscanf(refused.c_str(),
+                          "refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u",
+                          &forged, &replayed, &kept, &removals, &takeovers),
+              5)
+        << cy.output();
+    EXPECT_GE(takeovers, 1u);
+}
+
 // Two sessions at once: both ends of each pair hold the same key (each
 // prints a fingerprint of it), and the two sessions' keys differ.
 TEST(NetProcesses, TwoSessionsShareNoKey) {

@@ -17,7 +17,8 @@
 // key of its own from its address, as an outsider who forges a member's
 // address would; forge sends its last guaranteed datagram to the host with
 // one byte of the payload and one of the tag changed; replay sends it again
-// unchanged).
+// unchanged; usurp, from the player next in line to the host, sends every
+// other member a roster that names itself host while the host is alive).
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -88,6 +89,7 @@ public:
         return inner_->receiveFrom(from, buf, cap, n);
     }
     plat::SendResult raw(const void* data, size_t n) { return inner_->sendTo(host, data, n); }
+    plat::SendResult rawTo(const plat::NetAddress& to, const void* data, size_t n) { return inner_->sendTo(to, data, n); }
 
     plat::NetAddress host;
     uint8_t last[plat::wire::kMaxDatagram] = {};
@@ -194,6 +196,11 @@ void sayKeys() {
     }
 }
 
+void sayRefused(const plat::SessionTransport::Stats& st) {
+    say("refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u", st.forged,
+        st.replayed, st.seatsKept, st.removalsRefused, st.takeoversRefused);
+}
+
 void attack() {
     size_t from = 0;
     while (from < g_attack.size()) {
@@ -221,6 +228,32 @@ void attack() {
                 g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinRequest, g_session.instance, 0, 0, i, &req,
                                                 sizeof req, key));
             say("sent a join from this address with another key");
+        } else if (what == "usurp" && g_tap) {
+            // The roster as the successor would send it on taking over,
+            // tagged under the key it shares with each member: believed, a
+            // member would leave a live host for it.
+            plat::wire::Roster r = service().currentRoster();
+            const plat::PlayerId self = service().ownId(), host = r.hostId;
+            int kept = 0;
+            for (int i = 0; i < r.count; ++i)
+                if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
+            r.count = kept;
+            r.hostId = self;
+            r.version += 100;
+            uint8_t body[plat::wire::kMaxDatagram], d[plat::wire::kMaxDatagram];
+            const size_t n = plat::wire::writeRoster(body, r);
+            int sent = 0;
+            for (int i = 0; i < r.count; ++i) {
+                const plat::wire::RosterEntry& e = r.entries[i];
+                const uint8_t* key = service().pairKeyWith(e.id);
+                if (e.id == self || !key) continue;
+                for (uint64_t c = 1; c <= 3; ++c)
+                    g_tap->rawTo(plat::NetAddress{e.ip, e.port},
+                                 d, plat::wire::build(d, plat::wire::kRoster, g_session.instance, self, 0,
+                                                      service().nextCounter() + c, body, n, key));
+                ++sent;
+            }
+            say("named itself host to %d players", sent);
         } else if ((what == "forge" || what == "replay") && g_tap) {
             if (!g_tap->lastLen) quit(1, "error: nothing sent to replay");
             uint8_t d[plat::wire::kMaxDatagram];
@@ -333,8 +366,7 @@ int host(int players, const std::string& end) {
         linger(4000);
     }
     const plat::SessionTransport::Stats& st = static_cast<plat::SessionTransport&>(*t).stats();
-    say("refused: forged %u, replayed %u, seats kept %u, removals refused %u", st.forged, st.replayed, st.seatsKept,
-        st.removalsRefused);
+    sayRefused(st);
     xNetSession.xConnect(nullptr);
     return 0;
 }
@@ -387,8 +419,10 @@ int join(const char* address, const char* name, const std::string& end) {
         while (g_leaves == 0) idle();
     } else if (end == "linger") {
         linger(4000);
+        sayRefused(service().stats());
         return 0;
     }
+    sayRefused(service().stats());
     xNetSession.xLeave();
     say("left");
     return 0;
