@@ -504,6 +504,11 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
     m->awaited = false;
+    if (m->unconfirmed) {  // its first word since its join: the roster it missed
+        m->unconfirmed = false;
+        uint8_t body[wire::kMaxDatagram];
+        sendTo(*m, wire::kRoster, 0, body, wire::writeRoster(body, roster()));
+    }
     switch (p.head.kind) {
         case wire::kKeepAlive:
             break;
@@ -544,20 +549,81 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
         return;
     }
     wire::JoinRequest req;
-    if (!tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
-        malformed(from, "short join request");
+    if (d.p.bodyLen != sizeof req || !tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
+        malformed(from, "a join request of the wrong length");
+        return;
+    }
+    // What can be told without the key comes first: the key work is the
+    // dearest step of a join, and anyone can send one.
+    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
+    for (const Member& m : members_)
+        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
+            stranger(from, "a join with a key seated at another address");
+            return;
+        }
+    // A key seated before in this session joins again only with a counter
+    // it has not used: a join seen on the way, sent again after its player
+    // left, seats nobody.
+    if (const SeenKey* k = seenKey(req.key); k && !k->counters.fresh(d.p.head.counter)) {
+        replayed(from);
         return;
     }
     // The joiner shows that it holds the key it names: the request is tagged
     // under the key that key and ours give.
     uint8_t key[keys::kKeyBytes];
-    if (!keys::pairKey(own_, req.key, token_, salt_, key) || !wire::authentic(d.data, d.n, key)) {
+    bool throttled = false;
+    if (!joinKey(req.key, key, throttled)) {
+        keys::wipe(key, sizeof key);
+        if (throttled) {
+            ++stats_.joinsThrottled;
+            logLimited("net: more than %d joins with new keys in a second; one from %s dropped", kJoinKeysPerSecond,
+                       formatAddress(from).c_str());
+        } else {
+            forged(from, "a join naming a key that gives no shared value");
+        }
+        return;
+    }
+    if (!wire::authentic(d.data, d.n, key)) {
         keys::wipe(key, sizeof key);
         forged(from, "a join not tagged under the key it names");
         return;
     }
     seat(from, req, key, d.p.head.counter);
     keys::wipe(key, sizeof key);
+}
+
+// The key a joiner's public key gives: from the few made last (a joiner
+// asks again every retry), else made anew, at most kJoinKeysPerSecond a
+// second. False (nothing is seated) for a key that gives no shared value or
+// past that bound (throttled).
+bool SessionTransport::joinKey(const uint8_t* pub, uint8_t* key, bool& throttled) {
+    throttled = false;
+    for (const JoinKey& k : joinKeys_)
+        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) {
+            if (!k.valid) return false;
+            std::memcpy(key, k.key, keys::kKeyBytes);
+            return true;
+        }
+    const uint64_t t = now();
+    if (t - joinKeysSince_ >= 1000) {
+        joinKeysSince_ = t;
+        joinKeysMade_ = 0;
+    }
+    if (joinKeysMade_ >= kJoinKeysPerSecond) {
+        throttled = true;
+        return false;
+    }
+    ++joinKeysMade_;
+    ++stats_.joinKeysMade;
+    JoinKey& k = joinKeys_[joinKeysNext_];
+    joinKeysNext_ = (joinKeysNext_ + 1) % kJoinKeys;
+    k = JoinKey{};
+    k.used = true;
+    std::memcpy(k.pub, pub, sizeof k.pub);
+    k.valid = keys::pairKey(own_, pub, token_, salt_, k.key);
+    if (!k.valid) return false;
+    std::memcpy(key, k.key, keys::kKeyBytes);
+    return true;
 }
 
 void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Parsed& p) {
@@ -582,14 +648,7 @@ void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Par
 
 void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key,
                             uint64_t counter) {
-    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
-    for (const Member& m : members_)
-        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
-            stranger(from, "a join with a key seated at another address");
-            return;
-        }
     uint8_t body[wire::kMaxDatagram];
-    bool rejoin = false;
     if (Member* m = memberByAddr(from)) {
         if (std::memcmp(m->pub, req.key, sizeof m->pub) == 0) {
             // The seated client itself (it holds the seat's key).
@@ -598,7 +657,6 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
                 return;
             }
             m->counters.take(counter);
-            rejoin = true;
             m->lastHeard = now();
             if (m->nonce == req.nonce) {  // its accept was lost: answer again
                 sendTo(*m, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, m->id));
@@ -616,14 +674,6 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
             dropMember(m->id);
         }
     }
-    // A key seated before in this session joins again only with a counter
-    // it has not used: a join seen on the way, sent again after its player
-    // left, seats nobody.
-    if (!rejoin)
-        if (const SeenKey* k = seenKey(req.key); k && !k->counters.fresh(counter)) {
-            replayed(from);
-            return;
-        }
     Member* slot = nullptr;
     for (Member& m : members_)
         if (!m.used) {
@@ -646,6 +696,7 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     std::memcpy(slot->key, key, sizeof slot->key);
     slot->keyed = true;
     slot->counters.startAt(counter);
+    slot->unconfirmed = true;
     noteKey(slot->pub, slot->counters);
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
@@ -751,7 +802,10 @@ void SessionTransport::handleJoinAnswer(const NetAddress& from, const Datagram& 
     }
     role_ = Role::Member;
     joinState_ = JoinState::Joined;
+    // The host hears from us at once: it sends a player rosters only once
+    // it has heard from it.
     lastKeepAlive_ = now();
+    if (const Member* h = memberById(hostId_)) sendTo(*h, wire::kKeepAlive, 0, nullptr, 0);
 }
 
 void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
@@ -967,7 +1021,7 @@ void SessionTransport::timers(bool judgeSilence) {
                 if (judgeSilence && m.used && m.id != ownId_ &&
                     t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
-                    sendTo(m, wire::kRemoved, 0, nullptr, 0);
+                    if (!m.unconfirmed) sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
@@ -1039,8 +1093,11 @@ size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id)
 void SessionTransport::broadcastRoster() {
     uint8_t body[wire::kMaxDatagram];
     size_t n = wire::writeRoster(body, roster());
+    // A player seated but not heard from yet gets its accept alone (again
+    // for each join it sends), so a join from a forged address draws one
+    // answer, not a roster every keep-alive until the time-out.
     for (const Member& m : members_)
-        if (m.used && m.id != ownId_) sendTo(m, wire::kRoster, 0, body, n);
+        if (m.used && m.id != ownId_ && !m.unconfirmed) sendTo(m, wire::kRoster, 0, body, n);
 }
 
 // The first player of the succession order still seated, past the host;
@@ -1131,6 +1188,9 @@ void SessionTransport::clearSession() {
     droppedNext_ = 0;
     for (SeenKey& k : seenKeys_) k = SeenKey{};
     seenNext_ = 0;
+    keys::wipe(joinKeys_, sizeof joinKeys_);
+    for (JoinKey& k : joinKeys_) k = JoinKey{};
+    joinKeysNext_ = 0;
     for (Pending& p : pending_) p.used = false;
 }
 

@@ -66,6 +66,8 @@ public:
         uint32_t seatsKept = 0;   // joins from a seated player's address that could not show its key
         uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
         uint32_t takeoversRefused = 0; // rosters of a would-be host while the host still speaks
+        uint32_t joinKeysMade = 0;     // keys made for joins (the dear step of a join)
+        uint32_t joinsThrottled = 0;   // joins with new keys past the bound a second
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -92,6 +94,7 @@ private:
         char name[wire::kNameBytes] = {};
         uint64_t lastHeard = 0;
         bool awaited = false;   // not heard since this endpoint took over as host
+        bool unconfirmed = false;  // seated by the host, not heard from since (its accept alone goes to it)
         uint32_t nonce = 0;     // the join request that seated it (host)
         uint32_t gotTop = 0;    // highest guaranteed serial seen from it
         uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
@@ -199,6 +202,20 @@ private:
         Window counters;
     };
     static constexpr int kSeenKeys = 64;
+    // The keys made for the last joins, and how many were made this second.
+    struct JoinKey {
+        bool used = false;
+        bool valid = false;
+        uint8_t pub[keys::kPublicBytes] = {};
+        uint8_t key[keys::kKeyBytes] = {};
+    };
+    static constexpr int kJoinKeys = 8;
+    static constexpr int kJoinKeysPerSecond = 64;
+    JoinKey joinKeys_[kJoinKeys];
+    int joinKeysNext_ = 0;
+    uint64_t joinKeysSince_ = 0;
+    int joinKeysMade_ = 0;
+    bool joinKey(const uint8_t* pub, uint8_t* key, bool& throttled);
     SeenKey seenKeys_[kSeenKeys];
     int seenNext_ = 0;
     const SeenKey* seenKey(const uint8_t* pub) const;

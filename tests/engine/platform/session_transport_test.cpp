@@ -700,6 +700,54 @@ TEST_F(HandPlayed, AJoinSentAgainAfterItsPlayerLeftSeatsNobody) {
     EXPECT_EQ(a.t->playerCount(), 2);
 }
 
+// A join costs the host the making of a key only once per key (a joiner
+// asks again every retry), and at most so many a second; a join from an
+// address that then says nothing (a forged one) draws its accept alone,
+// not a roster every keep-alive until the time-out.
+TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(a.st().stats().joinKeysMade, 1u);
+    plat::wire::JoinRequest req = request(5, mine);
+    for (int i = 0; i < 20; ++i) send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, key, ++counter);
+    EXPECT_EQ(a.st().stats().joinKeysMade, 1u) << "the same key again";
+    plat::NetAddress from;
+    size_t n = 0;
+    while (raw->receiveFrom(from, got, sizeof got, n)) {
+    }
+    int answers = 0;
+    size_t bytes = 0;
+    for (uint32_t t = 0; t < options.dropAfterMs + 1000; t += 50) {
+        run({&a}, 50);
+        while (raw->receiveFrom(from, got, sizeof got, n)) ++answers, bytes += n;
+    }
+    EXPECT_EQ(answers, 0) << bytes << " bytes";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the silent seat goes at the time-out";
+
+    // Joins with new keys, many in a second: past the bound they are dropped
+    // before the key work; a second later a join is taken again.
+    const uint32_t made = a.st().stats().joinKeysMade;
+    for (int i = 0; i < 100; ++i) {
+        plat::keys::KeyPair other;
+        uint8_t otherKey[plat::keys::kKeyBytes];
+        ASSERT_TRUE(plat::keys::makeKeyPair(other));
+        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
+        plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
+        send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, otherKey, 1);
+    }
+    EXPECT_LE(a.st().stats().joinKeysMade - made, 64u);
+    EXPECT_GE(a.st().stats().joinsThrottled, 36u);
+    run({&a}, 1000);
+    plat::keys::KeyPair late;
+    ASSERT_TRUE(plat::keys::makeKeyPair(late));
+    uint8_t lateKey[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::pairKey(late, listing.hostKey, instance, listing.salt, lateKey));
+    const uint32_t throttled = a.st().stats().joinsThrottled;
+    plat::wire::JoinRequest r = request(999, late);
+    send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, lateKey, 1);
+    EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
+}
+
 // The session's values come from the cryptographic generator: two sessions
 // on hubs of the same seed (whose old generator made the same instance and
 // secret twice) share no key, and every pair of players has its own.
