@@ -282,6 +282,21 @@ TEST(NetProcesses, TheSuccessorCannotTakeTheOthersFromALiveHost) {
     EXPECT_GE(takeovers, 1u);
 }
 
+// Two players who both call themselves Bob: the host seats the second as
+// "Bob 2", and both play.
+TEST(NetProcesses, TwoPlayersOfOneNameAreSeatedUnderTwoNames) {
+    Probe host({"host", "3", "20", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "20", "leave"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe bob2({"join", address, "bob", "20", "leave", "--bind", "127.0.0.2"});
+    for (Probe* p : {&bob, &bob2, &host}) EXPECT_EQ(p->finish(), 0) << p->output();
+    EXPECT_TRUE(host.said("joined Bob")) << host.output();
+    EXPECT_TRUE(host.said("joined bob 2")) << host.output();
+    EXPECT_TRUE(host.said("exchange complete: 20 messages from each of 3 players")) << host.output();
+}
+
 // Two sessions at once: both ends of each pair hold the same key (each
 // prints a fingerprint of it), and the two sessions' keys differ.
 TEST(NetProcesses, TwoSessionsShareNoKey) {
