@@ -282,6 +282,27 @@ TEST(NetProcesses, TheSuccessorCannotTakeTheOthersFromALiveHost) {
     EXPECT_GE(takeovers, 1u);
 }
 
+// A player's join request, seen on the way and sent again from its address
+// after it left, seats nobody: the host takes it as a counter used before.
+TEST(NetProcesses, AJoinSentAgainAfterItsPlayerLeftSeatsNobody) {
+    Probe host({"host", "2", "20", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "20", "leave", "--bind", "127.0.0.2", "--attack", "replay-join"});
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_TRUE(bob.said("sent its join again after leaving")) << bob.output();
+    const std::string refused = host.waitFor("refused: ", 0);
+    unsigned forged = 0, replayed = 0, kept = 0, removals = 0, takeovers = 0;
+    ASSERT_EQ(std::sscanf(refused.c_str(),
+                          "refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u",
+                          &forged, &replayed, &kept, &removals, &takeovers),
+              5)
+        << host.output();
+    EXPECT_GE(replayed, 3u) << host.output();
+    EXPECT_TRUE(host.said("seated at the end: 1")) << "no ghost of Bob\n" << host.output();
+}
+
 // Two players who both call themselves Bob: the host seats the second as
 // "Bob 2", and both play.
 TEST(NetProcesses, TwoPlayersOfOneNameAreSeatedUnderTwoNames) {
