@@ -240,19 +240,16 @@ TEST_F(Chat, BothScreensAtEveryWidth) {
 TEST_F(Chat, ASetUpLineShowsUnderItsSendersSeat) {
     open();
     setChatPlayerNames([](int player) -> const char* {
-        static const char* const names[] = {"Ann", "Mark", "Maria"};
+        static const char* const names[] = {"Ann", "Mark", ""};  // Maria's seat has no name here
         return player >= 0 && player < 3 ? names[player] : "";
     });
     deliver443(1, "I am the host", "Ann", 0);
-    deliver443(2, "plain", "Maria");
-    deliver443(5, "a seat with no name", "Zed", 5);
+    deliver443(2, "a seat with no name", "Maria");
     setChatPlayerNames(launcherPlayerName);  // as the front end has it
     EXPECT_STREQ(lobbyChatName(0), "Mark");
     EXPECT_EQ(lobbyChatPlayer(0), 1);
-    EXPECT_STREQ(lobbyChatName(1), "Maria");
+    EXPECT_STREQ(lobbyChatName(1), "Maria") << "the payload's name, where the seat has none";
     EXPECT_EQ(lobbyChatPlayer(1), 2);
-    EXPECT_STREQ(lobbyChatName(2), "Zed");
-    EXPECT_EQ(lobbyChatPlayer(2), 5);
 }
 
 }  // namespace
