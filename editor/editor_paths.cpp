@@ -60,7 +60,7 @@ bool setCurrentScenarioName(const char* name) {
         return true;
     }
     // A longer name would be cut, and a cut name is another folder.
-    if (n > kScenarioNameMax || !isPlainName(name)) return false;
+    if (n > kScenarioNameMax || !isFolderName(name)) return false;
     std::memset(gScenario, 0, sizeof gScenario);
     std::memcpy(gScenario, name, n);
     return true;

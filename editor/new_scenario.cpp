@@ -103,7 +103,7 @@ std::string entryText(int32_t id) {
 }
 
 bool folderNameFits(const std::string& cleaned) {
-    return !cleaned.empty() && cleaned.size() <= kFolderMax && isPlainName(cleaned.c_str());
+    return !cleaned.empty() && cleaned.size() <= kFolderMax && isFolderName(cleaned.c_str());
 }
 
 // OK is locked until each entry holds a text that fits its field.

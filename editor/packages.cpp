@@ -221,14 +221,15 @@ bool readMiscRecord(const std::string& dir, MiscFileRecord& out) {
     return f.openIfPresent((dir + "\\MISC.DAT").c_str(), 0) && f.header(out);
 }
 
-// The types the scenarios under SCENARIO\ other than `folder` use, as
-// "WORD\NAME" in capitals (WORD the type's folder).
-std::set<std::string> typesOtherScenariosUse(const std::string& folder) {
+// The types the scenarios under SCENARIO\ other than `folder` use (others),
+// or `folder` alone uses (not others), as "WORD\NAME" in capitals (WORD the
+// type's folder).
+std::set<std::string> typesScenariosUse(const std::string& folder, bool others) {
     static const char* const words[] = {"ARMY", "HERO", "SPELL", "ITEMS", "SITES"};
     std::set<std::string> out;
     for (const plat::DirEntry& e : plat::findFiles("SCENARIO\\*.*")) {
-        if (!e.isDir || e.name == "." || e.name == ".." || strcasecmp(e.name.c_str(), folder.c_str()) == 0 ||
-            !isPlainName(e.name.c_str()))
+        const bool same = strcasecmp(e.name.c_str(), folder.c_str()) == 0;
+        if (!e.isDir || e.name == "." || e.name == ".." || same == others || !isPlainName(e.name.c_str()))
             continue;
         const std::string dir = "SCENARIO\\" + e.name;
         // What a damaged scenario's files name is taken as far as it is read.
@@ -357,7 +358,7 @@ bool checkScenarioPackage(const std::vector<uint8_t>& bytes, CheckedPackage& out
     if (!in.record(h)) return false;
     if (strncasecmp(h.magic, kPackageMagic, sizeof h.magic) != 0) return false;
     const std::string folder = rec::nameOf(h.folder);
-    if (folder.empty() || folder.size() > kFolderMax || !isPlainName(folder.c_str())) return false;
+    if (folder.empty() || folder.size() > kFolderMax || !isFolderName(folder.c_str())) return false;
     out.folder = folder;
     out.name = rec::nameOf(h.name);
     for (;;) {
@@ -417,9 +418,11 @@ int readScenarioPackage(const char* file) {
     if (!install) return 0;
     plat::makeDir("SCENARIO");
     plat::makeDir(dir);
-    // A type file that another scenario uses is replaced only when the user
-    // says so, whatever the replace settings.
-    const std::set<std::string> usedElsewhere = typesOtherScenariosUse(package.folder);
+    // The replace settings stand for the type files of the scenario being
+    // replaced alone: a type file another scenario uses, or one no scenario
+    // uses (the user's own, perhaps), is replaced only when the user says so.
+    const std::set<std::string> usedElsewhere = typesScenariosUse(package.folder, true);
+    const std::set<std::string> usedHere = typesScenariosUse(package.folder, false);
     for (const PackagedFile& p : package.files) {
         const std::vector<std::string> parts = splitPath(p.path);
         bool write = true;
@@ -429,7 +432,8 @@ int readScenarioPackage(const char* file) {
             if (t->standard(type.c_str())) write = false;
             else if (gAnswered.count(key)) write = gAnswered[key];
             else if (!fileExists(p.path)) write = true;
-            else if (gSettings.*(t->replace) && !usedElsewhere.count(std::string(t->word) + "\\" + upper(type)))
+            else if (const std::string use = std::string(t->word) + "\\" + upper(type);
+                     gSettings.*(t->replace) && usedHere.count(use) && !usedElsewhere.count(use))
                 write = true;
             else {
                 const std::string line = formatTextFields(xTextTable.xGetText(t->question, 1), {p.path});

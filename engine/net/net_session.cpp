@@ -368,6 +368,15 @@ void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from
                  held ? "; more were not listed" : "");
         return;
     }
+    if (msg->id == -1 && transport) {
+        // A player is shown under the name its seat has in the session,
+        // whatever the announcement says.
+        const std::string seated = transport->playerName(uint32_t(tavr::getI32(msg->payload)));
+        if (!seated.empty()) {
+            std::memset(msg->payload + 4, 0, 32);
+            tavr::copyField(reinterpret_cast<char*>(msg->payload + 4), 32, seated.c_str());
+        }
+    }
     MsgRecord* outer = current;
     int32_t outerLength = deliveredLength;
     current = msg;

@@ -1,8 +1,10 @@
 #include "engine/platform/session_transport.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/le.h"
 #include "engine/platform/clock.h"
@@ -501,6 +503,12 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     }
     if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
+    m->awaited = false;
+    if (m->unconfirmed) {  // its first word since its join: the roster it missed
+        m->unconfirmed = false;
+        uint8_t body[wire::kMaxDatagram];
+        sendTo(*m, wire::kRoster, 0, body, wire::writeRoster(body, roster()));
+    }
     switch (p.head.kind) {
         case wire::kKeepAlive:
             break;
@@ -541,20 +549,81 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
         return;
     }
     wire::JoinRequest req;
-    if (!tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
-        malformed(from, "short join request");
+    if (d.p.bodyLen != sizeof req || !tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
+        malformed(from, "a join request of the wrong length");
+        return;
+    }
+    // What can be told without the key comes first: the key work is the
+    // dearest step of a join, and anyone can send one.
+    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
+    for (const Member& m : members_)
+        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
+            stranger(from, "a join with a key seated at another address");
+            return;
+        }
+    // A key seated before in this session joins again only with a counter
+    // it has not used: a join seen on the way, sent again after its player
+    // left, seats nobody.
+    if (const SeenKey* k = seenKey(req.key); k && !k->counters.fresh(d.p.head.counter)) {
+        replayed(from);
         return;
     }
     // The joiner shows that it holds the key it names: the request is tagged
     // under the key that key and ours give.
     uint8_t key[keys::kKeyBytes];
-    if (!keys::pairKey(own_, req.key, token_, salt_, key) || !wire::authentic(d.data, d.n, key)) {
+    bool throttled = false;
+    if (!joinKey(req.key, key, throttled)) {
+        keys::wipe(key, sizeof key);
+        if (throttled) {
+            ++stats_.joinsThrottled;
+            logLimited("net: more than %d joins with new keys in a second; one from %s dropped", kJoinKeysPerSecond,
+                       formatAddress(from).c_str());
+        } else {
+            forged(from, "a join naming a key that gives no shared value");
+        }
+        return;
+    }
+    if (!wire::authentic(d.data, d.n, key)) {
         keys::wipe(key, sizeof key);
         forged(from, "a join not tagged under the key it names");
         return;
     }
     seat(from, req, key, d.p.head.counter);
     keys::wipe(key, sizeof key);
+}
+
+// The key a joiner's public key gives: from the few made last (a joiner
+// asks again every retry), else made anew, at most kJoinKeysPerSecond a
+// second. False (nothing is seated) for a key that gives no shared value or
+// past that bound (throttled).
+bool SessionTransport::joinKey(const uint8_t* pub, uint8_t* key, bool& throttled) {
+    throttled = false;
+    for (const JoinKey& k : joinKeys_)
+        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) {
+            if (!k.valid) return false;
+            std::memcpy(key, k.key, keys::kKeyBytes);
+            return true;
+        }
+    const uint64_t t = now();
+    if (t - joinKeysSince_ >= 1000) {
+        joinKeysSince_ = t;
+        joinKeysMade_ = 0;
+    }
+    if (joinKeysMade_ >= kJoinKeysPerSecond) {
+        throttled = true;
+        return false;
+    }
+    ++joinKeysMade_;
+    ++stats_.joinKeysMade;
+    JoinKey& k = joinKeys_[joinKeysNext_];
+    joinKeysNext_ = (joinKeysNext_ + 1) % kJoinKeys;
+    k = JoinKey{};
+    k.used = true;
+    std::memcpy(k.pub, pub, sizeof k.pub);
+    k.valid = keys::pairKey(own_, pub, token_, salt_, k.key);
+    if (!k.valid) return false;
+    std::memcpy(key, k.key, keys::kKeyBytes);
+    return true;
 }
 
 void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Parsed& p) {
@@ -579,12 +648,6 @@ void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Par
 
 void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key,
                             uint64_t counter) {
-    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
-    for (const Member& m : members_)
-        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
-            stranger(from, "a join with a key seated at another address");
-            return;
-        }
     uint8_t body[wire::kMaxDatagram];
     if (Member* m = memberByAddr(from)) {
         if (std::memcmp(m->pub, req.key, sizeof m->pub) == 0) {
@@ -626,18 +689,68 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     slot->used = true;
     slot->id = nextId_++;
     slot->addr = from;
-    slot->name[0] = 0;
-    tavr::copyField(slot->name, sizeof slot->name, tavr::fieldText(req.name, sizeof req.name).c_str());
+    uniqueName(tavr::fieldText(req.name, sizeof req.name), slot->name);
     slot->lastHeard = now();
     slot->nonce = req.nonce;
     std::memcpy(slot->pub, req.key, sizeof slot->pub);
     std::memcpy(slot->key, key, sizeof slot->key);
     slot->keyed = true;
     slot->counters.startAt(counter);
+    slot->unconfirmed = true;
+    noteKey(slot->pub, slot->counters);
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
     broadcastRoster();
+}
+
+// A name is its player's alone in a session: a second "Ann" (in any case)
+// is seated as "Ann 2", the next as "Ann 3", cut to fit the field.
+void SessionTransport::uniqueName(const std::string& wanted, char (&out)[wire::kNameBytes]) const {
+    auto taken = [&](const std::string& name) {
+        for (const Member& m : members_) {
+            if (!m.used) continue;
+            const char* other = m.name;
+            size_t i = 0;
+            for (; i < name.size() && other[i]; ++i)
+                if (std::tolower(static_cast<unsigned char>(name[i])) !=
+                    std::tolower(static_cast<unsigned char>(other[i])))
+                    break;
+            if (i == name.size() && !other[i]) return true;
+        }
+        return false;
+    };
+    std::string name = wanted.substr(0, wire::kNameBytes - 1);
+    for (int n = 2; taken(name) && n <= wire::kMaxMembers + 1; ++n) {
+        const std::string suffix = " " + std::to_string(n);
+        name = wanted.substr(0, wire::kNameBytes - 1 - suffix.size()) + suffix;
+    }
+    tavr::copyField(out, sizeof out, name.c_str());
+}
+
+std::string SessionTransport::playerName(PlayerId id) const {
+    for (const Member& m : members_)
+        if (m.used && m.id == id) return tavr::fieldText(m.name, sizeof m.name);
+    return {};
+}
+
+const SessionTransport::SeenKey* SessionTransport::seenKey(const uint8_t* pub) const {
+    for (const SeenKey& k : seenKeys_)
+        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) return &k;
+    return nullptr;
+}
+
+// Keeps the counters a seated key used; the oldest key makes room.
+void SessionTransport::noteKey(const uint8_t* pub, const Window& counters) {
+    SeenKey* k = const_cast<SeenKey*>(seenKey(pub));
+    if (!k) {
+        k = &seenKeys_[seenNext_];
+        seenNext_ = (seenNext_ + 1) % kSeenKeys;
+        *k = SeenKey{};
+        k->used = true;
+        std::memcpy(k->pub, pub, sizeof k->pub);
+    }
+    if (counters.top >= k->counters.top) k->counters = counters;
 }
 
 void SessionTransport::dropMember(PlayerId id) {
@@ -645,6 +758,7 @@ void SessionTransport::dropMember(PlayerId id) {
     if (!m || id == ownId_) return;
     char name[wire::kNameBytes];
     std::memcpy(name, m->name, sizeof name);
+    noteKey(m->pub, m->counters);
     dropped_[droppedNext_] = *m;
     droppedNext_ = (droppedNext_ + 1) % wire::kMaxMembers;
     *m = Member{};
@@ -688,7 +802,10 @@ void SessionTransport::handleJoinAnswer(const NetAddress& from, const Datagram& 
     }
     role_ = Role::Member;
     joinState_ = JoinState::Joined;
+    // The host hears from us at once: it sends a player rosters only once
+    // it has heard from it.
     lastKeepAlive_ = now();
+    if (const Member* h = memberById(hostId_)) sendTo(*h, wire::kKeepAlive, 0, nullptr, 0);
 }
 
 void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
@@ -721,13 +838,25 @@ void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
                 return;
             }
             if (!fromHost) {
-                // The host's successor took over before we missed the host:
-                // follow it. Anyone else naming itself host is not believed.
+                // The host's successor took over before we missed the host.
+                // It is followed only once this machine has not heard the
+                // host for the time-out either: a host that still speaks to
+                // us stays our host, whoever says otherwise (its own leave
+                // hands over at once). Anyone else naming itself host is not
+                // believed at all.
                 if (r.hostId != m->id || m->id != successor()) {
                     malformed(from, "a roster from a player who is not the host");
                     return;
                 }
-                hostGone("handed over");
+                const Member* h = memberById(hostId_);
+                if (h && now() - h->lastHeard < opt_.dropAfterMs) {
+                    ++stats_.takeoversRefused;
+                    logLimited("net: player %u names itself host while the host (player %u) still speaks to this "
+                               "machine; refused",
+                               m->id, hostId_);
+                    return;
+                }
+                hostGone("is silent, and its successor took over");
                 if (role_ != Role::Member || hostId_ != r.hostId) return;
             }
             if (awaitHost_ || r.version > rosterVersion_) {
@@ -889,9 +1018,10 @@ void SessionTransport::timers(bool judgeSilence) {
             break;
         case Role::Host:
             for (Member& m : members_)
-                if (judgeSilence && m.used && m.id != ownId_ && t - m.lastHeard >= opt_.dropAfterMs) {
+                if (judgeSilence && m.used && m.id != ownId_ &&
+                    t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
-                    sendTo(m, wire::kRemoved, 0, nullptr, 0);
+                    if (!m.unconfirmed) sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
@@ -963,8 +1093,11 @@ size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id)
 void SessionTransport::broadcastRoster() {
     uint8_t body[wire::kMaxDatagram];
     size_t n = wire::writeRoster(body, roster());
+    // A player seated but not heard from yet gets its accept alone (again
+    // for each join it sends), so a join from a forged address draws one
+    // answer, not a roster every keep-alive until the time-out.
     for (const Member& m : members_)
-        if (m.used && m.id != ownId_) sendTo(m, wire::kRoster, 0, body, n);
+        if (m.used && m.id != ownId_ && !m.unconfirmed) sendTo(m, wire::kRoster, 0, body, n);
 }
 
 // The first player of the succession order still seated, past the host;
@@ -1018,9 +1151,13 @@ void SessionTransport::becomeHost() {
     awaitHost_ = false;
     uint64_t t = now();
     PlayerId top = ownId_;
+    // A member follows us only once it has missed the old host for the
+    // time-out itself, which may come a little later than ours: it has
+    // twice the time-out to show itself.
     for (Member& m : members_)
         if (m.used) {
             m.lastHeard = t;
+            m.awaited = m.id != ownId_;
             if (m.id > top) top = m.id;
         }
     nextId_ = top + 1;
@@ -1049,6 +1186,11 @@ void SessionTransport::clearSession() {
     for (Member& m : members_) m = Member{};
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
+    for (SeenKey& k : seenKeys_) k = SeenKey{};
+    seenNext_ = 0;
+    keys::wipe(joinKeys_, sizeof joinKeys_);
+    for (JoinKey& k : joinKeys_) k = JoinKey{};
+    joinKeysNext_ = 0;
     for (Pending& p : pending_) p.used = false;
 }
 

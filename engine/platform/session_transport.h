@@ -47,12 +47,15 @@ public:
     bool receive(TransportNotice& out) override;
     void pump() override;
     std::string address() const override { return formatAddress(port_->local()); }
+    std::string playerName(PlayerId id) const override;
 
     // The key this endpoint shares with a player of its session, null for
     // none (tests and fuzzing that play a player by hand).
     const uint8_t* pairKeyWith(PlayerId id) const;
     // The next counter this endpoint tags a datagram with (the same).
     uint64_t nextCounter() const { return counter_ + 1; }
+    // The roster as this endpoint holds it (the same).
+    wire::Roster currentRoster() const { return roster(); }
 
     // What was refused or dropped, for tests and the log.
     struct Stats {
@@ -62,6 +65,9 @@ public:
         uint32_t replayed = 0;    // a counter taken before (or too old to tell)
         uint32_t seatsKept = 0;   // joins from a seated player's address that could not show its key
         uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
+        uint32_t takeoversRefused = 0; // rosters of a would-be host while the host still speaks
+        uint32_t joinKeysMade = 0;     // keys made for joins (the dear step of a join)
+        uint32_t joinsThrottled = 0;   // joins with new keys past the bound a second
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -87,6 +93,8 @@ private:
         NetAddress addr;
         char name[wire::kNameBytes] = {};
         uint64_t lastHeard = 0;
+        bool awaited = false;   // not heard since this endpoint took over as host
+        bool unconfirmed = false;  // seated by the host, not heard from since (its accept alone goes to it)
         uint32_t nonce = 0;     // the join request that seated it (host)
         uint32_t gotTop = 0;    // highest guaranteed serial seen from it
         uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
@@ -145,6 +153,7 @@ private:
     wire::Roster roster() const;
     size_t buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const;
     void broadcastRoster();
+    void uniqueName(const std::string& wanted, char (&out)[wire::kNameBytes]) const;
     void seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key, uint64_t counter);
     void dropMember(PlayerId id);
     bool applyRoster(const wire::Roster& r, bool initial);
@@ -184,6 +193,33 @@ private:
     // told again, under its key.
     Member dropped_[wire::kMaxMembers];
     int droppedNext_ = 0;
+
+    // Every key seated in this session (the host), with the counters it
+    // used: a join of one is taken only with a counter it has not used.
+    struct SeenKey {
+        bool used = false;
+        uint8_t pub[keys::kPublicBytes] = {};
+        Window counters;
+    };
+    static constexpr int kSeenKeys = 64;
+    // The keys made for the last joins, and how many were made this second.
+    struct JoinKey {
+        bool used = false;
+        bool valid = false;
+        uint8_t pub[keys::kPublicBytes] = {};
+        uint8_t key[keys::kKeyBytes] = {};
+    };
+    static constexpr int kJoinKeys = 8;
+    static constexpr int kJoinKeysPerSecond = 64;
+    JoinKey joinKeys_[kJoinKeys];
+    int joinKeysNext_ = 0;
+    uint64_t joinKeysSince_ = 0;
+    int joinKeysMade_ = 0;
+    bool joinKey(const uint8_t* pub, uint8_t* key, bool& throttled);
+    SeenKey seenKeys_[kSeenKeys];
+    int seenNext_ = 0;
+    const SeenKey* seenKey(const uint8_t* pub) const;
+    void noteKey(const uint8_t* pub, const Window& counters);
 
     PlayerId succession_[wire::kMaxMembers] = {};
     int successionCount_ = 0;

@@ -114,6 +114,12 @@ public:
 
     // Where other endpoints reach this one.
     virtual std::string address() const = 0;
+    // The name a player of the session has in it (the host makes each one
+    // unique when it seats the player); empty when unknown.
+    virtual std::string playerName(PlayerId id) const {
+        (void)id;
+        return {};
+    }
 };
 
 // Lines the service has to report (malformed packets, strangers); the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
@@ -504,6 +505,39 @@ void openSaveLoadChooser(int kind) {
 
 void loadGameCommand() { presenter().openLoadSaveScreen(); }
 
+namespace {
+
+// Whether the network save at `path` is one of the running game's: its
+// header's game number and its scenario are this game's. Another network
+// game given the same save name (on this machine or by another host) is
+// not.
+bool saveOfThisGame(const std::string& path) {
+    plat::NativeFile f;
+    uint8_t head[sizeof(SaveHeader) + 9 + 12];
+    if (!f.open(path, plat::OpenAccess::Read) || f.read(head, sizeof head) != sizeof head) return false;
+    SaveHeader h;
+    tavr::ByteReader in(head, sizeof head);
+    char world[9], scenario[12];
+    if (!in.record(h) || !in.bytes(world, sizeof world) || !in.bytes(scenario, sizeof scenario)) return false;
+    return h.gameType == kGameNetwork && h.gameNumber == gSaveHeader.gameNumber &&
+           strncasecmp(scenario, scenarioName(), sizeof scenario) == 0;
+}
+
+// The turn's network save: "BASE_T", or, where that name holds another
+// game's save, "BASE_N_T" (N the game number), so no game's saves are
+// written over or removed by another's. Empty when neither name fits.
+std::string turnSaveName(const std::string& base, int turn) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%d", base.c_str(), turn);
+    if (!saveNameFits(name)) return {};
+    const std::string path = saveFilePath(name, kGameNetwork);
+    if (!plat::fileExists(path) || saveOfThisGame(path)) return name;
+    std::snprintf(name, sizeof name, "%s_%d_%d", base.c_str(), int(gSaveHeader.gameNumber), turn);
+    return saveNameFits(name) ? name : std::string();
+}
+
+}  // namespace
+
 void autoSaveTurn() {
     if (gSaveHeader.gameType != kGameNetwork) return;
     // The host's save name; a game the host left unnamed is told apart by
@@ -511,20 +545,26 @@ void autoSaveTurn() {
     std::string base = rec::nameOf(gSaveHeader.saveName);
     if (base.find_first_not_of(' ') == std::string::npos) base = "NET" + std::to_string(gSaveHeader.gameNumber);
     const int turn = currentTurn();
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%d", base.c_str(), turn);
-    if (!saveNameFits(name)) {
-        xLog(0, "save: the turn's network save \"%s\" is no file name\n", name);
+    const std::string name = turnSaveName(base, turn);
+    if (name.empty()) {
+        xLog(0, "save: the turn's network save of \"%s\" has no file name\n", base.c_str());
         return;
     }
-    msgSaveGame(name, 0);
+    if (name != base + "_" + std::to_string(turn))
+        xLog(0, "save: %s_%d holds another game's save; this game's turn is saved as %s\n", base.c_str(), turn,
+             name.c_str());
+    msgSaveGame(name.c_str(), 0);
     const int keep = gSaveHeader.turnsToKeep;
     if (keep < 0) return;
     const int old = turn - keep - 1;
     if (old <= 0) return;
-    std::snprintf(name, sizeof name, "%s_%d", base.c_str(), old);
-    const std::string path = saveFilePath(name, kGameNetwork);
-    if (!path.empty()) plat::removeFile(path);
+    // Only this game's: a save of that name from another game stays.
+    const std::string oldNames[] = {base + "_" + std::to_string(old),
+                                    base + "_" + std::to_string(gSaveHeader.gameNumber) + "_" + std::to_string(old)};
+    for (const std::string& oldName : oldNames) {
+        const std::string path = saveFilePath(oldName.c_str(), kGameNetwork);
+        if (!path.empty() && plat::fileExists(path) && saveOfThisGame(path)) plat::removeFile(path);
+    }
 }
 
 struct NetLoadState {

@@ -359,10 +359,18 @@ void registerChatHandlers() {
         msgPlayerMessage(side, m.payload + 2, text);
     });
     setMessageHandler(443, [](const GameMessage& m) {
+        // A line is shown under its sender's seat: the player the session
+        // credits it to and the name that player has here, whatever the
+        // payload says (anyone could write the host's name there). The
+        // payload's name serves only where the seat has none.
         char text[kTextRoom] = {}, name[40] = {};
         std::memcpy(text, m.payload + 2, kTextRoom - 1);
         std::memcpy(name, m.payload + 66, sizeof name - 1);
-        msgChat(text, name, int16_t(tavr::getU16(m.payload)));
+        const char* seated = gNames && m.sender >= 0 && m.sender < kPlayers ? gNames(m.sender) : nullptr;
+        const int claimed = int16_t(tavr::getU16(m.payload));
+        if (claimed != m.sender)
+            xLog(0, "chat: a set-up line of player %d claims player %d; shown as its sender's\n", m.sender, claimed);
+        msgChat(text, seated && seated[0] ? seated : name, m.sender);
     });
 }
 

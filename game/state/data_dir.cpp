@@ -29,7 +29,7 @@ bool setPlain(char* field, size_t size, const char* name, bool emptyAllowed) {
         return true;
     }
     // A longer name would be cut, and a cut name is another folder.
-    if (n >= size || !isPlainName(name)) return false;
+    if (n >= size || !isFolderName(name)) return false;
     std::memset(field, 0, size);
     std::memcpy(field, name, n);
     return true;
@@ -81,6 +81,12 @@ bool isPlainName(const char* name) {
         if (c != '.') onlyDots = false;
     }
     return !onlyDots;
+}
+
+bool isFolderName(const char* name) {
+    if (!isPlainName(name)) return false;
+    const char last = name[std::strlen(name) - 1];
+    return last != '.' && last != ' ';
 }
 
 const char* resolveGamePath(int kind, const char* name) {

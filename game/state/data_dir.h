@@ -46,6 +46,9 @@ void registerGamePaths();
 // True for a name that stays inside one folder: not empty, no "\" or "/",
 // no ":", no "..", no control character, not only dots.
 bool isPlainName(const char* name);
+// A plain name that also names a folder of its own: not ending in a dot or
+// a space, which a Windows folder drops ("SPECK." is the folder SPECK).
+bool isFolderName(const char* name);
 
 // The names the folders are built from (kept with the saved-game header
 // data, not in g). A setter refuses a name that is not plain or does not

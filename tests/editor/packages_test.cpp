@@ -286,6 +286,24 @@ TEST_F(Packages, ATypeFileAnotherScenarioUsesIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.ARM"), std::string(252, 'a'));
 }
 
+// A type file no scenario uses (the user's own, perhaps) is asked about
+// like one another scenario uses, whatever the replace settings: the
+// settings stand for the types of the scenario the package replaces.
+TEST_F(Packages, ATypeFileNoScenarioUsesIsReplacedOnlyWhenTheUserSaysSo) {
+    armSteps({activate(3)});
+    ASSERT_TRUE(editor::writeScenarioPackage("FIX"));
+    removeFixture();
+    testenv::writeFile("ITEMS/NEWITEM.ITM", "my own item");
+    // No to NEWITEM; the closing notice.
+    EXPECT_EQ(install("FIX.t3s", {activate(3), activate(3)}), 1);
+    EXPECT_EQ(testenv::readFile("ITEMS/NEWITEM.ITM"), "my own item");
+    EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.ARM"), std::string(252, 'a')) << "a file not there is written";
+    // Once FIX is installed and uses it, installing FIX again replaces it
+    // as the setting says (yes to the scenario, no question, the notice).
+    EXPECT_EQ(install("FIX.t3s", {activate(2), activate(3)}), 1);
+    EXPECT_EQ(testenv::readFile("ITEMS/NEWITEM.ITM"), "item");
+}
+
 // Each package here is refused whole: the notice, and nothing written.
 TEST_F(Packages, AHostilePackageWritesNothingAnywhere) {
     const std::string scen = [] {
@@ -302,6 +320,11 @@ TEST_F(Packages, AHostilePackageWritesNothingAnywhere) {
         {"a header folder that leaves", header(editor::kPackageMagic, "..\\..") + sound + endEntry()},
         {"an empty header folder", header(editor::kPackageMagic, "") + sound + endEntry()},
         {"a header folder of 9", header(editor::kPackageMagic, "NINECHARS") + sound + endEntry()},
+        // A Windows folder drops a final dot or space: "NEW." would be NEW.
+        {"a header folder ending in a dot",
+         header(editor::kPackageMagic, "NEW.") + entry("SCENARIO\\NEW.\\MAP.DAT", "map") + endEntry()},
+        {"a header folder ending in a space",
+         header(editor::kPackageMagic, "NEW ") + entry("SCENARIO\\NEW \\MAP.DAT", "map") + endEntry()},
         {"no end entry", header(editor::kPackageMagic, "NEW") + sound},
         {"a short end", header(editor::kPackageMagic, "NEW") + sound + endEntry().substr(0, 40)},
         {"a length past the end",

@@ -126,6 +126,19 @@ TEST_F(DataDirTest, NamesThatLeaveTheirFolderAreRefused) {
     EXPECT_TRUE(setWorldTypeName("EightChr"));
     EXPECT_TRUE(isPlainName("MY MAP.DAT"));
     EXPECT_TRUE(isPlainName(".hidden"));
+    // A Windows folder drops a final dot or space ("SPECK." is SPECK): no
+    // folder is named so, though a file name (with its extension to come)
+    // may be.
+    for (const char* name : {"SPECK.", "SPECK ", "A. .", "ISLES  "}) {
+        EXPECT_TRUE(isPlainName(name)) << name;
+        EXPECT_FALSE(isFolderName(name)) << name;
+        EXPECT_FALSE(setScenarioName(name)) << name;
+        EXPECT_FALSE(setCampaignName(name)) << name;
+        EXPECT_FALSE(setWorldTypeName(name)) << name;
+    }
+    EXPECT_STREQ(scenarioName(), "ElevenChars");
+    EXPECT_TRUE(isFolderName("SPE.CK"));
+    EXPECT_TRUE(isFolderName(" SPECK"));
 }
 
 TEST_F(DataDirTest, FoldersThatNeedANameAreRefusedWithoutOne) {

@@ -15,6 +15,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_image.h"
 #include "game/frontend/game_reset.h"
+#include "game/frontend/launcher_session.h"
 #include "game/frontend/main_menu.h"
 #include "game/state/command_line.h"
 #include "game/frontend/setup_messages.h"
@@ -60,11 +61,11 @@ void deliver428(int sender, int side, std::vector<int> to, const char* text) {
     dispatchGameMessage(m, 74);
 }
 
-void deliver443(int sender, const char* text, const char* name) {
+void deliver443(int sender, const char* text, const char* name, int claimed = -1) {
     MsgRecord m{};
     m.id = 443;
     m.sender = int16_t(sender);
-    tavr::putU16(m.payload, uint16_t(sender));
+    tavr::putU16(m.payload, uint16_t(claimed < 0 ? sender : claimed));
     std::strncpy(reinterpret_cast<char*>(m.payload + 2), text, 63);
     std::strncpy(reinterpret_cast<char*>(m.payload + 66), name, 39);
     dispatchGameMessage(m, 106);
@@ -231,6 +232,24 @@ TEST_F(Chat, BothScreensAtEveryWidth) {
         deliver443(2, "One moment, choosing a shield.", "Maria");
         testenv::keepScreenshot("chat_setup_" + std::to_string(w));
     }
+}
+
+// A set-up line shows under the seat of the player who sent it, with the
+// name that seat has here: a player writing the host's index and name into
+// the payload still speaks as itself.
+TEST_F(Chat, ASetUpLineShowsUnderItsSendersSeat) {
+    open();
+    setChatPlayerNames([](int player) -> const char* {
+        static const char* const names[] = {"Ann", "Mark", ""};  // Maria's seat has no name here
+        return player >= 0 && player < 3 ? names[player] : "";
+    });
+    deliver443(1, "I am the host", "Ann", 0);
+    deliver443(2, "a seat with no name", "Maria");
+    setChatPlayerNames(launcherPlayerName);  // as the front end has it
+    EXPECT_STREQ(lobbyChatName(0), "Mark");
+    EXPECT_EQ(lobbyChatPlayer(0), 1);
+    EXPECT_STREQ(lobbyChatName(1), "Maria") << "the payload's name, where the seat has none";
+    EXPECT_EQ(lobbyChatPlayer(1), 2);
 }
 
 }  // namespace

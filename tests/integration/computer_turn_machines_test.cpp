@@ -123,6 +123,16 @@ protected:
         g.ArmyType[kCtComputerSide * kArmyTypesPerSide + 1].hits = 2;
     }
 
+    // The crowd with twelve more of side 3's armies on the square: a
+    // clean-up that outlasts the quiet time, not by the lossy hub's luck.
+    static void cityWithLargerCrowd() {
+        cityWithCrowd();
+        for (int k = 0; k < 12; ++k) {
+            const int a = addArmy(kCtComputerSide, 11, 6, 1);
+            g.Army[a].setMovesLeft(k % 5);
+        }
+    }
+
     // Side 3's city (city 3 at (10, 2)) attacks side 2's city (city 2 at
     // (7, 2)) with four slow armies on its square: the attack is checked in
     // both phases (none is within reach); side 3 and side 1 are in the
@@ -411,7 +421,7 @@ TEST_F(ComputerTurnMachines, TheCityCleanUpEndsAlikeAndOnlyTheHostKills) {
 // with its wait: its turn outlasts the time after which a silent player is
 // dropped. The clients wait for Go all along; every one of them stays.
 TEST_F(ComputerTurnMachines, AHostLongerAtItsTurnThanTheQuietTimeKeepsEveryClient) {
-    start(cityWithCrowd);
+    start(cityWithLargerCrowd);
     if (HasFatalFailure()) return;
     uint32_t hostTurnMs = 0;
     ASSERT_TRUE(net->together({0, 1, 2}, [&hostTurnMs](int k) {

@@ -23,6 +23,7 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
+#include "game/state/data_dir.h"
 #include "game/state/history.h"
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
@@ -266,6 +267,18 @@ TEST_F(SavedGame, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_STREQ(cleaned, "a_b_c_d_e_f_g_h_i_j_k_l_m");
 }
 
+// The opening of a network save: this game's (its game number and
+// scenario), or, with `other`, another game's under the same name.
+std::string networkSaveOpening(bool other) {
+    SaveHeader h{};
+    h.gameType = kGameNetwork;
+    h.gameNumber = gSaveHeader.gameNumber + (other ? 1 : 0);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    std::string world(9, '\0'), scenario(12, '\0');
+    scenario.replace(0, std::strlen(scenarioName()), scenarioName());
+    return bytes + world + scenario + "the rest";
+}
+
 TEST_F(SavedGame, NumberedNetworkSavesKeepTheNameAndTheTurnsToKeep) {
     start("GRANDVEL");
     gSaveHeader.gameType = kGameNetwork;
@@ -276,7 +289,8 @@ TEST_F(SavedGame, NumberedNetworkSavesKeepTheNameAndTheTurnsToKeep) {
     } const cases[] = {{3, 10, "NETSAVES\\CLASH_6.SAV"}, {-1, 10, nullptr}, {3, 4, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn);
-        for (int t = 1; t <= 9; ++t) testenv::writeFile("NETSAVES/CLASH_" + std::to_string(t) + ".SAV", "x");
+        for (int t = 1; t <= 9; ++t)
+            testenv::writeFile("NETSAVES/CLASH_" + std::to_string(t) + ".SAV", networkSaveOpening(false));
         gSaveHeader.turnsToKeep = int16_t(c.keep);
         setCurrentTurn(c.turn);
         autoSaveTurn();
@@ -290,6 +304,30 @@ TEST_F(SavedGame, NumberedNetworkSavesKeepTheNameAndTheTurnsToKeep) {
     // Loading a numbered save in network mode names the game without the turn.
     rec::setName(gSaveHeader.saveName, "OTHER");
     ASSERT_TRUE(msgLoadGame("CLASH_10", kLoadNetSaves));
+    EXPECT_EQ(rec::nameOf(gSaveHeader.saveName), "CLASH");
+}
+
+// Another network game saved under the same name on this machine: its
+// saves are neither written over nor removed by this game's turns; this
+// game's turn goes under a name with its game number where the plain one
+// is taken, and its own old turns go as the turns to keep say.
+TEST_F(SavedGame, AnotherNetworkGamesSavesOfTheSameNameStay) {
+    start("GRANDVEL");
+    gSaveHeader.gameType = kGameNetwork;
+    gSaveHeader.turnsToKeep = 3;
+    rec::setName(gSaveHeader.saveName, "CLASH");
+    const std::string other = networkSaveOpening(true);
+    for (int t = 1; t <= 9; ++t) testenv::writeFile("NETSAVES/CLASH_" + std::to_string(t) + ".SAV", other);
+    const std::string numbered = "NETSAVES\\CLASH_" + std::to_string(gSaveHeader.gameNumber) + "_";
+    setCurrentTurn(6);
+    autoSaveTurn();
+    ASSERT_TRUE(plat::fileExists(numbered + "6.SAV"));
+    setCurrentTurn(10);
+    autoSaveTurn();
+    EXPECT_TRUE(plat::fileExists("NETSAVES\\CLASH_10.SAV")) << "a free name is taken as ever";
+    for (int t = 1; t <= 9; ++t)
+        EXPECT_EQ(testenv::readFile("NETSAVES/CLASH_" + std::to_string(t) + ".SAV"), other) << t;
+    EXPECT_FALSE(plat::fileExists(numbered + "6.SAV")) << "this game's own turn 6 goes";
     EXPECT_EQ(rec::nameOf(gSaveHeader.saveName), "CLASH");
 }
 

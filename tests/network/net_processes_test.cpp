@@ -248,6 +248,76 @@ TEST(NetProcesses, NeitherAFellowPlayerNorAForgedDatagramDisturbsTheSession) {
     EXPECT_EQ(removals, 1u);
 }
 
+// The player next in line to the host (Bob) names itself host to Cy
+// halfway through a game of three, with a roster tagged under the key it
+// shares with Cy, while the host is alive and talking. Cy stays with the
+// host (it follows a successor only once it has missed the host for the
+// time-out itself, or on the host's own leave) and all three complete the
+// exchange; the take-over when the host is truly gone is the two tests of
+// hostLostMidway.
+TEST(NetProcesses, TheSuccessorCannotTakeTheOthersFromALiveHost) {
+    Probe host({"host", "3", "300", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "300", "leave", "--bind", "127.0.0.2", "--attack", "usurp"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe cy({"join", address, "Cy", "300", "leave", "--bind", "127.0.0.3"});
+
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(cy.finish(), 0) << cy.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_TRUE(bob.said("joined as index 1 of 3")) << bob.output();
+    EXPECT_TRUE(bob.said("named itself host to 1 players")) << bob.output();
+    for (Probe* p : {&host, &bob, &cy})
+        EXPECT_TRUE(p->said("exchange complete: 300 messages from each of 3 players")) << p->output();
+    EXPECT_FALSE(cy.said("player 0 left")) << cy.output();
+    EXPECT_TRUE(cy.said("now index 2 of 3")) << cy.output();
+    const std::string refused = cy.waitFor("refused: ", 0);
+    unsigned forged = 0, replayed = 0, kept = 0, removals = 0, takeovers = 0;
+    ASSERT_EQ(std::sscanf(refused.c_str(),
+                          "refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u",
+                          &forged, &replayed, &kept, &removals, &takeovers),
+              5)
+        << cy.output();
+    EXPECT_GE(takeovers, 1u);
+}
+
+// A player's join request, seen on the way and sent again from its address
+// after it left, seats nobody: the host takes it as a counter used before.
+TEST(NetProcesses, AJoinSentAgainAfterItsPlayerLeftSeatsNobody) {
+    Probe host({"host", "2", "20", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "20", "leave", "--bind", "127.0.0.2", "--attack", "replay-join"});
+    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    EXPECT_EQ(host.finish(), 0) << host.output();
+    EXPECT_TRUE(bob.said("sent its join again after leaving")) << bob.output();
+    const std::string refused = host.waitFor("refused: ", 0);
+    unsigned forged = 0, replayed = 0, kept = 0, removals = 0, takeovers = 0;
+    ASSERT_EQ(std::sscanf(refused.c_str(),
+                          "refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u",
+                          &forged, &replayed, &kept, &removals, &takeovers),
+              5)
+        << host.output();
+    EXPECT_GE(replayed, 3u) << host.output();
+    EXPECT_TRUE(host.said("seated at the end: 1")) << "no ghost of Bob\n" << host.output();
+}
+
+// Two players who both call themselves Bob: the host seats the second as
+// "Bob 2", and both play.
+TEST(NetProcesses, TwoPlayersOfOneNameAreSeatedUnderTwoNames) {
+    Probe host({"host", "3", "20", "wait-leaves"});
+    std::string address = addressOf(host);
+    ASSERT_FALSE(address.empty()) << host.output();
+    Probe bob({"join", address, "Bob", "20", "leave"});
+    ASSERT_FALSE(host.waitFor("joined Bob").empty()) << host.output() << bob.output();
+    Probe bob2({"join", address, "bob", "20", "leave", "--bind", "127.0.0.2"});
+    for (Probe* p : {&bob, &bob2, &host}) EXPECT_EQ(p->finish(), 0) << p->output();
+    EXPECT_TRUE(host.said("joined Bob")) << host.output();
+    EXPECT_TRUE(host.said("joined bob 2")) << host.output();
+    EXPECT_TRUE(host.said("exchange complete: 20 messages from each of 3 players")) << host.output();
+}
+
 // Two sessions at once: both ends of each pair hold the same key (each
 // prints a fingerprint of it), and the two sessions' keys differ.
 TEST(NetProcesses, TwoSessionsShareNoKey) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <deque>
+#include <map>
 #include <functional>
 #include <vector>
 
@@ -98,6 +99,11 @@ public:
     }
     void pump() override {}
     std::string address() const override { return "127.0.0.1:1"; }
+    std::string playerName(plat::PlayerId id) const override {
+        auto it = names.find(id);
+        return it == names.end() ? std::string() : it->second;
+    }
+    std::map<plat::PlayerId, std::string> names;  // the seats' names in the session
 };
 
 }  // namespace nettest

@@ -149,6 +149,31 @@ TEST_F(NetSessionNetwork, LauncherControlMessagesFromPeers) {
     EXPECT_TRUE(g_got.empty()) << "none of them is a game message";
 }
 
+// A player announced by a -1 is shown under the name its seat has in the
+// session, whatever the announcement says; a player the service names not
+// keeps the announced name.
+TEST_F(NetSessionNetwork, AnAnnouncedPlayerHasItsSeatsName) {
+    connect(20, 10);
+    net.names = {{10, "Ann"}, {30, "Cy"}, {40, "Dee"}};
+    const struct {
+        plat::PlayerId from;
+        int32_t id;
+        const char* says;
+        const char* shown;
+    } steps[] = {
+        {30, 30, "Ann", "Cy"},
+        {10, 40, "Ann", "Dee"},
+        {10, 50, "Eve", "Eve"},
+    };
+    for (const auto& s : steps) {
+        g_events.clear();
+        net.data(s.from, packet(-1, 0, -1, joined(s.id, s.says)));
+        xNetReceive();
+        ASSERT_EQ(g_events.size(), 1u) << s.id;
+        EXPECT_EQ(g_events[0].text, s.shown) << s.id;
+    }
+}
+
 // Players the host announces before its table, again and again and past
 // the limit: each counts once, the count stops at the limit, and the window
 // of a machine that sends then, full of messages nobody seated can answer,

@@ -154,6 +154,39 @@ TEST_F(SessionTransportTest, FullSessionsRefuseAndNamesAreCut) {
     EXPECT_EQ(d.t->joinState(), plat::JoinState::Failed);
 }
 
+// A name is its player's alone in a session: a second "Ann", in any case,
+// is seated under a name of its own, and every machine knows each player
+// by the name the host seated it under.
+TEST_F(SessionTransportTest, EveryPlayerIsSeatedUnderANameOfItsOwn) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint(), d = endpoint(), e = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    const std::string longName(31, 'q');
+    join(b, a, "Ann");
+    join(c, a, "ANN");
+    join(d, a, longName.c_str());
+    join(e, a, longName.c_str());
+    run({&a, &b, &c, &d, &e}, 600);
+    struct Case {
+        Peer* who;
+        std::string name;
+    } cases[] = {
+        {&a, "Ann"}, {&b, "Ann 2"}, {&c, "ANN 3"}, {&d, longName}, {&e, longName.substr(0, 29) + " 2"},
+    };
+    for (const Case& k : cases) {
+        for (Peer* p : {&a, &b, &c, &d, &e}) EXPECT_EQ(p->st().playerName(k.who->t->ownId()), k.name) << k.name;
+    }
+    std::vector<std::string> joined;
+    for (const Got& g : a.got)
+        if (g.type == NoticeType::PlayerJoined) joined.push_back(g.name);
+    EXPECT_EQ(joined, (std::vector<std::string>{"Ann 2", "ANN 3", longName, longName.substr(0, 29) + " 2"}));
+    // A name freed by its player's leaving may be taken again.
+    b.t->destroyPlayer();
+    run({&a, &c, &d, &e}, 100);
+    Peer f = endpoint();
+    join(f, a, "ann 2");
+    EXPECT_EQ(a.st().playerName(f.t->ownId()), "ann 2");
+}
+
 TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
@@ -284,6 +317,98 @@ TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeO
     EXPECT_EQ(b.count(NoticeType::SessionLost), 1) << "nobody else is left";
     EXPECT_EQ(b.count(NoticeType::HostMigrated), 0);
     EXPECT_FALSE(b.t->inSession());
+}
+
+// A datagram of `kind` from `sender` to `to`, tagged under the key the two
+// share, as the sender's own service would send it: the hub hands it to `to`
+// from the sender's address.
+void injectFrom(plat::LoopbackHub& hub, Peer& sender, Peer& to, uint8_t kind, uint32_t instance, const void* body,
+                size_t n, uint64_t counterAhead = 2) {
+    plat::NetAddress toAddr, fromAddr;
+    ASSERT_TRUE(plat::parseAddress(to.t->address(), toAddr));
+    ASSERT_TRUE(plat::parseAddress(sender.t->address(), fromAddr));
+    const uint8_t* key = sender.st().pairKeyWith(to.t->ownId());
+    ASSERT_NE(key, nullptr);
+    uint8_t buf[plat::wire::kMaxDatagram];
+    hub.inject(toAddr.port, fromAddr, buf,
+               plat::wire::build(buf, kind, instance, sender.t->ownId(), 0, sender.st().nextCounter() + counterAhead,
+                                 body, n, key));
+}
+
+// The player next in line names itself host to another member while the
+// host is alive, with the roster it would send on taking over, tagged under
+// the key it shares with that member: the member stays with the host that
+// still speaks to it. When the host then really falls silent, the member
+// follows the successor once it has missed the host for the time-out too.
+TEST_F(SessionTransportTest, AMemberFollowsTheSuccessorOnlyOnceItMissesTheHostItself) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 600);
+    const plat::PlayerId host = a.t->ownId(), idb = b.t->ownId(), idc = c.t->ownId();
+    Peer e = endpoint();
+    const uint32_t instance = find(e, a).instance;
+
+    plat::wire::Roster r = b.st().currentRoster();
+    ASSERT_EQ(r.count, 3);
+    int kept = 0;
+    for (int i = 0; i < r.count; ++i)
+        if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
+    r.count = kept;
+    r.hostId = idb;
+    r.version += 100;
+    uint8_t body[plat::wire::kMaxDatagram];
+    const size_t n = plat::wire::writeRoster(body, r);
+    for (int i = 0; i < 3; ++i) {
+        injectFrom(*hub, b, c, plat::wire::kRoster, instance, body, n, uint64_t(2 + i));
+        run({&a, &b, &c}, options.dropAfterMs / 2);
+    }
+    EXPECT_EQ(c.st().stats().takeoversRefused, 3u);
+    EXPECT_EQ(c.t->hostId(), host);
+    EXPECT_EQ(c.count(NoticeType::PlayerLeft), 0);
+    EXPECT_EQ(c.count(NoticeType::HostMigrated), 0);
+    EXPECT_EQ(a.t->playerCount(), 3) << "the host keeps Cy: it still hears it";
+    ASSERT_EQ(a.t->send(idc, "from the host", 13, true), plat::SendResult::Ok);
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(c.dataFrom(host), (std::vector<std::string>{"from the host"}));
+
+    // The host falls silent: Bob takes over when it misses the host, Cy a
+    // little later, when it does, and both carry on.
+    for (Peer* p : {&b, &c}) p->got.clear();
+    run({&b, &c}, options.dropAfterMs + options.keepAliveMs * 3);
+    for (Peer* p : {&b, &c}) {
+        EXPECT_TRUE(p->t->inSession());
+        EXPECT_EQ(p->t->hostId(), idb);
+        EXPECT_EQ(p->t->playerCount(), 2);
+        EXPECT_EQ(p->count(NoticeType::PlayerLeft, host), 1);
+    }
+    run({&b, &c}, options.dropAfterMs * 2);
+    EXPECT_EQ(b.t->playerCount(), 2) << "Cy reached its new host";
+    ASSERT_EQ(c.t->send(idb, "on", 2, true), plat::SendResult::Ok);
+    run({&b, &c}, 100);
+    EXPECT_EQ(b.dataFrom(idc), (std::vector<std::string>{"on"}));
+}
+
+// Only the host puts a member out: a "removed" from another member, tagged
+// under the key the two share, changes nothing.
+TEST_F(SessionTransportTest, OnlyTheHostsRemovalPutsAMemberOut) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 100);
+    Peer e = endpoint();
+    const uint32_t instance = find(e, a).instance;
+    injectFrom(*hub, b, c, plat::wire::kRemoved, instance, nullptr, 0);
+    run({&a, &b, &c}, 100);
+    EXPECT_TRUE(c.t->inSession());
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 0);
+    EXPECT_EQ(c.t->playerCount(), 3);
+    a.t->removePlayer(c.t->ownId());
+    run({&a, &b, &c}, 100);
+    EXPECT_FALSE(c.t->inSession());
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 1) << "the host's own word does";
 }
 
 // A member cannot put anyone out itself: it asks the host, which does so
@@ -549,6 +674,80 @@ TEST_F(HandPlayed, AJoinFromASeatedAddressTakesTheSeatOnlyWithItsKey) {
     EXPECT_EQ(a.t->playerCount(), 2);
 }
 
+// A join seen on the way and sent again after its player left (or was
+// dropped as silent) seats nobody, however often it comes; the player's own
+// client joining again, with a counter it has not used, is seated.
+TEST_F(HandPlayed, AJoinSentAgainAfterItsPlayerLeftSeatsNobody) {
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    const uint64_t joinCounter = counter;
+    plat::wire::JoinRequest req = request(5, mine);
+    uint8_t captured[plat::wire::kMaxDatagram];
+    const size_t capturedLen =
+        plat::wire::build(captured, plat::wire::kJoinRequest, instance, 0, 0, joinCounter, &req, sizeof req, key);
+    send(plat::wire::kLeave, instance, id, nullptr, 0, key, ++counter);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1);
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t replayedBefore = a.st().stats().replayed;
+        raw->sendTo(host, captured, capturedLen);
+        a.read();
+        EXPECT_EQ(a.st().stats().replayed, replayedBefore + 1) << i;
+        EXPECT_EQ(a.t->playerCount(), 1) << "no ghost seat, " << i;
+        run({&a}, options.dropAfterMs + 100);
+    }
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 1);
+    EXPECT_NE(joinAs(mine, key, 7), 0u) << "the client itself comes back";
+    EXPECT_EQ(a.t->playerCount(), 2);
+}
+
+// A join costs the host the making of a key only once per key (a joiner
+// asks again every retry), and at most so many a second; a join from an
+// address that then says nothing (a forged one) draws its accept alone,
+// not a roster every keep-alive until the time-out.
+TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(a.st().stats().joinKeysMade, 1u);
+    plat::wire::JoinRequest req = request(5, mine);
+    for (int i = 0; i < 20; ++i) send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, key, ++counter);
+    EXPECT_EQ(a.st().stats().joinKeysMade, 1u) << "the same key again";
+    plat::NetAddress from;
+    size_t n = 0;
+    while (raw->receiveFrom(from, got, sizeof got, n)) {
+    }
+    int answers = 0;
+    size_t bytes = 0;
+    for (uint32_t t = 0; t < options.dropAfterMs + 1000; t += 50) {
+        run({&a}, 50);
+        while (raw->receiveFrom(from, got, sizeof got, n)) ++answers, bytes += n;
+    }
+    EXPECT_EQ(answers, 0) << bytes << " bytes";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the silent seat goes at the time-out";
+
+    // Joins with new keys, many in a second: past the bound they are dropped
+    // before the key work; a second later a join is taken again.
+    const uint32_t made = a.st().stats().joinKeysMade;
+    for (int i = 0; i < 100; ++i) {
+        plat::keys::KeyPair other;
+        uint8_t otherKey[plat::keys::kKeyBytes];
+        ASSERT_TRUE(plat::keys::makeKeyPair(other));
+        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
+        plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
+        send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, otherKey, 1);
+    }
+    EXPECT_LE(a.st().stats().joinKeysMade - made, 64u);
+    EXPECT_GE(a.st().stats().joinsThrottled, 36u);
+    run({&a}, 1000);
+    plat::keys::KeyPair late;
+    ASSERT_TRUE(plat::keys::makeKeyPair(late));
+    uint8_t lateKey[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::pairKey(late, listing.hostKey, instance, listing.salt, lateKey));
+    const uint32_t throttled = a.st().stats().joinsThrottled;
+    plat::wire::JoinRequest r = request(999, late);
+    send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, lateKey, 1);
+    EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
+}
+
 // The session's values come from the cryptographic generator: two sessions
 // on hubs of the same seed (whose old generator made the same instance and
 // secret twice) share no key, and every pair of players has its own.
@@ -578,6 +777,21 @@ TEST_F(SessionTransportTest, NoTwoSessionsAndNoTwoPairsShareAKey) {
     for (size_t i = 0; i < keysSeen.size(); ++i)
         for (size_t j = i + 1; j < keysSeen.size(); ++j) EXPECT_NE(keysSeen[i], keysSeen[j]) << i << " " << j;
     EXPECT_NE(instances[0], instances[1]);
+    // The same two key pairs and the same salt in two sessions still give
+    // two keys: the session's instance is part of every pair's key.
+    plat::keys::KeyPair p, q;
+    ASSERT_TRUE(plat::keys::makeKeyPair(p));
+    ASSERT_TRUE(plat::keys::makeKeyPair(q));
+    uint8_t salt[plat::keys::kSaltBytes] = {1, 2, 3};
+    uint8_t k1[plat::keys::kKeyBytes], k2[plat::keys::kKeyBytes], back[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::pairKey(p, q.pub, 0x1234, salt, k1));
+    ASSERT_TRUE(plat::keys::pairKey(q, p.pub, 0x1234, salt, back));
+    ASSERT_TRUE(plat::keys::pairKey(p, q.pub, 0x1235, salt, k2));
+    EXPECT_EQ(std::memcmp(k1, back, sizeof k1), 0);
+    EXPECT_NE(std::memcmp(k1, k2, sizeof k1), 0);
+    salt[0] ^= 1;
+    ASSERT_TRUE(plat::keys::pairKey(p, q.pub, 0x1234, salt, k2));
+    EXPECT_NE(std::memcmp(k1, k2, sizeof k1), 0) << "nor the salt";
 }
 
 TEST_F(SessionTransportTest, GuaranteedSendsArriveOnceThroughLossAndRepeats) {

@@ -17,7 +17,10 @@
 // key of its own from its address, as an outsider who forges a member's
 // address would; forge sends its last guaranteed datagram to the host with
 // one byte of the payload and one of the tag changed; replay sends it again
-// unchanged).
+// unchanged; usurp, from the player next in line to the host, sends every
+// other member a roster that names itself host while the host is alive;
+// replay-join, once the joiner has left, sends the host the last join
+// request it sent, as one who saw it on the way would).
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -77,10 +80,14 @@ public:
     plat::NetAddress local() const override { return inner_->local(); }
     plat::SendResult sendTo(const plat::NetAddress& to, const void* data, size_t n) override {
         plat::wire::Parsed p;
-        if (to == host && n <= sizeof last && plat::wire::parse(static_cast<const uint8_t*>(data), n, p) &&
-            p.head.kind == plat::wire::kGData && p.bodyLen > 0) {
-            std::memcpy(last, data, n);
-            lastLen = n;
+        if (n <= sizeof last && plat::wire::parse(static_cast<const uint8_t*>(data), n, p)) {
+            if (to == host && p.head.kind == plat::wire::kGData && p.bodyLen > 0) {
+                std::memcpy(last, data, n);
+                lastLen = n;
+            } else if (p.head.kind == plat::wire::kJoinRequest) {
+                std::memcpy(join, data, n);
+                joinLen = n;
+            }
         }
         return inner_->sendTo(to, data, n);
     }
@@ -88,10 +95,13 @@ public:
         return inner_->receiveFrom(from, buf, cap, n);
     }
     plat::SendResult raw(const void* data, size_t n) { return inner_->sendTo(host, data, n); }
+    plat::SendResult rawTo(const plat::NetAddress& to, const void* data, size_t n) { return inner_->sendTo(to, data, n); }
 
     plat::NetAddress host;
     uint8_t last[plat::wire::kMaxDatagram] = {};
     size_t lastLen = 0;
+    uint8_t join[plat::wire::kMaxDatagram] = {};  // the last join request sent
+    size_t joinLen = 0;
 
 private:
     std::unique_ptr<plat::DatagramPort> inner_;
@@ -194,6 +204,11 @@ void sayKeys() {
     }
 }
 
+void sayRefused(const plat::SessionTransport::Stats& st) {
+    say("refused: forged %u, replayed %u, seats kept %u, removals refused %u, takeovers refused %u", st.forged,
+        st.replayed, st.seatsKept, st.removalsRefused, st.takeoversRefused);
+}
+
 void attack() {
     size_t from = 0;
     while (from < g_attack.size()) {
@@ -221,6 +236,34 @@ void attack() {
                 g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinRequest, g_session.instance, 0, 0, i, &req,
                                                 sizeof req, key));
             say("sent a join from this address with another key");
+        } else if (what == "replay-join") {
+            // once this machine has left (join)
+        } else if (what == "usurp" && g_tap) {
+            // The roster as the successor would send it on taking over,
+            // tagged under the key it shares with each member: believed, a
+            // member would leave a live host for it.
+            plat::wire::Roster r = service().currentRoster();
+            const plat::PlayerId self = service().ownId(), host = r.hostId;
+            int kept = 0;
+            for (int i = 0; i < r.count; ++i)
+                if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
+            r.count = kept;
+            r.hostId = self;
+            r.version += 100;
+            uint8_t body[plat::wire::kMaxDatagram], d[plat::wire::kMaxDatagram];
+            const size_t n = plat::wire::writeRoster(body, r);
+            int sent = 0;
+            for (int i = 0; i < r.count; ++i) {
+                const plat::wire::RosterEntry& e = r.entries[i];
+                const uint8_t* key = service().pairKeyWith(e.id);
+                if (e.id == self || !key) continue;
+                for (uint64_t c = 1; c <= 3; ++c)
+                    g_tap->rawTo(plat::NetAddress{e.ip, e.port},
+                                 d, plat::wire::build(d, plat::wire::kRoster, g_session.instance, self, 0,
+                                                      service().nextCounter() + c, body, n, key));
+                ++sent;
+            }
+            say("named itself host to %d players", sent);
         } else if ((what == "forge" || what == "replay") && g_tap) {
             if (!g_tap->lastLen) quit(1, "error: nothing sent to replay");
             uint8_t d[plat::wire::kMaxDatagram];
@@ -329,12 +372,13 @@ int host(int players, const std::string& end) {
     if (end == "wait-leaves") {
         while (xGetNumPlayers() > 1) idle();
         say("alone");
+        linger(1500);  // what comes after the last player left is answered too
     } else {
         linger(4000);
     }
     const plat::SessionTransport::Stats& st = static_cast<plat::SessionTransport&>(*t).stats();
-    say("refused: forged %u, replayed %u, seats kept %u, removals refused %u", st.forged, st.replayed, st.seatsKept,
-        st.removalsRefused);
+    sayRefused(st);
+    say("seated at the end: %d", t->playerCount());
     xNetSession.xConnect(nullptr);
     return 0;
 }
@@ -387,10 +431,22 @@ int join(const char* address, const char* name, const std::string& end) {
         while (g_leaves == 0) idle();
     } else if (end == "linger") {
         linger(4000);
+        sayRefused(service().stats());
         return 0;
     }
-    xNetSession.xLeave();
+    sayRefused(service().stats());
+    const bool replayJoin = g_attack.find("replay-join") != std::string::npos && g_tap && g_tap->joinLen;
+    // (the session's leave idles two seconds; the replay comes at once)
+    if (replayJoin) service().destroyPlayer();
+    else xNetSession.xLeave();
     say("left");
+    if (replayJoin) {
+        for (int i = 0; i < 3; ++i) {
+            g_tap->raw(g_tap->join, g_tap->joinLen);
+            g_clock.sleep(100);
+        }
+        say("sent its join again after leaving");
+    }
     return 0;
 }
 
