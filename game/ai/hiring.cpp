@@ -86,6 +86,18 @@ void hireJoin(StackTask& t, int entry, int army) {
     g.Army[army].setAiStackMarks(1);
 }
 
+// An army of the leader's city joins by walking onto the leader's square;
+// its walking order is cleared again.
+bool hireWalkToLeader(const StackTask& t, int army) {
+    const int leader = t.army[0];
+    if (!armyInUse(leader)) return false;
+    const int x = g.Army[leader].x, y = g.Army[leader].y;
+    if (g.Army[army].x == x && g.Army[army].y == y) return true;
+    const bool walked = walkArmyTo(army, x, y);
+    clearArmyOrder(army);
+    return walked;
+}
+
 // Bits 9-12 the stack's size, 13 when every army of it flies (the leader
 // hero by its own flight), 14 when the leader is a hero who flies.
 void hireMarkSlot(StackTask& t) {
@@ -119,18 +131,6 @@ int hireBest() {
 }
 
 // Walks the army alone to (x, y) with order 7; true when it stands there.
-bool hireBringTo(int army, int x, int y, int side) {
-    selectArmyAlone(army);
-    searchFromLeader(g.Army[army].movesLeft());
-    if (getPathDistance(side, x, y) <= 0) {
-        if (armyInUse(gStackSelection[side].leader)) sendDeselectStack(side);
-        return false;
-    }
-    setArmyOrders(kOrderPoint, 0, x, y);
-    executePlannedMove(x, y);
-    return hireSideArmy(army, side) && g.Army[army].x == x && g.Army[army].y == y;
-}
-
 }  // namespace
 
 int hireValue(int army) {
@@ -154,13 +154,13 @@ int fillSlotFromCity(int slot, int city, int /*callIn*/) {
         const int allowance = r.baseMoves();
         if (allowance < pace || allowance > pace + kHirePaceSpread || hireStackSize(*t) >= kHireSlotEntries) continue;
         const int entry = hireFreeEntry(*t, side);
-        if (entry < 0) continue;
+        if (entry < 0 || !hireWalkToLeader(*t, a)) continue;
         hireJoin(*t, entry, a);
         ++added;
     }
     if (added == 0 && best != 0) {
         const int entry = hireFreeEntry(*t, side);
-        if (entry >= 0) {
+        if (entry >= 0 && hireWalkToLeader(*t, best)) {
             hireJoin(*t, entry, best);
             added = 1;
         }
@@ -218,8 +218,9 @@ int callInArmies(int count, int x, int y, int slot, int city, int noAdd, int fro
         if (!hireSideArmy(a, side)) continue;
         const ArmyRecord& r = g.Army[a];
         const bool startedHere = r.x == leaderX && r.y == leaderY;
-        const bool inCity = city >= 0 && findCityAtSquare(r.x, r.y, false) == city;
-        if (!inCity && !(r.x == x && r.y == y) && !hireBringTo(a, x, y, side)) continue;
+        // An army in the city but on another of its squares walks over
+        // too: a stack is the armies of one square.
+        if (!walkArmyTo(a, x, y)) continue;
         clearArmyOrder(a);
         ++taken;
         if (!onlyHere && !startedHere) --count;

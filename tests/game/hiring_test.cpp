@@ -378,7 +378,8 @@ TEST_F(Hiring, CalledArmiesWalkWithOrder7AndThoseThatCannotArriveAreDropped) {
     EXPECT_EQ(g.Army[walled].x, 13);
     EXPECT_TRUE(traced(("Army " + std::to_string(best) + " T3 has been added top stack 0").c_str()));
 
-    // An army in the given city joins where it stands, its order cleared.
+    // An army on another square of the given city walks onto the leader's
+    // square too (a stack is the armies of one square), its order cleared.
     collectHireCandidates(3, 3, false, 10, 50);
     seen.clear();
     gOrdersSeen = &seen;
@@ -386,9 +387,31 @@ TEST_F(Hiring, CalledArmiesWalkWithOrder7AndThoseThatCannotArriveAreDropped) {
     gOrdersSeen = nullptr;
     EXPECT_EQ(n, 1);
     EXPECT_TRUE(inSlot(t, sameCity));
-    EXPECT_EQ(g.Army[sameCity].x, 2) << "not moved";
+    EXPECT_EQ(g.Army[sameCity].x, 3);
+    EXPECT_EQ(g.Army[sameCity].y, 3);
+    EXPECT_LT(g.Army[sameCity].movesLeft(), 12) << "the step is paid for";
     EXPECT_EQ(g.Army[sameCity].aiOrder, kOrderNone);
-    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(std::count(seen.begin(), seen.end(), std::make_pair(sameCity, int(kOrderPoint))));
+}
+
+// A stack formed in a city takes the city's armies by walking them onto the
+// leader's square; one that cannot get there stays out, and none is ever
+// listed standing on another square.
+TEST_F(Hiring, AStackFormedInACityWalksItsArmiesOntoTheLeadersSquare) {
+    const int city = addCity(4, 4, kAi);
+    rebuildMapOwnership();
+    const int leader = hero(4, 4);
+    StackTask& t = slot(0, {leader});
+    const int beside = army(5, 5), spent = army(4, 5);
+    g.Army[spent].setMovesLeft(0);
+    EXPECT_EQ(fillSlotFromCity(0, city, 1), 1);
+    EXPECT_TRUE(inSlot(t, beside));
+    EXPECT_EQ(g.Army[beside].x, 4);
+    EXPECT_EQ(g.Army[beside].y, 4);
+    EXPECT_EQ(g.Army[beside].aiOrder, kOrderNone);
+    EXPECT_FALSE(inSlot(t, spent)) << "no moves left: it cannot walk over";
+    EXPECT_EQ(g.Army[spent].y, 5);
+    EXPECT_EQ(g.Army[spent].aiStackMarks(), 0);
 }
 
 }  // namespace
