@@ -86,16 +86,34 @@ void hireJoin(StackTask& t, int entry, int army) {
     g.Army[army].setAiStackMarks(1);
 }
 
-// An army of the leader's city joins by walking onto the leader's square;
-// its walking order is cleared again.
+// An army joins a stack by walking to (x, y), the leader's square. It walks
+// marked as in a stack task, so that a city's clean-up after the step sets
+// it down with the stack's armies; it joins when it then stands with the
+// leader (or on (x, y) for a slot without one). The mark is its old one
+// again afterwards (the caller marks an army it adds); one that does not
+// get there keeps its walking order.
+bool hireWalkTo(const StackTask& t, int army, int x, int y) {
+    ArmyRecord& r = g.Army[army];
+    const int leader = t.army[0];
+    auto there = [&] {
+        if (armyInUse(leader) && leader != army) return r.x == g.Army[leader].x && r.y == g.Army[leader].y;
+        return r.x == x && r.y == y;
+    };
+    if (there()) return true;
+    const int marks = r.aiStackMarks();
+    r.setAiStackMarks(1);
+    walkArmyTo(army, x, y);
+    if (!armyInUse(army)) return false;
+    r.setAiStackMarks(marks);
+    const bool joined = there();
+    if (joined) clearArmyOrder(army);
+    return joined;
+}
+
 bool hireWalkToLeader(const StackTask& t, int army) {
     const int leader = t.army[0];
     if (!armyInUse(leader)) return false;
-    const int x = g.Army[leader].x, y = g.Army[leader].y;
-    if (g.Army[army].x == x && g.Army[army].y == y) return true;
-    const bool walked = walkArmyTo(army, x, y);
-    clearArmyOrder(army);
-    return walked;
+    return hireWalkTo(t, army, g.Army[leader].x, g.Army[leader].y);
 }
 
 // Bits 9-12 the stack's size, 13 when every army of it flies (the leader
@@ -220,7 +238,7 @@ int callInArmies(int count, int x, int y, int slot, int city, int noAdd, int fro
         const bool startedHere = r.x == leaderX && r.y == leaderY;
         // An army in the city but on another of its squares walks over
         // too: a stack is the armies of one square.
-        if (!walkArmyTo(a, x, y)) continue;
+        if (!hireWalkTo(*t, a, x, y)) continue;
         clearArmyOrder(a);
         ++taken;
         if (!onlyHere && !startedHere) --count;

@@ -661,7 +661,9 @@ TEST_F(Move, AStepMovesOnlyTheArmiesOfTheLeadersSquare) {
         EXPECT_EQ(g.Army[apart].x, c.apartX) << c.name;
         EXPECT_EQ(g.Army[apart].y, c.apartY) << c.name;
         EXPECT_EQ(g.Army[apart].movesLeft(), 12) << c.name;
-        if (stays) EXPECT_EQ(g.Army[stays].x, c.apartX) << c.name;
+        if (stays) {
+            EXPECT_EQ(g.Army[stays].x, c.apartX) << c.name;
+        }
         std::vector<MapCell> stepped(gMapCells, gMapCells + kMapCellArea);
         rebuildMapOwnership();
         for (int y = 0; y < 4; ++y)
