@@ -357,6 +357,41 @@ TEST_F(StackProcedures, AMemberOffItsLeadersSquareLeavesTheSlot) {
     EXPECT_EQ(g.Army[moved].x, 6);
 }
 
+// A stack re-formed round a searched place is made of armies that stand on
+// its square: those within reach walk there; one that cannot (shut in by
+// peaks) stays free where it is.
+TEST_F(StackProcedures, AReFormedStacksArmiesWalkOntoTheSquare) {
+    ArmyTypeRecord& strong = g.ArmyType[kAi * kArmyTypesPerSide];
+    strong.strength = 6;
+    strong.hits = 3;
+    constexpr int X = 20, Y = 10;
+    const int here = ours(X, Y), near = ours(X + 2, Y + 1), walled = ours(X - 2, Y);
+    paint(X - 3, Y - 1, X - 1, Y - 1, testenv::kPeaks);
+    paint(X - 3, Y + 1, X - 1, Y + 1, testenv::kPeaks);
+    paint(X - 3, Y, X - 3, Y, testenv::kPeaks);
+    paint(X - 1, Y, X - 1, Y, testenv::kPeaks);
+    const int s = reformStack(X, Y);
+    ASSERT_GE(s, 0);
+    const StackTask& t = slot(s);
+    for (int a : {here, near}) {
+        EXPECT_TRUE(std::count(std::begin(t.army), std::end(t.army), a)) << a;
+        EXPECT_EQ(g.Army[a].x, X) << a;
+        EXPECT_EQ(g.Army[a].y, Y) << a;
+        EXPECT_EQ(g.Army[a].aiOrder, kOrderNone) << a;
+    }
+    EXPECT_FALSE(std::count(std::begin(t.army), std::end(t.army), walled));
+    EXPECT_EQ(g.Army[walled].x, X - 2);
+    EXPECT_EQ(g.Army[walled].aiStackMarks(), 0);
+
+    // With only one army able to come, no stack is formed.
+    dismissStackTask(s);
+    g.Army[near].x = X + 2;
+    g.Army[near].setMovesLeft(0);
+    g.Army[here].x = X + 1;
+    g.Army[here].setMovesLeft(0);
+    EXPECT_EQ(reformStack(X, Y), -1);
+}
+
 TEST_F(StackProcedures, ArmiesOfASlotAreLeftAloneByThePlannedMoves) {
     const int s = stack(false, 1, 5, 5);
     const int free = ours(5, 5);
