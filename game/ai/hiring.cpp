@@ -148,7 +148,6 @@ int hireBest() {
     return best;
 }
 
-// Walks the army alone to (x, y) with order 7; true when it stands there.
 }  // namespace
 
 int hireValue(int army) {
