@@ -207,10 +207,18 @@ void selectAiStack(const int16_t* armies8) {
     if (!utilSideOk(side) || !armies8) return;
     StackSelection& s = gStackSelection[side];
     std::fill(std::begin(s.army), std::end(s.army), int16_t(0));
-    int n = 0, leader = 0;
+    // A stack is the armies of one square, as a player's selection is: the
+    // first listed army's square; a listed army standing elsewhere is left.
+    int n = 0, leader = 0, x = 0, y = 0;
     for (int k = 0; k < 8; ++k) {
         const int a = armies8[k];
         if (!utilSideArmy(a, side)) continue;
+        if (n == 0) {
+            x = g.Army[a].x;
+            y = g.Army[a].y;
+        } else if (g.Army[a].x != x || g.Army[a].y != y) {
+            continue;
+        }
         s.army[n++] = int16_t(a);
         if (!leader || g.Army[a].type() > g.Army[leader].type()) leader = a;
     }

@@ -58,7 +58,8 @@ void squareTowards(int x, int y, int& tx, int& ty);
 int countCityAttackers(int city, int16_t* armiesOut, int16_t* attackersOut);
 
 // The side's selected stack becomes these armies (0 entries skipped, and
-// armies not in use or of another side): the leader is the army with the
+// armies not in use or of another side, and the armies that do not stand on
+// the first listed army's square): the leader is the army with the
 // highest type number (the first of equal ones); the stack is sorted,
 // updated, listed and marked as a player's selection is, then mirrored.
 void selectAiStack(const int16_t* armies8);

@@ -86,6 +86,36 @@ void hireJoin(StackTask& t, int entry, int army) {
     g.Army[army].setAiStackMarks(1);
 }
 
+// An army joins a stack by walking to (x, y), the leader's square. It walks
+// marked as in a stack task, so that a city's clean-up after the step sets
+// it down with the stack's armies; it joins when it then stands with the
+// leader (or on (x, y) for a slot without one). The mark is its old one
+// again afterwards (the caller marks an army it adds); one that does not
+// get there keeps its walking order.
+bool hireWalkTo(const StackTask& t, int army, int x, int y) {
+    ArmyRecord& r = g.Army[army];
+    const int leader = t.army[0];
+    auto there = [&] {
+        if (armyInUse(leader) && leader != army) return r.x == g.Army[leader].x && r.y == g.Army[leader].y;
+        return r.x == x && r.y == y;
+    };
+    if (there()) return true;
+    const int marks = r.aiStackMarks();
+    r.setAiStackMarks(1);
+    walkArmyTo(army, x, y);
+    if (!armyInUse(army)) return false;
+    r.setAiStackMarks(marks);
+    const bool joined = there();
+    if (joined) clearArmyOrder(army);
+    return joined;
+}
+
+bool hireWalkToLeader(const StackTask& t, int army) {
+    const int leader = t.army[0];
+    if (!armyInUse(leader)) return false;
+    return hireWalkTo(t, army, g.Army[leader].x, g.Army[leader].y);
+}
+
 // Bits 9-12 the stack's size, 13 when every army of it flies (the leader
 // hero by its own flight), 14 when the leader is a hero who flies.
 void hireMarkSlot(StackTask& t) {
@@ -118,19 +148,6 @@ int hireBest() {
     return best;
 }
 
-// Walks the army alone to (x, y) with order 7; true when it stands there.
-bool hireBringTo(int army, int x, int y, int side) {
-    selectArmyAlone(army);
-    searchFromLeader(g.Army[army].movesLeft());
-    if (getPathDistance(side, x, y) <= 0) {
-        if (armyInUse(gStackSelection[side].leader)) sendDeselectStack(side);
-        return false;
-    }
-    setArmyOrders(kOrderPoint, 0, x, y);
-    executePlannedMove(x, y);
-    return hireSideArmy(army, side) && g.Army[army].x == x && g.Army[army].y == y;
-}
-
 }  // namespace
 
 int hireValue(int army) {
@@ -154,13 +171,13 @@ int fillSlotFromCity(int slot, int city, int /*callIn*/) {
         const int allowance = r.baseMoves();
         if (allowance < pace || allowance > pace + kHirePaceSpread || hireStackSize(*t) >= kHireSlotEntries) continue;
         const int entry = hireFreeEntry(*t, side);
-        if (entry < 0) continue;
+        if (entry < 0 || !hireWalkToLeader(*t, a)) continue;
         hireJoin(*t, entry, a);
         ++added;
     }
     if (added == 0 && best != 0) {
         const int entry = hireFreeEntry(*t, side);
-        if (entry >= 0) {
+        if (entry >= 0 && hireWalkToLeader(*t, best)) {
             hireJoin(*t, entry, best);
             added = 1;
         }
@@ -218,8 +235,9 @@ int callInArmies(int count, int x, int y, int slot, int city, int noAdd, int fro
         if (!hireSideArmy(a, side)) continue;
         const ArmyRecord& r = g.Army[a];
         const bool startedHere = r.x == leaderX && r.y == leaderY;
-        const bool inCity = city >= 0 && findCityAtSquare(r.x, r.y, false) == city;
-        if (!inCity && !(r.x == x && r.y == y) && !hireBringTo(a, x, y, side)) continue;
+        // An army in the city but on another of its squares walks over
+        // too: a stack is the armies of one square.
+        if (!hireWalkTo(*t, a, x, y)) continue;
         clearArmyOrder(a);
         ++taken;
         if (!onlyHere && !startedHere) --count;

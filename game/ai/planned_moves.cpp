@@ -12,6 +12,7 @@
 #include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"
+#include "game/rules/path.h"
 #include "game/state/army_table.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_record.h"
@@ -279,6 +280,23 @@ int executePlannedMove(int x, int y) {
     deselect(side);
     cleanUpEnteredCities();
     return 1;
+}
+
+bool walkArmyTo(int army, int x, int y) {
+    const int side = planSide();
+    if (!planSideOk(side) || !armyInUse(army) || g.Army[army].owner() != side) return false;
+    ArmyRecord& r = g.Army[army];
+    if (r.x == x && r.y == y) return true;
+    if (!onMap(r.x, r.y)) return false;
+    selectArmyAlone(army);
+    searchFromLeader(r.movesLeft());
+    if (getPathDistance(side, x, y) <= 0) {
+        if (armyInUse(gStackSelection[side].leader)) sendDeselectStack(side);
+        return false;
+    }
+    setArmyOrders(kOrderPoint, 0, x, y);
+    executePlannedMove(x, y);
+    return armyInUse(army) && r.owner() == side && r.x == x && r.y == y;
 }
 
 bool stopAtEnemySquare(int16_t* list8) {

@@ -37,6 +37,10 @@ void moveComputerArmies(int pass);
 // map, else 1. Afterwards every city of the side that an army entered by
 // its lower-right square is cleaned up again.
 int executePlannedMove(int x, int y);
+// Walks the side's army alone to (x, y) with order 7 when a path within its
+// moves left reaches the square: true when it stands there afterwards (the
+// caller clears the order). An army joins a stack only by such a walk.
+bool walkArmyTo(int army, int x, int y);
 // Orders 3 and 4: the destination and the verdict (0, 1, 2 or 5).
 int checkCityOrder(int army, int order, int& x, int& y);
 // Order 5: the destination (the city's square + (1, 1)) and the verdict

@@ -358,6 +358,17 @@ int cleanUpStackTask(int slot) {
             t.army[k] = 0;
         }
     }
+    // A stack is the armies of the leader's square: one that stands
+    // elsewhere (set down in a city's garrison, left by a battle) leaves
+    // the task and may be called in again by walking.
+    const ArmyRecord& lead = g.Army[t.army[0]];
+    for (int k = 1; k < 8; ++k) {
+        const int a = t.army[k];
+        if (a != 0 && (g.Army[a].x != lead.x || g.Army[a].y != lead.y)) {
+            freeArmy(a);
+            t.army[k] = 0;
+        }
+    }
     compactSlot(slot);
     refreshLeaderValues(t);
     // The kept armies are in the stack again after the turn's clearing.
@@ -578,7 +589,19 @@ int collectFormArmies(int x, int y, int16_t* list8) {
 
 int reformStack(int x, int y) {
     int16_t list[8];
-    const int n = collectFormArmies(x, y, list);
+    int n = collectFormArmies(x, y, list);
+    if (n < 2) return -1;
+    // The armies round the square walk onto it; one that cannot stays out.
+    int16_t here[8] = {};
+    int m = 0;
+    for (int k = 0; k < n; ++k) {
+        const int a = list[k];
+        const bool walked = walkArmyTo(a, x, y);
+        if (g.Army[a].aiOrder == kOrderPoint) clearArmyOrder(a);
+        if (walked) here[m++] = int16_t(a);
+    }
+    std::copy(here, here + 8, list);
+    n = m;
     if (n < 2) return -1;
     stkTrace("New Armies? Should we now reinforce/reform [%d] %d %d %d %d - %d %d %d %d", n, list[0], list[1],
              list[2], list[3], list[4], list[5], list[6], list[7]);

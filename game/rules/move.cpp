@@ -166,13 +166,15 @@ void applyMove(const MoveStep& st) {
     const ArmyRecord& leader = g.Army[sel.leader];
     const int px = leader.x, py = leader.y;
     const int x = st.x, y = st.y;
-    // 2: every army takes the square and pays the points. A computer side's
-    // stack may gather armies that stood apart (ComputerState carries the
-    // host's list as it is), so each square an army left is noted.
+    // 2: every army of the leader's square takes the step's square and pays
+    // the points. A stack is the armies of one square: a listed army that
+    // stands elsewhere (a peer's ComputerState carries the host's list as it
+    // is) stays where it is. Each square an army left is noted.
     int leftX[8], leftY[8], nLeft = 0;
     for (int16_t id : sel.army) {
         if (!usableArmy(id)) continue;
         ArmyRecord& a = g.Army[id];
+        if (a.x != px || a.y != py) continue;
         bool noted = a.x == x && a.y == y;
         for (int k = 0; k < nLeft && !noted; ++k) noted = leftX[k] == a.x && leftY[k] == a.y;
         if (!noted && nLeft < 8) {

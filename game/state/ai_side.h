@@ -62,6 +62,17 @@ struct AiSideRecord {
 };
 #pragma pack(pop)
 
+// A deleted army leaves every stack task and explorer entry of the record, so
+// that its number, handed out again, brings no new army into an old plan.
+inline void forgetAiArmy(AiSideRecord& r, int army) {
+    if (army <= 0) return;
+    for (StackTask& t : r.stackTask)
+        for (int16_t& a : t.army)
+            if (a == army) a = 0;
+    for (int16_t& a : r.explore.explorer)
+        if (a == army) a = 0;
+}
+
 static_assert(sizeof(StackTask) == 64);
 static_assert(offsetof(StackTask, army) == 12);
 static_assert(offsetof(StackTask, work) == 28);

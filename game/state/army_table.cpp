@@ -183,6 +183,7 @@ void deleteArmy(int army, bool disbanded) {
     for (int s = 0; s < kSides; ++s)
         for (int i = 0; i < 10; ++i)
             if (g.StackShortcut[s][i] == army) g.StackShortcut[s][i] = 0;
+    for (AiSideRecord& r : g.AiSide) forgetAiArmy(r, army);
     int owner = a.owner();
     if (owner < kSides && selectionHolds(owner, army)) deselectStack(owner);
     if (a.isHero() && a.heroIndex() < kHeroes) {

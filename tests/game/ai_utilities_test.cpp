@@ -264,6 +264,35 @@ TEST_F(AiUtilities, TheSelectedStackItsOrdersAndHomeCities) {
     EXPECT_EQ(ty, 9);
 }
 
+// A stack is the armies of one square, as a player's selection is: the
+// first listed army's square. Whichever army leads, one listed on another
+// square (a neighbour, another square of the same city, far off) is left
+// out and never moves with the stack.
+TEST_F(AiUtilities, TheSelectedStackHoldsOnlyTheArmiesOfTheFirstListedArmysSquare) {
+    struct Case {
+        const char* what;
+        int x, y;
+    } const cases[] = {
+        {"beside it", 6, 5},
+        {"on another square of its city", 6, 6},
+        {"far off", 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int a = 1; a < kArmySlots; ++a) g.Army[a].setInUse(false);
+        addCity(5, 5, 1);
+        const int first = addArmy(1, 5, 5, 2);
+        const int with = addArmy(1, 5, 5, 3);
+        const int apart = addArmy(1, c.x, c.y, 9);  // the highest type would lead
+        const int16_t list[8] = {int16_t(first), int16_t(apart), int16_t(with)};
+        selectAiStack(list);
+        const StackSelection& s = gStackSelection[1];
+        EXPECT_EQ(s.count, 2);
+        EXPECT_EQ(s.leader, with);
+        for (int16_t a : s.army) EXPECT_NE(a, apart);
+    }
+}
+
 TEST_F(AiUtilities, ACityProducesOnceItsTimeLeftDiffersFromTheBuildTime) {
     const int city = addCity(3, 3, 1);
     CityRecord& c = g.City[city];

@@ -165,6 +165,7 @@ TEST_F(Hiring, AStackFormedInACityTakesItsArmiesOfTheLeadersPaceNeverAHero) {
         std::vector<int> ids;
         for (size_t k = 0; k < c.moves.size(); ++k)
             ids.push_back(c.moves[k] == 0 ? addHero(kAi, 5, 5, 10 + int(k)) : army(4 + int(k % 2), 4, c.moves[k], c.types[k]));
+        rebuildMapOwnership();
         const int added = fillSlotFromCity(0, city, 1);
         EXPECT_EQ(added, int(std::count(c.joins.begin(), c.joins.end(), true)));
         for (size_t k = 0; k < ids.size(); ++k) {
@@ -339,7 +340,7 @@ TEST_F(Hiring, CountZeroTakesOnlyTheArmiesOnTheLeadersSquare) {
 std::vector<std::pair<int, int>>* gOrdersSeen = nullptr;
 
 TEST_F(Hiring, CalledArmiesWalkWithOrder7AndThoseThatCannotArriveAreDropped) {
-    const int city = addCity(2, 2, kAi);
+    addCity(2, 2, kAi);
     rebuildMapOwnership();
     const int leader = hero(8, 6);
     StackTask& t = slot(0, {leader});
@@ -377,18 +378,48 @@ TEST_F(Hiring, CalledArmiesWalkWithOrder7AndThoseThatCannotArriveAreDropped) {
     EXPECT_FALSE(inSlot(t, walled));
     EXPECT_EQ(g.Army[walled].x, 13);
     EXPECT_TRUE(traced(("Army " + std::to_string(best) + " T3 has been added top stack 0").c_str()));
+}
 
-    // An army in the given city joins where it stands, its order cleared.
-    collectHireCandidates(3, 3, false, 10, 50);
-    seen.clear();
+// A stack formed in a city takes the city's armies by walking them onto the
+// leader's square; one that cannot get there stays out, and none is ever
+// listed standing on another square.
+TEST_F(Hiring, AStackFormedInACityWalksItsArmiesOntoTheLeadersSquare) {
+    const int city = addCity(4, 4, kAi);
+    rebuildMapOwnership();
+    const int leader = hero(5, 4);  // where a city's clean-up sets a stack down
+    StackTask& t = slot(0, {leader});
+    const int beside = army(5, 5), spent = army(4, 5);
+    g.Army[spent].setMovesLeft(0);
+    EXPECT_EQ(fillSlotFromCity(0, city, 1), 1);
+    EXPECT_TRUE(inSlot(t, beside));
+    EXPECT_EQ(g.Army[beside].x, 5);
+    EXPECT_EQ(g.Army[beside].y, 4);
+    EXPECT_EQ(g.Army[beside].aiOrder, kOrderNone);
+    EXPECT_FALSE(inSlot(t, spent)) << "no moves left: it cannot walk over";
+    EXPECT_EQ(g.Army[spent].y, 5);
+    EXPECT_EQ(g.Army[spent].aiStackMarks(), 0);
+
+    // Called in later: an army on the city's top-left square walks over to
+    // the leader's square as one from the open does (order 7), and joins.
+    const int later = army(4, 4);
+    g.Army[later].aiOrder = kOrderCityPoint;
+    std::vector<std::pair<int, int>> seen;
     gOrdersSeen = &seen;
-    const int n = callInArmies(1, 3, 3, 0, city, 0, 1);
+    gMachine.observer = [](int id, int, const uint8_t*, int) {
+        if (id != kMsgRequestStackMove || !gOrdersSeen) return;
+        for (int16_t a : gStackSelection[kAi].army)
+            if (a) gOrdersSeen->push_back({a, g.Army[a].aiOrder});
+    };
+    collectHireCandidates(5, 4, false, 10, 50);
+    const int n = callInArmies(1, 5, 4, 0, city, 0, 1);
     gOrdersSeen = nullptr;
     EXPECT_EQ(n, 1);
-    EXPECT_TRUE(inSlot(t, sameCity));
-    EXPECT_EQ(g.Army[sameCity].x, 2) << "not moved";
-    EXPECT_EQ(g.Army[sameCity].aiOrder, kOrderNone);
-    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(inSlot(t, later));
+    EXPECT_EQ(g.Army[later].x, 5);
+    EXPECT_EQ(g.Army[later].y, 4);
+    EXPECT_LT(g.Army[later].movesLeft(), 12) << "the step is paid for";
+    EXPECT_EQ(g.Army[later].aiOrder, kOrderNone);
+    EXPECT_TRUE(std::count(seen.begin(), seen.end(), std::make_pair(later, int(kOrderPoint))));
 }
 
 }  // namespace

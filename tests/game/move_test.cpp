@@ -623,21 +623,21 @@ TEST_F(Move, TheSquareLeftKeepsWhatStillStandsThere) {
     EXPECT_EQ(cell(1, 1).owner(), kNoSide);
 }
 
-// A computer side's stack may gather armies that stand apart (its list goes
-// to every machine as it is): a step re-marks every square one of them left
-// as the ownership's rebuild would, so the machines whose computer player
-// rebuilds the marks and the others hold the same map. Cases: the one
-// gathered from a city square, from open ground, and from beside a city
-// square still held by another army of the side.
-TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
+// A stack is the armies of one square. A list that names an army standing
+// apart (a peer's ComputerState carries the host's list as it is) moves
+// only the armies of the leader's square: the one apart stays, keeps its
+// points, and the map's marks are those the ownership's rebuild gives.
+// Cases: the one apart in a city square, on open ground, and on a square
+// another army of the side holds.
+TEST_F(Move, AStepMovesOnlyTheArmiesOfTheLeadersSquare) {
     struct Case {
         const char* name;
         int apartX, apartY;
-        bool another;  // another army of the side stays on the square left
+        bool another;  // another army of the side stands with the one apart
     } const cases[] = {
-        {"from its own city", 1, 1, false},
-        {"from open ground", 5, 2, false},
-        {"from a square another army holds", 5, 2, true},
+        {"apart in its own city", 1, 1, false},
+        {"apart on open ground", 5, 2, false},
+        {"apart on a square another army holds", 5, 2, true},
     };
     for (const Case& c : cases) {
         makeMap(9, 4);
@@ -650,23 +650,29 @@ TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
         for (int id : {leader, apart}) g.Army[id].setMovesLeft(12);
         rebuildMapOwnership();
         computerTurnState().aiSide = 0;
-        const int16_t list[8] = {int16_t(leader), int16_t(apart)};
-        selectAiStack(list);
-        ASSERT_EQ(gStackSelection[0].count, 2) << c.name;
+        selectArmyAlone(leader);
+        StackSelection& s = gStackSelection[0];
+        s.army[1] = int16_t(apart);
+        s.count = 2;
         setStackDestination(0, 7, 1);
         msgRequestStackMove(0);
         moveTimerTick();
         ASSERT_EQ(g.Army[leader].x, 4) << c.name;
-        ASSERT_EQ(g.Army[apart].x, 4) << c.name;
+        EXPECT_EQ(g.Army[apart].x, c.apartX) << c.name;
+        EXPECT_EQ(g.Army[apart].y, c.apartY) << c.name;
+        EXPECT_EQ(g.Army[apart].movesLeft(), 12) << c.name;
+        if (stays) {
+            EXPECT_EQ(g.Army[stays].x, c.apartX) << c.name;
+        }
         std::vector<MapCell> stepped(gMapCells, gMapCells + kMapCellArea);
         rebuildMapOwnership();
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 9; ++x)
                 EXPECT_EQ(stepped[size_t(cellIndex(gMapHeader, x, y))].ground, cell(x, y).ground)
                     << c.name << ": square (" << x << ", " << y << ")";
-        const MapCell& left = stepped[size_t(cellIndex(gMapHeader, c.apartX, c.apartY))];
-        EXPECT_EQ(left.occupied(), stays != 0) << c.name;
-        EXPECT_EQ(left.owner(), c.apartX == 1 || stays ? 0 : kNoSide) << c.name;
+        const MapCell& apartCell = stepped[size_t(cellIndex(gMapHeader, c.apartX, c.apartY))];
+        EXPECT_TRUE(apartCell.occupied()) << c.name;
+        EXPECT_EQ(apartCell.owner(), 0) << c.name;
     }
 }
 

@@ -309,6 +309,89 @@ TEST_F(StackProcedures, TheSlotsArmiesStayMarkedAndAKilledHeroEndsTheSlot) {
     EXPECT_EQ(slot(plainSlot).army[2], 0);
 }
 
+// A dead army leaves every stack task: the side's next new army, given the
+// freed number far away, joins no stack and is not carried by the stack's
+// next move.
+TEST_F(StackProcedures, ADeadArmyLeavesItsSlotAndItsNumberDoesNotJoinTheStack) {
+    const int s = stack(true, 2, 5, 5);
+    const int dead = slot(s).army[1];
+    const int kept = slot(s).army[2];
+    slot(s).army[5] = int16_t(dead);  // named twice: both entries go
+    g.AiSide[kAi].explore.explorer[3] = int16_t(dead);
+    g.AiSide[0].stackTask[4].army[2] = int16_t(dead);
+    deleteArmy(dead, false);
+    for (const AiSideRecord& r : g.AiSide) {
+        for (const StackTask& t : r.stackTask)
+            for (int16_t a : t.army) EXPECT_NE(a, dead);
+        for (int16_t a : r.explore.explorer) EXPECT_NE(a, dead);
+    }
+    EXPECT_EQ(slot(s).army[2], kept) << "the others stay where they are";
+
+    const int fresh = ours(30, 20);
+    ASSERT_EQ(fresh, dead) << "the lowest free number is given again";
+    moveStackTo(s, 8, 5);
+    EXPECT_EQ(g.Army[slot(s).army[0]].x, 8);
+    EXPECT_EQ(g.Army[fresh].x, 30);
+    EXPECT_EQ(g.Army[fresh].y, 20);
+    EXPECT_EQ(g.Army[fresh].movesLeft(), 12);
+    for (int16_t a : slot(s).army) EXPECT_NE(a, fresh);
+}
+
+// A stack is the armies of its leader's square: a member set down elsewhere
+// (a city's garrison, a battle) leaves the task at the clean-up, free and
+// without an order, and the next move goes without it.
+TEST_F(StackProcedures, AMemberOffItsLeadersSquareLeavesTheSlot) {
+    const int s = stack(true, 2, 5, 5);
+    const int leader = slot(s).army[0], moved = slot(s).army[1], kept = slot(s).army[2];
+    for (int a : {leader, moved, kept}) order(a, kOrderCityDirect, 0, 9, 9);
+    g.Army[moved].x = 6;
+    cleanUpStackTasks();
+    EXPECT_EQ(slot(s).army[0], leader);
+    EXPECT_EQ(slot(s).army[1], kept);
+    EXPECT_EQ(slot(s).army[2], 0);
+    EXPECT_EQ(g.Army[moved].aiStackMarks(), 0);
+    EXPECT_EQ(g.Army[moved].aiOrder, kOrderNone);
+    moveStackTo(s, 9, 5);
+    EXPECT_EQ(g.Army[leader].x, 9);
+    EXPECT_EQ(g.Army[kept].x, 9);
+    EXPECT_EQ(g.Army[moved].x, 6);
+}
+
+// A stack re-formed round a searched place is made of armies that stand on
+// its square: those within reach walk there; one that cannot (shut in by
+// peaks) stays free where it is.
+TEST_F(StackProcedures, AReFormedStacksArmiesWalkOntoTheSquare) {
+    ArmyTypeRecord& strong = g.ArmyType[kAi * kArmyTypesPerSide];
+    strong.strength = 6;
+    strong.hits = 3;
+    constexpr int X = 20, Y = 10;
+    const int here = ours(X, Y), near = ours(X + 2, Y + 1), walled = ours(X - 2, Y);
+    paint(X - 3, Y - 1, X - 1, Y - 1, testenv::kPeaks);
+    paint(X - 3, Y + 1, X - 1, Y + 1, testenv::kPeaks);
+    paint(X - 3, Y, X - 3, Y, testenv::kPeaks);
+    paint(X - 1, Y, X - 1, Y, testenv::kPeaks);
+    const int s = reformStack(X, Y);
+    ASSERT_GE(s, 0);
+    const StackTask& t = slot(s);
+    for (int a : {here, near}) {
+        EXPECT_TRUE(std::count(std::begin(t.army), std::end(t.army), a)) << a;
+        EXPECT_EQ(g.Army[a].x, X) << a;
+        EXPECT_EQ(g.Army[a].y, Y) << a;
+        EXPECT_EQ(g.Army[a].aiOrder, kOrderNone) << a;
+    }
+    EXPECT_FALSE(std::count(std::begin(t.army), std::end(t.army), walled));
+    EXPECT_EQ(g.Army[walled].x, X - 2);
+    EXPECT_EQ(g.Army[walled].aiStackMarks(), 0);
+
+    // With only one army able to come, no stack is formed.
+    dismissStackTask(s);
+    g.Army[near].x = X + 2;
+    g.Army[near].setMovesLeft(0);
+    g.Army[here].x = X + 1;
+    g.Army[here].setMovesLeft(0);
+    EXPECT_EQ(reformStack(X, Y), -1);
+}
+
 TEST_F(StackProcedures, ArmiesOfASlotAreLeftAloneByThePlannedMoves) {
     const int s = stack(false, 1, 5, 5);
     const int free = ours(5, 5);
