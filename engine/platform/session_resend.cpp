@@ -1,0 +1,111 @@
+// Sending: the open datagrams of a session search, the keyed ones of a
+// session (each with a fresh counter), guaranteed data kept until its
+// receiver acknowledges it, and the window of counters a peer has used.
+#include "engine/platform/session_transport.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/le.h"
+
+namespace plat {
+
+bool SessionTransport::Window::fresh(uint64_t c) const {
+    if (c == 0) return false;
+    if (c > top) return true;
+    const uint64_t d = top - c;
+    return d < 64 && !((mask >> d) & 1);
+}
+
+void SessionTransport::Window::take(uint64_t c) {
+    if (c > top) {
+        const uint64_t d = c - top;
+        mask = d >= 64 ? 1 : (mask << d) | 1;
+        top = c;
+    } else {
+        mask |= uint64_t(1) << (top - c);
+    }
+}
+
+// --- sending ----------------------------------------------------------------
+
+SendResult SessionTransport::sendOpen(const NetAddress& to, uint8_t kind, const void* body, size_t n) {
+    if (opt_.loopbackOnly && !to.loopback()) {
+        ++stats_.refused;
+        return SendResult::Failed;
+    }
+    uint8_t buf[wire::kMaxDatagram];
+    size_t len = wire::build(buf, kind, token_, ownId_, 0, 0, body, n, nullptr);
+    if (len == 0) return SendResult::Failed;
+    return port_->sendTo(to, buf, len);
+}
+
+// Every keyed datagram takes the next counter, a resent one too, so its
+// receiver can take each counter once.
+SendResult SessionTransport::sendKeyed(const NetAddress& to, const uint8_t* key, uint8_t kind, uint32_t serial,
+                                       const void* body, size_t n) {
+    if (opt_.loopbackOnly && !to.loopback()) {
+        ++stats_.refused;
+        return SendResult::Failed;
+    }
+    uint8_t buf[wire::kMaxDatagram];
+    size_t len = wire::build(buf, kind, token_, ownId_, serial, ++counter_, body, n, key);
+    if (len == 0) return SendResult::Failed;
+    return port_->sendTo(to, buf, len);
+}
+
+SendResult SessionTransport::sendTo(const Member& m, uint8_t kind, uint32_t serial, const void* body, size_t n) {
+    if (!m.keyed) return SendResult::Failed;
+    return sendKeyed(m.addr, m.key, kind, serial, body, n);
+}
+
+SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool guaranteed) {
+    if (!inSession() || n > kTransportMaxData || (n > 0 && !data)) return SendResult::Failed;
+    if (to != kAllPlayers) {
+        Member* m = memberById(to);
+        if (!m || to == ownId_) return SendResult::Failed;
+    }
+    SendResult result = SendResult::Ok;
+    uint32_t serial = guaranteed ? nextSerial_++ : 0;
+    if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
+    for (const Member& m : members_) {
+        if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
+        if (!guaranteed) {
+            SendResult r = sendTo(m, wire::kData, 0, data, n);
+            if (r == SendResult::Busy) result = SendResult::Busy;
+            else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
+            continue;
+        }
+        Pending* slot = nullptr;
+        for (Pending& p : pending_)
+            if (!p.used) {
+                slot = &p;
+                break;
+            }
+        if (!slot) {
+            logLimited("net: too many unconfirmed sends; one to player %u dropped", m.id);
+            result = SendResult::Failed;
+            continue;
+        }
+        slot->len = uint16_t(n);
+        if (n) std::memcpy(slot->data, data, n);
+        slot->used = true;
+        slot->to = m.id;
+        slot->serial = serial;
+        slot->lastSent = now();
+        sendTo(m, wire::kGData, serial, slot->data, slot->len);
+    }
+    return result;
+}
+
+void SessionTransport::dropPendingTo(PlayerId id) {
+    for (Pending& p : pending_)
+        if (p.used && p.to == id) p.used = false;
+}
+
+void SessionTransport::acknowledged(PlayerId by, uint32_t serial) {
+    for (Pending& pe : pending_)
+        if (pe.used && pe.to == by && pe.serial == serial) pe.used = false;
+}
+
+}  // namespace plat
