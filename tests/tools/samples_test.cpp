@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -494,6 +495,54 @@ TEST_F(Samples, ManaSamplesCitiesHoldManaForTheirSidesKindsOfMagic) {
             EXPECT_EQ(g.Side[side].manaValue, 1 + side % 3) << side;
             EXPECT_GT(g.Side[side].manaMax, g.Side[side].mana) << side;
         }
+    }
+}
+
+// A hero offered for hire is named from the scenario's HeroNm lists and cut
+// to 15 characters: no list of the kit composes a longer name (such a name
+// showed cut, "Jorund of the F", in the event list and the hero screens).
+TEST_F(Samples, HiredHeroNameListsComposeNamesThatFitTheirField) {
+    // The longest text a rule list can compose: per rule line, its sections'
+    // longest lines joined.
+    const auto longest = [](const std::string& text) {
+        std::map<std::string, size_t> widest;
+        std::vector<std::vector<std::string>> rules;
+        std::istringstream in(text);
+        std::string line, part;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            if (line[0] == '[') {
+                part = line;
+                continue;
+            }
+            if (part == "[RULES]") {
+                std::istringstream words(line);
+                std::vector<std::string> sections;
+                std::string w;
+                words >> w;
+                while (words >> w) sections.push_back(w);
+                rules.push_back(sections);
+            } else {
+                widest[part] = std::max(widest[part], line.size());
+            }
+        }
+        size_t most = 0;
+        for (const auto& r : rules) {
+            size_t n = 0;
+            for (const auto& sname : r) n += widest[sname];
+            most = std::max(most, n);
+        }
+        return most;
+    };
+    std::vector<std::string> files = {"RANDOM/GRASS/HeroNmM.Dat", "RANDOM/GRASS/HeroNmF.Dat"};
+    for (const char* folder : {"TWINFEN", "TWINFENA", "QUADMERE", "GRANDVEL"})
+        for (const char* f : {"HeroNmM.DAT", "HeroNmF.DAT"}) files.push_back(std::string("SCENARIO/") + folder + "/" + f);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        const std::string text = testenv::readFile(kittest::builtKit() + "/" + f);
+        ASSERT_FALSE(text.empty());
+        EXPECT_LE(longest(text), 15u);
     }
 }
 
