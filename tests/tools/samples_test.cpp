@@ -112,10 +112,12 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
                                            "TERRCOL.DAT"};
     const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
-    // The one-time hints every scenario holds.
+    // The one-time hints every scenario holds: every tip file the game
+    // opens from a scenario's folder (a missing one showed an empty box).
     const std::set<std::string> hints = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                          "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",
-                                         "T_MOVE1.TXT",  "T_VICT.TXT",   "T_VECTOR.TXT"};
+                                         "T_MOVE1.TXT",  "T_VICT.TXT",   "T_VECTOR.TXT", "T_PROD0.TXT",
+                                         "T_PROD1.TXT",  "T_HABIL.TXT",  "T_HLEVEL.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},

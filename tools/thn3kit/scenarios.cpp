@@ -984,9 +984,12 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
+// Every tip file the game names, but the tutorial's own (TUTORIAL.TXT, in
+// the game folder).
 const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                   "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",   "T_MOVE1.TXT",
-                                  "T_VICT.TXT",   "T_VECTOR.TXT"};
+                                  "T_VICT.TXT",   "T_VECTOR.TXT", "T_PROD0.TXT",  "T_PROD1.TXT",  "T_HABIL.TXT",
+                                  "T_HLEVEL.TXT"};
 
 void splitLines(const std::string& text, std::vector<std::string>& lines) {
     size_t at = 0;
