@@ -24,6 +24,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_placement.h"
+#include "engine/ui/input.h"
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_player.h"
 #include "game/state/preferences.h"
@@ -547,6 +548,14 @@ void runMainScreenTick() {
     if (due.showStack) showSelectedStack();
     announceAlliesJoined();
     edgeScroll();
+    // While a button of the page is held down (a click on End under way)
+    // nothing opens over it: the click's release would land on the new
+    // screen and the click be lost. What waits opens at a later tick.
+    if (xInput.pressed) {
+        updateClockText(true);
+        redrawEventMessages();
+        return;
+    }
     // A quest's result or a medal notice opening its screen takes the tick.
     if (finishQuest(currentSide()) || showPendingMedal()) return;
     endOfTurnTip();

@@ -34,6 +34,8 @@
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/core/event.h"
+#include "game/screens/tip_box.h"
+#include "engine/core/timer.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
@@ -590,6 +592,39 @@ TEST_F(MainScreenPanels, WhileTheBannerShowsTheInfoLineNamesItsSide) {
     runFor(300);
     EXPECT_TRUE(underBanner == shownPixels(373, 17, 89, 13))
         << "the info line named another side under the banner than in the turn";
+}
+
+// A click on End is not lost to a screen the main screen's tick opens while
+// the button is held down (here the end-of-turn tip, due at the next tick):
+// the tip waits for the release, and the click ends the turn.
+TEST_F(MainScreenPanels, AClickOnEndIsNotLostToATipTheTickOpens) {
+    start(800, 600);
+    static bool tipSeen;
+    tipSeen = false;
+    // Closes a tip as a player would (its OK), so a tip that opens does not
+    // hold the test.
+    xTimer.xSetCallback(3, [] {
+        if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
+        tipSeen = true;
+        xcEvent ok;
+        ok.xSet(xEV_ACTIVATED, 2, 0, -1, -1, -1, -1);
+        ok.screen = xScreenStack.xGetScreenId();
+        ok.xPost();
+    }, 1);
+    g.hintFlags[0] = 1;
+    g.hintFlags[1] |= 0x20;
+    g.hintFlags[2] = uint8_t((g.hintFlags[2] | 0x01) & ~0x04);
+    const int turn = currentTurn();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+    push(plat::HostEventType::PointerMove, x, y, 0);
+    push(plat::HostEventType::ButtonDown, x, y, plat::kModLButton);
+    runFor(500);
+    EXPECT_FALSE(tipSeen) << "the tip opened over the held button";
+    push(plat::HostEventType::ButtonUp, x, y, 0);
+    const bool ended = runUntil([&] { return gTurnOrder.locked || currentTurn() > turn; }, 5000);
+    xTimer.xSetCallback(3, nullptr, 0);
+    EXPECT_TRUE(ended) << "the click on End was lost";
 }
 
 // Whatever the panel drew before, what it shows after a change is what a
