@@ -1,5 +1,7 @@
 // The painter: turns the cell records of a frame into pixels of the view
 // bitmap, in five layers, and the piece painters of cities and ruins.
+#include <algorithm>
+
 #include "engine/core/debug_log.h"
 #include "game/map/map_canvas.h"
 #include "game/state/map_cell.h"
@@ -66,6 +68,16 @@ void drawMarks(MapCanvas& cv, const MapView& v, bool quest, bool standard, int x
 
 int capBadge(int count) { return count < 1 ? 1 : count > kMaxBadge ? kMaxBadge : count; }
 
+// How far right of a square's left edge (X in the cache) its badge and marks
+// go so that none lies under the owner's frame at the view's left; never
+// past the square.
+constexpr int kBadgeWidth = 17;
+int badgeShift(const MapView& v, int X) {
+    const int shown = X - v.pixelX;
+    if (v.coveredLeft <= 0 || shown >= v.coveredLeft || shown + kSq <= 0) return 0;
+    return std::min(v.coveredLeft - shown, kSq - kBadgeWidth);
+}
+
 void drawMover(MapCanvas& cv, const MapView& v, const MapViewMover& m, bool upperLayer) {
     int x = m.baseX * kSq + m.offsetX, y = m.baseY * kSq + m.offsetY;
     if (gNoStepAnimation) {
@@ -87,6 +99,7 @@ void drawMover(MapCanvas& cv, const MapView& v, const MapViewMover& m, bool uppe
 void drawMoverMarks(MapCanvas& cv, const MapView& v, const MapViewMover& m) {
     int x = m.baseX * kSq + m.offsetX, y = m.baseY * kSq + m.offsetY;
     if (gNoStepAnimation) x = m.curX * kSq, y = m.curY * kSq;
+    x += badgeShift(v, x);
     sheet::Rect b = sheet::countBadge(capBadge(m.count), m.heroLed, (v.frameCounter & 4) != 0);
     cv.copyKeyed(sheet::kBmpSideBadges + m.side, b.x, b.y, b.w, b.h, kView, x, y);
     int my = y + 15;
@@ -224,14 +237,15 @@ void paintMapView(MapView& v) {
                 cv.copyKeyed(sheet::kBmpPathMarkers, r.x, r.y, r.w, r.h, kView, X + 8, Y + 8);
             }
             if (stack) {
+                const int bx = X + badgeShift(v, X);
                 int badges = sheet::kBmpSideBadges + (c.side & 7);
                 sheet::Rect b = sheet::countBadge(capBadge(c.count), c.stack & kStackHeroLed, false);
-                cv.copyKeyed(badges, b.x, b.y, b.w, b.h, kView, X, Y);
+                cv.copyKeyed(badges, b.x, b.y, b.w, b.h, kView, bx, Y);
                 if (upper) {
                     sheet::Rect t = sheet::stackTag((v.frameCounter & 2) != 0);
-                    cv.copyKeyed(badges, t.x, t.y, t.w, t.h, kView, X + 4, Y + 15);
+                    cv.copyKeyed(badges, t.x, t.y, t.w, t.h, kView, bx + 4, Y + 15);
                 }
-                drawMarks(cv, v, c.stack & kStackQuest, c.stack & kStackStandard, X, Y + (upper ? 20 : 15));
+                drawMarks(cv, v, c.stack & kStackQuest, c.stack & kStackStandard, bx, Y + (upper ? 20 : 15));
             }
             if (c.mover & 0x80) {
                 const MapViewMover& m = v.movers[c.mover & 7];

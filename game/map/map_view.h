@@ -183,6 +183,10 @@ public:
     int16_t marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
 
     ChangeCallback changeCallback = nullptr;
+    // Pixels at the view's left that its owner's frame covers (the main
+    // screen's left column): a stack's count badge and marks on a square
+    // there are drawn right of it, inside the square. Not saved.
+    int16_t coveredLeft = 0;
     int32_t isSetUp_ = 0;
     int32_t frameDone = 0;
     int32_t blankRequest = 0;

@@ -594,6 +594,13 @@ inline constexpr int kStripSlots = 8, kStripNumberRight = 128;
 // The screen restores the 140 x 16 under it from the top piece.
 inline constexpr Size kInfoLine = {140, 16};
 inline constexpr int kInfoClockX = 95;
+// The studded column of the main frame's left and right pieces, at the
+// piece's outer edge; the rest of a side piece is the key.
+inline constexpr int kFrameColumn = 8;
+// A name too long for its place before the clock runs left of the line's
+// origin, over a plate that reaches this far left on the top piece (clear of
+// the turn indicator's seat at every layout).
+inline constexpr int kInfoNameLead = 60;
 // The end marks: 11 x 14, 12 pixels apart, one per human side.
 inline constexpr int kEndMarksX = 45, kEndMarkStep = 12;
 inline constexpr Size kEndMark = {11, 14};

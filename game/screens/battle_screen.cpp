@@ -417,8 +417,11 @@ void bsFill() {
     }
 }
 
+// Flag 0 is the dialog's "Battle screen": off, no battle is shown whoever
+// fights; flags 1-6 choose by the two sides' kinds.
 bool bsShown(int side) {
     const BattleRecord& r = battleState().record[side];
+    if (!gCombatOptions.flag[0]) return false;
     if (!gCombatOptions.flag[battleShowFlag(r.attackerSide, r.defenderSide)]) return false;
     const MapCell* cell = mapCellAt(r.targetX, r.targetY);
     if (hiddenMapOn() && (!cell || !cell->exploredBy(g.viewingSide))) return false;

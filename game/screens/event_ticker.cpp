@@ -87,9 +87,9 @@ std::string eventMessageText(const EventRow& r) {
     case 2:
         return withText ? formatTextFields(kitText(299, 1), {t, tickerCityName(v)}) : formatTextName(kitText(299, 0), tickerCityName(v).c_str());
     case 3: {
-        // A row without a city (the quest hero's own square) is its text.
+        // The quest hero's own square has no city: the text's second form.
         const std::string city = tickerCityName(v);
-        return city.empty() ? t : formatTextFields(kitText(300, 0), {t, city});
+        return city.empty() ? formatTextName(kitText(300, 1), t.c_str()) : formatTextFields(kitText(300, 0), {t, city});
     }
     case 4: return formatTextName(kitText(301, 0), t.c_str());
     case 5: return formatTextFields(kitText(302, singleForm(v) ? 0 : 1), {t, v});

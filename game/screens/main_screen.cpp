@@ -24,6 +24,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_placement.h"
+#include "engine/ui/input.h"
 #include "engine/ui/screen_stack.h"
 #include "game/ai/computer_player.h"
 #include "game/state/preferences.h"
@@ -440,8 +441,10 @@ void drawTurnIndicator(int bitmap, int x, int y) {
 }
 
 // The side name's field on the info line: from its start (+2) to a small gap
-// before the clock (+95).
+// before the clock (+95); a longer name starts further left, on the plate the
+// top piece lays left of the line, and only one longer still is cut.
 constexpr int kSideNameRoom = 95 - 2 - 4;
+constexpr int kSideNameLead = sheet::kInfoNameLead - 2;
 
 void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
     gInfoFlags = flags;
@@ -450,7 +453,8 @@ void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
     const int side = stripSide();
     if (turnTimeLimit() > 0 && !humanSide(side)) line.clear();
     if (gLayout == 0 && line.size() > 6) line.resize(line.size() - 3);
-    if (bitmap <= 0 && onTop()) xScreenStack.xRestoreArea(x, y, 140, 16);
+    if (bitmap <= 0 && onTop())
+        xScreenStack.xRestoreArea(x - sheet::kInfoNameLead, y, 140 + sheet::kInfoNameLead, 16);
     FrameCanvas& canvas = frameCanvas(bitmap);
     canvas.text(x + 95, y + 2, line.c_str(), 1, 10, 0, 0, 0, false);
     if (side >= 0) {
@@ -458,9 +462,12 @@ void drawTurnInfo(int flags, const char* text, int bitmap, int x, int y) {
         std::memcpy(name, g.Side[side].name, sizeof g.Side[side].name);
         int colour = g.Side[side].const238;
         if (colour == 0 || colour == 10) colour = 103;
-        // The name keeps clear of the clock: a long one is cut to its field.
-        std::string shown = fitTextToWidth(name, kSideNameRoom, [&](const char* t) { return canvas.textWidth(t, 1); });
-        canvas.text(x + 2, y + 1, shown.c_str(), 1, colour, 0, 0, 0, false);
+        // The name keeps clear of the clock: a long one ends where a short
+        // one's field ends, and one too long for the plate is cut.
+        const auto width = [&](const char* t) { return canvas.textWidth(t, 1); };
+        const std::string shown = fitTextToWidth(name, kSideNameRoom + kSideNameLead, width);
+        const int over = std::max(0, width(shown.c_str()) - kSideNameRoom);
+        canvas.text(x + 2 - over, y + 1, shown.c_str(), 1, colour, 0, 0, 0, false);
     }
 }
 
@@ -541,6 +548,14 @@ void runMainScreenTick() {
     if (due.showStack) showSelectedStack();
     announceAlliesJoined();
     edgeScroll();
+    // While a button of the page is held down (a click on End under way)
+    // nothing opens over it: the click's release would land on the new
+    // screen and the click be lost. What waits opens at a later tick.
+    if (xInput.pressed) {
+        updateClockText(true);
+        redrawEventMessages();
+        return;
+    }
     // A quest's result or a medal notice opening its screen takes the tick.
     if (finishQuest(currentSide()) || showPendingMedal()) return;
     endOfTurnTip();

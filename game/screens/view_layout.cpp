@@ -49,6 +49,7 @@ bool layoutGameViews(int screenWidth) {
     // rectangle it holds: the frame is painted all the same.
     mainMapView().changeCallback = paintMainFrame;
     mainMapView().setMargins(1, 2, 1, 1);
+    mainMapView().coveredLeft = sheet::kFrameColumn;
     // A strategic map without pictures stays not set up and draws nothing;
     // the game goes on without it.
     mainStrategicMap().init(l->strategic.x, l->strategic.y, l->strategic.w, l->strategic.h, nullptr,

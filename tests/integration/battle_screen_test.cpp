@@ -254,6 +254,36 @@ TEST_F(BattleScreens, EscapeLeavesAtOnceAndAClearShowFlagShowsNothing) {
     EXPECT_TRUE(gDone.empty());
 }
 
+// The dialog's "Battle screen" (flag 0) off hides every battle, whoever
+// fights and whatever the six pair flags say; the battle is the same either
+// way: nothing the rules own moves, the shared dice included.
+TEST_F(BattleScreens, TheBattleScreenSwitchOffShowsNoBattle) {
+    open(800, 600);
+    if (HasFatalFailure()) return;
+    const struct {
+        int attacker, defender;
+        int16_t attackerControl, defenderControl;
+    } pairs[] = {{0, 1, -1, 2}, {0, 1, 2, 2}, {0, 1, 2, -1}, {0, 8, 2, 2}, {0, 8, -1, 2}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.attacker << " (" << int(p.attackerControl) << ") against " << p.defender
+                                        << " (" << int(p.defenderControl) << ")");
+        g.Side[p.attacker].control = p.attackerControl;
+        if (p.defender < kSides) g.Side[p.defender].control = p.defenderControl;
+        battleState().record[0].defenderSide = uint8_t(p.defender);
+        gCombatOptions = defaultCombatOptions();
+        for (uint8_t& f : gCombatOptions.flag) f = 1;
+        gCombatOptions.flag[0] = 0;
+        gDone.clear();
+        const uint64_t digest = computeStateDigest();
+        const DiceState dice = xGetDiceState();
+        EXPECT_FALSE(openBattleDisplay(0));
+        EXPECT_FALSE(battleDisplayOpen());
+        EXPECT_NE(xScreenStack.xGetScreenId(), kBattleScreen);
+        EXPECT_EQ(computeStateDigest(), digest);
+        EXPECT_EQ(xGetDiceState().seed, dice.seed);
+    }
+}
+
 // The start waits a moment for the player, who may click to start at once:
 // that click starts the fight, and only a later one closes the screen. Escape
 // in the wait still leaves.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/shell.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
@@ -329,6 +330,28 @@ TEST_F(Boxes, TheTipBoxWaitsUntilOkAndShowsTheTipFile) {
     EXPECT_EQ(shown, "Armies that rest heal.");
     EXPECT_EQ(xScreenStack.depth, 0);
     EXPECT_GE(ticks, 5);
+}
+
+// Escape closes a tip as its OK does (the key a player reaches for first:
+// it once left "The First Turn" open), through the shell's key path.
+TEST_F(Boxes, EscapeClosesTheTipBox) {
+    open();
+    testenv::writeFile("T_TIP.TXT", "Armies that rest heal.");
+    xShellSetWindowProc([](const xShellMsg& m) {
+        if (m.msg == xMSG_TIMER) xTimer.xTick();
+    });
+    xShellSetTimer(1, 100);
+    static int ticks;
+    ticks = 0;
+    xTimer.xSetCallback(kTimerSlot, [] {
+        if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
+        if (++ticks == 3) xShellView.xDispatchKey(27, 1);
+        if (ticks > 20) pressOk();  // the test's own way out
+    }, 1);
+    EXPECT_EQ(openTipBoxScreen(14, "T_TIP.TXT", 0), xMODAL_ACCEPT);
+    xTimer.xSetCallback(kTimerSlot, nullptr, 0);
+    EXPECT_EQ(xScreenStack.depth, 0);
+    EXPECT_LT(ticks, 20) << "Escape did not close the tip";
 }
 
 TEST_F(Boxes, ScreenshotsOfTheBoxesAtThreeWidths) {

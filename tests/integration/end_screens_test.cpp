@@ -14,6 +14,8 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/display.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/clock.h"
 #include "engine/pump.h"
@@ -36,6 +38,7 @@
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
 #include "game/state/record_io.h"
+#include "game/state/text_format.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
 
@@ -266,6 +269,43 @@ TEST_F(EndScreens, AFallenRealmsNoticeWaitsForItsButtonOnOneMachineOnly) {
     // an answer when no wait is under way.
     EXPECT_EQ(dispatch(event(xEV_ACTIVATED, kSideEliminatedOkButton)), 0);
     EXPECT_EQ(xScreenStack.depth, 0);
+}
+
+// At 640 x 480 every words of a realm's fall, with the widest realm's
+// name, stand clear of the box's borders as drawn: at least 8 pixels of the
+// box's face on either side of the line.
+TEST_F(EndScreens, AFallenRealmsWordsStandClearOfTheBoxBorders) {
+    open();
+    sides(2);
+    xNetSession.playerCount = 2;  // it only opens
+    const int widest = 1;
+    rec::setName(g.Side[widest].name, "The Violet Circle");  // the kit's widest realm name
+    ASSERT_TRUE(openSideEliminatedDialog(widest));
+    xNetSession.playerCount = 1;
+    xcScreen* box = xScreenStack.xCurrentScreen();
+    ASSERT_NE(box, nullptr);
+    auto* label = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(1));
+    ASSERT_NE(label, nullptr);
+    const std::string name = rec::nameOf(g.Side[widest].name);
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    for (int v = 0; v < xTextTable.xVariantCount(210); ++v) {
+        const std::string words = formatTextName(xTextTable.xGetText(210, v), name.c_str());
+        SCOPED_TRACE(words);
+        xSetCtrlText(1, words.c_str());
+        xScreenStack.xRedrawDirty();
+        xDisplay.xPresent();
+        int first = -1, last = -1;
+        for (int y = box->y + 40; y < box->y + box->height - 40; ++y)
+            for (int x = box->x; x < box->x + box->width; ++x)
+                if (shown.frame()[size_t(y) * size_t(shown.width()) + size_t(x)] == label->colour) {
+                    if (first < 0 || x < first) first = x;
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(first, 0) << "no words drawn";
+        EXPECT_GE(first - box->x, 8 + 2) << "the words touch the left border";
+        EXPECT_GE(box->x + box->width - 1 - last, 8 + 2) << "the words touch the right border";
+    }
+    testenv::keepScreenshot("side_eliminated_widest_640");
 }
 
 TEST_F(EndScreens, TheRostersBoxesSendSideControllerAndShowWhoIsOutOrAbsent) {

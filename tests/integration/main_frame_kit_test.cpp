@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/timer.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/palette.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/headless/headless_backend.h"
@@ -45,6 +47,7 @@ struct Shot {
     plat::PaletteEntry palette[256] = {};
     int side = -1;        // the current side, whose name the info line shows
     int nameColour[8] = {};  // each side's name colour on the info line
+    int nameWidth = 0;       // the current side's whole name in font 1
 };
 Shot g_shot;
 
@@ -73,6 +76,8 @@ void probeTick() {
     s.pixels = shown.frame();
     for (int i = 0; i < 256; ++i) s.palette[i] = shown.palette()[i];
     s.side = g.currentSide;
+    const char* name = g.Side[s.side].name;
+    s.nameWidth = xGetTextWidth(std::string(name, strnlen(name, sizeof g.Side[s.side].name)).c_str(), 1);
     for (int side = 0; side < 8; ++side) {
         const int c = g.Side[side].const238;
         s.nameColour[side] = c == 0 || c == kBlack ? 103 : c;
@@ -208,6 +213,21 @@ TEST_P(MainFrameOnScreen, ThePiecesFrameTheMapAndTheTextsOnThemCanBeRead) {
     EXPECT_GE(countShown(nameAt, g_shot.nameColour[g_shot.side]), 20) << "no name";
     for (int side = 0; side < 8; ++side)
         EXPECT_GE(leastContrast(top, nameAt, g_shot.nameColour[side]), kContrast) << "side " << side;
+    // The name is shown whole ("The Ivory Court", not cut to "The Ivory
+    // C..."): its pixels span its whole width, all of them left of the clock
+    // and on the name's plate.
+    const sheet::Rect plateAt = {L.infoX - sheet::kInfoNameLead, L.infoY + 1,
+                                 sheet::kInfoNameLead + sheet::kInfoClockX - 2, 14};
+    int first = -1, last = -1;
+    for (int x = plateAt.x; x < plateAt.x + plateAt.w; ++x)
+        if (countShown({x, plateAt.y, 1, plateAt.h}, g_shot.nameColour[g_shot.side]) > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "no name";
+    EXPECT_GE(last - first + 1, g_shot.nameWidth - 2) << "the name is cut";
+    EXPECT_LT(last, L.infoX + sheet::kInfoClockX - 1);
+    EXPECT_GE(leastContrast(top, plateAt, g_shot.nameColour[g_shot.side]), kContrast);
 }
 
 // A game loaded from the main menu, where no game had laid out the views

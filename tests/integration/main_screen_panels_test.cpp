@@ -34,8 +34,12 @@
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/core/event.h"
+#include "game/screens/tip_box.h"
+#include "engine/core/timer.h"
 #include "game/frontend/program_hooks.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
+#include "engine/gfx/bmap.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/stack_selection.h"
 #include "game/rules/turn_banner.h"
@@ -326,10 +330,70 @@ TEST_F(MainScreenPanels, EveryKindReadsInTheKitsWords) {
     EXPECT_EQ(line(19, 0, ""), city + " razed by " + side);
     EXPECT_EQ(line(25, 1, ""), "1 army stranded at sea is lost.");
     EXPECT_EQ(line(15, 7, "Aric"), "Aric has fallen") << "a variant the table lacks reads as the first";
-    // The quest's two rows: the hero at its city, and the hero alone on its
-    // square (no city), never a bare " at".
-    EXPECT_EQ(line(3, 0, "Aric"), "Aric at " + city);
-    EXPECT_EQ(line(3, -1, "Aric"), "Aric");
+    // The quest's two rows: the hero at its city, and the hero on its square
+    // (no city); the reward's row. None is the hero's name alone.
+    EXPECT_EQ(line(3, 0, "Aric"), "Aric took a quest in " + city);
+    EXPECT_EQ(line(3, -1, "Aric"), "Aric took a quest");
+    EXPECT_EQ(line(4, 0, "Aric"), "Aric was rewarded");
+    for (int kind = 1; kind <= 27; ++kind)
+        for (int value : {-1, 0, 1})
+            EXPECT_NE(line(kind, value, "Aric"), "Aric") << "kind " << kind << " with " << value << " names only its hero";
+}
+
+// A stack on the map's left edge shows its count badge whole: the frame's
+// left column covers the square's first pixels, and the badge stands right
+// of it (FRAY: the player's hero at square (0, 4)).
+TEST_F(MainScreenPanels, AStackOnTheMapsLeftEdgeShowsItsBadgeWhole) {
+    {
+        const int width = 640;
+        std::error_code ec;
+        fs::remove("SCREEN.INI", ec);
+        std::ofstream("SCREEN.INI") << width << ' ' << width * 3 / 4 << " 8\n";
+        ProgramRun::start("-a -s\"FRAY\"");
+        if (HasFatalFailure()) return;
+        const int side = g.currentSide;
+        msgDeselectStack(side);
+        mainMapView().centreOn(0, 4);
+        runFor(400);
+        ASSERT_EQ(mainMapView().left, 0);
+        ASSERT_EQ(mainMapView().pixelX, 0);
+        int count = 0, owner = -1;
+        for (int k = 1; k < g.nArmy; ++k)
+            if (g.Army[k].inUse() && g.Army[k].x == 0 && g.Army[k].y == 4) {
+                ++count;
+                owner = g.Army[k].owner();
+            }
+        ASSERT_GT(count, 0) << "FRAY keeps a stack at (0, 4)";
+        xcBmap* sheetBmp = xBmapList.xFind(sheet::kBmpSideBadges + owner);
+        ASSERT_NE(sheetBmp, nullptr);
+        // A hero leads the stack: the hero-led form of the badge.
+        const sheet::Rect b = sheet::countBadge(std::min(count, 8), true, false);
+        std::vector<uint8_t> badge(size_t(b.w * b.h));
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                const xRect at{b.x + x, b.y + y, b.x + x + 1, b.y + y + 1};
+                const uint8_t* p = sheetBmp->xLock(nullptr, &at);
+                badge[size_t(y * b.w + x)] = p ? *p : uint8_t(sheetBmp->colourKey);
+                sheetBmp->xUnlock();
+            }
+        // The badge's painted pixels, all of them, somewhere on the square's
+        // top row of pixels, clear of the frame's column.
+        const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+        const int top = mainMapView().screenY + 4 * 48 - mainMapView().pixelY;
+        int whole = -1;
+        for (int x0 = 0; x0 + b.w <= 48 && whole < 0; ++x0) {
+            bool all = true;
+            for (int y = 0; y < b.h && all; ++y)
+                for (int x = 0; x < b.w && all; ++x) {
+                    const uint8_t want = badge[size_t(y * b.w + x)];
+                    if (want == sheetBmp->colourKey) continue;
+                    all = shown.frame()[size_t(top + y) * size_t(shown.width()) + size_t(x0 + x)] == want;
+                }
+            if (all) whole = x0;
+        }
+        testenv::keepScreenshot("left_edge_badge_" + std::to_string(width));
+        EXPECT_GE(whole, sheet::kFrameColumn) << "the badge is cut by the frame or missing";
+    }
 }
 
 // When the main map is centred elsewhere (as Next and a selection do), the
@@ -369,11 +433,11 @@ TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
         r.used = 1;
         r.side = int16_t(g.viewingSide);
         r.x = r.y = -1;
-        r.kind = 4;  // the text alone
+        r.kind = 4;  // the text and a few words
         std::snprintf(r.text, sizeof r.text, "%s", text);
         return eventRowShownText(r);
     };
-    EXPECT_EQ(shown("Aric"), "Aric");
+    EXPECT_EQ(shown("Aric"), "Aric was rewarded");
     const std::string cut = shown("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
     ASSERT_GE(cut.size(), 4u);
     EXPECT_EQ(cut.substr(cut.size() - 3), "...");
@@ -528,6 +592,39 @@ TEST_F(MainScreenPanels, WhileTheBannerShowsTheInfoLineNamesItsSide) {
     runFor(300);
     EXPECT_TRUE(underBanner == shownPixels(373, 17, 89, 13))
         << "the info line named another side under the banner than in the turn";
+}
+
+// A click on End is not lost to a screen the main screen's tick opens while
+// the button is held down (here the end-of-turn tip, due at the next tick):
+// the tip waits for the release, and the click ends the turn.
+TEST_F(MainScreenPanels, AClickOnEndIsNotLostToATipTheTickOpens) {
+    start(800, 600);
+    static bool tipSeen;
+    tipSeen = false;
+    // Closes a tip as a player would (its OK), so a tip that opens does not
+    // hold the test.
+    xTimer.xSetCallback(3, [] {
+        if (xScreenStack.xGetScreenId() != kTipBoxLayout) return;
+        tipSeen = true;
+        xcEvent ok;
+        ok.xSet(xEV_ACTIVATED, 2, 0, -1, -1, -1, -1);
+        ok.screen = xScreenStack.xGetScreenId();
+        ok.xPost();
+    }, 1);
+    g.hintFlags[0] = 1;
+    g.hintFlags[1] |= 0x20;
+    g.hintFlags[2] = uint8_t((g.hintFlags[2] | 0x01) & ~0x04);
+    const int turn = currentTurn();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(xScriptControlCentre(20, &x, &y));
+    push(plat::HostEventType::PointerMove, x, y, 0);
+    push(plat::HostEventType::ButtonDown, x, y, plat::kModLButton);
+    runFor(500);
+    EXPECT_FALSE(tipSeen) << "the tip opened over the held button";
+    push(plat::HostEventType::ButtonUp, x, y, 0);
+    const bool ended = runUntil([&] { return gTurnOrder.locked || currentTurn() > turn; }, 5000);
+    xTimer.xSetCallback(3, nullptr, 0);
+    EXPECT_TRUE(ended) << "the click on End was lost";
 }
 
 // Whatever the panel drew before, what it shows after a change is what a

@@ -16,6 +16,8 @@
 #include "engine/net/net_session.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_stack.h"
 #include "engine/ui/slider.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/preference_messages.h"
@@ -182,6 +184,37 @@ TEST_F(OptionDialogs, CombatCancelReadsTheFileBack) {
     EXPECT_EQ(int(gCombatOptions.modeA), 1);
     EXPECT_EQ(int(gCombatOptions.delay), 3);
     EXPECT_TRUE(g_shared.empty());
+}
+
+// Each show check of dialog 26 says what its flag does: the label beside it
+// (on its row, right of it) names the battles the battle display reads the
+// flag for, so that a player who unticks "Computer against computer" or the
+// whole "Battle screen" gets what the box says.
+TEST_F(OptionDialogs, EachShowCheckNamesTheBattlesItsFlagShows) {
+    ASSERT_EQ(openCombatOptionsScreen(), 0);
+    xcScreen* s = xScreenStack.xCurrentScreen();
+    ASSERT_NE(s, nullptr);
+    auto labelBeside = [&](int32_t id) {
+        auto* box = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+        if (!box) return std::string("?");
+        for (int i = 0; i < s->xElementCount(); ++i) {
+            auto* l = dynamic_cast<xcLabel*>(s->xElementAt(i));
+            if (l && l->anchorY >= box->xTop() - 2 && l->anchorY <= box->xTop() + 4 && l->anchorX > box->xLeft())
+                return std::string(l->text);
+        }
+        return std::string("none");
+    };
+    const struct {
+        int32_t check;
+        const char* label;
+    } rows[] = {{19, "Battle screen"},
+                {13, "Human against human"},
+                {14, "Human against computer"},
+                {15, "Human against neutral"},
+                {16, "Computer against human"},
+                {17, "Computer against computer"},
+                {18, "Computer against neutral"}};
+    for (const auto& r : rows) EXPECT_EQ(labelBeside(r.check), r.label) << "check " << r.check;
 }
 
 }  // namespace

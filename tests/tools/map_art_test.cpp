@@ -590,7 +590,8 @@ TEST(MapArtGeometry, MainScreenPiecesLieOnTheirPicturesAndFitTheMapView) {
         const Canvas top = kitart::framePiece(l, 0), bottom = kitart::framePiece(l, 3);
         const Rect onTop[] = {{L.stripX, L.stripY, sheet::kStripNumberRight, sheet::kStripSlot.h},
                               {L.indicatorX, sheet::kTurnIndicatorY, 27, 27},
-                              {L.infoX, L.infoY, sheet::kInfoLine.w, sheet::kInfoLine.h}};
+                              {L.infoX - sheet::kInfoNameLead, L.infoY, sheet::kInfoNameLead + sheet::kInfoLine.w,
+                               sheet::kInfoLine.h}};
         for (const Rect& r : onTop) {
             EXPECT_ON(r, top);
             EXPECT_FALSE(hasKey(top, r)) << str(r);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -111,10 +112,12 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
                                            "TERRCOL.DAT"};
     const std::set<std::string> optional = {"WORLD.DAT", "RUIN.DAT", "SITE.DAT", "HERO.INI", "ARMY.INI", "ITEM.DAT",
                                             "ITEM.INI",  "DIPLOM.INI", "HeroNmM.DAT", "HeroNmF.DAT", "INTRO.TXT"};
-    // The one-time hints every scenario holds.
+    // The one-time hints every scenario holds: every tip file the game
+    // opens from a scenario's folder (a missing one showed an empty box).
     const std::set<std::string> hints = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                          "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",
-                                         "T_MOVE1.TXT",  "T_VICT.TXT",   "T_VECTOR.TXT"};
+                                         "T_MOVE1.TXT",  "T_VICT.TXT",   "T_VECTOR.TXT", "T_PROD0.TXT",
+                                         "T_PROD1.TXT",  "T_HABIL.TXT",  "T_HLEVEL.TXT"};
     const SampleFacts facts[] = {
         {"SPECK", 10, 8, 4, 2, 2, 0, 0, false},       {"TWINFEN", 32, 40, 5, 2, 8, 3, 2, true},
         {"TWINFENA", 32, 40, 5, 2, 8, 3, 2, true},    {"QUADMERE", 64, 80, 6, 4, 24, 12, 8, true},
@@ -494,6 +497,54 @@ TEST_F(Samples, ManaSamplesCitiesHoldManaForTheirSidesKindsOfMagic) {
             EXPECT_EQ(g.Side[side].manaValue, 1 + side % 3) << side;
             EXPECT_GT(g.Side[side].manaMax, g.Side[side].mana) << side;
         }
+    }
+}
+
+// A hero offered for hire is named from the scenario's HeroNm lists and cut
+// to 15 characters: no list of the kit composes a longer name (such a name
+// showed cut, "Jorund of the F", in the event list and the hero screens).
+TEST_F(Samples, HiredHeroNameListsComposeNamesThatFitTheirField) {
+    // The longest text a rule list can compose: per rule line, its sections'
+    // longest lines joined.
+    const auto longest = [](const std::string& text) {
+        std::map<std::string, size_t> widest;
+        std::vector<std::vector<std::string>> rules;
+        std::istringstream in(text);
+        std::string line, part;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            if (line[0] == '[') {
+                part = line;
+                continue;
+            }
+            if (part == "[RULES]") {
+                std::istringstream words(line);
+                std::vector<std::string> sections;
+                std::string w;
+                words >> w;
+                while (words >> w) sections.push_back(w);
+                rules.push_back(sections);
+            } else {
+                widest[part] = std::max(widest[part], line.size());
+            }
+        }
+        size_t most = 0;
+        for (const auto& r : rules) {
+            size_t n = 0;
+            for (const auto& sname : r) n += widest[sname];
+            most = std::max(most, n);
+        }
+        return most;
+    };
+    std::vector<std::string> files = {"RANDOM/GRASS/HeroNmM.Dat", "RANDOM/GRASS/HeroNmF.Dat"};
+    for (const char* folder : {"TWINFEN", "TWINFENA", "QUADMERE", "GRANDVEL"})
+        for (const char* f : {"HeroNmM.DAT", "HeroNmF.DAT"}) files.push_back(std::string("SCENARIO/") + folder + "/" + f);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        const std::string text = testenv::readFile(kittest::builtKit() + "/" + f);
+        ASSERT_FALSE(text.empty());
+        EXPECT_LE(longest(text), 15u);
     }
 }
 

@@ -92,9 +92,11 @@ Canvas framePiece(int layout, int piece) {
             // runs on past the restored 140 pixels so the time of day with
             // seconds fits at the wider layouts.
             const int clockW = sheet::kInfoLine.w - sheet::kInfoClockX + 20;
-            plate(c, L.infoX, L.infoY, sheet::kInfoClockX - 1, sheet::kInfoLine.h, kBlack);
+            const int nameX = L.infoX - sheet::kInfoNameLead;
+            plate(c, nameX, L.infoY, sheet::kInfoNameLead + sheet::kInfoClockX - 1, sheet::kInfoLine.h, kBlack);
             c.fill(L.infoX + sheet::kInfoClockX - 1, L.infoY, clockW + 1, sheet::kInfoLine.h, kParchment);
-            c.bevel(L.infoX - 1, L.infoY - 1, sheet::kInfoClockX + clockW + 2, sheet::kInfoLine.h + 2, kStoneDark,
+            c.bevel(nameX - 1, L.infoY - 1, sheet::kInfoNameLead + sheet::kInfoClockX + clockW + 2, sheet::kInfoLine.h + 2,
+                    kStoneDark,
                     kStoneLight);
             break;
         }
@@ -111,9 +113,10 @@ Canvas framePiece(int layout, int piece) {
             break;
         }
         default: {  // the sides: a narrow column with studs
-            int x0 = piece == 1 ? 0 : s.w - 8;
-            c.fill(x0, 0, 8, s.h, kStone);
-            c.bevel(x0, 0, 8, s.h, kStoneLight, kStoneDark);
+            const int w = sheet::kFrameColumn;
+            int x0 = piece == 1 ? 0 : s.w - w;
+            c.fill(x0, 0, w, s.h, kStone);
+            c.bevel(x0, 0, w, s.h, kStoneLight, kStoneDark);
             for (int y = 12; y < s.h; y += 48) c.disc(x0 + 4, y, 2, kGold);
             break;
         }

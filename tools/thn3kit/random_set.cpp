@@ -130,8 +130,8 @@ void miscFiles(const TypeSet& types, Diag& diag) {
 
 void nameFiles(const SampleKit::Names& names, Diag& diag) {
     for (const auto& [file, list] : {std::pair{"CITYNAME.TXT", &names.cities}, std::pair{"RUINNAME.TXT", &names.ruins},
-                                     std::pair{"HeroNmM.Dat", &names.heroesMale},
-                                     std::pair{"HeroNmF.Dat", &names.heroesFemale}})
+                                     std::pair{"HeroNmM.Dat", &names.hiredMale},
+                                     std::pair{"HeroNmF.Dat", &names.hiredFemale}})
         if (!writeRuleList((std::string(kSetFolder) + file).c_str(), kFolderCurrent, *list))
             diag.error(Origin{std::string("RANDOM/GRASS/") + file}, "cannot be written");
 }

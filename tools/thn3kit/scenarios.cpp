@@ -293,12 +293,42 @@ bool parseRuleList(const std::string& path, RuleList& out, Diag& diag) {
 
 using NameLists = SampleKit::Names;
 
+// The longest text a rule list can compose: for each rule line, its
+// sections' longest lines joined.
+size_t longestRuleName(const RuleList& list) {
+    size_t longest = 0;
+    for (const RuleLine& r : list.rules) {
+        size_t n = 0;
+        for (const std::string& name : r.sections)
+            for (const RuleSection& s : list.sections)
+                if (strcasecmp(s.name.c_str(), name.c_str()) == 0) {
+                    size_t widest = 0;
+                    for (const std::string& l : s.lines) widest = std::max(widest, l.size());
+                    n += widest;
+                }
+        longest = std::max(longest, n);
+    }
+    return longest;
+}
+
+// A hired hero's name is cut to its 15 characters by the game: the lists
+// compose none longer.
+bool parseHeroNameList(const std::string& path, RuleList& out, Diag& diag) {
+    constexpr size_t kHeroNameRoom = 15;
+    if (!parseRuleList(path, out, diag)) return false;
+    if (longestRuleName(out) <= kHeroNameRoom) return true;
+    diag.error(Origin{path}, "composes names longer than " + std::to_string(kHeroNameRoom) + " characters");
+    return false;
+}
+
 bool compileNames(const std::string& dir, NameLists& out, Diag& diag) {
     bool ok = parseRuleList(dir + "/cities.txt", out.cities, diag);
     ok = parseRuleList(dir + "/ruins.txt", out.ruins, diag) && ok;
     ok = parseRuleList(dir + "/sites.txt", out.sites, diag) && ok;
     ok = parseRuleList(dir + "/heroes_m.txt", out.heroesMale, diag) && ok;
     ok = parseRuleList(dir + "/heroes_f.txt", out.heroesFemale, diag) && ok;
+    ok = parseHeroNameList(dir + "/hired_m.txt", out.hiredMale, diag) && ok;
+    ok = parseHeroNameList(dir + "/hired_f.txt", out.hiredFemale, diag) && ok;
     return ok;
 }
 
@@ -794,8 +824,8 @@ private:
 
     bool extras() {
         if (has("WORLD") && !writeScenarioWorld(types_.worldName.c_str())) return fail("WORLD.DAT cannot be written");
-        if (has("NAMES") && (!writeRuleList("HeroNmM.DAT", kFolderScenario, names_.heroesMale) ||
-                             !writeRuleList("HeroNmF.DAT", kFolderScenario, names_.heroesFemale)))
+        if (has("NAMES") && (!writeRuleList("HeroNmM.DAT", kFolderScenario, names_.hiredMale) ||
+                             !writeRuleList("HeroNmF.DAT", kFolderScenario, names_.hiredFemale)))
             return fail("the hero name lists cannot be written");
         if (has("HEROID") && !heroIds()) return false;
         if (has("INTRO")) {
@@ -952,9 +982,12 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
 namespace {
 
 // The hint files the game opens from the scenario folder.
+// Every tip file the game names, but the tutorial's own (TUTORIAL.TXT, in
+// the game folder).
 const char* const kHintFiles[] = {"T_TURN1.TXT",  "T_TURN2.TXT",  "T_SELECT.TXT", "T_GRPALL.TXT", "T_MOVE.TXT",
                                   "T_ENDTRN.TXT", "T_SEARCH.TXT", "T_FIGHT.TXT",  "T_HERO.TXT",   "T_MOVE1.TXT",
-                                  "T_VICT.TXT",   "T_VECTOR.TXT"};
+                                  "T_VICT.TXT",   "T_VECTOR.TXT", "T_PROD0.TXT",  "T_PROD1.TXT",  "T_HABIL.TXT",
+                                  "T_HLEVEL.TXT"};
 
 void splitLines(const std::string& text, std::vector<std::string>& lines) {
     size_t at = 0;

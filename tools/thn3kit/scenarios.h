@@ -93,6 +93,9 @@ struct SampleKit {
     TypeSet types;
     struct Names {
         RuleList cities, ruins, sites, heroesMale, heroesFemale;
+        // The scenario's lists for heroes offered for hire (HeroNmM.DAT and
+        // HeroNmF.DAT): every name they compose fits the hero's 15 characters.
+        RuleList hiredMale, hiredFemale;
     } names;
     std::vector<ScenarioSource> scenarios;
     // The one-time hint files every scenario folder holds (data/hints):
