@@ -628,16 +628,21 @@ TEST_F(Move, TheSquareLeftKeepsWhatStillStandsThere) {
 // as the ownership's rebuild would, so the machines whose computer player
 // rebuilds the marks and the others hold the same map. Cases: the one
 // gathered from a city square, from open ground, and from beside a city
-// square still held by another army of the side.
+// square still held by another army of the side; and two gathered from one
+// column, each from a row of its own (a square left is known by its column
+// and its row).
 TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
     struct Case {
         const char* name;
         int apartX, apartY;
         bool another;  // another army of the side stays on the square left
+        int secondX = -1, secondY = -1;  // a third army of the stack, apart too
     } const cases[] = {
         {"from its own city", 1, 1, false},
         {"from open ground", 5, 2, false},
         {"from a square another army holds", 5, 2, true},
+        {"two from one column", 5, 2, false, 5, 0},
+        {"one from the leader's column", 3, 3, false},
     };
     for (const Case& c : cases) {
         makeMap(9, 4);
@@ -647,12 +652,14 @@ TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
         addCity(0, 0, 0);
         const int leader = addArmy(0, 3, 1), apart = addArmy(0, c.apartX, c.apartY);
         const int stays = c.another ? addArmy(0, c.apartX, c.apartY) : 0;
-        for (int id : {leader, apart}) g.Army[id].setMovesLeft(12);
+        const int second = c.secondX >= 0 ? addArmy(0, c.secondX, c.secondY) : 0;
+        for (int id : {leader, apart, second})
+            if (id) g.Army[id].setMovesLeft(12);
         rebuildMapOwnership();
         computerTurnState().aiSide = 0;
-        const int16_t list[8] = {int16_t(leader), int16_t(apart)};
+        const int16_t list[8] = {int16_t(leader), int16_t(apart), int16_t(second)};
         selectAiStack(list);
-        ASSERT_EQ(gStackSelection[0].count, 2) << c.name;
+        ASSERT_EQ(gStackSelection[0].count, second ? 3 : 2) << c.name;
         setStackDestination(0, 7, 1);
         msgRequestStackMove(0);
         moveTimerTick();
@@ -667,6 +674,11 @@ TEST_F(Move, AStepOfAStackGatheredFromApartLeavesTheMarksTheRebuildGives) {
         const MapCell& left = stepped[size_t(cellIndex(gMapHeader, c.apartX, c.apartY))];
         EXPECT_EQ(left.occupied(), stays != 0) << c.name;
         EXPECT_EQ(left.owner(), c.apartX == 1 || stays ? 0 : kNoSide) << c.name;
+        if (second) {
+            const MapCell& alsoLeft = stepped[size_t(cellIndex(gMapHeader, c.secondX, c.secondY))];
+            EXPECT_FALSE(alsoLeft.occupied()) << c.name;
+            EXPECT_EQ(alsoLeft.owner(), kNoSide) << c.name;
+        }
     }
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
+#include "game/rules/message_senders.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
+#include "game/state/game_record.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -151,6 +153,32 @@ TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
     msgStateChecksum(1, 8, 1);
     msgStateChecksum(2, 8, 1);
     EXPECT_EQ(ends(), 3);
+}
+
+// The seeds of the TurnStarts this host sent, in order.
+std::vector<uint32_t> turnStartSeeds;
+
+// The host sends TurnStart and its check opens; a player's request to end
+// the turn that crossed it (its machine missed TurnStart when a host
+// changed) brings TurnStart again with the turn's own seed: drawn anew, the
+// machine that takes it would play the turn on other dice than the rest.
+TEST_F(StateCheck, ATurnStartSentAgainToAPlayerWhoMissedItCarriesTheTurnsOwnSeed) {
+    resetStateCheck();
+    turnStartSeeds.clear();
+    hostOfThree([](MsgRecord* m) {
+        if (m->id == 315)
+            turnStartSeeds.push_back(uint32_t(m->payload[0] | m->payload[1] << 8 | m->payload[2] << 16 |
+                                              uint32_t(m->payload[3]) << 24));
+        return recordSentAndDispatch(m);
+    });
+    sendTurnStart();
+    ASSERT_EQ(turnStartSeeds.size(), 1u);
+    ASSERT_EQ(uint32_t(g.turnSeed), turnStartSeeds[0]);
+    ASSERT_TRUE(turnStartCheckUnderWay());
+    msgPlayerEndsTurn(2);
+    ASSERT_EQ(turnStartSeeds.size(), 2u) << "player 2's request crossed TurnStart";
+    EXPECT_EQ(turnStartSeeds[1], turnStartSeeds[0]);
+    EXPECT_EQ(uint32_t(g.turnSeed), turnStartSeeds[0]);
 }
 
 // A client waits for the end of the check it reported to; an end that comes
