@@ -19,6 +19,7 @@
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
 #include "game/state/turn_order_record.h"
@@ -122,6 +123,13 @@ struct StateCheckState {
     // TurnStart.
     int ends = 0;
     int requestTurn = -1;
+    // The turn and the state digest of this machine's report of the check
+    // under way, taken where every machine reports (a leave or a host's
+    // repeat that comes before the end changes the state here and not
+    // elsewhere); the end hook is given them.
+    bool reportTaken = false;
+    int reportTurn = 0;
+    uint64_t reportDigest = 0;
 };
 
 namespace {
@@ -295,6 +303,11 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
         // never had): kept, it would complete the next round in its
         // player's place with a value of the last.
         if (ownPlayer() != 0) return;
+        // A turn start's report while this host's turn goes on: the check
+        // is of a TurnStart this host never had, sent by a host that left
+        // (its player had ended the turn there); the host takes that end,
+        // and its own TurnStart follows once every player has ended.
+        if (kind == 1 && takeTurnStartReportAsEnd(player)) return;
         xLog(0, "state check %d: a late report of player %d ignored\n", kind, player);
         // Its machine may wait for the end of that round still: an end sent
         // by a host that left before it reached every machine. The end goes
@@ -317,6 +330,7 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
 void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
+    const bool repairedHere = s.isTarget && s.repair && s.lastApplied;
     ++s.ends;
     current() = StateCheckSet{};
     s.straddled = false;
@@ -328,7 +342,13 @@ void msgTransferProgress() {
     s.resendDue = false;
     s.awaitingEnd = false;
     s.againUntilEnd = false;
-    if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
+    if (gCheckEndHook) {
+        // A repair put the host's tables in place here: the state is the
+        // one the host reported. A machine that never reported takes it now.
+        const bool now = !s.reportTaken || repairedHere;
+        gCheckEndHook(s.kind, repaired, now ? currentTurn() : s.reportTurn, now ? computeStateDigest() : s.reportDigest);
+    }
+    s.reportTaken = false;
     if (s.kind == 0) {
         autoSaveTurn();
         startTurnTimer(0);
@@ -476,6 +496,11 @@ void reportOwnChecksum(int kind) {
     s.resendDue = false;
     s.awaitingEnd = true;
     if (kind >= 0) s.kind = kind;
+    if (gCheckEndHook) {
+        s.reportTaken = true;
+        s.reportTurn = currentTurn();
+        s.reportDigest = computeStateDigest();
+    }
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), kind);
 }
 

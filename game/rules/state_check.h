@@ -95,8 +95,10 @@ int stateCheckEnds();
 // Called at each check's end on this machine (470, or 472 once a repaired
 // machine's tables are in place), before the end's continuation, with the
 // check's kind and whether a repair (TransferBlock, 471) came in it; null
-// for none. The play harness reports each check by it.
-using StateCheckEndHook = void (*)(int kind, bool repaired);
+// for none, and the turn and state digest of this machine's report of it
+// (where every machine took its report; after a repair here, the repaired
+// state). The play harness reports each check by it.
+using StateCheckEndHook = void (*)(int kind, bool repaired, int turn, uint64_t digest);
 void setStateCheckEndHook(StateCheckEndHook hook);
 // Whether `player` has reported in the current kind's set (tests, screens).
 bool checksumReported(int player);

@@ -165,11 +165,11 @@ std::vector<uint32_t> turnStartSeeds;
 TEST_F(StateCheck, ATurnStartSentAgainToAPlayerWhoMissedItCarriesTheTurnsOwnSeed) {
     resetStateCheck();
     turnStartSeeds.clear();
-    hostOfThree([](MsgRecord* m) {
+    hostOfThree([](MsgRecord* m) -> int {
         if (m->id == 315)
             turnStartSeeds.push_back(uint32_t(m->payload[0] | m->payload[1] << 8 | m->payload[2] << 16 |
                                               uint32_t(m->payload[3]) << 24));
-        return recordSentAndDispatch(m);
+        return testenv::recordSentAndDispatch(m);
     });
     sendTurnStart();
     ASSERT_EQ(turnStartSeeds.size(), 1u);
