@@ -347,7 +347,7 @@ void turnLoopTick() {
     resendTurnStartChecksum();
     resendReadyForTurn();
     const TurnLoopState& state = st();
-    if (!state.runPending && !state.running) takePendingRelease();
+    takePendingRelease();
     if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
         repeatEndTurnRequest(-1);
 }

@@ -106,7 +106,7 @@ void openWaitForPlayersScreen() {
 
 void takePendingRelease() {
     TurnWaitState& w = waitMarks();
-    if (!w.releasePending || ownSideWaits()) return;
+    if (!w.releasePending || ownSideWaits() || turnLoopRunDue()) return;
     w.releasePending = false;
     xLog(0, "turn wait: the release that came early is taken after the turn loop's run\n");
     msgAllPlayersReady();

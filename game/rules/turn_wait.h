@@ -26,8 +26,8 @@ void turnWaitTurnStarted();
 // turn only then).
 bool turnReleased();
 // A release kept for this machine's point of the turn, taken now when this
-// machine has no side in play to wait at (the turn loop's tick, once no
-// run of the loop is due).
+// machine has no side in play to wait at and no run of its turn loop is due
+// (the turn loop's tick).
 void takePendingRelease();
 // When the host left while this machine waited, its ready goes again, to
 // the new host (the main screen's tick; not from inside the leave).

@@ -14,7 +14,9 @@
 #include "engine/net/net_session.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_check.h"
+#include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "tests/game/turn_world.h"
 
@@ -179,6 +181,65 @@ TEST_F(StateCheck, ATurnStartSentAgainToAPlayerWhoMissedItCarriesTheTurnsOwnSeed
     ASSERT_EQ(turnStartSeeds.size(), 2u) << "player 2's request crossed TurnStart";
     EXPECT_EQ(turnStartSeeds[1], turnStartSeeds[0]);
     EXPECT_EQ(uint32_t(g.turnSeed), turnStartSeeds[0]);
+}
+
+// A request to end the turn that its player sent again before TurnStart
+// reached it is answered after the turn's start check ended: it is of the
+// turn that ended, and taken it would start the next turn without the
+// player. Once the turn's wait is released, requests count again.
+TEST_F(StateCheck, ARequestToEndTheLastTurnAgainIsNotTakenForTheNext) {
+    msgStateChecksum(0, 7, 1);
+    msgStateChecksum(1, 7, 1);
+    msgStateChecksum(2, 7, 1);
+    ASSERT_EQ(ends(), 1);
+    turnWaitTurnStarted();
+    msgPlayerEndsTurn(2);
+    EXPECT_FALSE(playerEndedTurn(2));
+    resetTurnWait();
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    ASSERT_TRUE(turnReleased());
+    msgPlayerEndsTurn(2);
+    EXPECT_TRUE(playerEndedTurn(2));
+}
+
+// The host left after its TurnStart reached one client and before it
+// reached the machine that took over, which plays on in the turn before:
+// the client's report of that turn start (sent again to the new host) shows
+// its player ended the turn, which the new host takes and tells everybody
+// (PlayerEndsTurn) once; its own TurnStart follows when every player has
+// ended, and the client, whose check of the old host's TurnStart is still
+// open, takes the new host's (another seed) in its place and reports again;
+// the old host's seed again is a repeat.
+TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
+    resetStateCheck();
+    resetTurnWait();
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
+    msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
+    ASSERT_TRUE(turnReleased());
+    ASSERT_FALSE(turnStartCheckOpen());
+    sentIds.clear();
+    msgStateChecksum(1, 7, 1);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 488)), 1);
+    EXPECT_EQ(ends(), 0) << "no end of a check this host never had";
+    EXPECT_TRUE(playerEndedTurn(1));
+    msgStateChecksum(1, 7, 1);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 488)), 1) << "told once";
+
+    // The client: its check of the old host's TurnStart open.
+    leaveNetworkGame();
+    resetStateCheck();
+    resetTurnWait();
+    hostOfThree();
+    xNetSession.ownIndex = 1;
+    msgTurnStart(0x1111);
+    ASSERT_TRUE(turnStartCheckOpen());
+    sentIds.clear();
+    msgTurnStart(0x1111);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 0) << "a repeat";
+    msgTurnStart(0x2222);
+    EXPECT_EQ(g.turnSeed, 0x2222);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 1) << "reported again on the new seed";
 }
 
 // A client waits for the end of the check it reported to; an end that comes
