@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,9 @@ struct StateCheckState {
     bool reportTaken = false;
     int reportTurn = 0;
     uint64_t reportDigest = 0;
+    // The players whose reports the host had when it ended the last turn
+    // start's check (one that never reported never had that TurnStart).
+    bool startReported[kSides] = {};
 };
 
 namespace {
@@ -167,6 +171,7 @@ void compareOnHost() {
         }
     // Marked done before the send: 470 is applied inside it; a report that
     // comes after it belongs to this round and is not kept.
+    if (st().kind == 1) std::copy(std::begin(c.reported), std::end(c.reported), std::begin(st().startReported));
     for (bool& r : c.reported) r = false;
     c.open = false;
     const bool straddled = st().straddled;
@@ -190,6 +195,7 @@ void endRoundAsNewHost() {
     StateCheckState& s = st();
     StateCheckSet& c = current();
     xLog(0, "state check %d: the host left mid-check; the new host ends it\n", s.kind);
+    if (s.kind == 1) std::copy(std::begin(c.reported), std::end(c.reported), std::begin(s.startReported));
     for (bool& r : c.reported) r = false;
     c.open = false;
     s.straddled = false;
@@ -474,6 +480,9 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
+    bool* started = st().startReported;
+    for (int p = player; p + 1 < kPlayers; ++p) started[p] = started[p + 1];
+    started[kPlayers - 1] = false;
     // This machine's index moved down with the others above the leaver, or
     // its report went to a host that left.
     StateCheckState& s = st();
@@ -527,6 +536,8 @@ void beginTurnStartCheck() {
 }
 
 bool turnStartCheckOpen() { return st().set[1].open; }
+
+bool turnStartReported(int player) { return player >= 0 && player < kPlayers && st().startReported[player]; }
 
 bool turnStartCheckUnderWay() {
     StateCheckState& s = st();

@@ -81,6 +81,10 @@ bool turnStartCheckUnderWay();
 // Whether this machine's check of a turn start is open: from TurnStart to
 // the check's end.
 bool turnStartCheckOpen();
+// Whether the host had `player`'s report when it ended the last turn
+// start's check (false for a player that never had that TurnStart: a host
+// that left sent it to others only).
+bool turnStartReported(int player);
 // The host's check of a turn that has no TurnStart (no human side in play
 // on any machine), once a turn, after the first barrier of its first
 // computer side: RequestStateChecksum (474, which every machine answers

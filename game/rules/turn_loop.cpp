@@ -231,12 +231,19 @@ void msgPlayerEndsTurn(int player) {
         return;
     }
     if (player >= 0 && playerCount() > 1 && !turnReleased()) {
-        // A request its player sent again before TurnStart reached it,
-        // answered after this turn's start check ended: taken, it would mark
-        // the player ended in the next turn before it played it, and that
-        // turn would start without it. (Every machine has this turn's
-        // TurnStart and the release of its wait at one point of the host's
-        // messages.)
+        // A request answered after this turn's start check ended: from a
+        // player that never had this TurnStart (a host that left sent it to
+        // others only, and the check ended without its report), which the
+        // host sends again with the turn's seed; else one its player sent
+        // again before TurnStart reached it, which, taken, would mark the
+        // player ended in the next turn before it played it. (Every machine
+        // has this turn's TurnStart and the release of its wait at one point
+        // of the host's messages.)
+        if (ownPlayer() == 0 && !turnStartReported(player)) {
+            xLog(0, "turn %d: player %d never had this turn's start; TurnStart again\n", currentTurn(), player);
+            sendTurnStartAgain();
+            return;
+        }
         xLog(0, "turn %d: player %d's request to end the last turn again; ignored\n", currentTurn(), player);
         return;
     }
@@ -282,6 +289,11 @@ void msgTurnStart(int32_t value) {
             return;
         }
         xLog(0, "turn %d: the new host's TurnStart replaces the one of the host that left\n", currentTurn());
+    } else if (turnStartTaken() && value == g.turnSeed) {
+        // The host's repeat for a player that never had it, reaching a
+        // machine whose check of it has ended already.
+        xLog(0, "turn %d: a repeated TurnStart ignored\n", currentTurn());
+        return;
     }
     setTurnSeed(value);
     turnWaitTurnStarted();

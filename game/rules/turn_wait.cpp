@@ -37,6 +37,8 @@ struct TurnWaitState {
     // own in play, the end of its turn loop's run): taken there, so that its
     // check report is of the state every machine reports.
     bool releasePending = false;
+    // TurnStart came and no release since: the turn's start is through here.
+    bool started = false;
 };
 
 namespace {
@@ -162,6 +164,7 @@ void resendReadyForTurn() {
 void msgAllPlayersReady() {
     TurnWaitState& w = waitMarks();
     w.releasePending = false;
+    w.started = false;
     w.waiting = false;
     w.readyAgainDue = false;
     w.released = true;
@@ -176,7 +179,12 @@ void msgAllPlayersReady() {
     reportOwnChecksum(0);
 }
 
-void turnWaitTurnStarted() { waitMarks().released = false; }
+void turnWaitTurnStarted() {
+    waitMarks().released = false;
+    waitMarks().started = true;
+}
+
+bool turnStartTaken() { return waitMarks().started; }
 
 void dropPlayerFromTurnWait(int player) {
     if (player < 0 || player >= kWaitPlayers) return;

@@ -25,6 +25,9 @@ void turnWaitTurnStarted();
 // players play their sides' turns; a request to end the turn is of this
 // turn only then).
 bool turnReleased();
+// Whether TurnStart came here and no release since (a TurnStart with the
+// turn's seed then is a repeat).
+bool turnStartTaken();
 // A release kept for this machine's point of the turn, taken now when this
 // machine has no side in play to wait at and no run of its turn loop is due
 // (the turn loop's tick).

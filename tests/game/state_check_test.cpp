@@ -242,6 +242,35 @@ TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
     EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 1) << "reported again on the new seed";
 }
 
+// The host left after its TurnStart reached some machines: the machine that
+// takes over ends that check (its reports straddle the leave) knowing who
+// reported. A request to end the turn from a player that did not (it never
+// had that TurnStart) brings TurnStart again with the turn's seed, which the
+// new host, past that start already, does not take twice; the same request
+// from a player that did report is its request of the last turn again.
+TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
+    resetStateCheck();
+    resetTurnWait();
+    xNetSession.playerCount = 4;
+    xNetSession.ownIndex = 1;
+    msgTurnStart(0x3333);
+    msgStateChecksum(2, 7, 1);
+    ASSERT_TRUE(turnStartCheckOpen());
+    xNetSession.playerCount = 3;  // the host left: this machine is the host, player 3 is 2
+    xNetSession.ownIndex = 0;
+    dropPlayerFromChecksum(0);
+    ASSERT_FALSE(turnStartCheckOpen());
+    auto starts = [] { return int(std::count(sentIds.begin(), sentIds.end(), 315)); };
+    sentIds.clear();
+    msgPlayerEndsTurn(1);
+    EXPECT_EQ(starts(), 0) << "player 1 reported: its request of the last turn again";
+    EXPECT_FALSE(playerEndedTurn(1));
+    msgPlayerEndsTurn(2);
+    EXPECT_EQ(starts(), 1) << "player 2 never had the TurnStart";
+    EXPECT_EQ(g.turnSeed, 0x3333);
+    EXPECT_FALSE(turnStartCheckOpen()) << "the new host does not take its repeat";
+}
+
 // A client waits for the end of the check it reported to; an end that comes
 // when none is awaited (a new host sends one again for a machine that missed
 // the first) and its own report coming back after the end change nothing. A
