@@ -337,6 +337,10 @@ void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
     const bool repairedHere = s.isTarget && s.repair && s.lastApplied;
+    // An end from the host: the reports this machine saw (the host relays
+    // each before its end) are the ones the host had.
+    if (!s.ending && s.kind == 1)
+        std::copy(std::begin(current().reported), std::end(current().reported), std::begin(s.startReported));
     ++s.ends;
     current() = StateCheckSet{};
     s.straddled = false;
