@@ -230,7 +230,7 @@ void msgPlayerEndsTurn(int player) {
         if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStartAgain();
         return;
     }
-    if (player >= 0 && playerCount() > 1 && !turnReleased()) {
+    if (player >= 0 && playerCount() > 1 && turnStartTaken()) {
         // A request answered after this turn's start check ended: from a
         // player that never had this TurnStart (a host that left sent it to
         // others only, and the check ended without its report), which the

@@ -184,7 +184,10 @@ void turnWaitTurnStarted() {
     waitMarks().started = true;
 }
 
-bool turnStartTaken() { return waitMarks().started; }
+bool turnStartTaken() {
+    const TurnWaitState& w = waitMarks();
+    return w.started && !w.released && !w.releasePending;
+}
 
 void dropPlayerFromTurnWait(int player) {
     if (player < 0 || player >= kWaitPlayers) return;

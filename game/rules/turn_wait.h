@@ -26,7 +26,8 @@ void turnWaitTurnStarted();
 // turn only then).
 bool turnReleased();
 // Whether TurnStart came here and no release since (a TurnStart with the
-// turn's seed then is a repeat).
+// turn's seed then is a repeat, and a request to end the turn is of the
+// turn before).
 bool turnStartTaken();
 // A release kept for this machine's point of the turn, taken now when this
 // machine has no side in play to wait at and no run of its turn loop is due
