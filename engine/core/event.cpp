@@ -76,7 +76,7 @@ uint16_t xCheckEvent() {
 }
 
 uint16_t xCheckEventsAfterInput(const xShellMsg& m) {
-    if (m.msg != xMSG_LBUTTONUP && m.msg != xMSG_RBUTTONUP && m.msg != xMSG_KEYDOWN && m.msg != xMSG_CHAR) return 0;
+    if (m.msg != xMSG_LBUTTONUP && m.msg != xMSG_RBUTTONUP) return 0;
     // Until the screen on top changes (what is left waits for the loop that
     // serves the new one), bounded by the queue's room: a callback that
     // posts again is heard at the loop's next idle step.
