@@ -20,6 +20,8 @@ uint16_t xcTavr::xMessageLoop() {
         if (xShellPeek(m)) {
             if (m.msg == xMSG_QUIT) return 0;
             xShellDispatch(m);
+            if (popup && !xScreenStack.xPopupOpen(popup)) return xMODAL_CLOSED;
+            if (const uint16_t r = xCheckEventsAfterInput(m)) return r;
         } else {
             xIdle();
             uint16_t r = xCheckEvent();

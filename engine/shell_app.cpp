@@ -57,6 +57,7 @@ int xcShellApp::xMainLoop() {
         if (xShellPeek(m)) {
             if (m.msg == xMSG_QUIT) break;
             xShellDispatch(m);
+            if (xShell.active && xCheckEventsAfterInput(m) != 0) xShellPostQuit(0);
             count = 0;
         } else {
             xOnIdle(count++);

@@ -75,6 +75,17 @@ uint16_t xCheckEvent() {
     return g_dispatch ? g_dispatch(&copy) : 0;
 }
 
+uint16_t xCheckEventsAfterInput(const xShellMsg& m) {
+    if (m.msg != xMSG_LBUTTONUP && m.msg != xMSG_RBUTTONUP) return 0;
+    // Until the screen on top changes (what is left waits for the loop that
+    // serves the new one), bounded by the queue's room: a callback that
+    // posts again is heard at the loop's next idle step.
+    const int32_t screen = xGetCurrentScreenId();
+    for (int n = 0; n < xcEventQueue::kSlots && xEventQueue.xCount() > 0 && xGetCurrentScreenId() == screen; ++n)
+        if (const uint16_t r = xCheckEvent()) return r;
+    return 0;
+}
+
 void xPumpAllMessages() {
     xEventQueue.xClear();
     xShellMsg m;

@@ -65,6 +65,14 @@ xcEvent* xGetEvent();
 // Hands the next event of the current screen to its Event callback; that
 // callback's result, 0 when no event waits.
 uint16_t xCheckEvent();
+struct xShellMsg;
+// After a mouse button's release: the events it posted (a control's
+// activation) go to their screen before the next input is read, so that a
+// key typed just after the click that closes a popup reaches the screen
+// under it, not the popup's text entry. (Keys and typed characters keep
+// their events queued: a text entry's event reads the text when it is
+// handled.) The first nonzero callback result, else 0.
+uint16_t xCheckEventsAfterInput(const xShellMsg& m);
 // Drops every queued event, then dispatches every waiting window message
 // (no idle step).
 void xPumpAllMessages();

@@ -331,10 +331,10 @@ std::string autoplayCheckLine(int turn, int kind, bool repaired, uint64_t digest
 namespace {
 // Each state check's end in a network game, on standard output at once, so
 // that the lines of the machines can be laid side by side.
-void onAutoplayCheckEnd(int kind, bool repaired) {
+void onAutoplayCheckEnd(int kind, bool repaired, int turn, uint64_t digest) {
     if (!gHarness.active || gHarness.outcome.ended || playerCount() < 2) return;
     plat::flushStdoutLog(1000);
-    std::fprintf(stdout, "%s\n", autoplayCheckLine(currentTurn(), kind, repaired, computeStateDigest()).c_str());
+    std::fprintf(stdout, "%s\n", autoplayCheckLine(turn, kind, repaired, digest).c_str());
     std::fflush(stdout);
 }
 }  // namespace

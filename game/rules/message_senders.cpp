@@ -65,6 +65,13 @@ void sendTurnStartAgain() {
     sendPacked(rowOf(315), buf, 4);
 }
 
+void sendPlayerEndsTurn(int side, int player) {
+    uint8_t buf[4];
+    tavr::putU16(buf, uint16_t(side));
+    tavr::putU16(buf + 2, uint16_t(player));
+    sendPacked(rowOf(488), buf, 4);
+}
+
 static void sendRegroup(int id, int side, int count, const int* armies, const int* groups, int value) {
     uint8_t buf[38] = {};
     if (count < 0) count = 0;

@@ -93,6 +93,10 @@ void sendTurnStart();
 // (g.turnSeed), for a player that missed it: every machine that has it
 // already ignores the repeat.
 void sendTurnStartAgain();
+// PlayerEndsTurn (488) from the host for `player`'s `side`, unasked: a
+// player whose report of a turn start shows it ended its turn through a host
+// that left before telling this one.
+void sendPlayerEndsTurn(int side, int player);
 void sendRequestRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendRegroupArmies(int side, int count, const int* armies, const int* groups, int value);
 void sendStackMove(int count, const void* steps);  // count records of 12 bytes

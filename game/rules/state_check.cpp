@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
 #include "game/state/turn_order_record.h"
@@ -122,6 +124,16 @@ struct StateCheckState {
     // TurnStart.
     int ends = 0;
     int requestTurn = -1;
+    // The turn and the state digest of this machine's report of the check
+    // under way, taken where every machine reports (a leave or a host's
+    // repeat that comes before the end changes the state here and not
+    // elsewhere); the end hook is given them.
+    bool reportTaken = false;
+    int reportTurn = 0;
+    uint64_t reportDigest = 0;
+    // The players whose reports the host had when it ended the last turn
+    // start's check (one that never reported never had that TurnStart).
+    bool startReported[kSides] = {};
 };
 
 namespace {
@@ -159,6 +171,7 @@ void compareOnHost() {
         }
     // Marked done before the send: 470 is applied inside it; a report that
     // comes after it belongs to this round and is not kept.
+    if (st().kind == 1) std::copy(std::begin(c.reported), std::end(c.reported), std::begin(st().startReported));
     for (bool& r : c.reported) r = false;
     c.open = false;
     const bool straddled = st().straddled;
@@ -182,6 +195,7 @@ void endRoundAsNewHost() {
     StateCheckState& s = st();
     StateCheckSet& c = current();
     xLog(0, "state check %d: the host left mid-check; the new host ends it\n", s.kind);
+    if (s.kind == 1) std::copy(std::begin(c.reported), std::end(c.reported), std::begin(s.startReported));
     for (bool& r : c.reported) r = false;
     c.open = false;
     s.straddled = false;
@@ -295,6 +309,11 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
         // never had): kept, it would complete the next round in its
         // player's place with a value of the last.
         if (ownPlayer() != 0) return;
+        // A turn start's report while this host's turn goes on: the check
+        // is of a TurnStart this host never had, sent by a host that left
+        // (its player had ended the turn there); the host takes that end,
+        // and its own TurnStart follows once every player has ended.
+        if (kind == 1 && takeTurnStartReportAsEnd(player)) return;
         xLog(0, "state check %d: a late report of player %d ignored\n", kind, player);
         // Its machine may wait for the end of that round still: an end sent
         // by a host that left before it reached every machine. The end goes
@@ -317,6 +336,11 @@ void msgStateChecksum(int player, int32_t checksum, int kind) {
 void msgTransferProgress() {
     presenter().closeEveryPopup();
     StateCheckState& s = st();
+    const bool repairedHere = s.isTarget && s.repair && s.lastApplied;
+    // An end from the host: the reports this machine saw (the host relays
+    // each before its end) are the ones the host had.
+    if (!s.ending && s.kind == 1)
+        std::copy(std::begin(current().reported), std::end(current().reported), std::begin(s.startReported));
     ++s.ends;
     current() = StateCheckSet{};
     s.straddled = false;
@@ -328,7 +352,13 @@ void msgTransferProgress() {
     s.resendDue = false;
     s.awaitingEnd = false;
     s.againUntilEnd = false;
-    if (gCheckEndHook) gCheckEndHook(s.kind, repaired);
+    if (gCheckEndHook) {
+        // A repair put the host's tables in place here: the state is the
+        // one the host reported. A machine that never reported takes it now.
+        const bool now = !s.reportTaken || repairedHere;
+        gCheckEndHook(s.kind, repaired, now ? currentTurn() : s.reportTurn, now ? computeStateDigest() : s.reportDigest);
+    }
+    s.reportTaken = false;
     if (s.kind == 0) {
         autoSaveTurn();
         startTurnTimer(0);
@@ -454,6 +484,9 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
+    bool* started = st().startReported;
+    for (int p = player; p + 1 < kPlayers; ++p) started[p] = started[p + 1];
+    started[kPlayers - 1] = false;
     // This machine's index moved down with the others above the leaver, or
     // its report went to a host that left.
     StateCheckState& s = st();
@@ -476,6 +509,11 @@ void reportOwnChecksum(int kind) {
     s.resendDue = false;
     s.awaitingEnd = true;
     if (kind >= 0) s.kind = kind;
+    if (gCheckEndHook) {
+        s.reportTaken = true;
+        s.reportTurn = currentTurn();
+        s.reportDigest = computeStateDigest();
+    }
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), kind);
 }
 
@@ -502,6 +540,8 @@ void beginTurnStartCheck() {
 }
 
 bool turnStartCheckOpen() { return st().set[1].open; }
+
+bool turnStartReported(int player) { return player >= 0 && player < kPlayers && st().startReported[player]; }
 
 bool turnStartCheckUnderWay() {
     StateCheckState& s = st();

@@ -81,6 +81,10 @@ bool turnStartCheckUnderWay();
 // Whether this machine's check of a turn start is open: from TurnStart to
 // the check's end.
 bool turnStartCheckOpen();
+// Whether the host had `player`'s report when it ended the last turn
+// start's check (false for a player that never had that TurnStart: a host
+// that left sent it to others only).
+bool turnStartReported(int player);
 // The host's check of a turn that has no TurnStart (no human side in play
 // on any machine), once a turn, after the first barrier of its first
 // computer side: RequestStateChecksum (474, which every machine answers
@@ -95,8 +99,10 @@ int stateCheckEnds();
 // Called at each check's end on this machine (470, or 472 once a repaired
 // machine's tables are in place), before the end's continuation, with the
 // check's kind and whether a repair (TransferBlock, 471) came in it; null
-// for none. The play harness reports each check by it.
-using StateCheckEndHook = void (*)(int kind, bool repaired);
+// for none, and the turn and state digest of this machine's report of it
+// (where every machine took its report; after a repair here, the repaired
+// state). The play harness reports each check by it.
+using StateCheckEndHook = void (*)(int kind, bool repaired, int turn, uint64_t digest);
 void setStateCheckEndHook(StateCheckEndHook hook);
 // Whether `player` has reported in the current kind's set (tests, screens).
 bool checksumReported(int player);

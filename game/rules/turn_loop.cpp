@@ -230,6 +230,23 @@ void msgPlayerEndsTurn(int player) {
         if (ownPlayer() == 0 && turnStartCheckAwaits(player)) sendTurnStartAgain();
         return;
     }
+    if (player >= 0 && playerCount() > 1 && turnStartTaken()) {
+        // A request answered after this turn's start check ended: from a
+        // player that never had this TurnStart (a host that left sent it to
+        // others only, and the check ended without its report), which the
+        // host sends again with the turn's seed; else one its player sent
+        // again before TurnStart reached it, which, taken, would mark the
+        // player ended in the next turn before it played it. (Every machine
+        // has this turn's TurnStart and the release of its wait at one point
+        // of the host's messages.)
+        if (ownPlayer() == 0 && !turnStartReported(player)) {
+            xLog(0, "turn %d: player %d never had this turn's start; TurnStart again\n", currentTurn(), player);
+            sendTurnStartAgain();
+            return;
+        }
+        xLog(0, "turn %d: player %d's request to end the last turn again; ignored\n", currentTurn(), player);
+        return;
+    }
     if (player >= 0) {
         const int side = firstHumanSideOf(player);
         if (side >= 0) {
@@ -262,6 +279,19 @@ void msgTurnStart(int32_t value) {
     // start is still open has it already, and applied twice it would start
     // the check anew and drop the reports already in.
     if (turnStartCheckOpen()) {
+        // A repeat carries the turn's own seed. Another seed comes from a
+        // new host that never had the TurnStart of the host that left (this
+        // machine's report of it showed the new host that its player had
+        // ended the turn): the new host's start replaces it here, so that
+        // every machine plays the turn on the same seed.
+        if (value == g.turnSeed || ownPlayer() == 0) {
+            xLog(0, "turn %d: a repeated TurnStart ignored\n", currentTurn());
+            return;
+        }
+        xLog(0, "turn %d: the new host's TurnStart replaces the one of the host that left\n", currentTurn());
+    } else if (turnStartTaken() && value == g.turnSeed) {
+        // The host's repeat for a player that never had it, reaching a
+        // machine whose check of it has ended already.
         xLog(0, "turn %d: a repeated TurnStart ignored\n", currentTurn());
         return;
     }
@@ -285,6 +315,20 @@ void msgTurnStart(int32_t value) {
 }
 
 void requestTurnLoopRun(int flag) { st().runPending = flag != 0; }
+
+bool turnLoopRunDue() { return st().runPending || st().running; }
+
+bool takeTurnStartReportAsEnd(int player) {
+    if (ownPlayer() != 0 || player <= 0 || player >= playerCount() || player >= kMarks) return false;
+    if (turnStartCheckOpen() || !turnReleased()) return false;
+    const int side = firstHumanSideOf(player);
+    if (side < 0 || !playing(side)) return false;
+    if (st().ended[player]) return true;
+    xLog(0, "turn %d: player %d reports a turn start this host never had; its end of the turn is taken\n",
+         currentTurn(), player);
+    sendPlayerEndsTurn(side, player);
+    return true;
+}
 
 bool takeTurnLoopRun() {
     TurnLoopState& state = st();
@@ -315,6 +359,7 @@ void turnLoopTick() {
     resendTurnStartChecksum();
     resendReadyForTurn();
     const TurnLoopState& state = st();
+    takePendingRelease();
     if (state.endRequested && int32_t(xGetMs() - state.lastRequestMs) >= int32_t(kRequestAgainMs))
         repeatEndTurnRequest(-1);
 }

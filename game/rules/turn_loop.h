@@ -38,6 +38,15 @@ void msgTurnStart(int32_t value);
 void requestTurnLoopRun(int flag);
 // The main screen's tick takes the request: true once per request.
 bool takeTurnLoopRun();
+// Whether a run of the loop is asked for or under way.
+bool turnLoopRunDue();
+// The host has a report of a turn start's check from `player` while its own
+// turn goes on (it never had that TurnStart: the host that sent it left
+// first): the player ended its turn, which the host tells every machine
+// (PlayerEndsTurn, 488) unless it knows it already. False when the report
+// says nothing of the kind (no such turn here, or the player has no side in
+// play to end).
+bool takeTurnStartReportAsEnd(int player);
 // A network player left: the marks of the players above it move down.
 void dropEndedPlayer(int player);
 // While this machine waits for the turn to start after asking to end it:

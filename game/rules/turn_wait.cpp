@@ -10,6 +10,7 @@
 #include "game/rules/stack_selection.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/turn_loop.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
@@ -31,6 +32,13 @@ struct TurnWaitState {
     uint32_t lastAgainMs = 0;
     // The host applies its own release, inside its sending.
     bool releasing = false;
+    // A release came before this machine reached the point of the turn
+    // where every machine takes it (its own wait, or, with no side of its
+    // own in play, the end of its turn loop's run): taken there, so that its
+    // check report is of the state every machine reports.
+    bool releasePending = false;
+    // TurnStart came and no release since: the turn's start is through here.
+    bool started = false;
 };
 
 namespace {
@@ -76,13 +84,37 @@ void releaseWhenAllReady() {
 
 }  // namespace
 
+// Whether this machine has a human side in play, which waits at its turn's
+// start for the release.
+bool ownSideWaits() {
+    const int side = waitingSideOf(ownPlayer());
+    return side >= 0 && g.Side[side].playing;
+}
+
 void openWaitForPlayersScreen() {
     noteTurnCall("openWaitForPlayersScreen");
     if (!presenter().openWaitForPlayersScreen()) xLog(0, "waiting for the other players\n");
-    waitMarks().waiting = true;
-    waitMarks().readyAgainDue = false;
+    TurnWaitState& w = waitMarks();
+    w.waiting = true;
+    w.readyAgainDue = false;
+    if (w.releasePending) {
+        w.releasePending = false;
+        xLog(0, "turn wait: the release that came early is taken here\n");
+        msgAllPlayersReady();
+        return;
+    }
     sendPlayerReadyForTurn();
 }
+
+void takePendingRelease() {
+    TurnWaitState& w = waitMarks();
+    if (!w.releasePending || ownSideWaits() || turnLoopRunDue()) return;
+    w.releasePending = false;
+    xLog(0, "turn wait: the release that came early is taken after the turn loop's run\n");
+    msgAllPlayersReady();
+}
+
+bool turnReleased() { return waitMarks().released || waitMarks().releasePending; }
 
 void msgPlayerReadyForTurn(int player) {
     // A ready after the host released this turn: its machine missed the
@@ -99,8 +131,21 @@ void msgPlayerReadyForTurn(int player) {
 }
 
 void msgAllPlayersReadyReceived() {
-    if (!waitMarks().releasing && releasedThisTurn()) {
+    TurnWaitState& w = waitMarks();
+    if (!w.releasing && releasedThisTurn()) {
         xLog(0, "turn wait: the turn's release again, taken already; ignored\n");
+        return;
+    }
+    // A client takes the release at its own wait (a machine whose side
+    // waits is released only once it said it is ready there), or, with no
+    // side in play, once its turn loop has run to where the others wait:
+    // a release that comes before (the host has the others' readies and
+    // waits for no side of this machine, or the loop's run is still due
+    // here) waits for that point.
+    if (!w.releasing && !g.gameOver && ownPlayer() != 0 && !w.waiting &&
+        (ownSideWaits() || turnLoopRunDue())) {
+        if (!w.releasePending) xLog(0, "turn wait: a release before this machine's wait is kept for it\n");
+        w.releasePending = true;
         return;
     }
     msgAllPlayersReady();
@@ -118,6 +163,8 @@ void resendReadyForTurn() {
 
 void msgAllPlayersReady() {
     TurnWaitState& w = waitMarks();
+    w.releasePending = false;
+    w.started = false;
     w.waiting = false;
     w.readyAgainDue = false;
     w.released = true;
@@ -132,7 +179,15 @@ void msgAllPlayersReady() {
     reportOwnChecksum(0);
 }
 
-void turnWaitTurnStarted() { waitMarks().released = false; }
+void turnWaitTurnStarted() {
+    waitMarks().released = false;
+    waitMarks().started = true;
+}
+
+bool turnStartTaken() {
+    const TurnWaitState& w = waitMarks();
+    return w.started && !w.released && !w.releasePending;
+}
 
 void dropPlayerFromTurnWait(int player) {
     if (player < 0 || player >= kWaitPlayers) return;

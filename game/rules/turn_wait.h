@@ -21,6 +21,18 @@ void msgAllPlayersReady();
 void msgAllPlayersReadyReceived();
 // TurnStart came: the next wait's release is still to come.
 void turnWaitTurnStarted();
+// Whether this turn's release was taken here since the last TurnStart (the
+// players play their sides' turns; a request to end the turn is of this
+// turn only then).
+bool turnReleased();
+// Whether TurnStart came here and no release since (a TurnStart with the
+// turn's seed then is a repeat, and a request to end the turn is of the
+// turn before).
+bool turnStartTaken();
+// A release kept for this machine's point of the turn, taken now when this
+// machine has no side in play to wait at and no run of its turn loop is due
+// (the turn loop's tick).
+void takePendingRelease();
 // When the host left while this machine waited, its ready goes again, to
 // the new host (the main screen's tick; not from inside the leave).
 void resendReadyForTurn();

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
+#include "game/rules/message_senders.h"
 #include "game/rules/state_check.h"
+#include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
+#include "game/state/game_record.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -151,6 +155,120 @@ TEST_F(StateCheck, TheHostIgnoresATurnStartReportAfterItsCheckEnded) {
     msgStateChecksum(1, 8, 1);
     msgStateChecksum(2, 8, 1);
     EXPECT_EQ(ends(), 3);
+}
+
+// The seeds of the TurnStarts this host sent, in order.
+std::vector<uint32_t> turnStartSeeds;
+
+// The host sends TurnStart and its check opens; a player's request to end
+// the turn that crossed it (its machine missed TurnStart when a host
+// changed) brings TurnStart again with the turn's own seed: drawn anew, the
+// machine that takes it would play the turn on other dice than the rest.
+TEST_F(StateCheck, ATurnStartSentAgainToAPlayerWhoMissedItCarriesTheTurnsOwnSeed) {
+    resetStateCheck();
+    turnStartSeeds.clear();
+    hostOfThree([](MsgRecord* m) -> int {
+        if (m->id == 315)
+            turnStartSeeds.push_back(uint32_t(m->payload[0] | m->payload[1] << 8 | m->payload[2] << 16 |
+                                              uint32_t(m->payload[3]) << 24));
+        return testenv::recordSentAndDispatch(m);
+    });
+    sendTurnStart();
+    ASSERT_EQ(turnStartSeeds.size(), 1u);
+    ASSERT_EQ(uint32_t(g.turnSeed), turnStartSeeds[0]);
+    ASSERT_TRUE(turnStartCheckUnderWay());
+    msgPlayerEndsTurn(2);
+    ASSERT_EQ(turnStartSeeds.size(), 2u) << "player 2's request crossed TurnStart";
+    EXPECT_EQ(turnStartSeeds[1], turnStartSeeds[0]);
+    EXPECT_EQ(uint32_t(g.turnSeed), turnStartSeeds[0]);
+}
+
+// A request to end the turn that its player sent again before TurnStart
+// reached it is answered after the turn's start check ended: it is of the
+// turn that ended, and taken it would start the next turn without the
+// player. Once the turn's wait is released, requests count again.
+TEST_F(StateCheck, ARequestToEndTheLastTurnAgainIsNotTakenForTheNext) {
+    msgStateChecksum(0, 7, 1);
+    msgStateChecksum(1, 7, 1);
+    msgStateChecksum(2, 7, 1);
+    ASSERT_EQ(ends(), 1);
+    turnWaitTurnStarted();
+    msgPlayerEndsTurn(2);
+    EXPECT_FALSE(playerEndedTurn(2));
+    resetTurnWait();
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    ASSERT_TRUE(turnReleased());
+    msgPlayerEndsTurn(2);
+    EXPECT_TRUE(playerEndedTurn(2));
+}
+
+// The host left after its TurnStart reached one client and before it
+// reached the machine that took over, which plays on in the turn before:
+// the client's report of that turn start (sent again to the new host) shows
+// its player ended the turn, which the new host takes and tells everybody
+// (PlayerEndsTurn) once; its own TurnStart follows when every player has
+// ended, and the client, whose check of the old host's TurnStart is still
+// open, takes the new host's (another seed) in its place and reports again;
+// the old host's seed again is a repeat.
+TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
+    resetStateCheck();
+    resetTurnWait();
+    for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
+    msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
+    msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
+    ASSERT_TRUE(turnReleased());
+    ASSERT_FALSE(turnStartCheckOpen());
+    sentIds.clear();
+    msgStateChecksum(1, 7, 1);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 488)), 1);
+    EXPECT_EQ(ends(), 0) << "no end of a check this host never had";
+    EXPECT_TRUE(playerEndedTurn(1));
+    msgStateChecksum(1, 7, 1);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 488)), 1) << "told once";
+
+    // The client: its check of the old host's TurnStart open.
+    leaveNetworkGame();
+    resetStateCheck();
+    resetTurnWait();
+    hostOfThree();
+    xNetSession.ownIndex = 1;
+    msgTurnStart(0x1111);
+    ASSERT_TRUE(turnStartCheckOpen());
+    sentIds.clear();
+    msgTurnStart(0x1111);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 0) << "a repeat";
+    msgTurnStart(0x2222);
+    EXPECT_EQ(g.turnSeed, 0x2222);
+    EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 1) << "reported again on the new seed";
+}
+
+// The host left after its TurnStart reached some machines: the machine that
+// takes over ends that check (its reports straddle the leave) knowing who
+// reported. A request to end the turn from a player that did not (it never
+// had that TurnStart) brings TurnStart again with the turn's seed, which the
+// new host, past that start already, does not take twice; the same request
+// from a player that did report is its request of the last turn again.
+TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
+    resetStateCheck();
+    resetTurnWait();
+    xNetSession.playerCount = 4;
+    xNetSession.ownIndex = 1;
+    msgTurnStart(0x3333);
+    msgStateChecksum(2, 7, 1);
+    ASSERT_TRUE(turnStartCheckOpen());
+    xNetSession.playerCount = 3;  // the host left: this machine is the host, player 3 is 2
+    xNetSession.ownIndex = 0;
+    dropPlayerFromChecksum(0);
+    ASSERT_FALSE(turnStartCheckOpen());
+    auto starts = [] { return int(std::count(sentIds.begin(), sentIds.end(), 315)); };
+    sentIds.clear();
+    msgPlayerEndsTurn(1);
+    EXPECT_EQ(starts(), 0) << "player 1 reported: its request of the last turn again";
+    EXPECT_FALSE(playerEndedTurn(1));
+    msgPlayerEndsTurn(2);
+    EXPECT_EQ(starts(), 1) << "player 2 never had the TurnStart";
+    EXPECT_EQ(g.turnSeed, 0x3333);
+    EXPECT_FALSE(turnStartCheckOpen()) << "the new host does not take its repeat";
 }
 
 // A client waits for the end of the check it reported to; an end that comes

@@ -14,6 +14,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/turn_loop.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_wait.h"
 #include "tests/game/turn_world.h"
@@ -152,3 +153,40 @@ TEST_F(TurnWait, AReleaseLostWithALeavingHostIsSentAgainAndTakenOnce) {
     msgAllPlayersReadyReceived();
     EXPECT_EQ(sent(469), 1) << "its repeat changes nothing";
 }
+
+// A release that reaches a client before it said it is ready (the host had
+// the others' readies and a stale mark of this one, or this machine's turn
+// loop has not yet run to its side) is kept: the client reports the turn's
+// checksum where every machine does, at its own wait, and sends no ready
+// there; a client with no side in play takes it once no run of its loop is
+// due. Either way once.
+TEST_F(TurnWait, AReleaseBeforeAClientsWaitIsTakenAtItsWait) {
+    xNetSession.ownIndex = 1;
+    msgAllPlayersReadyReceived();
+    EXPECT_EQ(sent(469), 0) << "no report before this machine's wait";
+    EXPECT_TRUE(turnReleased()) << "the release came: a request to end the turn is of this turn";
+    openWaitForPlayersScreen();
+    EXPECT_EQ(sent(469), 1) << "the report, at the wait";
+    EXPECT_EQ(sent(366), 0) << "no ready for a wait released already";
+    msgAllPlayersReadyReceived();
+    EXPECT_EQ(sent(469), 1) << "a repeat of the release changes nothing";
+
+    // Player 2's sides both out of play: nothing to wait at.
+    resetTurnWait();
+    resetStateCheck();
+    sentIds.clear();
+    g.Side[2].playing = g.Side[3].playing = 0;
+    xNetSession.ownIndex = 2;
+    turnWaitTurnStarted();
+    requestTurnLoopRun(1);
+    msgAllPlayersReadyReceived();
+    EXPECT_EQ(sent(469), 0) << "the loop's run is still due";
+    takePendingRelease();
+    EXPECT_EQ(sent(469), 0);
+    ASSERT_TRUE(takeTurnLoopRun());
+    turnLoopTick();
+    EXPECT_EQ(sent(469), 1) << "taken once the loop has run";
+    turnLoopTick();
+    EXPECT_EQ(sent(469), 1);
+}
+

@@ -326,9 +326,10 @@ TEST_F(TurnLoopMachines, TheReleaseOfTheWaitClearsTheStackMarksOnEveryMachine) {
             g.Army[army].setWaiting(true);
             g.Army[army].setVisited(true);
         });
-    // The wait of a turn none has been released in yet.
+    // The wait of a turn none has been released in yet, every machine at
+    // it (a client takes the release at its own wait): the host releases.
     for (int k = 0; k < kMachines; ++k) net->runAs(k, [] { resetTurnWait(); });
-    net->runAs(0, [] { sendAllPlayersReady(); });
+    for (int k = 0; k < kMachines; ++k) net->runAs(k, [] { openWaitForPlayersScreen(); });
     net->settle();
     for (int k = 0; k < kMachines; ++k)
         net->runAs(k, [k, army] {

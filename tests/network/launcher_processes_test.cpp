@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -348,6 +349,27 @@ TEST(LauncherProcesses, TheHostsSetUpChatLineOpensTheJoinersPanel) {
     keepPicture(joinDir / "SCR_0000.BMP", "chat_setup_joiner", 640, 480);
 }
 
+// The host sends a line in the set-up chat panel, closes the panel and at
+// once presses the status key: the key goes to page 1 (not to the closing
+// panel's text entry, which took it as a delete), which opens the network
+// status screen; the Chat button is usable again. The joiner stays until
+// the host is done.
+TEST(LauncherProcesses, TheStatusKeyRightAfterClosingTheSetUpChatOpensTheStatusScreen) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 5);
+    const fs::path hostDir = gameFolder("chat_key_Ann"), joinDir = gameFolder("chat_key_Bob");
+    Game host(hostDir,
+              "screen 8 120000\nusable 35 120000\nwait 300\ncontrol 35\nscreen 1 120000\nwait 2000\n"
+              "control 16\nscreen 113 60000\ntext hello there\nchar 13\nwait 3000\ncontrol 2\nchar 127\n"
+              "screen 134 20000\nwait 300\nchar 19\ncontrol 1\nscreen 1 60000\nusable 16 20000\nwait 300\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game joiner(joinDir, "screen 8 120000\nscreen 1 120000\nscreen 113 120000\nwait 60000\n",
+                {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    EXPECT_EQ(host.finish(), 0) << "the status screen did not open: " << host.output();
+    joiner.killNow();
+    keepPicture(hostDir / "SCR_0000.BMP", "chat_then_status_host", 640, 480);
+}
+
 TEST(LauncherProcesses, AJoinerFindsAndJoinsALobbyHostThroughThePages) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 1);
     fs::path hostDir = gameFolder("pages_host"), dir = gameFolder("pages_join");
@@ -549,50 +571,70 @@ TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
     for (const std::string& line : lines[0]) EXPECT_EQ(line.find(" repaired=1 "), std::string::npos) << line;
 }
 
-// The host dies (SIGKILL) once turn 5 is over, on a network that drops a
+// The host dies (SIGKILL) once turn K is over, on a network that drops a
 // fifth of what it sends: the next host plays the dead host's computer side
 // on, the two machines left play every turn to the last and end with status
-// 0, and from two turns past the kill on their check lines are alike.
-// THN3_NET_AUTOPLAY_TURNS sets the length (at least 3 past the kill; the
-// long run plays 20) and THN3_NET_KILLED_AFTER the turn (1-5; 5 by default,
-// CI's short run kills the host after turn 2 and plays to turn 5).
+// 0, and they print the same check lines, every one of them, the checks the
+// kill straddled too (each machine's line is of the turn every machine
+// checked, and its digest is taken there).
+// THN3_NET_KILLED_AFTER gives K, or several, comma-separated (one game of
+// three machines for each, side by side: "12,24,30" is the long run's; 2 by
+// default); THN3_NET_AUTOPLAY_TURNS the length (at least 3 past the last
+// kill; CI's short run kills the host after turn 2 and plays to turn 5).
 TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
-    const char* killedText = std::getenv("THN3_NET_KILLED_AFTER");
-    const int kKilledAfter =
-        killedText && std::atoi(killedText) >= 1 && std::atoi(killedText) <= 5 ? std::atoi(killedText) : 5;
+    std::vector<int> kills;
+    if (const char* text = std::getenv("THN3_NET_KILLED_AFTER")) {
+        std::istringstream in(text);
+        for (std::string item; std::getline(in, item, ',');)
+            if (std::atoi(item.c_str()) >= 1) kills.push_back(std::atoi(item.c_str()));
+    }
+    if (kills.empty()) kills.push_back(2);
+    ASSERT_LE(kills.size(), 3u) << "at most three games side by side";
+    const int lastKill = *std::max_element(kills.begin(), kills.end());
     const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
-    const int turns = turnsText && std::atoi(turnsText) >= kKilledAfter + 3 ? std::atoi(turnsText) : kKilledAfter + 3;
-    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 14);
-    const fs::path dirs[] = {gameFolder("killed_Ann"), gameFolder("killed_Bob"), gameFolder("killed_Cy")};
+    const int turns = turnsText && std::atoi(turnsText) >= lastKill + 3 ? std::atoi(turnsText) : lastKill + 3;
     const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_NET_LOSS=20",
                                              "THN3_LOG_LEVEL=0"};
-    auto games = startThreeLobbyGames(at, dirs, "", "", quadmereMachines(common));
-    ASSERT_EQ(games.size(), 3u);
-    ASSERT_TRUE(games[0]->waitForOutput("autoplay-check: turn=" + std::to_string(kKilledAfter + 1) + " ", 900000))
-        << games[0]->output();
-    games[0]->killNow();
-    std::vector<std::string> lines[3];
-    for (int i = 2; i >= 1; --i) {
-        Game& g = *games[size_t(i)];
-        ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << g.output();
-        EXPECT_NE(g.output().find("autoplay: scenario=QUADMERE turns=" + std::to_string(turns) + " "),
-                  std::string::npos)
-            << g.output();
-        lines[i] = checkLines(g.output());
+    // Each game on ports of its own (a session takes two).
+    const int ports[] = {14, 0, 2};
+    std::vector<std::vector<std::unique_ptr<Game>>> games;
+    for (size_t k = 0; k < kills.size(); ++k) {
+        const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + ports[k]);
+        const std::string name = "killed" + std::to_string(kills[k]);
+        const fs::path dirs[] = {gameFolder(name + "_Ann"), gameFolder(name + "_Bob"), gameFolder(name + "_Cy")};
+        games.push_back(startThreeLobbyGames(at, dirs, "", "", quadmereMachines(common)));
+        ASSERT_EQ(games.back().size(), 3u);
     }
-    // The checks of the turns after the kill: alike on both machines (the
-    // check the kill straddled may differ, its reports taken on either side
-    // of the leave).
-    auto after = [&](const std::vector<std::string>& all) {
-        std::vector<std::string> out;
-        for (const std::string& l : all) {
-            const int turn = std::atoi(l.c_str() + std::strlen("autoplay-check: turn="));
-            if (turn > kKilledAfter + 1) out.push_back(l);
+    // Each host killed once its first check line of the turn after K is out.
+    std::vector<bool> killed(kills.size(), false);
+    const auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(900000 + lastKill * 60000));
+    while (std::find(killed.begin(), killed.end(), false) != killed.end() && Clock::now() < until) {
+        for (size_t k = 0; k < kills.size(); ++k) {
+            if (killed[k]) continue;
+            if (games[k][0]->output().find("autoplay-check: turn=" + std::to_string(kills[k] + 1) + " ") ==
+                std::string::npos)
+                continue;
+            games[k][0]->killNow();
+            killed[k] = true;
         }
-        return out;
-    };
-    EXPECT_FALSE(after(lines[1]).empty()) << games[1]->output();
-    EXPECT_EQ(after(lines[2]), after(lines[1])) << games[2]->output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (size_t k = 0; k < kills.size(); ++k) ASSERT_TRUE(killed[k]) << games[k][0]->output();
+    for (size_t k = 0; k < kills.size(); ++k) {
+        std::vector<std::string> lines[3];
+        for (int i = 2; i >= 1; --i) {
+            Game& g = *games[k][size_t(i)];
+            ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << "killed after " << kills[k] << ": " << g.output();
+            EXPECT_NE(g.output().find("autoplay: scenario=QUADMERE turns=" + std::to_string(turns) + " "),
+                      std::string::npos)
+                << g.output();
+            lines[i] = checkLines(g.output());
+        }
+        ASSERT_GE(lines[1].size(), size_t(2 * turns - 1)) << games[k][1]->output();
+        ASSERT_EQ(lines[2].size(), lines[1].size()) << "killed after " << kills[k] << ": " << games[k][2]->output();
+        for (size_t n = 0; n < lines[1].size(); ++n)
+            EXPECT_EQ(lines[2][n], lines[1][n]) << "killed after " << kills[k] << ", check " << n;
+    }
 }
 
 // The harness's drift is a client's alone: a host given it ends at once.
