@@ -254,19 +254,22 @@ TEST_F(MainScreen, TheInfoLineCutsTheTimeOfDayAtTheNarrowLayout) {
     EXPECT_EQ(canvas.texts[0].text, "1:30");
 }
 
-TEST_F(MainScreen, TheSideNameIsCutToItsFieldBeforeTheClock) {
-    // The recording canvas measures 6 pixels a character: the field from +2
-    // to the clock at +95 holds 14 of them.
+TEST_F(MainScreen, TheSideNameEndsBeforeTheClockAndOnlyANameTooLongForThePlateIsCut) {
+    // The recording canvas measures 6 pixels a character: a name of up to
+    // 14 starts at +2; a longer one ends where those end, starting on the
+    // plate left of the line (58 pixels more: 24 characters in all), and
+    // only one longer still is cut.
     g.currentSide = gTurnOrder.currentSide = 0;
     struct Case {
         const char* name;
         const char* shown;
+        int x;
     };
     const Case cases[] = {
-        {"The Reds", "The Reds"},
-        {"The Ivory Cour", "The Ivory Cour"},    // exactly the field
-        {"The Ivory Court", "The Ivory C..."},   // one over
-        {"Wardens of the Long Watch", "Wardens of..."},  // no blank before the dots
+        {"The Reds", "The Reds", 346 + 2},
+        {"The Ivory Cour", "The Ivory Cour", 346 + 2},            // exactly the field
+        {"The Ivory Court", "The Ivory Court", 346 + 2 - 1},      // one over: whole, a pixel left
+        {"Wardens of the Long Watch", "Wardens of the Long W...", 346 + 2 - 55},  // over the plate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +280,7 @@ TEST_F(MainScreen, TheSideNameIsCutToItsFieldBeforeTheClock) {
         ASSERT_EQ(canvas.texts.size(), 2u);
         const auto& name = canvas.texts[1];
         EXPECT_EQ(name.text, c.shown);
-        EXPECT_EQ(name.x, 346 + 2);
+        EXPECT_EQ(name.x, c.x);
         EXPECT_LT(name.x + canvas.textWidth(name.text.c_str(), 1), canvas.texts[0].x) << "reaches the clock";
     }
 }
