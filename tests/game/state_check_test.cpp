@@ -238,7 +238,7 @@ TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
     msgTurnStart(0x1111);
     EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 0) << "a repeat";
     msgTurnStart(0x2222);
-    EXPECT_EQ(g.turnSeed, 0x2222);
+    EXPECT_EQ(int(g.turnSeed), 0x2222);
     EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 469)), 1) << "reported again on the new seed";
 }
 
@@ -267,7 +267,7 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     EXPECT_FALSE(playerEndedTurn(1));
     msgPlayerEndsTurn(2);
     EXPECT_EQ(starts(), 1) << "player 2 never had the TurnStart";
-    EXPECT_EQ(g.turnSeed, 0x3333);
+    EXPECT_EQ(int(g.turnSeed), 0x3333);
     EXPECT_FALSE(turnStartCheckOpen()) << "the new host does not take its repeat";
 }
 
