@@ -78,16 +78,23 @@ TEST(MapArtGeometry, TerrainCellsLieOnTheirSheetsAndAreOpaque) {
     for (int slot = 0; slot < 11; ++slot) {
         SCOPED_TRACE(kitart::names::kTerrainTypes[slot].name);
         bool animated = kitart::names::kTerrainTypes[slot].animated;
+        const int cls = kitart::names::kTerrainTypes[slot].moveClass;
+        const bool blending = cls >= 1 && cls <= 6;
         Canvas c = kitart::terrainSheet(slot);
-        Size want = animated ? sheet::kWaterSheet : sheet::kPieceSheet;
+        // The blending types' sheets hold the join pieces below the 32.
+        Size want = blending ? (animated ? sheet::kWaterBlendSheet : sheet::kBlendSheet)
+                             : (animated ? sheet::kWaterSheet : sheet::kPieceSheet);
         EXPECT_EQ(c.width(), want.w);
         EXPECT_EQ(c.height(), want.h);
+        EXPECT_EQ(sheet::holdsJoinPieces(c.height(), animated), blending);
         // Opaque sheets: a key pixel would show as magenta on the map.
         EXPECT_FALSE(hasKey(c, {0, 0, c.width(), c.height()}));
-        for (int variant = 0; variant < 32; ++variant)
+        const int variants = sheet::kJoinVariant + tiles::kJoinPieces;
+        for (int variant = 0; variant < variants; ++variant)
             for (int x = 0; x < 4; ++x)
                 for (int y = 0; y < 4; ++y)
-                    for (int phase = 0; phase < 4; ++phase) EXPECT_ON(sheet::terrainCell(variant, animated, x, y, phase), c);
+                    for (int phase = 0; phase < 4; ++phase)
+                        EXPECT_ON(sheet::terrainCell(variant, animated, blending, x, y, phase), c);
     }
     Canvas big = kitart::bigTileSheet();
     EXPECT_EQ(big.width(), sheet::kBigTileSheet.w);
