@@ -645,6 +645,30 @@ TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
                         EXPECT_GE(foreign, 24 * 24 / 5) << "piece " << p << " corner " << q << " should be a transition";
                 }
             }
+        // The join pieces of the blending types likewise, by their patterns,
+        // their bands reaching the middles of the sides they name.
+        if (t.moveClass < 1 || t.moveClass > 6) continue;
+        const int midX[4] = {24, 45, 24, 2}, midY[4] = {2, 24, 45, 24};
+        const uint8_t arm[4] = {tiles::kArmN, tiles::kArmE, tiles::kArmS, tiles::kArmW};
+        for (int phase = 0; phase < phases; ++phase)
+            for (int j = 0; j < tiles::kJoinPieces; ++j) {
+                const tiles::BlendPattern pattern = tiles::kJoinPattern[j];
+                const Rect cell = sheet::joinCell(j, t.animated, phase, 0, 0);
+                for (int q = 0; q < 4; ++q) {
+                    int foreign = 0;
+                    for (int y = 0; y < 24; ++y)
+                        for (int x = 0; x < 24; ++x)
+                            foreign += !ownSet.count(c.at(cell.x + quadrant[q].x + x, cell.y + quadrant[q].y + y));
+                    if (pattern.corners & (1 << q))
+                        EXPECT_EQ(foreign, 0) << "join " << j << " corner " << q << " should be its own ground";
+                    else
+                        EXPECT_GE(foreign, 24 * 24 / 10) << "join " << j << " corner " << q << " should be a transition";
+                }
+                for (int side = 0; side < 4; ++side)
+                    EXPECT_EQ(ownSet.count(c.at(cell.x + midX[side], cell.y + midY[side])) != 0,
+                              (pattern.arms & arm[side]) != 0)
+                        << "join " << j << " side " << side;
+            }
     }
 }
 
