@@ -126,7 +126,7 @@ int drawnJoinPieceAt(int x, int y) {
     const int type = c->terrain();
     if (type >= kFirstLargeType) return -1;
     const int cls = gTerrainTable.type[type].moveClass;
-    if (cls < 1 || cls > 6) return -1;
+    if (cls < 1 || cls > 6 || !tiles::standsForAJoin(c->piece())) return -1;
     return tiles::drawnJoinPiece(c->piece(), blendNeighbourMask(x, y, type));
 }
 

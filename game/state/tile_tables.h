@@ -136,6 +136,19 @@ constexpr int drawnJoinPiece(int stored, int mask) {
     return stored == blendPiece(mask) ? joinPieceOf(blendPatternOf(mask)) : -1;
 }
 
+// Whether some join piece is drawn in place of stored piece p (a quick test
+// before the neighbour mask is worked out).
+struct JoinStandIns {
+    bool piece[32];
+};
+constexpr JoinStandIns makeJoinStandIns() {
+    JoinStandIns t{};
+    for (const BlendPattern& j : kJoinPattern) t.piece[blendPieceOf(j)] = true;
+    return t;
+}
+inline constexpr JoinStandIns kJoinStandIns = makeJoinStandIns();
+constexpr bool standsForAJoin(int p) { return p >= 0 && p < 32 && kJoinStandIns.piece[p]; }
+
 // What a piece shows: its corners and bands. The free pieces 26 and 27 show
 // the own ground whole.
 constexpr BlendPattern blendPatternOfPiece(int piece) {
