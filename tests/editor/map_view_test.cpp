@@ -193,12 +193,13 @@ TEST_F(EditorMapView, WhereWaterNarrowsTheBankSquareDrawsItsJoinPiece) {
         canvas.heights[bitmap] = height;
         canvas.calls.clear();
         view().invalidate();
+        const int phase = gTerrainPhase;  // the frame moves it on after painting
         view().render();
         const auto calls = drawnAt(bitmap, 7, 6);
         ASSERT_EQ(calls.size(), 1u);
         const sheet::Rect want = height == sheet::kWaterBlendSheet.h
-                                     ? sheet::joinCell(join, true, 7, 6, gTerrainPhase)
-                                     : sheet::terrainCell(at(7, 6).piece(), true, false, 7, 6, gTerrainPhase);
+                                     ? sheet::joinCell(join, true, 7, 6, phase)
+                                     : sheet::terrainCell(at(7, 6).piece(), true, false, 7, 6, phase);
         EXPECT_EQ(calls[0].sx, want.x);
         EXPECT_EQ(calls[0].sy, want.y);
     }
