@@ -294,8 +294,12 @@ void paintGround(MapCanvas& cv, const MapView& v, const MapViewCell& c, int j, i
             r = sheet::type21Cell(c.variant, mx, v.frameCounter);
         else if (c.terrain >= 11)
             r = sheet::bigTileCell(c.variant, mx, my);
-        else
-            r = sheet::terrainCell(c.variant, isWater(c.terrain), mx, my, gTerrainPhase);
+        else {
+            const bool animated = isWater(c.terrain);
+            const bool joins = c.variant >= sheet::kJoinVariant &&
+                               sheet::holdsJoinPieces(cv.height(sheet::kBmpTerrainSheets + c.terrain), animated);
+            r = sheet::terrainCell(c.variant, animated, joins, mx, my, gTerrainPhase);
+        }
         cv.copy(sheet::kBmpTerrainSheets + c.terrain, r.x, r.y, r.w, r.h, kView, X, Y);
     }
     const int fw = c.featureWord;

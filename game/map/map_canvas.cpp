@@ -57,6 +57,10 @@ public:
         xCastShadow(src, sx, sy, w, h, dst, dx, dy);
     }
     void fill(int dst, int x, int y, int w, int h, int colour) override { xFillRectIn(dst, x, y, w, h, colour); }
+    int height(int id) override {
+        xcBmap* b = find(id);
+        return b && b->xLoad(0) == 0 ? b->height : 0;
+    }
     bool shift(int id, int dx, int dy) override {
         xcBmap* b = xBmapList.xFind(id);
         if (!b || !b->loaded || !b->surface) return false;

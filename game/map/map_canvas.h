@@ -17,6 +17,12 @@ public:
     // Darkens dst under the source's non-key pixels.
     virtual void castShadow(int src, int sx, int sy, int w, int h, int dst, int dx, int dy) = 0;
     virtual void fill(int dst, int x, int y, int w, int h, int colour) = 0;
+    // The height of bitmap `id` in pixels, loading it first; 0 when it does
+    // not load or this canvas does not know.
+    virtual int height(int id) {
+        (void)id;
+        return 0;
+    }
     // Moves the pixels of bitmap `id` by (dx, dy) within it; what moves off
     // is lost and what is uncovered keeps its old pixels. False when this
     // canvas cannot (its owner then draws the whole bitmap again).

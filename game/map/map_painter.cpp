@@ -119,9 +119,12 @@ void paintGround(MapCanvas& cv, const MapView& v, const MapViewCell& c, int j, i
             r = sheet::type21Cell(c.variant, absX, v.frameCounter);
         else if (c.terrain >= 11)
             r = sheet::bigTileCell(c.variant, absX, absY);
-        else
-            r = sheet::terrainCell(c.variant, terrainAnimated(c.terrain), absX, absY,
-                                   mapAnimationOn() ? gTerrainPhase : 0);
+        else {
+            const int bitmap = sheet::kBmpTerrainSheets + c.terrain;
+            const bool animated = terrainAnimated(c.terrain);
+            const bool joins = c.variant >= sheet::kJoinVariant && sheet::holdsJoinPieces(cv.height(bitmap), animated);
+            r = sheet::terrainCell(c.variant, animated, joins, absX, absY, mapAnimationOn() ? gTerrainPhase : 0);
+        }
         cv.copy(sheet::kBmpTerrainSheets + c.terrain, r.x, r.y, r.w, r.h, kView, X, Y);
     } else {
         logOutOfRange("terrain", c.terrain);

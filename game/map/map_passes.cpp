@@ -7,12 +7,14 @@
 
 #include "game/state/preferences.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/side_queries.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/terrain_data.h"
+#include "game/state/tile_graphics.h"
 #include "game/state/world_lookups.h"
 
 namespace {
@@ -119,7 +121,9 @@ void terrainPass(MapView& v) {
             if (c.offMap) continue;
             const MapCell& m = *mapAt(v.left + j, v.top + i);
             c.terrain = uint8_t(m.terrain());
-            c.variant = uint8_t(m.piece());
+            // A blending square whose pattern has a join piece draws it.
+            const int join = drawnJoinPieceAt(v.left + j, v.top + i);
+            c.variant = uint8_t(join >= 0 ? sheet::kJoinVariant + join : m.piece());
             c.feature = uint8_t(m.feature());
             c.overlayFlag = m.wooded();
             c.lowByte = uint8_t(m.marks & 0xFF);

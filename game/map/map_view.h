@@ -32,7 +32,7 @@ using ViewChangeFn = void (*)();
 struct MapViewCell {
     uint8_t offMap;       // beyond the map: colour 10, no pass writes it
     uint8_t terrain;      // 0-31
-    uint8_t variant;      // picture variant 0-31
+    uint8_t variant;      // picture variant 0-31; sheet::kJoinVariant + j: join piece j
     uint8_t feature;      // feature kind 0-7
     uint8_t overlayFlag;  // the square carries an overlay (woods)
     uint8_t lowByte;      // low byte of the square's second word

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/state/tile_tables.h"
+
 namespace sheet {
 
 struct Size {
@@ -79,10 +81,39 @@ constexpr Rect pieceCell(int piece) {
 // other: phase k in rows 4k .. 4k + 3.
 inline constexpr int kWaterPhases = 4;
 inline constexpr Size kWaterSheet = {kPieceColumns * kSquare, kWaterPhases * kPieceRows * kSquare};  // 384 x 768
+
+// The sheet of a blending type (classes 1-6) holds, below its 32 pieces,
+// the 17 join pieces (tiles::kJoinPattern) in three more rows: join j in
+// column j mod 8, row 4 + j div 8; an animated one holds them below its four
+// phases, phase k's in rows 16 + 3k .. 18 + 3k. A sheet without these rows
+// (from an older kit) draws the stored piece instead.
+inline constexpr int kJoinRows = 3;
+inline constexpr Size kBlendSheet = {kPieceColumns * kSquare, (kPieceRows + kJoinRows) * kSquare};  // 384 x 336
+inline constexpr Size kWaterBlendSheet = {kPieceColumns * kSquare,
+                                          kWaterPhases * (kPieceRows + kJoinRows) * kSquare};  // 384 x 1344
+constexpr bool holdsJoinPieces(int sheetHeight, bool animated) {
+    return sheetHeight >= (animated ? kWaterBlendSheet.h : kBlendSheet.h);
+}
+// The cell of join piece j (0-16), the phase taken as terrainCell takes it.
+constexpr Rect joinCell(int join, bool animated, int absX, int absY, int sharedPhase) {
+    int row = join / kPieceColumns;
+    row += animated ? kWaterPhases * kPieceRows + kJoinRows * ((absX + absY + sharedPhase) % kWaterPhases) : kPieceRows;
+    return {kSquare * (join % kPieceColumns), kSquare * row, kSquare, kSquare};
+}
+
 // The cell the painter takes for a type 0-10: variant bits 0-2 the column,
 // bits 3-4 the row; an animated type moves down by four rows a phase, the
 // phase ((absX + absY) mod 4, plus the shared phase when animation is on).
-constexpr Rect terrainCell(int variant, bool animated, int absX, int absY, int sharedPhase) {
+// A variant kJoinVariant + j (the map view's pass chose join piece j) takes
+// the join's cell when the sheet holds the joins (`joins`), else the piece
+// the square stores, which the join stands for.
+inline constexpr int kJoinVariant = 32;
+constexpr Rect terrainCell(int variant, bool animated, bool joins, int absX, int absY, int sharedPhase) {
+    if (variant >= kJoinVariant && variant < kJoinVariant + tiles::kJoinPieces) {
+        const int join = variant - kJoinVariant;
+        if (joins) return joinCell(join, animated, absX, absY, sharedPhase);
+        variant = tiles::blendPieceOf(tiles::kJoinPattern[join]);
+    }
     int row = (variant >> 3) & 3;
     if (animated) row += 4 * ((absX + absY + sharedPhase) % kWaterPhases);
     return {kSquare * (variant & 7), kSquare * row, kSquare, kSquare};

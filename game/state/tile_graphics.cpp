@@ -20,10 +20,12 @@ bool sameName(const std::string& a, const char (&b)[9]) {
     return !a.empty() && !n.empty() && strcasecmp(a.c_str(), n.c_str()) == 0;
 }
 
-bool blendsWith(const TerrainDatHeader& header, int type, int other) {
+// `present`: whether the set names type `other`.
+template <class Present>
+bool blendsWith(Present present, int type, int other) {
     if (other == type) return true;
     if (other >= kFirstLargeType || type < 0 || type >= kTerrainTypes) return false;
-    if (!header.typeName[other][0]) return false;
+    if (!present(other)) return false;
     const TerrainRecord& given = gTerrainTable.type[type];
     std::string second = rec::nameOf(given.blend[1]);
     std::string third = rec::nameOf(given.blend[2]);
@@ -109,7 +111,23 @@ bool shapeMatches(const tiles::DiagonalShape& shape, int x, int y) {
 }  // namespace
 
 int blendNeighbourMask(const TerrainDatHeader& header, int x, int y, int type) {
-    return neighbourMask(x, y, true, [&](const MapCell& c) { return blendsWith(header, type, c.terrain()); });
+    auto named = [&](int t) { return header.typeName[t][0] != 0; };
+    return neighbourMask(x, y, true, [&](const MapCell& c) { return blendsWith(named, type, c.terrain()); });
+}
+
+int blendNeighbourMask(int x, int y, int type) {
+    auto named = [](int t) { return gTerrainTable.type[t].name[0] != 0; };
+    return neighbourMask(x, y, true, [&](const MapCell& c) { return blendsWith(named, type, c.terrain()); });
+}
+
+int drawnJoinPieceAt(int x, int y) {
+    const MapCell* c = mapCellAt(x, y);
+    if (!c) return -1;
+    const int type = c->terrain();
+    if (type >= kFirstLargeType) return -1;
+    const int cls = gTerrainTable.type[type].moveClass;
+    if (cls < 1 || cls > 6 || !tiles::standsForAJoin(c->piece())) return -1;
+    return tiles::drawnJoinPiece(c->piece(), blendNeighbourMask(x, y, type));
 }
 
 int overlayNeighbourMask(int x, int y, int kind) {

@@ -12,6 +12,14 @@
 // (the type itself; a type 0-10 named in the header one of whose blend names
 // equals the second or third blend name of `type`, case ignored).
 int blendNeighbourMask(const TerrainDatHeader& header, int x, int y, int type);
+// The same by the loaded set (gTerrainTable: a type is named when its record
+// has a name), as the map view draws.
+int blendNeighbourMask(int x, int y, int type);
+// The join piece (tiles::kJoinPattern) the map view draws at (x, y) in place
+// of the stored piece, -1 for none: on a square of a blending type (0-10,
+// classes 1-6 of the loaded set) whose stored piece is the one the
+// re-choice gives its neighbour mask, and whose pattern has a join.
+int drawnJoinPieceAt(int x, int y);
 // Wooded of `kind`, or off the map.
 int overlayNeighbourMask(int x, int y, int kind);
 // A road square on the map (off the map does not count).

@@ -88,6 +88,33 @@ constexpr uint8_t blendPieceOf(BlendPattern p) {
     return kCornerPiece[corners];
 }
 
+// Join pieces: the patterns above that take a corner on have a piece of
+// their own on the sheets that hold it, drawn beside the 32 (the map cell
+// keeps the piece number of five bits, so the choice is made when drawing):
+// the crossing of four runs, one corner with one or two bands more, and two
+// corners side by side with the band of the fourth side. Where such a piece
+// is drawn the corner stays open land with its shore, as the diagonal
+// neighbour there does not blend.
+inline constexpr int kJoinPieces = 17;
+inline constexpr BlendPattern kJoinPattern[kJoinPieces] = {
+    {0, 15},
+    // One corner, NE .. NW, with the band of the far sides: each alone, then both.
+    {kCornerNE, kArmN | kArmE | kArmS}, {kCornerNE, kArmN | kArmE | kArmW}, {kCornerNE, 15},
+    {kCornerSE, kArmE | kArmS | kArmW}, {kCornerSE, kArmE | kArmS | kArmN}, {kCornerSE, 15},
+    {kCornerSW, kArmS | kArmW | kArmN}, {kCornerSW, kArmS | kArmW | kArmE}, {kCornerSW, 15},
+    {kCornerNW, kArmW | kArmN | kArmE}, {kCornerNW, kArmW | kArmN | kArmS}, {kCornerNW, 15},
+    // Two corners of one side and the band of the other three.
+    {kCornerNE | kCornerSE, 15}, {kCornerSE | kCornerSW, 15}, {kCornerSW | kCornerNW, 15},
+    {kCornerNW | kCornerNE, 15},
+};
+
+// The join piece of a pattern, -1 when the pattern has a piece among the 32.
+constexpr int joinPieceOf(BlendPattern p) {
+    for (int j = 0; j < kJoinPieces; ++j)
+        if (kJoinPattern[j].corners == p.corners && kJoinPattern[j].arms == p.arms) return j;
+    return -1;
+}
+
 struct BlendTable {
     uint8_t piece[256];
 };
@@ -100,6 +127,27 @@ constexpr BlendTable makeBlendTable() {
 // Blend pieces by neighbour mask.
 inline constexpr BlendTable kBlendTable = makeBlendTable();
 constexpr uint8_t blendPiece(int mask) { return kBlendTable.piece[mask & 255]; }
+
+// The join piece to draw for a square of a blending type whose stored piece
+// is `stored` and whose neighbour mask is `mask`: the join of the mask's
+// pattern when the stored piece is the one the re-choice gives that mask
+// (a piece placed by hand is drawn as it is), else -1.
+constexpr int drawnJoinPiece(int stored, int mask) {
+    return stored == blendPiece(mask) ? joinPieceOf(blendPatternOf(mask)) : -1;
+}
+
+// Whether some join piece is drawn in place of stored piece p (a quick test
+// before the neighbour mask is worked out).
+struct JoinStandIns {
+    bool piece[32];
+};
+constexpr JoinStandIns makeJoinStandIns() {
+    JoinStandIns t{};
+    for (const BlendPattern& j : kJoinPattern) t.piece[blendPieceOf(j)] = true;
+    return t;
+}
+inline constexpr JoinStandIns kJoinStandIns = makeJoinStandIns();
+constexpr bool standsForAJoin(int p) { return p >= 0 && p < 32 && kJoinStandIns.piece[p]; }
 
 // What a piece shows: its corners and bands. The free pieces 26 and 27 show
 // the own ground whole.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/ed_record.h"
+#include "editor/map_paint.h"
 #include "editor/map_view.h"
 #include "editor/side_shields.h"
 #include "game/map/map_view.h"
@@ -19,6 +20,7 @@
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
 #include "game/state/terrain_data.h"
+#include "game/state/tile_tables.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/recording_pictures.h"
 
@@ -167,6 +169,42 @@ TEST_F(EditorMapView, EachSquareShowsWhatStandsOnIt) {
         EXPECT_EQ(c.cityStyle, 0x80 | 2) << q;
         EXPECT_FALSE(drawnAt(sheet::kBmpCitySheets + 2, 7 + (q & 1), 6 + (q >> 1)).empty()) << q;
     }
+}
+
+// Water painted two squares wide that goes on one square wide: the bank
+// square where it narrows keeps the piece the fix-up chose and the view
+// draws the join piece of its pattern from the rows below the water sheet's
+// phases, the pattern's own corners and bands; a sheet without those rows
+// draws the stored piece.
+TEST_F(EditorMapView, WhereWaterNarrowsTheBankSquareDrawsItsJoinPiece) {
+    std::strcpy(gTerrainTable.type[0].name, "MEADOW");
+    std::strcpy(gTerrainTable.type[1].name, "MERE");
+    gTerrainTable.type[1].moveClass = 1;
+    for (int x = 4; x < 12; ++x) editor::paintTerrainCell(x, 6, 1, -1);
+    for (int x = 4; x < 8; ++x) editor::paintTerrainCell(x, 7, 1, -1);
+    const int mask = editor::terrainNeighbourMask(7, 6, 1);
+    ASSERT_EQ(mask, 0b01110100);  // east, south, south-west and west
+    ASSERT_EQ(at(7, 6).piece(), tiles::blendPiece(mask));
+    const int join = tiles::joinPieceOf(tiles::blendPatternOf(mask));
+    ASSERT_GE(join, 0);
+    const int bitmap = sheet::kBmpTerrainSheets + 1;
+    for (int height : {sheet::kWaterBlendSheet.h, sheet::kWaterSheet.h}) {
+        SCOPED_TRACE(height);
+        canvas.heights[bitmap] = height;
+        canvas.calls.clear();
+        view().invalidate();
+        const int phase = gTerrainPhase;  // the frame moves it on after painting
+        view().render();
+        const auto calls = drawnAt(bitmap, 7, 6);
+        ASSERT_EQ(calls.size(), 1u);
+        const sheet::Rect want = height == sheet::kWaterBlendSheet.h
+                                     ? sheet::joinCell(join, true, 7, 6, phase)
+                                     : sheet::terrainCell(at(7, 6).piece(), true, false, 7, 6, phase);
+        EXPECT_EQ(calls[0].sx, want.x);
+        EXPECT_EQ(calls[0].sy, want.y);
+    }
+    gTerrainTable.type[0].name[0] = gTerrainTable.type[1].name[0] = 0;
+    gTerrainTable.type[1].moveClass = 0;
 }
 
 TEST_F(EditorMapView, AFrameRepaintsOnlyWhatChangedAndTheMarksAlways) {

@@ -20,6 +20,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/turn_order.h"
 #include "game/state/map_file.h"
+#include "game/state/tile_tables.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_canvas.h"
@@ -655,6 +656,49 @@ TEST_F(MapViewTest, IdsBeyondTheLoadedSheetsDrawNothing) {
     EXPECT_EQ(countFrom(canvas, sheet::kBmpRoadSheets + 2), 0);
     EXPECT_EQ(countFrom(canvas, sheet::kBmpOverlaySheets + 3), 0);
     EXPECT_GT(countFrom(canvas, sheet::kBmpTerrainSheets + 0), 0);
+}
+
+// A crossing of four one-square water runs draws its join piece from the
+// rows below the water sheet's four phases when the sheet holds them; from
+// a sheet of an older kit, or where the stored piece is not the re-choice's
+// (placed by hand), the stored piece.
+TEST_F(MapViewTest, ACrossingOfRunsDrawsItsJoinPieceWhereTheSheetHoldsIt) {
+    setUpView(kLayouts[0]);
+    view.centreOn(10, 10);
+    gTerrainTable.type[testenv::kWater].animation = 1;
+    paint(10, 9, 10, 11, testenv::kWater);
+    paint(9, 10, 11, 10, testenv::kWater);
+    const int crossing = 0b01010101, chosen = tiles::blendPiece(crossing);
+    const int join = tiles::joinPieceOf(tiles::blendPatternOf(crossing));
+    ASSERT_GE(join, 0);
+    struct Case {
+        const char* what;
+        int sheetHeight, stored;
+        sheet::Rect want;
+    };
+    const Case cases[] = {
+        {"a sheet with the joins", sheet::kWaterBlendSheet.h, chosen, sheet::joinCell(join, true, 10, 10, 0)},
+        {"a sheet of an older kit", sheet::kWaterSheet.h, chosen, sheet::terrainCell(chosen, true, false, 10, 10, 0)},
+        {"a piece placed by hand", sheet::kWaterBlendSheet.h, 9, sheet::terrainCell(9, true, false, 10, 10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas.heights[sheet::kBmpTerrainSheets + testenv::kWater] = c.sheetHeight;
+        cell(10, 10).setPiece(c.stored);
+        canvas.calls.clear();
+        view.invalidate();
+        view.render();
+        int found = 0;
+        for (const Call& call : canvas.from(sheet::kBmpTerrainSheets + testenv::kWater))
+            if (call.dx == (10 - view.left) * 48 && call.dy == (10 - view.top) * 48) {
+                ++found;
+                EXPECT_EQ(call.sx, c.want.x);
+                EXPECT_EQ(call.sy, c.want.y);
+            }
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_EQ(sheet::joinCell(join, true, 10, 10, 0).y, 48 * (16 + 3 * (20 % 4)));
+    gTerrainTable.type[testenv::kWater].animation = 0;
 }
 
 TEST_F(MapViewTest, CountBadgesStopAtEight) {

@@ -51,6 +51,33 @@ TEST(TileTables, BlendPiecesShowTheCornersAndTheSidesOfEveryMask) {
     EXPECT_EQ(tiles::blendPatternOfPiece(tiles::blendPiece(0b11010111)).corners, 1 + 4 + 8);
 }
 
+// What is drawn for a mask, the stored piece or its join piece, shows
+// exactly the mask's corners and bands: no corner taken on, so no own
+// ground meets a diagonal neighbour that does not blend. Each of the 17
+// joins is the picture of some mask; a piece that is not the re-choice's
+// for the mask (placed by hand, or a free piece) is drawn as it is.
+TEST(TileTables, EveryMaskIsDrawnWithExactlyItsCornersAndBands) {
+    std::set<int> joinsUsed;
+    for (int mask = 0; mask < 256; ++mask) {
+        SCOPED_TRACE(mask);
+        const tiles::BlendPattern want = tiles::blendPatternOf(mask);
+        const int stored = tiles::blendPiece(mask);
+        const int join = tiles::drawnJoinPiece(stored, mask);
+        const tiles::BlendPattern drawn = join >= 0 ? tiles::kJoinPattern[join] : tiles::blendPatternOfPiece(stored);
+        EXPECT_EQ(drawn.corners, want.corners) << "join " << join;
+        EXPECT_EQ(drawn.arms, want.arms) << "join " << join;
+        if (join >= 0) joinsUsed.insert(join);
+        for (int other : {9, 26, 27})
+            if (other != stored) EXPECT_EQ(tiles::drawnJoinPiece(other, mask), -1) << "stored " << other;
+    }
+    EXPECT_EQ(joinsUsed.size(), size_t(tiles::kJoinPieces));
+    // The crossing of four runs, and a two-wide river (its north bank
+    // squares blending east, south and west with the south-west corner)
+    // narrowing to one square on the east (no south-east diagonal).
+    EXPECT_GE(tiles::drawnJoinPiece(tiles::blendPiece(0b01010101), 0b01010101), 0);
+    EXPECT_GE(tiles::drawnJoinPiece(tiles::blendPiece(0b01110100), 0b01110100), 0);
+}
+
 TEST(TileTables, BlockPiecesFollowTheCornersOfEveryMask) {
     // By corner code k = NE + 2 SE + 4 SW + 8 NW.
     const int kBlockByCorners[16] = {15, 12, 0, 6, 2, 11, 1, 10, 14, 13, 5, 4, 8, 3, 9, 7};

@@ -24,6 +24,7 @@
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/state/terrain_data.h"
+#include "game/state/tile_graphics.h"
 #include "game/state/data_dir.h"
 #include "game/state/fog.h"
 #include "game/rules/stack_selection.h"
@@ -543,4 +544,77 @@ TEST_F(MapPictures, AScrolledFrameMatchesAWholeRedraw) {
             EXPECT_TRUE(picture() == scrolled) << "the scrolled frame differs from the whole redraw";
         }
     }
+}
+
+namespace {
+
+// A 16 x 12 field of ground holding two rivers one square wide that cross
+// (column 4 and row 4), and a river two squares wide (rows 9 and 10 from
+// column 8) that goes on one square wide in row 9 from column 12; the
+// pieces as the re-choice gives them.
+void buildRiverMap() {
+    std::memset(gMapCells, 0, sizeof gMapCells);
+    gMapHeader = MapHeader{};
+    gMapHeader.width = 16, gMapHeader.height = 12, gMapHeader.rowShift = 4, gMapHeader.rowLength = 16;
+    gMapHeader.cellCount = int16_t((11 << 4) + 16);
+    for (int k = 1; k <= 7; ++k) {
+        at(4, k).setTerrain(1);
+        at(k, 4).setTerrain(1);
+    }
+    for (int x = 8; x < 16; ++x) at(x, 9).setTerrain(1);
+    for (int x = 8; x < 12; ++x) at(x, 10).setTerrain(1);
+    reChooseTileGraphics(0, 0, 16, 12);
+    g.Options.byte[2] = 0;
+    g.viewingSide = 0;
+}
+
+}  // namespace
+
+// Where the water's own ground reaches a square's corner, the square on that
+// diagonal does not blend with it: the crossing of four one-square rivers and
+// the bank squares where a river narrows from two squares to one show land
+// (no ink of the water) in the few pixels at the corner that faces the land
+// diagonal, so that no square corner of water stands against the land, in
+// every phase of the water.
+TEST_F(MapPictures, WaterMeetsTheLandOnItsDiagonalsWithAShore) {
+    prepare("TWINFEN");
+    resetForNewGame();
+    ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    buildRiverMap();
+    std::set<uint8_t> water;
+    for (int phase = 0; phase < sheet::kWaterPhases; ++phase) {
+        sheet::Rect r = sheet::pieceCell(9);
+        r.y += phase * sheet::kPieceSheet.h;
+        for (uint8_t c : coloursOf(sheet::kBmpTerrainSheets + 1, r)) water.insert(c);
+    }
+    ASSERT_GE(water.size(), 3u);
+    // Square, and the corner facing land (0 NE, 1 SE, 2 SW, 3 NW).
+    struct Case {
+        const char* what;
+        int x, y, corner;
+    };
+    const Case cases[] = {
+        {"crossing, north-east", 4, 4, 0}, {"crossing, south-east", 4, 4, 1},
+        {"crossing, south-west", 4, 4, 2}, {"crossing, north-west", 4, 4, 3},
+        {"narrowing, the north bank's last square", 11, 9, 1},
+        {"narrowing, the south bank's last square", 11, 10, 0},
+        {"narrowing, the one-wide river's first square", 12, 9, 2},
+    };
+    const int S = MapView::kSquarePixels, W = gMapHeader.width * S;
+    for (int phase = 0; phase < sheet::kWaterPhases; ++phase) {
+        gTerrainPhase = phase;
+        std::vector<uint8_t> pic = wholeMapPicture(view, 816, 768);
+        ASSERT_FALSE(pic.empty());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", phase " << phase);
+            // The 4 x 4 pixels at the corner.
+            const int x0 = c.x * S + (c.corner == 0 || c.corner == 1 ? S - 4 : 0);
+            const int y0 = c.y * S + (c.corner == 1 || c.corner == 2 ? S - 4 : 0);
+            int wet = 0;
+            for (int y = y0; y < y0 + 4; ++y)
+                for (int x = x0; x < x0 + 4; ++x) wet += water.count(pic[size_t(y) * size_t(W) + size_t(x)]) != 0;
+            EXPECT_EQ(wet, 0) << "water pixels at the corner";
+        }
+    }
+    gTerrainPhase = 0;
 }

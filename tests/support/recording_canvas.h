@@ -2,6 +2,7 @@
 // map view, its painter and the army figures. Bitmaps listed as missing
 // neither load nor exist.
 #pragma once
+#include <map>
 #include <set>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
         calls.push_back({kFill, colour, 0, 0, w, h, dst, x, y});
     }
     void imageFrame(int frame, int x, int y) override { calls.push_back({kFrame, frame, 0, 0, 0, 0, 0, x, y}); }
+    int height(int id) override { return heights.count(id) ? heights.at(id) : 0; }
 
     // The calls that draw into one bitmap (0 the screen), in order.
     std::vector<Call> into(int dst) const {
@@ -60,6 +62,7 @@ public:
     }
 
     std::set<int> missing;
+    std::map<int, int> heights;  // bitmap heights the canvas reports (0 for others)
     std::vector<Call> calls;
     std::vector<int> unloaded;
 };

@@ -78,16 +78,23 @@ TEST(MapArtGeometry, TerrainCellsLieOnTheirSheetsAndAreOpaque) {
     for (int slot = 0; slot < 11; ++slot) {
         SCOPED_TRACE(kitart::names::kTerrainTypes[slot].name);
         bool animated = kitart::names::kTerrainTypes[slot].animated;
+        const int cls = kitart::names::kTerrainTypes[slot].moveClass;
+        const bool blending = cls >= 1 && cls <= 6;
         Canvas c = kitart::terrainSheet(slot);
-        Size want = animated ? sheet::kWaterSheet : sheet::kPieceSheet;
+        // The blending types' sheets hold the join pieces below the 32.
+        Size want = blending ? (animated ? sheet::kWaterBlendSheet : sheet::kBlendSheet)
+                             : (animated ? sheet::kWaterSheet : sheet::kPieceSheet);
         EXPECT_EQ(c.width(), want.w);
         EXPECT_EQ(c.height(), want.h);
+        EXPECT_EQ(sheet::holdsJoinPieces(c.height(), animated), blending);
         // Opaque sheets: a key pixel would show as magenta on the map.
         EXPECT_FALSE(hasKey(c, {0, 0, c.width(), c.height()}));
-        for (int variant = 0; variant < 32; ++variant)
+        const int variants = sheet::kJoinVariant + tiles::kJoinPieces;
+        for (int variant = 0; variant < variants; ++variant)
             for (int x = 0; x < 4; ++x)
                 for (int y = 0; y < 4; ++y)
-                    for (int phase = 0; phase < 4; ++phase) EXPECT_ON(sheet::terrainCell(variant, animated, x, y, phase), c);
+                    for (int phase = 0; phase < 4; ++phase)
+                        EXPECT_ON(sheet::terrainCell(variant, animated, blending, x, y, phase), c);
     }
     Canvas big = kitart::bigTileSheet();
     EXPECT_EQ(big.width(), sheet::kBigTileSheet.w);
@@ -637,6 +644,30 @@ TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
                     else
                         EXPECT_GE(foreign, 24 * 24 / 5) << "piece " << p << " corner " << q << " should be a transition";
                 }
+            }
+        // The join pieces of the blending types likewise, by their patterns,
+        // their bands reaching the middles of the sides they name.
+        if (t.moveClass < 1 || t.moveClass > 6) continue;
+        const int midX[4] = {24, 45, 24, 2}, midY[4] = {2, 24, 45, 24};
+        const uint8_t arm[4] = {tiles::kArmN, tiles::kArmE, tiles::kArmS, tiles::kArmW};
+        for (int phase = 0; phase < phases; ++phase)
+            for (int j = 0; j < tiles::kJoinPieces; ++j) {
+                const tiles::BlendPattern pattern = tiles::kJoinPattern[j];
+                const Rect cell = sheet::joinCell(j, t.animated, phase, 0, 0);
+                for (int q = 0; q < 4; ++q) {
+                    int foreign = 0;
+                    for (int y = 0; y < 24; ++y)
+                        for (int x = 0; x < 24; ++x)
+                            foreign += !ownSet.count(c.at(cell.x + quadrant[q].x + x, cell.y + quadrant[q].y + y));
+                    if (pattern.corners & (1 << q))
+                        EXPECT_EQ(foreign, 0) << "join " << j << " corner " << q << " should be its own ground";
+                    else
+                        EXPECT_GE(foreign, 24 * 24 / 10) << "join " << j << " corner " << q << " should be a transition";
+                }
+                for (int side = 0; side < 4; ++side)
+                    EXPECT_EQ(ownSet.count(c.at(cell.x + midX[side], cell.y + midY[side])) != 0,
+                              (pattern.arms & arm[side]) != 0)
+                        << "join " << j << " side " << side;
             }
     }
 }

@@ -27,7 +27,7 @@ std::vector<MapPicture> makeList() {
     const std::string data = "TERRAIN/DATA/";
     for (int i = 0; i < 11; ++i) {
         const auto& t = names::kTerrainTypes[i];
-        add(data + t.name + ".BMP", t.animated ? kWaterSheet : kPieceSheet, 0, [i] { return terrainSheet(i); });
+        add(data + t.name + ".BMP", terrainSheetSize(i), 0, [i] { return terrainSheet(i); });
     }
     add(data + names::kBigTileType + ".BMP", kBigTileSheet, 0, [] { return bigTileSheet(); });
     add(data + names::kType21 + ".BMP", kType21Sheet, 0, [] { return type21Sheet(); });

@@ -11,6 +11,7 @@
 
 #include "engine/gfx/palette_file.h"
 #include "game/state/tile_tables.h"
+#include "game/map/sheet_geometry.h"
 #include "tools/thn3kit/art_canvas.h"
 
 namespace kitart {
@@ -31,8 +32,10 @@ std::map<std::string, std::vector<uint8_t>> mapArtFiles(const xPaletteFile& pale
 
 // ---- art_terrain.cpp ----
 // The sheet of terrain slot 0-10 (by the names list), the big-tile type and
-// type 21.
+// type 21. A blending slot's sheet holds the join pieces below its 32
+// (sheet::joinCell), its size terrainSheetSize.
 Canvas terrainSheet(int slot);
+sheet::Size terrainSheetSize(int slot);
 Canvas bigTileSheet();
 Canvas type21Sheet();
 Canvas roadSheet(int set);

@@ -260,23 +260,47 @@ std::vector<uint8_t> groundInks(int slot) {
     return inks;
 }
 
+namespace {
+
+// The blending slots (classes 1-6), whose sheets hold the join pieces.
+bool blends(int slot) {
+    const int c = names::kTerrainTypes[slot].moveClass;
+    return c >= 1 && c <= 6;
+}
+
+}  // namespace
+
+sheet::Size terrainSheetSize(int slot) {
+    const bool animated = names::kTerrainTypes[slot].animated;
+    if (!blends(slot)) return animated ? sheet::kWaterSheet : sheet::kPieceSheet;
+    return animated ? sheet::kWaterBlendSheet : sheet::kBlendSheet;
+}
+
 Canvas terrainSheet(int slot) {
     const auto& t = names::kTerrainTypes[slot];
-    sheet::Size size = t.animated ? sheet::kWaterSheet : sheet::kPieceSheet;
+    const sheet::Size size = terrainSheetSize(slot);
     Canvas c(size.w, size.h, kBlack);
-    int phases = t.animated ? sheet::kWaterPhases : 1;
-    for (int phase = 0; phase < phases; ++phase)
+    // Piece p (the 32, then the joins as 32 + j) with its pattern at (x, y).
+    auto draw = [&](int p, tiles::BlendPattern pattern, int x, int y, int phase) {
+        paintGround(c, x, y, slot, Random::seedOf(t.name, uint64_t(p)), phase);
+        if (pattern.corners == 15) return;
+        // Beyond the edge lies the ground as its own pieces draw it.
+        Canvas land(S, S, kBlack);
+        paintGround(land, 0, 0, 0, Random::seedOf(names::kTerrainTypes[0].name, uint64_t(p)), 0);
+        applyTransition(c, x, y, pattern, isWater(slot), p, land);
+    };
+    const int phases = t.animated ? sheet::kWaterPhases : 1;
+    for (int phase = 0; phase < phases; ++phase) {
         for (int p = 0; p < 32; ++p) {
-            sheet::Rect r = sheet::pieceCell(p);
-            int oy = r.y + phase * sheet::kPieceSheet.h;
-            paintGround(c, r.x, oy, slot, Random::seedOf(t.name, uint64_t(p)), phase);
-            tiles::BlendPattern pattern = terrainPattern(slot, p);
-            if (pattern.corners == 15) continue;
-            // Beyond the edge lies the ground as its own pieces draw it.
-            Canvas land(S, S, kBlack);
-            paintGround(land, 0, 0, 0, Random::seedOf(names::kTerrainTypes[0].name, uint64_t(p)), 0);
-            applyTransition(c, r.x, oy, pattern, isWater(slot), p, land);
+            const sheet::Rect r = sheet::pieceCell(p);
+            draw(p, terrainPattern(slot, p), r.x, r.y + phase * sheet::kPieceSheet.h, phase);
         }
+        if (!blends(slot)) continue;
+        for (int j = 0; j < tiles::kJoinPieces; ++j) {
+            const sheet::Rect r = sheet::joinCell(j, t.animated, phase, 0, 0);
+            draw(32 + j, tiles::kJoinPattern[j], r.x, r.y, phase);
+        }
+    }
     return c;
 }
 
