@@ -18,6 +18,7 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_record.h"
+#include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -30,9 +31,15 @@ struct Piece {
     std::vector<uint8_t> data;
 };
 std::vector<Piece> g_pieces;
+std::vector<int> g_blockTargets;  // the players the last TransferBlock named
 
-// Keeps the pieces (473) too.
+// Keeps the pieces (473) and the targets of a block (471) too.
 int recordAndDispatch(MsgRecord* m) {
+    if (m->id == 471) {
+        g_blockTargets.clear();
+        for (int i = 0; i < int16_t(tavr::getU16(m->payload)) && i < 8; ++i)
+            g_blockTargets.push_back(int16_t(tavr::getU16(m->payload + 2 + 2 * i)));
+    }
     if (m->id == 473)
         g_pieces.push_back(Piece{int16_t(tavr::getU16(m->payload)), int16_t(tavr::getU16(m->payload + 2)),
                                  int16_t(tavr::getU16(m->payload + 4)),
@@ -86,7 +93,8 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "each table once, in order";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
+        << "each table once, in order, then the game's other shared values";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -124,6 +132,107 @@ TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
     EXPECT_EQ(presentation.transferScreens, 2) << "the popup opens on the host and on the target";
 }
 
+// A repair carries, after the nine tables, the rest of the host's game
+// record but what each machine holds for itself: a machine whose checksum
+// agrees with the host's while a turn of the computer reached it in part
+// (an army's moves left, the counter of the ruins a step may teach, gold
+// promised between sides) holds the host's record whole afterwards, its
+// digest the host's, its own view kept. From a host that sends the tables
+// alone, the rest stays as it was.
+TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
+    // An army of side 1 on the map.
+    g.nArmy = 2;
+    g.Army[1] = ArmyRecord{};
+    g.Army[1].x = 2;
+    g.Army[1].y = 3;
+    g.Army[1].destX = g.Army[1].destY = -1;
+    g.Army[1].originCity = g.Army[1].transitCity = 255;
+    g.Army[1].kind = uint16_t(1 << 5 | 2 << 9);
+    g.Army[1].use = uint16_t(1 << 14 | 12);
+    g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (9 << 8));
+    g.sideReserve[0] = 7;
+    g.pendingGold[1][2] = 30;
+    g.viewingSide = 0;
+    rebuildMapOwnership();  // the host's marks of who stands where
+    const uint32_t hostSum = computeStateChecksum();
+    const uint64_t hostDigest = computeStateDigest();
+    const std::vector<Piece> pieces = hostPieces();
+    auto drift = [] {
+        g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (5 << 8));
+        g.sideReserve[0] = 3;
+        g.pendingGold[1][2] = 0;
+        g.viewingSide = 1;
+    };
+    drift();
+    ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
+    ASSERT_NE(computeStateDigest(), hostDigest);
+    receiveAsTarget(pieces);
+    EXPECT_TRUE(lastTransferApplied());
+    EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9);
+    EXPECT_EQ(g.sideReserve[0], 7);
+    EXPECT_EQ(g.pendingGold[1][2], 30);
+    EXPECT_EQ(g.viewingSide, 1) << "this machine's own view stays";
+    EXPECT_EQ(computeStateDigest(), hostDigest);
+
+    std::vector<Piece> tablesAlone;
+    for (const Piece& p : pieces)
+        if (p.kind != 9) tablesAlone.push_back(p);
+    resetStateCheck();
+    drift();
+    receiveAsTarget(tablesAlone);
+    EXPECT_TRUE(lastTransferApplied());
+    EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9) << "the armies are a table";
+    EXPECT_EQ(g.sideReserve[0], 3);
+    EXPECT_EQ(g.pendingGold[1][2], 0);
+}
+
+// A machine that took over from a host that left repairs every other
+// machine at the first check it compares that repairs, their checksums
+// agreeing or not (what the checksum leaves out may differ after a turn the
+// old host sent in part): not at a turn start's check nor at one the leave
+// straddled, and once only.
+TEST_F(StateRepair, AMachineThatTookOverRepairsEveryMachineAtItsFirstTurnCheck) {
+    auto count = [](int id) { return int(std::count(sentIds.begin(), sentIds.end(), id)); };
+    xNetSession.playerCount = 4;
+    xNetSession.ownIndex = 1;
+    xNetSession.playerCount = 3;  // the host left: this machine takes over
+    xNetSession.ownIndex = 0;
+    dropPlayerFromChecksum(0);
+    // A turn start's check only logs.
+    sentIds.clear();
+    beginTurnStartCheck();
+    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 1);
+    EXPECT_EQ(count(471), 0);
+    EXPECT_EQ(count(470), 1);
+    // A turn check a player's leave straddles compares nothing.
+    sentIds.clear();
+    xNetSession.playerCount = 4;
+    msgStateChecksum(0, 0x100, 0);
+    msgStateChecksum(3, 0x100, 0);
+    xNetSession.playerCount = 3;
+    dropPlayerFromChecksum(3);
+    msgStateChecksum(1, 0x100, 0);
+    msgStateChecksum(2, 0x100, 0);
+    EXPECT_EQ(count(471), 0);
+    // The next turn check repairs both other machines, alike as they are.
+    sentIds.clear();
+    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 0);
+    ASSERT_EQ(count(471), 1);
+    EXPECT_EQ(g_blockTargets, (std::vector<int>{1, 2}));
+    EXPECT_EQ(count(472), 1);
+    // Once: the check after compares as before.
+    sentIds.clear();
+    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x200, 0);
+    EXPECT_EQ(count(471), 0);
+    EXPECT_EQ(count(470), 1);
+    // A machine that did not take over repairs only what differs.
+    resetStateCheck();
+    xNetSession.ownIndex = 0;
+    sentIds.clear();
+    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 0);
+    EXPECT_EQ(count(471), 0);
+}
+
 TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     const std::vector<Piece> good = hostPieces();
     auto without = [&](int kind) {
@@ -138,6 +247,16 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     };
     std::vector<Case> cases;
     cases.push_back({"a table missing", without(6)});
+    {
+        // The game's other values cut short by their last piece.
+        std::vector<Piece> p = good;
+        for (size_t i = p.size(); i-- > 0;)
+            if (p[i].kind == 9) {
+                p.erase(p.begin() + long(i));
+                break;
+            }
+        cases.push_back({"the other values cut short", p});
+    }
     {
         // The city count past the capacity, with only the host's bytes:
         // cut to the capacity, the table does not come whole.
