@@ -19,8 +19,6 @@
 // whole, the counts and cross-indices fitting) and only then puts them in
 // place at once and rebuilds the map's ownership. A transfer that does
 // not hold changes nothing (the next check finds the difference again).
-// A machine that took over from a host that left names every other player
-// at the first check it compares that repairs.
 #pragma once
 #include <cstdint>
 

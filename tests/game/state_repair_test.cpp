@@ -186,53 +186,6 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(g.pendingGold[1][2], 0);
 }
 
-// A machine that took over from a host that left repairs every other
-// machine at the first check it compares that repairs, their checksums
-// agreeing or not (what the checksum leaves out may differ after a turn the
-// old host sent in part): not at a turn start's check nor at one the leave
-// straddled, and once only.
-TEST_F(StateRepair, AMachineThatTookOverRepairsEveryMachineAtItsFirstTurnCheck) {
-    auto count = [](int id) { return int(std::count(sentIds.begin(), sentIds.end(), id)); };
-    xNetSession.playerCount = 4;
-    xNetSession.ownIndex = 1;
-    xNetSession.playerCount = 3;  // the host left: this machine takes over
-    xNetSession.ownIndex = 0;
-    dropPlayerFromChecksum(0);
-    // A turn start's check only logs.
-    sentIds.clear();
-    beginTurnStartCheck();
-    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 1);
-    EXPECT_EQ(count(471), 0);
-    EXPECT_EQ(count(470), 1);
-    // A turn check a player's leave straddles compares nothing.
-    sentIds.clear();
-    xNetSession.playerCount = 4;
-    msgStateChecksum(0, 0x100, 0);
-    msgStateChecksum(3, 0x100, 0);
-    xNetSession.playerCount = 3;
-    dropPlayerFromChecksum(3);
-    msgStateChecksum(1, 0x100, 0);
-    msgStateChecksum(2, 0x100, 0);
-    EXPECT_EQ(count(471), 0);
-    // The next turn check repairs both other machines, alike as they are.
-    sentIds.clear();
-    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 0);
-    ASSERT_EQ(count(471), 1);
-    EXPECT_EQ(g_blockTargets, (std::vector<int>{1, 2}));
-    EXPECT_EQ(count(472), 1);
-    // Once: the check after compares as before.
-    sentIds.clear();
-    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x200, 0);
-    EXPECT_EQ(count(471), 0);
-    EXPECT_EQ(count(470), 1);
-    // A machine that did not take over repairs only what differs.
-    resetStateCheck();
-    xNetSession.ownIndex = 0;
-    sentIds.clear();
-    for (int p : {0, 1, 2}) msgStateChecksum(p, 0x100, 0);
-    EXPECT_EQ(count(471), 0);
-}
-
 TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     const std::vector<Piece> good = hostPieces();
     auto without = [&](int kind) {

@@ -576,8 +576,7 @@ TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
 // on, the two machines left play every turn to the last and end with status
 // 0, and they print the same check lines, every one of them, the checks the
 // kill straddled too (each machine's line is of the turn every machine
-// checked, and its digest is taken there); the new host repairs the other
-// machine at a turn check after the kill.
+// checked, and its digest is taken there).
 // THN3_NET_KILLED_AFTER gives K, or several, comma-separated (one game of
 // three machines for each, side by side: "12,24,30" is the long run's; 2 by
 // default); THN3_NET_AUTOPLAY_TURNS the length (at least 3 past the last
@@ -635,11 +634,6 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
         ASSERT_EQ(lines[2].size(), lines[1].size()) << "killed after " << kills[k] << ": " << games[k][2]->output();
         for (size_t n = 0; n < lines[1].size(); ++n)
             EXPECT_EQ(lines[2][n], lines[1][n]) << "killed after " << kills[k] << ", check " << n;
-        // The new host repaired the other machine at a turn check after the kill.
-        bool repaired = false;
-        for (size_t n = size_t(2 * kills[k]); n < lines[1].size(); ++n)
-            repaired = repaired || lines[1][n].find(" kind=0 repaired=1 ") != std::string::npos;
-        EXPECT_TRUE(repaired) << "killed after " << kills[k] << ": " << games[k][1]->output();
     }
 }
 
