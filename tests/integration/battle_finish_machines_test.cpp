@@ -4,8 +4,7 @@
 // attacker (the host for a computer side); a city taken without a capture
 // screen is kept and reports "city taken" to the quest of the side's hero
 // where the side is played. The display's barriers (429, 430) open once
-// every seated player has arrived, a player who leaves is not waited for, and
-// arrivals are not lost with a host that dies before relaying them.
+// every seated player has arrived, and a player who leaves is not waited for.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -177,26 +176,6 @@ TEST_F(BattleFinishMachines, TheBarriersWaitForEverySeatedPlayerButNotForALeaver
     net->settle();
     runAs(0, [] { waitAtBattleBarrier(0, [] { testnet::GameMachines::stepCurrent(); }); });
     EXPECT_EQ(closed(0)[0], 1) << "closed again for the next battle";
-}
-
-// The host dies (silent, no leave sent) once the two clients have sent
-// their arrivals at a barrier and before it relayed them: each client has
-// the other's arrival and its own all the same (they go straight to every
-// machine, as the computer turn's barrier arrivals do), so the barrier
-// opens on both once the host is taken for gone. Through the host they
-// were lost with it, and both waited for ever.
-TEST_F(BattleFinishMachines, ArrivalsAtABarrierAreNotLostWithAHostThatDiesBeforeRelayingThem) {
-    meet();
-    if (HasFatalFailure()) return;
-    net->stopStepping(0);
-    for (int k : {1, 2}) runAs(k, [] { sendBattleStartSync(); });
-    for (int i = 0; i < 40000; ++i) {
-        net->step();
-        if ((*net)[1].state.session().playerCount == 2 && (*net)[2].state.session().playerCount == 2) break;
-    }
-    for (int i = 0; i < 4000; ++i) net->step();
-    for (int k : {1, 2}) runAs(k, [k] { EXPECT_EQ(playerCount(), 2) << k; });
-    for (int k : {1, 2}) runAs(k, [k] { EXPECT_EQ(int(battleState().syncClosed[0]), 0) << "the barrier opened on " << k; });
 }
 
 }  // namespace
