@@ -75,15 +75,13 @@ const std::vector<RecordBytes>& sharedValueRuns() {
     static const std::vector<RecordBytes> runs = [] {
         std::vector<uint8_t> carried(sizeof(GameRecord), 1);
         auto drop = [&](size_t offset, size_t size) { std::fill_n(carried.begin() + long(offset), size, 0); };
-        const GameRecord* r = nullptr;
-        auto offsetOf = [&](const int16_t* p) {
-            return size_t(reinterpret_cast<const uint8_t*>(p) - reinterpret_cast<const uint8_t*>(r));
-        };
-        static GameRecord probe;
-        r = &probe;
+        // Where each table's count lies, read off a record.
+        const auto probe = std::make_unique<GameRecord>();
+        const auto* base = reinterpret_cast<const uint8_t*>(probe.get());
         for (const RepairTable& t : kRepairTables) {
             drop(t.offset, size_t(t.capacity) * t.recordSize);
-            if (t.count) drop(offsetOf(&(probe.*t.count)), sizeof(int16_t));
+            if (t.count)
+                drop(size_t(reinterpret_cast<const uint8_t*>(&((*probe).*t.count)) - base), sizeof(int16_t));
         }
         for (const RecordBytes& m : machineLocalMembers()) drop(m.offset, m.size);
         drop(offsetof(GameRecord, nArmyType), offsetof(GameRecord, nArmy) - offsetof(GameRecord, nArmyType));
