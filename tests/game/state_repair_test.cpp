@@ -1,6 +1,7 @@
 // The repair of a machine whose tables differ from the host's: the host
 // sends its nine tables in pieces of at most 256 bytes (an empty table as
-// one piece of length 0), a target stages them and puts them in place only
+// one piece of length 0), then the rest of its shared game record, a
+// target stages them and puts them in place only
 // at TransferEnd, when every table came whole and the record they make
 // passes a load's checks; a hostile or broken transfer changes nothing, a
 // machine not named ignores the pieces, and the host's leaving drops a
@@ -31,15 +32,9 @@ struct Piece {
     std::vector<uint8_t> data;
 };
 std::vector<Piece> g_pieces;
-std::vector<int> g_blockTargets;  // the players the last TransferBlock named
 
-// Keeps the pieces (473) and the targets of a block (471) too.
+// Keeps the pieces (473) too.
 int recordAndDispatch(MsgRecord* m) {
-    if (m->id == 471) {
-        g_blockTargets.clear();
-        for (int i = 0; i < int16_t(tavr::getU16(m->payload)) && i < 8; ++i)
-            g_blockTargets.push_back(int16_t(tavr::getU16(m->payload + 2 + 2 * i)));
-    }
     if (m->id == 473)
         g_pieces.push_back(Piece{int16_t(tavr::getU16(m->payload)), int16_t(tavr::getU16(m->payload + 2)),
                                  int16_t(tavr::getU16(m->payload + 4)),
