@@ -5,7 +5,8 @@
 // fit (the checks of a saved game).
 //
 // Input: chunks of [kind][length low][length high][count low][count high]
-// [length bytes, at most 256]; kinds above 8 come as -1.
+// [length bytes, at most 256]; kinds above 9 come as -1 (9: the rest of the
+// game record every machine shares).
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msgTransferBlock(1, &target);
     size_t pos = 0;
     while (pos + 5 <= size) {
-        const int kind = data[pos] > 8 ? -1 : data[pos];
+        const int kind = data[pos] > 9 ? -1 : data[pos];
         const int length = int16_t(data[pos + 1] | data[pos + 2] << 8);
         const int count = int16_t(data[pos + 3] | data[pos + 4] << 8);
         pos += 5;

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kPlayers = kSides;
 constexpr int kTableKinds = 9;
+// The pieces of the game record's other shared values follow the tables.
+constexpr int kSharedValuesKind = kTableKinds;
+constexpr int kPieceKinds = kTableKinds + 1;
 constexpr int kPieceBytes = 256;
 
 // The nine tables a repair carries, in the order they travel: where each
@@ -60,6 +63,57 @@ int tableRecords(const GameRecord& r, const RepairTable& t) {
     return n < 0 ? 0 : std::min(n, t.capacity);
 }
 
+// The game record's shared values outside the nine tables: every byte of g
+// but the tables and their counts, the members each machine holds for
+// itself, and the scenario's army types and hero sets (set up from the
+// scenario, and changed in play only by messages every machine applies).
+// What a partly received turn of the computer leaves apart there (the
+// counter of the ruins a step may teach, the tallies, the relations, the
+// gold promised) travels with a repair, so that a repaired machine holds the
+// host's record whole. Sorted runs of bytes.
+const std::vector<RecordBytes>& sharedValueRuns() {
+    static const std::vector<RecordBytes> runs = [] {
+        std::vector<uint8_t> carried(sizeof(GameRecord), 1);
+        auto drop = [&](size_t offset, size_t size) { std::fill_n(carried.begin() + long(offset), size, 0); };
+        // Where each table's count lies, read off a record.
+        const auto probe = std::make_unique<GameRecord>();
+        const auto* base = reinterpret_cast<const uint8_t*>(probe.get());
+        for (const RepairTable& t : kRepairTables) {
+            drop(t.offset, size_t(t.capacity) * t.recordSize);
+            if (t.count)
+                drop(size_t(reinterpret_cast<const uint8_t*>(&((*probe).*t.count)) - base), sizeof(int16_t));
+        }
+        for (const RecordBytes& m : machineLocalMembers()) drop(m.offset, m.size);
+        drop(offsetof(GameRecord, nArmyType), offsetof(GameRecord, nArmy) - offsetof(GameRecord, nArmyType));
+        std::vector<RecordBytes> out;
+        for (size_t i = 0; i < carried.size();) {
+            if (!carried[i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < carried.size() && carried[end]) ++end;
+            out.push_back({i, end - i});
+            i = end;
+        }
+        return out;
+    }();
+    return runs;
+}
+
+size_t sharedValueBytes() {
+    size_t n = 0;
+    for (const RecordBytes& b : sharedValueRuns()) n += b.size;
+    return n;
+}
+
+// The shape of a piece kind as a repair stages it: the nine tables, then
+// the shared values as one record of a fixed length.
+RepairTable pieceShape(int kind) {
+    if (kind == kSharedValuesKind) return RepairTable{0, sharedValueBytes(), 1, nullptr};
+    return kRepairTables[kind];
+}
+
 }  // namespace
 
 // A repair as a target receives it (empty elsewhere), a table a kind.
@@ -70,7 +124,7 @@ struct StagedTable {
     bool begun = false;
 };
 struct StateRepair {
-    StagedTable table[9];
+    StagedTable table[kPieceKinds];
     int lastKind = -1;
 };
 
@@ -225,6 +279,19 @@ void sendRepairTables() {
             if (xQuitPending()) return;
         } while (pos < total);
     }
+    std::vector<uint8_t> values;
+    values.reserve(sharedValueBytes());
+    const auto* record = reinterpret_cast<const uint8_t*>(&g);
+    for (const RecordBytes& b : sharedValueRuns()) values.insert(values.end(), record + b.offset, record + b.offset + b.size);
+    for (size_t pos = 0; pos < values.size(); pos += kPieceBytes) {
+        const size_t n = std::min(values.size() - pos, size_t(kPieceBytes));
+        uint8_t piece[kPieceBytes] = {};
+        std::memcpy(piece, values.data() + pos, n);
+        sendTransferData(kSharedValuesKind, int(n), 1, piece);
+        presenter().refreshTransferScreen();
+        xTimer.xWait(1, 0, 1);
+        if (xQuitPending()) return;
+    }
     sendTransferEnd();
     xTimer.xWait(1, 0, 0);
 }
@@ -250,6 +317,19 @@ void logRepairDifferences(const StateRepair& r) {
                 break;
             }
     }
+    const StagedTable& values = r.table[kSharedValuesKind];
+    if (!values.begun) return;
+    size_t at = 0;
+    for (const RecordBytes& b : sharedValueRuns()) {
+        for (size_t i = 0; i < b.size; ++i)
+            if (own[b.offset + i] != values.bytes[at + i]) {
+                xLog(0, "state repair: the game's other values differ first at byte %zu of the record (%02X here, "
+                        "%02X at the host)\n",
+                     b.offset + i, own[b.offset + i], values.bytes[at + i]);
+                return;
+            }
+        at += b.size;
+    }
 }
 
 // The staged tables put in place at once, when they hold: every table
@@ -263,6 +343,13 @@ bool applyStagedRepair(const StateRepair& r) {
             return false;
         }
     }
+    // The shared values: whole when they came (a host that sends the nine
+    // tables alone leaves them as they are here).
+    const StagedTable& values = r.table[kSharedValuesKind];
+    if (values.begun && values.received != sharedValueBytes()) {
+        xLog(0, "state repair: the game's other values came incomplete (%zu bytes)\n", values.received);
+        return false;
+    }
     logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
     std::memcpy(next.get(), &g, sizeof g);
@@ -274,6 +361,13 @@ bool applyStagedRepair(const StateRepair& r) {
         std::memset(bytes + d.offset, 0, room);
         std::memcpy(bytes + d.offset, t.bytes.data(), t.received);
         if (d.count) (*next).*d.count = int16_t(t.records);
+    }
+    if (values.begun) {
+        size_t at = 0;
+        for (const RecordBytes& b : sharedValueRuns()) {
+            std::memcpy(bytes + b.offset, values.bytes.data() + at, b.size);
+            at += b.size;
+        }
     }
     const char* bad = findBadCount(*next);
     if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
@@ -400,9 +494,9 @@ void msgTransferBlock(int count, const int16_t* players) {
 
 void msgTransferData(int kind, int length, int count, const uint8_t* data) {
     StateCheckState& s = st();
-    if (!s.isTarget || !s.repair || kind < 0 || kind >= kTableKinds || !data) return;
+    if (!s.isTarget || !s.repair || kind < 0 || kind >= kPieceKinds || !data) return;
     StateRepair& r = *s.repair;
-    const RepairTable& d = kRepairTables[kind];
+    const RepairTable d = pieceShape(kind);
     StagedTable& t = r.table[kind];
     if (kind != r.lastKind) {
         // A new table begins: its count is the announced one, cut to the

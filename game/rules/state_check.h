@@ -12,11 +12,12 @@
 // player's leave straddled): the host sends TransferBlock (471) naming the
 // players whose checksum differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
-// heroes, quests, sites, ruins, sides, items, lasting spells), then
+// heroes, quests, sites, ruins, sides, items, lasting spells), then the
+// rest of its game record that every machine shares (kind 9), then
 // TransferEnd (472). A named machine stages the pieces; at 472 it checks
 // the staged tables as a load checks a saved game (every count and table
-// whole, the counts and cross-indices fitting) and only then puts all nine
-// in place at once and rebuilds the map's ownership. A transfer that does
+// whole, the counts and cross-indices fitting) and only then puts them in
+// place at once and rebuilds the map's ownership. A transfer that does
 // not hold changes nothing (the next check finds the difference again).
 #pragma once
 #include <cstdint>

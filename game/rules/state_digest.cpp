@@ -177,6 +177,15 @@ uint32_t computeStateChecksum() {
     return x ^ armyPart(r);
 }
 
+const std::vector<RecordBytes>& machineLocalMembers() {
+    static const std::vector<RecordBytes> list = [] {
+        std::vector<RecordBytes> out;
+        for (const Member& m : kLocal) out.push_back({m.offset, m.size});
+        return out;
+    }();
+    return list;
+}
+
 std::unique_ptr<StateSnapshot> takeStateSnapshot() {
     auto s = std::make_unique<StateSnapshot>();
     std::memset(s.get(), 0, sizeof *s);

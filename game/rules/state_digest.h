@@ -9,15 +9,27 @@
 // view bits, the turn order and the dice. `describeStateDifference` names the first member
 // in which two snapshots differ.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/dice.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
 
 uint32_t computeStateChecksum();
+
+// A run of bytes of a game record.
+struct RecordBytes {
+    size_t offset;
+    size_t size;
+};
+// The members of g that only this machine holds (its view, its own reports
+// and notices, its computer player's working state, its e-mail tallies):
+// the digest leaves them out, and a repair keeps them.
+const std::vector<RecordBytes>& machineLocalMembers();
 
 // The shared state of this machine, its local members and each army's
 // computer-player bytes zeroed.

@@ -1,6 +1,7 @@
 // The repair of a machine whose tables differ from the host's: the host
 // sends its nine tables in pieces of at most 256 bytes (an empty table as
-// one piece of length 0), a target stages them and puts them in place only
+// one piece of length 0), then the rest of its shared game record, a
+// target stages them and puts them in place only
 // at TransferEnd, when every table came whole and the record they make
 // passes a load's checks; a hostile or broken transfer changes nothing, a
 // machine not named ignores the pieces, and the host's leaving drops a
@@ -18,6 +19,7 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_record.h"
+#include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -86,7 +88,8 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "each table once, in order";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
+        << "each table once, in order, then the game's other shared values";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -124,6 +127,60 @@ TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
     EXPECT_EQ(presentation.transferScreens, 2) << "the popup opens on the host and on the target";
 }
 
+// A repair carries, after the nine tables, the rest of the host's game
+// record but what each machine holds for itself: a machine whose checksum
+// agrees with the host's while a turn of the computer reached it in part
+// (an army's moves left, the counter of the ruins a step may teach, gold
+// promised between sides) holds the host's record whole afterwards, its
+// digest the host's, its own view kept. From a host that sends the tables
+// alone, the rest stays as it was.
+TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
+    // An army of side 1 on the map.
+    g.nArmy = 2;
+    g.Army[1] = ArmyRecord{};
+    g.Army[1].x = 2;
+    g.Army[1].y = 3;
+    g.Army[1].destX = g.Army[1].destY = -1;
+    g.Army[1].originCity = g.Army[1].transitCity = 255;
+    g.Army[1].kind = uint16_t(1 << 5 | 2 << 9);
+    g.Army[1].use = uint16_t(1 << 14 | 12);
+    g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (9 << 8));
+    g.sideReserve[0] = 7;
+    g.pendingGold[1][2] = 30;
+    g.viewingSide = 0;
+    rebuildMapOwnership();  // the host's marks of who stands where
+    const uint32_t hostSum = computeStateChecksum();
+    const uint64_t hostDigest = computeStateDigest();
+    const std::vector<Piece> pieces = hostPieces();
+    auto drift = [] {
+        g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (5 << 8));
+        g.sideReserve[0] = 3;
+        g.pendingGold[1][2] = 0;
+        g.viewingSide = 1;
+    };
+    drift();
+    ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
+    ASSERT_NE(computeStateDigest(), hostDigest);
+    receiveAsTarget(pieces);
+    EXPECT_TRUE(lastTransferApplied());
+    EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9);
+    EXPECT_EQ(g.sideReserve[0], 7);
+    EXPECT_EQ(g.pendingGold[1][2], 30);
+    EXPECT_EQ(g.viewingSide, 1) << "this machine's own view stays";
+    EXPECT_EQ(computeStateDigest(), hostDigest);
+
+    std::vector<Piece> tablesAlone;
+    for (const Piece& p : pieces)
+        if (p.kind != 9) tablesAlone.push_back(p);
+    resetStateCheck();
+    drift();
+    receiveAsTarget(tablesAlone);
+    EXPECT_TRUE(lastTransferApplied());
+    EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9) << "the armies are a table";
+    EXPECT_EQ(g.sideReserve[0], 3);
+    EXPECT_EQ(g.pendingGold[1][2], 0);
+}
+
 TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     const std::vector<Piece> good = hostPieces();
     auto without = [&](int kind) {
@@ -138,6 +195,16 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     };
     std::vector<Case> cases;
     cases.push_back({"a table missing", without(6)});
+    {
+        // The game's other values cut short by their last piece.
+        std::vector<Piece> p = good;
+        for (size_t i = p.size(); i-- > 0;)
+            if (p[i].kind == 9) {
+                p.erase(p.begin() + long(i));
+                break;
+            }
+        cases.push_back({"the other values cut short", p});
+    }
     {
         // The city count past the capacity, with only the host's bytes:
         // cut to the capacity, the table does not come whole.
