@@ -164,9 +164,9 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     receiveAsTarget(pieces);
     EXPECT_TRUE(lastTransferApplied());
     EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9);
-    EXPECT_EQ(g.sideReserve[0], 7);
-    EXPECT_EQ(g.pendingGold[1][2], 30);
-    EXPECT_EQ(g.viewingSide, 1) << "this machine's own view stays";
+    EXPECT_EQ(int(g.sideReserve[0]), 7);
+    EXPECT_EQ(int(g.pendingGold[1][2]), 30);
+    EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
     EXPECT_EQ(computeStateDigest(), hostDigest);
 
     std::vector<Piece> tablesAlone;
@@ -177,8 +177,8 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     receiveAsTarget(tablesAlone);
     EXPECT_TRUE(lastTransferApplied());
     EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9) << "the armies are a table";
-    EXPECT_EQ(g.sideReserve[0], 3);
-    EXPECT_EQ(g.pendingGold[1][2], 0);
+    EXPECT_EQ(int(g.sideReserve[0]), 3);
+    EXPECT_EQ(int(g.pendingGold[1][2]), 0);
 }
 
 TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
