@@ -67,8 +67,11 @@ TEST(TileTables, EveryMaskIsDrawnWithExactlyItsCornersAndBands) {
         EXPECT_EQ(drawn.corners, want.corners) << "join " << join;
         EXPECT_EQ(drawn.arms, want.arms) << "join " << join;
         if (join >= 0) joinsUsed.insert(join);
-        for (int other : {9, 26, 27})
-            if (other != stored) EXPECT_EQ(tiles::drawnJoinPiece(other, mask), -1) << "stored " << other;
+        for (int other : {9, 26, 27}) {
+            if (other != stored) {
+                EXPECT_EQ(tiles::drawnJoinPiece(other, mask), -1) << "stored " << other;
+            }
+        }
     }
     EXPECT_EQ(joinsUsed.size(), size_t(tiles::kJoinPieces));
     // The crossing of four runs, and a two-wide river (its north bank
