@@ -31,6 +31,7 @@
 #include "game/state/world_lookups.h"
 #include "game/rules/scenario_loader.h"
 #include "tests/integration/scenario_load_fixture.h"
+#include "tests/support/keep_screenshot.h"
 #include "tests/support/golden_picture.h"
 
 namespace {
@@ -617,4 +618,10 @@ TEST_F(MapPictures, WaterMeetsTheLandOnItsDiagonalsWithAShore) {
         }
     }
     gTerrainPhase = 0;
+    // The crossing and the narrowing as the view draws them, for a person
+    // to look at.
+    view.setOrigin(0, 0, 0, 0);
+    view.invalidate();
+    view.render();
+    if (xcBmap* b = xBmapList.xFind(MapView::kViewBitmap)) testenv::keepPicture(*b, "map_water_joins");
 }

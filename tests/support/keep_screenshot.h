@@ -13,14 +13,20 @@
 
 namespace testenv {
 
-inline void keepScreenshot(const std::string& name) {
+// A picture drawn off the display (a map view's bitmap), kept as it is.
+inline void keepPicture(xcBmap& picture, const std::string& name) {
     const char* dir = std::getenv("THN3_TEST_OUTPUT");
     if (!dir) return;
     std::filesystem::create_directories(dir);
+    EXPECT_TRUE(picture.xSaveBmp((std::string(dir) + "/" + name + ".bmp").c_str(), nullptr));
+}
+
+inline void keepScreenshot(const std::string& name) {
+    if (!std::getenv("THN3_TEST_OUTPUT")) return;
     xcBmap shot;
     shot.xCreateBlank(xDisplay.width, xDisplay.height);
     shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
-    EXPECT_TRUE(shot.xSaveBmp((std::string(dir) + "/" + name + ".bmp").c_str(), nullptr));
+    keepPicture(shot, name);
     shot.xUnload();
 }
 
