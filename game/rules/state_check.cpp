@@ -188,6 +188,12 @@ struct StateCheckState {
     // The players whose reports the host had when it ended the last turn
     // start's check (one that never reported never had that TurnStart).
     bool startReported[kSides] = {};
+    // This machine took over from a host that left: the first check it
+    // compares that repairs (not a turn start's, not one the leave
+    // straddled) repairs every other machine, whose checksums may agree
+    // while what lies outside them differs (a turn of the computer the old
+    // host sent to some machines in part).
+    bool repairAllDue = false;
 };
 
 namespace {
@@ -223,6 +229,12 @@ void compareOnHost() {
                  unsigned(c.value[0]));
             differ[count++] = p;
         }
+    const bool straddledHere = st().straddled;
+    if (st().repairAllDue && st().kind != 1 && !straddledHere && players > 1) {
+        xLog(0, "state check %d: the first check since this machine took over repairs every machine\n", st().kind);
+        count = 0;
+        for (int p = 1; p < players; ++p) differ[count++] = p;
+    }
     // Marked done before the send: 470 is applied inside it; a report that
     // comes after it belongs to this round and is not kept.
     if (st().kind == 1) std::copy(std::begin(c.reported), std::end(c.reported), std::begin(st().startReported));
@@ -235,8 +247,12 @@ void compareOnHost() {
     // different moments; the turn's check (kind 0), at the release of the
     // wait that follows, repairs.
     st().ending = true;
-    if (count == 0 || straddled || st().kind == 1) sendTransferProgress();
-    else sendTransferBlock(count, differ);
+    if (count == 0 || straddled || st().kind == 1) {
+        sendTransferProgress();
+    } else {
+        st().repairAllDue = false;
+        sendTransferBlock(count, differ);
+    }
     st().ending = false;
     xTimer.xWait(1, 0, 0);
 }
@@ -584,6 +600,7 @@ void dropPlayerFromChecksum(int player) {
     // This machine's index moved down with the others above the leaver, or
     // its report went to a host that left.
     StateCheckState& s = st();
+    if (player == 0 && ownPlayer() == 0) s.repairAllDue = true;
     const bool underWay = current().open || s.awaitingEnd;
     if (player == 0 && ownPlayer() == 0 && underWay) {
         endRoundAsNewHost();

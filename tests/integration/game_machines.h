@@ -72,32 +72,59 @@ inline void seatSides(int playing, std::initializer_list<int> humans) {
 // The faults of the usual lossy hub: a fifth lost, some repeated and delayed.
 inline plat::HubFaults lossyHub() { return plat::HubFaults{20, 10, 25, 0, 40}; }
 
-// The clock the machines' own code sees inside `together`: the test's
-// virtual clock, except that a machine's timed wait (a timer, a send waiting
-// for a free window entry, a sleep) hands over to the other machines while
-// its time passes, as the other programs of a real network run on while one
-// waits. Outside a machine's thread it moves the virtual clock as before.
-class HandOverClock final : public plat::Clock {
+// The clock the machines' code sees outside `together`: the test's virtual
+// clock, except that a timed wait inside a handler the network step runs
+// (the host sending a repair's tables while it answers a report) lets every
+// other machine read the network each 5 ms of its time, as the other
+// programs of a real network read theirs while one program waits. The
+// waiting machine reads its own session only where its code does.
+class StepOthersClock final : public plat::Clock {
 public:
-    HandOverClock(plat::VirtualClock& base, std::function<void()> handOver, std::function<bool()> inMachine)
-        : base_(base), handOver_(std::move(handOver)), inMachine_(std::move(inMachine)) {}
+    StepOthersClock(plat::VirtualClock& base, std::function<void()> stepOthers)
+        : base_(base), stepOthers_(std::move(stepOthers)) {}
     uint64_t ms() override { return base_.ms(); }
     int64_t unixSeconds() override { return base_.unixSeconds(); }
     void sleep(uint32_t ms) override {
-        if (!inMachine_()) {
-            base_.sleep(ms);
-            return;
-        }
         const uint64_t until = base_.ms() + ms;
-        while (base_.ms() < until) handOver_();
+        while (base_.ms() < until) waitStep();
     }
     void waitStep() override {
-        if (inMachine_()) handOver_();
-        else base_.waitStep();
+        base_.waitStep();
+        stepOthers_();
     }
 
 private:
     plat::VirtualClock& base_;
+    std::function<void()> stepOthers_;
+};
+
+// The clock the machines' own code sees inside `together`: the test's
+// virtual clock, except that a machine's timed wait (a timer, a send waiting
+// for a free window entry, a sleep) hands over to the other machines while
+// its time passes, as the other programs of a real network run on while one
+// waits. Outside a machine's thread it is the clock of the harness's own
+// steps (`outside`).
+class HandOverClock final : public plat::Clock {
+public:
+    HandOverClock(plat::Clock& outside, std::function<void()> handOver, std::function<bool()> inMachine)
+        : outside_(outside), handOver_(std::move(handOver)), inMachine_(std::move(inMachine)) {}
+    uint64_t ms() override { return outside_.ms(); }
+    int64_t unixSeconds() override { return outside_.unixSeconds(); }
+    void sleep(uint32_t ms) override {
+        if (!inMachine_()) {
+            outside_.sleep(ms);
+            return;
+        }
+        const uint64_t until = outside_.ms() + ms;
+        while (outside_.ms() < until) handOver_();
+    }
+    void waitStep() override {
+        if (inMachine_()) handOver_();
+        else outside_.waitStep();
+    }
+
+private:
+    plat::Clock& outside_;
     std::function<void()> handOver_;
     std::function<bool()> inMachine_;
 };
@@ -112,6 +139,7 @@ public:
         }
         live_.assign(size_t(count), true);
         current = this;
+        plat::setClockOverride(&stepClock_);
         // Every machine shows through the test's presenter and plays its
         // computer sides with the test's computer player; a test may install
         // one of its own on a machine (runAs) to see that machine's calls apart.
@@ -124,6 +152,7 @@ public:
             });
     }
     ~GameMachines() {
+        plat::setClockOverride(nullptr);
         if (current == this) current = nullptr;
         if (!folders_.empty()) std::filesystem::current_path(baseFolder_);
     }
@@ -207,8 +236,11 @@ public:
             if (live_[size_t(k)])
                 runAs(k, [this, k] {
                     inMachine(k, [this, k] {
+                        const int outer = polling_;
+                        polling_ = k;
                         if (poll) poll(k);
                         else gameSession().xPoll();
+                        polling_ = outer;
                     });
                 });
         clock_.advance(5);
@@ -264,7 +296,7 @@ public:
                 batonMoved_.notify_all();
             });
         }
-        HandOverClock machineClock(clock_, &GameMachines::waitOnClock, [] { return fiber_ != nullptr; });
+        HandOverClock machineClock(stepClock_, &GameMachines::waitOnClock, [] { return fiber_ != nullptr; });
         plat::setClockOverride(&machineClock);
         bool intime = true;
         for (int round = 0;; ++round) {
@@ -292,7 +324,7 @@ public:
         }
         for (auto& f : fibers) f->thread.join();
         fiberOf_.clear();
-        plat::setClockOverride(nullptr);
+        plat::setClockOverride(&stepClock_);
         return intime;
     }
 
@@ -496,6 +528,27 @@ private:
     std::vector<std::unique_ptr<Machine>> machines_;
     std::vector<bool> live_;
     int in_ = -1;
+    // The machine whose network step runs (outside `together`), and the
+    // virtual time the others last read the network while it waited.
+    int polling_ = -1;
+    bool othersStepping_ = false;
+    uint64_t othersSteppedMs_ = 0;
+    void stepOthersOfPolling() {
+        if (polling_ < 0 || othersStepping_ || fiber_ || clock_.ms() - othersSteppedMs_ < 5) return;
+        othersSteppedMs_ = clock_.ms();
+        othersStepping_ = true;
+        const int waiting = polling_;
+        for (int k = 0; k < size(); ++k)
+            if (k != waiting && live_[size_t(k)])
+                runAs(k, [this, k] {
+                    inMachine(k, [this, k] {
+                        if (poll) poll(k);
+                        else gameSession().xPoll();
+                    });
+                });
+        othersStepping_ = false;
+    }
+    StepOthersClock stepClock_{clock_, [this] { stepOthersOfPolling(); }};
 };
 
 }  // namespace testnet

@@ -256,6 +256,36 @@ TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
     EXPECT_EQ(sums[1], sums[2]);
 }
 
+// A host that left while it played the computer's turn may have sent part
+// of it to one machine and not to the other: what the checksum leaves out
+// (the moves an army has left, the counter of the ruins a step may teach)
+// can differ while the checksums agree. The machine that takes over repairs
+// every other machine at the first turn check it compares, so the machines
+// left hold one state from there on.
+TEST_F(TurnLoopMachines, TheNewHostsFirstTurnCheckRepairsWhatTheChecksumsLeaveOut) {
+    start();
+    if (HasFatalFailure()) return;
+    int army = 0;
+    for (int k = 0; k < kMachines; ++k) net->runAs(k, [&army] { army = addArmy(3, 4, 4); });
+    endTurnOn(1);
+    endTurnOn(2);
+    net->leave(0);
+    awaitPlayers({1, 2}, 2);
+    if (HasFatalFailure()) return;
+    // The old host's last steps of the computer's side reached machine 2
+    // alone.
+    net->runAs(2, [army] {
+        ++g.sideReserve[0];
+        g.Army[army].setMovesLeft(g.Army[army].movesLeft() + 3);
+    });
+    auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
+    ASSERT_EQ(sums[2], sums[1]) << "the checksum leaves these values out";
+    for (int i = 0; i < 3 && turnStarts(2) == 0; ++i) tick();
+    EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
+    net->expectSameDigest({1, 2});
+    net->runAs(2, [army] { EXPECT_EQ(int(g.sideReserve[0]), 0) << "the new host's counter"; });
+}
+
 TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
     start();
     if (HasFatalFailure()) return;
