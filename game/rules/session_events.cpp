@@ -78,6 +78,7 @@ void playerLeft(int player) {
     if (playerCount() <= 1) gSaveHeader.gameType = kGameLocal;
     TurnOrder::rebuild(false);
     for (PlayerLeftHook hook : hooks()) hook(player);
+    stateCheckAfterLeave();
 }
 
 void removedFromGame() {

@@ -194,6 +194,9 @@ struct StateCheckState {
     // while what lies outside them differs (a turn of the computer the old
     // host sent to some machines in part).
     bool repairAllDue = false;
+    // This machine took over with a check under way: it ends that check
+    // once the whole leave has been applied here (`stateCheckAfterLeave`).
+    bool endAsNewHostDue = false;
 };
 
 namespace {
@@ -602,8 +605,15 @@ void dropPlayerFromChecksum(int player) {
     StateCheckState& s = st();
     if (player == 0 && ownPlayer() == 0) s.repairAllDue = true;
     const bool underWay = current().open || s.awaitingEnd;
+    // The host left between this machine's report and the check's end: the
+    // end comes from the new host, which every machine hears only once it
+    // has applied the leave, so the check's line takes the state at the end
+    // on every machine (a machine that had the old host's TurnStart only
+    // after the leave reports that state; one that reported before it
+    // holds it at the end).
+    if (player == 0 && s.awaitingEnd) s.reportTaken = false;
     if (player == 0 && ownPlayer() == 0 && underWay) {
-        endRoundAsNewHost();
+        s.endAsNewHostDue = true;
         return;
     }
     if (underWay && player <= ownPlayer()) s.resendDue = true;
@@ -613,6 +623,13 @@ void dropPlayerFromChecksum(int player) {
         s.straddled = true;
         msgStateChecksum(-1, 0, -1);
     }
+}
+
+void stateCheckAfterLeave() {
+    StateCheckState& s = st();
+    if (!s.endAsNewHostDue) return;
+    s.endAsNewHostDue = false;
+    if (ownPlayer() == 0 && (current().open || s.awaitingEnd)) endRoundAsNewHost();
 }
 
 void reportOwnChecksum(int kind) {

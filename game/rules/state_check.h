@@ -55,11 +55,16 @@ int transferTargets(int* out, int room);
 void registerStateRepairHandlers();
 // A network player left: the marks and values of the players above it move
 // down, and the host compares again. When the host left and this machine
-// takes over with a check under way, it ends the check at once (its
-// reports straddle the leave); a machine whose check is under way reports
-// again (`resendTurnStartChecksum`), and a host that has ended that round
-// sends its end again, which only a machine still waiting for it takes.
+// takes over with a check under way, it ends the check once the leave is
+// applied whole (`stateCheckAfterLeave`; its reports straddle the leave); a
+// machine whose check is under way reports again
+// (`resendTurnStartChecksum`), and a host that has ended that round sends
+// its end again, which only a machine still waiting for it takes. A check
+// this machine had reported when the host left takes its line's state at
+// its end.
 void dropPlayerFromChecksum(int player);
+// The last step of a player's leave, after every other change it makes.
+void stateCheckAfterLeave();
 // A turn start's check begins (TurnStart on every machine): its set is
 // emptied, so marks of an earlier round never complete this one.
 void beginTurnStartCheck();

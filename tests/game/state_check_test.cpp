@@ -122,6 +122,7 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
         xNetSession.playerCount = 2;
         if (xNetSession.ownIndex > c.leaver) --xNetSession.ownIndex;
         dropPlayerFromChecksum(c.leaver);
+        stateCheckAfterLeave();
         EXPECT_EQ(reports(), 0) << "not from inside the leave";
         EXPECT_EQ(ends(), c.endsAtLeave);
         resendTurnStartChecksum();
@@ -259,6 +260,7 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     xNetSession.playerCount = 3;  // the host left: this machine is the host, player 3 is 2
     xNetSession.ownIndex = 0;
     dropPlayerFromChecksum(0);
+    stateCheckAfterLeave();
     ASSERT_FALSE(turnStartCheckOpen());
     auto starts = [] { return int(std::count(sentIds.begin(), sentIds.end(), 315)); };
     sentIds.clear();
@@ -269,6 +271,55 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     EXPECT_EQ(starts(), 1) << "player 2 never had the TurnStart";
     EXPECT_EQ(int(g.turnSeed), 0x3333);
     EXPECT_FALSE(turnStartCheckOpen()) << "the new host does not take its repeat";
+}
+
+// The line of a check whose host left before its end: the end comes from
+// the new host, which each machine hears only once it has applied the leave
+// itself, so a machine that had reported before the leave (the new host
+// ending the check itself, or a client it ends it for) takes the state at
+// the end, and so holds the state of a machine that had the TurnStart only
+// after the leave and reported then. A check that came to its end before
+// the leave keeps the state of its report.
+TEST_F(StateCheck, ACheckTheHostsLeaveCameInTakesItsLineAtTheEnd) {
+    static int lines = 0;
+    static uint64_t lineDigest = 0;
+    setStateCheckEndHook([](int, bool, int, uint64_t digest) {
+        ++lines;
+        lineDigest = digest;
+    });
+    struct Case {
+        const char* what;
+        int ownAfter;   // this machine's index once the host has left
+        bool endedBefore;  // the old host's end came before the leave
+    } const cases[] = {
+        {"the machine that takes over ends it", 0, false},
+        {"a client the new host ends it for", 1, false},
+        {"a client that had the old host's end", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStateCheck();
+        resetTurnWait();
+        lines = 0;
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 1;
+        msgTurnStart(0x4444);
+        const uint64_t reported = computeStateDigest();
+        if (c.endedBefore) msgTransferProgressReceived();
+        // The leave: the old host's side goes to the computer, then the
+        // checks hear of it.
+        xNetSession.playerCount = 2;
+        xNetSession.ownIndex = c.ownAfter;
+        g.Side[0].control = 2;
+        dropPlayerFromChecksum(0);
+        stateCheckAfterLeave();
+        if (c.ownAfter != 0 && !c.endedBefore) msgTransferProgressReceived();
+        ASSERT_EQ(lines, 1);
+        EXPECT_EQ(lineDigest, c.endedBefore ? reported : computeStateDigest());
+        EXPECT_NE(reported, computeStateDigest());
+    }
+    setStateCheckEndHook(nullptr);
 }
 
 // A client waits for the end of the check it reported to; an end that comes
