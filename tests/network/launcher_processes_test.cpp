@@ -444,6 +444,15 @@ std::vector<std::string> checkLines(const std::string& out) {
     return lines;
 }
 
+// The turns of a harness run's summary line ("autoplay: scenario=... turns=N
+// ..."), or -1.
+int summaryTurns(const std::string& out) {
+    const size_t at = out.find("autoplay: scenario=");
+    if (at == std::string::npos) return -1;
+    const size_t t = out.find(" turns=", at);
+    return t == std::string::npos ? -1 : std::atoi(out.c_str() + t + 7);
+}
+
 // The command line of a machine under the harness: the scenario, and the
 // side it plays (a network game of computer sides alone ends at once).
 std::vector<std::string> harnessArgs(const std::string& scenario, int side) {
@@ -576,7 +585,8 @@ TEST(NetHarness, ThreeQuietMachinesStayInStepWithoutARepair) {
 // on, the two machines left play every turn to the last and end with status
 // 0, and they print the same check lines, every one of them, the checks the
 // kill straddled too (each machine's line is of the turn every machine
-// checked, and its digest is taken there).
+// checked, and its digest is taken there). A game that is over before the
+// last turn (no human side left in play) ends at one turn on both machines.
 // THN3_NET_KILLED_AFTER gives K, or several, comma-separated (one game of
 // three machines for each, side by side: "12,24,30" is the long run's; 2 by
 // default); THN3_NET_AUTOPLAY_TURNS the length (at least 3 past the last
@@ -622,15 +632,19 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
     for (size_t k = 0; k < kills.size(); ++k) ASSERT_TRUE(killed[k]) << games[k][0]->output();
     for (size_t k = 0; k < kills.size(); ++k) {
         std::vector<std::string> lines[3];
+        int played[3] = {};
         for (int i = 2; i >= 1; --i) {
             Game& g = *games[k][size_t(i)];
             ASSERT_EQ(g.finish(600000 + turns * 300000), 0) << "killed after " << kills[k] << ": " << g.output();
-            EXPECT_NE(g.output().find("autoplay: scenario=QUADMERE turns=" + std::to_string(turns) + " "),
-                      std::string::npos)
-                << g.output();
+            played[i] = summaryTurns(g.output());
+            // The last turn, or an earlier one where the game ended (the
+            // human sides left both out of play).
+            if (played[i] != turns)
+                EXPECT_NE(g.output().find("the game is over"), std::string::npos) << g.output();
             lines[i] = checkLines(g.output());
         }
-        ASSERT_GE(lines[1].size(), size_t(2 * turns - 1)) << games[k][1]->output();
+        EXPECT_EQ(played[2], played[1]) << "killed after " << kills[k] << ": both machines end at one turn";
+        ASSERT_GE(lines[1].size(), size_t(2 * played[1] - 1)) << games[k][1]->output();
         ASSERT_EQ(lines[2].size(), lines[1].size()) << "killed after " << kills[k] << ": " << games[k][2]->output();
         for (size_t n = 0; n < lines[1].size(); ++n)
             EXPECT_EQ(lines[2][n], lines[1][n]) << "killed after " << kills[k] << ", check " << n;
