@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/le.h"
 #include "engine/core/timer.h"
 #include "engine/pump.h"
 #include "game/rules/dispatch.h"
@@ -29,9 +30,13 @@ namespace {
 
 constexpr int kPlayers = kSides;
 constexpr int kTableKinds = 9;
-// The pieces of the game record's other shared values follow the tables.
+// The pieces of the game record's other shared values follow the tables,
+// then the next turn's order.
 constexpr int kSharedValuesKind = kTableKinds;
-constexpr int kPieceKinds = kTableKinds + 1;
+constexpr int kNextOrderKind = kTableKinds + 1;
+constexpr int kPieceKinds = kTableKinds + 2;
+// The next turn's order as it travels: eight 16-bit sides, then their count.
+constexpr size_t kNextOrderBytes = 18;
 constexpr int kPieceBytes = 256;
 
 // The nine tables a repair carries, in the order they travel: where each
@@ -108,9 +113,11 @@ size_t sharedValueBytes() {
 }
 
 // The shape of a piece kind as a repair stages it: the nine tables, then
-// the shared values as one record of a fixed length.
+// the shared values and the next turn's order, each one record of a fixed
+// length.
 RepairTable pieceShape(int kind) {
     if (kind == kSharedValuesKind) return RepairTable{0, sharedValueBytes(), 1, nullptr};
+    if (kind == kNextOrderKind) return RepairTable{0, kNextOrderBytes, 1, nullptr};
     return kRepairTables[kind];
 }
 
@@ -197,6 +204,12 @@ struct StateCheckState {
     // This machine took over with a check under way: it ends that check
     // once the whole leave has been applied here (`stateCheckAfterLeave`).
     bool endAsNewHostDue = false;
+    // It took over a turn start's check that a player had not reported (the
+    // old host's TurnStart may have reached this machine alone): the round
+    // stays open for that report, and its end repairs every other machine.
+    // When it was taken over.
+    bool hostLeftInRound = false;
+    uint32_t tookOverMs = 0;
 };
 
 namespace {
@@ -210,6 +223,9 @@ StateCheckState& st() {
 
 // A report sent again after the host left, until the check's end comes.
 constexpr uint32_t kAgainMs = 3000;
+// How long a machine that took over a turn start's check waits for a
+// player's report before it ends the check without it.
+constexpr uint32_t kTakeOverWaitMs = 60000;
 
 StateCheckSet& setOf(int kind) { return st().set[kind == 0 || kind == 2 ? 0 : 1]; }
 StateCheckSet& current() { return setOf(st().kind); }
@@ -233,7 +249,17 @@ void compareOnHost() {
             differ[count++] = p;
         }
     const bool straddledHere = st().straddled;
-    if (st().repairAllDue && st().kind != 1 && !straddledHere && players > 1) {
+    // A turn start's check the host left in: a machine that had the old
+    // host's TurnStart only after the leave applied the two in the other
+    // order, and its state differs in what the leave changed; every machine
+    // takes this machine's state, and each check line of the round is of it.
+    const bool hostLeft = st().hostLeftInRound;
+    st().hostLeftInRound = false;
+    if (hostLeft && players > 1) {
+        xLog(0, "state check %d: the host left in this check; the new host repairs every machine\n", st().kind);
+        count = 0;
+        for (int p = 1; p < players; ++p) differ[count++] = p;
+    } else if (st().repairAllDue && st().kind != 1 && !straddledHere && players > 1) {
         xLog(0, "state check %d: the first check since this machine took over repairs every machine\n", st().kind);
         count = 0;
         for (int p = 1; p < players; ++p) differ[count++] = p;
@@ -250,10 +276,13 @@ void compareOnHost() {
     // different moments; the turn's check (kind 0), at the release of the
     // wait that follows, repairs.
     st().ending = true;
-    if (count == 0 || straddled || st().kind == 1) {
+    if (count == 0 || (!hostLeft && (straddled || st().kind == 1))) {
         sendTransferProgress();
     } else {
         st().repairAllDue = false;
+        // The line of a round that repairs every machine is of the state
+        // this machine sends.
+        if (hostLeft) st().reportTaken = false;
         sendTransferBlock(count, differ);
     }
     st().ending = false;
@@ -307,6 +336,15 @@ void sendRepairTables() {
         uint8_t piece[kPieceBytes] = {};
         std::memcpy(piece, values.data() + pos, n);
         sendTransferData(kSharedValuesKind, int(n), 1, piece);
+        presenter().refreshTransferScreen();
+        xTimer.xWait(1, 0, 1);
+        if (xQuitPending()) return;
+    }
+    {
+        uint8_t piece[kPieceBytes] = {};
+        for (int i = 0; i < 8; ++i) tavr::putU16(piece + 2 * i, uint16_t(gTurnOrder.nextOrder[i]));
+        tavr::putU16(piece + 16, uint16_t(gTurnOrder.nextCount));
+        sendTransferData(kNextOrderKind, int(kNextOrderBytes), 1, piece);
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
         if (xQuitPending()) return;
@@ -369,6 +407,24 @@ bool applyStagedRepair(const StateRepair& r) {
         xLog(0, "state repair: the game's other values came incomplete (%zu bytes)\n", values.received);
         return false;
     }
+    // The next turn's order: whole and of sides when it came.
+    const StagedTable& order = r.table[kNextOrderKind];
+    int16_t nextOrder[8];
+    int16_t nextCount = 0;
+    if (order.begun) {
+        if (order.received != kNextOrderBytes) {
+            xLog(0, "state repair: the next turn's order came incomplete (%zu bytes)\n", order.received);
+            return false;
+        }
+        for (int i = 0; i < 8; ++i) nextOrder[i] = tavr::getI16(order.bytes.data() + 2 * i);
+        nextCount = tavr::getI16(order.bytes.data() + 16);
+        bool fits = nextCount >= 0 && nextCount <= 8;
+        for (int i = 0; i < 8; ++i) fits = fits && nextOrder[i] >= -1 && nextOrder[i] < kSides;
+        if (!fits) {
+            xLog(0, "state repair: refused, the next turn's order does not hold\n");
+            return false;
+        }
+    }
     logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
     std::memcpy(next.get(), &g, sizeof g);
@@ -395,6 +451,12 @@ bool applyStagedRepair(const StateRepair& r) {
         return false;
     }
     std::memcpy(&g, next.get(), sizeof g);
+    if (order.begun) {
+        if (std::memcmp(gTurnOrder.nextOrder, nextOrder, sizeof nextOrder) != 0 || gTurnOrder.nextCount != nextCount)
+            xLog(0, "state repair: the next turn's order differs\n");
+        std::memcpy(gTurnOrder.nextOrder, nextOrder, sizeof nextOrder);
+        gTurnOrder.nextCount = nextCount;
+    }
     rebuildMapOwnership();
     return true;
 }
@@ -457,6 +519,7 @@ void msgTransferProgress() {
     ++s.ends;
     current() = StateCheckSet{};
     s.straddled = false;
+    s.hostLeftInRound = false;
     s.isTarget = false;
     s.targetCount = 0;
     s.repair.reset();
@@ -605,13 +668,6 @@ void dropPlayerFromChecksum(int player) {
     StateCheckState& s = st();
     if (player == 0 && ownPlayer() == 0) s.repairAllDue = true;
     const bool underWay = current().open || s.awaitingEnd;
-    // The host left between this machine's report and the check's end: the
-    // end comes from the new host, which every machine hears only once it
-    // has applied the leave, so the check's line takes the state at the end
-    // on every machine (a machine that had the old host's TurnStart only
-    // after the leave reports that state; one that reported before it
-    // holds it at the end).
-    if (player == 0 && s.awaitingEnd) s.reportTaken = false;
     if (player == 0 && ownPlayer() == 0 && underWay) {
         s.endAsNewHostDue = true;
         return;
@@ -629,7 +685,28 @@ void stateCheckAfterLeave() {
     StateCheckState& s = st();
     if (!s.endAsNewHostDue) return;
     s.endAsNewHostDue = false;
-    if (ownPlayer() == 0 && (current().open || s.awaitingEnd)) endRoundAsNewHost();
+    if (ownPlayer() != 0 || !(current().open || s.awaitingEnd)) return;
+    // A turn start's check a player has not reported here: it may never
+    // have had the old host's TurnStart (its request to end the turn brings
+    // it again), or its report went to the old host alone (it reports
+    // again). The round waits for it, so that its state is compared and
+    // mended; a player that had the old host's end already reports nothing,
+    // and the round ends after kTakeOverWaitMs.
+    StateCheckSet& c = current();
+    const int players = std::min(playerCount(), kPlayers);
+    int missing = -1;
+    for (int p = 1; p < players && missing < 0; ++p)
+        if (!c.reported[p]) missing = p;
+    if (s.kind == 1 && c.open && missing > 0) {
+        xLog(0, "state check 1: the host left mid-check; the new host waits for player %d's report\n", missing);
+        c.reported[0] = true;
+        c.value[0] = int32_t(computeStateChecksum());
+        s.straddled = false;
+        s.hostLeftInRound = true;
+        s.tookOverMs = xGetMs();
+        return;
+    }
+    endRoundAsNewHost();
 }
 
 void reportOwnChecksum(int kind) {
@@ -649,6 +726,11 @@ void reportTurnStartChecksum() { reportOwnChecksum(1); }
 
 void resendTurnStartChecksum() {
     StateCheckState& s = st();
+    if (s.hostLeftInRound && int32_t(xGetMs() - s.tookOverMs) >= int32_t(kTakeOverWaitMs)) {
+        s.hostLeftInRound = false;
+        xLog(0, "state check 1: a report did not come\n");
+        if (current().open) endRoundAsNewHost();
+    }
     if (s.againUntilEnd && s.awaitingEnd && int32_t(xGetMs() - s.lastAgainMs) >= int32_t(kAgainMs)) s.resendDue = true;
     if (!s.resendDue) return;
     s.resendDue = false;
@@ -658,6 +740,17 @@ void resendTurnStartChecksum() {
     // started, where the host had it before.
     xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());
     sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), s.kind);
+}
+
+void endCheckBeforeTurnStart() {
+    // The turn's check this machine reported to is over where TurnStart
+    // comes from (a host sends it only once that check has ended): its end
+    // went with a host that left before it reached this machine. Ended here
+    // first, it keeps its line and its save.
+    const StateCheckState& s = st();
+    if (!s.awaitingEnd || s.kind == 1 || ownPlayer() == 0) return;
+    xLog(0, "state check %d: TurnStart came before its end; it ends here\n", s.kind);
+    msgTransferProgress();
 }
 
 void beginTurnStartCheck() {

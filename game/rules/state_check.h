@@ -55,19 +55,25 @@ int transferTargets(int* out, int room);
 void registerStateRepairHandlers();
 // A network player left: the marks and values of the players above it move
 // down, and the host compares again. When the host left and this machine
-// takes over with a check under way, it ends the check once the leave is
-// applied whole (`stateCheckAfterLeave`; its reports straddle the leave); a
-// machine whose check is under way reports again
-// (`resendTurnStartChecksum`), and a host that has ended that round sends
-// its end again, which only a machine still waiting for it takes. A check
-// this machine had reported when the host left takes its line's state at
-// its end.
+// takes over with a check under way, it decides once the leave is applied
+// whole (`stateCheckAfterLeave`): a turn start's check that a player has not
+// reported here stays open for that report (TurnStart goes again to a
+// player that asks to end the turn), and its end repairs every other
+// machine; any other check it ends at once (its reports straddle the
+// leave), as it does a turn start's check whose report did not come within
+// a minute (`resendTurnStartChecksum`). A machine whose check is under way
+// reports again (`resendTurnStartChecksum`), and a host that has ended that
+// round sends its end again, which only a machine still waiting for it
+// takes.
 void dropPlayerFromChecksum(int player);
 // The last step of a player's leave, after every other change it makes.
 void stateCheckAfterLeave();
 // A turn start's check begins (TurnStart on every machine): its set is
 // emptied, so marks of an earlier round never complete this one.
 void beginTurnStartCheck();
+// TurnStart is taken: a turn's check this client still awaits the end of
+// ends first (its end went with a host that left).
+void endCheckBeforeTurnStart();
 // This machine's report for the turn start's check (StateChecksum, kind 1,
 // with its state checksum). When a player at or below this machine leaves
 // before a check ends, its index moves down and the host may have refused

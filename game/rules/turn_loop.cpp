@@ -295,6 +295,7 @@ void msgTurnStart(int32_t value) {
         xLog(0, "turn %d: a repeated TurnStart ignored\n", currentTurn());
         return;
     }
+    endCheckBeforeTurnStart();
     setTurnSeed(value);
     turnWaitTurnStarted();
     presenter().playSoundCue(kTurnStartCue, 0);

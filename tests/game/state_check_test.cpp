@@ -101,12 +101,12 @@ TEST_F(StateCheck, AClientWhoseIndexMovedDownMidCheckReportsAgainOnce) {
         int leaver;
         bool ended;  // the check ended before the leave
         int again;
-        int endsAtLeave;  // the new host ends the check it took over
+        int endsAtLeave;
     } const cases[] = {
         {"a player below it left", 1, false, 1, 0},
         {"the player above it left", 2, false, 0, 0},
         {"a player below it left after the check", 1, true, 0, 0},
-        {"the host left: the new host ends the check", 0, false, 0, 1},
+        {"the host left: the new host waits for the other's report", 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,11 +244,12 @@ TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
 }
 
 // The host left after its TurnStart reached some machines: the machine that
-// takes over ends that check (its reports straddle the leave) knowing who
-// reported. A request to end the turn from a player that did not (it never
-// had that TurnStart) brings TurnStart again with the turn's seed, which the
-// new host, past that start already, does not take twice; the same request
-// from a player that did report is its request of the last turn again.
+// takes over knows who reported. A turn start's check a player has not
+// reported stays open for that report: a request to end the turn from a
+// player that did not (it never had that TurnStart) brings TurnStart again
+// with the turn's seed, which the new host does not take twice; the same
+// request from a player that did report is its request of the last turn
+// again. The missing report then ends the check.
 TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     resetStateCheck();
     resetTurnWait();
@@ -261,7 +262,7 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     xNetSession.ownIndex = 0;
     dropPlayerFromChecksum(0);
     stateCheckAfterLeave();
-    ASSERT_FALSE(turnStartCheckOpen());
+    ASSERT_TRUE(turnStartCheckOpen()) << "player 2 has not reported";
     auto starts = [] { return int(std::count(sentIds.begin(), sentIds.end(), 315)); };
     sentIds.clear();
     msgPlayerEndsTurn(1);
@@ -270,55 +271,35 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     msgPlayerEndsTurn(2);
     EXPECT_EQ(starts(), 1) << "player 2 never had the TurnStart";
     EXPECT_EQ(int(g.turnSeed), 0x3333);
-    EXPECT_FALSE(turnStartCheckOpen()) << "the new host does not take its repeat";
+    EXPECT_TRUE(turnStartCheckOpen()) << "the new host does not take its repeat";
+    msgStateChecksum(2, 7, 1);
+    EXPECT_FALSE(turnStartCheckOpen()) << "the report ends the check";
 }
 
-// The line of a check whose host left before its end: the end comes from
-// the new host, which each machine hears only once it has applied the leave
-// itself, so a machine that had reported before the leave (the new host
-// ending the check itself, or a client it ends it for) takes the state at
-// the end, and so holds the state of a machine that had the TurnStart only
-// after the leave and reported then. A check that came to its end before
-// the leave keeps the state of its report.
-TEST_F(StateCheck, ACheckTheHostsLeaveCameInTakesItsLineAtTheEnd) {
-    static int lines = 0;
-    static uint64_t lineDigest = 0;
-    setStateCheckEndHook([](int, bool, int, uint64_t digest) {
-        ++lines;
-        lineDigest = digest;
+// A client whose end of the turn's check went with a host that left has
+// TurnStart from the new host: that check ends first, its line of its own
+// report, and the turn start's check follows.
+TEST_F(StateCheck, ATurnStartEndsTheTurnsCheckAClientStillAwaits) {
+    static std::vector<int> kinds;
+    static uint64_t firstDigest = 0;
+    kinds.clear();
+    setStateCheckEndHook([](int kind, bool, int, uint64_t digest) {
+        if (kinds.empty()) firstDigest = digest;
+        kinds.push_back(kind);
     });
-    struct Case {
-        const char* what;
-        int ownAfter;   // this machine's index once the host has left
-        bool endedBefore;  // the old host's end came before the leave
-    } const cases[] = {
-        {"the machine that takes over ends it", 0, false},
-        {"a client the new host ends it for", 1, false},
-        {"a client that had the old host's end", 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetStateCheck();
-        resetTurnWait();
-        lines = 0;
-        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 1;
-        msgTurnStart(0x4444);
-        const uint64_t reported = computeStateDigest();
-        if (c.endedBefore) msgTransferProgressReceived();
-        // The leave: the old host's side goes to the computer, then the
-        // checks hear of it.
-        xNetSession.playerCount = 2;
-        xNetSession.ownIndex = c.ownAfter;
-        g.Side[0].control = 2;
-        dropPlayerFromChecksum(0);
-        stateCheckAfterLeave();
-        if (c.ownAfter != 0 && !c.endedBefore) msgTransferProgressReceived();
-        ASSERT_EQ(lines, 1);
-        EXPECT_EQ(lineDigest, c.endedBefore ? reported : computeStateDigest());
-        EXPECT_NE(reported, computeStateDigest());
-    }
+    resetTurnWait();
+    xNetSession.ownIndex = 1;
+    reportOwnChecksum(0);
+    const uint64_t reported = computeStateDigest();
+    const int before = stateCheckEnds();
+    g.Side[0].control = 2;  // the leave, after the report
+    msgTurnStart(0x6666);
+    EXPECT_EQ(stateCheckEnds(), before + 1);
+    EXPECT_EQ(kinds, std::vector<int>{0});
+    EXPECT_EQ(firstDigest, reported);
+    EXPECT_TRUE(turnStartCheckOpen());
+    msgTransferProgressReceived();
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1}));
     setStateCheckEndHook(nullptr);
 }
 

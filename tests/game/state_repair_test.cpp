@@ -18,7 +18,10 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
+#include "game/rules/turn_loop.h"
+#include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
+#include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
 
@@ -88,8 +91,8 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}))
-        << "each table once, in order, then the game's other shared values";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+        << "each table once, in order, then the game's other shared values and the next turn's order";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -148,6 +151,9 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     g.sideReserve[0] = 7;
     g.pendingGold[1][2] = 30;
     g.viewingSide = 0;
+    const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
+    std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
+    gTurnOrder.nextCount = 3;
     rebuildMapOwnership();  // the host's marks of who stands where
     const uint32_t hostSum = computeStateChecksum();
     const uint64_t hostDigest = computeStateDigest();
@@ -157,6 +163,7 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         g.sideReserve[0] = 3;
         g.pendingGold[1][2] = 0;
         g.viewingSide = 1;
+        for (int i = 0; i < 3; ++i) gTurnOrder.nextOrder[i] = int16_t(i);
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
@@ -167,11 +174,12 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(int(g.sideReserve[0]), 7);
     EXPECT_EQ(int(g.pendingGold[1][2]), 30);
     EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
+    EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 2) << "the next turn's order";
     EXPECT_EQ(computeStateDigest(), hostDigest);
 
     std::vector<Piece> tablesAlone;
     for (const Piece& p : pieces)
-        if (p.kind != 9) tablesAlone.push_back(p);
+        if (p.kind < 9) tablesAlone.push_back(p);
     resetStateCheck();
     drift();
     receiveAsTarget(tablesAlone);
@@ -179,6 +187,7 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(g.Army[1].moves >> 8 & 0x7F, 9) << "the armies are a table";
     EXPECT_EQ(int(g.sideReserve[0]), 3);
     EXPECT_EQ(int(g.pendingGold[1][2]), 0);
+    EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 0);
 }
 
 TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
@@ -222,6 +231,13 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
                 break;
             }
         cases.push_back({"a bad owner index", p});
+    }
+    {
+        // The next turn's order naming side 9.
+        std::vector<Piece> p = good;
+        for (Piece& q : p)
+            if (q.kind == 10) q.data[0] = 9;
+        cases.push_back({"a side past the sides in the next turn's order", p});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +341,82 @@ TEST_F(StateRepair, AReportOfARoundThatEndedNeitherCompletesNorDecidesTheNext) {
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470) + std::count(sentIds.begin(), sentIds.end(), 471), 0);
     msgStateChecksum(1, 0x300, 1);
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
+}
+
+// The host left in a turn start's check. The machine that takes over ends
+// it at once when every player had reported; it waits for a report it
+// lacks (a player that never had the old host's TurnStart has it again and
+// reports after the leave, its state holding the leave's changes in the
+// other order) and then repairs every other machine, the check's line of
+// the state it sends; a report that never comes (its player had the old
+// host's end) ends the check after a minute, its line of the report.
+TEST_F(StateRepair, ANewHostWaitsForATurnStartReportItLacksThenRepairsEveryMachine) {
+    static int lines = 0;
+    static uint64_t lineDigest = 0;
+    setStateCheckEndHook([](int, bool, int, uint64_t digest) {
+        ++lines;
+        lineDigest = digest;
+    });
+    struct Case {
+        const char* what;
+        bool allReported, reportComes;
+    } const cases[] = {
+        {"every report in", true, false},
+        {"a player that never had the TurnStart", false, true},
+        {"a report that never comes", false, false},
+    };
+    auto sent = [](int id) { return int(std::count(sentIds.begin(), sentIds.end(), id)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStateCheck();
+        resetTurnWait();
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        lines = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 1;
+        msgTurnStart(0x5555);
+        msgStateChecksum(0, int32_t(computeStateChecksum()), 1);
+        if (c.allReported) msgStateChecksum(2, int32_t(computeStateChecksum()), 1);
+        const uint64_t reported = computeStateDigest();
+        // The leave: the old host's side goes to the computer, then the
+        // checks hear of it.
+        xNetSession.playerCount = 2;
+        xNetSession.ownIndex = 0;
+        g.Side[0].control = 2;
+        sentIds.clear();
+        dropPlayerFromChecksum(0);
+        stateCheckAfterLeave();
+        if (c.allReported) {
+            EXPECT_FALSE(turnStartCheckOpen());
+            EXPECT_EQ(sent(471), 0);
+            EXPECT_EQ(lines, 1);
+            EXPECT_EQ(lineDigest, reported);
+            continue;
+        }
+        ASSERT_TRUE(turnStartCheckOpen()) << "it waits for player 1";
+        if (!c.reportComes) {
+            clock().advance(59'000);
+            resendTurnStartChecksum();
+            EXPECT_TRUE(turnStartCheckOpen());
+            clock().advance(1'000);
+            resendTurnStartChecksum();
+            EXPECT_FALSE(turnStartCheckOpen());
+            EXPECT_EQ(sent(471), 0);
+            EXPECT_EQ(lines, 1);
+            EXPECT_EQ(lineDigest, reported);
+            continue;
+        }
+        msgPlayerEndsTurn(1);
+        EXPECT_EQ(sent(315), 1) << "TurnStart again";
+        msgStateChecksum(1, 0x1234, 1);
+        EXPECT_FALSE(turnStartCheckOpen());
+        EXPECT_EQ(sent(471), 1) << "a repair";
+        EXPECT_GT(sent(473), 0);
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(lineDigest, computeStateDigest()) << "the state every machine takes";
+        EXPECT_NE(lineDigest, reported);
+    }
+    setStateCheckEndHook(nullptr);
 }
 
 }  // namespace
