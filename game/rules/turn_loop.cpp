@@ -296,6 +296,7 @@ void msgTurnStart(int32_t value) {
         return;
     }
     endCheckBeforeTurnStart();
+    gMachine.humanSidesPlayed = true;
     setTurnSeed(value);
     turnWaitTurnStarted();
     presenter().playSoundCue(kTurnStartCue, 0);

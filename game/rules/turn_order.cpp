@@ -50,6 +50,9 @@ bool validSide(int s) { return s >= 0 && s < kSides; }
 bool inPlay(int s) { return validSide(s) && g.Side[s].playing; }
 bool human(int s) { return validSide(s) && g.Side[s].control == kControlHuman; }
 bool computer(int s) { return validSide(s) && g.Side[s].control != kControlHuman; }
+// A computer side still to play this turn: not one whose player left after
+// its human turn (it stands among the human sides of this turn's list).
+bool computerToPlay(int s) { return computer(s) && !gMachine.playedAsHuman[size_t(s)]; }
 bool ofThisMachine(int s) { return validSide(s) && g.Side[s].netPlayer == ownPlayer(); }
 bool network() { return playerCount() > 1; }
 bool optionOn(int byte, uint8_t bit) { return (g.Options.byte[byte] & bit) != 0; }
@@ -85,6 +88,8 @@ int scan(const int16_t* list, int count, Pred pred) {
 }
 
 void turnChange() {
+    gMachine.humanSidesPlayed = false;
+    gMachine.playedAsHuman.fill(0);
     TurnOrder::adoptNextOrder();
     TurnOrder::orderSidesInPlay();
     gTurnOrder.wrapped = 0;
@@ -224,6 +229,8 @@ void computerView(int side) {
 
 void TurnOrder::reset() {
     resetTurnOrder();
+    gMachine.humanSidesPlayed = false;
+    gMachine.playedAsHuman.fill(0);
     TurnOrderRecord& t = gTurnOrder;
     t.inUse = 1;
     t.locked = 1;
@@ -263,6 +270,8 @@ bool TurnOrder::load(rec::RecordReader& in) {
         r.checkTime = now;
     }
     gTurnOrder = r;
+    gMachine.humanSidesPlayed = false;
+    gMachine.playedAsHuman.fill(0);
     clearSlots();
     return true;
 }
@@ -327,7 +336,7 @@ void TurnOrder::findNextSide() {
     int cur = t.currentSide;
     if (!validSide(cur)) {
         if (t.turn >= 2) {
-            int i = scan(list, n, computer);
+            int i = scan(list, n, computerToPlay);
             if (i >= 0) {
                 take(list, i);
             } else {
@@ -341,7 +350,7 @@ void TurnOrder::findNextSide() {
             else t.locked = 1;
         }
     } else if (human(cur)) {
-        int i = scan(list, n, computer);
+        int i = scan(list, n, computerToPlay);
         if (i >= 0) {
             take(list, i);
         } else if ((i = scan(t.nextOrder, n, humanHere)) >= 0) {

@@ -120,6 +120,12 @@ struct MachineContext {
     // seen, and whether the banner may not be dismissed now.
     std::array<uint8_t, 8> bannerSeen{};
     bool bannerWaiting = true;
+    // This turn's human sides have all played (TurnStart came; the next
+    // turn has not begun), and the sides that went to the computer after
+    // their human turn: the computer does not play them again this turn
+    // (game/rules/turn_order).
+    bool humanSidesPlayed = false;
+    std::array<uint8_t, 8> playedAsHuman{};
 };
 
 // The running machine's context.

@@ -246,6 +246,43 @@ TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveM
     xNetSession.xStartSolo();
 }
 
+// The side of a player who leaves goes to the computer. When its human turn
+// is over (its player had ended it, or TurnStart came: every human side had
+// played), the computer does not play it again in this turn, so every
+// machine walks the same sides whether its loop stood at its own human side
+// or already among the computer sides; a side whose player left before
+// ending its turn is played by the computer this turn.
+TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
+    struct Case {
+        const char* what;
+        bool leaverEnded, turnStartCame;
+        int wantNext;
+    } const cases[] = {
+        {"the leaver had not ended its turn", false, false, 1},
+        {"the leaver had ended its turn", true, false, 3},
+        {"TurnStart came", false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMachineContext();
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        TurnOrder::reset();
+        TurnOrder::advance();
+        ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
+        TurnOrder::setLocked(1);  // this machine ended its turn and waits
+        if (c.leaverEnded) msgPlayerEndsTurn(1);
+        if (c.turnStartCame) msgTurnStart(0x7777);
+        xNetSession.playerCount = 2;  // player 1 leaves
+        handleSessionEvent(-4, 1);
+        ASSERT_EQ(g.Side[1].control, 2);
+        EXPECT_EQ(int(gTurnOrder.nextSide), c.wantNext);
+    }
+    xNetSession.xStartSolo();
+}
+
 TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
     for (bool hostLeftFirst : {true, false}) {
         resetMachineContext();
