@@ -21,6 +21,7 @@
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
@@ -35,8 +36,10 @@ constexpr int kTableKinds = 9;
 constexpr int kSharedValuesKind = kTableKinds;
 constexpr int kNextOrderKind = kTableKinds + 1;
 constexpr int kPieceKinds = kTableKinds + 2;
-// The next turn's order as it travels: eight 16-bit sides, then their count.
-constexpr size_t kNextOrderBytes = 18;
+// The next turn's order as it travels: eight 16-bit sides, then their count,
+// then a bit for each side the computer does not play again this turn (its
+// player left after its human turn).
+constexpr size_t kNextOrderBytes = 19;
 constexpr int kPieceBytes = 256;
 
 // The nine tables a repair carries, in the order they travel: where each
@@ -301,10 +304,13 @@ void endRoundAsNewHost() {
     for (bool& r : c.reported) r = false;
     c.open = false;
     s.straddled = false;
+    // Ended here alone: a machine still waiting for this round's end reports
+    // again and has the end sent again then, matched to its kind; sent to
+    // every machine now, the end would reach one that has the old host's
+    // TurnStart and awaits that check's end, which would take it for its own.
     s.ending = true;
-    sendTransferProgress();
+    msgTransferProgress();
     s.ending = false;
-    xTimer.xWait(1, 0, 0);
 }
 
 // The host's tables, piece by piece, each followed by a time unit in which
@@ -344,6 +350,8 @@ void sendRepairTables() {
         uint8_t piece[kPieceBytes] = {};
         for (int i = 0; i < 8; ++i) tavr::putU16(piece + 2 * i, uint16_t(gTurnOrder.nextOrder[i]));
         tavr::putU16(piece + 16, uint16_t(gTurnOrder.nextCount));
+        for (int side = 0; side < kSides; ++side)
+            if (gMachine.playedAsHuman[size_t(side)]) piece[18] = uint8_t(piece[18] | 1u << side);
         sendTransferData(kNextOrderKind, int(kNextOrderBytes), 1, piece);
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
@@ -411,6 +419,7 @@ bool applyStagedRepair(const StateRepair& r) {
     const StagedTable& order = r.table[kNextOrderKind];
     int16_t nextOrder[8];
     int16_t nextCount = 0;
+    uint8_t played = 0;
     if (order.begun) {
         if (order.received != kNextOrderBytes) {
             xLog(0, "state repair: the next turn's order came incomplete (%zu bytes)\n", order.received);
@@ -418,6 +427,7 @@ bool applyStagedRepair(const StateRepair& r) {
         }
         for (int i = 0; i < 8; ++i) nextOrder[i] = tavr::getI16(order.bytes.data() + 2 * i);
         nextCount = tavr::getI16(order.bytes.data() + 16);
+        played = order.bytes[18];
         bool fits = nextCount >= 0 && nextCount <= 8;
         for (int i = 0; i < 8; ++i) fits = fits && nextOrder[i] >= -1 && nextOrder[i] < kSides;
         if (!fits) {
@@ -456,6 +466,21 @@ bool applyStagedRepair(const StateRepair& r) {
             xLog(0, "state repair: the next turn's order differs\n");
         std::memcpy(gTurnOrder.nextOrder, nextOrder, sizeof nextOrder);
         gTurnOrder.nextCount = nextCount;
+        // The host's word on which sides have played this turn: a machine
+        // that had the TurnStart only after a player's leave could not tell
+        // whether that player had ended its turn.
+        bool changed = false;
+        for (int side = 0; side < kSides; ++side) {
+            const uint8_t bit = (played >> side) & 1u;
+            changed = changed || gMachine.playedAsHuman[size_t(side)] != bit;
+            gMachine.playedAsHuman[size_t(side)] = bit;
+        }
+        if (changed) {
+            xLog(0, "state repair: the sides played this turn differ\n");
+            const bool locked = TurnOrder::isLocked();
+            TurnOrder::findNextSide();
+            if (locked) TurnOrder::setLocked(1);
+        }
     }
     rebuildMapOwnership();
     return true;

@@ -303,6 +303,29 @@ TEST_F(StateCheck, ATurnStartEndsTheTurnsCheckAClientStillAwaits) {
     setStateCheckEndHook(nullptr);
 }
 
+// A machine that takes over a turn's check ends it without sending the end:
+// a machine still waiting for it reports again and has the end then, and a
+// machine in a turn start's check the old host began there (this one never
+// had that TurnStart) has no end of another check to take for its own.
+TEST_F(StateCheck, ANewHostEndsATurnsCheckHereAndSendsItsEndOnlyToAReportOfThatKind) {
+    resetStateCheck();
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 1;
+    reportOwnChecksum(0);
+    const int before = stateCheckEnds();
+    sentIds.clear();
+    xNetSession.playerCount = 2;  // the host left: this machine is the host
+    xNetSession.ownIndex = 0;
+    dropPlayerFromChecksum(0);
+    stateCheckAfterLeave();
+    EXPECT_EQ(stateCheckEnds(), before + 1) << "ended here";
+    EXPECT_EQ(ends(), 0) << "and not sent";
+    msgStateChecksum(1, 7, 1);
+    EXPECT_EQ(ends(), 0) << "a turn start's report has no end of the turn's check";
+    msgStateChecksum(1, 7, 0);
+    EXPECT_EQ(ends(), 1) << "the turn's check's end again";
+}
+
 // A client waits for the end of the check it reported to; an end that comes
 // when none is awaited (a new host sends one again for a machine that missed
 // the first) and its own report coming back after the end change nothing. A
