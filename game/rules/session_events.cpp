@@ -67,10 +67,10 @@ void playerLeft(int player) {
         SideRecord& side = g.Side[s];
         if (!side.present || side.control != kHuman || side.netPlayer != player) continue;
         side.control = kComputer;
-        // A side whose human turn is over (its player ended it, or every
-        // human side's was and TurnStart came) is not played again this
-        // turn, wherever this machine's loop stands in the turn.
-        if (gMachine.humanSidesPlayed || playerEndedTurn(player)) gMachine.playedAsHuman[size_t(s)] = 1;
+        // A side whose human turn is over (every human side's was, and
+        // TurnStart came) is not played again this turn, wherever this
+        // machine's loop stands in the turn.
+        if (gMachine.humanSidesPlayed) gMachine.playedAsHuman[size_t(s)] = 1;
         if (!side.playing) side.netPlayer = 255;
         break;
     }

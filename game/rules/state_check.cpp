@@ -350,8 +350,7 @@ void sendRepairTables() {
         uint8_t piece[kPieceBytes] = {};
         for (int i = 0; i < 8; ++i) tavr::putU16(piece + 2 * i, uint16_t(gTurnOrder.nextOrder[i]));
         tavr::putU16(piece + 16, uint16_t(gTurnOrder.nextCount));
-        for (int side = 0; side < kSides; ++side)
-            if (gMachine.playedAsHuman[size_t(side)]) piece[18] = uint8_t(piece[18] | 1u << side);
+        piece[18] = TurnOrder::sidesPlayedAsHuman();
         sendTransferData(kNextOrderKind, int(kNextOrderBytes), 1, piece);
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
@@ -469,18 +468,8 @@ bool applyStagedRepair(const StateRepair& r) {
         // The host's word on which sides have played this turn: a machine
         // that had the TurnStart only after a player's leave could not tell
         // whether that player had ended its turn.
-        bool changed = false;
-        for (int side = 0; side < kSides; ++side) {
-            const uint8_t bit = (played >> side) & 1u;
-            changed = changed || gMachine.playedAsHuman[size_t(side)] != bit;
-            gMachine.playedAsHuman[size_t(side)] = bit;
-        }
-        if (changed) {
-            xLog(0, "state repair: the sides played this turn differ\n");
-            const bool locked = TurnOrder::isLocked();
-            TurnOrder::findNextSide();
-            if (locked) TurnOrder::setLocked(1);
-        }
+        if (played != TurnOrder::sidesPlayedAsHuman()) xLog(0, "state repair: the sides played this turn differ\n");
+        TurnOrder::setSidesPlayedAsHuman(played);
     }
     rebuildMapOwnership();
     return true;

@@ -296,6 +296,10 @@ void msgTurnStart(int32_t value) {
         return;
     }
     endCheckBeforeTurnStart();
+    // A second TurnStart of this turn comes from a new host that never had
+    // the first: the leave came before its TurnStart there, and the side of
+    // the player who left plays this turn as the computer's, here too.
+    if (gMachine.humanSidesPlayed) TurnOrder::setSidesPlayedAsHuman(0);
     gMachine.humanSidesPlayed = true;
     setTurnSeed(value);
     turnWaitTurnStarted();

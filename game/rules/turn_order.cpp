@@ -429,6 +429,21 @@ void TurnOrder::rebuild(bool adopt) {
     if (wasLocked) t.locked = 1;
 }
 
+uint8_t TurnOrder::sidesPlayedAsHuman() {
+    uint8_t mask = 0;
+    for (int s = 0; s < kSides; ++s)
+        if (gMachine.playedAsHuman[size_t(s)]) mask = uint8_t(mask | 1u << s);
+    return mask;
+}
+
+void TurnOrder::setSidesPlayedAsHuman(uint8_t mask) {
+    if (mask == sidesPlayedAsHuman()) return;
+    for (int s = 0; s < kSides; ++s) gMachine.playedAsHuman[size_t(s)] = (mask >> s) & 1u;
+    const bool wasLocked = gTurnOrder.locked != 0;
+    findNextSide();
+    if (wasLocked) gTurnOrder.locked = 1;
+}
+
 void TurnOrder::advance() {
     TurnOrderRecord& t = gTurnOrder;
     if (t.currentSide < 0) {

@@ -56,6 +56,11 @@ public:
     static void setCurrentSide(int side);
     // After sides change control in a network game.
     static void rebuild(bool adopt);
+    // The sides the computer does not play again this turn (a bit a side:
+    // their players left after their human turn); when they change, the
+    // next side is found again (the lock kept, as `rebuild` keeps it).
+    static uint8_t sidesPlayedAsHuman();
+    static void setSidesPlayedAsHuman(uint8_t mask);
     // The next side becomes current (a turn change when it wraps).
     static void advance();
 

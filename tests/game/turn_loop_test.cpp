@@ -15,6 +15,7 @@
 #include "engine/platform/files.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/session_events.h"
+#include "game/rules/state_check.h"
 #include "game/rules/turn_stand_ins.h"
 #include "game/state/battle_reports.h"
 #include "game/rules/turn_loop.h"
@@ -247,20 +248,23 @@ TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveM
 }
 
 // The side of a player who leaves goes to the computer. When its human turn
-// is over (its player had ended it, or TurnStart came: every human side had
-// played), the computer does not play it again in this turn, so every
-// machine walks the same sides whether its loop stood at its own human side
-// or already among the computer sides; a side whose player left before
-// ending its turn is played by the computer this turn.
+// is over (TurnStart came: every human side had played), the computer does
+// not play it again in this turn, so every machine walks the same sides
+// whether its loop stood at its own human side or already among the
+// computer sides; a side whose player left before TurnStart is played by the
+// computer this turn (whether its player had ended: that end may not have
+// reached every machine), and so is it once a new host that never had the
+// first TurnStart sends its own.
 TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
     struct Case {
         const char* what;
-        bool leaverEnded, turnStartCame;
+        bool leaverEnded, turnStartCame, secondTurnStart;
         int wantNext;
     } const cases[] = {
-        {"the leaver had not ended its turn", false, false, 1},
-        {"the leaver had ended its turn", true, false, 3},
-        {"TurnStart came", false, true, 3},
+        {"the leaver had not ended its turn", false, false, false, 1},
+        {"the leaver had ended its turn", true, false, false, 1},
+        {"TurnStart came", false, true, false, 3},
+        {"a new host's TurnStart came after", false, true, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +282,10 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
         xNetSession.playerCount = 2;  // player 1 leaves
         handleSessionEvent(-4, 1);
         ASSERT_EQ(g.Side[1].control, 2);
+        if (c.secondTurnStart) {
+            resetStateCheck();
+            msgTurnStart(0x8888);
+        }
         EXPECT_EQ(int(gTurnOrder.nextSide), c.wantNext);
     }
     xNetSession.xStartSolo();
