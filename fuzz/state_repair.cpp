@@ -5,8 +5,9 @@
 // fit (the checks of a saved game).
 //
 // Input: chunks of [kind][length low][length high][count low][count high]
-// [length bytes, at most 256]; kinds above 9 come as -1 (9: the rest of the
-// game record every machine shares).
+// [length bytes, at most 256]; kinds above 10 come as -1 (9: the rest of the
+// game record every machine shares, 10: the next turn's order). A repaired
+// next turn's order names sides alone.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "game/state/machine_context.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_file.h"
+#include "game/state/turn_order_record.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msgTransferBlock(1, &target);
     size_t pos = 0;
     while (pos + 5 <= size) {
-        const int kind = data[pos] > 9 ? -1 : data[pos];
+        const int kind = data[pos] > 10 ? -1 : data[pos];
         const int length = int16_t(data[pos + 1] | data[pos + 2] << 8);
         const int count = int16_t(data[pos + 3] | data[pos + 4] << 8);
         pos += 5;
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msgTransferEnd();
     if (lastTransferApplied()) {
         if (findBadCount(g) || findBadIndex(g, gMapHeader.width, gMapHeader.height)) __builtin_trap();
+        if (!gTurnOrder.indicesFit()) __builtin_trap();
     } else if (std::memcmp(base.get(), &g, sizeof g) != 0) {
         __builtin_trap();  // a refused repair changed the tables
     }
