@@ -51,12 +51,12 @@ struct BarrierPoint {
 struct BarrierPlan {
     const char* name = "";
     const char* what = "";
-    BarrierPoint hostDiesAt;         // the host is killed as it comes there (none: it lives)
-    bool hostArrivesFirst = false;   // its arrival there goes out before it dies
-    int missedBy = -1;               // a client the host's last announcement never reached
-    int held = -1;                   // a client that stops reading the network for a while...
-    BarrierPoint heldFrom;           // ...once it has arrived here...
-    BarrierPoint heldUntilHostAt;    // ...until the host arrives here (none: until the host is dead)
+    BarrierPoint hostDiesAt;        // the host is killed as it comes there (none: it lives)
+    bool hostArrivesFirst = false;  // its arrival there goes out before it dies
+    int missedBy = -1;              // a client the host's last announcement never reached
+    int held = -1;                  // a client that stops reading the network for a while...
+    BarrierPoint heldFrom;          // ...once it has arrived here...
+    BarrierPoint heldUntilHostAt;   // ...until the host arrives here (none: until the host is dead)
 };
 
 void PrintTo(const BarrierPlan& plan, std::ostream* os) { *os << plan.what; }
@@ -211,28 +211,30 @@ protected:
     }
 };
 
-// name, what, host dies at, its arrival first, missed by, held, held from, held until the host is at
+// name, what; the host dies at, its arrival first; missed by; held, from, until the host is at
+// clang-format off
 const BarrierPlan kPlans[] = {
-    {"HostKilledAtAStartBarrier", "the host killed at a battle's start barrier, its arrival out", {0, 0}, true, -1,
-     -1, {}, {}},
-    {"HostKilledComingToAStartBarrier", "the host killed as it came to a battle's start barrier", {0, 0}, false,
-     -1, -1, {}, {}},
-    {"HostKilledAtTheLastEndBarrier", "the host killed at the last battle's end barrier", {1, 1}, true, -1, -1, {},
-     {}},
-    {"LastBattleReachedTheNewHostAlone", "the host's last battle reached the client that takes over alone", {1, 0},
-     true, 2, -1, {}, {}},
+    {"HostKilledAtAStartBarrier", "the host killed at a battle's start barrier, its arrival out",
+     {0, 0}, true, -1, -1, {}, {}},
+    {"HostKilledComingToAStartBarrier", "the host killed as it came to a battle's start barrier",
+     {0, 0}, false, -1, -1, {}, {}},
+    {"HostKilledAtTheLastEndBarrier", "the host killed at the last battle's end barrier",
+     {1, 1}, true, -1, -1, {}, {}},
+    {"LastBattleReachedTheNewHostAlone", "the host's last battle reached the client that takes over alone",
+     {1, 0}, true, 2, -1, {}, {}},
     {"LastBattleNeverReachedTheNewHost", "the host's last battle never reached the client that takes over",
      {1, 0}, true, 1, -1, {}, {}},
     {"AClientStillAtTheLastBarrierWhenTheHostDies",
-     "a client still at the first battle's end when the host, killed at the next, had left it", {1, 0}, true, -1, 2,
-     {0, 1}, {}},
+     "a client still at the first battle's end when the host, killed at the next, had left it",
+     {1, 0}, true, -1, 2, {0, 1}, {}},
     {"TheNextHostStillAtTheLastBarrierWhenTheHostDies",
      "the client that takes over still at the first battle's end when the host, killed at the next, had left it",
      {1, 0}, true, -1, 1, {0, 1}, {}},
     {"ALateClientMeetsTheNextBattleInItsWait",
-     "nobody leaves; a client late at the first battle's end meets the next there", {}, false, -1, 1, {0, 1},
-     {1, 0}},
+     "nobody leaves; a client late at the first battle's end meets the next there",
+     {}, false, -1, 1, {0, 1}, {1, 0}},
 };
+// clang-format on
 
 class BattleBarrierCases : public BattleBarrierMachines, public ::testing::WithParamInterface<BarrierPlan> {};
 
@@ -257,6 +259,8 @@ TEST_P(BattleBarrierCases, EveryMachineLeftPassesEachBarrierOnceEveryOtherHasArr
 }
 
 INSTANTIATE_TEST_SUITE_P(Interleavings, BattleBarrierCases, ::testing::ValuesIn(kPlans),
-                         [](const ::testing::TestParamInfo<BarrierPlan>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BarrierPlan>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
