@@ -21,6 +21,7 @@
 #include "game/ai/situation.h"
 #include "game/ai/stacks.h"
 #include "game/ai/vectoring.h"
+#include "game/rules/battle_finish.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
 #include "game/rules/game_end.h"
@@ -198,6 +199,7 @@ void driveComputerTurn() {
     setLocalSeed(deriveTurnSeed(kSeedComputerPlayer, side).seed());
     TurnOrder::setLocked(1);
     startSideTurn(0);
+    resetBattleBarriers();
     xLog(9, "doComputerTurn: *** TURN %d PLAYER %d ***\n", currentTurn(), side);
     const bool network = playerCount() > 1;
     if (ownPlayer() == 0) {

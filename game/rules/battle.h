@@ -169,10 +169,11 @@ struct BattleState {
     uint8_t battleDone;      // its battle has been fought here
     int16_t outcome;         // -1 none
     // The barriers around a computer side's battle in a network game
-    // (BattleStartSync 429, BattleEndSync 430): closed while 1, with the
-    // players already at each.
-    uint8_t syncClosed[2];
-    uint8_t syncArrived[2][kBattleSyncSlots];
+    // (BattleStartSync 429, BattleEndSync 430), counted from the start of
+    // the computer side's turn: how many of each this machine has come to,
+    // and how many arrivals at each it has had from every player.
+    uint16_t syncEntered[2];
+    uint16_t syncArrivals[2][kBattleSyncSlots];
 };
 // The running machine's.
 BattleState& battleState();

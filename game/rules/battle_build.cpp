@@ -34,7 +34,6 @@ void clearBattleState() {
     std::memset(&b, 0, sizeof b);
     for (PendingBattle& p : b.pending) p.city = -1;
     b.outcome = -1;
-    b.syncClosed[0] = b.syncClosed[1] = 1;
 }
 
 int combatDieFaces() { return std::max(2, g.Options.byte[4] / 8); }

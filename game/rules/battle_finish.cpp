@@ -1,12 +1,15 @@
 #include "game/rules/battle_finish.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "engine/pump.h"
 #include "game/rules/battle.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
 #include "game/state/army_table.h"
+#include "game/state/computer_turn_state.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
@@ -23,17 +26,27 @@ void pumpBattleWait() {
     else xPumpMessage(0);
 }
 
-// Marks the player (when not negative); when every seated player is marked
-// the barrier opens and the marks are cleared.
-void passBattleBarrier(int which, int player) {
-    BattleState& b = battleState();
-    uint8_t* arrived = b.syncArrived[which];
-    if (player >= 0 && player < kBattleSyncSlots) arrived[player] = 1;
+// Whether every seated player has come to this machine's `serial`-th
+// barrier of the kind (counted since the computer side's turn began), or
+// has already arrived at the end of that turn (ComputerTurnSync2): such a
+// machine never had the battle (the host that played it left before its
+// move reached it) and comes to none of this turn's barriers.
+bool battleBarrierOpen(int which, int serial) {
+    const BattleState& b = battleState();
+    const ComputerTurnState& turn = computerTurnState();
     const int players = std::clamp(playerCount(), 1, kBattleSyncSlots);
-    for (int p = 0; p < players; ++p)
-        if (!arrived[p]) return;
-    b.syncClosed[which] = 0;
-    std::fill(arrived, arrived + kBattleSyncSlots, uint8_t(0));
+    for (int p = 0; p < players; ++p) {
+        if (b.syncArrivals[which][p] >= serial) continue;
+        if (p < kTurnSyncSlots && turn.sync2Arrived[p]) continue;
+        return false;
+    }
+    return true;
+}
+
+void countBattleArrival(int which, int player) {
+    if (player < 0 || player >= kBattleSyncSlots) return;
+    uint16_t& n = battleState().syncArrivals[which][player];
+    if (n < UINT16_MAX) ++n;
 }
 
 }  // namespace
@@ -63,30 +76,38 @@ void finishBattleForSide(int side) {
 
 void waitAtBattleBarrier(int which, void (*pump)()) {
     if (which < 0 || which > 1) return;
+    BattleState& b = battleState();
+    // A machine running late may meet the next battle while it still waits
+    // here (its move is applied inside this wait): each wait is for its own
+    // barrier, so a wait inside another ends on its own barrier's arrivals
+    // and the outer one still on its own.
+    if (b.syncEntered[which] < UINT16_MAX) ++b.syncEntered[which];
+    const int serial = b.syncEntered[which];
     if (which == 0) sendBattleStartSync();
     else sendBattleEndSync();
-    BattleState& b = battleState();
-    while (b.syncClosed[which] && !xQuitPending()) {
+    while (!battleBarrierOpen(which, serial) && !xQuitPending()) {
         if (pump) pump();
         else pumpBattleWait();
     }
-    b.syncClosed[which] = 1;
 }
 
-void msgBattleSync1(const GameMessage& m) { passBattleBarrier(0, m.sender); }
-void msgBattleSync2(const GameMessage& m) { passBattleBarrier(1, m.sender); }
+void resetBattleBarriers() {
+    BattleState& b = battleState();
+    std::fill(std::begin(b.syncEntered), std::end(b.syncEntered), uint16_t(0));
+    for (uint16_t* counts : {b.syncArrivals[0], b.syncArrivals[1]})
+        std::fill(counts, counts + kBattleSyncSlots, uint16_t(0));
+}
+
+void msgBattleSync1(const GameMessage& m) { countBattleArrival(0, m.sender); }
+void msgBattleSync2(const GameMessage& m) { countBattleArrival(1, m.sender); }
 
 void removePlayerFromBattleSync(int player) {
     if (player < 0 || player >= kBattleSyncSlots) return;
     BattleState& b = battleState();
-    for (uint8_t* marks : {b.syncArrived[0], b.syncArrived[1]}) {
-        for (int j = player; j + 1 < kBattleSyncSlots; ++j) marks[j] = marks[j + 1];
-        marks[kBattleSyncSlots - 1] = 0;
+    for (uint16_t* counts : {b.syncArrivals[0], b.syncArrivals[1]}) {
+        for (int j = player; j + 1 < kBattleSyncSlots; ++j) counts[j] = counts[j + 1];
+        counts[kBattleSyncSlots - 1] = 0;
     }
-    // Only a barrier someone waits at opens; an idle one stays as it was.
-    for (int which = 0; which < 2; ++which)
-        if (std::any_of(b.syncArrived[which], b.syncArrived[which] + kBattleSyncSlots, [](uint8_t v) { return v; }))
-            passBattleBarrier(which, -1);
 }
 
 void registerBattleSyncHandlers() {

@@ -7,8 +7,8 @@
 // one that plays the attacking side (`battleDoneSentHere`: every side on one
 // machine, the host for a computer side). Only that machine offers a human
 // conqueror the capture screen. The barriers count the seated players; a
-// player who leaves is dropped and the barrier checked again; every wait
-// also ends on a pending quit.
+// player who leaves is not waited for; every wait also ends on a pending
+// quit.
 #pragma once
 
 #include "game/rules/dispatch.h"
@@ -30,15 +30,24 @@ void finishBattleForSide(int side);
 // stack when there is one: 3 the city is kept, 4 it is razed.
 void reportCaptureQuestEvent(int side, int event, int city);
 
-// Barriers: 0 BattleStartSync (429), 1 BattleEndSync (430). `waitAtBattleBarrier`
-// sends this machine's mark and pumps (with `pump`, else the game's pump)
-// until every seated player has arrived or a quit is pending, then closes
-// the barrier again for the next battle.
+// Barriers: 0 BattleStartSync (429), 1 BattleEndSync (430), counted from
+// the start of the computer side's turn (`resetBattleBarriers`); every
+// machine comes to the same barriers in the same order, and the arrivals
+// go straight from each machine to every other (not through the host's
+// relay), so each machine has every other's in the order sent.
+// `waitAtBattleBarrier` counts the barrier, sends this machine's arrival and
+// pumps (with `pump`, else the game's pump) until every seated player has
+// come to that barrier (a player that has already arrived at the turn's
+// end, ComputerTurnSync2, is not waited for) or a quit is pending.
 void waitAtBattleBarrier(int which, void (*pump)() = nullptr);
-// The handlers (the sender's player is marked).
+// Forgets the turn's barriers: called as a computer side's turn starts on
+// every machine, before its first barrier (426), so no arrival of the last
+// turn is counted and none of this turn comes before.
+void resetBattleBarriers();
+// The handlers (the sender's arrival is counted).
 void msgBattleSync1(const GameMessage& m);
 void msgBattleSync2(const GameMessage& m);
-// A player left: later players move down a mark and both barriers are checked.
+// A player left: later players' counts move down a slot.
 void removePlayerFromBattleSync(int player);
 // 429, 430 and the leaver hook.
 void registerBattleSyncHandlers();

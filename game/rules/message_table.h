@@ -132,8 +132,8 @@
     X(426, ComputerTurnSync1, fixed(0), kAll, 0, -1, kDirect, fields()) \
     X(427, ComputerTurnSync2, fixed(0), kAll, 0, -1, kDirect, fields()) \
     X(428, PlayerMessage, fixed(74), kAll, 0, -1, 0, fields(value(0), opaque(2, 8), text(10, 64))) \
-    X(429, BattleStartSync, fixed(0), kAll, 0, -1, 0, fields()) \
-    X(430, BattleEndSync, fixed(0), kAll, 0, -1, 0, fields()) \
+    X(429, BattleStartSync, fixed(0), kAll, 0, -1, kDirect, fields()) \
+    X(430, BattleEndSync, fixed(0), kAll, 0, -1, kDirect, fields()) \
     X(431, ProduceArmy, fixed(8), kAll, 0, -1, kHostOnly, fields(city(0), value(2), value(4), value(6))) \
     X(432, HireHero, fixed(214), kAll, 0, -1, kHostOnly, fields(record(0, 214, RecordKind::HeroOffer))) \
     X(433, SearchRuinResult, fixed(40), kAll, 0, -1, kHostOnly, fields(record(0, 40, RecordKind::RuinSearch))) \

@@ -5,8 +5,8 @@
 
 // Messages the relay carries: acting on every machine, sendable by anyone.
 // Requests, host messages, PlayerQuits and the rows marked kDirect (the
-// computer turn's barrier arrivals, which must not be lost with a host that
-// leaves before relaying them) keep their own road.
+// barrier arrivals of the computer's turn and of its battles, which must not
+// be lost with a host that leaves before relaying them) keep their own road.
 bool relayCarries(const msgcat::Row& row);
 // True when a message of this row sent by this machine now goes through
 // the host (relay on, more than one player, this machine a client).

@@ -4,7 +4,8 @@
 // attacker (the host for a computer side); a city taken without a capture
 // screen is kept and reports "city taken" to the quest of the side's hero
 // where the side is played. The display's barriers (429, 430) open once
-// every seated player has arrived, and a player who leaves is not waited for.
+// every seated player has arrived at that barrier, and a player who leaves
+// is not waited for.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,30 +153,31 @@ TEST_F(BattleFinishMachines, OneBattleDoneFromTheMachineThatPlaysTheAttacker) {
 TEST_F(BattleFinishMachines, TheBarriersWaitForEverySeatedPlayerButNotForALeaver) {
     meet();
     if (HasFatalFailure()) return;
-    auto closed = [this](int which) {
-        return net->onEach<int>([which] { return int(battleState().syncClosed[which]); });
-    };
+    auto waitAt = [](int which) { return [which](int) { waitAtBattleBarrier(which); }; };
     // All three at the end barrier: it opens everywhere.
-    for (int k = 0; k < kMachines; ++k) runAs(k, [] { sendBattleEndSync(); });
-    net->settle();
-    EXPECT_EQ(closed(1), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(net->together({0, 1, 2}, waitAt(1)));
 
-    // Two of three at the start barrier: it stays closed, then the third
-    // player leaves and the two go on.
-    for (int k : {0, 1}) runAs(k, [] { sendBattleStartSync(); });
-    net->settle();
-    EXPECT_EQ(closed(0), (std::vector<int>{1, 1, 1}));
-    net->leave(2);
-    for (int i = 0; i < 2000; ++i) net->step();
-    EXPECT_EQ(closed(0)[0], 0);
-    EXPECT_EQ(closed(0)[1], 0);
+    // Two of three at the start barrier: it stays closed until the third
+    // player leaves, then the two go on.
+    bool left = false;
+    EXPECT_TRUE(net->together({0, 1}, waitAt(0), [&](int round) {
+        if (round != 200) return;
+        left = true;
+        net->leave(2);
+    }));
+    EXPECT_TRUE(left) << "the two waited for the leaver";
+    for (int k : {0, 1}) runAs(k, [] { EXPECT_EQ(playerCount(), 2); });
 
-    // A wait at a barrier ends on its own once the others are there: the
-    // two remaining players arrive.
-    runAs(1, [] { sendBattleStartSync(); });
-    net->settle();
-    runAs(0, [] { waitAtBattleBarrier(0, [] { testnet::GameMachines::stepCurrent(); }); });
-    EXPECT_EQ(closed(0)[0], 1) << "closed again for the next battle";
+    // The next start barrier waits for the two again: the arrivals at the
+    // last one are not counted for it.
+    bool late = false;
+    EXPECT_TRUE(net->together({0, 1}, [&late](int k) {
+        if (k == 1)
+            for (int i = 0; i < 300; ++i) testnet::GameMachines::stepCurrent();
+        late = k == 1;
+        waitAtBattleBarrier(0);
+        if (k == 0) EXPECT_TRUE(late) << "machine 0 passed before machine 1 came";
+    }));
 }
 
 }  // namespace
