@@ -466,8 +466,8 @@ bool applyStagedRepair(const StateRepair& r) {
         std::memcpy(gTurnOrder.nextOrder, nextOrder, sizeof nextOrder);
         gTurnOrder.nextCount = nextCount;
         // The host's word on which sides have played this turn: a machine
-        // that had the TurnStart only after a player's leave could not tell
-        // whether that player had ended its turn.
+        // that had TurnStart only after a player's leave did not mark that
+        // player's side.
         if (played != TurnOrder::sidesPlayedAsHuman()) xLog(0, "state repair: the sides played this turn differ\n");
         TurnOrder::setSidesPlayedAsHuman(played);
     }
