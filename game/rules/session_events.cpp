@@ -70,7 +70,7 @@ void playerLeft(int player) {
         // A side whose human turn is over (every human side's was, and
         // TurnStart came) is not played again this turn, wherever this
         // machine's loop stands in the turn.
-        if (gMachine.humanSidesPlayed) gMachine.playedAsHuman[size_t(s)] = 1;
+        if (gMachine.humanSidesPlayed) gMachine.playedAsHuman = uint8_t(gMachine.playedAsHuman | 1u << s);
         if (!side.playing) side.netPlayer = 255;
         break;
     }

@@ -52,7 +52,7 @@ bool human(int s) { return validSide(s) && g.Side[s].control == kControlHuman; }
 bool computer(int s) { return validSide(s) && g.Side[s].control != kControlHuman; }
 // A computer side still to play this turn: not one whose player left after
 // its human turn (it stands among the human sides of this turn's list).
-bool computerToPlay(int s) { return computer(s) && !gMachine.playedAsHuman[size_t(s)]; }
+bool computerToPlay(int s) { return computer(s) && !((gMachine.playedAsHuman >> s) & 1u); }
 bool ofThisMachine(int s) { return validSide(s) && g.Side[s].netPlayer == ownPlayer(); }
 bool network() { return playerCount() > 1; }
 bool optionOn(int byte, uint8_t bit) { return (g.Options.byte[byte] & bit) != 0; }
@@ -87,9 +87,14 @@ int scan(const int16_t* list, int count, Pred pred) {
     return -1;
 }
 
-void turnChange() {
+// A new turn, game or load: no side has played yet.
+void forgetSidesPlayed() {
     gMachine.humanSidesPlayed = false;
-    gMachine.playedAsHuman.fill(0);
+    gMachine.playedAsHuman = 0;
+}
+
+void turnChange() {
+    forgetSidesPlayed();
     TurnOrder::adoptNextOrder();
     TurnOrder::orderSidesInPlay();
     gTurnOrder.wrapped = 0;
@@ -229,8 +234,7 @@ void computerView(int side) {
 
 void TurnOrder::reset() {
     resetTurnOrder();
-    gMachine.humanSidesPlayed = false;
-    gMachine.playedAsHuman.fill(0);
+    forgetSidesPlayed();
     TurnOrderRecord& t = gTurnOrder;
     t.inUse = 1;
     t.locked = 1;
@@ -270,8 +274,7 @@ bool TurnOrder::load(rec::RecordReader& in) {
         r.checkTime = now;
     }
     gTurnOrder = r;
-    gMachine.humanSidesPlayed = false;
-    gMachine.playedAsHuman.fill(0);
+    forgetSidesPlayed();
     clearSlots();
     return true;
 }
@@ -429,16 +432,11 @@ void TurnOrder::rebuild(bool adopt) {
     if (wasLocked) t.locked = 1;
 }
 
-uint8_t TurnOrder::sidesPlayedAsHuman() {
-    uint8_t mask = 0;
-    for (int s = 0; s < kSides; ++s)
-        if (gMachine.playedAsHuman[size_t(s)]) mask = uint8_t(mask | 1u << s);
-    return mask;
-}
+uint8_t TurnOrder::sidesPlayedAsHuman() { return gMachine.playedAsHuman; }
 
 void TurnOrder::setSidesPlayedAsHuman(uint8_t mask) {
     if (mask == sidesPlayedAsHuman()) return;
-    for (int s = 0; s < kSides; ++s) gMachine.playedAsHuman[size_t(s)] = (mask >> s) & 1u;
+    gMachine.playedAsHuman = mask;
     const bool wasLocked = gTurnOrder.locked != 0;
     findNextSide();
     if (wasLocked) gTurnOrder.locked = 1;

@@ -122,10 +122,10 @@ struct MachineContext {
     bool bannerWaiting = true;
     // This turn's human sides have all played (TurnStart came; the next
     // turn has not begun), and the sides that went to the computer after
-    // their human turn: the computer does not play them again this turn
-    // (game/rules/turn_order).
+    // their human turn, a bit a side: the computer does not play them again
+    // this turn (game/rules/turn_order).
     bool humanSidesPlayed = false;
-    std::array<uint8_t, 8> playedAsHuman{};
+    uint8_t playedAsHuman = 0;
 };
 
 // The running machine's context.

@@ -683,13 +683,13 @@ TEST_F(MapViewTest, ACrossingOfRunsDrawsItsJoinPieceWhereTheSheetHoldsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        canvas.heights[sheet::kBmpTerrainSheets + testenv::kWater] = c.sheetHeight;
+        canvas.heights[sheet::kBmpTerrainSheets + int(testenv::kWater)] = c.sheetHeight;
         cell(10, 10).setPiece(c.stored);
         canvas.calls.clear();
         view.invalidate();
         view.render();
         int found = 0;
-        for (const Call& call : canvas.from(sheet::kBmpTerrainSheets + testenv::kWater))
+        for (const Call& call : canvas.from(sheet::kBmpTerrainSheets + int(testenv::kWater)))
             if (call.dx == (10 - view.left) * 48 && call.dy == (10 - view.top) * 48) {
                 ++found;
                 EXPECT_EQ(call.sx, c.want.x);

@@ -151,7 +151,7 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     g.sideReserve[0] = 7;
     g.pendingGold[1][2] = 30;
     g.viewingSide = 0;
-    gMachine.playedAsHuman[2] = 1;  // its player left after its human turn
+    gMachine.playedAsHuman = 1u << 2;  // its player left after its human turn
     const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
     std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
     gTurnOrder.nextCount = 3;
@@ -165,7 +165,7 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         g.pendingGold[1][2] = 0;
         g.viewingSide = 1;
         for (int i = 0; i < 3; ++i) gTurnOrder.nextOrder[i] = int16_t(i);
-        gMachine.playedAsHuman[2] = 0;
+        gMachine.playedAsHuman = 0;
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
@@ -177,7 +177,7 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(int(g.pendingGold[1][2]), 30);
     EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
     EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 2) << "the next turn's order";
-    EXPECT_EQ(int(gMachine.playedAsHuman[2]), 1) << "the sides played this turn";
+    EXPECT_EQ(int(gMachine.playedAsHuman), 1 << 2) << "the sides played this turn";
     EXPECT_EQ(computeStateDigest(), hostDigest);
 
     std::vector<Piece> tablesAlone;

@@ -283,7 +283,7 @@ TEST_F(TurnLoopMachines, TheNewHostsFirstTurnCheckRepairsWhatTheChecksumsLeaveOu
     for (int i = 0; i < 3 && turnStarts(2) == 0; ++i) tick();
     EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
     net->expectSameDigest({1, 2});
-    net->runAs(2, [army] { EXPECT_EQ(int(g.sideReserve[0]), 0) << "the new host's counter"; });
+    net->runAs(2, [] { EXPECT_EQ(int(g.sideReserve[0]), 0) << "the new host's counter"; });
 }
 
 TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
