@@ -9,6 +9,7 @@
 // document template to make here.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/shell_queue.h"
 
@@ -50,8 +51,10 @@ public:
     bool xInitApplication();
     // The frame's window and the view; false when the window cannot be made.
     bool xInitInstance(const char* windowTitle);
-    // The engine idle step, then (while active) one queued event to the
-    // current screen; a non-zero result of its callback ends the run.
+    // The engine idle step, then one queued event to the current screen,
+    // active or not (what a player does is held while inactive, so the
+    // queue then holds what the game itself posted: ticks, its own events);
+    // a non-zero result of its callback ends the run.
     int xOnIdle(int32_t count);
     int xMainLoop();
     // Every screen closed, the exit hook, the timers stopped.
@@ -75,6 +78,11 @@ class xcShellView {
 public:
     // Creates the display and starts window timer 1 (100 ms).
     bool xOnInitialUpdate();
+    // Timer 1: its first tick opens the program; later ticks of the engine
+    // timer run the pointer's part (cursor callback, slider and hold repeat,
+    // caret) while the window is active, and the engine timer's tick (event
+    // 10 and the timer callbacks) always, so that the game's own clock, its
+    // waits and a network game go on behind another window.
     void xOnTimer(int32_t id);
     void xOnMouseMove(int32_t x, int32_t y, uint32_t flags);
     void xOnLButtonDown(int32_t x, int32_t y, uint32_t flags);
@@ -85,6 +93,12 @@ public:
     void xOnKeyUp(int32_t virtualKey);
     void xOnChar(int32_t character);
     void xOnPaint();
+    // Mouse, key and character messages: dispatched at once while the window
+    // is active; while it is inactive they are held, and handed on in order
+    // when it is active again (a click that brings the window back counts).
+    void xOnInput(const xShellMsg& msg);
+    // The held input, posted to the shell queue ahead of what comes next.
+    void xReleaseHeldInput();
     // A key code offered to the focused control and the default and hot-key
     // buttons, the sliders and the lists; event 5 when none takes it. `typed`
     // tells a typed character from a key press (xcInput::xKey).
@@ -95,6 +109,10 @@ public:
     int32_t programOpened = 0;
     // The step the open hook reported (0 when it opened).
     int32_t openFailure = 0;
+    // Input that came while the window was inactive (moves merged, at most
+    // kHeldInputLimit messages).
+    std::vector<xShellMsg> heldInput;
+    static constexpr size_t kHeldInputLimit = 256;
 };
 
 extern xcShellApp xShellApp;

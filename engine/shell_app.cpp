@@ -42,11 +42,12 @@ bool xcShellApp::xInitInstance(const char* windowTitle) {
 }
 
 int xcShellApp::xOnIdle(int32_t) {
-    // Media and the network are polled also while the window is inactive, so
-    // that a minimised player does not hold up a network game; the screens
-    // see events only while it is active.
+    // Media, the network and the screens' events run also while the window
+    // is inactive, so that the game's turns, its waits and a network game go
+    // on behind another window; what the player does waits for the window's
+    // return (the view holds it).
     xIdle();
-    if (xShell.active && xCheckEvent() != 0) xShellPostQuit(0);
+    if (xCheckEvent() != 0) xShellPostQuit(0);
     return 1;
 }
 

@@ -80,7 +80,11 @@ void xcShellView::xOnTimer(int32_t id) {
         }
         return;
     }
-    if (!xShell.active || id != xTimer.windowTimerId) return;
+    if (id != xTimer.windowTimerId) return;
+    if (!xShell.active) {
+        xTimer.xTick();
+        return;
+    }
     int32_t x = 0, y = 0;
     plat::host().pointerPosition(x, y);
     xShell.mouseX = x;
@@ -162,26 +166,72 @@ void xcShellView::xOnPaint() {
     if (xShell.active && xShell.display) xScreenStack.xRepaint();
 }
 
+namespace {
+
+bool isInput(uint32_t msg) {
+    switch (msg) {
+        case xMSG_MOUSEMOVE:
+        case xMSG_LBUTTONDOWN:
+        case xMSG_LBUTTONUP:
+        case xMSG_RBUTTONDOWN:
+        case xMSG_RBUTTONUP:
+        case xMSG_MBUTTONDOWN:
+        case xMSG_MBUTTONUP:
+        case xMSG_KEYDOWN:
+        case xMSG_KEYUP:
+        case xMSG_CHAR: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void xcShellView::xOnInput(const xShellMsg& m) {
+    if (!xShell.active) {
+        // A move replaces a move just before it: only where the pointer
+        // ended up matters.
+        if (m.msg == xMSG_MOUSEMOVE && !heldInput.empty() && heldInput.back().msg == xMSG_MOUSEMOVE)
+            heldInput.back() = m;
+        else if (heldInput.size() < kHeldInputLimit)
+            heldInput.push_back(m);
+        return;
+    }
+    switch (m.msg) {
+        case xMSG_MOUSEMOVE: xOnMouseMove(m.x, m.y, m.flags); break;
+        case xMSG_LBUTTONDOWN: xOnLButtonDown(m.x, m.y, m.flags); break;
+        case xMSG_LBUTTONUP: xOnLButtonUp(m.x, m.y, m.flags); break;
+        case xMSG_RBUTTONDOWN: xOnRButtonDown(m.x, m.y, m.flags); break;
+        case xMSG_RBUTTONUP: xOnRButtonUp(m.x, m.y, m.flags); break;
+        case xMSG_KEYDOWN: xOnKeyDown(m.wparam); break;
+        case xMSG_KEYUP: xOnKeyUp(m.wparam); break;
+        case xMSG_CHAR: xOnChar(m.wparam); break;
+        default: break;  // the middle button
+    }
+}
+
+void xcShellView::xReleaseHeldInput() {
+    std::vector<xShellMsg> held;
+    held.swap(heldInput);
+    for (const xShellMsg& m : held) xShellPost(m);
+}
+
 void xShellWindowProc(const xShellMsg& m) {
     xcShellView& v = xShellView;
+    if (isInput(m.msg)) {
+        v.xOnInput(m);
+        return;
+    }
     switch (m.msg) {
-        case xMSG_MOUSEMOVE: v.xOnMouseMove(m.x, m.y, m.flags); break;
-        case xMSG_LBUTTONDOWN: v.xOnLButtonDown(m.x, m.y, m.flags); break;
-        case xMSG_LBUTTONUP: v.xOnLButtonUp(m.x, m.y, m.flags); break;
-        case xMSG_RBUTTONDOWN: v.xOnRButtonDown(m.x, m.y, m.flags); break;
-        case xMSG_RBUTTONUP: v.xOnRButtonUp(m.x, m.y, m.flags); break;
-        case xMSG_KEYDOWN: v.xOnKeyDown(m.wparam); break;
-        case xMSG_KEYUP: v.xOnKeyUp(m.wparam); break;
-        case xMSG_CHAR: v.xOnChar(m.wparam); break;
         case xMSG_TIMER: v.xOnTimer(m.wparam); break;
         case xMSG_PAINT: v.xOnPaint(); break;
         case xMSG_ACTIVATE:
-            if (m.wparam)
+            if (m.wparam) {
                 xShellFrame.xOnActivateApp();
-            else
+                v.xReleaseHeldInput();
+            } else
                 xShellFrame.xOnDeactivate();
             break;
         case xMSG_CLOSE: xShellFrame.xOnClose(); break;
-        default: break;  // the middle button and the program's own messages
+        default: break;  // the program's own messages
     }
 }

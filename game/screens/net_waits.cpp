@@ -86,16 +86,14 @@ bool waitingSide(int s) {
     return side.present && side.playing && side.control == kControlHuman;
 }
 
+// A side's mark shows its player ready; a side still waited for, and a
+// slot with no side, show none (frame 0: the image draws nothing).
 void fillPlayersWait() {
     for (int s = 0; s < kSides; ++s) {
         const bool shown = waitingSide(s);
         xSetCtrlImage(kFirstSidePicture + s, shown ? kSidePicture + s : kNoSidePicture);
-        if (shown && playerReadyForTurn(g.Side[s].netPlayer)) {
-            xSetCtrlImage(kFirstReadyMark + s, kReadyPicture);
-            xShowCtrl(kFirstReadyMark + s);
-        } else {
-            xHideCtrl(kFirstReadyMark + s);
-        }
+        const bool ready = shown && playerReadyForTurn(g.Side[s].netPlayer);
+        xSetCtrlImage(kFirstReadyMark + s, ready ? kReadyPicture : 0);
     }
 }
 

@@ -106,6 +106,12 @@ TEST_F(NetFlowScreens, EachPopupShowsItsStateAtEverySize) {
         EXPECT_EQ(xScreenStack.xGetScreenId(), kPlayersWaitScreen);
         for (int t = 0; t < 6; ++t) tick();
         EXPECT_EQ(playersWaitFrame(), 2);
+        // Only the ready player's side is ticked: the sides still waited
+        // for and the slots with no side show no mark.
+        for (int s = 0; s < 8; ++s) {
+            EXPECT_EQ(imageOf(4 + s), s < 3 ? 17 + s : 159) << "side " << s;
+            EXPECT_EQ(imageOf(12 + s), s == 1 ? 28 : 0) << "side " << s;
+        }
         testenv::keepScreenshot(shot("players_wait", w));
         xScreenStack.xClosePopup();
         resetTurnWait();

@@ -199,18 +199,26 @@ TEST_F(Shell, CloseAsksTheQuitQueryWhileActiveOnly) {
     EXPECT_EQ(xShell.active, 0);
 }
 
-TEST_F(Shell, WhileInactiveTheScreensHearNothing) {
-    run("wait 500\nfocus off\nclick 320 414\nwait 1000\nfocus on\nwait 300\nclose\n");
-    size_t during = 0, clicks = 0;
+// Behind another window the game goes on: the engine timer ticks and the
+// screens hear its events; what the player does (moves, clicks, keys) waits
+// for the window's return, in order, and then counts.
+TEST_F(Shell, WhileInactiveTheGameGoesOnAndInputWaitsForTheWindow) {
+    run("wait 500\nfocus off\nmove 10 10\nmove 300 400\nclick 320 414\nwait 1000\nfocus on\nwait 300\nclose\n");
+    size_t ticks = 0, inputDuring = 0, clicks = 0, cursorsDuring = 0;
     for (const auto& c : rec().calls) {
+        const bool during = c.at > 500 && c.at < 1500;
+        if (c.what == 'c') cursorsDuring += during;
         if (c.what != 'e') continue;
-        during += c.at > 500 && c.at < 1500;
+        if (during && c.event.type == xEV_TICK) ++ticks;
+        else if (during) ++inputDuring;
         if (c.event.type == xEV_ACTIVATED) {
             ++clicks;
             EXPECT_GE(c.at, 1500u) << "what came while inactive waits for the window's return";
         }
     }
-    EXPECT_EQ(during, 0u) << "no ticks, no events while inactive";
+    EXPECT_GE(ticks, 8u) << "the engine timer ticks on while inactive (100 ms)";
+    EXPECT_EQ(inputDuring, 0u) << "no input reaches the screens while inactive";
+    EXPECT_EQ(cursorsDuring, 0u) << "the pointer's part of a tick waits for the window";
     EXPECT_EQ(clicks, 1u);
     EXPECT_EQ(xShell.active, 1);
 }
@@ -340,6 +348,41 @@ TEST_F(ShellMessages, ButtonsOutsideControlsPostEvents19And20) {
         EXPECT_EQ(events[size_t(i)].x, want[i][2]);
         EXPECT_EQ(events[size_t(i)].localX, want[i][2]);
     }
+}
+
+// Input held while inactive: a run of moves is one move (the last), the
+// rest keeps its order, the hold is bounded, and the window's return posts
+// it to the shell queue, where the pumps take it as they take new input.
+TEST_F(ShellMessages, InputHeldWhileInactiveIsHandedOnInOrderOnReturn) {
+    send(xMSG_ACTIVATE, 0, 0, 0);
+    ASSERT_EQ(xShell.active, 0);
+    send(xMSG_MOUSEMOVE, 1, 1);
+    send(xMSG_MOUSEMOVE, 300, 400);
+    send(xMSG_LBUTTONDOWN, 320, 414);
+    send(xMSG_LBUTTONUP, 320, 414);
+    send(xMSG_KEYDOWN, 0, 0, 16);
+    for (int i = 0; i < 400; ++i) send(xMSG_CHAR, 0, 0, 'a');
+    EXPECT_TRUE(drain().empty()) << "nothing reaches the screens while inactive";
+    EXPECT_EQ(xShell.mouseFlags & 4u, 0u) << "not even Shift's bookkeeping";
+    ASSERT_EQ(xShellView.heldInput.size(), xcShellView::kHeldInputLimit);
+    send(xMSG_ACTIVATE, 0, 0, 1);
+    EXPECT_TRUE(xShellView.heldInput.empty());
+    std::vector<xShellMsg> posted;
+    for (xShellMsg m; posted.size() < 2 * xcShellView::kHeldInputLimit && xShellPeek(m);)
+        if (m.msg != xMSG_TIMER) posted.push_back(m);
+    ASSERT_EQ(posted.size(), xcShellView::kHeldInputLimit);
+    EXPECT_EQ(posted[0].msg, xMSG_MOUSEMOVE);
+    EXPECT_EQ(posted[0].x, 300);
+    EXPECT_EQ(posted[1].msg, xMSG_LBUTTONDOWN);
+    EXPECT_EQ(posted[2].msg, xMSG_LBUTTONUP);
+    EXPECT_EQ(posted[3].msg, xMSG_KEYDOWN);
+    EXPECT_EQ(posted[4].msg, xMSG_CHAR);
+    // Taken now, they reach the screen as input does.
+    for (const xShellMsg& m : posted) xShellWindowProc(m);
+    EXPECT_NE(xShell.mouseFlags & 4u, 0u);
+    bool activated = false;
+    for (const xcEvent& e : drain()) activated = activated || (e.type == xEV_ACTIVATED && e.id == 904);
+    EXPECT_TRUE(activated) << "the held click presses the button";
 }
 
 TEST_F(ShellMessages, ARepaintDrawsEveryLevelAgain) {

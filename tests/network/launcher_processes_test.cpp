@@ -651,6 +651,73 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
     }
 }
 
+// One machine's window in the background for the whole game (from its set-up
+// page on; what a player does waits for the window, the game does not): the
+// games of two machines (the host's window away) and of three (the host's,
+// and in another game the second joiner's) play every turn to the last, each
+// machine printing the check line of every turn's two checks, the same on
+// every machine of a game. The games run side by side with a game of two
+// machines whose windows stay in front: one that has not ended a minute
+// after that one did is held up. THN3_NET_AUTOPLAY_TURNS sets the length
+// (3 by default).
+TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
+    const char* turnsText = std::getenv("THN3_NET_AUTOPLAY_TURNS");
+    const int turns = turnsText && std::atoi(turnsText) >= 2 ? std::atoi(turnsText) : 3;
+    const std::string away = "screen 7 120000\nfocus off\n";
+    struct Run {
+        const char* name;
+        int machines;
+        int background;  // the machine whose window is away; -1 none
+    } runs[] = {
+        {"front", 2, -1},
+        {"host_away2", 2, 0},
+        {"host_away3", 3, 0},
+        {"joiner_away3", 3, 2},
+    };
+    const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(turns), "THN3_LOG_LEVEL=0"};
+    const char* names[] = {"Ann", "Bob", "Cy"};
+    const int sides[] = {0, 2, 4};
+    std::vector<std::vector<std::unique_ptr<Game>>> games;
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        const Run& run = runs[r];
+        const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 2 * int(r));
+        std::vector<std::unique_ptr<Game>> machines;
+        for (int i = 0; i < run.machines; ++i) {
+            const std::string lobby =
+                i == 0 ? "THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=" +
+                             std::to_string(run.machines) + ";start=" + std::to_string(run.machines)
+                       : "THN3_LOBBY=role=join;address=" + at + ";player=" + names[i];
+            std::vector<std::string> env = common;
+            env.push_back(lobby);
+            machines.push_back(std::make_unique<Game>(gameFolder(std::string(run.name) + "_" + names[i]),
+                                                      i == run.background ? away : "", env,
+                                                      harnessArgs("QUADMERE", sides[i])));
+            if (i == 0) ASSERT_TRUE(machines[0]->waitForOutput("lobby: hosting")) << machines[0]->output();
+        }
+        games.push_back(std::move(machines));
+    }
+    for (auto& g : games[0]) ASSERT_EQ(g->finish(600000 + turns * 300000), 0) << g->output();
+    const auto heldUp = Clock::now() + std::chrono::milliseconds(60000);
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        std::vector<std::string> first;
+        for (size_t i = 0; i < games[r].size(); ++i) {
+            Game& g = *games[r][i];
+            SCOPED_TRACE(std::string(runs[r].name) + ", " + names[i]);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(heldUp - Clock::now()).count();
+            const int status = g.finish(int(std::max<long long>(left, 0)));
+            if (status != 0) {
+                ADD_FAILURE() << "status " << status << " (-1: held up): " << g.output();
+                continue;
+            }
+            EXPECT_EQ(summaryTurns(g.output()), turns) << g.output();
+            const std::vector<std::string> lines = checkLines(g.output());
+            EXPECT_EQ(lines.size(), size_t(2 * turns)) << g.output();
+            if (i == 0) first = lines;
+            else EXPECT_EQ(lines, first) << g.output();
+        }
+    }
+}
+
 // The harness's drift is a client's alone: a host given it ends at once.
 TEST(LauncherProcesses, ADivergenceAskedOfTheHostEndsTheRunWithStatusTwo) {
     const fs::path dir = gameFolder("diverge_host");
