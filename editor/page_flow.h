@@ -1,7 +1,7 @@
 // Where the buttons of the main menu and the scenario hub lead: one entry
 // per target, filled by the part of the editor that builds that page or
 // popup. An empty entry keeps its button locked, so a button never leads
-// to a page that does not exist yet.
+// nowhere.
 #pragma once
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/headless/headless_backend.h"
 #include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
 #include "fuzz/support/scratch_folder.h"
@@ -36,6 +37,14 @@ void setUpOnce() {
     for (const char* folder : {"DATA", "CAMPAIGN/FUZZ"}) std::filesystem::create_directories(folder);
     registerGamePaths();
     setCampaignName("FUZZ");
+}
+
+// The headless audio keeps every call it takes for the tests to read;
+// applying the preferences sets the CD volume, so the record would grow by
+// an entry with each preferences input, and each such input, leaving an
+// allocation behind, would set off libFuzzer's leak check.
+void forgetRecordedCalls() {
+    if (plat::HeadlessBackend* h = plat::headless()) h->headlessAudio().clearCalls();
 }
 
 void summarise() {
@@ -105,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    forgetRecordedCalls();
     return 0;
 }

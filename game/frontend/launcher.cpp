@@ -55,7 +55,7 @@ const ControlPlace kControls[] = {
     {1, kLaunchSinglePlayer, LauncherKind::Button, "Single Player", 82, 120, 200, 40},
     {1, kLaunchMultiPlayer, LauncherKind::Button, "Multi Player", 82, 170, 200, 40},
     {1, kLaunchOnlineService, LauncherKind::Button, "Kelvarn Zone", 82, 220, 200, 40},
-    {1, kLaunchMatchmaking, LauncherKind::Button, "Play on Mplayer", 82, 270, 200, 40},
+    {1, kLaunchMatchmaking, LauncherKind::Button, "Play on Moorvale", 82, 270, 200, 40},
     {2, kLaunchCreateGame, LauncherKind::DefaultButton, "Create a Game", 82, 150, 200, 40},
     {2, kLaunchConnect, LauncherKind::Button, "Connect to a Game", 82, 200, 200, 40},
     {2, kLaunchCancel, LauncherKind::Button, "Cancel", 122, 295, 120, 35},
@@ -156,18 +156,18 @@ void zoneAnswer(uint32_t message, int32_t wparam, int32_t lparam) {
     dropZone();
 }
 
-// "Play on Mplayer": the outside matchmaking client, looked for beside the
+// "Play on Moorvale": the outside matchmaking client, looked for beside the
 // game and below the game folder's root; this game cannot start a Windows
 // program, so a found one is only named.
 void startMatchmaking() {
-    const char* places[] = {"MPlayNow.exe", "MPlayNow\\MPlayNow.exe"};
+    const char* places[] = {"Moorvale.exe", "Moorvale\\Moorvale.exe"};
     for (const char* p : places) {
         if (!plat::fileExists(p)) continue;
         xMessageBox("Error", std::string("The matchmaking client ") + p + " cannot be started on this system.",
                     plat::kMbOk | plat::kMbIconWarning);
         return;
     }
-    xMessageBox("Error", "The matchmaking client (MPlayNow.exe) was not found.", plat::kMbOk | plat::kMbIconWarning);
+    xMessageBox("Error", "The matchmaking client (Moorvale.exe) was not found.", plat::kMbOk | plat::kMbIconWarning);
 }
 
 // ---- drawing ----

@@ -8,7 +8,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/le.h"
 #include "engine/platform/files.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 

@@ -9,7 +9,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"

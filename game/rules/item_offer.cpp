@@ -7,7 +7,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/spells.h"
 #include "game/rules/treasury_messages.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/army_table.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"

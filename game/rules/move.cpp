@@ -17,7 +17,7 @@
 #include "game/rules/move_requests.h"
 #include "game/rules/path.h"
 #include "game/state/quests.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/hero_items.h"
 #include "game/state/army_table.h"
 #include "game/state/army_updates.h"
@@ -640,7 +640,7 @@ int pathToSquares(int side, int x, int y, short (*steps)[2], short* values, int 
     return n;
 }
 
-// ---- animation and seams -----------------------------------------------------------
+// ---- animation and hooks -----------------------------------------------------------
 
 void setMoveAnimationHook(MoveAnimationHook hook) { gAnimationHook = hook; }
 void setSquareEffectHook(SquareEffectHook hook) { gSquareEffectHook = hook; }
@@ -655,7 +655,7 @@ bool lastMoveStart(int side, int* x, int* y) {
 void setMoveAnimationSpeed(int speed) { gSpeedOverride = speed < 0 ? -1 : std::min(speed, 3); }
 
 void openMoveWaitScreen() {
-    if (gTurnStandIns.log) gTurnStandIns.log->push_back("openMoveWaitScreen");
+    if (gTurnCalls.log) gTurnCalls.log->push_back("openMoveWaitScreen");
     presenter().openMoveWaitScreen(ms().secondDeadline);
 }
 void closeMoveWaitScreen() { presenter().closeMoveWaitScreen(); }

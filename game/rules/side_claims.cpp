@@ -8,7 +8,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/fog.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"

@@ -17,7 +17,7 @@
 #include "game/rules/production.h"
 #include "game/state/quests.h"
 #include "game/rules/item_offer.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/heroes.h"
 #include "game/rules/turn_loop.h"
 #include "game/state/army_table.h"

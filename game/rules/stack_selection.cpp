@@ -9,7 +9,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/hero_items.h"
 #include "game/state/army_table.h"
 #include "game/state/effects.h"

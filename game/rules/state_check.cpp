@@ -19,7 +19,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/saved_game.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"

@@ -19,7 +19,7 @@
 #include "game/rules/state_check.h"
 #include "game/state/turn_seed.h"
 #include "game/rules/saved_game.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/battle_reports.h"
 #include "game/state/army_table.h"

@@ -14,7 +14,7 @@
 #include "game/rules/message_senders.h"
 #include "game/rules/production.h"
 #include "game/state/turn_seed.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/army_table.h"
 #include "game/state/best_events.h"
 #include "game/state/game_record.h"

@@ -11,7 +11,7 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"

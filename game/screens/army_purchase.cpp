@@ -14,7 +14,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/army_purchase.h"
 #include "game/rules/message_senders.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/army_info.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/notice.h"

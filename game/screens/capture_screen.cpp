@@ -11,7 +11,7 @@
 #include "game/rules/battle_finish.h"
 #include "game/rules/city_actions.h"
 #include "game/rules/message_senders.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/screen_openers.h"

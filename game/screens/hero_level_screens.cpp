@@ -13,7 +13,7 @@
 #include "game/rules/hero_levels.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/boxes.h"
 #include "game/screens/framed_pictures.h"
 #include "game/screens/screen_common.h"

@@ -9,7 +9,7 @@
 #include "game/rules/heroes.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/side_turn.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"

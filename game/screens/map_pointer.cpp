@@ -16,7 +16,7 @@
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/rules/battle.h"
-#include "game/rules/battle_seams.h"
+#include "game/rules/battle_calls.h"
 #include "game/rules/diplomacy.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move.h"

@@ -25,8 +25,8 @@ constexpr uint8_t kOptionDiplomacy = 0x08, kOptionQuests = 0x40, kOptionSpells =
 constexpr int kSpellOpcode = 20;
 
 // One entry: its hot area, its label, the text variant, and the screen it
-// opens (a direct opener, or a slot of the opener table that the screen's
-// own issue fills).
+// opens (a direct opener, or a slot of the opener table, which tests may
+// empty).
 struct RmEntry {
     int32_t hotArea, label;
     int variant;
@@ -84,12 +84,12 @@ int rmIndex(bool hero, int32_t hotArea) {
     return -1;
 }
 
-bool rmBuilt(const RmEntry& e) { return e.slot < 0 ? e.open != nullptr : hasScreenOpener(e.slot); }
+bool rmOpens(const RmEntry& e) { return e.slot < 0 ? e.open != nullptr : hasScreenOpener(e.slot); }
 
 bool rmAvailable(bool hero, int i) {
     int n = 0;
     const RmEntry* t = rmTable(hero, &n);
-    if (i < 0 || i >= n || !rmBuilt(t[i])) return false;
+    if (i < 0 || i >= n || !rmOpens(t[i])) return false;
     return hero ? getHeroMenuStates()[i] : getReportsMenuStates()[i];
 }
 
@@ -246,12 +246,3 @@ uint16_t openHeroMenuScreen(int32_t x, int32_t y) { return rmOpen(true, x, y, tr
 
 void runReportsMenuEntry(int32_t id) { rmRun(false, id); }
 void runHeroMenuEntry(int32_t id) { rmRun(true, id); }
-
-bool reportsEntryBuilt(int32_t hotArea) {
-    const int i = rmIndex(false, hotArea);
-    return i >= 0 && rmBuilt(kReportsEntries[i]);
-}
-bool heroEntryBuilt(int32_t hotArea) {
-    const int i = rmIndex(true, hotArea);
-    return i >= 0 && rmBuilt(kHeroEntries[i]);
-}

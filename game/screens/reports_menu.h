@@ -27,7 +27,7 @@ uint16_t openHeroMenuScreen(int32_t x, int32_t y);
 // Whether each entry's report may be shown now, in the menu's order
 // (armies, city history, diplomacy, turn history, gold history, record,
 // mana, production, ruins, sites, heroes' effects, replay), leaving aside
-// whether its screen is built.
+// whether its slot of the opener table is filled.
 struct ReportsMenuStates {
     bool flag[kReportsMenuEntries] = {};
     bool operator[](int n) const { return n >= 0 && n < kReportsMenuEntries && flag[n]; }
@@ -38,7 +38,3 @@ ReportsMenuStates getReportsMenuStates();
 // closed first); any other id only closes the menu.
 void runReportsMenuEntry(int32_t id);
 void runHeroMenuEntry(int32_t id);
-
-// Whether an entry's screen is built (tests; entries wait for their issues).
-bool reportsEntryBuilt(int32_t hotArea);
-bool heroEntryBuilt(int32_t hotArea);

@@ -9,7 +9,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/rules/ruin_search.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/sage_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"

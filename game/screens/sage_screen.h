@@ -12,7 +12,7 @@
 inline constexpr int kSageLayout = 52;
 inline constexpr int kSageScreen = 57;
 
-// The presenter's seam: opens the sage now, or when the search dialog
+// Through the presenter: opens the sage now, or when the search dialog
 // closes. False when it cannot (a second sage, no layout).
 bool openSageScreen(int army, int sageRuin);
 // Called by the search dialog as it closes: the sage waiting for it opens.

@@ -81,8 +81,9 @@ void openSelectedHeroSpells(const OpenerPlace&) {
     if (side >= 0 && side < kSides && gStackSelection[side].hero > 0) openHeroSpellsScreen(gStackSelection[side].hero);
 }
 void openSpellsInForce(const OpenerPlace&) { openHeroEffectsScreen(); }
-// The screens built so far; every other slot waits for its screen.
-std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
+// The table a game starts with: every slot but the network status, which a
+// network game fills (net_join.cpp).
+std::array<ScreenOpenerFn, kScreenSlots> startingOpeners() {
     std::array<ScreenOpenerFn, kScreenSlots> t{};
     t[kSlotSearchRuin] = openRuinSearch;
     t[kSlotDiplomacy] = openDiplomacy;
@@ -118,7 +119,7 @@ std::array<ScreenOpenerFn, kScreenSlots> builtOpeners() {
     return t;
 }
 
-std::array<ScreenOpenerFn, kScreenSlots> gOpeners = builtOpeners();
+std::array<ScreenOpenerFn, kScreenSlots> gOpeners = startingOpeners();
 
 }  // namespace
 
@@ -134,4 +135,4 @@ void setScreenOpener(int slot, ScreenOpenerFn fn) {
     if (slot >= 0 && slot < kScreenSlots) gOpeners[size_t(slot)] = fn;
 }
 
-void resetScreenOpeners() { gOpeners = builtOpeners(); }
+void resetScreenOpeners() { gOpeners = startingOpeners(); }

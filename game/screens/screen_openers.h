@@ -1,14 +1,14 @@
 // One table of the screens that the map pointer, the main screen's command
 // grid and the command menus open, a named slot for each. A slot holds the
-// opener of its screen once that screen exists; an empty slot opens nothing
-// and the menu entry that leads to it is shown disabled.
+// opener of its screen; an empty slot opens nothing and the menu entry that
+// leads to it is shown disabled.
 //
 // Contract: `openScreenByTable` calls the slot's opener with the event's
 // point (where a popup opens; -1 for the layout's place) and a square of
 // the map (-1 when the screen needs none) and answers whether a screen was
-// there to open. The table starts with the screens that are built; tests may
-// fill or empty a slot (`setScreenOpener`) and put the table back
-// (`resetScreenOpeners`).
+// there to open. The table starts with every slot filled but the network
+// status (a network game fills that one); tests may fill or empty a slot
+// (`setScreenOpener`) and put the table back (`resetScreenOpeners`).
 #pragma once
 
 enum ScreenSlot : int {

@@ -14,7 +14,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/production.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/status_line.h"

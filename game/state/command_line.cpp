@@ -147,7 +147,7 @@ void parseCommandLineOption(const char* t, size_t& pos) {
             else if ((v = digits(t, pos, 2)) >= 0) o.turnTimeLimit = int16_t(v);
             break;
         case 'm':
-            if (follows(t, pos, "player")) o.mplayer = 1;
+            if (follows(t, pos, "oorvale")) o.moorvale = 1;
             else o.optM = digitFlag(t, pos);
             break;
         case 'n':

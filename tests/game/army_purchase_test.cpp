@@ -10,7 +10,7 @@
 #include "game/rules/army_purchase.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/turn_loop.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/army_purchase.h"
 #include "game/screens/main_screen.h"
 #include "game/state/side_sets.h"
@@ -298,9 +298,9 @@ TEST_F(ArmyPurchase, ThePlaceAllOptionPlacesEverySideAndBeginsTheGameAtOnce) {
     rebuildMapOwnership();
     cell(9, 9).setFogged(true);  // shading left from an earlier pass
     std::vector<std::string> log;
-    gTurnStandIns.log = &log;
+    gTurnCalls.log = &log;
     runArmyPurchase(0);
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
     for (int s = 0; s < 3; ++s) EXPECT_EQ(sideArmiesAt(s, 2 + 5 * s, 2), 2) << "side " << s;
     EXPECT_EQ(armiesInUse(), 6) << "sides not present get nothing";
     EXPECT_EQ(armyPurchaseState().purchaseSide, 8);

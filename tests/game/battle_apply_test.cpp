@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/battle_seams.h"
+#include "game/rules/battle_calls.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/session_events.h"
@@ -20,11 +20,11 @@ class BattleApply : public BattleWorld {
 protected:
     void SetUp() override {
         BattleWorld::SetUp();
-        gBattleSeamLog = &log;
+        gBattleCallLog = &log;
         g.Side[0].control = kControlHuman;
     }
     void TearDown() override {
-        gBattleSeamLog = nullptr;
+        gBattleCallLog = nullptr;
         gMachine.pump = nullptr;
         BattleWorld::TearDown();
     }

@@ -23,7 +23,7 @@
 #include "game/ai/situation.h"
 #include "game/rules/computer_player_port.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -170,22 +170,22 @@ TEST_F(ComputerTurn, TheComputerSpeedSwitchSetsTheAnimationForTheTurnAndTheUsers
 
 TEST_F(ComputerTurn, ADecidedGamePlaysNoTurnButTakesTheTurnOrdersSideForTheEndCheck) {
     std::vector<std::string> calls;
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     g.gameEndDue = 1;
     g.currentSide = 0;
     driveComputerTurn();
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
     EXPECT_TRUE(of(454).empty());
     EXPECT_TRUE(of(424).empty());
     EXPECT_EQ(g.currentSide, 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "checkGameEnd"), 1) << "so a game of computer sides ends";
     // In a campaign nothing runs.
     calls.clear();
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     g.currentSide = 0;
     ASSERT_TRUE(setCampaignName("Saga"));
     driveComputerTurn();
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
     setCampaignName("");
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(g.currentSide, 0);

@@ -10,7 +10,7 @@
 #include "game/rules/message_check.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/quests.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "tests/game/world_fixture.h"
 #include "tests/support/recording_presenter.h"
 

@@ -11,7 +11,7 @@
 
 #include "game/rules/hero_hire.h"
 #include "game/rules/heroes.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/game_rules.h"
 #include "game/state/machine_context.h"
 #include "game/state/rule_lists.h"

@@ -97,7 +97,7 @@ TEST_F(Launcher, PagesFollowTheirTransitionsAndFailures) {
         {"the online service is not there", 1, false, [](Launcher&) { launcherCommand(kLaunchOnlineService); }, 1,
          false, false, {"Error!: Error starting Kelvarn Zone"}},
         {"no matchmaking client", 1, false, [](Launcher&) { launcherCommand(kLaunchMatchmaking); }, 1, false, false,
-         {"Error: The matchmaking client (MPlayNow.exe) was not found."}},
+         {"Error: The matchmaking client (Moorvale.exe) was not found."}},
         {"Create a Game", 2, false, [](Launcher&) { launcherCommand(kLaunchCreateGame); }, 3, false, false, {}},
         {"Enter on page 2 creates", 2, false, [](Launcher&) { launcherChar(13); }, 3, false, false, {}},
         {"Cancel on page 2", 2, false, [](Launcher&) { launcherCommand(kLaunchCancel); }, 1, false, false, {}},

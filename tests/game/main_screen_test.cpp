@@ -13,7 +13,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/net/net_session.h"
 #include "game/state/machine_context.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
@@ -196,7 +196,7 @@ TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> log;
-        gTurnStandIns.log = &log;
+        gTurnCalls.log = &log;
         g.Options.byte[5] = uint8_t(c.mode);
         g.startArmiesPlaced = uint8_t(c.placed);
         openMainScreen(c.resume);
@@ -206,7 +206,7 @@ TEST_F(MainScreen, ANewGameWithThePurchaseRunsItBeforeTheFirstTurn) {
         if (c.buys) {
             EXPECT_EQ(g.startArmiesPlaced, 1) << c.what;
         }
-        gTurnStandIns.log = nullptr;
+        gTurnCalls.log = nullptr;
         resetMainScreen();
         resetTurnLoop();
     }
@@ -220,12 +220,12 @@ TEST_F(MainScreen, AMedalNoticeOpeningItsScreenTakesTheTickBeforeTheTip) {
     g.hintFlags[0] = 1;
     g.hintFlags[1] = 0x20;
     g.hintFlags[2] = 0x01;
-    gTurnStandIns.yes = {"showPendingMedal"};
+    gTurnCalls.yes = {"showPendingMedal"};
     xcEvent tick;
     tick.xSet(xEV_TICK, 0, 0, 0, 0, -1, -1);
     mainScreenEvent(&tick);
     EXPECT_FALSE(g.hintFlags[2] & 0x04) << "the tip was taken under the notice";
-    gTurnStandIns.yes.clear();
+    gTurnCalls.yes.clear();
     mainScreenEvent(&tick);
     EXPECT_TRUE(g.hintFlags[2] & 0x04);
 }

@@ -18,7 +18,7 @@
 #include "game/rules/move.h"
 #include "game/rules/path.h"
 #include "game/rules/session_events.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/stack_panel.h"
 #include "game/state/army_updates.h"
 #include "game/state/computer_turn_state.h"
@@ -60,10 +60,10 @@ protected:
         gHookShows = true;
         setMoveAnimationHook(recordHook);
         setMoveAnimationSpeed(0);
-        gTurnStandIns.log = &log;
+        gTurnCalls.log = &log;
     }
     void TearDown() override {
-        gTurnStandIns.log = nullptr;
+        gTurnCalls.log = nullptr;
         setMoveAnimationHook(nullptr);
         setMoveAnimationSpeed(-1);
         xTimer.xSetCallback(kMoveTimerSlot, nullptr, 0);
@@ -412,7 +412,7 @@ TEST_F(Move, TheMoversPlayerHearsTheLeadersSoundFromTheFirstStepToTheEnd) {
     }
 }
 
-TEST_F(Move, ClientWaitOpensTheWaitSeamThenGivesUp) {
+TEST_F(Move, ClientWaitOpensTheWaitScreenThenGivesUp) {
     makeMap(8, 3);
     stack(0, 0, 0, 5, 0);
     gameSession().playerCount = 2;

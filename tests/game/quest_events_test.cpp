@@ -7,7 +7,7 @@
 
 #include "game/rules/city_actions.h"
 #include "game/rules/quest_messages.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/quests.h"
 #include "tests/game/quest_fixture.h"
 #include "tests/support/recording_presenter.h"
@@ -295,7 +295,7 @@ TEST_F(QuestEvents, AQuestAgainstASideNoLongerFoughtIsAskedAbout) {
     EXPECT_FALSE(recheckQuestTarget(0));
     EXPECT_TRUE(called("openQuestionScreen"));
     // No: kept as done; yes: cleared.
-    gTurnStandIns.holdScreens = true;
+    gTurnCalls.holdScreens = true;
     onQuestTargetAnswer(0);
     EXPECT_EQ(g.Quest[0].active, 1);
     EXPECT_EQ(g.Quest[0].done, 1);
@@ -304,7 +304,7 @@ TEST_F(QuestEvents, AQuestAgainstASideNoLongerFoughtIsAskedAbout) {
     recheckQuestTarget(0);
     onQuestTargetAnswer(1);
     EXPECT_EQ(g.Quest[0].active, 0);
-    gTurnStandIns.holdScreens = false;
+    gTurnCalls.holdScreens = false;
     // A computer side's quest is cleared at once.
     g.Side[0].control = 0;
     setQuest(11, enemyHero, 1);

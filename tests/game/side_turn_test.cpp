@@ -1,4 +1,4 @@
-// The start of a side's turn with recording stand-ins: where each resume
+// The start of a side's turn with its outside calls recorded: where each resume
 // stage picks up, what a client leaves to the host, the per-turn army
 // update, the losses of a side that cannot pay, and the spells a mana
 // shortfall cancels.
@@ -17,7 +17,7 @@
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/side_turn.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/sound_cues.h"
 #include "game/screens/status_line.h"
@@ -53,13 +53,13 @@ protected:
         TurnOrder::reset();
         TurnOrder::advance();  // side 0, turn 1
         calls.clear();
-        gTurnStandIns.log = &calls;
-        gTurnStandIns.holdScreens = true;
+        gTurnCalls.log = &calls;
+        gTurnCalls.holdScreens = true;
         g_sentIds.clear();
         xNetSession.receive = recordAndDispatch;
     }
     void TearDown() override {
-        gTurnStandIns = TurnStandIns{};
+        gTurnCalls = TurnCallControl{};
         gMachine.relay = RelayState{};
         World::TearDown();
     }
@@ -105,7 +105,7 @@ TEST_F(SideTurn, EachResumeStageSkipsExactlyTheEarlierSteps) {
         for (int x = 0; x < 16; ++x) cell(x, y).setExploredBy(0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        gTurnStandIns.yes = {"hasIntroText",        "recheckQuestTarget",     "findNextHeroLevelUp",
+        gTurnCalls.yes = {"hasIntroText",        "recheckQuestTarget",     "findNextHeroLevelUp",
                              "rollItemOffer",       "payPendingGoldTransfers", "offerTurnTimeLimitChange"};
         // A mercenary offer is certain from turn 2 on; the stages before the
         // offer stop before it on the free hero of turn 1.
@@ -145,7 +145,7 @@ TEST_F(SideTurn, ATurnStartClearsTheStatusLinesAndStartsTheTurnsMusic) {
         bool noticesCleared;
         int music;
     } const cases[] = {{0, true, 1}, {1, false, 2}};
-    gTurnStandIns.holdScreens = false;
+    gTurnCalls.holdScreens = false;
     setCurrentTurn(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
@@ -162,7 +162,7 @@ TEST_F(SideTurn, ATurnStartClearsTheStatusLinesAndStartsTheTurnsMusic) {
 }
 
 TEST_F(SideTurn, ADialogClosedAtSixtyGoesOnWithTheItemOfferWhenNoHeroIsLeftToRaise) {
-    gTurnStandIns.yes = {"rollItemOffer"};
+    gTurnCalls.yes = {"rollItemOffer"};
     startSideTurn(60);
     EXPECT_TRUE(called("findNextHeroLevelUp"));
     EXPECT_EQ(calls.back(), "openItemOfferScreen");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/rules/message_senders.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/stack_selection.h"
 #include "game/state/data_dir.h"
 #include "game/state/pictures.h"
@@ -25,7 +25,7 @@ protected:
         for (int s = 0; s < kSides; ++s) gLastSelectionSquare[s] = {0, 0};
     }
     void TearDown() override {
-        gTurnStandIns = TurnStandIns{};
+        gTurnCalls = TurnCallControl{};
         World::TearDown();
     }
     static std::vector<int> members(int side) {

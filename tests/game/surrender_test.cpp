@@ -16,7 +16,7 @@
 #include "game/rules/surrender_conditions.h"
 #include "game/rules/surrender_offer.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -232,8 +232,8 @@ TEST_F(Surrender, TheOfferComesOnceAGame) {
     g.Diplomacy[0].state[1] = g.Diplomacy[0].state[2] = 0;
     loadSurrenderConditions();
     std::vector<std::string> log;
-    gTurnStandIns.log = &log;
-    gTurnStandIns.holdScreens = true;
+    gTurnCalls.log = &log;
+    gTurnCalls.holdScreens = true;
     TurnOrder::reset();
     TurnOrder::advance();
     checkSurrenderConditions();
@@ -244,7 +244,7 @@ TEST_F(Surrender, TheOfferComesOnceAGame) {
     EXPECT_EQ(g.surrenderShown, 1);
     checkSurrenderConditions();
     EXPECT_EQ(g.surrenderPending, 0) << "shown once: not offered again";
-    gTurnStandIns = TurnStandIns{};
+    gTurnCalls = TurnCallControl{};
 }
 
 }  // namespace

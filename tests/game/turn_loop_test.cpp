@@ -16,7 +16,7 @@
 #include "game/frontend/program_hooks.h"
 #include "game/rules/session_events.h"
 #include "game/rules/state_check.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/battle_reports.h"
 #include "game/rules/turn_loop.h"
 #include "game/screens/notice.h"
@@ -44,11 +44,11 @@ protected:
         TurnWorld::SetUp();
         g_started = &started;
         gMachine.observer = observe;
-        gTurnStandIns.log = &calls;
+        gTurnCalls.log = &calls;
     }
     void TearDown() override {
         g_started = nullptr;
-        gTurnStandIns.log = nullptr;
+        gTurnCalls.log = nullptr;
         TurnWorld::TearDown();
     }
     bool called(const char* name) const {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/net/net_session.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/item_lookups.h"
 #include "game/state/record_io.h"
 #include "game/rules/turn_order.h"
@@ -28,7 +28,7 @@ protected:
         resetTurnOrder();
     }
     void TearDown() override {
-        gTurnStandIns = TurnStandIns{};
+        gTurnCalls = TurnCallControl{};
         World::TearDown();
     }
     // Sides 0.. in play with these controls; machine of each human side given
@@ -341,7 +341,7 @@ TEST_F(TurnOrderTest, TheGoalCityHeldElevenTurnsAcrossASaveAndLoadEndsTheOthers)
 
 TEST_F(TurnOrderTest, ASideWithoutCitiesGoesOutMidTurnAndThePositionsStayOnTheirSides) {
     std::vector<std::string> calls;
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     sides({H, C, C, C});
     for (int s = 0; s < 4; ++s) addCity(s * 3, 0, s);
     int doomed = addArmy(1, 10, 10);

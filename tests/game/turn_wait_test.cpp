@@ -15,7 +15,7 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/rules/turn_wait.h"
 #include "tests/game/turn_world.h"
 
@@ -86,19 +86,19 @@ TEST_F(TurnWait, APlayerLeavingDuringTheWaitReleasesIt) {
 
 TEST_F(TurnWait, TheReleaseClearsTheMarksAndStartsTheTurnsCheck) {
     std::vector<std::string> calls;
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
     ASSERT_EQ(sent(367), 1);
     for (int p : {0, 1, 2}) EXPECT_FALSE(playerReadyForTurn(p)) << p;
     EXPECT_EQ(sent(469), 1) << "this machine's checksum, kind 0";
     EXPECT_TRUE(checksumReported(0));
     sentIds.clear();
     calls.clear();
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
     msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
     EXPECT_EQ(sent(470), 1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "startTurnTimer"), calls.end())
         << "the kind 0 check's end starts the turn clock";

@@ -2,7 +2,7 @@
 // (79) and the stack popup (36). The release of the press that opened a menu
 // chooses nothing; a move arms 31 and 79 only after two ticks; a disabled
 // entry or a click outside only closes; a released entry runs after its
-// popup closed; entries of screens not built are disabled; without a city
+// popup closed; entries whose opener slot is empty are disabled; without a city
 // the map menu's city entries are disabled; the stack popup shows the moves
 // and, under the pointer, the entry's help. Screenshots go to the test
 // output.
@@ -167,9 +167,8 @@ TEST_F(CommandMenus, ADisabledEntryOrAClickOutsideOnlyCloses) {
     EXPECT_EQ(g.Army[armies[0]].destX, -1);
 }
 
-TEST_F(CommandMenus, EntriesOfScreensNotBuiltAreDisabled) {
-    // The army-type order and the stack dialog are built: their slots are
-    // emptied to stand for screens still to come.
+TEST_F(CommandMenus, EntriesOfEmptyOpenerSlotsAreDisabled) {
+    // The army-type order and the stack dialog slots are emptied.
     setScreenOpener(kSlotArmyTypeOrder, nullptr);
     setScreenOpener(kSlotArmyStack, nullptr);
     ASSERT_EQ(openStackCommandScreen(-1, -1), 0);

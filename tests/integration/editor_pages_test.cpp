@@ -1,7 +1,7 @@
 // The editor's main menu (page 1), scenario hub (page 3), scenario list
 // (popup 8) and package export list (popup 27) on the kit, over scenario
 // folders the tests write: the rows' order and the rows left out, the hub's
-// locks for a standard scenario and for pages not built, where each button
+// locks for a standard scenario and for empty page-flow entries, where each button
 // leads through the page-flow table, and the strategic-map pictures' back-up.
 #include <gtest/gtest.h>
 
@@ -205,7 +205,7 @@ TEST_F(EditorPages, AStandardScenarioInAnyCaseLocksTheEditingButtons) {
     EXPECT_STREQ(editor::currentScenarioName(), "WEST") << "the main menu keeps the current scenario";
 }
 
-TEST_F(EditorPages, PagesNotBuiltKeepTheirButtonsLocked) {
+TEST_F(EditorPages, EmptyPageFlowEntriesKeepTheirButtonsLocked) {
     writeHeader("WEST", "WEST", "Westmarch");
     openEditor();
     editor::resetPageFlow();

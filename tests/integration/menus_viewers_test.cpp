@@ -29,7 +29,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_menus.h"
 #include "game/screens/hero_reports.h"
@@ -300,7 +300,7 @@ TEST_F(MenusViewers, AGreyedEntryOnlyClosesTheMenu) {
     centreOf(16, x, y);
     release(x, y);
     EXPECT_EQ(top(), kHelpMenuScreen);
-    centreOf(12, x, y);  // chat: not built
+    centreOf(12, x, y);  // chat: grey outside a network game
     click(x, y);
     EXPECT_EQ(top(), kMainMenuPage);
     // A key closes it as well.
@@ -349,7 +349,7 @@ TEST_F(MenusViewers, GameMenuEntriesNeedTheirTextsAndACampaign) {
 
 TEST_F(MenusViewers, ClosingTheFirstTurnsIntroductionResumesTheTurnAtStageFive) {
     std::vector<std::string> calls;
-    gTurnStandIns.log = &calls;
+    gTurnCalls.log = &calls;
     setScenarioName("TESTSCEN");
     testenv::writeFile("SCENARIO/TESTSCEN/INTRO.TXT", "Once upon a time.");
     g.Side[0].present = g.Side[0].playing = 1;
@@ -370,7 +370,7 @@ TEST_F(MenusViewers, ClosingTheFirstTurnsIntroductionResumesTheTurnAtStageFive) 
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "beginHeroLevelScan"), 0);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "hasIntroText"), 0);
     }
-    gTurnStandIns.log = nullptr;
+    gTurnCalls.log = nullptr;
 }
 
 // ---- the viewers -------------------------------------------------------------

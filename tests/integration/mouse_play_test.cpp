@@ -25,7 +25,7 @@
 #include "game/map/strategic_map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "game/map/strategic_pictures.h"
-#include "game/rules/battle_seams.h"
+#include "game/rules/battle_calls.h"
 #include "game/rules/battle.h"
 #include "game/state/preferences.h"
 #include "game/rules/move.h"

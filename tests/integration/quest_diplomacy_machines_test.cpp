@@ -14,7 +14,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/state_digest.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
 #include "game/state/quests.h"

@@ -458,7 +458,7 @@ TEST_F(Reports, MenusOfferTheirEntriesByWhatTheGameAllows) {
     s = getReportsMenuStates();
     for (int i = 0; i < 12; ++i) EXPECT_TRUE(s[i]) << i;
 
-    // Built entries are usable; one whose screen is to come stays grey.
+    // With every report allowed, the entries are usable.
     ASSERT_EQ(openReportsMenuScreen(100, 100, true), 0);
     EXPECT_EQ(stateOf(12), 0);
     EXPECT_EQ(stateOf(24), 0);

@@ -23,7 +23,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/ruin_search.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/ruin_search_screen.h"
 #include "game/screens/screen_presenter.h"
 #include "game/state/army_table.h"
@@ -106,10 +106,10 @@ protected:
         gStackSelection[0].hero = int16_t(hero);
         rebuildMapOwnership();
         log.clear();
-        gTurnStandIns.log = &log;
+        gTurnCalls.log = &log;
     }
     void TearDown() override {
-        gTurnStandIns.log = nullptr;
+        gTurnCalls.log = nullptr;
         setPresenter(nullptr);
         xScreenStack.xCloseAll();
         xTextTable.xFree();

@@ -21,7 +21,7 @@
 #include "game/rules/item_offer.h"
 #include "game/rules/ruin_search.h"
 #include "game/rules/sage.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/item_offer.h"
 #include "game/screens/item_screens.h"
 #include "game/screens/ruin_search_screen.h"

@@ -26,7 +26,7 @@
 #include "game/rules/gold_transfers.h"
 #include "game/rules/turn_banner.h"
 #include "game/rules/turn_order.h"
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 #include "game/screens/army_screens.h"
 #include "game/screens/gold_transfer.h"
 #include "game/screens/medal_screen.h"
@@ -77,14 +77,14 @@ protected:
         g.currentSide = g.viewingSide = gTurnOrder.currentSide = 0;
         setCurrentTurn(3);
         gGameRules.MedalsForRegulars = 1;
-        gTurnStandIns.log = &log;
+        gTurnCalls.log = &log;
         gSent = &sent;
         gMachine.observer = observeSent;
     }
     void TearDown() override {
         gSent = nullptr;
         gMachine.observer = nullptr;
-        gTurnStandIns.log = nullptr;
+        gTurnCalls.log = nullptr;
         while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
         xTextTable.xFree();
         xNetSession.receive = nullptr;

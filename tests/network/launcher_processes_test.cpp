@@ -202,7 +202,7 @@ TEST(LauncherProcesses, OnlineServiceButtonsSayWhyAndReturnToTheStartChoice) {
     EXPECT_EQ(game.finish(), 0) << game.output();
     const std::string out = game.output();
     EXPECT_NE(out.find("[message box] Error!: Error starting Kelvarn Zone"), std::string::npos) << out;
-    EXPECT_NE(out.find("[message box] Error: The matchmaking client (MPlayNow.exe) was not found."), std::string::npos)
+    EXPECT_NE(out.find("[message box] Error: The matchmaking client (Moorvale.exe) was not found."), std::string::npos)
         << out;
     EXPECT_NE(out.find("one-machine session with 1 player(s)"), std::string::npos) << out;
 }

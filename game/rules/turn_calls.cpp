@@ -1,4 +1,4 @@
-#include "game/rules/turn_stand_ins.h"
+#include "game/rules/turn_calls.h"
 
 #include <cstdio>
 
@@ -19,17 +19,17 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_time_limit.h"
 
-TurnStandIns gTurnStandIns;
+TurnCallControl gTurnCalls;
 
 namespace {
 
 void note(const char* name) {
-    if (gTurnStandIns.log) gTurnStandIns.log->push_back(name);
+    if (gTurnCalls.log) gTurnCalls.log->push_back(name);
 }
 
 bool answer(const char* name) {
     note(name);
-    return gTurnStandIns.yes.count(name) != 0;
+    return gTurnCalls.yes.count(name) != 0;
 }
 
 // A dialog of the start of a side's turn that the presenter did not open is
@@ -43,7 +43,7 @@ void closedAtOnce(const char* name, bool opened, int stage, bool anySide = false
     if (opened) return;
     const int side = gTurnOrder.currentSide;
     const bool human = side >= 0 && side < kSides && g.Side[side].control == -1;
-    if (!gTurnStandIns.holdScreens && (anySide || human)) startSideTurn(stage);
+    if (!gTurnCalls.holdScreens && (anySide || human)) startSideTurn(stage);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // each: the medal (medals.h), the surrender bookkeeping
 // (surrender_conditions.h), the refreshes of the screens and the battle
 // screen through the presenter, and the status lines of a refused attack.
-// Each notes its call for the tests (`gBattleSeamLog`). A presenter without
+// Each notes its call for the tests (`gBattleCallLog`). A presenter without
 // a battle screen (headless tests) runs the battle's finish at once
 // (battle_finish.h). The battle reports are kept in battle_report_rules.
 #pragma once
@@ -15,7 +15,7 @@
 struct BattleRecord;
 struct BattleResult;
 
-extern std::vector<std::string>* gBattleSeamLog;
+extern std::vector<std::string>* gBattleCallLog;
 
 void awardMedalAfterBattle(const BattleRecord& record);
 void refreshAfterSquareChange(int x, int y, int winner);

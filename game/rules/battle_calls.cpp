@@ -1,4 +1,4 @@
-#include "game/rules/battle_seams.h"
+#include "game/rules/battle_calls.h"
 
 #include "engine/core/text_table.h"
 #include "game/rules/battle.h"
@@ -8,11 +8,11 @@
 #include "game/rules/surrender_conditions.h"
 #include "game/state/game_presenter.h"
 
-std::vector<std::string>* gBattleSeamLog = nullptr;
+std::vector<std::string>* gBattleCallLog = nullptr;
 
 namespace {
 void note(const char* name) {
-    if (gBattleSeamLog) gBattleSeamLog->push_back(name);
+    if (gBattleCallLog) gBattleCallLog->push_back(name);
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 // dialog the presenter does not open (headless tests) closes at once and the
 // start goes on.
 //
-// Tests record the calls and choose the answers through `gTurnStandIns`: a
+// Tests record the calls and choose the answers through `gTurnCalls`: a
 // call that reports (an offer found, a text present) answers yes when its
 // name is in `yes`, else its rule decides.
 #pragma once
@@ -21,17 +21,17 @@
 #include "game/rules/intro_text.h"
 #include "game/rules/turn_wait.h"  // openWaitForPlayersScreen
 
-struct TurnStandIns {
+struct TurnCallControl {
     std::vector<std::string>* log = nullptr;  // names of the calls, in order
     std::set<std::string> yes;
     // The dialogs of a turn's start close at once and the start goes on;
     // tests of its stages hold at the dialog instead.
     bool holdScreens = false;
 };
-extern TurnStandIns gTurnStandIns;
+extern TurnCallControl gTurnCalls;
 
 // Adds a call's name to the tests' log (nothing without one); the turn's
-// own steps that replaced stand-ins note themselves too.
+// own steps note themselves too.
 void noteTurnCall(const char* name);
 // Notes the call and answers yes when the tests name it in `yes`.
 bool answerTurnCall(const char* name);
