@@ -1,5 +1,6 @@
 #include "engine/gfx/font_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -101,8 +102,18 @@ void xcFontList::xTextOut(int16_t slot, int32_t x, int32_t y, const char* text, 
         sh = xDisplay.height;
     }
     if (!px) return;
+    // The part of the target the text may touch.
+    int32_t cx1 = 0, cy1 = 0, cx2 = sw - 1, cy2 = sh - 1;
+    if (!bitmap && clipOn) {
+        cx1 = std::max(cx1, clipX1);
+        cy1 = std::max(cy1, clipY1);
+        cx2 = std::min(cx2, clipX2);
+        cy2 = std::min(cy2, clipY2);
+    }
     auto put = [&](int32_t dx, int32_t dy, int16_t col) {
-        font->draw(px, sw, sh, pitch, x + dx, y + dy, text, len, uint8_t(col));
+        if (cx2 < cx1 || cy2 < cy1) return;
+        font->draw(px + size_t(cy1) * size_t(pitch) + size_t(cx1), cx2 - cx1 + 1, cy2 - cy1 + 1, pitch,
+                   x + dx - cx1, y + dy - cy1, text, len, uint8_t(col));
     };
     switch (st) {
         case xTEXT_SHADOW:
@@ -137,6 +148,15 @@ void xcFontList::xDrawTextCentred(int32_t x, int32_t y, const char* text, xcBmap
 
 void xcFontList::xDrawTextRight(int32_t x, int32_t y, const char* text, xcBmap* bitmap) {
     if (current >= 0) xTextOut(current, x, y, text, colour, colour2, colour3, style, xALIGN_RIGHT, bitmap);
+}
+
+void xcFontList::xSetScreenClip(int32_t x, int32_t y, int32_t w, int32_t h) {
+    xLocalToAbs(x, y);
+    clipOn = true;
+    clipX1 = x;
+    clipY1 = y;
+    clipX2 = x + w - 1;
+    clipY2 = y + h - 1;
 }
 
 void xcFontList::xReset() { *this = xcFontList{}; }

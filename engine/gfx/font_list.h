@@ -49,6 +49,10 @@ public:
     void xDrawText(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
     void xDrawTextCentred(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
     void xDrawTextRight(int32_t x, int32_t y, const char* text, xcBmap* bitmap);
+    // Screen text draws only inside this rectangle (local coordinates of
+    // the current screen) until it is cleared; bitmap text is not clipped.
+    void xSetScreenClip(int32_t x, int32_t y, int32_t w, int32_t h);
+    void xClearScreenClip() { clipOn = false; }
     // Frees every slot (exit, tests).
     void xReset();
 
@@ -57,9 +61,22 @@ public:
     int16_t current = -1;
     int16_t style = 0;
     int16_t colour = 0, colour2 = 0, colour3 = 0;
+    // The screen clip, absolute and inclusive.
+    bool clipOn = false;
+    int32_t clipX1 = 0, clipY1 = 0, clipX2 = -1, clipY2 = -1;
 };
 
 extern xcFontList xFontList;
+
+// Screen text clipped to a rectangle of the current screen for the life of
+// the object (a picture that paints its own words keeps them inside it).
+class xcTextClip {
+public:
+    xcTextClip(int32_t x, int32_t y, int32_t w, int32_t h) { xFontList.xSetScreenClip(x, y, w, h); }
+    ~xcTextClip() { xFontList.xClearScreenClip(); }
+    xcTextClip(const xcTextClip&) = delete;
+    xcTextClip& operator=(const xcTextClip&) = delete;
+};
 
 // The flat text services on the current text state.
 void xSetFont(int32_t id, int16_t colour, int16_t colour2, int16_t colour3, int16_t style);

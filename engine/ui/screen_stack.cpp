@@ -13,6 +13,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/input_hooks.h"
 #include "engine/ui/screen_placement.h"
+#include "engine/ui/shapes.h"
 
 xcScreenStack xScreenStack;
 
@@ -305,7 +306,16 @@ void xcScreenStack::xRestoreRect(const xLocalRect* rect) {
             xBlitScr(b, x1, y1, x2 - x1 + 1, y2 - y1 + 1, x1, y1);
         return;
     }
+    // Without a picture the ground is the base colour and the screen's
+    // filled boxes laid on it (a title bar under a heading).
     xFillRect(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, kFirstProgramColour);
+    for (int i = 0; i < s->xElementCount(); ++i) {
+        const auto* box = dynamic_cast<const xcFilledBox*>(s->xElementAt(i));
+        if (!box || !box->active) continue;
+        const int32_t x1 = std::max(r.x1, box->x1), y1 = std::max(r.y1, box->y1);
+        const int32_t x2 = std::min(r.x2, box->x1 + box->width - 1), y2 = std::min(r.y2, box->y1 + box->height - 1);
+        if (x1 <= x2 && y1 <= y2) xFillRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1, box->colour);
+    }
 }
 
 void xcScreenStack::xRestoreArea(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -220,6 +220,9 @@ void lcDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     if (id != kLcDescription) return;
     const MapCell* cell = lcCell();
     if (!cell) return;
+    // The description's words stay inside its picture, whatever the names.
+    const xcScreenElement* frame = xScreenStack.xFindCtrl(kLcDescription);
+    const xcTextClip clip(x, y, frame ? frame->width : 0, frame ? frame->height : 0);
     switch (locationKindAt(gLc.x, gLc.y, lcViewer())) {
         case LocationKind::City: lcDrawCity(x, y, lcCity()); break;
         case LocationKind::Ruin: lcDrawRuin(x, y, findRuinAt(gLc.x, gLc.y)); break;

@@ -10,7 +10,10 @@
 // test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
@@ -232,6 +236,84 @@ TEST_F(BattleScreens, TheBonusSummaryAndTheResultLine) {
     ASSERT_TRUE(openBattleDisplay(0));
     EXPECT_TRUE(battleDisplayFinished());
     EXPECT_EQ(gDone.size(), 1u);
+}
+
+// What the result line said and how many of its pixels were drawn, read
+// when the result came up.
+std::string gResultLine;
+int gResultInk = -1;
+void readResultLine(const PlaybackStep& step) {
+    if (step.what != PlaybackWhat::Result) return;
+    auto* line = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(34));
+    if (!line) return;
+    gResultLine = line->text;
+    gResultInk = 0;
+    const uint8_t* px = xDisplay.xPixels();
+    for (int y = line->y1; y <= line->y2; ++y)
+        for (int x = line->x1; x <= line->x2; ++x) {
+            int ax = x, ay = y;
+            xScreenStack.xLocalToScreen(&ax, &ay);
+            if (px && ax >= 0 && ay >= 0 && ax < xDisplay.width && ay < xDisplay.height)
+                gResultInk += px[size_t(ay) * size_t(xDisplay.pitch) + size_t(ax)] == uint8_t(line->colour);
+        }
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every machine shows the current side's battles, so the result line is read
+// by the attacker, the defender and sides that only watch: it names the side
+// of the battle that won and speaks to no one in particular.
+TEST_F(BattleScreens, TheResultLineIsTrueForEveryoneWhoWatches) {
+    open(1024, 768);
+    if (HasFatalFailure()) return;
+    setBattleDisplayStepHook(readResultLine);
+    struct Case {
+        int attacker, defender;
+        bool attackerWins;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 2, false, "two computer sides, the human side 0 watching; the attack fails"},
+        {1, 2, true, "two computer sides, the human side 0 watching; the attack wins"},
+        {0, 1, false, "the human attacker's attack fails"},
+        {0, 1, true, "the human attacker wins"},
+        {1, 0, true, "the human defender is beaten"},
+    };
+    g.Side[2].present = g.Side[2].playing = 1;
+    g.Side[2].control = 0;
+    rec::setName(g.Side[2].name, "Greywater");
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wait 600000\n", &error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtureBattle();
+        BattleState& b = battleState();
+        b.record[0].attackerSide = uint8_t(c.attacker);
+        b.record[0].defenderSide = uint8_t(c.defender);
+        b.result[0].outcome = c.attackerWins ? 1 : 0;
+        b.result[0].plunder = 0;
+        uint8_t* end = std::find(std::begin(b.result[0].events), std::end(b.result[0].events), uint8_t(6));
+        ASSERT_NE(end, std::end(b.result[0].events));
+        *end = c.attackerWins ? 6 : 7;
+        b.record[c.attacker] = b.record[0];
+        b.result[c.attacker] = b.result[0];
+        b.attackerBonus[c.attacker] = b.attackerBonus[0];
+        b.defenderBonus[c.attacker] = b.defenderBonus[0];
+        b.finalBonus[c.attacker] = b.finalBonus[0];
+        g.currentSide = gTurnOrder.currentSide = int16_t(c.attacker);
+        gResultLine.clear();
+        gResultInk = -1;
+        ASSERT_TRUE(openBattleDisplay(c.attacker));
+        const std::string line = lowered(gResultLine);
+        EXPECT_GT(gResultInk, 20) << "the line is drawn: " << gResultLine;
+        EXPECT_EQ(line.find("your"), std::string::npos) << gResultLine;
+        EXPECT_EQ(line.find("you "), std::string::npos) << gResultLine;
+        EXPECT_NE(line.find(c.attackerWins ? "attackers" : "defenders"), std::string::npos)
+            << "names who won: " << gResultLine;
+    }
 }
 
 TEST_F(BattleScreens, EscapeLeavesAtOnceAndAClearShowFlagShowsNothing) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/le.h"
+#include "engine/gfx/display.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/picture.h"
@@ -526,6 +527,17 @@ TEST_F(Reports, TheRecordShowsTheViewingSidesCountsAgainstTheChosenSide) {
     ASSERT_EQ(openSideTallyScreen(), 0);
     EXPECT_EQ(sideTallyChosen(), 2);
     EXPECT_EQ(stateOf(19 + 2), 2) << "the chosen side";
+    // The heading's bar (2, 2)-(477, 29) as first drawn.
+    auto headingBar = [] {
+        std::vector<uint8_t> out;
+        const uint8_t* px = xDisplay.xPixels();
+        for (int y = 2; y <= 29; ++y)
+            for (int x = 2; x <= 477; ++x)
+                out.push_back(px[size_t(xScreenStack.originY + y) * size_t(xDisplay.pitch) +
+                                 size_t(xScreenStack.originX + x)]);
+        return out;
+    };
+    const std::vector<uint8_t> firstHeading = headingBar();
     EXPECT_EQ(textOf(31), "Battles won: 1, lost: 0");
     send(xEV_ACTIVATED, 19 + 5);
     EXPECT_EQ(sideTallyChosen(), 5);
@@ -534,6 +546,11 @@ TEST_F(Reports, TheRecordShowsTheViewingSidesCountsAgainstTheChosenSide) {
     testenv::keepScreenshot("reports_record");
     send(xEV_ACTIVATED, 19 + 8);
     EXPECT_EQ(sideTallyChosen(), 5) << "the neutral side is never a choice";
+    // Back to the first side: the heading's bar is as it was drawn at first,
+    // with no trace of the heading between.
+    send(xEV_ACTIVATED, 19 + 2);
+    xScreenStack.xRedrawDirty();
+    EXPECT_TRUE(headingBar() == firstHeading);
 }
 
 TEST_F(Reports, TheArmiesReportCountsArmiesInTheFieldOnly) {

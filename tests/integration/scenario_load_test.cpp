@@ -120,6 +120,12 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
     ASSERT_EQ(loadScenarioCore(), kLoadedOk) << folder << ": " << loadErrorText();
     const std::string first = bytesOfGame();
     const std::string facts = summary();
+    // Whoever holds a city has a name to show with it, the neutral side (the
+    // free cities, and every razed one) too.
+    EXPECT_STRNE(g.Side[kNeutralSide].name, "") << folder;
+    for (int c = 0; c < g.nCity && c < kCities; ++c)
+        if (g.City[c].owner < kSidesWithNeutral)
+            EXPECT_STRNE(g.Side[g.City[c].owner].name, "") << folder << ": city " << c;
 
     prepare(folder);
     resetForNewGame();

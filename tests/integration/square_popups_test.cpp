@@ -5,11 +5,14 @@
 // an own and a foreign stack, are kept in the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
@@ -25,6 +28,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
@@ -167,6 +171,63 @@ TEST_F(SquarePopups, TheLocationAtEachSize) {
             testenv::keepScreenshot(std::string("location_") + p.name + "_" + std::to_string(w));
             xScreenStack.xClosePopup();
             pump();
+        }
+        TearDown();
+        KitScreens::SetUp();
+    }
+}
+
+// The screen as palette indices, row by row.
+std::vector<uint8_t> screenPixels() {
+    std::vector<uint8_t> out(size_t(xDisplay.width) * size_t(xDisplay.height));
+    const uint8_t* px = xDisplay.xPixels();
+    for (int32_t y = 0; px && y < xDisplay.height; ++y)
+        std::copy_n(px + size_t(y) * size_t(xDisplay.pitch), size_t(xDisplay.width), out.begin() + y * xDisplay.width);
+    return out;
+}
+
+// The open land's lines, the widest ground line of the kit's texts among
+// them, are drawn inside the popup; closing it gives back every pixel.
+TEST_F(SquarePopups, TheLandsWordsStayInsideThePopupAndLeaveNothingBehind) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(w);
+        start(w, h);
+        TerrainRecord& t = gTerrainTable.type[0];
+        rec::setName(t.name, "ASHLANDS");
+        t.moveClass = 0;
+        t.moveValue = 9;
+        gTerrainTable.typeCount = std::max<int>(gTerrainTable.typeCount, 1);
+        for (auto [x, y, overlay] : {std::tuple{14, 10, 0}, std::tuple{13, 10, 1}}) {
+            SCOPED_TRACE(overlay ? "wooded" : "open");
+            mapCellAt(x, y)->setTerrain(0);
+            mapCellAt(x, y)->setOverlayKind(overlay);
+            pump();
+            const std::vector<uint8_t> before = screenPixels();
+            ASSERT_TRUE(openLocationScreen(w / 2, h / 2, x, y));
+            pump();
+            ASSERT_EQ(top(), kLocationScreen);
+            const xcScreen* popup = xScreenStack.xCurrentScreen();
+            ASSERT_NE(popup, nullptr);
+            const int x1 = xScreenStack.originX, y1 = xScreenStack.originY;
+            const int x2 = x1 + popup->width - 1, y2 = y1 + popup->height - 1;
+            const std::vector<uint8_t> open = screenPixels();
+            int outside = 0, inside = 0, ox1 = w, oy1 = h, ox2 = -1, oy2 = -1;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    if (open[size_t(py * w + px)] == before[size_t(py * w + px)]) continue;
+                    // The popup and its 8-pixel drop shadow.
+                    const bool in = (px >= x1 && px <= x2 && py >= y1 && py <= y2) ||
+                                    (px >= x1 + 8 && px <= x2 + 8 && py >= y1 + 8 && py <= y2 + 8);
+                    (in ? inside : outside) += 1;
+                    if (!in) ox1 = std::min(ox1, px), oy1 = std::min(oy1, py), ox2 = std::max(ox2, px), oy2 = std::max(oy2, py);
+                }
+            EXPECT_GT(inside, 0);
+            EXPECT_EQ(outside, 0) << "pixels drawn beside the popup at (" << x1 << ", " << y1 << ") "
+                                  << popup->width << " x " << popup->height << "; beside it within (" << ox1 << ", " << oy1 << ")-(" << ox2 << ", " << oy2 << ")";
+            testenv::keepScreenshot("location_ground_" + std::to_string(overlay) + "_" + std::to_string(w));
+            xScreenStack.xClosePopup();
+            pump();
+            EXPECT_TRUE(screenPixels() == before) << "the popup left pixels behind";
         }
         TearDown();
         KitScreens::SetUp();
