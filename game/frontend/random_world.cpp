@@ -122,6 +122,13 @@ void msgCloseRandomWorld() { openMainMenuScreen(); }
 
 void msgGenerateRandomWorld() {
     RandomWorldState& st = randomWorldState();
+    // A name no folder can take generates nothing and keeps the page (the
+    // set-up would find no world to start).
+    if (!randomWorldNameAcceptable(rec::nameOf(st.settings.name).c_str())) {
+        xLog(1, "random world: the name \"%s\" is refused; nothing is generated\n",
+             rec::nameOf(st.settings.name).c_str());
+        return;
+    }
     const RandomTerrainSet& set = randomTerrainSet(st.settings.terrainSet);
     while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
     if (!set.layouts) st.settings.layout = 0;

@@ -17,6 +17,7 @@
 #include "game/rules/message_senders.h"
 #include "game/screens/army_screens.h"
 #include "game/screens/chat.h"
+#include "game/screens/notice.h"
 #include "game/screens/progress.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
@@ -73,6 +74,11 @@ bool isHost() { return ownPlayer() == 0; }
 bool networked() { return playerCount() > 1; }
 
 const char* text(int id, int variant) { return xTextTable.xGetText(id, variant); }
+
+// Why Generate does not go on with the typed name.
+constexpr const char* kRefusedNameText =
+    "The world's name is its folder's name: it may not end in a dot or a space, "
+    "nor hold \\, /, : or two dots in a row. Change the name to generate the world.";
 
 // The name as typed (an empty text when the entry holds none).
 std::string typedName() {
@@ -139,9 +145,9 @@ void pageRefresh(xcScreen*) {
     const RandomWorldState& st = state();
     const bool live = isHost() && !st.generating;
     const bool shown = live && !st.hidden;
-    // A name the generator would refuse does not reach the record, so the
-    // page does not generate under the record's older name.
-    setEnabled(kGenerate, live && randomWorldNameAcceptable(typedName().c_str()));
+    // A name the generator would refuse does not reach the record; Generate
+    // then says why instead of generating under the record's older name.
+    setEnabled(kGenerate, live && !typedName().empty());
     setEnabled(kBack, live);
     setEnabled(kNewSeed, live);
     setEnabled(kKindButton, live);
@@ -212,6 +218,7 @@ uint16_t pageEvent(xcEvent* ev) {
             if (!live) return 0;
             if (id == kGenerate) {
                 if (randomWorldNameAcceptable(typedName().c_str())) sendGenerateRandomWorld();
+                else openNoticeScreen("", kRefusedNameText);
             } else if (id == kBack) {
                 sendCloseRandomWorld();
             } else if (id == kNewSeed) {

@@ -114,8 +114,12 @@ bool generateRandomScenario(const RandomWorldSettings& given, int noTerrain, con
              setName ? setName : "");
         return false;
     }
-    // 1. The folder, and the scenario named after it.
-    setScenarioName(name.c_str());
+    // 1. The folder, and the scenario named after it (a name the scenario
+    // cannot take writes nothing).
+    if (!setScenarioName(name.c_str())) {
+        xLog(1, "random world: \"%s\" cannot name a scenario\n", name.c_str());
+        return false;
+    }
     const std::string folder = randomWorldFolder(name.c_str());
     const std::string source = randomSetFolder(setName);
     xMakeDir("RANDSCEN");

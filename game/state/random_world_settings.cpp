@@ -85,7 +85,7 @@ void presetRandomSlots(int kind, int16_t (&slots)[4]) {
 bool randomWorldNameAcceptable(const char* name) {
     if (!name) return false;
     size_t n = strnlen(name, kRandomWorldNameRoom);
-    return n >= 1 && n < size_t(kRandomWorldNameRoom) && isPlainName(name);
+    return n >= 1 && n < size_t(kRandomWorldNameRoom) && isFolderName(name);
 }
 
 RandomWorldState& randomWorldState() {

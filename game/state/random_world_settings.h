@@ -88,8 +88,8 @@ void clampRandomCounts(RandomWorldSettings& s);
 void sanitizeRandomWorldSettings(RandomWorldSettings& s);
 // The side slots a kind starts with: all -1, then the kind's presets.
 void presetRandomSlots(int kind, int16_t (&slots)[4]);
-// A world name the generator may use as a folder: a plain name (no path,
-// no "..") of 1..8 characters.
+// A world name the generator may use as a folder: a folder name (no path,
+// no "..", no final dot or space, which a folder drops) of 1..8 characters.
 bool randomWorldNameAcceptable(const char* name);
 
 // What a machine keeps beside the record.

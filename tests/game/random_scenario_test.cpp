@@ -220,8 +220,9 @@ TEST_F(RandomScenario, NamesAndSetsThatAreNoPlainFolderNameAreRefusedBeforeAnyth
     struct Case {
         const char* name;
         const char* set;
-    } cases[] = {{"", "GRASS"}, {"..", "GRASS"}, {"a\\b", "GRASS"}, {"a/b", "GRASS"}, {"c:x", "GRASS"},
-                 {"Isle", "..\\GRASS"}, {"Isle", ""}, {"Isle", nullptr}};
+    } cases[] = {{"", "GRASS"},     {"..", "GRASS"},         {"a\\b", "GRASS"}, {"a/b", "GRASS"},
+                 {"c:x", "GRASS"},  {"Foo.", "GRASS"},       {"Foo ", "GRASS"}, {"Isle", "..\\GRASS"},
+                 {"Isle", ""},      {"Isle", nullptr}};
     for (const Case& c : cases) {
         RandomWorldSettings s = settings("Isle", 0, 3);
         std::memcpy(s.name, c.name, std::min(std::strlen(c.name) + 1, sizeof s.name));

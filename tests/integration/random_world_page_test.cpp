@@ -26,6 +26,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/army_screens.h"
+#include "game/screens/notice.h"
 #include "game/state/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/state/machine_context.h"
@@ -33,6 +34,7 @@
 #include "tests/integration/screen_fixture.h"
 #include "tests/integration/screen_input.h"
 #include "tests/integration/sent_messages.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 
 namespace {
@@ -267,9 +269,29 @@ TEST_F(RandomWorldPage, ANameTheGeneratorWouldRefuseNeitherReachesTheRecordNorGe
     EXPECT_EQ(entryText(3), "");
     EXPECT_STREQ(s().name, "NewWorld") << "an empty name is not sent";
     EXPECT_EQ(stateOf(6), 2);
-    type(3, "..");
-    EXPECT_STREQ(s().name, "NewWorld");
-    EXPECT_EQ(stateOf(6), 2);
+    // A name no folder can take: the record keeps its name, and Generate
+    // says why, writes nothing and keeps the page with the typed text.
+    for (const std::string& name : {std::string(".."), std::string("Foo."), std::string("Foo "),
+                                    std::string("Fo/o"), std::string("Foo..")}) {
+        SCOPED_TRACE(name);
+        type(3, std::string(8, '\b') + name);
+        EXPECT_STREQ(s().name, "NewWorld");
+        int shown = -1;
+        ticksteps::armSteps({[&] { shown = xScreenStack.xGetScreenId(); }, [] {
+                                 xcEvent ev;
+                                 ev.xSet(xEV_ACTIVATED, kNoticeOkButton, 0, -1, -1, -1, -1);
+                                 ev.xPost();
+                             }});
+        activate(6);
+        xShellKillTimer(1);
+        EXPECT_EQ(shown, kNoticeScreen);
+        EXPECT_NE(std::string(lastNoticeText()).find("may not end in a dot or a space"), std::string::npos);
+        EXPECT_EQ(xScreenStack.xGetScreenId(), kRandomWorldScreen) << "the page stays";
+        EXPECT_EQ(entryText(3), name) << "the typed text stays";
+        EXPECT_FALSE(std::filesystem::exists("RANDSCEN")) << "nothing is written";
+        EXPECT_FALSE(randomWorldState().generating);
+    }
+    type(3, std::string(8, '\b') + "..");
     type(3, "Isle");
     EXPECT_EQ(entryText(3), "..Isle") << "the typed text stays";
     type(3, std::string(6, '\b') + "Isle");
@@ -294,6 +316,12 @@ TEST_F(RandomWorldPage, AClientsPageShowsTheHostsSettingsAndChangesNothing) {
     EXPECT_TRUE(sentIds().empty()) << "a client sends no record";
     msgSetRandomWorldName("Hosts");
     EXPECT_EQ(entryText(3), "Hosts");
+    // A host's name no folder can take is refused here too.
+    for (const char* name : {"Foo.", "Foo "}) {
+        msgSetRandomWorldName(name);
+        EXPECT_STREQ(s().name, "Hosts") << name;
+        EXPECT_EQ(entryText(3), "Hosts") << name;
+    }
     for (int id : {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 30, 31, 33, 35, 39, 40, 41, 42, 45, 48})
         EXPECT_EQ(stateOf(id), 2) << id;
     for (int id : {23, 24, 25, 26}) EXPECT_FALSE(sliderEnabled(id)) << id;
