@@ -255,7 +255,7 @@ TEST_F(SetupPage, NamesAndLimitTextsFitTheirPlaces) {
     open();
     choose("ALPHA");
     ASSERT_EQ(xScreenStack.xGetScreenId(), kSetupScreen);
-    const char* const names[] = {"The Green Warden", "The Northern March", "The Ivory Court", "The Ember Clans"};
+    const char* const names[] = {"The Green Wardens", "The Northern March", "The Ivory Court", "The Ember Clans"};
     for (const char* name : names) {
         rec::setName(g.Side[1].name, name);
         refreshSetupPage(false);
