@@ -164,6 +164,14 @@ void xcFontList::xReset() { *this = xcFontList{}; }
 void xSetFont(int32_t id, int16_t c, int16_t c2, int16_t c3, int16_t st) { xFontList.xSetFont(id, c, c2, c3, st); }
 int32_t xGetTextWidth(const char* text, int32_t id) { return xFontList.xGetTextWidth(text, id); }
 int32_t xGetTextHeight(const char* text, int32_t id) { return xFontList.xGetTextHeight(text, id); }
+
+std::string xFitTextToWidth(const std::string& text, int32_t id, int32_t room) {
+    if (xGetTextWidth(text.c_str(), id) <= room) return text;
+    std::string cut = text;
+    while (!cut.empty() && xGetTextWidth((cut + "...").c_str(), id) > room) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + "...";
+}
 void xDrawText(int32_t x, int32_t y, const char* text) { xFontList.xDrawText(x, y, text, nullptr); }
 void xDrawTextCentred(int32_t x, int32_t y, const char* text) { xFontList.xDrawTextCentred(x, y, text, nullptr); }
 void xDrawTextRight(int32_t x, int32_t y, const char* text) { xFontList.xDrawTextRight(x, y, text, nullptr); }

@@ -4,6 +4,7 @@
 // (-1, -1), 32 outlined (second colour above-left, third below-right).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/platform/fonts.h"
 
@@ -82,6 +83,9 @@ public:
 void xSetFont(int32_t id, int16_t colour, int16_t colour2, int16_t colour3, int16_t style);
 int32_t xGetTextWidth(const char* text, int32_t id);
 int32_t xGetTextHeight(const char* text, int32_t id);
+// The text as it fits `room` pixels in font `id`: whole when it does, else
+// cut at its end and closed by "..." (the dots alone when nothing more fits).
+std::string xFitTextToWidth(const std::string& text, int32_t id, int32_t room);
 void xDrawText(int32_t x, int32_t y, const char* text);
 void xDrawTextCentred(int32_t x, int32_t y, const char* text);
 void xDrawTextRight(int32_t x, int32_t y, const char* text);

@@ -198,7 +198,10 @@ void xcListBox::xDrawRow(int32_t line, int32_t top, bool isSelected) {
     char text[kMaxLineLength + 1];
     if (!xGetLine(line, text)) return;
     xSetFont(fontId, isSelected ? selTextColour : textColour, 0, 0, xTEXT_PLAIN);
-    xDrawText(x1 + 6, top + 1, text);
+    // The text stays inside the row's bar: from its indent to a pixel short
+    // of the frame.
+    const std::string shown = xFitTextToWidth(text, fontId, width - kTextIndent - 2);
+    xDrawText(x1 + kTextIndent, top + 1, shown.c_str());
 }
 
 // Row lists: rows the screen paints.
@@ -224,7 +227,7 @@ void xcRowList::xAddRows(int32_t n) {
     xAddRow(0);
 }
 
-void xcRowList::xDrawRow(int32_t line, int32_t top, bool) { xScreenStack.xDraw(id, x1 + 6, top, line); }
+void xcRowList::xDrawRow(int32_t line, int32_t top, bool) { xScreenStack.xDraw(id, x1 + kTextIndent, top, line); }
 
 // Module operations.
 

@@ -17,6 +17,8 @@ class xcSlider;
 class xcListCtrl : public xcScreenElement {
 public:
     static constexpr int16_t kMaxLines = 1000;
+    // Where a row's content starts, right of the list's left edge.
+    static constexpr int32_t kTextIndent = 6;
 
     ~xcListCtrl() override;
     void draw() override;

@@ -191,8 +191,9 @@ void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
     const ScenarioChoiceLine& l = gSelect.scenarios[size_t(line)];
     if (!readScenarioSummary(l.folder.c_str(), gSelect.world == kRandomLine, s)) return;
     const int ox = x + 7, oy = y + 4;
+    // The name stays on the 128-pixel picture, 4 pixels in from each side.
     xSetFont(1, 144, 10, 10, 0);
-    xDrawTextCentred(ox + 64, oy + 13, s.name.c_str());
+    xDrawTextCentred(ox + 64, oy + 13, xFitTextToWidth(s.name, 1, 120).c_str());
     xDrawLine(ox + 12, oy + 32, ox + 116, oy + 32, 144);
     xSetFont(3, 35, 10, 10, 0);
     const struct {

@@ -94,17 +94,13 @@ void msgSetQuest(int side, const QuestRecord& quest) {
             !((g.Ruin[ruin].knownBy >> side) & 1))
             revealRuinToSide(side, ruin, 0, "");
     }
-    // The quest's notices: at the hero's square, and at the city it stands in.
+    // The quest's notice: one row at the hero's square, naming the hero and
+    // the city it stands in, if any.
     if (quest.heroArmy >= 1 && quest.heroArmy < armyCount() && g.Army[quest.heroArmy].inUse()) {
-        // Each row names the hero ("NAME", and "NAME at CITY" for the city
-        // it stands in); the hero's square carries no city of its own.
         const ArmyRecord& hero = g.Army[quest.heroArmy];
         const int h = hero.heroIndex();
         const std::string name = h < kHeroes ? rec::nameOf(g.Hero[h].name) : std::string();
-        presenter().addEventMessage(kQuestEvent, side, -1, name.c_str(), hero.x, hero.y);
-        const int city = findCityAt(hero.x, hero.y);
-        if (city >= 0)
-            presenter().addEventMessage(kQuestEvent, side, city, name.c_str(), g.City[city].x, g.City[city].y);
+        presenter().addEventMessage(kQuestEvent, side, findCityAt(hero.x, hero.y), name.c_str(), hero.x, hero.y);
     }
     if (isHumanSide(side) && side == g.currentSide && recordsQuestResult(side)) presenter().openQuestScreen();
 }

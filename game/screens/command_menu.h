@@ -39,11 +39,12 @@ int32_t commandMenuControlAt(int32_t x, int32_t y);
 bool commandMenuEntryUsable(int32_t id);
 
 // Menu labels: under the pointer (near-white), usable (light slate) and not
-// usable (a mid grey; the light green of entry 86 would stand out more than
-// a usable entry in our palette).
+// usable (a dark grey, well below the usable slate, so that the two read
+// apart on the menus' black; the light green of entry 86 would stand out
+// more than a usable entry in our palette).
 inline constexpr int32_t kMenuColourHovered = 15;
 inline constexpr int32_t kMenuColourEnabled = 92;
-inline constexpr int32_t kMenuColourDisabled = 20;
+inline constexpr int32_t kMenuColourDisabled = 17;
 
 // How many ticks a menu of screen 31 or 79 waits before a move arms it.
 inline constexpr int kMenuArmTicks = 2;

@@ -87,7 +87,7 @@ std::string eventMessageText(const EventRow& r) {
     case 2:
         return withText ? formatTextFields(kitText(299, 1), {t, tickerCityName(v)}) : formatTextName(kitText(299, 0), tickerCityName(v).c_str());
     case 3: {
-        // The quest hero's own square has no city: the text's second form.
+        // A quest taken outside a city: the text's second form.
         const std::string city = tickerCityName(v);
         return city.empty() ? formatTextName(kitText(300, 1), t.c_str()) : formatTextFields(kitText(300, 0), {t, city});
     }
@@ -214,8 +214,10 @@ void drawEventMessages() {
             if (colour == kTickerBackground) colour = kNoSideColour;
         }
         const std::string line = eventRowShownText(r);
+        // The text at the row's top: the font's whole height, descenders
+        // included, lies inside the row.
         xSetFont(kTickerFont, int16_t(colour), int16_t(second), 0, 0);
-        xDrawText(t.x + kTextIndent, top + 1, line.c_str());
+        xDrawText(t.x + kTextIndent, top, line.c_str());
     }
     t.dirty = false;
 }

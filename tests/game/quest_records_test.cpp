@@ -89,7 +89,9 @@ TEST_F(QuestRecords, AnItemQuestShowsTheSideTheRuinItsItemLiesIn) {
     }
 }
 
-TEST_F(QuestRecords, NoticesGoToTheHerosSquareAndCityAndAHumanCurrentSideSeesTheQuest) {
+// One notice a quest, at the hero's square, naming the city the hero stands
+// in when there is one.
+TEST_F(QuestRecords, OneNoticeNamesTheHeroAndItsCityAndAHumanCurrentSideSeesTheQuest) {
     struct Case {
         const char* what;
         int control, current;
@@ -104,16 +106,18 @@ TEST_F(QuestRecords, NoticesGoToTheHerosSquareAndCityAndAHumanCurrentSideSeesThe
         shown.calls.clear();
         shown.eventKinds.clear();
         shown.eventTexts.clear();
+        shown.eventValues.clear();
         g.nCity = 0;
         if (c.inCity) addCity(1, 1, 0);  // its block holds the hero's square (2, 2)
         g.Side[0].control = int16_t(c.control);
         g.currentSide = c.current;
         msgSetQuest(0, quest(7, 0));
-        EXPECT_EQ(shown.eventKinds, std::vector<int>(c.inCity ? 2 : 1, 3)) << c.what;
-        // Every notice names the hero (its row reads "NAME at CITY").
+        EXPECT_EQ(shown.eventKinds, std::vector<int>{3}) << c.what;
+        EXPECT_EQ(shown.eventValues, std::vector<int>{c.inCity ? 0 : -1}) << c.what;
+        // The notice names the hero (its row reads "NAME took a quest in CITY").
         const std::string name = rec::nameOf(g.Hero[g.Army[hero].heroIndex()].name);
         EXPECT_FALSE(name.empty());
-        EXPECT_EQ(shown.eventTexts, std::vector<std::string>(c.inCity ? 2 : 1, name)) << c.what;
+        EXPECT_EQ(shown.eventTexts, std::vector<std::string>{name}) << c.what;
         shown.eventTexts.clear();
         EXPECT_EQ(calls("openQuestScreen"), c.screen ? 1 : 0) << c.what;
     }

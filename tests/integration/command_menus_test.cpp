@@ -21,6 +21,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/stack_selection.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/command_menu.h"
 #include "game/screens/map_menu.h"
 #include "game/screens/screen_openers.h"
 #include "game/screens/stack_command_menu.h"
@@ -148,7 +149,7 @@ TEST_F(CommandMenus, ADisabledEntryOrAClickOutsideOnlyCloses) {
         if (round == 0) {
             centreOf(22, x, y);  // undo: nothing to undo
             ASSERT_EQ(stateOf(22), 2);
-            EXPECT_EQ(colourOf(21), 20);
+            EXPECT_EQ(colourOf(21), kMenuColourDisabled);
         } else {
             x = 5, y = 5;  // outside the popup
         }
@@ -186,7 +187,7 @@ TEST_F(CommandMenus, WithoutACityTheMapMenusCityEntriesAreDisabled) {
     ASSERT_EQ(openMapMenuScreen(320, 240), 0);
     ASSERT_EQ(top(), kMapMenuScreen);
     for (int id : {9, 10, 11, 16, 18}) EXPECT_EQ(stateOf(id), 2) << id;
-    EXPECT_EQ(colourOf(1), 20);
+    EXPECT_EQ(colourOf(1), kMenuColourDisabled);
     EXPECT_EQ(stateOf(13), 0) << "the history needs no city";
     EXPECT_EQ(stateOf(14), 2) << "no ruins";
     xScreenStack.xClosePopup();

@@ -240,6 +240,41 @@ TEST_F(GameOptionDialogs, ChooseAndADoubleClickSendTheLinesFolderAndFlag) {
     EXPECT_EQ(xScreenStack.xGetScreenId(), kMainMenuPage);
 }
 
+// A scenario name of 31 characters: its list line keeps off the list's
+// frame and the scroll bar beside it, and the summary's title stays on the
+// summary's picture.
+TEST_F(GameOptionDialogs, ALongScenarioNameStaysInsideTheListAndTheSummary) {
+    writeScenario("SCENARIO/LONG", "The Siege of the Northern Forts", 4, nullptr);
+    open();
+    ASSERT_EQ(openScenarioSelectScreen(), 0);
+    const auto lines = listScenariosForWorld(0, 1);
+    int longLine = 0;
+    while (longLine < int(lines.size()) && lines[size_t(longLine)].folder != "LONG") ++longLine;
+    ASSERT_LT(longLine, int(lines.size()));
+    lineClick(kLineX, kFirstLineY + longLine * kLineHeight);
+    ASSERT_EQ(chosenScenarioFolder(), "LONG");
+    testenv::keepScreenshot("dialog_2_long_name");
+    const uint8_t* px = xDisplay.xPixels();
+    auto at = [&](int x, int y) { return int(px[size_t(y) * size_t(xDisplay.pitch) + size_t(x)]); };
+    // List 1 at (241, 148), 150 x 196, frame colour 33, its slider from x 391;
+    // the selected line in colour 27 on the bar, the others in 27 too.
+    const int listRight = 55 + 186 + 149, top = 90 + 58;
+    for (int y = top + 1; y < top + 1 + int(lines.size()) * kLineHeight; ++y) {
+        EXPECT_EQ(at(listRight, y), 33) << "the list's right frame at y " << y;
+        for (int x = listRight + 1; x < listRight + 17; ++x) EXPECT_NE(at(x, y), 27) << "text on the slider at " << x << "," << y;
+    }
+    // The summary's picture spans x 432..559; its title is drawn in 144.
+    const int pictureLeft = 55 + 370 + 7, pictureRight = pictureLeft + 127;
+    int titleInk = 0;
+    for (int y = top + 4 + 8; y < top + 4 + 30; ++y)
+        for (int x = 55 + 370 - 20; x < 55 + 370 + 142 + 20; ++x) {
+            if (at(x, y) != 144) continue;
+            ++titleInk;
+            EXPECT_TRUE(x > pictureLeft && x < pictureRight) << "title ink off the picture at " << x << "," << y;
+        }
+    EXPECT_GT(titleInk, 0) << "the title is drawn";
+}
+
 TEST_F(GameOptionDialogs, TheRandomLineChoosesNothingWithTwoPlayers) {
     open();
     xNetSession.playerCount = 2;

@@ -22,7 +22,9 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/anim_cursor.h"
+#include "engine/gfx/display.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/primitives.h"
 #include "engine/gfx/image_frame.h"
 #include "game/rules/move.h"
 #include "game/state/game_presenter.h"
@@ -166,6 +168,50 @@ TEST_P(TickerByWidth, HoldsTheRowsThatFitAndDropsTheOldest) {
     runFor(300);
     EXPECT_FALSE(gEventTicker.dirty);
     testenv::keepScreenshot("main_screen_ticker_" + std::to_string(p.width));
+}
+
+// Rows whose words reach below the line: each row's letters are drawn
+// whole inside the row, none cut by the next row's fill nor left below the
+// list, and the list changes no pixel outside its rows.
+TEST_P(TickerByWidth, EachRowsLettersStayWholeInsideTheRow) {
+    const TickerPlace& p = kPlaces[GetParam()];
+    if (p.rows == 0) return;
+    start(p.width, p.height);
+    clearEventMessages();
+    drawEventMessages();
+    const int side = g.viewingSide, rowsBottom = p.y + EventTicker::kRowHeight * p.rows;
+    const uint8_t* px = xDisplay.xPixels();
+    auto at = [&](int x, int y) { return int(px[size_t(y) * size_t(xDisplay.pitch) + size_t(x)]); };
+    std::vector<int> before;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) before.push_back(at(x, y));
+    for (int i = 0; i < p.rows; ++i) addEventMessage(4, side, 0, "Gypsy jumpy quay", -1, -1);
+    drawEventMessages();
+    for (int y = p.y - 4; y < rowsBottom + 12 && y < p.height; ++y)
+        for (int x = p.x - 4; x < p.x + p.w + 4; ++x) {
+            const bool inRows = x >= p.x && x < p.x + p.w && y >= p.y && y < rowsBottom;
+            if (!inRows) EXPECT_EQ(at(x, y), before[size_t(y) * size_t(p.width) + size_t(x)]) << "at " << x << "," << y;
+        }
+    // The letters as drawn on a clear ground, against what each row holds.
+    const int colour = g.Side[side].const238 == 10 ? 15 : g.Side[side].const238;
+    const std::string shown = eventRowShownText(gEventTicker.row[0]);
+    auto inkIn = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += at(x, y) == colour;
+        return n;
+    };
+    int whole = 0;
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < p.rows; ++r) rows.push_back(inkIn(p.x + 16, p.y + EventTicker::kRowHeight * r, p.w - 16, EventTicker::kRowHeight));
+        xFillRect(10, 10, p.w, 30, 10);
+        xSetFont(3, int16_t(colour), int16_t(g.Side[side].const240), 0, 0);
+        xDrawText(12, 12, shown.c_str());
+        whole = inkIn(10, 10, p.w, 30);
+        ASSERT_GT(whole, 0);
+        for (int r = 0; r < p.rows; ++r) EXPECT_EQ(rows[size_t(r)], whole) << "row " << r << " of " << p.rows;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TickerByWidth, ::testing::Values(0, 1, 2));

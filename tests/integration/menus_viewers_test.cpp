@@ -30,6 +30,7 @@
 #include "game/rules/dispatch.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_calls.h"
+#include "game/screens/command_menu.h"
 #include "game/screens/file_chooser.h"
 #include "game/screens/game_menus.h"
 #include "game/screens/hero_reports.h"
@@ -266,8 +267,27 @@ TEST_F(MenusViewers, AHelpMenuNearTheEdgeIsPlacedByLayout31AndKeptInside) {
     EXPECT_EQ(textOf(1), xTextTable.xGetText(356, 0));
     EXPECT_EQ(textOf(23), xTextTable.xGetText(356, 11));
     EXPECT_EQ(stateOf(12), 2) << "chat";
-    EXPECT_EQ(colourOf(2), 20);
+    EXPECT_EQ(colourOf(2), kMenuColourDisabled);
     testenv::keepScreenshot("help_menu_32");
+}
+
+// Quit is there in every game, a campaign's too, and the labels of usable
+// entries read apart from those that are not: their ink is clearly the
+// brighter on the menu's black.
+TEST_F(MenusViewers, QuitIsUsableInACampaignAndUsableEntriesReadApart) {
+    g.campaignFlag = 1;
+    ASSERT_EQ(openHelpScreen(-1, -1), 0);
+    EXPECT_EQ(stateOf(20), 0) << "quit";
+    EXPECT_EQ(colourOf(10), kMenuColourEnabled);
+    EXPECT_EQ(stateOf(12), 2) << "chat";
+    EXPECT_EQ(colourOf(2), kMenuColourDisabled);
+    auto brightness = [](int index) {
+        uint8_t r = 0, gr = 0, b = 0;
+        xPalette.xGetColour(index, &r, &gr, &b);
+        return 3 * r + 4 * gr + 2 * b;
+    };
+    EXPECT_GE(2 * brightness(colourOf(10)), 3 * brightness(colourOf(2)))
+        << "a usable entry at least half as bright again as one that is not";
 }
 
 TEST_F(MenusViewers, AQuickClickLeavesTheMenuOpenAndADragAfterTwoTicksRunsTheEntry) {
@@ -315,7 +335,7 @@ TEST_F(MenusViewers, GameMenuEntriesNeedTheirTextsAndACampaign) {
     ASSERT_EQ(openGameMenuScreen(-1, -1), 0);
     EXPECT_EQ(stateOf(7), 0) << "the description";
     EXPECT_EQ(stateOf(12), 2) << "no INTRO.TXT";
-    EXPECT_EQ(colourOf(6), 20);
+    EXPECT_EQ(colourOf(6), kMenuColourDisabled);
     for (int id : {11, 14}) EXPECT_EQ(stateOf(id), 2) << id;
     EXPECT_EQ(stateOf(16), 0) << "player control";
     xScreenStack.xClosePopup();

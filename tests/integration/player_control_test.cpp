@@ -6,12 +6,16 @@
 // of both screens at each width go to the test output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/display.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_image.h"
@@ -145,6 +149,63 @@ TEST_F(PlayerControl, OnOneMachineSidesChangeHandsWithTheirCities) {
     openPlayerControlScreen();
     EXPECT_EQ(stateOf(30), 2);
     EXPECT_EQ(stateOf(22), 0);
+}
+
+// The boxes as drawn read on or off in every state: a box that cannot be
+// changed (a side out of the game, a person's side in a campaign) is no
+// brighter inside than a usable empty box, the empty ones show no mark, and
+// a ticked one shows its cross whether it can be changed or not.
+TEST_F(PlayerControl, EveryBoxReadsOnOrOffUsableOrNot) {
+    open(1, 0);
+    g.campaignFlag = 1;
+    openPlayerControlScreen();
+    ASSERT_EQ(xScreenStack.xGetScreenId(), kPlayerControlScreen);
+    xScreenStack.xRedrawDirty();
+    testenv::keepScreenshot("player_control_boxes");
+    const uint8_t* px = xDisplay.xPixels();
+    auto at = [&](int x, int y) { return int(px[size_t(y) * size_t(xDisplay.pitch) + size_t(x)]); };
+    auto brightness = [](int index) {
+        uint8_t r = 0, gr = 0, b = 0;
+        xPalette.xGetColour(index, &r, &gr, &b);
+        return 3 * r + 4 * gr + 2 * b;
+    };
+    // Inside a box: the 10 x 10 middle; whether a diagonal differs from the
+    // rest (the cross); the brightest colour away from the diagonals.
+    struct Inside {
+        bool marked;
+        int brightest;
+    };
+    auto inside = [&](int id) {
+        int cx = 0, cy = 0;
+        screeninput::centreOf(id, cx, cy);
+        Inside in{false, 0};
+        const int corner = at(cx - 4, cy - 2);
+        for (int d = -4; d <= 4; ++d) in.marked = in.marked || at(cx + d, cy + d) != corner;
+        for (int y = cy - 5; y <= cy + 4; ++y)
+            for (int x = cx - 5; x <= cx + 4; ++x)
+                if (std::abs((x - cx) - (y - cy)) > 2 && std::abs((x - cx) + (y - cy)) > 2)
+                    in.brightest = std::max(in.brightest, brightness(at(x, y)));
+        return in;
+    };
+    struct Case {
+        int id, state, checked;
+    } const cases[] = {
+        {31, 2, 0},  // the computer's side: a person's in a campaign is locked
+        {30, 2, 1},  // Ann's side, ticked and locked
+        {32, 2, 0},  // out of the game
+        {24, 2, 0},
+        {22, 0, 0},  // view flags stay usable
+        {23, 0, 1},
+    };
+    const Inside usableEmpty = inside(22);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(stateOf(c.id), c.state);
+        ASSERT_EQ(xGetCtrlCheck(c.id), c.checked);
+        const Inside in = inside(c.id);
+        EXPECT_EQ(in.marked, c.checked == 1) << "the cross shows exactly when ticked";
+        if (c.state == 2 && !c.checked) EXPECT_LE(in.brightest, usableEmpty.brightest) << "a locked empty box lit up";
+    }
 }
 
 TEST_F(PlayerControl, ANetworkGameLocksPeopleAndLeavesViewFlagsToTheHost) {

@@ -20,6 +20,7 @@
 #include "engine/core/timer.h"
 #include "engine/gfx/font_list.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/fonts.h"
 #include "engine/tavr.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
@@ -238,10 +239,44 @@ TEST_F(SetupPage, TheLimitsLabelsFollowTheirValues) {
         const char* text;
     } const limits[] = {{0, 0, "No game limit"},
                         {1, 0, "No game limit"},
-                        {1, 9, "Game ends after 90 minutes"},
-                        {0, 1, "Game ends after turn 1"},
-                        {0, 40, "Game ends after turn 40"}};
+                        {1, 9, "Ends after 90 min"},
+                        {0, 1, "Ends after turn 1"},
+                        {0, 40, "Ends after turn 40"}};
     for (const Limit& l : limits) EXPECT_STREQ(gameLimitText(l.kind, l.value), l.text) << l.kind << " " << l.value;
+}
+
+// What the page shows fits where it is shown: a side's name of up to
+// eighteen letters whole in its 110 pixels, and every text of the game limit
+// and the turn time limit, at every value of their sliders, inside the
+// right-hand panel (its frame at x 631 of the 640 layout, the labels at 488).
+TEST_F(SetupPage, NamesAndLimitTextsFitTheirPlaces) {
+    // The kit's own faces, as a player's machine resolves them.
+    plat::setFontFileOverride("");
+    open();
+    choose("ALPHA");
+    ASSERT_EQ(xScreenStack.xGetScreenId(), kSetupScreen);
+    const char* const names[] = {"The Green Wardens", "The Northern March", "The Ivory Court", "The Ember Clans"};
+    for (const char* name : names) {
+        rec::setName(g.Side[1].name, name);
+        refreshSetupPage(false);
+        EXPECT_EQ(labelText(50), name) << "shown whole";
+    }
+    constexpr int kPanelRoom = 631 - 488 - 1;
+    auto fits = [&](const char* text) {
+        EXPECT_LE(xGetTextWidth(text, 3), kPanelRoom) << "\"" << text << "\" runs past the panel";
+    };
+    for (int kind = 0; kind <= 1; ++kind)
+        for (int value = 0; value <= 99; ++value) fits(gameLimitText(kind, value));
+    for (int n = 0; n <= 31; ++n) fits(turnTimeText(n));
+    for (int d = 0; d < 7; ++d) fits(xTextTable.xGetText(447, d));
+    // The labels as drawn: the game limit at turn 27.
+    msgSetGameLimit(0, 27);
+    refreshSetupPage(false);
+    xScreenStack.xRedrawDirty();
+    auto* limit = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(73));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_NE(std::string(limit->text).find("27"), std::string::npos) << limit->text;
+    EXPECT_LT(limit->x2, 631) << limit->text;
 }
 
 TEST_F(SetupPage, ControlChangesQueueTheirSequencesAndRunFramesOneToSeven) {

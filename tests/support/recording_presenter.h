@@ -50,6 +50,7 @@ public:
     std::vector<std::string> statusLines;  // addStatusMessage
     std::vector<int> eventKinds;           // addEventMessage
     std::vector<std::string> eventTexts;   // addEventMessage's text
+    std::vector<int> eventValues;          // addEventMessage's value
     std::vector<int> soundCues;            // playSoundCue
     std::vector<int> stoppedCues;          // stopSoundCue
     std::vector<int> campaignResults;      // openCampaignPage
@@ -106,9 +107,10 @@ public:
     void showActionOnMap(int, int, int) override { note("showActionOnMap"); }
     void clearStatusMessages() override { note("clearStatusMessages"); }
     void clearSideNotices() override { note("clearSideNotices"); }
-    void addEventMessage(int kind, int, int, const char* text, int, int) override {
+    void addEventMessage(int kind, int, int value, const char* text, int, int) override {
         note("addEventMessage");
         eventKinds.push_back(kind);
+        eventValues.push_back(value);
         eventTexts.push_back(text ? text : "");
     }
     void addStatusMessage(const char* text, int) override {

@@ -113,7 +113,7 @@ TEST_F(EngineArt, StripsHaveOneDistinctFramePerState) {
     std::set<std::vector<uint8_t>> rows;
     for (int r = 0; r < 5; ++r) rows.insert(rect(btn, 0, r * 24, 96, 24));
     EXPECT_EQ(rows.size(), 5u) << "normal, pressed, disabled, highlighted and default differ";
-    for (const char* name : {"CHECK16", "RADIO16"}) {
+    for (const char* name : {"CHECK16", "RADIO16", "CHECKG16"}) {
         xPicture strip = read(name);
         std::set<std::vector<uint8_t>> frames;
         for (int i = 0; i < 8; ++i) frames.insert(rect(strip, 0, i * 16, 16, 16));

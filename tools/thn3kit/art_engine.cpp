@@ -30,6 +30,8 @@ const std::vector<Maker>& makers() {
         {{"BTN24", 24, 5 * 24, "square button strip 24 x 24, five rows"}, [] { return buttonStrip(24, 24); }},
         {{"CHECK16", 16, 8 * 16, "check-box strip, eight 16 x 16 frames"}, [] { return checkStrip(16); }},
         {{"RADIO16", 16, 8 * 16, "radio-button strip, eight 16 x 16 frames"}, [] { return radioStrip(16); }},
+        {{"CHECKG16", 16, 8 * 16, "the game's check-box strip, eight 16 x 16 frames"},
+         [] { return gameCheckStrip(16); }},
         {{"SLIDER", 6 * kSliderCell, 3 * kSliderCell, "slider arrows, thumb and track"}, [] { return sliderSheet(); }},
         {{"FRAME", 320, 240, "popup frame 320 x 240, keyed inside"}, [] { return popupFrame(320, 240); }},
         {{"EMBLEM", 40, 40, "an emblem, keyed around"}, [] { return emblem(40); }},

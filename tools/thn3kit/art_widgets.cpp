@@ -82,6 +82,26 @@ Canvas checkStrip(int s) {
     return c;
 }
 
+Canvas gameCheckStrip(int s) {
+    Canvas c(s, 8 * s, kBlack);
+    for (int i = 0; i < 8; ++i) {
+        const int y = i * s, state = i % 4;
+        const bool pressed = state == 1, disabled = state == 2;
+        const uint8_t light = pressed || disabled ? kStoneDark : kGold;
+        const uint8_t dark = pressed ? kGold : kStoneDark;
+        const uint8_t inner = state == 0 ? kStone : disabled ? kBlack : kStonePressed;
+        c.fill(0, y, s, s, inner);
+        c.bevel(0, y, s, s, light, dark);
+        c.outline(1, y + 1, s - 2, s - 2, kBlack);
+        if (i >= 4) {
+            const uint8_t ink = disabled ? kGoldDark : kBlack;
+            c.line(2, y + 2, s - 3, y + s - 3, ink);
+            c.line(2, y + s - 3, s - 3, y + 2, ink);
+        }
+    }
+    return c;
+}
+
 Canvas radioStrip(int s) {
     Canvas c(s, 8 * s, kKey);
     for (int i = 0; i < 8; ++i) {

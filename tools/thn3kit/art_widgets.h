@@ -17,6 +17,12 @@ Canvas buttonStrip(int w, int h);
 Canvas checkStrip(int s);
 Canvas radioStrip(int s);
 
+// The game's check-box strip in the colours of its screens (gold and brown),
+// frames as above: a bevelled box with a black cross when checked; a
+// disabled box is dark inside, with its cross in dull gold when checked, so
+// that it reads as on or off and as not to be changed.
+Canvas gameCheckStrip(int s);
+
 // The slider sheet: cells of kSliderCell x kSliderCell.
 //   row 0: up arrow normal, pressed, disabled; down arrow normal, pressed, disabled
 //   row 1: left arrow normal, pressed, disabled; right arrow normal, pressed, disabled

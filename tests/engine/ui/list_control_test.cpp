@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/slider.h"
@@ -236,6 +237,35 @@ TEST_F(ListCtrl, ASelectionRepaintsOnlyItsTwoRows) {
     }
     EXPECT_TRUE(selText);
     EXPECT_TRUE(text);
+}
+
+// A line wider than its row is cut to it and closed by dots: no pixel of
+// its text on the frame, past it, or on the slider beside the list, for the
+// selected line as for the others.
+TEST_F(ListCtrl, ALineWiderThanItsRowStaysInsideTheFrame) {
+    const std::string wide = "The Siege of the Northern Fortre";
+    ASSERT_GT(xGetTextWidth(wide.c_str(), 1), 100) << "the line must be wider than the list";
+    xAddListLine(1, wide.c_str());
+    xAddListLine(1, wide.c_str());
+    xSetListSel(1, 1);
+    list()->fullRedraw = 1;
+    list()->draw();
+    for (int r = 0; r < 2; ++r) {
+        for (int y = rowY(r) - 4; y < rowY(r) + 6; ++y) {
+            EXPECT_EQ(screenAt(109, y), kFrame) << "the right frame at row " << r << ", y " << y;
+            for (int x = 110; x < 122; ++x) {
+                const int c = screenAt(x, y);
+                EXPECT_TRUE(c != kText && c != kSelText) << "text at " << x << "," << y;
+            }
+        }
+        bool inked = false;
+        for (int x = 16; x < 108; ++x) inked = inked || screenAt(x, rowY(r)) == (r == 1 ? kSelText : kText);
+        EXPECT_TRUE(inked) << "row " << r << " still shows its text";
+    }
+    EXPECT_STREQ(xGetListText(1, 0), wide.c_str()) << "the stored line is whole";
+    const std::string shown = xFitTextToWidth(wide, 1, 100 - 8);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_LE(xGetTextWidth(shown.c_str(), 1), 92);
 }
 
 TEST_F(ListCtrl, LinesAreCutToTheLineLengthAndALengthChangeDropsThem) {
