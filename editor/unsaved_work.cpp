@@ -29,10 +29,10 @@ std::string pageEntryText(int32_t id) {
     return entry ? std::string(entry->text) : std::string();
 }
 
-bool mayCloseWithUnsavedWork() {
-    const xcScreen* page = xScreenStack.xLevel(0);
-    if (!page) return true;
-    switch (page->screenNumber) {
+namespace {
+
+bool askAboutPage(const xcScreen& page) {
+    switch (page.screenNumber) {
         case kMapEditorScreen:
             if (!mapEditorHasUnsavedWork()) return true;
             if (!askLeavingUnsavedWork(kLeaveMapText)) return false;
@@ -42,6 +42,23 @@ bool mayCloseWithUnsavedWork() {
         case kSidesPage: return !sidesPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText);
         default: return true;
     }
+}
+
+// Set while the close box's question is on show.
+bool gAsking = false;
+
+}  // namespace
+
+bool mayCloseWithUnsavedWork() {
+    const xcScreen* page = xScreenStack.xLevel(0);
+    if (!page) return true;
+    // A close request while the question is asked (the desktop may send
+    // two for one press of the close box) waits for its answer.
+    if (gAsking) return false;
+    gAsking = true;
+    const bool yes = askAboutPage(*page);
+    gAsking = false;
+    return yes;
 }
 
 }  // namespace editor
