@@ -46,6 +46,12 @@ struct EdCity {
     uint8_t flag;           // 1: in CITY.INI's first group
     char furtherName[4][9];
     uint8_t editorBytes[4];  // 0, 0, 1, 255 when read
+    // 1: a capital CITY.INI listed in its first group alone; it is written
+    // back so (a city of a side is otherwise in the second group too).
+    uint8_t firstGroupOnly;
+    // Where CITY.INI listed the city in each group (1 the first record; 0
+    // not listed): a save writes the records back in that order.
+    int16_t iniPlace[2];
 };
 
 // A ruin: its RUIN.DAT record, its map mark and the items in it.

@@ -13,6 +13,7 @@
 #include "editor/map_view.h"
 #include "editor/object_marks.h"
 #include "editor/save_notice.h"
+#include "editor/unsaved_work.h"
 #include "editor/scenario_hub.h"
 #include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
@@ -141,11 +142,7 @@ void leaveMapEditorAsking(bool always) {
         leaveMapEditorUnsaved();
         return;
     }
-    std::string text[4];
-    for (int i = 0; i < 4; ++i) text[i] = xTextTable.xGetText(kQuestionText, i);
-    if (askEditorQuestion(text[0].c_str(), text[1].c_str(), text[2].c_str(), text[3].c_str(), "", nullptr, false,
-                          true) == -2)
-        leaveMapEditorUnsaved();
+    if (askLeavingUnsavedWork(kQuestionText)) leaveMapEditorUnsaved();
 }
 
 void leaveMapEditorUnsaved() {

@@ -109,9 +109,26 @@ void openObjectPopup(int popup, int x, int y) {
     }
 }
 
+// The map point under the middle of a pixel of the strategic map (its
+// square and the pixels into it): a pixel covers a stretch of the map, and
+// the view centres on the middle of that stretch, not on its first corner.
+void strategicPixelMiddle(int sx, int sy, int& x, int& y, int& px, int& py) {
+    const ViewRect r = editorStrategicMap().rect();
+    auto middle = [](int pixel, int size, int squares, int& square, int& into) {
+        size = std::max(1, size);
+        squares = std::max(1, squares);
+        const int d = std::clamp(pixel, 0, size - 1);
+        const int mapPixel = (2 * d + 1) * squares * kTile / (2 * size);
+        square = mapPixel / kTile;
+        into = mapPixel % kTile;
+    };
+    middle(sx - r.x, r.w, gMapHeader.width, x, px);
+    middle(sy - r.y, r.h, gMapHeader.height, y, py);
+}
+
 void pressStrategicMap(const xcEvent& ev) {
     int mx = 0, my = 0, ox = 0, oy = 0;
-    editorStrategicMap().pixelToMap(ev.x, ev.y, &mx, &my, &ox, &oy);
+    strategicPixelMiddle(ev.x, ev.y, mx, my, ox, oy);
     editorCentreAt(editorMapView(), mx, my, ox, oy);
     drawStrategicMap();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/ed_record.h"
+#include "editor/strategic_map.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/primitives.h"
 #include "game/map/strategic_pictures.h"
@@ -38,6 +39,9 @@ void mark(int32_t x, int32_t y, int mx, int my, bool edited, int size) {
 void loadPopupMapPicture() {
     if (!pictures().load(kBitmapStrategicUnshaded, "STRAT_L", kFolderScenario))
         xFillRectIn(kBitmapStrategicUnshaded, 0, 0, kPopupMapW, kPopupMapH, kBackground);
+    // The map as it stands, as the page's strategic map shows it: painting
+    // not saved yet shows too.
+    showMapInLargePicture(kBitmapStrategicUnshaded);
 }
 
 void drawPopupMap(int32_t x, int32_t y, int mode, int edited) {

@@ -1,6 +1,8 @@
 // The whole-map picture the object popups show (cities, ruins, sites): the
-// scenario's large strategic picture at 200 x 250 with the objects of one
-// kind marked and the edited one framed; a press on it names a map square.
+// large strategic picture of the map as it stands at 200 x 250 (the
+// scenario's STRAT_L where the map cannot be rendered) with the objects of
+// one kind marked and the edited one framed; a press on it names a map
+// square.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +10,8 @@ namespace editor {
 
 inline constexpr int kPopupMapW = 200, kPopupMapH = 250;
 
-// Binds the picture to the scenario's STRAT_L (a popup opening).
+// Binds the picture to the scenario's STRAT_L and renders the map over it
+// (a popup opening).
 void loadPopupMapPicture();
 
 // What the picture marks: 1 cities, 2 ruins, 15 sites; `edited` is framed.

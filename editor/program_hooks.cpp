@@ -8,6 +8,7 @@
 #include "editor/main_menu.h"
 #include "editor/page_flow.h"
 #include "editor/program_icon.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/dice.h"
 #include "engine/core/file.h"
 #include "engine/core/res_file.h"
@@ -71,6 +72,6 @@ int openProgram() {
 
 void exitProgram() { xTextTable.xFree(); }
 
-int canCloseEditor() { return 1; }
+int canCloseEditor() { return mayCloseWithUnsavedWork() ? 1 : 0; }
 
 }  // namespace editor

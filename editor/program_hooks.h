@@ -15,7 +15,8 @@ int initProgram();
 int openProgram();
 // Frees the editor's text table.
 void exitProgram();
-// The quit query: the editor always agrees.
+// The quit query (the window's close box): yes, unless the page on show
+// holds work not saved and the answer to its question is No.
 int canCloseEditor();
 
 }  // namespace editor

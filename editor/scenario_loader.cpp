@@ -156,11 +156,16 @@ int findCity(const char (&name)[32]) {
     return -1;
 }
 
-void takeCityIni(const CityIniRecord& r, bool firstGroup) {
+void takeCityIni(const CityIniRecord& r, bool firstGroup, int place) {
     int i = findCity(r.cityName);
     if (i < 0) return;
     EdCity& c = ed.City[i];
-    if (!firstGroup && c.flag) return;
+    if (c.iniPlace[firstGroup ? 0 : 1] == 0) c.iniPlace[firstGroup ? 0 : 1] = int16_t(place);
+    if (!firstGroup && c.flag) {
+        c.firstGroupOnly = 0;
+        return;
+    }
+    c.firstGroupOnly = firstGroup ? 1 : 0;
     c.owner = uint8_t(r.side & 0xFF);
     c.flag = firstGroup ? 1 : 0;
     c.secondPercent = r.percent;
@@ -192,7 +197,7 @@ int readCities() {
         for (int i = 0; i < n; ++i) {
             CityIniRecord r;
             if (!ini.record(r)) return 0;
-            takeCityIni(r, group == 0);
+            takeCityIni(r, group == 0, i + 1);
         }
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "editor/scenario_writer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -166,11 +167,22 @@ void cityIniRecords(std::vector<CityIniRecord>& first, std::vector<CityIniRecord
         for (int k = 0; k < 4; ++k) rec::copyName(r.armyName[k], c.furtherName[k]);
         return r;
     };
-    for (int i = 0; i < ed.nCity && i < kCities; ++i)
+    // Each group in the order CITY.INI listed it, the cities it did not
+    // list after them in the cities' order.
+    std::vector<int> order;
+    for (int i = 0; i < ed.nCity && i < kCities; ++i) order.push_back(i);
+    auto byPlace = [&](int group) {
+        std::vector<int> sorted = order;
+        auto key = [&](int i) { return ed.City[i].iniPlace[group] > 0 ? int(ed.City[i].iniPlace[group]) : kCities * 1000 + i; };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return key(a) < key(b); });
+        return sorted;
+    };
+    for (int i : byPlace(0))
         if (ed.City[i].flag) first.push_back(record(ed.City[i], ed.City[i].secondPercent));
-    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
+    for (int i : byPlace(1)) {
         const EdCity& c = ed.City[i];
-        if (c.owner < kSides) second.push_back(record(c, c.flag ? int16_t(100) : c.secondPercent));
+        if (c.owner < kSides && !(c.flag && c.firstGroupOnly))
+            second.push_back(record(c, c.flag ? int16_t(100) : c.secondPercent));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/sides_page.h"
 
+#include <cstring>
 #include <string>
 
 #include "editor/boxes.h"
@@ -10,6 +11,7 @@
 #include "editor/shield_chooser.h"
 #include "editor/side_army_sets.h"
 #include "editor/side_shields.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/text_table.h"
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
@@ -37,6 +39,10 @@ constexpr int kSidesNotReadText = 140;
 // How many of the nine records the page read: the sides after them show
 // nothing and every control of theirs, and Save, stay locked.
 int gSidesRead = 0;
+// The records as the page showed them when it opened, names as typed.
+SidesFileRecord gShownSides[kSidesWithNeutral];
+constexpr int32_t kLeavePageText = 152;
+constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 std::string sidesFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\SIDES.DAT"; }
 
@@ -72,12 +78,12 @@ void sidesPageNotify(int32_t code) {
 
 // The names typed into the entries; a side out of play keeps its name, so
 // that it comes back with it when it is taken in again.
-void takeNames() {
-    for (int s = 0; s < kSides; ++s) {
-        char name[64] = {};
-        xGetEntryText(kFirstNameEntry + s, name, sizeof name);
-        rec::setName(ed.sidesFile[s].name, name);
-    }
+void takeNames(SidesFileRecord (&sides)[kSidesWithNeutral]) {
+    for (int s = 0; s < kSides; ++s) rec::setName(sides[s].name, pageEntryText(kFirstNameEntry + s).c_str());
+}
+
+void leaveSidesPageAsking() {
+    if (!sidesPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText)) openScenarioHubScreen();
 }
 
 uint16_t sidesPageEvent(xcEvent* ev) {
@@ -85,11 +91,11 @@ uint16_t sidesPageEvent(xcEvent* ev) {
         const int32_t id = ev->id;
         if (id == kSidesSave) {
             if (!sidesFileWhole()) return 0;
-            takeNames();
+            takeNames(ed.sidesFile);
             if (writeSidesImage()) openScenarioHubScreen();
             else reportEditorFileNotWritten(sidesFilePath().c_str());
         } else if (id == kSidesBack) {
-            openScenarioHubScreen();
+            leaveSidesPageAsking();
         } else if (id >= kFirstShieldButton && id < kFirstShieldButton + kSides) {
             if (sideRead(id - kFirstShieldButton)) openShieldChooserScreen(id - kFirstShieldButton);
         } else if (id >= kFirstSetButton && id <= kFirstSetButton + kSides) {
@@ -103,7 +109,9 @@ uint16_t sidesPageEvent(xcEvent* ev) {
         sidesPageRefresh(nullptr);
         return 0;
     }
-    editorScreenStep(*ev, true);
+    if (editorScreenStep(*ev, true)) return 0;
+    // Ctrl+Q leaves as Back does.
+    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leaveSidesPageAsking();
     return 0;
 }
 
@@ -121,6 +129,13 @@ int readSidesFile() {
 
 bool sidesFileWhole() { return gSidesRead == kSidesWithNeutral; }
 
+bool sidesPageHasUnsavedWork() {
+    SidesFileRecord sides[kSidesWithNeutral];
+    std::memcpy(sides, ed.sidesFile, sizeof sides);
+    takeNames(sides);
+    return std::memcmp(sides, gShownSides, sizeof sides) != 0;
+}
+
 bool writeSidesImage() { return writeSidesFile(ed.sidesFile); }
 
 uint16_t openSidesPage() {
@@ -131,6 +146,8 @@ uint16_t openSidesPage() {
                                                 sidesPageNotify, nullptr, -1);
     if (r != 0) return r;
     fillSidesPage(true);
+    std::memcpy(gShownSides, ed.sidesFile, sizeof gShownSides);
+    takeNames(gShownSides);
     refreshAndRedrawTop();
     if (!sidesFileWhole())
         showEditorNotice(reason.c_str(), xTextTable.xGetText(kSidesNotReadText, 0), 0, 0);

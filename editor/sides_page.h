@@ -5,7 +5,8 @@
 // side does not take part).
 // It edits the editor's image of SIDES.DAT (`ed.sidesFile`); Save writes it
 // back and returns to the hub (a failed write shows the not-written notice
-// and stays), Back returns without writing. A file missing or short is
+// and stays), Back and Ctrl+Q return without writing, asking first when
+// something was changed. A file missing or short is
 // said in a notice when the page opens: the page then shows only the sides
 // it read and keeps Save locked.
 #pragma once
@@ -28,6 +29,11 @@ bool sidesFileWhole();
 // Writes `ed.sidesFile` whole as SIDES.DAT with the game's writer (through
 // a temporary); false when it could not be written.
 bool writeSidesImage();
+
+// Whether the page holds work Save has not written: the image with the
+// typed names differs from the one the page opened on. Back and Ctrl+Q
+// then ask before the work is dropped.
+bool sidesPageHasUnsavedWork();
 
 // Opens page 6 on the current scenario. 0, or the screen stack's status.
 uint16_t openSidesPage();

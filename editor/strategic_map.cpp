@@ -259,13 +259,34 @@ bool readRenderCache() {
 
 }  // namespace
 
-bool showMapOnStrategicMap() {
-    EditorStrategicMap& map = editorStrategicMap();
+namespace {
+
+// The map as it stands, rendered over the blank pictures read at the set-up.
+bool renderMapAsItStands(StrategicPicture& small, StrategicPicture& large) {
     if (!gRender.read) return false;
-    StrategicPicture small = gRender.small, large = gRender.large;
+    small = gRender.small;
+    large = gRender.large;
     setStrategicCitySource(editorCityAt);
     renderStrategicPicturePair(gRender.colours, small, large);
     setStrategicCitySource(nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool showMapInLargePicture(int bitmap) {
+    StrategicPicture small, large;
+    if (!renderMapAsItStands(small, large) || !strategicSurface().hasBitmap(bitmap)) return false;
+    StrategicSurface& s = strategicSurface();
+    for (int y = 0; y < large.height; ++y)
+        for (int x = 0; x < large.width; ++x) s.pixel(bitmap, x, y, large.pixels[size_t(y) * size_t(large.width) + size_t(x)]);
+    return true;
+}
+
+bool showMapOnStrategicMap() {
+    EditorStrategicMap& map = editorStrategicMap();
+    StrategicPicture small, large;
+    if (!renderMapAsItStands(small, large)) return false;
     if (!map.putTerrain(small, large)) return false;
     map.redrawMode(map.getMode(), map.getModeParam());
     return true;

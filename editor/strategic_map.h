@@ -63,6 +63,12 @@ bool setUpEditorStrategicMap();
 // without TERRCOL.DAT or a template.
 bool showMapOnStrategicMap();
 
+// Renders the large strategic picture from the map as it stands, as
+// `showMapOnStrategicMap` renders it, into a bitmap of that size (the
+// object popups' map), writing nothing. False without TERRCOL.DAT, a
+// template or the bitmap.
+bool showMapInLargePicture(int bitmap);
+
 // Renders the scenario's strategic pictures from its map as it stands,
 // exactly as `rebuildStrategicMapPictures` writes them (its cities from
 // `ed`), writing nothing. False without TERRCOL.DAT or a template.

@@ -11,10 +11,12 @@
 #include "editor/file_chooser.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
 #include "game/state/record_io.h"
@@ -39,6 +41,8 @@ enum : int32_t {
 };
 constexpr int kValues = 8;
 constexpr int kNoWorldText = 3, kRuinTitle = 117, kSiteTitle = 118, kCityTitle = 119;
+constexpr int32_t kLeavePageText = 152;
+constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 struct WorldPageState {
     ScenarioHeader header{};
@@ -46,6 +50,11 @@ struct WorldPageState {
     std::vector<uint8_t> headerFile, miscFile;  // the files whole: what follows the records stays
     std::vector<WorldChoice> worlds;
     int chosenSlot = 0;
+    // What Save would write as the page opened: the records with the
+    // entries' texts and the world line shown then.
+    ScenarioHeader shownHeader{};
+    MiscFileRecord shownMisc{};
+    int shownWorldLine = 0;
 };
 WorldPageState gWorld;
 
@@ -99,12 +108,6 @@ void worldScreenRefresh(xcScreen*) {
     xScreenStack.xRedrawDirty();
 }
 
-std::string entry(int32_t id) {
-    char buffer[256] = {};
-    xGetEntryText(id, buffer, sizeof buffer);
-    return buffer;
-}
-
 // The record over the start of the file's bytes; what follows it stays.
 void layRecord(rec::RecordWriter& w, const ScenarioHeader& h) { layScenarioHeader(w, h); }
 void layRecord(rec::RecordWriter& w, const MiscFileRecord& m) { w.record(m); }
@@ -117,10 +120,33 @@ std::vector<uint8_t> overlay(const std::vector<uint8_t>& file, const T& record) 
     return out;
 }
 
+// The entries' texts into the records, as Save writes them.
+void takeEntries(ScenarioHeader& header, MiscFileRecord& misc) {
+    for (int k = 0; k < kValues; ++k) rec::setName(misc.guardian[k].name, pageEntryText(kFirstValueName + k).c_str());
+    rec::setName(header.description, pageEntryText(kDescription).c_str());
+}
+
+// The world line chosen on the page, under any popups.
+int worldLine() {
+    xcScreen* page = xScreenStack.xLevel(0);
+    const auto* list = page ? dynamic_cast<const xcListCtrl*>(page->xFindElement(kWorldList)) : nullptr;
+    return list ? list->selected : -1;
+}
+
+void noteShownWork() {
+    gWorld.shownHeader = gWorld.header;
+    gWorld.shownMisc = gWorld.misc;
+    takeEntries(gWorld.shownHeader, gWorld.shownMisc);
+    gWorld.shownWorldLine = worldLine();
+}
+
+void leaveWorldScreenAsking() {
+    if (!worldPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText)) openScenarioHubScreen();
+}
+
 // False, with the file's name, when a write failed.
 bool saveWorldScreen(std::string& failed) {
-    for (int k = 0; k < kValues; ++k) rec::setName(gWorld.misc.guardian[k].name, entry(kFirstValueName + k).c_str());
-    rec::setName(gWorld.header.description, entry(kDescription).c_str());
+    takeEntries(gWorld.header, gWorld.misc);
     const int line = xGetListSel(kWorldList);
     const std::string worldFile = scenarioPath("WORLD.DAT");
     const bool hasWorld = line > 0 && line <= int(gWorld.worlds.size());
@@ -159,7 +185,7 @@ uint16_t worldScreenEvent(xcEvent* ev) {
             if (saveWorldScreen(failed)) openScenarioHubScreen();
             else reportEditorFileNotWritten(failed.c_str());
         } else if (id == kWorldBack) {
-            openScenarioHubScreen();
+            leaveWorldScreenAsking();
         } else if (id >= kFirstRuinButton && id < kFirstRuinButton + kRuinKinds) {
             gWorld.chosenSlot = id - kFirstRuinButton;
             openFileChooserScreen(xTextTable.xGetText(kRuinTitle, 0), setRuinTypeSlot, "*.RUI", "RUINS\\",
@@ -183,7 +209,9 @@ uint16_t worldScreenEvent(xcEvent* ev) {
         return 0;
     }
     if (ev->type < xEV_ACTIVATED || ev->type > xEV_RADIO_CHOSEN) return 0;
-    editorScreenStep(*ev, true);
+    if (editorScreenStep(*ev, true)) return 0;
+    // Ctrl+Q leaves as Back does.
+    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leaveWorldScreenAsking();
     return 0;
 }
 
@@ -250,8 +278,17 @@ uint16_t openWorldScreen() {
                                                 editorScreenNotify, nullptr, -1);
     if (r != 0) return r;
     fillWorldScreen();
+    noteShownWork();
     refreshAndRedrawTop();
     return 0;
+}
+
+bool worldPageHasUnsavedWork() {
+    ScenarioHeader header = gWorld.header;
+    MiscFileRecord misc = gWorld.misc;
+    takeEntries(header, misc);
+    return std::memcmp(&header, &gWorld.shownHeader, sizeof header) != 0 ||
+           std::memcmp(&misc, &gWorld.shownMisc, sizeof misc) != 0 || worldLine() != gWorld.shownWorldLine;
 }
 
 }  // namespace editor

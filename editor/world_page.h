@@ -5,8 +5,8 @@
 // 34-41), sites (62-69, 42-49) and cities (70-73, 50-53), each filled
 // through the file chooser. Save (2) writes WORLD.DAT (or deletes it for
 // line 0), SCENARIO.DAT and MISC.DAT together and returns to the hub; a
-// failed write shows the not-written notice and stays; Back (3) writes
-// nothing.
+// failed write shows the not-written notice and stays; Back (3) and
+// Ctrl+Q write nothing, asking first when something was changed.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,6 +33,11 @@ MiscFileRecord& worldPageMisc();
 void endMiscNames(MiscFileRecord& m);
 // Whether a type slot names no type: empty or "None" in any case.
 bool typeSlotEmpty(const char* name);
+
+// Whether the page holds typed or chosen work Save has not written: what
+// Save would write differs from what it would have written as the page
+// opened. Back and Ctrl+Q then ask before the work is dropped.
+bool worldPageHasUnsavedWork();
 
 // The file chooser's callbacks for the chosen slot: null changes nothing.
 void setRuinTypeSlot(const char* name);

@@ -6,25 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/ed_record.h"
+#include "editor/map_changes.h"
 #include "editor/map_menu.h"
 #include "editor/map_objects.h"
 #include "editor/map_page.h"
 #include "editor/map_paint.h"
 #include "editor/map_view.h"
 #include "editor/new_scenario.h"
+#include "editor/city_popups.h"
+#include "editor/object_popups.h"
+#include "editor/ruin_popup.h"
 #include "editor/save_notice.h"
 #include "editor/scenario_hub.h"
 #include "editor/scenario_writer.h"
 #include "editor/screen_common.h"
 #include "editor/strategic_map.h"
 #include "editor/tile_variant_popup.h"
+#include "engine/core/shell_queue.h"
+#include "engine/tavr.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "engine/gfx/display.h"
@@ -94,15 +102,25 @@ protected:
         b->xUnlock();
         return out;
     }
-    // The small picture the renderer makes of the map as it stands.
-    static std::vector<uint8_t> renderedPicture() {
+    // A bitmap's pixels, row by row.
+    static std::vector<uint8_t> bitmapPixels(int bitmap) {
+        xcBmap* b = xBmapList.xFind(bitmap);
+        if (!b || !b->xLock(nullptr, nullptr)) return {};
+        std::vector<uint8_t> out;
+        for (int y = 0; y < b->height; ++y) out.insert(out.end(), b->surface + y * b->pitch, b->surface + y * b->pitch + b->width);
+        b->xUnlock();
+        return out;
+    }
+    // The small (or large) picture the renderer makes of the map as it stands.
+    static std::vector<uint8_t> renderedPicture(bool largeOne = false) {
         TerrainColourFile colours;
         StrategicPicture small, large;
         if (!loadTerrainColours("TERRCOL.DAT", 1, colours)) return {};
         setStrategicCitySource(editor::editorCityAt);
         const bool ok = renderStrategicPictures(colours, small, large);
         setStrategicCitySource(nullptr);
-        return ok ? small.pixels : std::vector<uint8_t>{};
+        if (!ok) return {};
+        return largeOne ? large.pixels : small.pixels;
     }
     static int firstPresent(int from, bool block) {
         for (int t = from; t <= editor::kLastTerrainType; ++t)
@@ -312,6 +330,69 @@ TEST_F(MapPage, TheStrategicMapFollowsTheMapAndFramesTheView) {
     for (int i = 0; i < 200; ++i) post(xEV_KEY, 131, 0, 0, 0, 0, 0);
     EXPECT_EQ(editor::editorMapView().left, gMapHeader.width - 10);
     EXPECT_EQ(map.frame().x, 100 * (gMapHeader.width - 10) / gMapHeader.width);
+}
+
+// The City and Ruin popups show the map as the page's strategic map shows
+// it: painting not saved yet, on a scenario whose pictures are still the
+// blank ones a new scenario gets.
+TEST_F(MapPage, TheObjectPopupsShowTheMapAsPaintedBeforeASave) {
+    openEditor();
+    fs::remove_all("SCENARIO/WEST");
+    fs::copy("SCENARIO/QUADMERE", "SCENARIO/WEST");
+    for (const char* f : {"STRAT_S.BMP", "STRAT_L.BMP"}) {
+        fs::remove(std::string("SCENARIO/WEST/") + f);
+        fs::copy_file(std::string("RANDOM/GRASS/") + f, std::string("SCENARIO/WEST/") + f);
+    }
+    ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+    pump();
+    press(3);
+    ASSERT_EQ(screenId(), kPage);
+    pressPalette(firstPresent(1, false));
+    chooseRadio(26);
+    pressSquare(4, 4);
+    const std::vector<uint8_t> painted = renderedPicture(true);
+    ASSERT_EQ(painted.size(), 200u * 250u);
+
+    ASSERT_GT(ed.nCity, 0);
+    ASSERT_GT(ed.nRuin, 0);
+    const editor::EdCity& c = ed.City[0];
+    ASSERT_EQ(editor::openCityPopup(c.file.x, c.file.y), 0);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kCityPopup));
+    EXPECT_TRUE(bitmapPixels(kBitmapStrategicUnshaded) == painted) << "the city popup's map is not the map as painted";
+    xScreenStack.xClosePopup();
+    pump();
+    ASSERT_EQ(screenId(), kPage);
+    ASSERT_EQ(editor::openRuinPopup(ed.Ruin[0].file.x, ed.Ruin[0].file.y), 0);
+    EXPECT_EQ(screenId(), editor::popupScreen(editor::kRuinPopup));
+    EXPECT_TRUE(bitmapPixels(kBitmapStrategicUnshaded) == painted) << "the ruin popup's map is not the map as painted";
+}
+
+// A press on the strategic map brings the stretch of the map under the
+// pressed pixel to the middle of the view: pixel by pixel, the view's middle
+// lies on the middle of that stretch, so each square pressed shows in the
+// middle of the view.
+TEST_F(MapPage, AStrategicMapPressCentresTheStretchUnderThePixel) {
+    {
+        openPage();
+        const MapView& v = editor::editorMapView();
+        const int w = editor::kEditorStrategicW, h = editor::kEditorStrategicH;
+        const int mapW = gMapHeader.width * 48, mapH = gMapHeader.height * 48;
+        int checked = 0;
+        for (int d = 0; d < std::min(w, h); ++d) {
+            const int sx = editor::kEditorStrategicX + d, sy = editor::kEditorStrategicY + d;
+            post(xEV_HOT_PRESSED, 3, 0, sx, sy, d, d);
+            // The stretch's middle, in map pixels.
+            const double midX = (d + 0.5) * mapW / w, midY = (d + 0.5) * mapH / h;
+            // Near the edges the view ends at the map's edge instead.
+            if (midX < 240 || midX > mapW - 240 || midY < 240 || midY > mapH - 240) continue;
+            ++checked;
+            const int centreX = v.left * 48 + v.pixelX + v.widthPx / 2;
+            const int centreY = v.top * 48 + v.pixelY + v.heightPx / 2;
+            EXPECT_LE(std::abs(centreX - midX), 1.0) << "pixel " << d;
+            EXPECT_LE(std::abs(centreY - midY), 1.0) << "pixel " << d;
+        }
+        EXPECT_GT(checked, 10);
+    }
 }
 
 // The inks of a terrain's whole piece (9) in every phase of its sheet.
@@ -530,6 +611,39 @@ TEST_F(MapPage, SaveWritesThePicturesOfThePaintedMapAndCtrlQKeepsThem) {
     EXPECT_EQ(scenarioFile("STRAT_L.BMP"), savedLarge);
 }
 
+// The window's close box asks as Ctrl+Q does (the shell's close runs the
+// quit query): with nothing changed the run may end at once; over unsaved
+// painting No keeps the page and the painting, Yes ends the run with the
+// pictures put back and nothing written.
+TEST_F(MapPage, TheCloseBoxAsksBeforeUnsavedPaintingIsLost) {
+    openPage();
+    const std::string map = scenarioFile("MAP.DAT"), large = scenarioFile("STRAT_L.BMP");
+    EXPECT_EQ(editor::canCloseEditor(), 1) << "nothing changed: no question";
+
+    pressPalette(firstPresent(1, false));
+    chooseRadio(25);
+    for (int x = 0; x < 10; ++x) pressSquare(x, 4);
+    const MapCell painted = *mapCellAt(3, 4);
+    press(21);
+    ASSERT_NE(scenarioFile("STRAT_L.BMP"), large);
+    std::string question;
+    armSteps({check([&] { question = textOf(4); }), activate(3)});
+    EXPECT_EQ(xTavr.xQuit(1), 0) << "No keeps the run";
+    EXPECT_TRUE(stepsDone()) << "no question was asked";
+    EXPECT_EQ(question, "Leave the map without saving?");
+    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(mapCellAt(3, 4)->terrain(), painted.terrain());
+    EXPECT_TRUE(editor::mapEditorHasUnsavedWork());
+
+    armSteps({activate(2)});
+    EXPECT_EQ(xTavr.xQuit(1), 1) << "Yes ends the run";
+    EXPECT_TRUE(xShellQuitPending());
+    EXPECT_EQ(scenarioFile("STRAT_L.BMP"), large) << "the pictures go back";
+    EXPECT_EQ(scenarioFile("MAP.DAT"), map);
+    // The quit is this test's alone.
+    xShellReset();
+}
+
 // The question before Ctrl+Q guards every change of the page, not only the
 // map's squares: a city renamed in its popup is work that is not saved.
 TEST_F(MapPage, CtrlQAsksBeforeAChangedCityIsLost) {
@@ -545,13 +659,15 @@ TEST_F(MapPage, CtrlQAsksBeforeAChangedCityIsLost) {
 }
 
 // A city given to a side builds nothing until its army types are chosen:
-// the save says which, and says nothing once it builds.
+// the save says which, and says nothing once the owner popup chose one.
 TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
     openPage();
     editor::EdCity& c = ed.City[0];
     c.owner = 0;
     rec::setName(c.file.name, "Bare Keep");
     for (auto& name : c.file.productionName) std::fill(std::begin(name), std::end(name), char(0));
+    for (auto& name : c.furtherName) std::fill(std::begin(name), std::end(name), char(0));
+    for (int i = 1; i < ed.nCity; ++i) ed.City[i].owner = kNeutralSide;
     std::string noticeText;
     armSteps({check([&] {
                   EXPECT_EQ(screenId(), editor::popupScreen(4));
@@ -563,11 +679,84 @@ TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
     EXPECT_EQ(screenId(), kPage);
     EXPECT_NE(noticeText.find("Bare Keep belongs to a side but builds nothing"), std::string::npos) << noticeText;
 
-    rec::copyName(c.file.productionName[2], ed.ArmyType[0].shortName);
+    rec::copyName(c.furtherName[0], ed.ArmyType[1].shortName);
     armSteps({});
     press(22);
     EXPECT_EQ(screenId(), kPage);
     EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
+}
+
+// The notice follows what the game builds: the owner popup's types written
+// over the first names of the City popup's Build list, each built when it
+// is one of the owner's types. Every owned city with types chosen saves
+// without a word, whatever its Build list; one without any is named alone.
+TEST_F(MapPage, TheSaveNoticeNamesOnlyACityTheGameLeavesWithoutProduction) {
+    openPage();
+    ASSERT_GE(ed.nCity, 3);
+    const char* own = ed.ArmyType[0].shortName;  // side 0's first type
+    // A type of the neutral side that side 0 lacks.
+    const char* neutral = "";
+    for (int t = 0; t < 15 && !neutral[0]; ++t) {
+        const char* name = ed.ArmyType[8 * 16 + t].shortName;
+        bool sides = false;
+        for (int k = 0; k < 8; ++k) sides = sides || std::string(ed.ArmyType[k].shortName) == name;
+        if (name[0] && !sides) neutral = name;
+    }
+    ASSERT_TRUE(own[0] && neutral[0]);
+    struct Case {
+        const char* build[4];
+        const char* further[4];
+        bool builds;
+    } cases[] = {
+        {{"", "", "", ""}, {"", "", "", ""}, false},
+        {{neutral, "", "", ""}, {"", "", "", ""}, false},
+        {{"", "", "", ""}, {own, "", "", ""}, true},
+        {{neutral, neutral, "", ""}, {"", "", own, ""}, true},
+        {{own, "", "", ""}, {"", "", "", ""}, true},
+        {{own, "", "", ""}, {neutral, "", "", ""}, false},  // the first further name takes slot 0
+        {{own, own, "", ""}, {neutral, "", "", ""}, true},
+        {{"", "", "", ""}, {"NOSUCH", "", "", ""}, false},
+    };
+    editor::EdCity& c = ed.City[0];
+    c.owner = 0;
+    ASSERT_TRUE(ed.Side[0].present && ed.Side[0].playing);
+    for (const Case& k : cases) {
+        for (int n = 0; n < 4; ++n) {
+            rec::setName(c.file.productionName[n], k.build[n]);
+            rec::setName(c.furtherName[n], k.further[n]);
+        }
+        EXPECT_EQ(editor::cityBuildsInGame(0), k.builds) << k.build[0] << "/" << k.further[0] << "," << k.further[2];
+    }
+
+    // Every city owned by one of two sides in play, each with its owner's
+    // type chosen and an empty Build list.
+    int sides[2] = {-1, -1};
+    for (int s = 0, n = 0; s < 8 && n < 2; ++s)
+        if (ed.Side[s].present && ed.Side[s].playing && ed.ArmyType[s * 16].shortName[0]) sides[n++] = s;
+    ASSERT_GE(sides[1], 0);
+    for (int i = 0; i < ed.nCity; ++i) {
+        editor::EdCity& city = ed.City[i];
+        city.owner = uint8_t(sides[i % 2]);
+        for (int n = 0; n < 4; ++n) {
+            rec::setName(city.file.productionName[n], "");
+            rec::setName(city.furtherName[n], "");
+        }
+        rec::copyName(city.furtherName[0], ed.ArmyType[city.owner * 16].shortName);
+    }
+    armSteps({});
+    press(22);
+    EXPECT_EQ(screenId(), kPage) << "a notice came although every owned city builds";
+    EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
+
+    editor::EdCity& bare = ed.City[2];
+    rec::setName(bare.file.name, "Empty Hold");
+    rec::setName(bare.furtherName[0], "");
+    std::string noticeText;
+    armSteps({check([&] { noticeText = textOf(1); }), activate(3)});
+    press(22);
+    EXPECT_TRUE(stepsDone()) << "the save said nothing";
+    EXPECT_EQ(noticeText, "Empty Hold belongs to a side but builds nothing.");
+    EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), 2);
 }
 
 // One builder lays out the areas of a hand-made map for the kit and the

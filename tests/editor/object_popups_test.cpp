@@ -6,6 +6,7 @@
 // placements; and the look-ups on a small table of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,7 +25,9 @@
 #include "editor/screen_common.h"
 #include "editor/site_popup.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
@@ -180,6 +183,49 @@ protected:
     }
     int side0 = -1, side1 = -1;
 };
+
+// The owner's shield (43) and its two labels, "Capital" (44) and the
+// owner's chance (61), stand clear of every other control of the City
+// popup: the name and description entries above all.
+TEST_F(ObjectPopups, TheCityPopupsOwnerBlockStandsClearOfItsControls) {
+    editor::EdCity& c = ed.City[0];
+    c.owner = uint8_t(side0);
+    c.flag = 1;
+    c.secondPercent = 100;
+    ASSERT_EQ(editor::openCityPopup(c.file.x, c.file.y), 0);
+    pump();
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kCityPopup));
+    ASSERT_FALSE(textOf(44).empty());
+    ASSERT_EQ(textOf(61), "100 %");
+    xcScreen* screen = xScreenStack.xCurrentScreen();
+    struct Box {
+        int32_t id, x1, y1, x2, y2;
+    };
+    auto boxOf = [&](int32_t id) {
+        const xcScreenElement* e = screen->xFindElement(id);
+        EXPECT_NE(e, nullptr) << id;
+        if (!e) return Box{id, 0, 0, -1, -1};
+        if (id == 44 || id == 61) {
+            // An auto label is as wide as its text in font 3.
+            const int32_t w = xGetTextWidth(textOf(id).c_str(), 3);
+            return Box{id, e->xLeft(), e->xTop(), e->xLeft() + w - 1, e->xTop() + 13};
+        }
+        if (id == 43) return Box{id, e->xLeft(), e->xTop(), e->xLeft() + 52, e->xTop() + 36};  // a shield cell
+        return Box{id, e->xLeft(), e->xTop(), std::max(e->x1, e->x2), std::max(e->y1, e->y2)};
+    };
+    auto meet = [](const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; };
+    for (int32_t id : {43, 44, 61}) {
+        const Box mine = boxOf(id);
+        for (int i = 0; i < screen->xElementCount(); ++i) {
+            const xcScreenElement* e = screen->xElementAt(i);
+            if (!e || e->id == 0 || e->id == 43 || e->id == 44 || e->id == 61) continue;
+            EXPECT_FALSE(meet(mine, boxOf(e->id))) << "control " << id << " overlaps control " << e->id;
+        }
+    }
+    EXPECT_FALSE(meet(boxOf(43), boxOf(44)));
+    EXPECT_FALSE(meet(boxOf(43), boxOf(61)));
+    EXPECT_FALSE(meet(boxOf(44), boxOf(61)));
+}
 
 TEST_F(ObjectPopups, CityPopupAndItsOwnerStore) {
     const editor::EdCity& c = ed.City[0];

@@ -73,6 +73,47 @@ TEST_F(RoundTrip, EveryKitScenarioComesBackAsItWas) {
     }
 }
 
+// Every file of a folder, by name.
+std::map<std::string, std::string> folderFiles(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) out[e.path().filename().string()] = testenv::readFile(e.path().string());
+    return out;
+}
+
+// A save of a scenario nobody changed writes back what it read, and a
+// second and third save write it again: CITY.INI's groups as they were
+// (their capitals, their order), every other file of the folder as it was.
+// MAP.DAT and ITEM.INI are left out of the comparison: the editor marks
+// each city on the map with the owner CITY.INI gives it, where the kit's
+// map shows every city neutral, and writes ITEM.INI's heroes, ruins and
+// map items in that order. A file the kit lacks may come as the writer's
+// empty list.
+TEST_F(RoundTrip, AnUnchangedScenarioSavedThreeTimesIsWhatWasRead) {
+    openEditor();
+    for (const char* sample : kSamples) {
+        SCOPED_TRACE(sample);
+        fs::remove_all("SCENARIO/RT");
+        fs::copy(std::string("SCENARIO/") + sample, "SCENARIO/RT");
+        const auto read = folderFiles("SCENARIO/RT");
+        ASSERT_TRUE(editor::setCurrentScenarioName("RT"));
+        for (int save = 1; save <= 3; ++save) {
+            SCOPED_TRACE("save " + std::to_string(save));
+            ASSERT_TRUE(editor::loadScenarioForEditing()) << loadErrorText();
+            ASSERT_TRUE(editor::writeScenarioData());
+            const auto written = folderFiles("SCENARIO/RT");
+            for (const auto& [name, bytes] : read) {
+                SCOPED_TRACE(name);
+                if (name == "MAP.DAT" || name == "ITEM.INI") continue;
+                ASSERT_TRUE(written.count(name));
+                EXPECT_TRUE(written.at(name) == bytes) << "sizes " << bytes.size() << " -> " << written.at(name).size();
+            }
+            for (const auto& [name, bytes] : written)
+                if (!read.count(name)) EXPECT_EQ(bytes, std::string(2, '\0')) << name << " was added";
+        }
+    }
+}
+
 // The game loads a folder the editor wrote as it loads the kit's: the same
 // state, by its digest, with one seed and one set of options.
 TEST_F(RoundTrip, TheGameLoadsTheWrittenFoldersAsTheKits) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "editor/ed_record.h"
@@ -113,7 +114,8 @@ TEST_F(SidesPage, UntickedSidesKeepTheirNamesAndBackWritesNothing) {
     pump();
     EXPECT_EQ(stateOf(41), 2) << "the shield button of an absent side is locked at once";
     xSetEntryText(13, "Westmarch");
-    // Back: the file stays as it was.
+    // Back, its question answered Yes: the file stays as it was.
+    armSteps({activate(2)});
     press(3);
     EXPECT_EQ(screenId(), editor::kScenarioHubPage);
     EXPECT_EQ(scenarioFile("SIDES.DAT"), before);
@@ -184,6 +186,54 @@ TEST_F(SidesPage, ShieldChooserWritesTheThreeLayersBack) {
     press(26 + 3 + 1);
     press(36);
     EXPECT_EQ(rec::nameOf(ed.sidesFile[0].shield[1]), second);
+}
+
+// Back, Ctrl+Q and the window's close box ask before changes not saved are
+// dropped: No keeps the page with what was typed, Yes leaves and writes
+// nothing. A page left unchanged goes back at once.
+TEST_F(SidesPage, LeavingAsksBeforeChangesAreDropped) {
+    const std::string file = scenarioFile("SIDES.DAT");
+    open();
+    press(3);
+    EXPECT_EQ(screenId(), 3) << "nothing changed: Back leaves at once";
+    const std::function<void()> back = [] { press(3); };
+    const std::function<void()> ctrlQ = [] {
+        screeninput::post(xEV_KEY, 17, -1, -1);
+        pump();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change, leave;
+    } cases[] = {
+        {"a name typed, Back", [] { xSetEntryText(13, "Typed Realm"); }, back},
+        {"a name typed, Ctrl+Q", [] { xSetEntryText(14, "Typed Realm"); }, ctrlQ},
+        {"a side ticked out, Back", [] {
+             xSetCtrlCheck(22, 0);
+             screeninput::post(xEV_CHECK_TOGGLED, 22, 0, 0);
+             pump();
+         }, back},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.change();
+        const std::string typed = entry(13) + "|" + entry(14);
+        std::string title;
+        armSteps({check([&] { title = textOf(1); }), activate(3)});
+        c.leave();
+        EXPECT_TRUE(stepsDone()) << "no question was asked";
+        EXPECT_EQ(title, "Leave the page");
+        ASSERT_EQ(screenId(), editor::kSidesPage);
+        EXPECT_EQ(entry(13) + "|" + entry(14), typed);
+        armSteps({activate(3)});
+        EXPECT_EQ(editor::canCloseEditor(), 0) << "the close box's No keeps the run";
+        EXPECT_TRUE(stepsDone());
+        ASSERT_EQ(screenId(), editor::kSidesPage);
+        armSteps({activate(2)});
+        c.leave();
+        EXPECT_EQ(screenId(), 3);
+        EXPECT_TRUE(scenarioFile("SIDES.DAT") == file);
+    }
 }
 
 }  // namespace

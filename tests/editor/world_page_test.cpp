@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "editor/file_chooser.h"
@@ -114,6 +115,56 @@ TEST_F(WorldPage, AFailedWriteKeepsThePageAndTheOldFiles) {
 
     fs::remove("SCENARIO/WEST/MISC.DAT");
     EXPECT_EQ(editor::openWorldScreen(), 1) << "no MISC.DAT: the page does not open";
+}
+
+// Back, Ctrl+Q and the window's close box ask before changes not saved are
+// dropped: No keeps the page with what was typed, Yes leaves and writes
+// nothing. A page left unchanged goes back at once.
+TEST_F(WorldPage, LeavingAsksBeforeChangesAreDropped) {
+    const std::string header = scenarioFile("SCENARIO.DAT"), misc = scenarioFile("MISC.DAT");
+    open();
+    press(3);
+    EXPECT_EQ(screenId(), 3) << "nothing changed: Back leaves at once";
+    const std::function<void()> back = [] { press(3); };
+    const std::function<void()> ctrlQ = [] {
+        screeninput::post(xEV_KEY, 17, -1, -1);
+        pump();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change, leave;
+    } cases[] = {
+        {"the description typed, Back", [] { xSetEntryText(25, "A typed description"); }, back},
+        {"a value's name typed, Ctrl+Q", [] { xSetEntryText(9, "Typed"); }, ctrlQ},
+        {"another world, Back", [] { xSetListSel(76, xGetListSel(76) == 0 ? 1 : 0); }, back},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.change();
+        char typed[256] = {};
+        xGetEntryText(25, typed, sizeof typed);
+        const int line = xGetListSel(76);
+        std::string title;
+        armSteps({check([&] { title = textOf(1); }), activate(3)});
+        c.leave();
+        EXPECT_TRUE(stepsDone()) << "no question was asked";
+        EXPECT_EQ(title, "Leave the page");
+        ASSERT_EQ(screenId(), editor::kWorldPage);
+        char kept[256] = {};
+        xGetEntryText(25, kept, sizeof kept);
+        EXPECT_EQ(std::string(kept), std::string(typed));
+        EXPECT_EQ(xGetListSel(76), line);
+        armSteps({activate(3)});
+        EXPECT_EQ(editor::canCloseEditor(), 0) << "the close box's No keeps the run";
+        EXPECT_TRUE(stepsDone());
+        ASSERT_EQ(screenId(), editor::kWorldPage);
+        armSteps({activate(2)});
+        c.leave();
+        EXPECT_EQ(screenId(), 3);
+        EXPECT_TRUE(scenarioFile("SCENARIO.DAT") == header);
+        EXPECT_TRUE(scenarioFile("MISC.DAT") == misc);
+    }
 }
 
 }  // namespace
