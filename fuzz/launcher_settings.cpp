@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/net/net_ini.h"
 #include "game/frontend/launcher_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string game = "g", player = "p";
     readNetIni(game, player, path.c_str());
     for (const std::string* s : {&game, &player})
-        if (s->size() > kLauncherNameChars || s->find_first_of("\r\n") != std::string::npos ||
+        if (s->size() > tavr::kNetNameChars || s->find_first_of("\r\n") != std::string::npos ||
             s->find('\0') != std::string::npos)
             __builtin_trap();
     if (writeNetIni(game, player, path.c_str())) {

@@ -148,27 +148,12 @@ int16_t xcNetSession::xStart(const char* file, xNetReceiveFn rcv, xNetSetupFn se
     // Settings from a lobby start a network game whatever the file says.
     const bool lobby = !goSolo && xLobbySettingsGiven();
     if (!goSolo) {
-        xcLineFile f(settingsFile, xFILE_READ, 0, 32);
-        if (!f.xOpen(settingsFile, xFILE_READ, 0)) {
+        const tavr::NetIni ini = tavr::readNetIni(settingsFile);
+        if (!ini.found || ini.solo) {
             goSolo = !lobby;
         } else {
-            char line[32];
-            // Lines as any editor writes them: blanks at their ends are no
-            // part of a name.
-            auto next = [&]() {
-                int16_t n = f.xReadLine(line, -1);
-                while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) line[--n] = 0;
-                return n;
-            };
-            int16_t n = next();
-            if (n >= 0 && strcasecmp(line, "SOLO") == 0) {
-                goSolo = !lobby;
-            } else {
-                n = next();
-                tavr::copyField(ownName, sizeof ownName, n > 0 ? line : "Myself");
-                n = next();
-                tavr::copyField(secondName, sizeof secondName, n > 0 ? line : "Myself");
-            }
+            tavr::copyField(ownName, sizeof ownName, ini.gameName.empty() ? "Myself" : ini.gameName.c_str());
+            tavr::copyField(secondName, sizeof secondName, ini.playerName.empty() ? "Myself" : ini.playerName.c_str());
         }
     }
     if (goSolo) {

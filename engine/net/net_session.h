@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/log_limit.h"
+#include "engine/net/net_ini.h"
 
 namespace plat {
 class Transport;
@@ -80,8 +81,9 @@ public:
     int16_t status;
     int16_t playerCount;
     int16_t ownIndex;
-    char ownName[32];
-    char secondName[32];
+    // Lines 2 and 3 of the settings file, as the launcher keeps them.
+    char ownName[tavr::kNetNameChars + 1];
+    char secondName[tavr::kNetNameChars + 1];
     char settingsFile[32];
     xNetReceiveFn receive;
     xNetSetupFn setup;

@@ -13,6 +13,7 @@
 #include "engine/gfx/picture.h"
 #include "engine/message_box.h"
 #include "engine/net/net_lobby.h"
+#include "engine/net/net_ini.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/clock.h"
@@ -93,7 +94,7 @@ void endProgram() {
 }
 
 void readField(int id, std::string& into) {
-    if (const LauncherControl* c = findLauncherControl(id)) into = launcherName(c->text);
+    if (const LauncherControl* c = findLauncherControl(id)) into = tavr::netName(c->text);
 }
 
 void saveNames() { writeNetIni(gLauncher.gameName, gLauncher.playerName); }
@@ -149,7 +150,7 @@ void zoneAnswer(uint32_t message, int32_t wparam, int32_t lparam) {
     } else if (answer == 2 || answer == 3) {
         l.isHost = answer == 2 ? 1 : 0;
         const ZonePlayerName name = l.zone->playerNameRecord();
-        l.playerName = launcherName(name.shortName);
+        l.playerName = tavr::netName(name.shortName);
         createLauncherPlayer(std::move(l.zone->connection()), name);
     }
     // Any other answer leaves page 6; the window can still be closed.
@@ -586,7 +587,7 @@ void launcherChar(int ch) {
     if (!field || field->kind != LauncherKind::Edit) return;
     if (ch == 8) {
         if (!field->text.empty()) field->text.pop_back();
-    } else if (ch >= 32 && field->text.size() < kLauncherNameChars) {
+    } else if (ch >= 32 && field->text.size() < tavr::kNetNameChars) {
         field->text.push_back(char(ch));
     }
 }
@@ -707,14 +708,14 @@ void closeLauncher() {
 
 int runLauncher(const char* gameName, const char* playerName) {
     LauncherState& l = gLauncher;
-    l.gameName = launcherName(gameName ? gameName : "");
-    l.playerName = launcherName(playerName ? playerName : "");
+    l.gameName = tavr::netName(gameName ? gameName : "");
+    l.playerName = tavr::netName(playerName ? playerName : "");
     xNetSession.eventCallback = launcherNetEvent;
     gGameLog.setPlayerNames(launcherPlayerName);
     plat::setClockOverride(&systemClock());
 
     if (gCommandLine.nameGiven) {
-        l.playerName = launcherName(gCommandLine.playerName);
+        l.playerName = tavr::netName(gCommandLine.playerName);
         saveNames();
     }
     plat::Host& host = plat::host();
@@ -736,7 +737,7 @@ int runLauncher(const char* gameName, const char* playerName) {
         l.isHost = xNetSession.isHost ? 1 : 0;
         l.startWhen = s ? s->start : 0;
         if (!gCommandLine.nameGiven) {
-            l.playerName = launcherName(lobbyName);
+            l.playerName = tavr::netName(lobbyName);
             saveNames();
         }
         showLauncherPage(5);

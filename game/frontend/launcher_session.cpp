@@ -8,6 +8,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/message_box.h"
 #include "engine/net/net_lobby.h"
+#include "engine/net/net_ini.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/clock.h"
@@ -219,7 +220,7 @@ int createLauncherPlayer(std::unique_ptr<plat::Transport> connection, const Zone
     xNetSession.xConnect(gLauncher.transport.get());
     showLauncherPage(5);
     if (gLauncher.isHost)
-        launcherPlayerJoined(launcherName(name.shortName).c_str(), int32_t(gLauncher.transport->ownId()));
+        launcherPlayerJoined(tavr::netName(name.shortName).c_str(), int32_t(gLauncher.transport->ownId()));
     return 1;
 }
 
@@ -240,11 +241,11 @@ std::unique_ptr<plat::Transport> openLobbyConnection(const ZoneConnectionSetting
     if (!hosting && settings.flags != ZoneConnectionSettings::kJoin) return fail("neither create nor join");
     std::unique_ptr<plat::Transport> t = makeEndpoint(settings.provider, hosting);
     if (!t) return fail("no endpoint for the provider");
-    const std::string player = launcherName(settings.player.shortName);
+    const std::string player = tavr::netName(settings.player.shortName);
     const int most =
         settings.session.maxPlayers > 0 ? std::min(settings.session.maxPlayers, kMostPlayers) : kMostPlayers;
     if (hosting) {
-        if (!t->host(launcherName(settings.session.sessionName).c_str(), player.c_str(), most))
+        if (!t->host(tavr::netName(settings.session.sessionName).c_str(), player.c_str(), most))
             return fail("the session cannot be created");
         return t;
     }

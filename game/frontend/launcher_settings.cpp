@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/net/net_ini.h"
+
 namespace {
 
 // One line without its line break; false at the end of the file. A line of
@@ -23,14 +25,6 @@ bool readLine(std::FILE* f, std::string& out) {
 }
 
 }  // namespace
-
-std::string launcherName(const std::string& text) {
-    std::string s = text.substr(0, text.find_first_of("\r\n"));
-    // Zero bytes end a name as they would end the field it is copied into.
-    s = s.substr(0, std::strlen(s.c_str()));
-    if (s.size() > kLauncherNameChars) s.resize(kLauncherNameChars);
-    return s;
-}
 
 int readScreenChoice(const char* file) {
     std::FILE* f = std::fopen(file, "rb");
@@ -54,29 +48,19 @@ bool writeScreenChoice(int choice, const char* file) {
 }
 
 bool readNetIni(std::string& gameName, std::string& playerName, const char* file) {
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) {
+    const tavr::NetIni ini = tavr::readNetIni(file);
+    if (!ini.found) {
         gameName = "Your Game";
         playerName = "Your Name";
         return false;
     }
-    std::string line;
-    if (readLine(f, line)) {
-        if (readLine(f, line)) {
-            gameName = launcherName(line);
-            if (readLine(f, line)) playerName = launcherName(line);
-        }
-    }
-    std::fclose(f);
+    if (ini.lines >= 2) gameName = ini.gameName;
+    if (ini.lines >= 3) playerName = ini.playerName;
     return true;
 }
 
 bool writeNetIni(const std::string& gameName, const std::string& playerName, const char* file) {
-    std::FILE* f = std::fopen(file, "wb");
-    if (!f) return false;
-    std::string text = "NET\n" + launcherName(gameName) + "\n" + launcherName(playerName) + "\n";
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    return tavr::writeNetIni(file, gameName, playerName);
 }
 
 std::string readZoneFolder(const std::string& productName, const char* file) {

@@ -1,12 +1,11 @@
 // The launcher's two settings files in the current folder: SCREEN.INI holds
 // the screen size for the full-screen start ("640 480 8 ", "800 600 8 " or
 // "1024 768 8 ", no line break), NET.INI asks for a network start ("NET",
-// the game name, the player name, one a line).
+// the game name, the player name, one a line), read and written by the
+// engine's reader and writer, so the launcher and the session start read it
+// alike.
 #pragma once
 #include <string>
-
-// Names are kept to this many characters (the launcher's fields hold 80).
-constexpr size_t kLauncherNameChars = 79;
 
 // 0 for 640 x 480, 1 for 800 x 600, 2 for 1024 x 768, by the first line's
 // first characters; 0 for anything else and for no file.
@@ -15,18 +14,15 @@ int readScreenChoice(const char* file = "SCREEN.INI");
 // written (it stays as it was) or the choice is out of range.
 bool writeScreenChoice(int choice, const char* file = "SCREEN.INI");
 
-// Reads lines 2 and 3 (the game name, the player name), each cut to 79
-// characters; a missing line leaves its name as it was. With no file the
+// Reads lines 2 and 3 (the game name, the player name) as tavr::netName
+// keeps them; a missing line leaves its name as it was. With no file the
 // names become "Your Game" and "Your Name". False when there was no file.
 bool readNetIni(std::string& gameName, std::string& playerName, const char* file = "NET.INI");
-// Writes "NET", the game name, the player name (each cut to 79 characters
-// and to its first line); false when the file cannot be written.
+// Writes "NET", the game name, the player name (each as tavr::netName keeps
+// it); false when the file cannot be written.
 bool writeNetIni(const std::string& gameName, const std::string& playerName, const char* file = "NET.INI");
 
 // The online service's client folder registered for a product: the line
-// "<product name>=<folder>" of ZONE.INI whose name matches (any case), read
-// as NET.INI is; "" when there is none.
+// "<product name>=<folder>" of ZONE.INI whose name matches (any case); ""
+// when there is none.
 std::string readZoneFolder(const std::string& productName, const char* file = "ZONE.INI");
-
-// A name as the launcher keeps it: up to its first line break, 79 characters.
-std::string launcherName(const std::string& text);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/net/net_session.h"
 #include "game/frontend/launcher_settings.h"
 #include "tests/support/test_env.h"
 
@@ -87,6 +88,38 @@ TEST_F(LauncherSettings, NetIniIsWrittenAsThreeLinesAndReadBack) {
     readNetIni(game, player);
     EXPECT_EQ(game, std::string(79, 'g'));
     EXPECT_EQ(player, "Two");
+}
+
+// The session start hands lines 2 and 3 to the launcher, which reads the file
+// again: both must take the same names from any file a player writes.
+TEST_F(LauncherSettings, NetIniNamesAreTheSameForTheSessionStartAndTheLauncher) {
+    static std::string passedGame, passedPlayer;
+    xNetSetupFn takeNames = [](const char* game, const char* player) {
+        passedGame = game;
+        passedPlayer = player;
+        return 0;
+    };
+    xNetReceiveFn receive = [](MsgRecord*) { return 0; };
+    const std::string long40(40, 'n'), long120(120, 'q');
+    const std::string cases[] = {
+        "NET\nEvening\nAnn\n",
+        "NET\r\nEvening game  \r\nAnn\t\r\n",
+        "net\n" + long40 + "\n" + long120 + "\n",
+        "NET\n" + std::string(78, 'g') + "  x\nAnn\n",  // cut to 79 within a blank
+        "NET\nA\0B\nC"s,
+    };
+    for (const std::string& text : cases) {
+        put("NET.INI", text);
+        xNetSession.xReset();
+        passedGame = passedPlayer = "";
+        ASSERT_EQ(xNetSession.xStart("NET.INI", receive, takeNames), 0) << text;
+        std::string game, player;
+        ASSERT_TRUE(readNetIni(game, player));
+        EXPECT_EQ(game, passedGame) << text;
+        EXPECT_EQ(player, passedPlayer) << text;
+        EXPECT_LE(game.size(), 79u);
+    }
+    xNetSession.xReset();
 }
 
 }  // namespace
