@@ -283,10 +283,11 @@ void compareOnHost() {
     c.open = false;
     const bool straddled = st().straddled;
     st().straddled = false;
-    // The turn start's own check (kind 1) only logs: its reports may fall
-    // on either side of a player's leave that reaches the machines at
-    // different moments; the turn's check (kind 0), at the release of the
-    // wait that follows, repairs.
+    // The turn start's own check (kind 1) only logs, but where it repairs
+    // every machine (above): its reports may fall on either side of a
+    // player's leave that reaches the machines at different moments; the
+    // turn's check (kind 0), at the release of the wait that follows,
+    // repairs.
     st().ending = true;
     if (count == 0 || (!repairAll && (straddled || st().kind == 1))) {
         sendTransferProgress();
@@ -411,10 +412,10 @@ void logRepairDifferences(const StateRepair& r) {
 // What makes a repaired record one the rules cannot play, though every
 // index fits: a side's gold outside the treasury's range, a goal city or
 // holder that does not exist (in a game its goal city decides), a next
-// turn's order with an empty or repeated
-// entry or a side not in play, sides played this turn that are not present
-// (a leaver's side out of play keeps its mark; the loop passes it anyway)
-// (`order` null when the order did not come). Null when it holds.
+// turn's order with an empty or repeated entry or a side not in play, sides
+// played this turn that are not present (a leaver's side out of play keeps
+// its mark, which the loop passes anyway). `order` is null when the order
+// did not come. Null when the record holds.
 struct NextOrder {
     int16_t sides[8];
     int16_t count;
