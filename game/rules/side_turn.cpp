@@ -4,6 +4,7 @@
 #include "game/rules/mercenaries.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/pump.h"
 #include "engine/platform/clock.h"
@@ -212,8 +213,9 @@ void startSideTurn(int stage) {
         computeSideIncome();
         computeSideUpkeep();
         if (local) {
-            int income = gTally.income[s], upkeep = gTally.upkeep[s];
-            if (g.Side[s].gold - upkeep + income < 0) markArmyLosses(s);
+            // Summed wide: no stored gold, upkeep or income overflows it.
+            const int64_t income = gTally.income[s], upkeep = gTally.upkeep[s];
+            if (int64_t(g.Side[s].gold) - upkeep + income < 0) markArmyLosses(s);
             // The host adds the income by its own count.
             sendRequestAddGold(s, kTurnIncomeRequest);
         }

@@ -25,6 +25,7 @@
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "game/state/side.h"
+#include "game/state/treasury.h"
 #include "game/state/turn_order_record.h"
 
 namespace {
@@ -41,6 +42,8 @@ constexpr int kPieceKinds = kTableKinds + 2;
 // player left after its human turn).
 constexpr size_t kNextOrderBytes = 19;
 constexpr int kPieceBytes = 256;
+// The scenario kind whose goal city decides the game.
+constexpr int kGoalCityKind = 4;
 
 // The nine tables a repair carries, in the order they travel: where each
 // lies in a game record, its record size and capacity, and its count (null
@@ -258,12 +261,18 @@ void compareOnHost() {
     // takes this machine's state, and each check line of the round is of it.
     const bool hostLeft = st().hostLeftInRound;
     st().hostLeftInRound = false;
+    bool repairAll = hostLeft;
     if (hostLeft && players > 1) {
         xLog(0, "state check %d: the host left in this check; the new host repairs every machine\n", st().kind);
         count = 0;
         for (int p = 1; p < players; ++p) differ[count++] = p;
-    } else if (st().repairAllDue && st().kind != 1 && !straddledHere && players > 1) {
+    } else if (st().repairAllDue && !straddledHere && players > 1) {
+        // Its own turn start's check too: every machine has applied the
+        // leave before it reports there (a machine drops a TurnStart of the
+        // new host until it knows of the leave), and the computer sides,
+        // which play next, must start from one state.
         xLog(0, "state check %d: the first check since this machine took over repairs every machine\n", st().kind);
+        repairAll = true;
         count = 0;
         for (int p = 1; p < players; ++p) differ[count++] = p;
     }
@@ -274,18 +283,22 @@ void compareOnHost() {
     c.open = false;
     const bool straddled = st().straddled;
     st().straddled = false;
-    // The turn start's own check (kind 1) only logs: its reports may fall
-    // on either side of a player's leave that reaches the machines at
-    // different moments; the turn's check (kind 0), at the release of the
-    // wait that follows, repairs.
+    // The turn start's own check (kind 1) only logs, but where it repairs
+    // every machine (above): its reports may fall on either side of a
+    // player's leave that reaches the machines at different moments; the
+    // turn's check (kind 0), at the release of the wait that follows,
+    // repairs.
     st().ending = true;
-    if (count == 0 || (!hostLeft && (straddled || st().kind == 1))) {
+    if (count == 0 || (!repairAll && (straddled || st().kind == 1))) {
         sendTransferProgress();
     } else {
-        st().repairAllDue = false;
+        // A turn start's check leaves the next turn's check to repair every
+        // machine too: the computer sides this machine plays first as host
+        // may leave on the others what their checksums do not see.
+        if (st().kind != 1) st().repairAllDue = false;
         // The line of a round that repairs every machine is of the state
         // this machine sends.
-        if (hostLeft) st().reportTaken = false;
+        if (repairAll) st().reportTaken = false;
         sendTransferBlock(count, differ);
     }
     st().ending = false;
@@ -396,9 +409,44 @@ void logRepairDifferences(const StateRepair& r) {
     }
 }
 
+// What makes a repaired record one the rules cannot play, though every
+// index fits: a side's gold outside the treasury's range, a goal city or
+// holder that does not exist (in a game its goal city decides), a next
+// turn's order with an empty or repeated entry or a side not in play, sides
+// played this turn that are not present (a leaver's side out of play keeps
+// its mark, which the loop passes anyway). `order` is null when the order
+// did not come. Null when the record holds.
+struct NextOrder {
+    int16_t sides[8];
+    int16_t count;
+    uint8_t played;
+};
+const char* findSenselessRepair(const GameRecord& r, const NextOrder* order) {
+    for (const SideRecord& side : r.Side)
+        if (side.present && (side.gold < 0 || side.gold > kMaxGold)) return "a side's gold";
+    if (r.scenarioKind == kGoalCityKind) {
+        if (r.goalCity < -1 || r.goalCity >= r.nCity) return "the goal city";
+        if (r.goalHolder != -1 && (r.goalHolder < 0 || r.goalHolder >= kSides || !r.Side[r.goalHolder].present))
+            return "the goal city's holder";
+    }
+    if (!order) return nullptr;
+    if (order->count < 0 || order->count > 8) return "the next turn's order";
+    uint32_t listed = 0;
+    for (int i = 0; i < order->count; ++i) {
+        const int s = order->sides[i];
+        if (s < 0 || s >= kSides || !r.Side[s].present || !r.Side[s].playing || (listed >> s & 1u))
+            return "the next turn's order";
+        listed |= 1u << s;
+    }
+    for (int s = 0; s < kSides; ++s)
+        if ((order->played >> s & 1u) && !r.Side[s].present)
+            return "the sides played this turn";
+    return nullptr;
+}
+
 // The staged tables put in place at once, when they hold: every table
 // whole, and the record they make with the rest of g passing a load's
-// checks.
+// checks and one the rules can play.
 bool applyStagedRepair(const StateRepair& r) {
     for (int kind = 0; kind < kTableKinds; ++kind) {
         const StagedTable& t = r.table[kind];
@@ -416,7 +464,7 @@ bool applyStagedRepair(const StateRepair& r) {
     }
     // The next turn's order: whole and of sides when it came.
     const StagedTable& order = r.table[kNextOrderKind];
-    int16_t nextOrder[8];
+    int16_t nextOrder[8] = {};
     int16_t nextCount = 0;
     uint8_t played = 0;
     if (order.begun) {
@@ -453,8 +501,13 @@ bool applyStagedRepair(const StateRepair& r) {
             at += b.size;
         }
     }
+    NextOrder came{};
+    std::copy(std::begin(nextOrder), std::end(nextOrder), std::begin(came.sides));
+    came.count = nextCount;
+    came.played = played;
     const char* bad = findBadCount(*next);
     if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
+    if (!bad) bad = findSenselessRepair(*next, order.begun ? &came : nullptr);
     if (bad) {
         xLog(0, "state repair: refused, %s does not hold\n", bad);
         return false;

@@ -8,8 +8,9 @@
 // The host waits for every player's report, a player whose sides are out
 // of play too, and a report that comes after its round ended is ignored. A
 // difference the turn's check (kind 0) or one on request (kind 2) finds is
-// repaired (the turn start's own check only logs it, and so does a check a
-// player's leave straddled): the host sends TransferBlock (471) naming the
+// repaired (the turn start's own check only logs it, but for the first check
+// of a machine that took over, and so does a check a player's leave
+// straddled): the host sends TransferBlock (471) naming the
 // players whose checksum differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then the

@@ -266,8 +266,9 @@ TEST_F(AiUtilities, TheSelectedStackItsOrdersAndHomeCities) {
 
 // A stack is the armies of one square, as a player's selection is: the
 // first listed army's square. Whichever army leads, one listed on another
-// square (a neighbour, another square of the same city, far off) is left
-// out and never moves with the stack.
+// square (a neighbour, another square of the same city, far off, one that
+// shares only its column or only its row) is left out and never moves with
+// the stack.
 TEST_F(AiUtilities, TheSelectedStackHoldsOnlyTheArmiesOfTheFirstListedArmysSquare) {
     struct Case {
         const char* what;
@@ -276,6 +277,9 @@ TEST_F(AiUtilities, TheSelectedStackHoldsOnlyTheArmiesOfTheFirstListedArmysSquar
         {"beside it", 6, 5},
         {"on another square of its city", 6, 6},
         {"far off", 30, 20},
+        {"in its column, the next row", 5, 6},
+        {"in its column, far down", 5, 20},
+        {"in its row, far along", 30, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -319,6 +319,26 @@ TEST_F(SideTurn, AGoldShortfallMarksLossesThatTheNextStartApplies) {
     EXPECT_NE(int(g.Side[1].lossMark), 0);  // still short: marked for the next start
 }
 
+// The treasury's sum at a side's turn start (gold, less upkeep, plus
+// income) holds for whatever gold is stored: a side that can pay its
+// armies is not marked for losses, one in debt is.
+TEST_F(SideTurn, TheUpkeepSumHoldsForAnyStoredGold) {
+    for (int i = 0; i < 3; ++i) g.Army[addArmy(0, 3 + i, 5)].setUpkeep(2);
+    gTurnOrder.turn = 2;
+    struct Case {
+        int32_t gold;
+        bool marked;
+    } const cases[] = {{2147483647, false}, {2147483647 - 3, false}, {32000, false},
+                       {-1000000, true},    {-2147483647 - 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gold);
+        g.Side[0].gold = c.gold;
+        g.Side[0].lossMark = 0;
+        startSideTurn(0);
+        EXPECT_EQ(g.Side[0].lossMark != 0, c.marked);
+    }
+}
+
 TEST_F(SideTurn, AManaShortfallCancelsSpellsInSlotOrderUntilTheUpkeepIsCovered) {
     int hero = addHero(0, 4, 4, 2);
     for (int slot : {0, 1, 2}) {

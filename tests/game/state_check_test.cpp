@@ -276,6 +276,42 @@ TEST_F(StateCheck, ANewHostSendsTurnStartAgainToAPlayerThatNeverHadIt) {
     EXPECT_FALSE(turnStartCheckOpen()) << "the report ends the check";
 }
 
+// The new host ended a turn start's check it took over without one
+// player's report (it did not come within a minute): a request to end the
+// turn from that player, which never had the TurnStart, brings it again
+// with the turn's seed; the same request from a player that reported is its
+// request of the last turn again, and brings nothing.
+TEST_F(StateCheck, AfterATakenOverCheckEndsTurnStartGoesAgainOnlyToAPlayerThatNeverHadIt) {
+    struct Case {
+        int player;
+        bool turnStartAgain;
+    } const cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        resetStateCheck();
+        resetTurnWait();
+        resetTurnLoop();
+        xNetSession.playerCount = 4;
+        xNetSession.ownIndex = 1;
+        msgTurnStart(0x3333);
+        msgStateChecksum(2, 7, 1);
+        xNetSession.playerCount = 3;  // the host left: this machine is the host, player 3 is 2
+        xNetSession.ownIndex = 0;
+        dropPlayerFromChecksum(0);
+        stateCheckAfterLeave();
+        clock().advance(60'000);
+        resendTurnStartChecksum();
+        ASSERT_FALSE(turnStartCheckOpen()) << "ended without player 2's report";
+        ASSERT_TRUE(turnStartReported(1));
+        ASSERT_FALSE(turnStartReported(2));
+        sentIds.clear();
+        msgPlayerEndsTurn(c.player);
+        EXPECT_EQ(int(std::count(sentIds.begin(), sentIds.end(), 315)), c.turnStartAgain ? 1 : 0);
+        EXPECT_EQ(int(g.turnSeed), 0x3333);
+        EXPECT_FALSE(playerEndedTurn(c.player)) << "no end of the turn under way";
+    }
+}
+
 // A client whose end of the turn's check went with a host that left has
 // TurnStart from the new host: that check ends first, its line of its own
 // report, and the turn start's check follows.

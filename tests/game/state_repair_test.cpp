@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -242,6 +244,46 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
             if (q.kind == 10) q.data[0] = 9;
         cases.push_back({"a side past the sides in the next turn's order", p});
     }
+    // A host whose record every index of which fits, but which the rules
+    // cannot play: its pieces, its own record as it was afterwards.
+    auto hostile = [&](const char* what, const std::function<void()>& spoil) {
+        auto kept = std::make_unique<GameRecord>();
+        std::memcpy(kept.get(), &g, sizeof g);
+        const TurnOrderRecord order = gTurnOrder;
+        const uint8_t played = gMachine.playedAsHuman;
+        spoil();
+        cases.push_back({what, hostPieces()});
+        std::memcpy(&g, kept.get(), sizeof g);
+        gTurnOrder = order;
+        gMachine.playedAsHuman = played;
+    };
+    auto nextOrder = [](std::initializer_list<int> sides, int count) {
+        for (int i = 0; i < 8; ++i) gTurnOrder.nextOrder[i] = -1;
+        int i = 0;
+        for (int s : sides) gTurnOrder.nextOrder[i++] = int16_t(s);
+        gTurnOrder.nextCount = int16_t(count);
+    };
+    hostile("eight empty entries in the next turn's order", [&] { nextOrder({}, 8); });
+    hostile("a side eight times in the next turn's order", [&] { nextOrder({2, 2, 2, 2, 2, 2, 2, 2}, 8); });
+    hostile("a side not present in the next turn's order", [&] { nextOrder({0, 1, 5}, 3); });
+    hostile("a side out of play in the next turn's order", [&] {
+        g.Side[1].playing = 0;
+        nextOrder({0, 1, 2}, 3);
+    });
+    hostile("sides played this turn that are not present", [] { gMachine.playedAsHuman = 0xFF; });
+    hostile("the most gold a word holds", [] { g.Side[2].gold = 2147483647; });
+    hostile("a debt of a million", [] { g.Side[2].gold = -1000000; });
+    hostile("a goal city past the cities", [] {
+        g.scenarioKind = 4;
+        g.goalCity = 30000;
+    });
+    hostile("a goal city held by a side not present", [] {
+        g.scenarioKind = 4;
+        g.goalCity = 0;
+        g.goalHolder = 6;
+    });
+    const int kept[2] = {g.scenarioKind, g.goalCity};
+    const TurnOrderRecord order = gTurnOrder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetStateCheck();
@@ -251,7 +293,15 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
         EXPECT_FALSE(lastTransferApplied());
         EXPECT_EQ(computeStateChecksum(), before);
         EXPECT_EQ(g.Side[2].gold, 777);
+        EXPECT_EQ(int(g.scenarioKind), kept[0]);
+        EXPECT_EQ(int(g.goalCity), kept[1]);
+        EXPECT_EQ(std::memcmp(&gTurnOrder, &order, sizeof order), 0) << "the turn order as it was";
+        EXPECT_EQ(int(gMachine.playedAsHuman), 0);
     }
+    // The same host's record as the rules play it is taken.
+    resetStateCheck();
+    receiveAsTarget(good);
+    EXPECT_TRUE(lastTransferApplied());
 }
 
 TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepair) {

@@ -28,6 +28,7 @@
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
+#include "game/state/world_lookups.h"
 #include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/applied_messages.h"
@@ -284,6 +285,100 @@ TEST_F(TurnLoopMachines, TheNewHostsFirstTurnCheckRepairsWhatTheChecksumsLeaveOu
     EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
     net->expectSameDigest({1, 2});
     net->runAs(2, [] { EXPECT_EQ(int(g.sideReserve[0]), 0) << "the new host's counter"; });
+}
+
+// What machine 1 takes of the host's messages: nothing from the message
+// `g_cutAt` on (the host dies before it delivers them there); 0 for all.
+int g_cutAt = 0;
+bool g_cut = false;
+int cutFromOneMessage(MsgRecord* m) {
+    if (g_cutAt && m->id == g_cutAt) g_cut = true;
+    if (g_cut) return 0;
+    return dispatchGameMessage(m);
+}
+
+// The host ended its turn and died with its last messages delivered to
+// machine 2 alone: its end of the turn (PlayerEndsTurn, which clears its
+// side's stack marks), or, the others having ended, its TurnStart too
+// (machine 2 then takes the new host's TurnStart in place of the old one's,
+// with the leave in between: "TurnStart then the leave" does not end in the
+// state "the leave then TurnStart" does). The new host (machine 1) starts
+// the turn, and its turn start's check leaves both machines in one state
+// before the computer sides play; both play the same sides and come to the
+// next turn alike.
+TEST_F(TurnLoopMachines, ATakeOverAfterTheHostsLastMessagesReachedOneMachinePlaysTheTurnFromOneState) {
+    struct Case {
+        const char* what;
+        int cutAt;
+        bool othersEndedFirst;
+    } const cases[] = {
+        {"its end of the turn", 488, false},
+        {"its TurnStart", kTurnStart, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net.reset();
+        clearApplied();
+        for (auto& p : g_played) p.clear();
+        start();
+        if (HasFatalFailure()) return;
+        for (int k = 0; k < kMachines; ++k)
+            net->runAs(k, [] {
+                g.Army[addArmy(0, 5, 5)].setVisited(true);
+                rebuildMapOwnership();
+                takeTurnLoopRun();
+            });
+        if (c.othersEndedFirst) {
+            endTurnOn(1);
+            endTurnOn(2);
+        }
+        g_cutAt = c.cutAt;
+        g_cut = false;
+        net->runAs(1, [] { gameSession().receive = cutFromOneMessage; });
+        endTurnOn(0);
+        g_cutAt = 0;
+        EXPECT_EQ(appliedCount(1, c.cutAt), 0);
+        EXPECT_EQ(appliedCount(2, c.cutAt), 1);
+        net->leave(0);
+        net->runAs(1, [] { gameSession().receive = dispatchGameMessage; });
+        g_cut = false;
+        awaitPlayers({1, 2}, 2);
+        if (HasFatalFailure()) return;
+        if (!c.othersEndedFirst) {
+            endTurnOn(1);
+            endTurnOn(2);
+        }
+        // The new host's TurnStart, and its check's end on both machines
+        // (a machine that heard of the leave after the new host's TurnStart
+        // asks again); no loop runs yet.
+        auto due = [this] {
+            bool both = true;
+            for (int k : {1, 2}) net->runAs(k, [&both] { both = both && turnLoopRunDue(); });
+            return both;
+        };
+        for (int i = 0; i < 20 && !due(); ++i) {
+            for (int k : {1, 2}) net->runAs(k, [] { turnLoopTick(); });
+            for (int n = 0; n < kTickPumps; ++n) net->step();
+        }
+        EXPECT_TRUE(due()) << "the turn start's check ended on both";
+        ASSERT_GE(turnStarts(1), 1);
+        net->settle();
+        {
+            SCOPED_TRACE("the computer sides start from one state");
+            net->expectSameDigest({1, 2});
+        }
+        std::vector<bool> ran;
+        for (int i = 0; i < 4 && ran != std::vector<bool>{true, true}; ++i) ran = tick();
+        EXPECT_EQ(ran, (std::vector<bool>{true, true}));
+        for (int k : {1, 2}) {
+            EXPECT_EQ(g_played[k], (Played{{0, 1}, {3, 1}, {k, 2}})) << "on " << k;
+            net->runAs(k, [k] {
+                EXPECT_EQ(currentTurn(), 2) << k;
+                EXPECT_EQ(g.currentSide, k);
+            });
+        }
+        net->expectSameDigest({1, 2});
+    }
 }
 
 TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
