@@ -136,8 +136,10 @@ std::string typeNameOf(const TypeFolder& t, const std::string& file) {
 
 bool entryPathFits(const std::string& path, const std::string& folder) {
     const std::vector<std::string> parts = splitPath(path);
+    // Each part a whole name that stays as written ("MAP.DAT." and
+    // "SCENARIO.DAT " are not the files they name).
     for (const std::string& p : parts)
-        if (p.empty() || !isPlainName(p.c_str())) return false;
+        if (p.empty() || !isFolderName(p.c_str())) return false;
     if (strcasecmp(parts[0].c_str(), "SCENARIO") == 0)
         return parts.size() == 3 && strcasecmp(parts[1].c_str(), folder.c_str()) == 0;
     const TypeFolder* t = typeFolderOf(parts[0]);

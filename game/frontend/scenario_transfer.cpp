@@ -166,7 +166,7 @@ void sendScenarioFiles() {
     bool fits = !folder.empty() && int(entries.size()) <= kMaxTransferFiles;
     size_t total = 0;
     for (const plat::DirEntry& e : entries) {
-        fits = fits && e.size <= kMaxTransferFileBytes && isPlainName(e.name.c_str()) && e.name.size() < 64;
+        fits = fits && e.size <= kMaxTransferFileBytes && isFolderName(e.name.c_str()) && e.name.size() < 64;
         total += size_t(e.size);
     }
     if (!fits || total > kMaxTransferBytes) {
@@ -369,8 +369,10 @@ void msgScenarioFileData(int32_t kind, int32_t value, const uint8_t* data) {
             const char* text = reinterpret_cast<const char*>(data);
             const size_t n = strnlen(text, kTransferPieceBytes);
             std::string name(text, n);
-            if (n >= 64 || !isPlainName(name.c_str())) {
-                breakReceive("a file name that is not a plain name");
+            // A name Windows would shorten ("MAP.DAT.", "SCENARIO.DAT ") is
+            // refused with the rest: it is not the file it names.
+            if (n >= 64 || !isFolderName(name.c_str())) {
+                breakReceive("a file name that does not stay as written in its folder");
                 name.clear();
             }
             s.fileName = name;

@@ -523,17 +523,24 @@ bool saveOfThisGame(const std::string& path) {
            strncasecmp(scenario, scenarioName(), sizeof scenario) == 0;
 }
 
+// Whether the network save `name` may be written by this game: the name is
+// free or holds one of this game's saves.
+bool ownOrFreeSaveName(const char* name) {
+    const std::string path = saveFilePath(name, kGameNetwork);
+    return !plat::fileExists(path) || saveOfThisGame(path);
+}
+
 // The turn's network save: "BASE_T", or, where that name holds another
 // game's save, "BASE_N_T" (N the game number), so no game's saves are
-// written over or removed by another's. Empty when neither name fits.
+// written over or removed by another's. Empty when neither name fits or
+// both hold another game's save.
 std::string turnSaveName(const std::string& base, int turn) {
     char name[64];
     std::snprintf(name, sizeof name, "%s_%d", base.c_str(), turn);
     if (!saveNameFits(name)) return {};
-    const std::string path = saveFilePath(name, kGameNetwork);
-    if (!plat::fileExists(path) || saveOfThisGame(path)) return name;
+    if (ownOrFreeSaveName(name)) return name;
     std::snprintf(name, sizeof name, "%s_%d_%d", base.c_str(), int(gSaveHeader.gameNumber), turn);
-    return saveNameFits(name) ? name : std::string();
+    return saveNameFits(name) && ownOrFreeSaveName(name) ? name : std::string();
 }
 
 }  // namespace
@@ -547,7 +554,9 @@ void autoSaveTurn() {
     const int turn = currentTurn();
     const std::string name = turnSaveName(base, turn);
     if (name.empty()) {
-        xLog(0, "save: the turn's network save of \"%s\" has no file name\n", base.c_str());
+        xLog(0, "save: the turn's network save of \"%s\" has no file name of its own (none fits, or "
+                "both hold another game's save); the turn is not saved\n",
+             base.c_str());
         return;
     }
     if (name != base + "_" + std::to_string(turn))

@@ -46,8 +46,11 @@ void registerGamePaths();
 // True for a name that stays inside one folder: not empty, no "\" or "/",
 // no ":", no "..", no control character, not only dots.
 bool isPlainName(const char* name);
-// A plain name that also names a folder of its own: not ending in a dot or
-// a space, which a Windows folder drops ("SPECK." is the folder SPECK).
+// A plain name that stays as written in its folder: the whole name of a
+// folder or of a file, not ending in a dot or a space, which Windows drops
+// ("SPECK." is the folder SPECK, "MAP.DAT " the file MAP.DAT). A plain name
+// that is not one may still be the start of a file name, its extension to
+// come.
 bool isFolderName(const char* name);
 
 // The names the folders are built from (kept with the saved-game header

@@ -337,6 +337,11 @@ TEST_F(Packages, AHostilePackageWritesNothingAnywhere) {
         {"another scenario's folder", header(editor::kPackageMagic, "NEW") + sound + entry("SCENARIO\\OTHER\\MAP.DAT", "m") + endEntry()},
         {"a path that climbs", header(editor::kPackageMagic, "NEW") + sound + entry("SCENARIO\\NEW\\..\\..\\X", "m") + endEntry()},
         {"a subfolder", header(editor::kPackageMagic, "NEW") + sound + entry("SCENARIO\\NEW\\SUB\\X.DAT", "m") + endEntry()},
+        // Windows drops a final dot or space: these are not the files named.
+        {"a file name ending in a dot", header(editor::kPackageMagic, "NEW") + sound + entry("SCENARIO\\NEW\\MAP.DAT.", "m") + endEntry()},
+        {"a header name ending in a space",
+         header(editor::kPackageMagic, "NEW") + sound + entry("SCENARIO\\NEW\\SCENARIO.DAT ", scen) + endEntry()},
+        {"a type name ending in a space", header(editor::kPackageMagic, "NEW") + sound + entry("ITEMS\\B.ITM ", "m") + endEntry()},
         {"a folder no package fills", header(editor::kPackageMagic, "NEW") + sound + entry("DATA\\THN3ED.RES", "m") + endEntry()},
         {"a drive", header(editor::kPackageMagic, "NEW") + sound + entry("C:\\X.ITM", "m") + endEntry()},
         {"a type of another kind", header(editor::kPackageMagic, "NEW") + sound + entry("ARMY\\X.EXE", "m") + endEntry()},

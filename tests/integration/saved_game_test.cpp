@@ -329,6 +329,13 @@ TEST_F(SavedGame, AnotherNetworkGamesSavesOfTheSameNameStay) {
         EXPECT_EQ(testenv::readFile("NETSAVES/CLASH_" + std::to_string(t) + ".SAV"), other) << t;
     EXPECT_FALSE(plat::fileExists(numbered + "6.SAV")) << "this game's own turn 6 goes";
     EXPECT_EQ(rec::nameOf(gSaveHeader.saveName), "CLASH");
+    // Another game's save planted under this game's numbered name too: it
+    // stays, and the turn is not saved over it.
+    testenv::writeFile("NETSAVES/CLASH_" + std::to_string(gSaveHeader.gameNumber) + "_7.SAV", other);
+    setCurrentTurn(7);
+    autoSaveTurn();
+    EXPECT_EQ(testenv::readFile("NETSAVES/CLASH_7.SAV"), other);
+    EXPECT_EQ(testenv::readFile("NETSAVES/CLASH_" + std::to_string(gSaveHeader.gameNumber) + "_7.SAV"), other);
 }
 
 TEST_F(SavedGame, TheSameGameReloadsWithoutPicturesAndAnotherRebuildsThem) {

@@ -410,6 +410,21 @@ TEST_F(ScenarioReceive, AWholeTransferOfTheHostsCopyIsWrittenAndAHostileOneWrite
              piece(0, 0);
          },
          false},
+        {"a name ending in a dot", [&] {
+             piece(1, 3);
+             file("SCENARIO.DAT", header);
+             file("MAP.DAT", map);
+             file("MAP.DAT.", "evil");
+             piece(0, 0);
+         },
+         false},
+        {"a header's name ending in a space", [&] {
+             piece(1, 2);
+             file("SCENARIO.DAT ", header);
+             file("MAP.DAT", map);
+             piece(0, 0);
+         },
+         false},
         {"a name with a path", [&] {
              piece(1, 3);
              file("SCENARIO.DAT", header);
