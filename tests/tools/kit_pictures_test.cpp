@@ -65,8 +65,8 @@ TEST_F(KitFixture, CheckRefusesPicturesTheProgramsCannotUse) {
     } cases[] = {
         {"a named picture nobody draws",
          [] { testenv::writeFile("data/thn3/bitmaps.kit", testenv::readFile("data/thn3/bitmaps.kit") +
-                                                              "bitmap 909 file=\"PICTS\\\\NOSUCH\"\n"); },
-         [] {}, res + appended, "bitmap 909: picture PICTS\\NOSUCH.BMP (or .PCX) is missing"},
+                                                              "bitmap 999 file=\"PICTS\\\\NOSUCH\"\n"); },
+         [] {}, res + appended, "bitmap 999: picture PICTS\\NOSUCH.BMP (or .PCX) is missing"},
         {"a drawn picture deleted", nullptr, [] { fs::remove("game/PICTS/CURSORS.BMP"); },
          res + ": bitmap record 4", "bitmap 133: picture PICTS\\CURSORS.BMP (or .PCX) is missing"},
         {"a picture that is no picture", nullptr,
