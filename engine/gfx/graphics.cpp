@@ -9,6 +9,7 @@
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/gfx/palette.h"
+#include "engine/gfx/screen_ini.h"
 #include "engine/platform/backend.h"
 #include "engine/core/file.h"
 #include "engine/gfx/display.h"
@@ -44,20 +45,10 @@ void xCloseGraphics() {
 int16_t xScreenIniWidth = 640, xScreenIniHeight = 480, xScreenIniDepth = 8;
 
 void xReadScreenIni() {
-    xScreenIniWidth = 640;
-    xScreenIniHeight = 480;
-    xScreenIniDepth = 8;
-    xcFile f;
-    if (!f.xOpen("SCREEN.INI", 1, 0)) return;
-    char buf[81] = {};
-    f.xRead(buf, 80);
-    f.xClose();
-    int w = 0, h = 0, d = 0;
-    int n = std::sscanf(buf, "%d %d %d", &w, &h, &d);
-    // Values that are missing or cannot be a display keep their defaults.
-    if (n >= 1 && w > 0 && w <= 4096) xScreenIniWidth = int16_t(w);
-    if (n >= 2 && h > 0 && h <= 4096) xScreenIniHeight = int16_t(h);
-    if (n >= 3 && d > 0 && d <= 32) xScreenIniDepth = int16_t(d);
+    const tavr::ScreenIni mode = tavr::readScreenIni("SCREEN.INI");
+    xScreenIniWidth = mode.width;
+    xScreenIniHeight = mode.height;
+    xScreenIniDepth = mode.depth;
 }
 
 int32_t xScreenWidth() { return xDisplay.xIsOpen() ? xDisplay.width : xScreenIniWidth; }

@@ -9,7 +9,7 @@ bool xOpenGraphics();
 // Stops the cursor, frees every bitmap, font and frame and closes the display.
 void xCloseGraphics();
 
-// SCREEN.INI ("%d %d %d": width, height, depth; defaults 640, 480, 8).
+// SCREEN.INI's values as tavr::readScreenIni reads them (defaults 640, 480, 8).
 extern int16_t xScreenIniWidth, xScreenIniHeight, xScreenIniDepth;
 void xReadScreenIni();
 

@@ -23,17 +23,6 @@ bool gRandomKind = false;
 
 bool networkGame() { return playerCount() >= 2; }
 
-// Reads a whole record from a file of the current folder; false when the
-// file is missing or shorter (the record is then left as it was).
-template <class T>
-bool readWhole(const char* name, T& out) {
-    xcFile f;
-    uint8_t bytes[sizeof(T)];
-    if (!f.xOpen(name, xFILE_READ, 0)) return false;
-    if (f.xRead(bytes, sizeof bytes) != sizeof bytes) return false;
-    return tavr::loadRecord(out, bytes, sizeof bytes);
-}
-
 void optionsChanged() {
     refreshOptionsSummaryOnTop();
     refreshSetupPage(false);
@@ -60,18 +49,18 @@ bool loadGameOptions() {
     }
     if (!networkGame()) {
         const bool exists = xFileExists(kOptionsFile) != 0;
-        const bool whole = exists && readWhole(kOptionsFile, g.Options);
+        const bool whole = exists && readGameOptionsFile(kOptionsFile, kFolderCurrent, g.Options);
         if (!whole) applyOptionPreset(0, g.Options);
         clearForbiddenOptions(g.Options);
-        if (exists) readWhole(kExtraOptionsFile, gExtraOptions);
+        if (exists) readExtraOptionsFile(kExtraOptionsFile, kFolderCurrent, gExtraOptions);
         return whole;
     }
     if (ownPlayer() != 0) return false;  // the host's messages fill both blocks
-    const bool whole = readWhole(kNetOptionsFile, g.Options);
+    const bool whole = readGameOptionsFile(kNetOptionsFile, kFolderCurrent, g.Options);
     if (!whole) applyOptionPreset(1, g.Options);
     clearForbiddenOptions(g.Options);
     sendSetGameOptions(&g.Options);
-    readWhole(kNetExtraOptionsFile, gExtraOptions);
+    readExtraOptionsFile(kNetExtraOptionsFile, kFolderCurrent, gExtraOptions);
     sendSetOpt101Options(&gExtraOptions);
     return whole;
 }
@@ -81,11 +70,11 @@ bool saveGameOptions() {
     const bool net = networkGame();
     const char* first = net ? kNetOptionsFile : kOptionsFile;
     const char* second = net ? kNetExtraOptionsFile : kExtraOptionsFile;
-    if (!rec::saveRecordFile(first, kFolderCurrent, g.Options)) {
+    if (!writeGameOptionsFile(first, kFolderCurrent, g.Options)) {
         xLog(0, "game options: %s could not be written\n", first);
         return false;
     }
-    if (!rec::saveRecordFile(second, kFolderCurrent, gExtraOptions))
+    if (!writeExtraOptionsFile(second, kFolderCurrent, gExtraOptions))
         xLog(0, "game options: %s could not be written\n", second);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/gfx/screen_ini.h"
 #include "engine/net/net_ini.h"
 
 namespace {
@@ -26,25 +27,22 @@ bool readLine(std::FILE* f, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+const tavr::ScreenIni kChoices[] = {{640, 480, 8}, {800, 600, 8}, {1024, 768, 8}};
+
+}  // namespace
+
 int readScreenChoice(const char* file) {
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) return 0;
-    std::string line;
-    readLine(f, line);
-    std::fclose(f);
-    if (line.rfind("640", 0) == 0) return 0;
-    if (line.rfind("800", 0) == 0) return 1;
-    if (line.rfind("1024", 0) == 0) return 2;
+    const int width = tavr::readScreenIni(file).width;
+    for (int choice = 1; choice < 3; ++choice)
+        if (kChoices[choice].width == width) return choice;
     return 0;
 }
 
 bool writeScreenChoice(int choice, const char* file) {
-    static const char* const kLines[] = {"640 480 8 ", "800 600 8 ", "1024 768 8 "};
     if (choice < 0 || choice > 2) return false;
-    std::FILE* f = std::fopen(file, "wb");
-    if (!f) return false;
-    bool ok = std::fputs(kLines[choice], f) >= 0;
-    return std::fclose(f) == 0 && ok;
+    return tavr::writeScreenIni(kChoices[choice], file);
 }
 
 bool readNetIni(std::string& gameName, std::string& playerName, const char* file) {

@@ -1,14 +1,15 @@
 // The launcher's two settings files in the current folder: SCREEN.INI holds
 // the screen size for the full-screen start ("640 480 8 ", "800 600 8 " or
 // "1024 768 8 ", no line break), NET.INI asks for a network start ("NET",
-// the game name, the player name, one a line), read and written by the
-// engine's reader and writer, so the launcher and the session start read it
-// alike.
+// the game name, the player name, one a line). Both are read and written by
+// the engine's readers and writers, so the launcher and the engine read a
+// file alike.
 #pragma once
 #include <string>
 
-// 0 for 640 x 480, 1 for 800 x 600, 2 for 1024 x 768, by the first line's
-// first characters; 0 for anything else and for no file.
+// 0 for 640 x 480, 1 for 800 x 600, 2 for 1024 x 768, by the width that
+// tavr::readScreenIni reads (the engine's reader, so the choice shown is the
+// width the full-screen start opens); 0 for any other width and for no file.
 int readScreenChoice(const char* file = "SCREEN.INI");
 // Writes the choice (0-2) exactly as above; false when the file cannot be
 // written (it stays as it was) or the choice is out of range.

@@ -21,6 +21,7 @@
 #include "game/state/command_line.h"
 #include "game/frontend/campaign_picker.h"
 #include "game/frontend/game_options.h"
+#include "game/state/game_options.h"
 #include "game/frontend/setup_page.h"
 #include "game/frontend/scenario_select.h"
 #include "game/frontend/scenario_transfer.h"
@@ -393,11 +394,7 @@ void startTutorial() {
     // The tutorial's own tip, from the program's folder.
     showTip(6, "TUTORIAL.TXT", 0, 0);
     // The tutorial's own options, whole; a short file changes nothing.
-    xcFile f;
-    if (f.xOpen("OPT.DAT", xFILE_READ, kFolderScenario)) {
-        uint8_t bytes[sizeof(GameOptions)];
-        if (f.xRead(bytes, sizeof bytes) == sizeof bytes) tavr::loadRecord(g.Options, bytes, sizeof bytes);
-    }
+    readGameOptionsFile("OPT.DAT", kFolderScenario, g.Options);
     // The sides as the scenario gives them, then the start.
     if (!readScenarioSides()) {
         xLog(0, "tutorial: the sides of TUTORIAL could not be read\n");

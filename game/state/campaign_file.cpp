@@ -62,8 +62,7 @@ bool readCampaignOptions(int index, GameOptions& options) {
     if (index < 0 || index >= kCampaignScenarios) return false;
     char name[16];
     std::snprintf(name, sizeof name, "OPT%d.DAT", index);
-    uint8_t bytes[sizeof(GameOptions)];
-    return readCampaignBytes(name, bytes, sizeof bytes) && tavr::loadRecord(options, bytes, sizeof bytes);
+    return campaignName()[0] && readGameOptionsFile(name, kFolderCampaign, options);
 }
 
 bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out) {

@@ -13,3 +13,14 @@ struct GameOptions {
 
 static_assert(sizeof(GameOptions) == 42);
 static_assert(offsetof(GameOptions, startBudget) == 26);
+
+struct ExtraOptions;
+
+// The options files (DATA\OPTIONS.DAT and .NET, a scenario's or campaign's
+// OPT.DAT and OPT<n>.DAT; DATA\OPT101.DAT and .NET for the extra options)
+// hold the record whole. A reader gives false, the record untouched, when the
+// file is missing or shorter; a writer false when the file cannot be written.
+bool readGameOptionsFile(const char* name, int32_t kind, GameOptions& out);
+bool writeGameOptionsFile(const char* name, int32_t kind, const GameOptions& options);
+bool readExtraOptionsFile(const char* name, int32_t kind, ExtraOptions& out);
+bool writeExtraOptionsFile(const char* name, int32_t kind, const ExtraOptions& extra);

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/gfx/graphics.h"
 #include "engine/net/net_session.h"
 #include "game/frontend/launcher_settings.h"
 #include "tests/support/test_env.h"
@@ -24,13 +26,13 @@ std::string contents(const char* file) {
     return s.str();
 }
 
-TEST_F(LauncherSettings, ScreenChoiceIsReadByTheFirstLinesStart) {
+TEST_F(LauncherSettings, ScreenChoiceIsReadByTheWidth) {
     struct Case {
         const char* bytes;
         int choice;
     } cases[] = {
         {"640 480 8 ", 0}, {"800 600 8 ", 1}, {"1024 768 8 ", 2}, {"1024..\n", 2},
-        {"1280 1024 8 ", 0}, {"80 600 8", 0}, {"", 0}, {"\n800 600 8 ", 0}, {"800\r\n", 1},
+        {"1280 1024 8 ", 0}, {"80 600 8", 0}, {"", 0}, {"\n800 600 8 ", 1}, {"800\r\n", 1},
     };
     for (const Case& c : cases) {
         put("SCREEN.INI", c.bytes);
@@ -120,6 +122,28 @@ TEST_F(LauncherSettings, NetIniNamesAreTheSameForTheSessionStartAndTheLauncher) 
         EXPECT_LE(game.size(), 79u);
     }
     xNetSession.xReset();
+}
+
+// The launcher shows the size the engine will open: for any file, its choice
+// is the engine's width when that is one of the three, else 640 x 480.
+TEST_F(LauncherSettings, ScreenChoiceIsTheWidthTheEngineReads) {
+    const int16_t widths[] = {640, 800, 1024};
+    for (const char* text : {"800 600 8 ", " 800 600 8", "\n\n1024 768 8", "8000 600 8", "1024x768", "10240 768 8",
+                             "800\n600\n8\n", "99999999999999999999 600 8", "-800 600 8", "+800 600 8"}) {
+        put("SCREEN.INI", text);
+        xReadScreenIni();
+        const int choice = readScreenChoice();
+        ASSERT_TRUE(choice >= 0 && choice <= 2) << text;
+        const bool offered = std::find(std::begin(widths), std::end(widths), xScreenIniWidth) != std::end(widths);
+        EXPECT_EQ(widths[choice], offered ? xScreenIniWidth : 640) << '"' << text << '"';
+    }
+    for (int choice = 0; choice < 3; ++choice) {
+        ASSERT_TRUE(writeScreenChoice(choice));
+        xReadScreenIni();
+        EXPECT_EQ(xScreenIniWidth, widths[choice]);
+    }
+    std::remove("SCREEN.INI");
+    xReadScreenIni();
 }
 
 }  // namespace
