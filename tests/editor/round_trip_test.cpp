@@ -83,12 +83,10 @@ std::map<std::string, std::string> folderFiles(const std::string& folder) {
 
 // A save of a scenario nobody changed writes back what it read, and a
 // second and third save write it again: CITY.INI's groups as they were
-// (their capitals, their order), every other file of the folder as it was.
-// MAP.DAT and ITEM.INI are left out of the comparison: the editor marks
-// each city on the map with the owner CITY.INI gives it, where the kit's
-// map shows every city neutral, and writes ITEM.INI's heroes, ruins and
-// map items in that order. A file the kit lacks may come as the writer's
-// empty list.
+// (their capitals, their order), MAP.DAT with each city marked for the
+// owner CITY.INI gives it, ITEM.INI's records in the order read, every
+// other file of the folder as it was. A file the kit lacks may come as the
+// writer's empty list.
 TEST_F(RoundTrip, AnUnchangedScenarioSavedThreeTimesIsWhatWasRead) {
     openEditor();
     for (const char* sample : kSamples) {
@@ -104,7 +102,6 @@ TEST_F(RoundTrip, AnUnchangedScenarioSavedThreeTimesIsWhatWasRead) {
             const auto written = folderFiles("SCENARIO/RT");
             for (const auto& [name, bytes] : read) {
                 SCOPED_TRACE(name);
-                if (name == "MAP.DAT" || name == "ITEM.INI") continue;
                 ASSERT_TRUE(written.count(name));
                 EXPECT_TRUE(written.at(name) == bytes) << "sizes " << bytes.size() << " -> " << written.at(name).size();
             }

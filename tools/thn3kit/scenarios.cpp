@@ -535,6 +535,23 @@ private:
         rec::RecordWriter ini;
         if (!layCityIni(ini, capitals, further) || !ini.save("CITY.INI", kFolderScenario))
             return fail("CITY.INI cannot be written");
+        // The map marks each city with the owner CITY.INI gives it, as the
+        // editor marks the cities it reads, so that an editor's save of an
+        // unchanged sample writes back the map it read.
+        std::vector<int> owner(list.size(), kNeutralSide);
+        for (const auto* group : {&capitals, &further})
+            for (const CityIniRecord& r : *group)
+                for (size_t i = 0; i < list.size(); ++i)
+                    if (owner[i] == kNeutralSide && cityNames_[i] == r.cityName) owner[i] = r.side;
+        for (size_t i = 0; i < list.size(); ++i) {
+            CityRecord mark{};
+            mark.x = list[i].x;
+            mark.y = list[i].y;
+            mark.owner = uint8_t(owner[i]);
+            mark.status = list[i].status;
+            mark.kind = list[i].kind;
+            markCity(mark);
+        }
 
         std::vector<AreaCity> cities;
         for (size_t i = 0; i < made_.cities.size(); ++i)
@@ -585,6 +602,8 @@ private:
             list.push_back(r);
         }
         for (const auto& r : list) ruinNames_.push_back(r.name);
+        // Marked as the editor marks a ruin it reads: unknown to every side.
+        for (const auto& r : list) markRuin(r.x, r.y, 0xFF, r.kind);
         return writeRuinFile(list) || fail("RUIN.DAT cannot be written");
     }
 
@@ -603,6 +622,7 @@ private:
             r.y = int16_t(made_.sites[i].y);
             list.push_back(r);
         }
+        for (const auto& r : list) markSite(r.x, r.y, r.kind, r.state, types_.sites[size_t(r.kind & 7)]);
         return writeSiteFile(list) || fail("SITE.DAT cannot be written");
     }
 
@@ -749,9 +769,11 @@ private:
             rec::setName(p.target, target.c_str());
             places.push_back(p);
         };
-        for (const auto& item : s_.placeSquare) place(item, 0, "");
-        for (size_t i = 0; i < s_.placeRuin.size(); ++i) place(s_.placeRuin[i], 2, ruinNames_.at(i));
+        // Carried items first, then those in ruins, then those on the map,
+        // the order the editor writes them in.
         for (const auto& item : s_.placeHero) place(item, 1, heroNames_.at(0));
+        for (size_t i = 0; i < s_.placeRuin.size(); ++i) place(s_.placeRuin[i], 2, ruinNames_.at(i));
+        for (const auto& item : s_.placeSquare) place(item, 0, "");
         return writeItemIni(places) || fail("ITEM.INI cannot be written");
     }
 
