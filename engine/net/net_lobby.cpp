@@ -124,8 +124,9 @@ int xStartFromLobby(char* playerName, size_t size) {
         std::vector<plat::SessionInfo> found = g_transport->list({plat::formatAddress(at)}, 3000);
         if (found.empty()) fail("no open session at " + s.address);
         if (!g_transport->join(found[0], s.player.c_str(), 5000))
-            fail(g_transport->joinState() == plat::JoinState::Refused ? "the session is full"
-                                                                     : "the host did not answer");
+            fail(g_transport->joinState() == plat::JoinState::Refused
+                     ? "the host turned the join away (the session is full, or the player name is not allowed)"
+                     : "the host did not answer");
     }
     if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
     xNetSession.xConnect(g_transport.get());

@@ -25,10 +25,13 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
     m->awaited = false;
-    if (m->unconfirmed) {  // its first word since its join: the roster it missed
+    if (m->unconfirmed) {
+        // Its first word since its join: the others learn of it now, and
+        // what waited for it goes out.
         m->unconfirmed = false;
-        uint8_t body[wire::kMaxDatagram];
-        sendTo(*m, wire::kRoster, 0, body, wire::writeRoster(body, roster()));
+        ++rosterVersion_;
+        broadcastRoster();
+        sendPendingTo(*m);
     }
     switch (p.head.kind) {
         case wire::kKeepAlive:
@@ -85,20 +88,30 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
     // A key seated before in this session joins again only with a counter
     // it has not used: a join seen on the way, sent again after its player
     // left, seats nobody.
-    if (const SeenKey* k = seenKey(req.key); k && !k->counters.fresh(d.p.head.counter)) {
+    const SeenKey* seen = seenKey(req.key);
+    if (seen && !seen->counters.fresh(d.p.head.counter)) {
         replayed(from);
+        return;
+    }
+    // The table forgets no key while the session lasts: once it is full, no
+    // key new to it is seated, rather than an old one forgotten.
+    if (!seen && seenCount_ >= kSeenKeysLimit) {
+        ++stats_.joinsThrottled;
+        logLimited("net: %d keys have been seated in this session; a join with a new key from %s dropped",
+                   seenCount_, formatAddress(from).c_str());
         return;
     }
     // The joiner shows that it holds the key it names: the request is tagged
     // under the key that key and ours give.
     uint8_t key[keys::kKeyBytes];
     bool throttled = false;
-    if (!joinKey(req.key, key, throttled)) {
+    if (!joinKey(from, req.key, key, throttled)) {
         keys::wipe(key, sizeof key);
         if (throttled) {
             ++stats_.joinsThrottled;
-            logLimited("net: more than %d joins with new keys in a second; one from %s dropped", kJoinKeysPerSecond,
-                       formatAddress(from).c_str());
+            logLimited("net: more joins with new keys in a second than the host takes (%d from one address, %d in "
+                       "all); one from %s dropped",
+                       kJoinKeysPerAddress, kJoinKeysPerSecond, formatAddress(from).c_str());
         } else {
             forged(from, "a join naming a key that gives no shared value");
         }
@@ -114,10 +127,12 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
 }
 
 // The key a joiner's public key gives: from the few made last (a joiner
-// asks again every retry), else made anew, at most kJoinKeysPerSecond a
-// second. False (nothing is seated) for a key that gives no shared value or
-// past that bound (throttled).
-bool SessionTransport::joinKey(const uint8_t* pub, uint8_t* key, bool& throttled) {
+// asks again every retry), else made anew, at most kJoinKeysPerAddress a
+// second for one sending address and kJoinKeysPerSecond in all, so that one
+// address sending joins by the thousand leaves the others their share.
+// False (nothing is seated) for a key that gives no shared value or past
+// those bounds (throttled).
+bool SessionTransport::joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled) {
     throttled = false;
     for (const JoinKey& k : joinKeys_)
         if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) {
@@ -130,10 +145,23 @@ bool SessionTransport::joinKey(const uint8_t* pub, uint8_t* key, bool& throttled
         joinKeysSince_ = t;
         joinKeysMade_ = 0;
     }
-    if (joinKeysMade_ >= kJoinKeysPerSecond) {
+    // The address's own count of this second; an address not seen this
+    // second takes the place of the one seen longest ago.
+    JoinSource* src = nullptr;
+    for (JoinSource& s : joinSources_)
+        if (s.used && s.addr == from) src = &s;
+    if (src && t - src->since >= 1000) *src = JoinSource{true, from, t, 0};
+    if (!src) {
+        src = &joinSources_[0];
+        for (JoinSource& s : joinSources_)
+            if (!s.used || (src->used && s.since < src->since)) src = &s;
+        *src = JoinSource{true, from, t, 0};
+    }
+    if (src->made >= kJoinKeysPerAddress || joinKeysMade_ >= kJoinKeysPerSecond) {
         throttled = true;
         return false;
     }
+    ++src->made;
     ++joinKeysMade_;
     ++stats_.joinKeysMade;
     JoinKey& k = joinKeys_[joinKeysNext_];
@@ -206,11 +234,19 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
         sendKeyed(from, key, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
         return;
     }
+    std::string name;
+    if (!playableName(tavr::fieldText(req.name, sizeof req.name), name)) {
+        logLimited("net: a join from %s names its player with a control character or no letter at all; refused",
+                   formatAddress(from).c_str());
+        wire::JoinAnswer refuse{req.nonce, wire::kRefuseName};
+        sendKeyed(from, key, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
+        return;
+    }
     *slot = Member{};
     slot->used = true;
     slot->id = nextId_++;
     slot->addr = from;
-    uniqueName(tavr::fieldText(req.name, sizeof req.name), slot->name);
+    uniqueName(name, slot->name);
     slot->lastHeard = now();
     slot->nonce = req.nonce;
     std::memcpy(slot->pub, req.key, sizeof slot->pub);
@@ -223,6 +259,27 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
     broadcastRoster();
+}
+
+// A player's name as seated: blanks (the no-break space too) trimmed from
+// both ends and each run of them inside made one space, so that "Ann " and
+// " Ann" are "Ann". False for a name with a control character, or with
+// nothing but blanks.
+bool SessionTransport::playableName(const std::string& given, std::string& out) {
+    out.clear();
+    bool blank = false;
+    for (char ch : given) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c == ' ' || c == 0xA0) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += ch;
+    }
+    return !out.empty();
 }
 
 // A name is its player's alone in a session: a second "Ann" (in any case)
@@ -255,23 +312,30 @@ std::string SessionTransport::playerName(PlayerId id) const {
     return {};
 }
 
-const SessionTransport::SeenKey* SessionTransport::seenKey(const uint8_t* pub) const {
-    for (const SeenKey& k : seenKeys_)
-        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) return &k;
-    return nullptr;
+// The seen keys are an open hash table (linear probing) on a keyed hash of
+// the public key, so a joiner cannot choose keys that pile up in one place.
+int SessionTransport::seenSlot(const uint8_t* pub) const {
+    int i = int(keys::shortHash(pub, keys::kPublicBytes, seenHashKey_) % uint64_t(kSeenKeys));
+    while (seenKeys_[i].used && std::memcmp(seenKeys_[i].pub, pub, keys::kPublicBytes) != 0) i = (i + 1) % kSeenKeys;
+    return i;
 }
 
-// Keeps the counters a seated key used; the oldest key makes room.
+const SessionTransport::SeenKey* SessionTransport::seenKey(const uint8_t* pub) const {
+    const SeenKey& k = seenKeys_[seenSlot(pub)];
+    return k.used ? &k : nullptr;
+}
+
+// Keeps the counters a seated key used, for the rest of the session.
 void SessionTransport::noteKey(const uint8_t* pub, const Window& counters) {
-    SeenKey* k = const_cast<SeenKey*>(seenKey(pub));
-    if (!k) {
-        k = &seenKeys_[seenNext_];
-        seenNext_ = (seenNext_ + 1) % kSeenKeys;
-        *k = SeenKey{};
-        k->used = true;
-        std::memcpy(k->pub, pub, sizeof k->pub);
+    SeenKey& k = seenKeys_[seenSlot(pub)];
+    if (!k.used) {
+        if (seenCount_ >= kSeenKeys - 1) return;  // (never: joins stop at kSeenKeysLimit)
+        k = SeenKey{};
+        k.used = true;
+        std::memcpy(k.pub, pub, sizeof k.pub);
+        ++seenCount_;
     }
-    if (counters.top >= k->counters.top) k->counters = counters;
+    if (counters.top >= k.counters.top) k.counters = counters;
 }
 
 void SessionTransport::dropMember(PlayerId id) {
@@ -487,13 +551,13 @@ int SessionTransport::memberCount() const {
     return n;
 }
 
-wire::Roster SessionTransport::roster() const {
+wire::Roster SessionTransport::roster(PlayerId joiner) const {
     wire::Roster r;
     r.version = rosterVersion_;
     r.hostId = hostId_;
     r.maxPlayers = uint8_t(maxPlayers_);
     for (const Member& m : members_) {
-        if (!m.used) continue;
+        if (!m.used || (m.unconfirmed && m.id != joiner)) continue;
         wire::RosterEntry& e = r.entries[r.count++];
         e.id = m.id;
         e.ip = m.addr.ip;
@@ -507,7 +571,7 @@ wire::Roster SessionTransport::roster() const {
 size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const {
     wire::JoinAnswer a{nonce, id};
     tavr::storeRecord(body, a);
-    return sizeof a + wire::writeRoster(body + sizeof a, roster());
+    return sizeof a + wire::writeRoster(body + sizeof a, roster(id));
 }
 
 void SessionTransport::broadcastRoster() {
@@ -515,7 +579,8 @@ void SessionTransport::broadcastRoster() {
     size_t n = wire::writeRoster(body, roster());
     // A player seated but not heard from yet gets its accept alone (again
     // for each join it sends), so a join from a forged address draws one
-    // answer, not a roster every keep-alive until the time-out.
+    // answer, not a roster every keep-alive until the time-out; nor do the
+    // others hear of it before it speaks.
     for (const Member& m : members_)
         if (m.used && m.id != ownId_ && !m.unconfirmed) sendTo(m, wire::kRoster, 0, body, n);
 }
@@ -607,7 +672,8 @@ void SessionTransport::clearSession() {
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
     for (SeenKey& k : seenKeys_) k = SeenKey{};
-    seenNext_ = 0;
+    seenCount_ = 0;
+    for (JoinSource& s : joinSources_) s = JoinSource{};
     keys::wipe(joinKeys_, sizeof joinKeys_);
     for (JoinKey& k : joinKeys_) k = JoinKey{};
     joinKeysNext_ = 0;

@@ -70,7 +70,10 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
     if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
     for (const Member& m : members_) {
         if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
+        // A player seated but not heard from since its join gets nothing
+        // but its accept; what is guaranteed waits until it speaks.
         if (!guaranteed) {
+            if (m.unconfirmed) continue;
             SendResult r = sendTo(m, wire::kData, 0, data, n);
             if (r == SendResult::Busy) result = SendResult::Busy;
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
@@ -93,9 +96,17 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
         slot->to = m.id;
         slot->serial = serial;
         slot->lastSent = now();
-        sendTo(m, wire::kGData, serial, slot->data, slot->len);
+        if (!m.unconfirmed) sendTo(m, wire::kGData, serial, slot->data, slot->len);
     }
     return result;
+}
+
+void SessionTransport::sendPendingTo(const Member& m) {
+    for (Pending& pe : pending_)
+        if (pe.used && pe.to == m.id) {
+            pe.lastSent = now();
+            sendTo(m, wire::kGData, pe.serial, pe.data, pe.len);
+        }
 }
 
 void SessionTransport::dropPendingTo(PlayerId id) {

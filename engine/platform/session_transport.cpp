@@ -36,6 +36,7 @@ void transportLog(const char* format, ...) {
 SessionTransport::SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options)
     : port_(std::move(port)), opt_(options) {
     ownKeys_ = keys::makeKeyPair(own_);
+    keys::randomBytes(seenHashKey_, sizeof seenHashKey_);
     if (!ownKeys_) transportLog("net: no cryptographic generator; this endpoint cannot take part in a session");
 }
 
@@ -252,19 +253,27 @@ void SessionTransport::pump() {
             if (m.used) m.lastHeard = m.lastHeard + deaf < t ? m.lastHeard + deaf : t;
     }
     lastPump_ = t;
+    // The port is read empty, however much arrives (a flood of junk too):
+    // what is left in it is what the system drops once its buffer is full,
+    // and a player's datagrams are lost among the rest. Only a pump that has
+    // run for kPumpMs stops early, so the program goes on.
     uint8_t buf[wire::kMaxDatagram];
     NetAddress from;
     size_t n = 0;
-    int budget = 256;
-    for (; budget > 0 && qCount_ < kQueueDataLimit; --budget) {
-        if (!port_->receiveFrom(from, buf, sizeof buf, n)) break;
+    bool drained = false;
+    for (int read = 1; qCount_ < kQueueDataLimit; ++read) {
+        if (!port_->receiveFrom(from, buf, sizeof buf, n)) {
+            drained = true;
+            break;
+        }
         handle(from, buf, n);
+        if (read % 64 == 0 && now() - t >= kPumpMs) break;
     }
-    // Datagrams left for the next pump by the budget may be the very ones
-    // that show a player is there: nobody is taken for silent until they are
-    // read. (A full queue is the program not reading: its own deafness,
-    // which parts it from the session as it would any player.)
-    timers(budget > 0);
+    // Datagrams left for the next pump may be the very ones that show a
+    // player is there: nobody is taken for silent until they are read. (A
+    // full queue is the program not reading: its own deafness, which parts
+    // it from the session as it would any player.)
+    timers(drained || qCount_ >= kQueueDataLimit);
 }
 
 void SessionTransport::push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n) {
@@ -440,7 +449,7 @@ void SessionTransport::timers(bool judgeSilence) {
         Member* m = memberById(pe.to);
         if (!m || !inSession()) {
             pe.used = false;
-        } else if (t - pe.lastSent >= opt_.retryMs) {
+        } else if (!m->unconfirmed && t - pe.lastSent >= opt_.retryMs) {
             pe.lastSent = t;
             ++stats_.resent;
             sendTo(*m, wire::kGData, pe.serial, pe.data, pe.len);

@@ -55,7 +55,7 @@ public:
     // The next counter this endpoint tags a datagram with (the same).
     uint64_t nextCounter() const { return counter_ + 1; }
     // The roster as this endpoint holds it (the same).
-    wire::Roster currentRoster() const { return roster(); }
+    wire::Roster currentRoster() const { return roster(kAllSeats); }
 
     // What was refused or dropped, for tests and the log.
     struct Stats {
@@ -67,7 +67,7 @@ public:
         uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
         uint32_t takeoversRefused = 0; // rosters of a would-be host while the host still speaks
         uint32_t joinKeysMade = 0;     // keys made for joins (the dear step of a join)
-        uint32_t joinsThrottled = 0;   // joins with new keys past the bound a second
+        uint32_t joinsThrottled = 0;   // joins with new keys past the bounds a second, or with the key table full
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -150,9 +150,13 @@ private:
     Member* memberById(PlayerId id);
     Member* memberByAddr(const NetAddress& a);
     int memberCount() const;
-    wire::Roster roster() const;
+    // The seated players; of those not heard from since their join, only
+    // `joiner` (whose accept it goes in), or all with kAllSeats.
+    static constexpr PlayerId kAllSeats = 0xFFFFFFFFu;
+    wire::Roster roster(PlayerId joiner = 0) const;
     size_t buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const;
     void broadcastRoster();
+    static bool playableName(const std::string& given, std::string& out);
     void uniqueName(const std::string& wanted, char (&out)[wire::kNameBytes]) const;
     void seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key, uint64_t counter);
     void dropMember(PlayerId id);
@@ -163,6 +167,7 @@ private:
     void becomeHost();
     void clearSession();
     void dropPendingTo(PlayerId id);
+    void sendPendingTo(const Member& m);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
     void malformed(const NetAddress& from, const char* why);
@@ -201,7 +206,8 @@ private:
         uint8_t pub[keys::kPublicBytes] = {};
         Window counters;
     };
-    static constexpr int kSeenKeys = 64;
+    static constexpr int kSeenKeys = 4096;
+    static constexpr int kSeenKeysLimit = kSeenKeys * 3 / 4;
     // The keys made for the last joins, and how many were made this second.
     struct JoinKey {
         bool used = false;
@@ -211,13 +217,24 @@ private:
     };
     static constexpr int kJoinKeys = 8;
     static constexpr int kJoinKeysPerSecond = 64;
+    static constexpr int kJoinKeysPerAddress = 4;
+    struct JoinSource {  // an address that sent joins with new keys lately
+        bool used = false;
+        NetAddress addr;
+        uint64_t since = 0;  // the start of its second
+        int made = 0;        // keys made for it in that second
+    };
+    static constexpr int kJoinSources = 32;
+    JoinSource joinSources_[kJoinSources];
     JoinKey joinKeys_[kJoinKeys];
     int joinKeysNext_ = 0;
     uint64_t joinKeysSince_ = 0;
     int joinKeysMade_ = 0;
-    bool joinKey(const uint8_t* pub, uint8_t* key, bool& throttled);
+    bool joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled);
     SeenKey seenKeys_[kSeenKeys];
-    int seenNext_ = 0;
+    int seenCount_ = 0;
+    uint8_t seenHashKey_[keys::kShortHashKeyBytes] = {};  // drawn once per endpoint
+    int seenSlot(const uint8_t* pub) const;
     const SeenKey* seenKey(const uint8_t* pub) const;
     void noteKey(const uint8_t* pub, const Window& counters);
 
@@ -235,6 +252,8 @@ private:
     // listen, and does not count as anyone's silence.
     uint64_t lastPump_ = 0;
     static constexpr uint64_t kDeafMs = 1000;
+    // The longest a pump reads before the program goes on.
+    static constexpr uint64_t kPumpMs = 20;
 
     bool listing_ = false;
     std::vector<Probe> probes_;

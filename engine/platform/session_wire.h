@@ -35,7 +35,7 @@ enum Kind : uint8_t {
     kLastKind = kRemoveRequest,
 };
 
-enum RefuseReason : uint32_t { kRefuseFull = 1, kRefuseNotHosting = 2 };
+enum RefuseReason : uint32_t { kRefuseFull = 1, kRefuseNotHosting = 2, kRefuseName = 3 };
 
 #pragma pack(push, 1)
 struct Header {

@@ -64,6 +64,8 @@ private:
     std::minstd_rand drop_;
 };
 
+constexpr int kReceiveBuffer = 4 << 20;
+
 // Protocol timers of a UDP endpoint run in real time.
 Clock& realClock() {
     static SystemClock clock;
@@ -101,6 +103,13 @@ std::unique_ptr<DatagramPort> openUdpPort(const NetAddress& bind, std::string* e
         ::close(fd);
         return nullptr;
     }
+    // Room for a flood's worth of datagrams between two reads, so that a
+    // player's are not dropped by the system among them: as much as the
+    // system grants up to kReceiveBuffer (its own limit, or more where the
+    // process may raise it).
+    int want = kReceiveBuffer;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     NetAddress local{ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};

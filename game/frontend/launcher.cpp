@@ -627,13 +627,21 @@ void launcherClick(int x, int y, uint64_t ms) {
     }
 }
 
-void launcherTimerTick() {
+// The waiting room reads the network on every pass of the launcher's loop:
+// what comes between two reads waits in the socket's buffer, and a flood
+// that fills it would cost this machine the host's own datagrams.
+static void launcherReadNetwork() {
     LauncherState& l = gLauncher;
     if (l.page == 5 && !l.receiving) {
         l.receiving = true;
         xNetReceive();
         l.receiving = false;
     }
+}
+
+void launcherTimerTick() {
+    LauncherState& l = gLauncher;
+    launcherReadNetwork();
     if (l.hostCancelled && l.transport) {
         l.hostCancelled = false;
         closeConnection();
@@ -758,6 +766,7 @@ int runLauncher(const char* gameName, const char* playerName) {
             handle(ev);
         }
         if (xShellQuitPending()) endProgram();
+        if (!l.done) launcherReadNetwork();
         uint64_t now = plat::clock().ms();
         if (now - l.lastTickMs >= kTickMs) {
             l.lastTickMs = now;
@@ -767,7 +776,8 @@ int runLauncher(const char* gameName, const char* playerName) {
         if (!l.done && launcherDeliverDue(now)) refresh = true;
         if (paint) launcherWindowMessage(xMSG_PAINT, 0, 0);
         else if (refresh) present();
-        if (!l.done) plat::clock().sleep(10);
+        // In the waiting room the network is read every few milliseconds.
+        if (!l.done) plat::clock().sleep(l.page == 5 ? 2 : 10);
     }
 
     if (l.endProgram) {

@@ -431,6 +431,126 @@ TEST(LauncherProcesses, AScenarioTheJoinerLacksIsSentAndBothGoOnToItsSetUpPage) 
     keepPicture(joinDir / "SCR_0000.BMP", "scenario_offer_joiner", 640, 480);
 }
 
+// A netprobe process (tests/network/probe) playing a hostile or careless
+// peer beside the games, its output in a file of its folder.
+class NetProbe {
+public:
+    NetProbe(const fs::path& dir, std::vector<std::string> args) : out_(dir / "probe.txt") {
+        fs::create_directories(dir);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        args.insert(args.begin(), THN3_NETPROBE);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, THN3_NETPROBE, &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~NetProbe() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string output() const { return readAll(out_); }
+    bool waitForOutput(const std::string& text, int ms = 60000) const {
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
+        while (output().find(text) == std::string::npos) {
+            if (Clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    // Whether it ended by itself in time (every probe run is bounded).
+    bool finish(int ms = 120000) {
+        auto until = Clock::now() + testenv::hangGuard(std::chrono::milliseconds(ms));
+        while (pid_ > 0 && !ended_ && Clock::now() < until) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) ended_ = true;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ended_;
+    }
+
+private:
+    fs::path out_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// The waiting room of three real machines: the first joiner (next in line
+// to the host) floods another member with junk from another address and
+// names itself host to it every 100 ms. The member keeps hearing its host,
+// refuses the claim, and opens the game when the host starts it (once a
+// fourth player is in).
+void floodTheWaitingRoom(int rate, int ms, int portOffset) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + portOffset);
+    const fs::path hostDir = gameFolder("flood_Ann"), memberDir = gameFolder("flood_Cy");
+    Game host(hostDir, "screen 1105 120000\nscreen 8 120000\nwait 3000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=4;start=4"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    NetProbe flooder(runFolder() / "flood_probe",
+                     {"flood", at, "3", std::to_string(rate), std::to_string(ms), "--bind", "127.0.0.1"});
+    ASSERT_TRUE(flooder.waitForOutput("bound ")) << flooder.output();
+    Game member(memberDir, "screen 1105 120000\nscreen 8 120000\nwait 500\n",
+                {"THN3_LOBBY=role=join;address=" + at + ";player=Cy"});
+    ASSERT_TRUE(flooder.waitForOutput("flood over", ms + 60000)) << flooder.output() << member.output();
+    NetProbe fourth(runFolder() / "flood_fourth", {"join", at, "Dee", "0", "leave"});
+    EXPECT_EQ(member.finish(), 0) << "the member lost its host: " << member.output();
+    const std::string out = member.output();
+    EXPECT_NE(out.find("network session with 4 player(s)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("successor took over"), std::string::npos) << out;
+    EXPECT_EQ(out.find("went quiet"), std::string::npos) << out;
+    EXPECT_NE(out.find("names itself host while the host"), std::string::npos) << "the claims came and were refused";
+    std::printf("flood: %s\n", flooder.output().c_str());
+    host.killNow();
+}
+
+TEST(LauncherProcesses, AFloodingFirstJoinerCannotTakeAWaitingMemberFromItsHost) {
+    floodTheWaitingRoom(20000, 10000, 6);
+}
+
+TEST(LauncherProcesses, AFloodingFirstJoinerCannotTakeAWaitingMemberFromItsHostForAMinute) {
+    floodTheWaitingRoom(20000, 60000, 9);
+}
+
+// One join sent to a waiting room's host and never followed up (as from a
+// forged address) draws the accept and nothing else until the seat is
+// given up.
+TEST(LauncherProcesses, AJoinNeverFollowedUpDrawsItsAcceptAlone) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 7);
+    const fs::path hostDir = gameFolder("once_Ann");
+    Game host(hostDir, "screen 1105 120000\nwait 120000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    NetProbe once(runFolder() / "once_probe", {"join-once", at, "7000"});
+    ASSERT_TRUE(once.finish()) << once.output();
+    const std::string out = once.output();
+    EXPECT_NE(out.find("answers 1 bytes"), std::string::npos) << out;
+    std::printf("join once: %s\n", out.c_str());
+    host.killNow();
+}
+
+// A real joiner gets in at its one try while 10,000 forged joins a second
+// (each with a key of its own) come from another address.
+TEST(LauncherProcesses, ARealJoinerGetsInWhileForgedJoinsFloodTheHost) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 8);
+    const fs::path hostDir = gameFolder("joinflood_Ann"), joinDir = gameFolder("joinflood_Bob");
+    Game host(hostDir, "screen 8 120000\nwait 3000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    NetProbe flood(runFolder() / "joinflood_probe", {"join-flood", at, "10000", "15000"});
+    ASSERT_TRUE(flood.waitForOutput("flooding joins")) << flood.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Game joiner(joinDir, "screen 8 60000\nwait 500\n", {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+    EXPECT_NE(joiner.output().find("network session with 2 player(s)"), std::string::npos) << joiner.output();
+    EXPECT_TRUE(flood.finish()) << flood.output();
+    std::printf("join flood: %s\n", flood.output().c_str());
+    host.killNow();
+}
+
 }  // namespace
 
 namespace {

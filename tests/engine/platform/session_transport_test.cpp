@@ -187,6 +187,38 @@ TEST_F(SessionTransportTest, EveryPlayerIsSeatedUnderANameOfItsOwn) {
     EXPECT_EQ(a.st().playerName(f.t->ownId()), "ann 2");
 }
 
+// Names are seated as a player would read them: blanks (the no-break space
+// too) trimmed and each run inside made one, a name that only begins like a
+// seated one is a name of its own, and a name with a control character or
+// nothing but blanks is refused.
+TEST_F(SessionTransportTest, LookalikeNamesAreSeatedApartAndControlCharactersRefused) {
+    Peer a = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Host", 8));
+    struct Case {
+        std::string asked;
+        const char* seated;  // null: refused
+    } cases[] = {
+        {"Anna", "Anna"},           {"Ann", "Ann"},          {"Ann ", "Ann 2"},      {" Ann", "Ann 3"},
+        {"Ann\xA0", "Ann 4"},       {"B\xA0\xA0 ob", "B ob"}, {"Ann\t", nullptr},     {"\x7FZed", nullptr},
+        {" \xA0 ", nullptr},
+    };
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (const Case& c : cases) {
+        peers.push_back(std::make_unique<Peer>(endpoint()));
+        Peer& p = *peers.back();
+        ASSERT_TRUE(p.t->startJoin(find(p, a), c.asked.c_str())) << c.asked;
+        for (int i = 0; i < 200 && p.t->joinState() == plat::JoinState::Pending; ++i) run({&p, &a}, 5);
+        if (!c.seated) {
+            EXPECT_EQ(p.t->joinState(), plat::JoinState::Refused) << c.asked;
+            continue;
+        }
+        ASSERT_EQ(p.t->joinState(), plat::JoinState::Joined) << c.asked;
+        EXPECT_EQ(a.st().playerName(p.t->ownId()), c.seated) << c.asked;
+        EXPECT_EQ(p.st().playerName(p.t->ownId()), c.seated) << "the player learns its seated name";
+    }
+    EXPECT_EQ(a.t->playerCount(), 7);
+}
+
 TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
@@ -388,6 +420,60 @@ TEST_F(SessionTransportTest, AMemberFollowsTheSuccessorOnlyOnceItMissesTheHostIt
     ASSERT_EQ(c.t->send(idb, "on", 2, true), plat::SendResult::Ok);
     run({&b, &c}, 100);
     EXPECT_EQ(b.dataFrom(idc), (std::vector<std::string>{"on"}));
+}
+
+// A host silent for a few keep-alive intervals (a busy moment, a lost
+// roster or two) is still the host: the successor's roster is refused until
+// the member has missed the host for the whole time-out.
+TEST_F(SessionTransportTest, AMemberKeepsAHostSilentForLessThanTheTimeOut) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 600);
+    const plat::PlayerId host = a.t->ownId(), idb = b.t->ownId();
+    Peer e = endpoint();
+    const uint32_t instance = find(e, a).instance;
+    plat::wire::Roster r = b.st().currentRoster();
+    int kept = 0;
+    for (int i = 0; i < r.count; ++i)
+        if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
+    r.count = kept;
+    r.hostId = idb;
+    r.version += 100;
+    uint8_t body[plat::wire::kMaxDatagram];
+    const size_t n = plat::wire::writeRoster(body, r);
+    run({&b, &c}, options.keepAliveMs * 4);  // the host says nothing for four intervals
+    injectFrom(*hub, b, c, plat::wire::kRoster, instance, body, n);
+    run({&b, &c}, 20);
+    EXPECT_EQ(c.st().stats().takeoversRefused, 1u);
+    EXPECT_EQ(c.t->hostId(), host);
+    EXPECT_EQ(c.count(NoticeType::HostMigrated), 0);
+    EXPECT_EQ(c.count(NoticeType::PlayerLeft), 0);
+    run({&a, &b, &c}, 100);
+    EXPECT_EQ(c.t->playerCount(), 3) << "the host speaks again, and Cy is still its member";
+}
+
+// A member that misses the old host later than the successor did (its own
+// program stalled for a while) still reaches the new host: the new host
+// waits two time-outs for each member to follow it.
+TEST_F(SessionTransportTest, ANewHostWaitsForAMemberThatMissesTheOldHostLater) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 600);
+    const plat::PlayerId idb = b.t->ownId(), idc = c.t->ownId();
+    // The host falls silent; Cy's program stalls just then for longer than
+    // the time-out, so it misses the host that much later than Bob.
+    run({&b}, options.dropAfterMs + 500);
+    ASSERT_TRUE(b.t->isHost());
+    run({&b, &c}, options.dropAfterMs * 2);
+    EXPECT_EQ(c.t->hostId(), idb);
+    EXPECT_TRUE(c.t->inSession());
+    EXPECT_EQ(c.count(NoticeType::SessionLost), 0);
+    EXPECT_EQ(b.t->playerCount(), 2);
+    EXPECT_EQ(b.count(NoticeType::PlayerLeft, idc), 0) << "Bob kept Cy";
 }
 
 // Only the host puts a member out: a "removed" from another member, tagged
@@ -746,6 +832,107 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
     plat::wire::JoinRequest r = request(999, late);
     send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, lateKey, 1);
     EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
+}
+
+// A seat not heard from since its join gets its accept and nothing else:
+// neither data the host sends everyone nor a roster, and the other members
+// do not hear of it. Once it speaks, the roster and what waited for it come.
+TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(a.t->send(plat::kAllPlayers, "to all", 6, true), plat::SendResult::Ok);
+    ASSERT_EQ(a.t->send(plat::kAllPlayers, "quick", 5, false), plat::SendResult::Ok);
+    ASSERT_EQ(a.t->send(id, "to it", 5, true), plat::SendResult::Ok);
+    plat::NetAddress from;
+    size_t n = 0;
+    int answers = 0;
+    for (uint32_t t = 0; t < options.dropAfterMs / 2; t += 50) {
+        run({&a, &b}, 50);
+        while (raw->receiveFrom(from, got, sizeof got, n)) ++answers;
+    }
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(b.count(NoticeType::PlayerJoined, id), 0) << "the others have not heard of it";
+    EXPECT_EQ(b.t->playerCount(), 2);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), (std::vector<std::string>{"to all", "quick"}));
+
+    send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
+    std::vector<uint8_t> kinds;
+    std::vector<std::string> data;
+    for (int i = 0; i < 4; ++i) {
+        run({&a, &b}, 50);
+        while (raw->receiveFrom(from, got, sizeof got, n)) {
+            plat::wire::Parsed p;
+            if (!plat::wire::parse(got, n, p)) continue;
+            kinds.push_back(p.head.kind);
+            if (p.head.kind == plat::wire::kGData) data.emplace_back(reinterpret_cast<const char*>(p.body), p.bodyLen);
+        }
+    }
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), plat::wire::kRoster), kinds.end());
+    std::sort(data.begin(), data.end());
+    data.erase(std::unique(data.begin(), data.end()), data.end());
+    EXPECT_EQ(data, (std::vector<std::string>{"to all", "to it"}));
+    EXPECT_EQ(b.count(NoticeType::PlayerJoined, id), 1);
+    EXPECT_EQ(b.t->playerCount(), 3);
+}
+
+// Joins with new keys by the hundred from one address leave another
+// address its join in the same second.
+TEST_F(HandPlayed, AJoinFloodFromOneAddressLeavesOthersTheirJoin) {
+    for (int i = 0; i < 200; ++i) {
+        plat::keys::KeyPair other;
+        uint8_t otherKey[plat::keys::kKeyBytes];
+        ASSERT_TRUE(plat::keys::makeKeyPair(other));
+        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
+        plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
+        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, otherKey));
+    }
+    a.read();
+    EXPECT_LE(a.st().stats().joinKeysMade, 8u);
+    EXPECT_GE(a.st().stats().joinsThrottled, 190u);
+    Peer b = endpoint();
+    ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
+    for (int i = 0; i < 20 && b.t->joinState() == plat::JoinState::Pending; ++i) run({&a, &b}, 5);
+    EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "in the flood's second, at the first request";
+}
+
+// The replay table keeps every key seated in the session, whatever came
+// after it, and takes a join of one only with a counter newer than the
+// last the key used: the join of a seat dropped before it said a word
+// (that join's counter is the last its key used), sent again, seats nobody,
+// after as many seat-and-leave cycles of other keys as there may be.
+TEST_F(HandPlayed, ACapturedJoinSeatsNobodyOnceItsPlayerIsGone) {
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    plat::wire::JoinRequest req = request(5, mine);
+    uint8_t captured[plat::wire::kMaxDatagram];
+    const size_t capturedLen =
+        plat::wire::build(captured, plat::wire::kJoinRequest, instance, 0, 0, counter, &req, sizeof req, key);
+    run({&a}, options.dropAfterMs + 100);
+    ASSERT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "silent since its join";
+    auto replay = [&](const char* when) {
+        const uint32_t replayedBefore = a.st().stats().replayed;
+        raw->sendTo(host, captured, capturedLen);
+        a.read();
+        EXPECT_EQ(a.st().stats().replayed, replayedBefore + 1) << when;
+        EXPECT_EQ(a.t->playerCount(), 1) << when;
+    };
+    replay("the join of a seat dropped silent");
+    for (int cycle = 0; cycle < 80; ++cycle) {
+        plat::keys::KeyPair other;
+        uint8_t otherKey[plat::keys::kKeyBytes];
+        ASSERT_TRUE(plat::keys::makeKeyPair(other));
+        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
+        const uint32_t seat = joinAs(other, otherKey, uint32_t(100 + cycle));
+        ASSERT_NE(seat, 0u) << cycle;
+        send(plat::wire::kLeave, instance, seat, nullptr, 0, otherKey, ++counter);
+        run({&a}, 300);
+    }
+    replay("after 80 seat-and-leave cycles of other keys");
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 81);
+    EXPECT_NE(joinAs(mine, key, 6), 0u) << "the client itself, with a new counter";
 }
 
 // The session's values come from the cryptographic generator: two sessions

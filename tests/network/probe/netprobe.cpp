@@ -7,6 +7,9 @@
 //   netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]
 //   netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]
 //   netprobe late ADDRESS
+//   netprobe flood ADDRESS SEATS RATE MS
+//   netprobe join-once ADDRESS MS
+//   netprobe join-flood ADDRESS RATE MS
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -21,6 +24,17 @@
 // other member a roster that names itself host while the host is alive;
 // replay-join, once the joiner has left, sends the host the last join
 // request it sent, as one who saw it on the way would).
+//
+// flood joins a waiting room with --bind as its first joiner, waits until
+// SEATS players are seated and then, for MS ms, sends the player seated
+// last RATE datagrams of 1,400 junk bytes a second from another address
+// (127.0.0.2) and, every 100 ms, a roster naming itself host, tagged under
+// the key the two share; it stays seated until the host starts the game.
+// join-once sends a session one join request, as a joiner would, and never
+// follows it up: it counts what comes back in MS ms ("answers N bytes B").
+// join-flood sends a session RATE join requests a second for MS ms from
+// 127.0.0.3, each with a key of its own (random bytes, a random tag), as a
+// flood of forged joins would.
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -54,7 +68,7 @@ namespace {
 
 constexpr int16_t kData = 400;
 constexpr int16_t kDone = 401;
-constexpr uint32_t kRunLimitMs = 20000;
+uint32_t g_runLimitMs = 20000;  // the floods' runs are longer by their length
 
 plat::SystemClock g_clock;
 int g_messages = 0;
@@ -123,7 +137,7 @@ void say(const char* format, ...) {
 }
 
 void checkTime() {
-    if (g_clock.ms() > kRunLimitMs) quit(3, "error: out of time");
+    if (g_clock.ms() > g_runLimitMs) quit(3, "error: out of time");
 }
 
 uint8_t patternByte(int n, int i) { return uint8_t(n * 31 + i); }
@@ -450,6 +464,151 @@ int join(const char* address, const char* name, const std::string& end) {
     return 0;
 }
 
+// A UDP port of its own at `ip`, any port.
+std::unique_ptr<plat::DatagramPort> portAt(const char* ip) {
+    std::string error;
+    plat::NetAddress a;
+    if (!plat::parseAddressOrHost(ip, a)) quit(1, "error: bad address");
+    auto port = plat::openUdpPort(a, &error);
+    if (!port) quit(1, ("error: " + error).c_str());
+    return port;
+}
+
+// The session at `address`, found by its query.
+plat::SessionInfo findSession(const char* address) {
+    std::string error;
+    auto t = plat::createUdpTransport("127.0.0.1", options(), &error);
+    if (!t) quit(1, ("error: " + error).c_str());
+    std::vector<plat::SessionInfo> found = t->list({address}, 3000);
+    if (found.empty()) quit(1, "error: no session there");
+    return found[0];
+}
+
+int flood(const char* address, int seats, int rate, int ms) {
+    g_runLimitMs = uint32_t(ms) + 60000;
+    startJoin(address, "Flood");
+    while (service().playerCount() < seats) {
+        xNetReceive();
+        if (g_lost || g_rejected) quit(2, "error: turned away");
+        g_clock.sleep(1);
+        checkTime();
+    }
+    plat::wire::Roster r = service().currentRoster();
+    const plat::PlayerId self = service().ownId(), host = r.hostId;
+    plat::PlayerId victim = 0;
+    plat::NetAddress at;
+    for (int i = 0; i < r.count; ++i)
+        if (r.entries[i].id != self && r.entries[i].id != host && r.entries[i].id > victim) {
+            victim = r.entries[i].id;
+            at = plat::NetAddress{r.entries[i].ip, r.entries[i].port};
+        }
+    const uint8_t* key = service().pairKeyWith(victim);
+    if (!victim || !key) quit(1, "error: nobody to flood");
+    say("flooding player %u at %s", victim, plat::formatAddress(at).c_str());
+    auto junkPort = portAt("127.0.0.2");
+    uint8_t junk[1400];
+    plat::keys::randomBytes(junk, sizeof junk);
+    uint64_t counter = service().nextCounter() + 1000000;
+    const uint64_t start = g_clock.ms();
+    uint64_t lastRoster = 0, junkSent = 0;
+    int rosters = 0;
+    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        const uint64_t due = uint64_t(rate) * (t - start) / 1000;
+        for (int i = 0; junkSent < due && i < 500; ++i, ++junkSent) {
+            junk[0] = uint8_t(junkSent);
+            junkPort->sendTo(at, junk, sizeof junk);
+        }
+        if (t - lastRoster >= 100) {
+            lastRoster = t;
+            plat::wire::Roster u = service().currentRoster();
+            int kept = 0;
+            for (int i = 0; i < u.count; ++i)
+                if (u.entries[i].id != host) u.entries[kept++] = u.entries[i];
+            u.count = kept;
+            u.hostId = self;
+            u.version += 100 + uint32_t(rosters);
+            uint8_t body[plat::wire::kMaxDatagram], d[plat::wire::kMaxDatagram];
+            const size_t n = plat::wire::writeRoster(body, u);
+            g_tap->rawTo(at, d,
+                         plat::wire::build(d, plat::wire::kRoster, g_session.instance, self, 0, ++counter, body, n,
+                                           key));
+            ++rosters;
+        }
+        xNetReceive();
+        checkTime();
+    }
+    say("flood over: %llu junk datagrams and %d rosters in %d ms", static_cast<unsigned long long>(junkSent),
+        rosters, ms);
+    while (!xNetSession.tableReceived && !g_lost && !g_rejected) {
+        xNetReceive();
+        g_clock.sleep(1);
+        checkTime();
+    }
+    say(xNetSession.tableReceived ? "the game started" : "turned away");
+    xNetSession.xLeave();
+    return 0;
+}
+
+int joinOnce(const char* address, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    const plat::SessionInfo info = findSession(address);
+    plat::keys::KeyPair pair;
+    uint8_t key[plat::keys::kKeyBytes];
+    if (!plat::keys::makeKeyPair(pair) || !plat::keys::pairKey(pair, info.hostKey, info.instance, info.salt, key))
+        quit(1, "error: no key pair");
+    plat::wire::JoinRequest req{};
+    req.nonce = plat::keys::randomId();
+    tavr::copyField(req.name, sizeof req.name, "Once");
+    std::memcpy(req.key, pair.pub, sizeof req.key);
+    plat::NetAddress host;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    auto port = portAt("127.0.0.1");
+    uint8_t d[plat::wire::kMaxDatagram];
+    const size_t len = plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key);
+    port->sendTo(host, d, len);
+    say("sent one join of %zu bytes", len);
+    int answers = 0;
+    size_t bytes = 0;
+    const uint64_t start = g_clock.ms();
+    while (g_clock.ms() - start < uint64_t(ms)) {
+        plat::NetAddress from;
+        size_t n = 0;
+        while (port->receiveFrom(from, d, sizeof d, n)) ++answers, bytes += n;
+        g_clock.sleep(1);
+        checkTime();
+    }
+    say("answers %d bytes %zu", answers, bytes);
+    return 0;
+}
+
+int joinFlood(const char* address, int rate, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    auto port = portAt("127.0.0.3");
+    say("flooding joins");
+    uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
+    plat::wire::JoinRequest req{};
+    tavr::copyField(req.name, sizeof req.name, "Forged");
+    const uint64_t start = g_clock.ms();
+    uint64_t sent = 0;
+    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        const uint64_t due = uint64_t(rate) * (t - start) / 1000;
+        for (int i = 0; sent < due && i < 500; ++i, ++sent) {
+            req.nonce = uint32_t(sent);
+            plat::keys::randomBytes(req.key, sizeof req.key);
+            plat::keys::randomBytes(key, sizeof key);
+            port->sendTo(host, d,
+                         plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    say("forged joins sent: %llu in %d ms", static_cast<unsigned long long>(sent), ms);
+    return 0;
+}
+
 int late(const char* address) {
     startJoin(address, "Late");
     while (!g_rejected) {
@@ -492,11 +651,18 @@ int main(int argc, char** argv) {
         r = join(args[1].c_str(), args[2].c_str(), args[4]);
     } else if (role == "late" && args.size() == 2) {
         r = late(args[1].c_str());
+    } else if (role == "flood" && args.size() == 5) {
+        r = flood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()), std::atoi(args[4].c_str()));
+    } else if (role == "join-once" && args.size() == 3) {
+        r = joinOnce(args[1].c_str(), std::atoi(args[2].c_str()));
+    } else if (role == "join-flood" && args.size() == 4) {
+        r = joinFlood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
         std::fprintf(stderr,
                      "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
+                     "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
                      "options: --bind ADDRESS, --timeout MS, --attack LIST\n");
         return 64;
     }
