@@ -25,12 +25,10 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     if (!seatedSender(from, d, m)) return;
     m->lastHeard = now();
     m->awaited = false;
-    if (m->unconfirmed) {
-        // Its first word since its join: the others learn of it now, and
-        // what waited for it goes out.
+    if (m->unconfirmed) {  // its first word since its join: the roster it missed, and what waited for it
         m->unconfirmed = false;
-        ++rosterVersion_;
-        broadcastRoster();
+        uint8_t body[wire::kMaxDatagram];
+        sendTo(*m, wire::kRoster, 0, body, wire::writeRoster(body, roster()));
         sendPendingTo(*m);
     }
     switch (p.head.kind) {
@@ -551,13 +549,13 @@ int SessionTransport::memberCount() const {
     return n;
 }
 
-wire::Roster SessionTransport::roster(PlayerId joiner) const {
+wire::Roster SessionTransport::roster() const {
     wire::Roster r;
     r.version = rosterVersion_;
     r.hostId = hostId_;
     r.maxPlayers = uint8_t(maxPlayers_);
     for (const Member& m : members_) {
-        if (!m.used || (m.unconfirmed && m.id != joiner)) continue;
+        if (!m.used) continue;
         wire::RosterEntry& e = r.entries[r.count++];
         e.id = m.id;
         e.ip = m.addr.ip;
@@ -571,7 +569,7 @@ wire::Roster SessionTransport::roster(PlayerId joiner) const {
 size_t SessionTransport::buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const {
     wire::JoinAnswer a{nonce, id};
     tavr::storeRecord(body, a);
-    return sizeof a + wire::writeRoster(body + sizeof a, roster(id));
+    return sizeof a + wire::writeRoster(body + sizeof a, roster());
 }
 
 void SessionTransport::broadcastRoster() {
@@ -579,8 +577,7 @@ void SessionTransport::broadcastRoster() {
     size_t n = wire::writeRoster(body, roster());
     // A player seated but not heard from yet gets its accept alone (again
     // for each join it sends), so a join from a forged address draws one
-    // answer, not a roster every keep-alive until the time-out; nor do the
-    // others hear of it before it speaks.
+    // answer, not a roster every keep-alive until the time-out.
     for (const Member& m : members_)
         if (m.used && m.id != ownId_ && !m.unconfirmed) sendTo(m, wire::kRoster, 0, body, n);
 }

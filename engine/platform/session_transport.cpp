@@ -79,7 +79,11 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     nextId_ = 2;
     maxPlayers_ = maxPlayers;
     tavr::copyField(sessionName_, sizeof sessionName_, sessionName);
-    tavr::copyField(ownName_, sizeof ownName_, playerName);
+    // The host's own name is trimmed as a joiner's is, so that no joiner's
+    // lookalike of it is seated beside it.
+    std::string name;
+    tavr::copyField(ownName_, sizeof ownName_,
+                    playableName(playerName ? playerName : "", name) ? name.c_str() : playerName);
     Member& self = members_[0];
     self.used = true;
     self.id = ownId_;

@@ -55,7 +55,7 @@ public:
     // The next counter this endpoint tags a datagram with (the same).
     uint64_t nextCounter() const { return counter_ + 1; }
     // The roster as this endpoint holds it (the same).
-    wire::Roster currentRoster() const { return roster(kAllSeats); }
+    wire::Roster currentRoster() const { return roster(); }
 
     // What was refused or dropped, for tests and the log.
     struct Stats {
@@ -150,10 +150,7 @@ private:
     Member* memberById(PlayerId id);
     Member* memberByAddr(const NetAddress& a);
     int memberCount() const;
-    // The seated players; of those not heard from since their join, only
-    // `joiner` (whose accept it goes in), or all with kAllSeats.
-    static constexpr PlayerId kAllSeats = 0xFFFFFFFFu;
-    wire::Roster roster(PlayerId joiner = 0) const;
+    wire::Roster roster() const;
     size_t buildAccept(uint8_t* body, uint32_t nonce, PlayerId id) const;
     void broadcastRoster();
     static bool playableName(const std::string& given, std::string& out);

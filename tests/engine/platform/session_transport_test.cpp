@@ -835,8 +835,8 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
 }
 
 // A seat not heard from since its join gets its accept and nothing else:
-// neither data the host sends everyone nor a roster, and the other members
-// do not hear of it. Once it speaks, the roster and what waited for it come.
+// neither data the host sends everyone (or it alone) nor a roster. Once it
+// speaks, the roster and what waited for it come.
 TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
     Peer b = endpoint();
     join(b, a, "Bob");
@@ -854,9 +854,7 @@ TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
         while (raw->receiveFrom(from, got, sizeof got, n)) ++answers;
     }
     EXPECT_EQ(answers, 0);
-    EXPECT_EQ(b.count(NoticeType::PlayerJoined, id), 0) << "the others have not heard of it";
-    EXPECT_EQ(b.t->playerCount(), 2);
-    EXPECT_EQ(b.dataFrom(a.t->ownId()), (std::vector<std::string>{"to all", "quick"}));
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), (std::vector<std::string>{"to all", "quick"})) << "the others get theirs";
 
     send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
     std::vector<uint8_t> kinds;
@@ -874,8 +872,6 @@ TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
     std::sort(data.begin(), data.end());
     data.erase(std::unique(data.begin(), data.end()), data.end());
     EXPECT_EQ(data, (std::vector<std::string>{"to all", "to it"}));
-    EXPECT_EQ(b.count(NoticeType::PlayerJoined, id), 1);
-    EXPECT_EQ(b.t->playerCount(), 3);
 }
 
 // Joins with new keys by the hundred from one address leave another
