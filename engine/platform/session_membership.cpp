@@ -234,7 +234,7 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     }
     std::string name;
     if (!playableName(tavr::fieldText(req.name, sizeof req.name), name)) {
-        logLimited("net: a join from %s names its player with a control character or no letter at all; refused",
+        logLimited("net: a join from %s names its player with a control character or nothing but blanks; refused",
                    formatAddress(from).c_str());
         wire::JoinAnswer refuse{req.nonce, wire::kRefuseName};
         sendKeyed(from, key, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
