@@ -763,8 +763,9 @@ TEST(NetHarness, TheHostKilledAtLossHandsTheGameToTheNextHost) {
             played[i] = summaryTurns(g.output());
             // The last turn, or an earlier one where the game ended (the
             // human sides left both out of play).
-            if (played[i] != turns)
+            if (played[i] != turns) {
                 EXPECT_NE(g.output().find("the game is over"), std::string::npos) << g.output();
+            }
             lines[i] = checkLines(g.output());
         }
         EXPECT_EQ(played[2], played[1]) << "killed after " << kills[k] << ": both machines end at one turn";

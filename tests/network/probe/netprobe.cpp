@@ -29,7 +29,8 @@
 // SEATS players are seated and then, for MS ms, sends the player seated
 // last RATE datagrams of 1,400 junk bytes a second from another address
 // (127.0.0.2) and, every 100 ms, a roster naming itself host, tagged under
-// the key the two share; it stays seated until the host starts the game.
+// the key the two share; it stays seated until 10 s after the host starts
+// the game.
 // join-once sends a session one join request, as a joiner would, and never
 // follows it up: it counts what comes back in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
@@ -545,6 +546,7 @@ int flood(const char* address, int seats, int rate, int ms) {
         checkTime();
     }
     say(xNetSession.tableReceived ? "the game started" : "turned away");
+    linger(10000);  // the others open the game with it still in
     xNetSession.xLeave();
     return 0;
 }
