@@ -70,10 +70,7 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
     if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
     for (const Member& m : members_) {
         if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
-        // A player seated but not heard from since its join gets nothing
-        // but its accept; what is guaranteed waits until it speaks.
         if (!guaranteed) {
-            if (m.unconfirmed) continue;
             SendResult r = sendTo(m, wire::kData, 0, data, n);
             if (r == SendResult::Busy) result = SendResult::Busy;
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
@@ -96,7 +93,7 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
         slot->to = m.id;
         slot->serial = serial;
         slot->lastSent = now();
-        if (!m.unconfirmed) sendTo(m, wire::kGData, serial, slot->data, slot->len);
+        sendTo(m, wire::kGData, serial, slot->data, slot->len);
     }
     return result;
 }

@@ -834,46 +834,6 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
     EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
 }
 
-// A seat not heard from since its join gets its accept and nothing else:
-// neither data the host sends everyone (or it alone) nor a roster. Once it
-// speaks, the roster and what waited for it come.
-TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
-    Peer b = endpoint();
-    join(b, a, "Bob");
-    run({&a, &b}, 100);
-    const uint32_t id = joinAs(mine, key, 5);
-    ASSERT_NE(id, 0u);
-    ASSERT_EQ(a.t->send(plat::kAllPlayers, "to all", 6, true), plat::SendResult::Ok);
-    ASSERT_EQ(a.t->send(plat::kAllPlayers, "quick", 5, false), plat::SendResult::Ok);
-    ASSERT_EQ(a.t->send(id, "to it", 5, true), plat::SendResult::Ok);
-    plat::NetAddress from;
-    size_t n = 0;
-    int answers = 0;
-    for (uint32_t t = 0; t < options.dropAfterMs / 2; t += 50) {
-        run({&a, &b}, 50);
-        while (raw->receiveFrom(from, got, sizeof got, n)) ++answers;
-    }
-    EXPECT_EQ(answers, 0);
-    EXPECT_EQ(b.dataFrom(a.t->ownId()), (std::vector<std::string>{"to all", "quick"})) << "the others get theirs";
-
-    send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
-    std::vector<uint8_t> kinds;
-    std::vector<std::string> data;
-    for (int i = 0; i < 4; ++i) {
-        run({&a, &b}, 50);
-        while (raw->receiveFrom(from, got, sizeof got, n)) {
-            plat::wire::Parsed p;
-            if (!plat::wire::parse(got, n, p)) continue;
-            kinds.push_back(p.head.kind);
-            if (p.head.kind == plat::wire::kGData) data.emplace_back(reinterpret_cast<const char*>(p.body), p.bodyLen);
-        }
-    }
-    EXPECT_NE(std::find(kinds.begin(), kinds.end(), plat::wire::kRoster), kinds.end());
-    std::sort(data.begin(), data.end());
-    data.erase(std::unique(data.begin(), data.end()), data.end());
-    EXPECT_EQ(data, (std::vector<std::string>{"to all", "to it"}));
-}
-
 // Joins with new keys by the hundred from one address leave another
 // address its join in the same second.
 TEST_F(HandPlayed, AJoinFloodFromOneAddressLeavesOthersTheirJoin) {
