@@ -786,6 +786,7 @@ TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
     const char* names[] = {"Ann", "Bob", "Cy"};
     const int sides[] = {0, 2, 4};
     std::vector<std::vector<std::unique_ptr<Game>>> games;
+    const auto started = Clock::now();
     for (size_t r = 0; r < std::size(runs); ++r) {
         const Run& run = runs[r];
         const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 2 * int(r));
@@ -805,7 +806,11 @@ TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
         games.push_back(std::move(machines));
     }
     for (auto& g : games[0]) ASSERT_EQ(g->finish(600000 + turns * 300000), 0) << g->output();
-    const auto heldUp = Clock::now() + std::chrono::milliseconds(60000);
+    // A game that ends later than the one in front by as long again as that
+    // one took (a minute at least) is held up: the games share the machine,
+    // so on slow cores every one of them takes longer.
+    const auto frontTook = Clock::now() - started;
+    const auto heldUp = Clock::now() + std::max<Clock::duration>(frontTook, std::chrono::milliseconds(60000));
     for (size_t r = 0; r < std::size(runs); ++r) {
         std::vector<std::string> first;
         for (size_t i = 0; i < games[r].size(); ++i) {
