@@ -75,19 +75,16 @@ MapHeader mapHeaderOf(int size) {
     return h;
 }
 
-std::vector<uint8_t> headerBytes(const std::vector<uint8_t>& from, const std::string& folder, const char* title,
-                                 const char* second) {
-    ScenarioHeader h{};
-    std::memcpy(&h, from.data(), sizeof h);
+// The template's SCENARIO.DAT with the new names; whatever it holds past
+// the header stays. False when the template's header is short.
+bool headerBytes(std::vector<uint8_t>& file, const std::string& folder, const char* title, const char* second) {
+    ScenarioHeader h;
+    if (!readScenarioHeaderBytes(file, h)) return false;
     rec::setName(h.folder, folder.c_str());
     rec::setName(h.name, title);
     rec::setName(h.secondName, second);
-    rec::RecordWriter w;
-    layScenarioHeader(w, h);
-    std::vector<uint8_t> out = w.bytes();
-    // Whatever the template holds past the header stays.
-    out.insert(out.end(), from.begin() + long(sizeof h), from.end());
-    return out;
+    file = layScenarioHeaderOver(file, h);
+    return true;
 }
 
 // The popup's choices.
@@ -204,12 +201,12 @@ NewScenarioResult createScenarioFolder(const char* folderTyped, const char* titl
     for (const char* name : kTemplates) {
         NewFile f{name, {}};
         const bool read = plat::readWholeFile(std::string(kSetFolders[set]) + "\\" + name, f.bytes);
-        const bool whole = read && (f.name != "SCENARIO.DAT" || f.bytes.size() >= sizeof(ScenarioHeader));
+        const bool whole = read && (f.name != "SCENARIO.DAT" ||
+                                    headerBytes(f.bytes, folder, title ? title : "", second ? second : ""));
         if (!whole) {
             if (isRequired(f.name)) return NewScenarioResult::kMissingTemplate;
             continue;
         }
-        if (f.name == "SCENARIO.DAT") f.bytes = headerBytes(f.bytes, folder, title ? title : "", second ? second : "");
         files.push_back(std::move(f));
     }
     const MapHeader header = mapHeaderOf(size);

@@ -57,14 +57,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The name in a field of `size` bytes at `at`, when it is ended within it.
-std::string fieldName(const std::vector<uint8_t>& bytes, size_t at, size_t size) {
-    if (at + size > bytes.size()) return {};
-    const char* p = reinterpret_cast<const char*>(bytes.data() + at);
-    const size_t n = strnlen(p, size);
-    return n < size ? std::string(p, n) : std::string();
-}
-
 // A type name from a scenario's file that may name a file.
 bool usableName(const std::string& name) { return !name.empty() && isPlainName(name.c_str()); }
 // A name field of a record read whole: its text when it ends within the
@@ -293,15 +285,15 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     out = PackageBytes{};
     if (!folder || !*folder || std::strlen(folder) > kFolderMax || !isPlainName(folder)) return false;
     const std::string dir = std::string("SCENARIO\\") + folder;
-    std::vector<uint8_t> header;
+    ScenarioHeader header;
     MiscFileRecord misc;
-    if (!plat::readWholeFile(dir + "\\SCENARIO.DAT", header) || header.size() < sizeof(ScenarioHeader)) return false;
+    if (!readScenarioHeaderFile(dir + "\\SCENARIO.DAT", header)) return false;
     if (!readMiscRecord(dir, misc)) return false;
 
     PackageHeader h{};
     rec::setName(h.magic, kPackageMagic);
     rec::setName(h.folder, folder);
-    rec::setName(h.name, fieldName(header, offsetof(ScenarioHeader, name), sizeof h.name).c_str());
+    rec::setName(h.name, rec::nameOf(header.name).c_str());
     tavr::ByteWriter(out.bytes).record(h);
 
     // A scenario whose sides or items are damaged is not packed: what it
@@ -374,9 +366,11 @@ bool checkScenarioPackage(const std::vector<uint8_t>& bytes, CheckedPackage& out
         const size_t offset = in.pos();
         const std::vector<std::string> parts = splitPath(path);
         if (parts.size() == 3 && strcasecmp(parts[2].c_str(), "SCENARIO.DAT") == 0) {
-            // The header must name the folder it goes to.
+            // The header must be whole and name the folder it goes to.
             const std::vector<uint8_t> head(bytes.begin() + long(offset), bytes.begin() + long(offset + size_t(e.length)));
-            if (strcasecmp(fieldName(head, offsetof(ScenarioHeader, folder), 12).c_str(), folder.c_str()) != 0)
+            ScenarioHeader header;
+            if (!readScenarioHeaderBytes(head, header) ||
+                strcasecmp(rec::nameOf(header.folder).c_str(), folder.c_str()) != 0)
                 return false;
         }
         out.files.push_back({path, offset, size_t(e.length)});

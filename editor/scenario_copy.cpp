@@ -57,14 +57,13 @@ bool copyScenario(const char* folder, const char* title) {
         if (e.isDir) continue;
         CopiedFile f{e.name, {}};
         if (!plat::readWholeFile(from + "\\" + e.name, f.bytes)) continue;
-        if (strcasecmp(e.name.c_str(), "SCENARIO.DAT") == 0 && f.bytes.size() >= sizeof(ScenarioHeader)) {
-            ScenarioHeader h;
-            std::memcpy(&h, f.bytes.data(), sizeof h);
+        ScenarioHeader h;
+        if (strcasecmp(e.name.c_str(), "SCENARIO.DAT") == 0 && readScenarioHeaderBytes(f.bytes, h)) {
             rec::setName(h.folder, folder);
             std::string name(title ? title : "");
             if (name.size() > size_t(kTitleMax)) name.resize(size_t(kTitleMax));
             rec::setName(h.name, name.c_str());
-            std::memcpy(f.bytes.data(), &h, sizeof h);
+            f.bytes = layScenarioHeaderOver(f.bytes, h);
         }
         files.push_back(std::move(f));
     }

@@ -17,21 +17,16 @@
 namespace editor {
 namespace {
 
-constexpr size_t kRowFolderAt = 44;
-constexpr size_t kRowNameAt = 56;
 constexpr int32_t kRowLineLength = 42;
 
 }  // namespace
 
-bool scenarioRowFromHeader(const uint8_t* bytes, size_t size, ScenarioRow& row) {
-    uint8_t header[kScenarioHeaderSize] = {};
-    if (bytes) std::memcpy(header, bytes, std::min(size, kScenarioHeaderSize));
-    const char* folder = reinterpret_cast<const char*>(header + kRowFolderAt);
-    const void* end = std::memchr(folder, 0, sizeof row.folder);
-    if (!end || !isPlainName(folder)) return false;
+bool scenarioRowFromHeader(const ScenarioHeader& header, ScenarioRow& row) {
+    const std::string folder = rec::nameOf(header.folder);
+    if (folder.size() >= sizeof row.folder || !isPlainName(folder.c_str())) return false;
     std::memset(&row, 0, sizeof row);
-    std::memcpy(row.folder, folder, std::strlen(folder));
-    std::memcpy(row.name, header + kRowNameAt, sizeof row.name - 1);
+    rec::setName(row.folder, folder.c_str());
+    rec::setName(row.name, rec::nameOf(header.name).c_str());
     return true;
 }
 
@@ -42,13 +37,9 @@ std::vector<ScenarioRow> readScenarioRows() {
     xFindCloseDeep();
     std::vector<ScenarioRow> rows;
     for (const std::string& path : found) {
-        xcFile file;
-        if (!file.xOpen(path.c_str(), xFILE_READ, 0)) continue;
-        uint8_t header[kScenarioHeaderSize] = {};
-        const uint32_t got = file.xRead(header, sizeof header);
-        file.xClose();
+        ScenarioHeader header;
         ScenarioRow row;
-        if (scenarioRowFromHeader(header, got, row)) rows.push_back(row);
+        if (readScenarioHeaderFile(path, header) && scenarioRowFromHeader(header, row)) rows.push_back(row);
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ScenarioRow& a, const ScenarioRow& b) { return strcasecmp(a.name, b.name) < 0; });

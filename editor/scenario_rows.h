@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace editor {
+#include "game/state/scenario_header.h"
 
-inline constexpr size_t kScenarioHeaderSize = 376;
+namespace editor {
 
 #pragma pack(push, 1)
 struct ScenarioRow {
@@ -19,15 +19,16 @@ struct ScenarioRow {
 #pragma pack(pop)
 static_assert(sizeof(ScenarioRow) == 41);
 
-// The row of a header's bytes (`size` of them read, the rest taken as
-// zero). False, and no row, when the folder name is not ended within 9
-// bytes, is empty or is not plain: such a name would make every
-// SCENARIO\<name>\ path of the editor leave the scenario's folder.
-bool scenarioRowFromHeader(const uint8_t* bytes, size_t size, ScenarioRow& row);
+// The row of a header read by the game's reader of SCENARIO.DAT. False,
+// and no row, when the folder name is longer than 8 characters, is empty
+// or is not plain: such a name would make every SCENARIO\<name>\ path of
+// the editor leave the scenario's folder.
+bool scenarioRowFromHeader(const ScenarioHeader& header, ScenarioRow& row);
 
-// Every readable header found by the nested search for "SCENARIO.DA*"
-// under SCENARIO\, sorted by scenario name without regard to case; equal
-// names keep the search's order.
+// Every header the game's reader takes (a short file is left out) found
+// by the nested search for "SCENARIO.DA*" under SCENARIO\, sorted by
+// scenario name without regard to case; equal names keep the search's
+// order.
 std::vector<ScenarioRow> readScenarioRows();
 
 // List control `listId` of the top screen emptied and given one line per

@@ -227,24 +227,13 @@ bool readRecord(const char* file, T& out, std::vector<uint8_t>& whole) {
 }  // namespace
 
 std::vector<WorldChoice> listWorldChoices() {
-    std::vector<std::string> files;
-    for (const char* f = xFindFirstDeep("WORLD\\", "*.DAT"); f; f = xFindNextDeep())
-        files.push_back(std::string(xGetFoundDir()) + f);
-    xFindCloseDeep();
     std::vector<WorldChoice> out;
-    for (const std::string& f : files) {
-        std::vector<uint8_t> bytes;
-        WorldHeader h{};
-        if (!plat::readWholeFile(f, bytes) || bytes.size() < sizeof h) continue;
-        std::memcpy(&h, bytes.data(), sizeof h);
-        // The game compares WORLD.DAT with the world's name: at most 8
+    for (const WorldFile& f : readWorldFiles()) {
+        // WORLD.DAT holds the world's name in 9 bytes: at most 8
         // characters and ended.
-        std::string id = rec::nameOf(h.id);
-        id.resize(std::min(id.size(), size_t(8)));
-        // A name not ended within its field is cut to what a list line shows.
-        std::string shown = rec::nameOf(h.displayName);
-        shown.resize(std::min(shown.size(), size_t(31)));
-        out.push_back({id, shown});
+        std::string id = rec::nameOf(f.header.id);
+        id.resize(std::min(id.size(), sizeof(WorldName::name) - 1));
+        out.push_back({id, rec::nameOf(f.header.displayName)});
     }
     return out;
 }

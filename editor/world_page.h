@@ -23,7 +23,8 @@ struct WorldChoice {
     std::string id;     // the world's name (offset 0), at most 8 characters
     std::string shown;  // the list's text (offset 12)
 };
-// The world files of WORLD\ in the order the search finds them.
+// The world files of WORLD\ and its folders (readWorldFiles) in the
+// order the search finds them.
 std::vector<WorldChoice> listWorldChoices();
 
 // The page's copies (tests).

@@ -136,9 +136,7 @@ bool afterText(const CampaignFile& file) {
     const std::string world = campaignFileName(file.worldType);
     const std::string scenario = scenarioName();
     if (!scenario.empty() && !world.empty()) {
-        rec::RecordWriter w;
-        layScenarioWorld(w, world.c_str());
-        if (!w.save(("SCENARIO\\" + scenario + "\\WORLD.DAT").c_str(), 0))
+        if (!writeScenarioWorldFile(("SCENARIO\\" + scenario + "\\WORLD.DAT").c_str(), 0, world.c_str()))
             xLog(0, "campaign: WORLD.DAT of %s cannot be written\n", scenario.c_str());
     }
     return showNamedText(xTextTable.xGetText(kTextWonTitle, 0), campaignFileName(file.textAfter[scenarioIndex()]));

@@ -211,18 +211,14 @@ void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
 }  // namespace
 
 std::vector<WorldFileLine> otherWorldFiles(const std::string& defaultText) {
-    std::vector<std::string> files;
-    for (const char* f = xFindFirst("WORLD\\*.DAT"); f; f = xFindNext()) files.push_back(f);
-    xFindClose();
     // A world file of the default world (the kit ships one for the
     // editor's world page) is the first line already: listed again it would
     // show the world twice, and as the line preselected it would miss the
     // scenarios and campaigns without WORLD.DAT, which belong to the default
     // world.
     std::vector<WorldFileLine> out;
-    for (const std::string& f : files) {
-        WorldHeader h;
-        if (!readWorldHeader(f.c_str(), h)) continue;
+    for (const WorldFile& f : readWorldFiles()) {
+        const WorldHeader& h = f.header;
         const std::string id = rec::nameOf(h.id), text = rec::nameOf(h.displayName);
         if (sameText(id, kDefaultWorld) || sameText(id, defaultText) || sameText(text, defaultText)) continue;
         out.push_back({text, id});

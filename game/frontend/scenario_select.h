@@ -19,7 +19,8 @@ struct WorldFileLine {
     std::string text;  // its display name, shown and compared with WORLD.DAT
     std::string id;    // its identifier
 };
-// The world files of WORLD\ in the order found, leaving out any of the
+// The world files of WORLD\ and its folders (readWorldFiles) in the order
+// found, leaving out any of the
 // default world (named `defaultText`, text 4, or kDefaultWorld), which the
 // lists show as their first line already.
 std::vector<WorldFileLine> otherWorldFiles(const std::string& defaultText);

@@ -127,11 +127,7 @@ bool generateRandomScenario(const RandomWorldSettings& given, int noTerrain, con
     g.randomScenario = 1;
 
     // 2. The header.
-    {
-        rec::RecordWriter w;
-        layScenarioHeader(w, randomScenarioHeader(s));
-        w.save((folder + "\\SCENARIO.DAT").c_str(), kFolderCurrent);
-    }
+    writeScenarioHeaderFile((folder + "\\SCENARIO.DAT").c_str(), kFolderCurrent, randomScenarioHeader(s));
 
     // 3. From here on every machine draws the same dice.
     const uint32_t seed = uint16_t(s.seed);

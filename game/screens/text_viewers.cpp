@@ -145,11 +145,7 @@ enum : int32_t { kSiClose = 2, kSiName = 3, kSiDescription = 9, kSiLine = 10, kS
 
 void siFill() {
     ScenarioHeader h;
-    xcFile f;
-    if (f.xOpen("SCENARIO.DAT", xFILE_READ, kFolderScenario) && f.xRead(&h, sizeof h) == sizeof h) {
-        h.name[sizeof h.name - 1] = 0;
-        h.secondName[sizeof h.secondName - 1] = 0;
-        h.description[sizeof h.description - 1] = 0;
+    if (readScenarioHeader(h)) {
         xSetCtrlText(kSiName, h.name);
         xSetCtrlText(kSiLine, h.secondName);
         xSetTextBoxText(kSiDescription, h.description);

@@ -137,9 +137,7 @@ bool readScenarioSides() {
     return read == kSidesWithNeutral;
 }
 
-namespace {
-
-bool takeScenarioHeader(rec::RecordReader& f, ScenarioHeader& out) {
+bool readScenarioHeader(rec::RecordReader& f, ScenarioHeader& out) {
     ScenarioHeader h;
     if (!f.header(h)) return false;
     auto end = [](auto& field) { field[sizeof field - 1] = 0; };
@@ -153,16 +151,20 @@ bool takeScenarioHeader(rec::RecordReader& f, ScenarioHeader& out) {
     return true;
 }
 
-}  // namespace
+bool readScenarioHeaderBytes(const std::vector<uint8_t>& bytes, ScenarioHeader& out) {
+    rec::RecordReader f;
+    f.attach("SCENARIO.DAT", bytes);
+    return readScenarioHeader(f, out);
+}
 
 bool readScenarioHeaderFile(const std::string& path, ScenarioHeader& out) {
     rec::RecordReader f;
-    return f.openIfPresent(path.c_str(), 0) && takeScenarioHeader(f, out);
+    return f.openIfPresent(path.c_str(), 0) && readScenarioHeader(f, out);
 }
 
 bool readScenarioHeader(ScenarioHeader& out) {
     rec::RecordReader f;
-    return f.openIfPresent("SCENARIO.DAT", kFolderScenario) && takeScenarioHeader(f, out);
+    return f.openIfPresent("SCENARIO.DAT", kFolderScenario) && readScenarioHeader(f, out);
 }
 
 std::string readScenarioName() {
@@ -223,21 +225,51 @@ std::string readScenarioWorld(const char* folder, bool random) {
     return world;
 }
 
+bool readWorldHeaderFile(const std::string& path, WorldHeader& out) {
+    rec::RecordReader f;
+    WorldHeader h;
+    if (!f.openIfPresent(path.c_str(), 0) || !f.header(h)) return false;
+    h.id[sizeof h.id - 1] = 0;
+    h.displayName[sizeof h.displayName - 1] = 0;
+    out = h;
+    return true;
+}
+
 bool readWorldHeader(const char* fileName, WorldHeader& out) {
     if (!fileName || !isPlainName(fileName)) return false;
-    WorldHeader h;
-    if (!readLeading(std::string("WORLD\\") + fileName, &h, sizeof h)) return false;
-    rec::setName(out.id, rec::nameOf(h.id).c_str());
-    rec::setName(out.displayName, rec::nameOf(h.displayName).c_str());
-    return true;
+    return readWorldHeaderFile(std::string("WORLD\\") + fileName, out);
+}
+
+std::vector<WorldFile> readWorldFiles(std::vector<std::string>* refused) {
+    std::vector<std::string> paths;
+    for (const char* f = xFindFirstDeep("WORLD\\", "*.DAT"); f; f = xFindNextDeep())
+        paths.push_back(std::string(xGetFoundDir()) + f);
+    xFindCloseDeep();
+    std::vector<WorldFile> out;
+    for (const std::string& path : paths) {
+        WorldFile w{path, {}};
+        if (readWorldHeaderFile(path, w.header)) out.push_back(std::move(w));
+        else if (refused) refused->push_back(path);
+    }
+    return out;
 }
 
 void layScenarioHeader(rec::RecordWriter& w, const ScenarioHeader& h) { w.record(h); }
 
-bool writeScenarioHeader(const ScenarioHeader& h) {
+bool writeScenarioHeader(const ScenarioHeader& h) { return writeScenarioHeaderFile("SCENARIO.DAT", kFolderScenario, h); }
+
+bool writeScenarioHeaderFile(const char* name, int32_t kind, const ScenarioHeader& h) {
     rec::RecordWriter w;
     layScenarioHeader(w, h);
-    return w.save("SCENARIO.DAT", kFolderScenario);
+    return w.save(name, kind);
+}
+
+std::vector<uint8_t> layScenarioHeaderOver(const std::vector<uint8_t>& file, const ScenarioHeader& h) {
+    rec::RecordWriter w;
+    layScenarioHeader(w, h);
+    std::vector<uint8_t> out = w.bytes();
+    if (file.size() > out.size()) out.insert(out.end(), file.begin() + long(out.size()), file.end());
+    return out;
 }
 
 void laySidesFile(rec::RecordWriter& w, const SidesFileRecord (&sides)[kSidesWithNeutral]) {
@@ -256,10 +288,12 @@ void layScenarioWorld(rec::RecordWriter& w, const char* worldName) {
     w.record(n);
 }
 
-bool writeScenarioWorld(const char* worldName) {
+bool writeScenarioWorld(const char* worldName) { return writeScenarioWorldFile("WORLD.DAT", kFolderScenario, worldName); }
+
+bool writeScenarioWorldFile(const char* name, int32_t kind, const char* worldName) {
     rec::RecordWriter w;
     layScenarioWorld(w, worldName);
-    return w.save("WORLD.DAT", kFolderScenario);
+    return w.save(name, kind);
 }
 
 bool writeWorldHeader(const char* fileName, const WorldHeader& h) {

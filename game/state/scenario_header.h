@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/state/record_io.h"
 #include "game/state/side.h"
@@ -100,9 +101,14 @@ int readSidesFileRecords(SidesFileRecord (&sides)[kSidesWithNeutral]);
 // far stay).
 bool readScenarioSides();
 
-// A SCENARIO.DAT header: the file's first 376 bytes, each name ended
-// within its field; false when the file is missing or shorter. By a path
-// (folder kind 0), or the current scenario's (folder kind 1).
+// The one reader of SCENARIO.DAT: the header is the file's first 376
+// bytes, each name ended within its field; what follows it is not read.
+// False, `out` untouched, when the file is missing or shorter (short: the
+// reader's error text, code 21). From an opened file (a package's entry,
+// bytes at hand), from a file's bytes, by a path (folder kind 0), or the
+// current scenario's (folder kind 1).
+bool readScenarioHeader(rec::RecordReader& f, ScenarioHeader& out);
+bool readScenarioHeaderBytes(const std::vector<uint8_t>& bytes, ScenarioHeader& out);
 bool readScenarioHeaderFile(const std::string& path, ScenarioHeader& out);
 bool readScenarioHeader(ScenarioHeader& out);
 
@@ -136,14 +142,34 @@ bool readWorldName(rec::RecordReader& f, std::string& out);
 // The world of a scenario folder: the name in its WORLD.DAT, empty without
 // one or when it is short.
 std::string readScenarioWorld(const char* folder, bool random);
-// The header of a world file (a name in WORLD\); false when missing or short.
+// The one reader of a world file's header: its first 44 bytes, each name
+// ended within its field; false, `out` untouched, when the file is missing
+// or shorter. By a path (folder kind 0), or by a plain file name in WORLD\.
+bool readWorldHeaderFile(const std::string& path, WorldHeader& out);
 bool readWorldHeader(const char* fileName, WorldHeader& out);
 
-// Writers.
+struct WorldFile {
+    std::string path;  // under WORLD\ (folder kind 0)
+    WorldHeader header;
+};
+// The world files of the world lists: every "*.DAT" of the nested search
+// under WORLD\ (the folder and three levels below), in the search's order,
+// each by the reader above; the paths of the files it refuses go to
+// `refused` when given.
+std::vector<WorldFile> readWorldFiles(std::vector<std::string>* refused = nullptr);
+
+// Writers. SCENARIO.DAT: the 376 bytes of the header, as the whole file
+// of the current scenario (folder kind 1) or of a name and folder kind, or
+// laid over the first 376 bytes of a file's bytes (what follows stays).
 void layScenarioWorld(rec::RecordWriter& w, const char* worldName);
 void layScenarioHeader(rec::RecordWriter& w, const ScenarioHeader& h);
 bool writeScenarioHeader(const ScenarioHeader& h);
+bool writeScenarioHeaderFile(const char* name, int32_t kind, const ScenarioHeader& h);
+std::vector<uint8_t> layScenarioHeaderOver(const std::vector<uint8_t>& file, const ScenarioHeader& h);
 void laySidesFile(rec::RecordWriter& w, const SidesFileRecord (&sides)[kSidesWithNeutral]);
 bool writeSidesFile(const SidesFileRecord (&sides)[kSidesWithNeutral]);
+// WORLD.DAT of the current scenario (folder kind 1) or of a name and
+// folder kind.
 bool writeScenarioWorld(const char* worldName);
+bool writeScenarioWorldFile(const char* name, int32_t kind, const char* worldName);
 bool writeWorldHeader(const char* fileName, const WorldHeader& h);

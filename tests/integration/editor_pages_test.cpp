@@ -28,7 +28,7 @@ using editor::popupScreen;
 // SCENARIO\<dir>\SCENARIO.DAT with `folder` at offset 44 and `name` at 56
 // (each written as given, up to its field).
 void writeHeader(const std::string& dir, const std::string& folder, const std::string& name) {
-    std::string header(editor::kScenarioHeaderSize, '\0');
+    std::string header(sizeof(ScenarioHeader), '\0');
     std::memcpy(&header[44], folder.data(), std::min<size_t>(folder.size(), 12));
     std::memcpy(&header[56], name.data(), std::min<size_t>(name.size(), 32));
     std::filesystem::create_directories("SCENARIO/" + dir);

@@ -120,15 +120,11 @@ std::vector<std::string> knownWorlds(Diag& diag) {
         const char* name = texts.xGetText(4, 0);
         if (name && *name) worlds.push_back(name);
     }
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("WORLD", ec)) {
-        WorldHeader h;
-        std::string file = e.path().filename().string();
-        if (!readWorldHeader(file.c_str(), h)) {
-            diag.error(Origin{"WORLD/" + file}, "is no world file (shorter than its 44-byte header)");
-            continue;
-        }
-        worlds.push_back(rec::nameOf(h.displayName));
+    std::vector<std::string> refused;
+    for (const WorldFile& w : readWorldFiles(&refused)) worlds.push_back(rec::nameOf(w.header.displayName));
+    for (std::string path : refused) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        diag.error(Origin{path}, "is no world file (shorter than its 44-byte header)");
     }
     return worlds;
 }
@@ -160,9 +156,8 @@ public:
         if (ScenarioSummary summary; random_ && readScenarioSummary(folder_.c_str(), true, summary))
             name = summary.name;
         if (name.empty()) return error("SCENARIO.DAT is missing or names no scenario");
-        rec::RecordReader header;
         ScenarioHeader h;
-        if (header.open("SCENARIO.DAT", kFolderScenario) && header.header(h) &&
+        if (readScenarioHeader(h) &&
             strcasecmp(rec::nameOf(h.folder).c_str(), folder_.c_str()) != 0)
             error("SCENARIO.DAT gives the folder " + rec::nameOf(h.folder));
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");

@@ -1177,8 +1177,6 @@ void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) 
         if (from.empty() || present > most) from = s.folder, most = present;
     }
     if (from.empty()) return;
-    rec::RecordWriter header;
-    layScenarioHeader(header, ScenarioHeader{});
     for (const char* set : kSets) {
         const std::string dir = std::string("EdData\\") + set;
         plat::makeDir(dir);
@@ -1189,7 +1187,7 @@ void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) 
         for (const char* t : kBlankPictures)
             if (!plat::copyFile(std::string(kStrategicTemplateFolder) + t, dir + "\\" + t))
                 diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
-        if (!plat::writeFileAtomic(dir + "\\SCENARIO.DAT", header.bytes().data(), header.bytes().size()))
+        if (!writeScenarioHeaderFile((dir + "\\SCENARIO.DAT").c_str(), 0, ScenarioHeader{}))
             diag.error(Origin{"EdData/" + std::string(set) + "/SCENARIO.DAT"}, "cannot be written");
     }
 }
