@@ -106,7 +106,10 @@ uint16_t readLayout(const uint8_t* data, size_t size, BmpLayout& out) {
 }
 
 // The two headers and the 256-entry colour table of an 8-bit BMP whose
-// pixel data, `imageSize` bytes, follow the table.
+// pixel data, `imageSize` bytes, follow the table. `sizesGiven`: the info
+// header states the data's size and 256 colours used (the run writer);
+// else both fields are 0, which readers take as "the plain size" and "every
+// colour".
 void putHeaders8(tavr::ByteWriter& w, int32_t width, int32_t height, uint32_t compression, uint32_t imageSize,
                  bool sizesGiven, const uint8_t rgb8[256][3]) {
     const uint32_t dataOffset = 14 + 40 + 256 * 4;

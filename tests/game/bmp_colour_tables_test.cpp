@@ -78,8 +78,9 @@ TEST_F(BmpColourTables, TheLauncherAndTheStrategicPicturesReadTheSameColours) {
             want[size_t(i) * 3 + 2] = uint8_t(i);
         }
         EXPECT_EQ(std::vector<uint8_t>(&strategic.rgb[0][0], &strategic.rgb[0][0] + 256 * 3), want);
-        if (c.launcherTakes)
+        if (c.launcherTakes) {
             EXPECT_EQ(std::vector<uint8_t>(&launcher.rgb[0][0], &launcher.rgb[0][0] + 256 * 3), want);
+        }
     }
 }
 

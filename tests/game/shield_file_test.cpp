@@ -49,8 +49,11 @@ TEST_F(ShieldFiles, TheReaderTakesTheRecordAndRefusesWhatIsNotOne) {
         ShieldFile f = makeShieldFile(1, "stale");
         ASSERT_EQ(readShieldFile("TEST.SHI", f), c.read);
         EXPECT_EQ(f.layer, c.layer);
-        if (c.read == ShieldFileRead::Read) EXPECT_EQ(shieldPictureName(f), c.drawn);
-        else if (c.read != ShieldFileRead::BadLayer) EXPECT_EQ(f.picture[0], '\0') << "cleared";
+        if (c.read == ShieldFileRead::Read) {
+            EXPECT_EQ(shieldPictureName(f), c.drawn);
+        } else if (c.read != ShieldFileRead::BadLayer) {
+            EXPECT_EQ(f.picture[0], '\0') << "cleared";
+        }
         EXPECT_EQ(f.picture[sizeof f.picture - 1], '\0');
     }
 }
