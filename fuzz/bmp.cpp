@@ -1,6 +1,8 @@
 // The BMP reader on arbitrary bytes: it must refuse or decode, never read
-// out of bounds, and a decoded picture must be whole. A picture that decodes
-// is written again and must read back the same.
+// out of bounds, and a decoded picture must be whole. The colour table is
+// refused with the picture and holds no more entries than the bits allow. A
+// picture that decodes is written again, plain and by runs, and must read
+// back the same.
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xPicture pic;
     uint16_t r = xDecodeBmp(data, size, pic);
+    xBmpColourTable table;
+    uint16_t t = xReadBmpColourTable(data, size, table);
+    if ((r == xk_ERROR_PICTINVALID) != (t == xk_ERROR_PICTINVALID)) __builtin_trap();
+    if (t == 0 && (table.count == 0 || table.count > (1u << table.bits))) __builtin_trap();
     if (r != 0) {
         if (!pic.pixels.empty()) __builtin_trap();
         return 0;
@@ -20,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = xEncodeBmp8(pic.pixels.data(), pic.width, pic.height, pic.width, rgb);
     xPicture back;
     if (xDecodeBmp(again.data(), again.size(), back) != 0 || back.pixels != pic.pixels) __builtin_trap();
+    auto runs = xEncodeBmp8Rle(pic.pixels.data(), pic.width, pic.height, pic.width, rgb);
+    if (xDecodeBmp(runs.data(), runs.size(), back) != 0 || back.pixels != pic.pixels) __builtin_trap();
     return 0;
 }

@@ -1,6 +1,7 @@
 // BMP pictures: the reader takes 1-, 4- and 8-bit files, plain or RLE, and
-// keeps pixel values as palette indices; the writer makes the 8-bit files
-// that screenshots and saved bitmaps are.
+// keeps pixel values as palette indices; the colour table is read apart,
+// from headers checked the same way; the writers make the 8-bit files that
+// screenshots, saved bitmaps and the kit's pictures are, plain or by runs.
 #include <cstring>
 #include <new>
 
@@ -54,10 +55,16 @@ void decodeRle(const uint8_t* p, size_t n, int bits, xPicture& pic) {
     }
 }
 
-}  // namespace
+// What the headers say of a BMP file, every field checked against the file.
+struct BmpLayout {
+    int32_t width = 0, height = 0;  // height: rows, whichever way they run
+    uint16_t bits = 0;
+    bool rle = false, topDown = false;
+    uint32_t colours = 0;  // entries of the colour table
+    size_t tableStart = 0, pixelStart = 0;
+};
 
-uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
-    out = xPicture{};
+uint16_t readLayout(const uint8_t* data, size_t size, BmpLayout& out) {
     if (!data || size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M') return xk_ERROR_PICTINVALID;
     const uint8_t* info = data + kFileHeader;
     uint32_t infoSize = tavr::getU32(info);
@@ -85,7 +92,6 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
     size_t tableEnd = kFileHeader + infoSize + size_t(colours) * 4;
     size_t offset = tavr::getU32(data + 10);
     if (tableEnd > size || offset < kFileHeader + infoSize || offset > size) return xk_ERROR_PICTINVALID;
-    const uint8_t* bitsStart = data + offset;
     size_t available = size - offset;
     // A picture larger than the file can describe is refused before
     // anything is allocated: plain rows must all be in the file; an RLE
@@ -95,6 +101,68 @@ uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
     if (rle ? uint64_t(width) * uint64_t(h) > 255 * uint64_t(available) + uint64_t(width)
             : uint64_t(rowBytes) * uint64_t(h) > available)
         return xk_ERROR_PICTINVALID;
+    out = BmpLayout{width, int32_t(h), bits, rle, topDown, colours, kFileHeader + infoSize, offset};
+    return 0;
+}
+
+// The two headers and the 256-entry colour table of an 8-bit BMP whose
+// pixel data, `imageSize` bytes, follow the table. `sizesGiven`: the info
+// header states the data's size and 256 colours used (the run writer);
+// else both fields are 0, which readers take as "the plain size" and "every
+// colour".
+void putHeaders8(tavr::ByteWriter& w, int32_t width, int32_t height, uint32_t compression, uint32_t imageSize,
+                 bool sizesGiven, const uint8_t rgb8[256][3]) {
+    const uint32_t dataOffset = 14 + 40 + 256 * 4;
+    w.u8('B');
+    w.u8('M');
+    w.u32(dataOffset + imageSize);
+    w.u32(0);
+    w.u32(dataOffset);
+    w.u32(40);
+    w.i32(width);
+    w.i32(height);  // positive: rows bottom to top
+    w.u16(1);
+    w.u16(8);
+    w.u32(compression);
+    w.u32(sizesGiven ? imageSize : 0);
+    w.zeros(8);
+    w.u32(sizesGiven ? 256 : 0);  // colours used
+    w.u32(0);
+    for (int i = 0; i < 256; ++i) {
+        w.u8(rgb8[i][2]);
+        w.u8(rgb8[i][1]);
+        w.u8(rgb8[i][0]);
+        w.u8(0);
+    }
+}
+
+}  // namespace
+
+uint16_t xReadBmpColourTable(const uint8_t* data, size_t size, xBmpColourTable& out) {
+    out = xBmpColourTable{};
+    BmpLayout l;
+    if (uint16_t r = readLayout(data, size, l)) return r;
+    out.bits = l.bits;
+    out.count = uint16_t(l.colours);
+    for (uint32_t i = 0; i < l.colours; ++i) {
+        const uint8_t* e = data + l.tableStart + 4 * size_t(i);
+        out.rgb[i][0] = e[2];
+        out.rgb[i][1] = e[1];
+        out.rgb[i][2] = e[0];
+    }
+    return 0;
+}
+
+uint16_t xDecodeBmp(const uint8_t* data, size_t size, xPicture& out) {
+    out = xPicture{};
+    BmpLayout l;
+    if (uint16_t r = readLayout(data, size, l)) return r;
+    const int32_t width = l.width, bits = l.bits;
+    const bool rle = l.rle, topDown = l.topDown;
+    const int64_t h = l.height;
+    const uint8_t* bitsStart = data + l.pixelStart;
+    const size_t available = size - l.pixelStart;
+    const size_t rowBytes = ((size_t(width) * size_t(bits) + 31) / 32) * 4;
 
     try {
         out.width = width;
@@ -131,30 +199,36 @@ std::vector<uint8_t> xEncodeBmp8(const uint8_t* pixels, int32_t width, int32_t h
     std::vector<uint8_t> out;
     if (!pixels || width <= 0 || height <= 0 || pitch < width) return out;
     uint32_t rowSize = (uint32_t(width) + 3) & ~3u;
-    uint32_t dataOffset = 14 + 40 + 256 * 4;
-    out.reserve(dataOffset + size_t(rowSize) * size_t(height));
+    out.reserve(14 + 40 + 256 * 4 + size_t(rowSize) * size_t(height));
     tavr::ByteWriter w(out);
-    w.u8('B');
-    w.u8('M');
-    w.u32(dataOffset + rowSize * uint32_t(height));
-    w.u32(0);
-    w.u32(dataOffset);
-    w.u32(40);
-    w.i32(width);
-    w.i32(height);  // positive: rows bottom to top
-    w.u16(1);
-    w.u16(8);
-    w.u32(0);  // no compression
-    w.zeros(20);
-    for (int i = 0; i < 256; ++i) {
-        w.u8(rgb8[i][2]);
-        w.u8(rgb8[i][1]);
-        w.u8(rgb8[i][0]);
-        w.u8(0);
-    }
+    putHeaders8(w, width, height, 0, rowSize * uint32_t(height), false, rgb8);
     for (int32_t y = height - 1; y >= 0; --y) {
         w.bytes(pixels + size_t(y) * size_t(pitch), size_t(width));
         w.zeros(rowSize - uint32_t(width));
     }
+    return out;
+}
+
+std::vector<uint8_t> xEncodeBmp8Rle(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch,
+                                    const uint8_t rgb8[256][3]) {
+    std::vector<uint8_t> out;
+    if (!pixels || width <= 0 || height <= 0 || pitch < width) return out;
+    std::vector<uint8_t> runs;
+    for (int32_t y = height - 1; y >= 0; --y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < width;) {
+            int32_t run = 1;
+            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+            runs.push_back(uint8_t(run));
+            runs.push_back(row[x]);
+            x += run;
+        }
+        runs.insert(runs.end(), {0, 0});  // end of line
+    }
+    runs.insert(runs.end(), {0, 1});  // end of picture
+    out.reserve(14 + 40 + 256 * 4 + runs.size());
+    tavr::ByteWriter w(out);
+    putHeaders8(w, width, height, 1, uint32_t(runs.size()), true, rgb8);
+    w.bytes(runs.data(), runs.size());
     return out;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
-#include "engine/core/le.h"
 #include "engine/gfx/picture.h"
 #include "engine/media/wav.h"
 #include "engine/platform/backend.h"
@@ -15,28 +14,6 @@ namespace {
 
 int g_soundBuffer = -1;
 bool g_soundOpened = false;  // the sound device was opened for the launcher
-
-// The colour table of an 8-bit BMP, or false when the file has none that
-// lies within it.
-bool bmpColourTable(const std::vector<uint8_t>& f, uint8_t rgb[256][3]) {
-    if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return false;
-    const uint32_t headerSize = tavr::getU32(f.data() + 14);
-    const uint16_t bits = tavr::getU16(f.data() + 28);
-    uint32_t colours = tavr::getU32(f.data() + 46);
-    if (bits != 8 || headerSize < 40 || headerSize > f.size()) return false;
-    if (colours == 0) colours = 256;
-    if (colours > 256) return false;
-    const size_t table = 14 + size_t(headerSize);
-    if (table + size_t(colours) * 4 > f.size()) return false;
-    std::memset(rgb, 0, 256 * 3);
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t* e = f.data() + table + 4 * i;
-        rgb[i][0] = e[2];
-        rgb[i][1] = e[1];
-        rgb[i][2] = e[0];
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -50,11 +27,13 @@ bool loadLauncherPicture(int number, LauncherPicture& out) {
     }
     LauncherPicture p;
     xPicture decoded;
-    if (!bmpColourTable(bytes, p.rgb) || xDecodeBmp(bytes.data(), bytes.size(), decoded) != 0 ||
-        decoded.width != kLauncherPictureW || decoded.height != kLauncherPictureH) {
+    xBmpColourTable table;
+    if (xReadBmpColourTable(bytes.data(), bytes.size(), table) != 0 || table.bits != 8 ||
+        xDecodeBmp(bytes.data(), bytes.size(), decoded) != 0 || decoded.width != kLauncherPictureW || decoded.height != kLauncherPictureH) {
         xLog(1, "launcher: %s is not a 600 x 400 picture of 256 colours, a plain background\n", path);
         return false;
     }
+    std::memcpy(p.rgb, table.rgb, sizeof p.rgb);
     p.pixels = std::move(decoded.pixels);
     out = std::move(p);
     return true;

@@ -3,9 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "engine/core/file.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/ctrl_services.h"
@@ -14,7 +12,6 @@
 namespace {
 
 constexpr int kRows = 3, kMaxEntries = 1024;
-constexpr int kShieldHeaderSize = 50;
 constexpr int kEmblemWidth = 31, kEmblemHeight = 36;
 
 // Draws an entry's emblem, keyed; false when it has no picture or the
@@ -34,24 +31,15 @@ bool drawEmblem(const ShieldEntry& e, int32_t x, int32_t y) {
 bool isEmptyShieldName(const char* name) { return !name || !*name || strcasecmp(name, "EMPTY") == 0; }
 
 void listShieldFiles(ShieldChoice& c, const std::string (&names)[kShieldLayers]) {
-    std::vector<std::string> files;
-    for (const char* f = xFindFirst("SHIELD\\*.SHI"); f; f = xFindNext()) files.push_back(f);
-    xFindClose();
+    const std::vector<std::string> files = findShieldFiles();
     for (ShieldLayer& L : c.layer) L = ShieldLayer{};
     for (int l = 1; l < kShieldLayers; ++l) c.layer[l].entries.push_back({"", ""});
     for (const std::string& f : files) {
-        uint8_t header[kShieldHeaderSize] = {};
-        xcFile file;
-        if (!file.xOpen(("SHIELD\\" + f).c_str(), xFILE_READ, 0)) continue;
-        if (file.xRead(header, sizeof header) != sizeof header) continue;
-        const int layer = header[0];
-        if (layer < 0 || layer >= kShieldLayers || c.layer[layer].entries.size() >= size_t(kMaxEntries)) continue;
-        // The picture's name ends within its field.
-        char picture[kShieldHeaderSize] = {};
-        std::memcpy(picture, header + 1, kShieldHeaderSize - 2);
-        std::string name = f.substr(0, f.find('.'));
-        if (name.size() > 8) name.resize(8);
-        c.layer[layer].entries.push_back({name, std::string(1, "boc"[layer]) + picture});
+        ShieldFile file;
+        if (readShieldFile(f, file) != ShieldFileRead::Read) continue;
+        ShieldLayer& L = c.layer[file.layer];
+        if (L.entries.size() >= size_t(kMaxEntries)) continue;
+        L.entries.push_back({shieldEntryName(f), shieldPictureName(file)});
     }
     for (int l = 0; l < kShieldLayers; ++l) {
         ShieldLayer& L = c.layer[l];

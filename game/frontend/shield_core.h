@@ -1,14 +1,15 @@
 // What the game's side shields dialog and the editor's shield chooser
-// share: the listing of SHIELD\*.SHI into three layers (byte 0 of a file
-// the layer 0-2, bytes 1-49 the picture name, drawn from the picture of the
-// layer's letter b, o or c and that name; layers 1 and 2 begin with an
-// empty entry), the choice of each layer matched from a side's three names,
+// share: the listing of SHIELD\*.SHI into three layers (each file read as
+// game/state/shield_file.h reads it; layers 1 and 2 begin with an empty
+// entry), the choice of each layer matched from a side's three names,
 // and the dialog's three scrolling rows of three cells (images 17-25 under
 // buttons 26-34, sliders 8-10) and its preview (3).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/state/shield_file.h"
 
 struct ShieldEntry {
     std::string name;     // the file name without ".SHI"; empty: no picture
@@ -21,7 +22,6 @@ struct ShieldLayer {
     int first = 0;  // the first entry shown
 };
 
-inline constexpr int kShieldLayers = 3;
 inline constexpr int32_t kShieldPreview = 3;
 inline constexpr int32_t kShieldFirstSlider = 8;   // 8..10, one per layer
 inline constexpr int32_t kShieldFirstCell = 17;    // images 17..25

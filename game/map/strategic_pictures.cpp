@@ -1,7 +1,8 @@
 #include "game/map/strategic_pictures.h"
 
+#include <cstring>
+
 #include "engine/core/debug_log.h"
-#include "engine/core/le.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
 #include "game/map/strategic_map_view.h"
@@ -20,20 +21,6 @@ constexpr PictureSize kLarge{"STRAT_L", kStrategicLargeWidth, kStrategicLargeHei
 
 PixelCanvas canvasOf(StrategicPicture& p) {
     return PixelCanvas{p.pixels.data(), p.width, p.width, p.height};
-}
-
-// The colour table of an 8-bit BMP file; entries it does not hold stay 0.
-void readColourTable(const std::vector<uint8_t>& file, uint8_t (&rgb)[256][3]) {
-    if (file.size() < 54) return;
-    size_t table = 14 + tavr::getU32(file.data() + 14);
-    uint32_t used = tavr::getU32(file.data() + 46);
-    size_t count = used && used < 256 ? used : 256;
-    for (size_t i = 0; i < count && table >= 14 && table + 4 * i + 3 <= file.size(); ++i) {
-        const uint8_t* e = file.data() + table + 4 * i;
-        rgb[i][0] = e[2];
-        rgb[i][1] = e[1];
-        rgb[i][2] = e[0];
-    }
 }
 
 std::string scenarioFile(const char* name) {
@@ -94,12 +81,15 @@ std::vector<uint8_t> encodeStrategicPicture(const StrategicPicture& p) {
 bool readStrategicPicture(const std::string& winPath, StrategicPicture& out) {
     std::vector<uint8_t> bytes;
     xPicture p;
-    if (!plat::readWholeFile(winPath, bytes) || xDecodeBmp(bytes.data(), bytes.size(), p) != 0) return false;
+    xBmpColourTable table;
+    if (!plat::readWholeFile(winPath, bytes) || xDecodeBmp(bytes.data(), bytes.size(), p) != 0 ||
+        xReadBmpColourTable(bytes.data(), bytes.size(), table) != 0)
+        return false;
     out = StrategicPicture{};
     out.width = p.width;
     out.height = p.height;
     out.pixels = std::move(p.pixels);
-    readColourTable(bytes, out.rgb);
+    std::memcpy(out.rgb, table.rgb, sizeof out.rgb);
     return true;
 }
 

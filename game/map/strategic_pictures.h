@@ -39,8 +39,8 @@ struct StrategicPicture {
 void renderStrategicPicturePair(const TerrainColourFile& colours, StrategicPicture& small, StrategicPicture& large);
 // The BMP file of a picture.
 std::vector<uint8_t> encodeStrategicPicture(const StrategicPicture& p);
-// Reads a BMP file (a Windows path) with its colour table; false when it is
-// missing or not a picture.
+// Reads a BMP file (a Windows path) with its colour table (the entries the
+// file does not hold 0); false when it is missing or not a picture.
 bool readStrategicPicture(const std::string& winPath, StrategicPicture& out);
 
 // Reads the templates and renders both pictures over them in the given

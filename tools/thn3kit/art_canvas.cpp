@@ -114,10 +114,18 @@ void Canvas::digits(int x, int y, const std::string& text, uint8_t c, int scale)
     }
 }
 
-std::vector<uint8_t> Canvas::bmp(const ArtPalette& palette) const {
+std::vector<uint8_t> Canvas::entries(const ArtPalette& palette) const {
     std::vector<uint8_t> indices(px_.size());
     for (size_t i = 0; i < px_.size(); ++i) indices[i] = px_[i] < kInkCount ? palette.entry[px_[i]] : kKeyEntry;
-    return xEncodeBmp8(indices.data(), w_, h_, w_, palette.table);
+    return indices;
+}
+
+std::vector<uint8_t> Canvas::bmp(const ArtPalette& palette) const {
+    return xEncodeBmp8(entries(palette).data(), w_, h_, w_, palette.table);
+}
+
+std::vector<uint8_t> Canvas::rleBmp(const ArtPalette& palette) const {
+    return xEncodeBmp8Rle(entries(palette).data(), w_, h_, w_, palette.table);
 }
 
 }  // namespace kitart

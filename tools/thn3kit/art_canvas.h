@@ -38,8 +38,13 @@ public:
     // An 8-bit BMP of the picture with every ink turned into its palette
     // entry, carrying the palette as its colour table.
     std::vector<uint8_t> bmp(const ArtPalette& palette) const;
+    // The same compressed by runs (RLE8): a page of flat areas is a tenth
+    // of its plain size.
+    std::vector<uint8_t> rleBmp(const ArtPalette& palette) const;
 
 private:
+    std::vector<uint8_t> entries(const ArtPalette& palette) const;
+
     int w_, h_;
     std::vector<uint8_t> px_;
 };

@@ -85,53 +85,9 @@ Canvas contactSheet() {
 
 }  // namespace kitart
 
-namespace {
-
-// The sheet as an 8-bit BMP compressed by runs (the engine's reader takes
-// them): a page of flat cells is a tenth of its plain size.
-std::vector<uint8_t> rleBmp(const kitart::Canvas& c, const kitart::ArtPalette& inks) {
-    std::vector<uint8_t> data;
-    for (int y = c.height() - 1; y >= 0; --y) {
-        for (int x = 0; x < c.width();) {
-            uint8_t ink = c.at(x, y);
-            int run = 1;
-            while (x + run < c.width() && run < 255 && c.at(x + run, y) == ink) ++run;
-            data.push_back(uint8_t(run));
-            data.push_back(ink < kitart::kInkCount ? inks.entry[ink] : uint8_t(kitart::kKeyEntry));
-            x += run;
-        }
-        data.insert(data.end(), {0, 0});
-    }
-    data.insert(data.end(), {0, 1});
-    std::vector<uint8_t> out(14 + 40 + 1024);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, uint32_t(out.size() + data.size()));
-    put32(10, uint32_t(out.size()));
-    put32(14, 40);
-    put32(18, uint32_t(c.width()));
-    put32(22, uint32_t(c.height()));
-    out[26] = 1;
-    out[28] = 8;
-    put32(30, 1);  // runs of 8-bit pixels
-    put32(34, uint32_t(data.size()));
-    put32(46, 256);
-    for (int i = 0; i < 256; ++i) {
-        out[54 + 4 * size_t(i)] = inks.table[i][2];
-        out[55 + 4 * size_t(i)] = inks.table[i][1];
-        out[56 + 4 * size_t(i)] = inks.table[i][0];
-    }
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-}  // namespace
-
 bool kitWriteContactSheet(const std::string& path, const xPaletteFile& palette, std::string* error) {
-    std::vector<uint8_t> bytes = rleBmp(kitart::contactSheet(), kitart::resolveInks(palette));
+    // Compressed by runs (the engine's reader takes them).
+    std::vector<uint8_t> bytes = kitart::contactSheet().rleBmp(kitart::resolveInks(palette));
     if (!plat::writeFileAtomic(path, bytes.data(), bytes.size())) {
         if (error) *error = "cannot write " + path;
         return false;

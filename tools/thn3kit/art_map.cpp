@@ -1,10 +1,10 @@
 #include "tools/thn3kit/art_map.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "game/map/sheet_geometry.h"
 #include "game/screens/progress.h"
+#include "game/state/shield_file.h"
 #include "tools/thn3kit/art_names.h"
 #include "tools/thn3kit/art_palette.h"
 #include "tools/thn3kit/art_widgets.h"
@@ -114,12 +114,8 @@ std::map<std::string, std::vector<uint8_t>> mapArtFiles(const xPaletteFile& pale
     std::map<std::string, std::vector<uint8_t>> out;
     for (const auto& p : mapPictures()) out[p.path] = p.draw().bmp(inks);
     // The shield files: the layer, then the picture name without its letter.
-    for (const auto& s : names::kShields) {
-        std::vector<uint8_t> shi(50, 0);
-        shi[0] = uint8_t(s.layer);
-        std::memcpy(shi.data() + 1, s.picture, std::strlen(s.picture));
-        out[std::string("SHIELD/") + s.entry + ".SHI"] = std::move(shi);
-    }
+    for (const auto& s : names::kShields)
+        out[std::string("SHIELD/") + s.entry + ".SHI"] = shieldFileBytes(makeShieldFile(s.layer, s.picture));
     return out;
 }
 

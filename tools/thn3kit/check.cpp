@@ -10,6 +10,7 @@
 #include "engine/core/text_table.h"
 #include "engine/platform/video_decoder.h"
 #include "game/screens/video_header.h"
+#include "game/state/shield_file.h"
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/check_scenarios.h"
 #include "tools/thn3kit/check_terrain.h"
@@ -70,25 +71,19 @@ void checkVideos(Diag& diag) {
 // editor's SHIELD\<entry> and the game's letter plus picture name find one
 // picture.
 void checkShieldFiles(Diag& diag) {
-    std::vector<std::string> files;
-    for (const char* f = xFindFirst("SHIELD\\*.SHI"); f; f = xFindNext()) files.push_back(f);
-    xFindClose();
-    for (const std::string& f : files) {
+    for (const std::string& f : findShieldFiles()) {
         const Origin at{"SHIELD/" + f};
-        xcFile file;
-        uint8_t bytes[50] = {};
-        if (!file.xOpen(("SHIELD\\" + f).c_str(), xFILE_READ, 0) || file.xRead(bytes, sizeof bytes) != sizeof bytes) {
-            diag.error(at, "is shorter than a shield file's 50 bytes");
-            continue;
+        ShieldFile file;
+        switch (readShieldFile(f, file)) {
+            case ShieldFileRead::Read: break;
+            case ShieldFileRead::Missing:
+            case ShieldFileRead::Short: diag.error(at, "is shorter than a shield file's 50 bytes"); continue;
+            case ShieldFileRead::BadLayer:
+                diag.error(at, "names layer " + std::to_string(file.layer) + ", not 0-2");
+                continue;
         }
-        if (bytes[0] > 2) {
-            diag.error(at, "names layer " + std::to_string(bytes[0]) + ", not 0-2");
-            continue;
-        }
-        const std::string picture(reinterpret_cast<const char*>(bytes + 1),
-                                  strnlen(reinterpret_cast<const char*>(bytes + 1), 48));
-        const std::string drawn = std::string(1, "boc"[bytes[0]]) + picture;
-        const std::string base = f.substr(0, f.find('.'));
+        const std::string drawn = shieldPictureName(file);
+        const std::string base = shieldEntryName(f);
         if (strcasecmp(drawn.c_str(), base.c_str()) != 0)
             diag.error(at, "draws picture " + drawn + ", not its own name " + base);
     }

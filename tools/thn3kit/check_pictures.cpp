@@ -8,7 +8,7 @@
 
 #include "engine/gfx/bmap.h"
 #include "engine/core/file.h"
-#include "engine/core/le.h"
+#include "engine/gfx/picture.h"
 #include "game/state/anim_cursor_table.h"
 
 namespace kit {
@@ -27,25 +27,13 @@ std::string bitmapName(int32_t id) { return "bitmap " + std::to_string(id); }
 // no 8-bit table (the engine reads pixels as palette entries and never the
 // table; but a picture painted against other colours shows wrong ones).
 int tableMismatch(const std::vector<uint8_t>& bmp, const xPaletteFile& palette) {
-    tavr::ByteReader r(bmp);
-    if (r.u16() != 0x4D42) return -1;  // "BM"
-    r.seek(14);
-    uint32_t infoSize = r.u32();
-    r.seek(28);
-    uint16_t bits = r.u16();
-    r.seek(46);
-    uint32_t used = r.u32();
-    if (!r.ok() || bits != 8 || infoSize < 40 || infoSize > 124) return -1;
-    uint32_t entries = used == 0 || used > 256 ? 256 : used;
-    if (!r.seek(14 + infoSize)) return -1;
-    for (uint32_t i = 0; i < entries; ++i) {
-        uint8_t b = r.u8(), g = r.u8(), red = r.u8();
-        r.u8();
-        if (!r.ok()) return -1;
-        if (i < 10 || i > 245) continue;
+    xBmpColourTable table;
+    if (xReadBmpColourTable(bmp.data(), bmp.size(), table) != 0 || table.bits != 8) return -1;
+    for (int i = 10; i < int(table.count) && i <= 245; ++i) {
+        const uint8_t* c = table.rgb[i];
         // Tables carry 8-bit values: compare on the palette's 6-bit scale.
-        if ((red >> 2) != palette.rgb[i][0] || (g >> 2) != palette.rgb[i][1] || (b >> 2) != palette.rgb[i][2])
-            return int(i);
+        if ((c[0] >> 2) != palette.rgb[i][0] || (c[1] >> 2) != palette.rgb[i][1] || (c[2] >> 2) != palette.rgb[i][2])
+            return i;
     }
     return -1;
 }

@@ -114,6 +114,55 @@ TEST(BmpReader, RefusesMalformedFiles) {
         xPicture pic;
         EXPECT_EQ(xDecodeBmp(c.file.data(), c.file.size(), pic), xk_ERROR_PICTINVALID) << c.what;
         EXPECT_TRUE(pic.pixels.empty()) << c.what;
+        // The colour table is refused with the picture.
+        xBmpColourTable table;
+        table.count = 9;
+        EXPECT_EQ(xReadBmpColourTable(c.file.data(), c.file.size(), table), xk_ERROR_PICTINVALID) << c.what;
+        EXPECT_EQ(table.count, 0) << c.what;
+    }
+}
+
+// The table holds the entries the file gives (its count, else one per pixel
+// value), blue-green-red turned into red-green-blue; what follows the table
+// is never taken for colours.
+TEST(BmpColourTable, HoldsTheEntriesTheFileGives) {
+    // Table entry i stored as blue i, green i + 1, red i + 2, and pixel
+    // bytes of 0xAB right after it.
+    auto withTable = [](std::vector<uint8_t> f) {
+        const uint32_t used = tavr::getU32(&f[46]), bits = tavr::getU16(&f[28]);
+        const uint32_t n = used ? used : 1u << bits;
+        for (uint32_t i = 0; i < n; ++i) {
+            f[54 + 4 * i] = uint8_t(i);
+            f[55 + 4 * i] = uint8_t(i + 1);
+            f[56 + 4 * i] = uint8_t(i + 2);
+        }
+        return f;
+    };
+    const std::vector<uint8_t> ab(16, 0xAB);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint16_t bits, count;
+    };
+    const std::vector<Case> cases = {
+        {"8 bits, the whole table", withTable(rawBmp(4, 4, 8, 0, 0, ab)), 8, 256},
+        {"8 bits, 16 colours used", withTable(rawBmp(4, 4, 8, 0, 16, ab)), 8, 16},
+        {"4 bits", withTable(rawBmp(8, 4, 4, 0, 0, ab)), 4, 16},
+        {"1 bit", withTable(rawBmp(8, 4, 1, 0, 0, ab)), 1, 2},
+        {"RLE8, 3 colours used", withTable(rawBmp(2, 1, 8, 1, 3, {2, 1, 0, 1})), 8, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xBmpColourTable t;
+        ASSERT_EQ(xReadBmpColourTable(c.file.data(), c.file.size(), t), 0);
+        EXPECT_EQ(t.bits, c.bits);
+        ASSERT_EQ(t.count, c.count);
+        for (int i = 0; i < 256; ++i) {
+            const bool held = i < c.count;
+            EXPECT_EQ(t.rgb[i][0], held ? uint8_t(i + 2) : 0) << i;
+            EXPECT_EQ(t.rgb[i][1], held ? uint8_t(i + 1) : 0) << i;
+            EXPECT_EQ(t.rgb[i][2], held ? uint8_t(i) : 0) << i;
+        }
     }
 }
 
@@ -184,6 +233,41 @@ TEST(BmpWriter, WritesPaddedBottomUpRowsThatReadBack) {
     xPicture back;
     ASSERT_EQ(xDecodeBmp(file.data(), file.size(), back), 0);
     EXPECT_EQ(back.pixels, px);
+}
+
+// The run writer: each row's runs of one value (at most 255), an end of line
+// after every row, bottom row first, and the end of the picture; the file
+// reads back as the pixels and with the colours it was given.
+TEST(BmpWriter, WritesRowsAsRunsThatReadBack) {
+    // 2 x 2, top row 1 1, bottom row 2 3, on a pitch of 3.
+    const uint8_t tiny[] = {1, 1, 9, 2, 3, 9};
+    uint8_t rgb[256][3] = {};
+    rgb[2][0] = 200;
+    rgb[2][2] = 50;
+    auto file = xEncodeBmp8Rle(tiny, 2, 2, 3, rgb);
+    const std::vector<uint8_t> runs = {1, 2, 1, 3, 0, 0, 2, 1, 0, 0, 0, 1};
+    ASSERT_EQ(file.size(), 1078u + runs.size());
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 1078, file.end()), runs);
+    EXPECT_EQ(tavr::getU32(&file[2]), file.size());
+    EXPECT_EQ(tavr::getU32(&file[10]), 1078u);
+    EXPECT_EQ(tavr::getU32(&file[30]), 1u);  // RLE8
+    EXPECT_EQ(tavr::getU32(&file[34]), runs.size());
+    EXPECT_EQ(tavr::getU32(&file[46]), 256u);
+    xBmpColourTable table;
+    ASSERT_EQ(xReadBmpColourTable(file.data(), file.size(), table), 0);
+    EXPECT_EQ(table.rgb[2][0], 200);
+    EXPECT_EQ(table.rgb[2][2], 50);
+    xPicture back;
+    ASSERT_EQ(xDecodeBmp(file.data(), file.size(), back), 0);
+    EXPECT_EQ(back.pixels, (std::vector<uint8_t>{1, 1, 2, 3}));
+
+    // Rows longer than a run, runs across rows, single pixels.
+    auto px = pixelsOf(600, 5, [](int x, int y) { return y == 2 ? x % 7 : (x < 520 ? 40 + y : 90); });
+    file = xEncodeBmp8Rle(px.data(), 600, 5, 600, rgb);
+    ASSERT_EQ(xDecodeBmp(file.data(), file.size(), back), 0);
+    EXPECT_EQ(back.width, 600);
+    EXPECT_EQ(back.pixels, px);
+    EXPECT_TRUE(xEncodeBmp8Rle(px.data(), 600, 5, 599, rgb).empty()) << "a pitch shorter than a row";
 }
 
 TEST(PcxReader, DecodesRunsAndDropsLinePadding) {
