@@ -20,6 +20,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
+#include "game/state/army_type_file.h"
 #include "game/state/combat_options.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -225,11 +226,11 @@ private:
                     }
                     for (const EffectRecord& se : s.effect) {
                         if (se.opcode != kEffectSummon) continue;
-                        rec::RecordReader f;
                         ArmyTypeRecord a;
                         std::string army = rec::nameOf(se.name) + ".ARM";
-                        if (!f.open(army.c_str(), kFolderArmy) || !f.header(a))
-                            error("spell " + name + " summons " + army + ", which does not read");
+                        if (!readArmyTypeRecord(army.c_str(), kFolderArmy, a))
+                            error("spell " + name + " summons " + army + ", which does not read: " + loadErrorText());
+                        clearLoadErrorText();
                     }
                 }
         }
