@@ -242,13 +242,13 @@ private:
         rec::RecordReader f;
         if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
         ItemListFile list;
-        if (!f.header(list)) return error("ITEM.DAT is short");
+        if (!readItemListFile(f, list)) return error("ITEM.DAT is short");
         auto check = [&](const char (&name)[9]) {
             if (!name[0]) return;
-            rec::RecordReader item;
             ItemRecord r;
             std::string file = rec::nameOf(name) + ".ITM";
-            if (!item.open(file.c_str(), kFolderItems) || !item.header(r)) error("item file " + file + " does not read");
+            if (!readItemFile(name, r)) error("item file " + file + " does not read: " + loadErrorText());
+            clearLoadErrorText();
         };
         for (const auto& n : list.always) check(n);
         for (const auto& n : list.chance) check(n);
