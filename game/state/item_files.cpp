@@ -140,19 +140,16 @@ bool place(const ItemPlacement& p, int item) {
 void readPlacements() {
     rec::RecordReader f;
     if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return;
-    int16_t n = 0;
-    if (!f.bytes(&n, sizeof n)) {
+    std::vector<ItemPlacement> records;
+    // A short file ends the placements after its whole records.
+    if (!readItemIniRecords(f, records)) {
+        xLog(1, "ITEM.INI: %s; the placements end there\n", loadErrorText());
         clearLoadErrorText();
-        return;
     }
-    for (int i = 0; i < n; ++i) {
-        ItemPlacement p;
-        if (!f.record(p)) {
-            clearLoadErrorText();
-            return;
-        }
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ItemPlacement& p = records[i];
         if (!rec::nameTerminated(p.shortName)) {
-            xLog(1, "ITEM.INI: record %d names no item and is skipped\n", i);
+            xLog(1, "ITEM.INI: record %zu names no item and is skipped\n", i);
             continue;
         }
         int item = findItemByName(p.shortName);
@@ -264,6 +261,18 @@ bool writeItemRecord(const ItemRecord& item, const int16_t* value) {
     rec::RecordWriter w;
     layItemRecord(w, item, value);
     return w.save((name + ".ITM").c_str(), kFolderItems);
+}
+
+bool readItemIniRecords(rec::RecordReader& f, std::vector<ItemPlacement>& out) {
+    out.clear();
+    int16_t n = 0;
+    if (!f.count(n, INT16_MAX)) return false;
+    for (int i = 0; i < n; ++i) {
+        ItemPlacement p;
+        if (!f.record(p)) return false;
+        out.push_back(p);
+    }
+    return true;
 }
 
 bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements) {

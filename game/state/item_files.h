@@ -84,5 +84,11 @@ bool layItemList(rec::RecordWriter& w, const ItemListFile& list);
 bool writeItemList(const ItemListFile& list);
 void layItemRecord(rec::RecordWriter& w, const ItemRecord& item, const int16_t* value = nullptr);
 bool writeItemRecord(const ItemRecord& item, const int16_t* value = nullptr);
+// ITEM.INI's records from an opened file, for the game's set-up, the
+// editor's load and the kit's check: the count (short or negative: code 22)
+// and the records it counts. False (code 23) when the file holds fewer
+// whole records than its count; `out` then holds those it does, which the
+// game places and the editor refuses.
+bool readItemIniRecords(rec::RecordReader& f, std::vector<ItemPlacement>& out);
 bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements);
 bool writeItemIni(const std::vector<ItemPlacement>& placements);

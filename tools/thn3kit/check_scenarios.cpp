@@ -256,11 +256,13 @@ private:
         setUpItems();
         rec::RecordReader ini;
         if (!ini.openIfPresent("ITEM.INI", kFolderScenario)) return;
-        int16_t n = 0;
-        if (!ini.count(n, INT16_MAX)) return error("ITEM.INI has no count");
-        for (int i = 0; i < n; ++i) {
-            ItemPlacement p;
-            if (!ini.record(p)) return error("ITEM.INI is short");
+        std::vector<ItemPlacement> records;
+        if (!readItemIniRecords(ini, records)) {
+            error(std::string("ITEM.INI does not read: ") + loadErrorText());
+            clearLoadErrorText();
+            return;
+        }
+        for (const ItemPlacement& p : records) {
             std::string item = rec::nameOf(p.shortName);
             int index = findItemByName(item.c_str());
             if (index < 0)
