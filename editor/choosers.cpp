@@ -304,7 +304,7 @@ std::vector<ScenarioItemEntry> scenarioItemEntries(bool withNone) {
         ItemRecord item{};
         const std::string file = rec::nameOf(name);
         std::string shown = file;
-        if (readItemFile(name, item) && rec::nameTerminated(item.name)) shown = rec::nameOf(item.name);
+        if (readItemFile(name, item)) shown = rec::nameOf(item.name);
         out.push_back({file, shown, percent});
     };
     for (const auto& n : list.always) add(n, 100);
@@ -350,7 +350,7 @@ void pickScenarioItem(EdItem& slot, const char* fileName, int percent) {
     rec::setName(slot.item.shortName, fileName);
     slot.chance = int16_t(percent);
     ItemRecord read{};
-    if (readItemFile(slot.item.shortName, read) && rec::nameTerminated(read.name)) rec::copyName(slot.item.name, read.name);
+    if (readItemFile(slot.item.shortName, read)) rec::copyName(slot.item.name, read.name);
 }
 
 }  // namespace editor

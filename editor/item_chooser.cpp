@@ -6,10 +6,11 @@
 
 #include "editor/screen_common.h"
 #include "engine/core/file.h"
-#include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
+#include "game/state/item_files.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 
 namespace editor {
@@ -23,16 +24,12 @@ struct ChooserState {
 };
 ChooserState gItemChooser;
 
-// The first 216 bytes of an item file, its names ended within their
-// fields; false when it does not open or is short.
-bool readItemHead(const std::string& winPath, ItemRecord& out) {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(winPath, bytes) || bytes.size() < sizeof out) return false;
-    tavr::ByteReader in(bytes.data(), sizeof out);
-    if (!in.record(out)) return false;
-    out.name[sizeof out.name - 1] = 0;
-    out.description[sizeof out.description - 1] = 0;
-    out.shortName[sizeof out.shortName - 1] = 0;
+// The item of ITEMS\<base>.ITM through the one item file reader; false
+// when it is refused (the shared error text then says why).
+bool readItem(const std::string& base, ItemRecord& out) {
+    ItemFileRecord r;
+    if (!readItemFile(base.c_str(), r)) return false;
+    out = r.item;
     return true;
 }
 
@@ -80,7 +77,11 @@ std::vector<ItemChoice> listItemChoices(bool withNoneLine) {
     xFindClose();
     for (const std::string& f : files) {
         ItemRecord r{};
-        if (!readItemHead("ITEMS\\" + f, r)) continue;
+        const size_t dot = f.rfind('.');
+        if (!readItem(f.substr(0, dot), r)) {
+            clearLoadErrorText();
+            continue;
+        }
         // The name Save writes to and the chooser hands on: a plain one only.
         if (!r.shortName[0] || !isPlainName(r.shortName)) continue;
         out.push_back({r.shortName, r.name});
@@ -106,8 +107,11 @@ bool isItemInItemSet(const char* name, const ItemListFile* set) {
 std::string readItemName(const char* name) {
     if (!name || !*name || !isPlainName(name)) return "";
     ItemRecord r{};
-    if (!readItemHead(std::string("ITEMS\\") + name + ".ITM", r)) return "";
-    return r.name;
+    if (!readItem(name, r)) {
+        clearLoadErrorText();
+        return "";
+    }
+    return rec::nameOf(r.name);
 }
 
 uint16_t openItemChooserScreen(ItemChoiceFn callback, const ItemListFile* set, const char* currentName,

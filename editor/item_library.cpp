@@ -22,6 +22,7 @@
 #include "game/rules/saved_game.h"
 #include "game/screens/frame_canvas.h"
 #include "game/state/data_dir.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 
 namespace editor {
@@ -215,7 +216,7 @@ void newLibraryItem(const char* name) {
         showEditorNotice(xTextTable.xGetText(kExistsText, 0), nullptr, 0, 0);
         return;
     }
-    gLibrary.record = LibraryItem{};
+    gLibrary.record = ItemFileRecord{};
     rec::setName(gLibrary.record.item.shortName, file.c_str());
     gLibrary.record.item.value = 500;
     gLibrary.record.item.valueClass = 2;
@@ -225,18 +226,17 @@ void newLibraryItem(const char* name) {
 }
 
 void openLibraryItem(const char* name) {
-    if (!name || !*name || !isPlainName(name)) return;
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(itemPath(name), bytes)) return;
-    bytes.resize(sizeof(LibraryItem), 0);
-    LibraryItem r{};
-    tavr::ByteReader in(bytes.data(), bytes.size());
-    if (!in.record(r)) return;
-    r.item.name[sizeof r.item.name - 1] = 0;
-    r.item.description[sizeof r.item.description - 1] = 0;
-    r.item.shortName[sizeof r.item.shortName - 1] = 0;
+    if (!name || !*name) return;
+    clearLoadErrorText();
+    ItemFileRecord r;
+    const bool read = isPlainName(name) && readItemFile(name, r);
     // Save writes to the stored name: it must stay in ITEMS\.
-    if (!r.item.shortName[0] || !isPlainName(r.item.shortName)) return;
+    if (!read || !r.item.shortName[0] || !isPlainName(r.item.shortName)) {
+        if (!loadErrorText()[0]) readError(kReadShortRecord, (std::string(name) + ".ITM").c_str());
+        showEditorNotice(loadErrorText(), nullptr, 0, 0);
+        clearLoadErrorText();
+        return;
+    }
     gLibrary.record = r;
     gLibrary.modified = false;
     gLibrary.loaded = true;
@@ -247,11 +247,8 @@ void openLibraryItem(const char* name) {
 bool saveLibraryItem() {
     const std::string file = fileName();
     if (file.empty() || !isPlainName(file.c_str())) return false;
-    rec::RecordWriter w;
-    w.record(gLibrary.record);
-    const std::string path = itemPath(file.c_str());
-    if (!plat::writeFileAtomic(path, w.bytes().data(), w.bytes().size())) {
-        reportEditorFileNotWritten(path.c_str());
+    if (!writeItemRecord(gLibrary.record.item, &gLibrary.record.value)) {
+        reportEditorFileNotWritten(itemPath(file.c_str()).c_str());
         return false;
     }
     gLibrary.modified = false;

@@ -12,22 +12,14 @@
 #include <cstdint>
 #include <string>
 
-#include "game/state/item.h"
+#include "game/state/item_files.h"
 
 namespace editor {
 
 inline constexpr int32_t kItemLibraryPage = 2;
 
-#pragma pack(push, 1)
-struct LibraryItem {
-    ItemRecord item;
-    int16_t extra;  // 0 in the items the library makes
-};
-#pragma pack(pop)
-static_assert(sizeof(LibraryItem) == 218);
-
 struct LibraryState {
-    LibraryItem record{};
+    ItemFileRecord record{};  // its value 0 in the items the library makes
     bool loaded = false, modified = false, standard = false;
     int effectSlot = 0;
 };
@@ -40,10 +32,13 @@ std::string cleanItemFileName(const char* typed);
 // A new item of that file name: value 500, kind 2. Notice 107 and nothing
 // else when the file exists.
 void newLibraryItem(const char* name);
-// Reads ITEMS\<name>.ITM (its first 218 bytes); nothing for an empty name,
-// a file that does not open, or a stored base name that is not plain.
+// Reads ITEMS\<name>.ITM through the one item file reader; nothing for an
+// empty name. A file the reader refuses (missing, shorter than the item
+// record, a name without its end) or whose stored base name is not plain
+// leaves the page as it was and shows the notice with the reason.
 void openLibraryItem(const char* name);
-// Writes the item to ITEMS\<its file name>.ITM; false when it could not be.
+// Writes the item to ITEMS\<its file name>.ITM (the record, then its value:
+// 218 bytes); false when it could not be.
 bool saveLibraryItem();
 // Notice 107 when the file exists; else the file name becomes `name` and
 // the item is saved.

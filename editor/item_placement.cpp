@@ -125,7 +125,7 @@ std::vector<OfferedItem> offeredItems() {
     auto offer = [&out](const char (&name)[9]) {
         if (!name[0] || !rec::nameTerminated(name) || !isPlainName(name)) return;
         OfferedItem o{};
-        if (!readItemFile(name, o.item) || !rec::nameTerminated(o.item.name)) return;
+        if (!readItemFile(name, o.item)) return;
         rec::copyName(o.shortName, name);
         o.picture = int(o.item.picture());
         out.push_back(o);

@@ -344,11 +344,9 @@ bool putInSlot(EdItem (&slots)[kEdItemSlots], const ItemPlacement& p) {
 int readItems() {
     rec::RecordReader f;
     if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return 1;
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return 0;
-    for (int i = 0; i < n; ++i) {
-        ItemPlacement p;
-        if (!f.record(p)) return 0;
+    std::vector<ItemPlacement> records;
+    if (!readItemIniRecords(f, records)) return 0;
+    for (const ItemPlacement& p : records) {
         if (!p.shortName[0] || !rec::nameTerminated(p.shortName)) continue;
         if (p.toRuin) {
             for (int k = 0; k < ed.nRuin; ++k)

@@ -17,7 +17,7 @@
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/text_entry.h"
-#include "game/state/army_type.h"
+#include "game/state/army_type_file.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_rules.h"
 #include "game/state/hero_set.h"
@@ -503,9 +503,11 @@ bool buildArmySetCatalogues(ArmySetDesign& d) {
     for (const std::string& f : armies) {
         const std::string base = asBaseName(f);
         if (base.empty() || base.size() > 8) continue;
-        rec::RecordReader in;
         ArmyTypeRecord t{};
-        if (!in.open(f.c_str(), kFolderArmy) || !in.header(t)) continue;
+        if (!readNamedArmyType(base.c_str(), t)) {
+            clearLoadErrorText();
+            continue;
+        }
         ArmySetCatalogueEntry e;
         std::strncpy(e.file, base.c_str(), 8);
         e.display = rec::nameOf(t.name);

@@ -23,7 +23,7 @@
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/text_entry.h"
-#include "game/state/army_type.h"
+#include "game/state/army_type_file.h"
 #include "game/frontend/campaign.h"
 #include "game/state/campaign_state.h"
 #include "game/state/carried_records.h"
@@ -105,7 +105,10 @@ void spValues() {
         return;
     }
     ArmyTypeRecord a;
-    if (!in.openIfPresent((std::string(base) + ".ARM").c_str(), kFolderArmy) || !in.header(a)) return;
+    if (!readNamedArmyType(base, a)) {
+        clearLoadErrorText();
+        return;
+    }
     xSetCtrlText(kSpValues1, formatTextNumbers(ssText(kSsTextValues, 0), {a.strength, a.hits}).c_str());
     if (gSp.group == kPickerAlliesGroup)
         xSetCtrlText(kSpValues2, formatTextNumbers(ssText(kSsTextValues, 2), {a.moves}).c_str());
@@ -405,9 +408,9 @@ bool caNamed(int slot) { return slot >= 0 && slot < kUpgradeSlots && gCa.work.ar
 bool caReadType(int slot, ArmyTypeRecord& out) {
     if (!caNamed(slot)) return false;
     const std::string name = rec::nameOf(gCa.work.armyType[slot]);
-    if (!isPlainName(name.c_str())) return false;
-    rec::RecordReader in;
-    return in.openIfPresent((name + ".ARM").c_str(), kFolderArmy) && in.header(out);
+    if (readNamedArmyType(name.c_str(), out)) return true;
+    clearLoadErrorText();
+    return false;
 }
 
 int caBase(const ArmyTypeRecord& a, int kind) {

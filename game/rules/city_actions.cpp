@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
-#include "engine/core/file.h"
 #include "engine/core/text_table.h"
 #include "game/rules/computer_player_port.h"
 #include "game/state/army_creation.h"
@@ -16,6 +15,7 @@
 #include "game/rules/path.h"
 #include "game/state/quests.h"
 #include "game/state/army_table.h"
+#include "game/state/army_type_file.h"
 #include "game/state/city_files.h"
 #include "game/state/city_tool_records.h"
 #include "game/state/data_dir.h"
@@ -157,13 +157,11 @@ bool landingSquare(int side, int stackCount, int x, int y) {
 }  // namespace
 
 int readArmyFile(const char (&name)[9]) {
-    if (!rec::nameTerminated(name) || !name[0]) return 0;
-    std::string file = std::string(name) + ".ARM";
-    if (!resolveGamePath(kFolderArmy, file.c_str())) return 0;
-    xcFile f;
-    if (!f.xOpen(file.c_str(), xFILE_READ, kFolderArmy)) return 0;
     ArmyTypeRecord r;
-    if (f.xRead(&r, sizeof r) != sizeof r) return 0;
+    if (!rec::nameTerminated(name) || !readNamedArmyType(name, r)) {
+        clearLoadErrorText();
+        return 0;
+    }
     return heldPrice(r.price);
 }
 

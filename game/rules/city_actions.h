@@ -24,7 +24,7 @@ constexpr int kDiplomacyRazed = 3;
 
 // The price of the army type "<name>.ARM" of the army folder, held to
 // 0..32,000. 0 when the name is not ended within its 9 bytes, is refused as
-// a file name, or the file cannot be opened or is shorter than its record.
+// a file name, or the army type reader refuses the file.
 int readArmyFile(const char (&name)[9]);
 // What pillaging the city sells for: price / 3 of each named slot that is
 // not kept. 0 for a city outside the table.

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/file.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
@@ -13,7 +12,7 @@
 #include "game/screens/city_screens.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
-#include "game/state/army_type.h"
+#include "game/state/army_type_file.h"
 #include "game/state/city_tool_records.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_presenter.h"
@@ -53,11 +52,11 @@ void ceFill() {
     xSetCtrlText(kCeKept, r.keptCount == 1 ? xTextTable.xGetText(kCountsText, 2)
                                            : formatTextNumber(xTextTable.xGetText(kCountsText, 3), r.keptCount).c_str());
     for (int i = 0; i < r.soldCount; ++i) {
-        if (!ceNameUsable(r.name[i])) continue;
-        xcFile f;
-        const std::string file = std::string(r.name[i]) + ".ARM";
         ArmyTypeRecord type;
-        if (!f.xOpen(file.c_str(), xFILE_READ, kFolderArmy) || f.xRead(&type, sizeof type) != sizeof type) continue;
+        if (!ceNameUsable(r.name[i]) || !readNamedArmyType(r.name[i], type)) {
+            clearLoadErrorText();
+            continue;
+        }
         xSetCtrlText(kCeFirstName + i, rec::nameOf(type.name).c_str());
         xSetCtrlText(kCeFirstPrice + i, formatGold(r.price[i]));
     }

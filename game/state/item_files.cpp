@@ -29,9 +29,6 @@ bool passesRoll(int16_t percent) { return percent >= 100 || xRollDice(1, 100, 0)
 // An item read from a file lies where its state says only when that place
 // fits the tables; otherwise it starts nowhere.
 void checkPlace(ItemRecord& item) {
-    item.name[sizeof item.name - 1] = 0;
-    item.description[sizeof item.description - 1] = 0;
-    item.shortName[sizeof item.shortName - 1] = 0;
     bool fits = true;
     switch (item.state()) {
         case kItemCarried: fits = item.holder >= 0 && item.holder < kHeroes; break;
@@ -47,10 +44,24 @@ void checkPlace(ItemRecord& item) {
 
 }  // namespace
 
-bool readItemFile(const char (&name)[9], ItemRecord& out) {
-    if (!name[0] || !rec::nameTerminated(name)) return false;
+bool readItemFile(const char* name, ItemFileRecord& out) {
+    if (!name || !*name) return false;
     rec::RecordReader f;
-    return f.openIfPresent((rec::nameOf(name) + ".ITM").c_str(), kFolderItems) && f.header(out);
+    ItemFileRecord r{};
+    if (!f.open((std::string(name) + ".ITM").c_str(), kFolderItems) || !f.header(r.item) || !f.name(r.item.name) ||
+        !f.name(r.item.shortName))
+        return false;
+    if (f.remaining() >= sizeof r.value) f.record(r.value);
+    r.item.description[sizeof r.item.description - 1] = 0;
+    out = r;
+    return true;
+}
+
+bool readItemFile(const char (&name)[9], ItemRecord& out) {
+    ItemFileRecord r;
+    if (!rec::nameTerminated(name) || !readItemFile(name, r)) return false;
+    out = r.item;
+    return true;
 }
 
 namespace {
@@ -64,6 +75,7 @@ int loadItem(const char (&name)[9], int origin) {
     }
     ItemRecord item;
     if (!readItemFile(name, item)) {
+        xLog(1, "ITEM.DAT: %s; the item is skipped\n", loadErrorText());
         clearLoadErrorText();
         return -1;
     }
@@ -128,19 +140,16 @@ bool place(const ItemPlacement& p, int item) {
 void readPlacements() {
     rec::RecordReader f;
     if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return;
-    int16_t n = 0;
-    if (!f.bytes(&n, sizeof n)) {
+    std::vector<ItemPlacement> records;
+    // A short file ends the placements after its whole records.
+    if (!readItemIniRecords(f, records)) {
+        xLog(1, "ITEM.INI: %s; the placements end there\n", loadErrorText());
         clearLoadErrorText();
-        return;
     }
-    for (int i = 0; i < n; ++i) {
-        ItemPlacement p;
-        if (!f.record(p)) {
-            clearLoadErrorText();
-            return;
-        }
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ItemPlacement& p = records[i];
         if (!rec::nameTerminated(p.shortName)) {
-            xLog(1, "ITEM.INI: record %d names no item and is skipped\n", i);
+            xLog(1, "ITEM.INI: record %zu names no item and is skipped\n", i);
             continue;
         }
         int item = findItemByName(p.shortName);
@@ -239,18 +248,31 @@ bool writeItemList(const ItemListFile& list) {
     return layItemList(w, list) && w.save("ITEM.DAT", kFolderScenario);
 }
 
-void layItemRecord(rec::RecordWriter& w, const ItemRecord& item) {
+void layItemRecord(rec::RecordWriter& w, const ItemRecord& item, const int16_t* value) {
     ItemRecord out = item;
     out.setState(kItemNowhere);
     w.record(out);
+    if (value) w.record(*value);
 }
 
-bool writeItemRecord(const ItemRecord& item) {
+bool writeItemRecord(const ItemRecord& item, const int16_t* value) {
     std::string name = rec::nameOf(item.shortName);
     if (name.empty()) return false;
     rec::RecordWriter w;
-    layItemRecord(w, item);
+    layItemRecord(w, item, value);
     return w.save((name + ".ITM").c_str(), kFolderItems);
+}
+
+bool readItemIniRecords(rec::RecordReader& f, std::vector<ItemPlacement>& out) {
+    out.clear();
+    int16_t n = 0;
+    if (!f.count(n, INT16_MAX)) return false;
+    for (int i = 0; i < n; ++i) {
+        ItemPlacement p;
+        if (!f.record(p)) return false;
+        out.push_back(p);
+    }
+    return true;
 }
 
 bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements) {

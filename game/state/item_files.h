@@ -44,8 +44,24 @@ static_assert(offsetof(ItemPlacement, target) == 18);
 // unterminated names, items, ruins or heroes that are not found skip their
 // entry; a short ITEM.INI ends the placements.
 void setUpItems();
-// Reads "<name>.ITM" of the items folder whole; false when the name is
-// empty or unterminated, or the file missing or short (error text set).
+// An item file as it is stored: the 216-byte item record and, in the files
+// the item library writes, a 16-bit value after it (0 where the file ends
+// with the record, as the kit's files do).
+#pragma pack(push, 1)
+struct ItemFileRecord {
+    ItemRecord item;
+    int16_t value;
+};
+#pragma pack(pop)
+static_assert(sizeof(ItemFileRecord) == 218);
+
+// The one reader of "<name>.ITM" of the items folder, for the game, the
+// editor and the kit: the item record, and the value after it when the file
+// holds it whole; the description is ended within its field. False with the
+// error text set when the name is empty or unterminated (23), the file is
+// missing (20) or shorter than the item record (21), or the item's name or
+// short name has no end within its field (23); `out` is then left as it was.
+bool readItemFile(const char* name, ItemFileRecord& out);
 bool readItemFile(const char (&name)[9], ItemRecord& out);
 // The first item whose short name equals `name` exactly; -1 none.
 int findItemByName(const char* name);
@@ -54,8 +70,9 @@ int findItemByName(const char* name);
 // ruin or site; false after 1,000 draws.
 bool randomLandSquare(int& x, int& y);
 
-// Writers: ITEM.DAT, one item file of 216 bytes (its state bits cleared and
-// its picture cell kept), ITEM.INI.
+// Writers: ITEM.DAT, one item file (the item record with its state bits
+// cleared and its picture cell kept, then the value when one is given: the
+// item library's files carry it), ITEM.INI.
 // ITEM.DAT's record from an opened file, whole (short: code 21, `out`
 // left as it was); its names as the file holds them (callers check their
 // ends).
@@ -65,7 +82,13 @@ bool readItemListFile(rec::RecordReader& f, ItemListFile& out);
 bool readScenarioItemList(ItemListFile& out);
 bool layItemList(rec::RecordWriter& w, const ItemListFile& list);
 bool writeItemList(const ItemListFile& list);
-void layItemRecord(rec::RecordWriter& w, const ItemRecord& item);
-bool writeItemRecord(const ItemRecord& item);
+void layItemRecord(rec::RecordWriter& w, const ItemRecord& item, const int16_t* value = nullptr);
+bool writeItemRecord(const ItemRecord& item, const int16_t* value = nullptr);
+// ITEM.INI's records from an opened file, for the game's set-up, the
+// editor's load and the kit's check: the count (short or negative: code 22)
+// and the records it counts. False (code 23) when the file holds fewer
+// whole records than its count; `out` then holds those it does, which the
+// game places and the editor refuses.
+bool readItemIniRecords(rec::RecordReader& f, std::vector<ItemPlacement>& out);
 bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements);
 bool writeItemIni(const std::vector<ItemPlacement>& placements);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/debug_log.h"
+#include "game/state/army_type_file.h"
 #include "game/state/campaign_items.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
@@ -150,9 +151,8 @@ int readArmyType(int side, int slot, const char* name, int flag, ArmyTypeRecord*
 
 int readArmyTypeFile(int side, int slot, const char* file, int folderKind, int flag, ArmyTypeRecord* target) {
     if (!target && (side < 0 || side >= kSidesWithNeutral || slot < 0 || slot >= kArmyTypesPerSide)) return 0;
-    rec::RecordReader f;
     ArmyTypeRecord t;
-    if (!file || !f.open(file, folderKind) || !f.header(t) || !f.name(t.shortName)) return 0;
+    if (!readArmyTypeRecord(file, folderKind, t)) return 0;
     t.moveKind = armyMoveKind(t);
     std::string picture = rec::nameOf(t.shortName);
     if (flag == 0 && !picture.empty()) {

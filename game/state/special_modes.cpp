@@ -12,6 +12,7 @@
 #include "game/state/army_creation.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
@@ -104,9 +105,8 @@ int slotForSideItem() {
 
 int loadSideItem(int side) {
     const std::string file = std::string(sideItemName(side)) + ".ITM";
-    rec::RecordReader f;
-    ItemRecord item;
-    if (!f.open(file.c_str(), kFolderItems) || !f.header(item)) {
+    ItemFileRecord read;
+    if (!readItemFile(sideItemName(side), read)) {
         clearLoadErrorText();
         xLog(1, "side item %s cannot be read; side %d goes without\n", file.c_str(), side);
         return -1;
@@ -116,8 +116,7 @@ int loadSideItem(int side) {
         xLog(1, "no item slot for %s; side %d goes without\n", file.c_str(), side);
         return -1;
     }
-    item.name[sizeof item.name - 1] = 0;
-    item.description[sizeof item.description - 1] = 0;
+    ItemRecord item = read.item;
     rec::setName(item.shortName, sideItemName(side));
     item.setState(kItemNowhere);
     item.holder = -1;

@@ -3,18 +3,22 @@
 // notice 107 and writes nothing; a standard item opens with Save locked;
 // typed file names are made plain; a write that fails keeps the item
 // modified, shows the not-written notice and keeps the old file; a file
-// whose stored base name is not plain does not open.
+// whose stored base name is not plain does not open; every reader of an
+// item file refuses and reads the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "editor/item_chooser.h"
 #include "editor/item_library.h"
 #include "editor/main_menu.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
+#include "game/state/item_files.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -117,11 +121,72 @@ TEST_F(ItemLibrary, AFailedWriteKeepsTheItemModifiedAndTheOldFile) {
     EXPECT_TRUE(fs::is_directory("ITEMS/mine.ITM"));
 }
 
+// One item file reader answers the game's set-up, the editor's chooser,
+// slot names and library, and the kit's check alike: a file shorter than
+// the item record, or whose name or short name has no end, is refused
+// everywhere (the library says why); a longer one is read, and the value
+// the library keeps after the record comes back.
+TEST_F(ItemLibrary, EveryReaderOfAnItemFileGivesTheSameAnswer) {
+    const std::string kit = testenv::readFile("ITEMS/amulet.ITM");
+    ASSERT_EQ(kit.size(), 216u);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool read;
+        int value;
+    };
+    auto named = [&kit](const char* file) {
+        std::string b = kit;
+        std::memset(b.data() + 160, 0, 9);
+        std::memcpy(b.data() + 160, file, std::strlen(file));
+        return b;
+    };
+    auto unended = [&](const char* file, size_t at, size_t size) {
+        std::string b = named(file);
+        std::memset(b.data() + at, 'x', size);
+        return b;
+    };
+    const Case cases[] = {
+        {"kitmade", named("kitmade"), true, 0},
+        {"library", named("library") + std::string("\x07\x00", 2), true, 7},
+        {"longer", named("longer") + std::string(84, '\x01'), true, 0x0101},
+        {"oneshort", named("oneshort").substr(0, 215), false, 0},
+        {"stub", named("stub").substr(0, 100), false, 0},
+        {"noend", unended("noend", 0, 32), false, 0},
+        {"shortend", unended("shortend", 160, 9), false, 0},
+        {"nofile", "", false, 0},
+    };
+    for (const Case& c : cases)
+        if (!c.bytes.empty()) testenv::writeFile(std::string("ITEMS/") + c.file + ".ITM", c.bytes);
+    const std::vector<editor::ItemChoice> choices = editor::listItemChoices(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        char name[9] = {};
+        rec::setName(name, c.file);
+        ItemRecord game{};
+        EXPECT_EQ(readItemFile(name, game), c.read) << "the game, the editor's placements and the kit";
+        EXPECT_EQ(!editor::readItemName(c.file).empty(), c.read) << "the items page's slot names";
+        const bool listed = std::any_of(choices.begin(), choices.end(),
+                                        [&](const editor::ItemChoice& e) { return e.file == c.file; });
+        EXPECT_EQ(listed, c.read) << "the item chooser";
+        lib() = editor::LibraryState{};
+        std::string notice;
+        if (!c.read) armSteps({check([&] { notice = screenId() == kNotice ? textOf(4) : ""; }), activate(3)});
+        editor::openLibraryItem(c.file);
+        EXPECT_TRUE(stepsDone());
+        EXPECT_EQ(lib().loaded, c.read) << "the item library";
+        if (c.read) EXPECT_EQ(lib().record.value, c.value);
+        else EXPECT_NE(notice.find(std::string(c.file) + ".ITM"), std::string::npos) << notice;
+    }
+}
+
 TEST_F(ItemLibrary, AStoredNameThatIsNotPlainDoesNotOpen) {
     std::string bad = testenv::readFile("ITEMS/amulet.ITM");
     std::memcpy(bad.data() + 160, "..\\x\0", 5);
     testenv::writeFile("ITEMS/bad.ITM", bad);
+    armSteps({check([] { EXPECT_EQ(screenId(), kNotice); }), activate(3)});
     editor::openLibraryItem("bad");
+    EXPECT_TRUE(stepsDone());
     EXPECT_FALSE(lib().loaded);
     EXPECT_LE(editor::cleanItemFileName("abcdefghijkl").size(), 8u);
 }

@@ -1,9 +1,13 @@
 // The side-set stage: army types and hero sets read from their files with
 // their movement kinds and strip pictures, the summonable types, a
-// campaign's RULES%d.INI adjustments and the sides' bonus words.
+// campaign's RULES%d.INI adjustments and the sides' bonus words; every
+// reader of an army type file answers alike.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/frontend/army_sets.h"
+#include "game/rules/city_actions.h"
 #include "game/state/side_sets.h"
 #include "game/state/spell.h"
 #include "tests/game/scenario_test_env.h"
@@ -252,6 +256,43 @@ TEST_F(SideSetsTest, FilesThatFailStopTheStageWithTheirCode) {
         c.lay(pics);
         EXPECT_EQ(readSideSets(0), 0);
         EXPECT_EQ(std::string(loadErrorText()), testenv::readErrorText(c.code, c.name));
+    }
+}
+
+// One army type reader answers the side sets, a city's sale price and the
+// army-set designer's catalogue alike: a file shorter than the record, or
+// whose short name has no end within its 9 bytes, is refused by all three;
+// a longer one is read by all three.
+TEST_F(SideSetsTest, EveryReaderOfAnArmyTypeFileGivesTheSameAnswer) {
+    const std::string whole = testenv::bytesOf(armyType("pike"));
+    ArmyTypeRecord unended = armyType("noend");
+    std::memset(unended.shortName, 'n', sizeof unended.shortName);
+    const struct Case {
+        const char* file;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"pike", whole, true},
+        {"longer", whole + std::string(20, '\x05'), true},
+        {"short", whole.substr(0, 251), false},
+        {"noend", testenv::bytesOf(unended), false},
+        {"nofile", "", false},
+    };
+    for (const Case& c : cases)
+        if (!c.bytes.empty()) testenv::writeFile(std::string("ARMY/") + c.file + ".ARM", c.bytes);
+    ArmySetDesign design;
+    buildArmySetCatalogues(design);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ArmyTypeRecord t{};
+        EXPECT_EQ(readArmyType(kNeutralSide, 0, c.file, 1, &t) != 0, c.read) << "the side sets";
+        char name[9] = {};
+        rec::setName(name, c.file);
+        EXPECT_EQ(readArmyFile(name) == 100, c.read) << "a city's sale price";
+        const auto& plain = design.catalogue[0];
+        EXPECT_EQ(std::any_of(plain.begin(), plain.end(), [&](const auto& e) { return rec::nameOf(e.file) == c.file; }),
+                  c.read)
+            << "the army-set designer";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
+#include "game/state/army_type_file.h"
 #include "game/state/combat_options.h"
 #include "game/state/city_files.h"
 #include "game/state/data_dir.h"
@@ -220,11 +221,11 @@ private:
                     }
                     for (const EffectRecord& se : s.effect) {
                         if (se.opcode != kEffectSummon) continue;
-                        rec::RecordReader f;
                         ArmyTypeRecord a;
                         std::string army = rec::nameOf(se.name) + ".ARM";
-                        if (!f.open(army.c_str(), kFolderArmy) || !f.header(a))
-                            error("spell " + name + " summons " + army + ", which does not read");
+                        if (!readArmyTypeRecord(army.c_str(), kFolderArmy, a))
+                            error("spell " + name + " summons " + army + ", which does not read: " + loadErrorText());
+                        clearLoadErrorText();
                     }
                 }
         }
@@ -236,13 +237,13 @@ private:
         rec::RecordReader f;
         if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
         ItemListFile list;
-        if (!f.header(list)) return error("ITEM.DAT is short");
+        if (!readItemListFile(f, list)) return error("ITEM.DAT is short");
         auto check = [&](const char (&name)[9]) {
             if (!name[0]) return;
-            rec::RecordReader item;
             ItemRecord r;
             std::string file = rec::nameOf(name) + ".ITM";
-            if (!item.open(file.c_str(), kFolderItems) || !item.header(r)) error("item file " + file + " does not read");
+            if (!readItemFile(name, r)) error("item file " + file + " does not read: " + loadErrorText());
+            clearLoadErrorText();
         };
         for (const auto& n : list.always) check(n);
         for (const auto& n : list.chance) check(n);
@@ -250,11 +251,13 @@ private:
         setUpItems();
         rec::RecordReader ini;
         if (!ini.openIfPresent("ITEM.INI", kFolderScenario)) return;
-        int16_t n = 0;
-        if (!ini.count(n, INT16_MAX)) return error("ITEM.INI has no count");
-        for (int i = 0; i < n; ++i) {
-            ItemPlacement p;
-            if (!ini.record(p)) return error("ITEM.INI is short");
+        std::vector<ItemPlacement> records;
+        if (!readItemIniRecords(ini, records)) {
+            error(std::string("ITEM.INI does not read: ") + loadErrorText());
+            clearLoadErrorText();
+            return;
+        }
+        for (const ItemPlacement& p : records) {
             std::string item = rec::nameOf(p.shortName);
             int index = findItemByName(item.c_str());
             if (index < 0)
