@@ -293,8 +293,11 @@ TEST_F(SideSetsTest, HeroSetFilesAreReadWholeOrNotAtAll) {
         hero(0, 0) = untouched;
         EXPECT_EQ(readHeroSet(0, 0, c.name, 1), c.code == 0 ? 1 : 0);
         EXPECT_EQ(std::string(loadErrorText()), error);
-        if (c.code == 0) EXPECT_EQ(hero(0, 0).moveKind, 2) << "derived by the loader";
-        else EXPECT_EQ(testenv::bytesOf(hero(0, 0)), testenv::bytesOf(untouched));
+        if (c.code == 0) {
+            EXPECT_EQ(hero(0, 0).moveKind, 2) << "derived by the loader";
+        } else {
+            EXPECT_EQ(testenv::bytesOf(hero(0, 0)), testenv::bytesOf(untouched));
+        }
     }
 }
 
