@@ -176,11 +176,8 @@ bool forEachTypeUse(const std::string& dir, const MiscFileRecord& misc,
             if (!usableName(name)) continue;
             use(TypeKind::Hero, name);
             // A hero set file that is missing or short offers no spells.
-            std::vector<uint8_t> bytes;
             HeroSetRecord her;
-            if (!plat::readWholeFile("HERO\\" + name + ".HER", bytes) ||
-                !tavr::loadRecord(her, bytes.data(), bytes.size()))
-                continue;
+            if (!readHeroSetFile(name.c_str(), her)) continue;
             for (const EffectRecord& a : her.ability) {
                 const std::string spell = endedName(a.name);
                 if (a.opcode == kSpellAbility && usableName(spell)) use(TypeKind::Spell, spell);

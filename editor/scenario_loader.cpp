@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -130,8 +131,7 @@ int readSideSets() {
             HeroSetRecord& h = ed.HeroSet[s * kHeroSetsPerSide + k];
             h = HeroSetRecord{};
             if (name.empty()) continue;
-            rec::RecordReader f;
-            if (!f.open((name + ".HER").c_str(), kFolderHero) || !f.header(h)) return 0;
+            if (!readHeroSetFile(name.c_str(), h)) return 0;
             h.moveKind = heroMoveKind(h);
             ++ed.nHeroSet[s];
         }
@@ -247,17 +247,27 @@ int cityAt(int x, int y) {
     return -1;
 }
 
-// 13. ARMY.INI: a record of a side outside 0..8, of a side not in play, of
-// a type the side lacks, or in another side's city is not taken.
+// A value of a placement record in a field of the army record: 0 up to the
+// field's largest.
+template <class Field>
+unsigned within(int16_t value) {
+    return unsigned(std::clamp<int>(value, 0, int(Field::kMax)));
+}
+
+// A record's chance as the editor keeps it: 100 or more is always, below 0
+// never.
+uint8_t percentOf(int16_t percent) { return uint8_t(std::clamp<int>(percent, 0, 100)); }
+
+// 13. ARMY.INI, by the game's reader: a record the reader leaves out, of a
+// side not in play, of a type the side lacks, or in another side's city is
+// not taken.
 int readArmies() {
     rec::RecordReader f;
     if (!f.openIfPresent("ARMY.INI", kFolderScenario)) return 1;
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return 0;
-    for (int i = 0; i < n; ++i) {
-        ArmyIniRecord r;
-        if (!f.record(r)) return 0;
-        if (r.side < 0 || r.side > kNeutralSide || (r.side < kSides && !inPlay(r.side))) continue;
+    std::vector<ArmyIniRecord> records;
+    if (!readArmyIniRecords(f, records)) return 0;
+    for (const ArmyIniRecord& r : records) {
+        if (r.side < kSides && !inPlay(r.side)) continue;
         int type = -1;
         for (int k = 0; k < kArmyTypesPerSide && type < 0; ++k) {
             const ArmyTypeRecord& t = ed.ArmyType[r.side * kArmyTypesPerSide + k];
@@ -273,23 +283,23 @@ int readArmies() {
         army.army.y = r.y;
         army.army.kind = uint16_t(ArmyRecord::Type::put(0, unsigned(type)) | ArmyRecord::Owner::put(0, unsigned(r.side)));
         army.army.use = ArmyRecord::InUse::put(0, true);
-        army.count = uint8_t(r.number);
-        army.percent = uint8_t(r.percent);
+        army.count = uint8_t(std::min<int>(r.number, 255));
+        army.percent = percentOf(r.percent);
     }
     return 1;
 }
 
-// 14. HERO.INI: one army record and one hero slot a record, while both
-// tables have room.
+// 14. HERO.INI, by the game's reader: one army record and one hero slot a
+// record of a side in play, while both tables have room. The values are
+// kept within the fields of the army record (a view of 0 or less is the
+// hero set's).
 int readHeroes() {
     rec::RecordReader f;
     if (!f.openIfPresent("HERO.INI", kFolderScenario)) return 1;
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return 0;
-    for (int i = 0; i < n; ++i) {
-        HeroIniRecord r;
-        if (!f.record(r)) return 0;
-        if (r.side < 0 || r.side >= kSides || !inPlay(r.side)) continue;
+    std::vector<HeroIniRecord> records;
+    if (!readHeroIniRecords(f, records)) return 0;
+    for (const HeroIniRecord& r : records) {
+        if (!inPlay(r.side)) continue;
         int slot = 0;
         while (slot < kEdHeroes && ed.Hero[slot].hero.inPlay()) ++slot;
         if (slot == kEdHeroes) break;
@@ -299,13 +309,13 @@ int readHeroes() {
         army.army.x = r.x;
         army.army.y = r.y;
         army.army.kind = uint16_t(ArmyRecord::Type::put(0, kHeroArmyType) | ArmyRecord::Owner::put(0, unsigned(r.side)) |
-                                  ArmyRecord::Strength::put(0, unsigned(r.strength)) |
-                                  ArmyRecord::Hits::put(0, unsigned(r.hits)));
-        army.army.moves = uint16_t(ArmyRecord::View::put(0, unsigned(r.view)));
-        army.army.use = uint16_t(ArmyRecord::BaseMoves::put(0, unsigned(r.moves)) | ArmyRecord::InUse::put(0, true) |
-                                 ArmyRecord::HeroIndex::put(0, unsigned(slot)));
+                                  ArmyRecord::Strength::put(0, within<ArmyRecord::Strength>(r.strength)) |
+                                  ArmyRecord::Hits::put(0, within<ArmyRecord::Hits>(r.hits)));
+        army.army.moves = uint16_t(ArmyRecord::View::put(0, within<ArmyRecord::View>(r.view)));
+        army.army.use = uint16_t(ArmyRecord::BaseMoves::put(0, within<ArmyRecord::BaseMoves>(r.moves)) |
+                                 ArmyRecord::InUse::put(0, true) | ArmyRecord::HeroIndex::put(0, unsigned(slot)));
         army.count = 1;
-        army.percent = uint8_t(r.percent);
+        army.percent = percentOf(r.percent);
         EdHero& h = ed.Hero[slot];
         h = EdHero{};
         h.hero.setInPlay(true);

@@ -526,9 +526,8 @@ bool buildArmySetCatalogues(ArmySetDesign& d) {
     for (const std::string& f : heroes) {
         const std::string base = asBaseName(f);
         if (base.empty() || base.size() > 8) continue;
-        rec::RecordReader in;
         HeroSetRecord h{};
-        if (!in.open(f.c_str(), kFolderHero) || !in.header(h)) continue;
+        if (!readHeroSetFile(base.c_str(), h)) continue;
         ArmySetCatalogueEntry e;
         std::strncpy(e.file, base.c_str(), 8);
         e.display = rec::nameOf(h.maleName);

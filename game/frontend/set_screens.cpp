@@ -99,7 +99,7 @@ void spValues() {
     rec::RecordReader in;
     if (gSp.group == kPickerHeroSetGroup) {
         HeroSetRecord h;
-        if (!in.openIfPresent((std::string(base) + ".HER").c_str(), kFolderHero) || !in.header(h)) return;
+        if (!readHeroSetFile(base, h)) return;
         xSetCtrlText(kSpValues1, formatTextNumbers(ssText(kSsTextValues, 0), {h.strength, h.hits}).c_str());
         xSetCtrlText(kSpValues2, formatTextNumbers(ssText(kSsTextValues, 2), {h.moves}).c_str());
         return;

@@ -41,10 +41,7 @@ void saveSides(const std::string& folder, const SidesFileRecord (&sides)[kSidesW
 
 // The side's first hero set, named in its record.
 bool readHeroSet(const SidesFileRecord& side, HeroSetRecord& out) {
-    const std::string name = rec::nameOf(side.armySet.heroType[0]);
-    if (name.empty() || !isPlainName(name.c_str())) return false;
-    rec::RecordReader f;
-    return f.openIfPresent((name + ".HER").c_str(), kFolderHero) && f.header(out);
+    return readHeroSetFile(rec::nameOf(side.armySet.heroType[0]).c_str(), out);
 }
 
 bool saveHeroes(const std::string& folder, const std::vector<HeroIniRecord>& heroes) {

@@ -56,22 +56,9 @@ int garrisonThreshold(int status) {
     return kThreshold[status & 3];
 }
 
-// Reads the records of ARMY.INI; false with the error text set.
-bool readArmyFile(rec::RecordReader& f) {
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return false;
-    for (int i = 0; i < n; ++i) {
-        ArmyIniRecord r;
-        if (!f.record(r)) return false;
-        if (r.side < 0 || r.side > kNeutralSide) {
-            skipped("ARMY.INI", i, "side");
-            continue;
-        }
-        if (!mapCellAt(r.x, r.y)) {
-            skipped("ARMY.INI", i, "square");
-            continue;
-        }
-        if (r.number <= 0) continue;
+// Places the armies of ARMY.INI's records.
+void placeIniArmies(const std::vector<ArmyIniRecord>& records) {
+    for (const ArmyIniRecord& r : records) {
         if (r.side < kNeutralSide && !inPlay(r.side)) continue;
         if (!passesRoll(r.percent)) continue;
         char name[11] = {};
@@ -82,7 +69,6 @@ bool readArmyFile(rec::RecordReader& f) {
         if (city >= 0 && g.City[city].owner != r.side) continue;
         createArmy(r.side, r.x, r.y, type, r.number, true, false);
     }
-    return true;
 }
 
 void placeCityArmies(int mode) {
@@ -127,6 +113,21 @@ void setPair(int a, int b, int state, int first, int second) {
     d.secondValue[b] = int16_t(second);
 }
 
+// A table of placement records: its count and records, each kept when
+// `keep` takes it (given the record and its index).
+template <class Record, class Keep>
+bool readTable(rec::RecordReader& f, std::vector<Record>& out, Keep keep) {
+    out.clear();
+    int16_t n;
+    if (!f.count(n, INT16_MAX)) return false;
+    for (int i = 0; i < n; ++i) {
+        Record r;
+        if (!f.record(r)) return false;
+        if (keep(r, i)) out.push_back(r);
+    }
+    return true;
+}
+
 template <class Record>
 bool layTable(rec::RecordWriter& w, const std::vector<Record>& records) {
     if (records.size() > size_t(INT16_MAX)) return false;
@@ -152,22 +153,13 @@ int readHeroIni() {
                 if (inPlay(s)) g.Side[s].initialHero = 1;
         return 1;
     }
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return 0;
-    for (int i = 0; i < n; ++i) {
-        HeroIniRecord r;
-        if (!f.record(r)) return 0;
-        if (r.side < 0 || r.side >= kSides || r.heroClass < 0 || r.heroClass > 3) {
-            skipped("HERO.INI", i, "side or class");
-            continue;
-        }
+    std::vector<HeroIniRecord> records;
+    if (!readHeroIniRecords(f, records)) return 0;
+    for (const HeroIniRecord& r : records) {
         if (!inPlay(r.side) || sideHasHero(r.side, r.name) || !passesRoll(r.percent)) continue;
         int x = r.x, y = r.y;
         applyStartCityMove(x, y);
-        if (!mapCellAt(x, y)) {
-            skipped("HERO.INI", i, "square");
-            continue;
-        }
+        if (!mapCellAt(x, y)) continue;
         const SideAdjustments& adj = gSideAdjust[r.side];
         HeroOffer o{};
         o.side = r.side;
@@ -202,7 +194,9 @@ int readArmyIni() {
     if (mode == 0) {
         rec::RecordReader f;
         if (f.openIfPresent("ARMY.INI", kFolderScenario)) {
-            if (!readArmyFile(f)) return 0;
+            std::vector<ArmyIniRecord> records;
+            if (!readArmyIniRecords(f, records)) return 0;
+            placeIniArmies(records);
         } else {
             mode = 1;
         }
@@ -211,6 +205,34 @@ int readArmyIni() {
     if (mode == 3) g.startArmiesPlaced = 0;
     placeGarrisons(mode);
     return 1;
+}
+
+bool readHeroIniRecords(rec::RecordReader& f, std::vector<HeroIniRecord>& out) {
+    return readTable(f, out, [](const HeroIniRecord& r, int i) {
+        if (r.side < 0 || r.side >= kSides || r.heroClass < 0 || r.heroClass > 3) {
+            skipped("HERO.INI", i, "side or class");
+            return false;
+        }
+        if (!mapCellAt(r.x, r.y)) {
+            skipped("HERO.INI", i, "square");
+            return false;
+        }
+        return true;
+    });
+}
+
+bool readArmyIniRecords(rec::RecordReader& f, std::vector<ArmyIniRecord>& out) {
+    return readTable(f, out, [](const ArmyIniRecord& r, int i) {
+        if (r.side < 0 || r.side > kNeutralSide) {
+            skipped("ARMY.INI", i, "side");
+            return false;
+        }
+        if (!mapCellAt(r.x, r.y)) {
+            skipped("ARMY.INI", i, "square");
+            return false;
+        }
+        return r.number > 0;
+    });
 }
 
 bool readDiplomIniRecords(rec::RecordReader& f, std::vector<DiplomIniRecord>& out) {

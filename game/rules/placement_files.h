@@ -67,12 +67,23 @@ int startArmyMode();
 // Creates the heroes of HERO.INI with the hire handler, each at its square
 // (passed through the start-city moves), with the side's adjustments. When
 // the file is not to be read, every side in play is offered its initial
-// hero instead (not in a campaign). 22 a short or negative count, 23 a short
-// record; records of a side, class or square out of range are skipped.
+// hero instead (not in a campaign). Its records and failures are those of
+// readHeroIniRecords.
 int readHeroIni();
 // Places the start armies by the mode, then a garrison in every city with
-// a production and no army. 22 a short or negative count, 23 a short record.
+// a production and no army. The records and failures of ARMY.INI are those
+// of readArmyIniRecords.
 int readArmyIni();
+// HERO.INI's and ARMY.INI's records from an opened file, for the game's
+// start and the editor alike: the count (22 when negative or cut short) and
+// that many records (23 at a short one), each whole record kept in `out`
+// even when a later one fails. A record is left out (and logged) when its
+// side is beyond its file's (0..7 for heroes, 0..8 for armies), a hero's
+// class beyond 0..3, an army's number below 1, or its square off the map
+// (gMapHeader, read before these files). False, with the error text, on a
+// failure.
+bool readHeroIniRecords(rec::RecordReader& f, std::vector<HeroIniRecord>& out);
+bool readArmyIniRecords(rec::RecordReader& f, std::vector<ArmyIniRecord>& out);
 // DIPLOM.INI's records from an opened file: its count (22 when negative or
 // cut short) and that many records (23 at a short one), each whole record
 // kept in `out` even when a later one fails. False, with the error text, on

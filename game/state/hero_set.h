@@ -1,5 +1,6 @@
 // The hero set record of g.HeroSet: an "%s.HER" file of 1,380 bytes stored
-// unchanged, 4 per side for sides 0-7.
+// unchanged, 4 per side for sides 0-7, and the one reader and writer of the
+// files.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -60,3 +61,13 @@ static_assert(offsetof(HeroSetRecord, abilityCost) == 1180);
 static_assert(offsetof(HeroSetRecord, names) == 1200);
 static_assert(offsetof(HeroSetRecord, soundEvent) == 1372);
 static_assert(offsetof(HeroSetRecord, soundVariants) == 1376);
+
+// Reads "<name>.HER" of the hero folder (of VRKData\ when the override
+// holds it) into `out` as it is stored; the movement kind at 270 is left for
+// the loader to derive. False, with `out` untouched and the error text set:
+// 20 when the name is empty or not a plain name or the file is missing, 21
+// when it is shorter than the record. Bytes after the record are not read.
+bool readHeroSetFile(const char* name, HeroSetRecord& out);
+// Writes the record as "<name>.HER" of the hero folder; false when the name
+// is empty or the file cannot be written.
+bool writeHeroSet(const char* name, const HeroSetRecord& h);

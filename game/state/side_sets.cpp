@@ -199,10 +199,8 @@ bool loadArmyPicture(int bitmap, const ArmyRecord& a) {
 
 int readHeroSet(int side, int type, const char* name, int flag) {
     if (side < 0 || side >= kSides || type < 0 || type >= kHeroSetsPerSide) return 0;
-    std::string file = std::string(name ? name : "") + ".HER";
-    rec::RecordReader f;
     HeroSetRecord h;
-    if (!f.open(file.c_str(), kFolderHero) || !f.header(h)) return 0;
+    if (!readHeroSetFile(name, h)) return 0;
     h.moveKind = heroMoveKind(h);
     if (flag == 0) {
         const char (*names[2])[9] = {&h.malePicture, &h.femalePicture};
@@ -430,8 +428,4 @@ void applySideBonuses() {
 
 bool writeArmyType(const char* name, const ArmyTypeRecord& t) {
     return name && *name && rec::saveRecordFile(std::string(name) + ".ARM", kFolderArmy, t);
-}
-
-bool writeHeroSet(const char* name, const HeroSetRecord& h) {
-    return name && *name && rec::saveRecordFile(std::string(name) + ".HER", kFolderHero, h);
 }

@@ -120,4 +120,3 @@ bool loadArmyPicture(int bitmap, const ArmyRecord& a);
 
 // Writers of the type files.
 bool writeArmyType(const char* name, const ArmyTypeRecord& t);
-bool writeHeroSet(const char* name, const HeroSetRecord& h);

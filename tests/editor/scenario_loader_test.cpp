@@ -208,6 +208,82 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
                  EXPECT_EQ(ed.Item[i].chance, 40);
              }
          }},
+        {"heroes and armies the game leaves out: class 4, no number, off the map",
+         [] {
+             int side = 0;
+             while (side < kSides && !(ed.Side[side].present && ed.Side[side].playing)) ++side;
+             ASSERT_LT(side, kSides);
+             const int16_t width = gMapHeader.width, height = gMapHeader.height;
+             std::vector<HeroIniRecord> heroes(4);
+             for (HeroIniRecord& h : heroes) {
+                 h.percent = 100;
+                 h.x = h.y = 3;
+                 h.side = int16_t(side);
+                 rec::setName(h.name, "Kept");
+             }
+             heroes[0].heroClass = 4;
+             heroes[1].x = width;
+             heroes[2].y = -1;
+             std::vector<ArmyIniRecord> armies(4);
+             for (ArmyIniRecord& a : armies) {
+                 a.percent = 100;
+                 a.number = 1;
+                 a.x = a.y = 4;
+                 a.side = int16_t(side);
+                 rec::copyName(a.typeName, ed.ArmyType[side * kArmyTypesPerSide].shortName);
+             }
+             armies[0].number = 0;
+             armies[1].x = -1;
+             armies[2].y = height;
+             testenv::writeFile("SCENARIO/WEST/HERO.INI", bytesOf(heroes));
+             testenv::writeFile("SCENARIO/WEST/ARMY.INI", bytesOf(armies));
+         },
+         true,
+         [] {
+             ASSERT_EQ(ed.nArmy, 3) << "the last army and the last hero alone, from record 1";
+             EXPECT_EQ(ed.Army[1].army.x, 4);
+             EXPECT_EQ(ed.Army[2].army.x, 3);
+             EXPECT_TRUE(ed.Hero[0].hero.inPlay());
+             EXPECT_FALSE(ed.Hero[1].hero.inPlay());
+         }},
+        {"values beyond the editor's fields",
+         [] {
+             int side = 0;
+             while (side < kSides && !(ed.Side[side].present && ed.Side[side].playing)) ++side;
+             ASSERT_LT(side, kSides);
+             std::vector<HeroIniRecord> heroes(1);
+             HeroIniRecord& h = heroes[0];
+             h.percent = 300;
+             h.x = h.y = 3;
+             h.side = int16_t(side);
+             rec::setName(h.name, "Strong");
+             h.strength = 20;
+             h.hits = 9;
+             h.moves = 200;
+             h.view = -1;
+             std::vector<ArmyIniRecord> armies(1);
+             ArmyIniRecord& a = armies[0];
+             a.percent = -5;
+             a.number = 300;
+             a.x = a.y = 4;
+             a.side = int16_t(side);
+             rec::copyName(a.typeName, ed.ArmyType[side * kArmyTypesPerSide].shortName);
+             testenv::writeFile("SCENARIO/WEST/HERO.INI", bytesOf(heroes));
+             testenv::writeFile("SCENARIO/WEST/ARMY.INI", bytesOf(armies));
+         },
+         true,
+         [] {
+             ASSERT_EQ(ed.nArmy, 3);
+             const editor::EdArmy& army = ed.Army[1];
+             EXPECT_EQ(army.count, 255) << "as many as the editor's field holds";
+             EXPECT_EQ(army.percent, 0) << "never";
+             const editor::EdArmy& hero = ed.Army[2];
+             EXPECT_EQ(hero.percent, 100) << "always";
+             EXPECT_EQ(hero.army.strength(), 15);
+             EXPECT_EQ(hero.army.hits(), 7);
+             EXPECT_EQ(hero.army.baseMoves(), 127);
+             EXPECT_EQ(hero.army.view(), 0) << "the hero set's, as in the game";
+         }},
         {"41 heroes",
          [] {
              int side = 0;

@@ -111,6 +111,68 @@ TEST_F(PlacementFilesTest, WritersLayTheCountThenTheRecords) {
     EXPECT_EQ(testenv::readFile("SCENARIO/Isles/DIPLOM.INI"), expected(relations));
 }
 
+// The one reader of HERO.INI and ARMY.INI that the game's start and the
+// editor both take: the count and the records checked, and the records
+// whose side, class, number or square is out of range left out.
+TEST_F(PlacementFilesTest, HeroAndArmyTablesAreReadWithTheirRecordsChecked) {
+    auto table = [](int16_t count, const std::string& records) {
+        return std::string(reinterpret_cast<const char*>(&count), 2) + records;
+    };
+    auto hero = [](int side, int heroClass, int x, int y) {
+        HeroIniRecord r = heroRecord(side, "H", x, y);
+        r.heroClass = int16_t(heroClass);
+        return bytesOf(r);
+    };
+    auto army = [](int side, int number, int x, int y) { return bytesOf(armyRecord(side, "t1", x, y, number)); };
+    struct Case {
+        const char* what;
+        bool heroes;
+        std::string bytes;
+        int code;                // 0: read
+        std::vector<int> keptX;  // the x of each record kept
+    };
+    const Case cases[] = {
+        {"heroes of sides 0 and 7, classes 0 and 3", true, table(2, hero(0, 0, 1, 1) + hero(7, 3, 2, 1)), 0, {1, 2}},
+        {"heroes of sides 8 and -1, classes 4 and -1, off the map", true,
+         table(6, hero(8, 0, 1, 1) + hero(-1, 0, 2, 1) + hero(0, 4, 3, 1) + hero(0, -1, 4, 1) + hero(0, 0, 16, 1) +
+                      hero(0, 0, 6, 1)),
+         0, {6}},
+        {"no heroes", true, table(0, ""), 0, {}},
+        {"a hero count cut short", true, "\x01", kReadBadCount, {}},
+        {"-1 heroes", true, table(-1, ""), kReadBadCount, {}},
+        {"a hero record cut short", true, table(2, hero(0, 0, 1, 1) + hero(0, 0, 2, 1).substr(0, 201)),
+         kReadShortRecord, {1}},
+        {"armies of sides 0 and 8", false, table(2, army(0, 1, 1, 1) + army(8, 5, 2, 1)), 0, {1, 2}},
+        {"armies of sides 9 and -1, numbers 0 and -2, off the map", false,
+         table(7, army(9, 1, 1, 1) + army(-1, 1, 2, 1) + army(0, 0, 3, 1) + army(0, -2, 4, 1) + army(0, 1, -1, 1) +
+                      army(0, 1, 6, 12) + army(0, 1, 7, 1)),
+         0, {7}},
+        {"an army count cut short", false, "\x05", kReadBadCount, {}},
+        {"an army record cut short", false, table(1, army(0, 1, 1, 1).substr(0, 19)), kReadShortRecord, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* name = c.heroes ? "HERO.INI" : "ARMY.INI";
+        clearLoadErrorText();
+        rec::RecordReader f;
+        f.attach(name, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        std::vector<int> kept;
+        bool read = false;
+        if (c.heroes) {
+            std::vector<HeroIniRecord> out;
+            read = readHeroIniRecords(f, out);
+            for (const HeroIniRecord& r : out) kept.push_back(r.x);
+        } else {
+            std::vector<ArmyIniRecord> out;
+            read = readArmyIniRecords(f, out);
+            for (const ArmyIniRecord& r : out) kept.push_back(r.x);
+        }
+        EXPECT_EQ(read, c.code == 0);
+        EXPECT_EQ(std::string(loadErrorText()), c.code ? testenv::readErrorText(c.code, name) : "");
+        EXPECT_EQ(kept, c.keptX);
+    }
+}
+
 TEST_F(PlacementFilesTest, HeroesAreHiredAtTheirSquaresWithTheSidesAdjustments) {
     gSideAdjust[0].strength = 7;
     gSideAdjust[0].movement = -15;

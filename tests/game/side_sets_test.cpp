@@ -296,6 +296,52 @@ TEST_F(SideSetsTest, EveryReaderOfAnArmyTypeFileGivesTheSameAnswer) {
     }
 }
 
+// The one reader of hero set files, as the loader, the editor, the random
+// worlds and the set screens take it: the record whole or nothing, with the
+// code and the file's name.
+TEST_F(SideSetsTest, HeroSetFilesAreReadWholeOrNotAtAll) {
+    const std::string whole = testenv::bytesOf(heroSet("MAGE", {"marsh"}));
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* file;  // laid out under HERO/ as mage.HER; null: none
+        std::string bytes;
+        int code;  // 0: read
+    };
+    const Case cases[] = {
+        {"whole", "mage", "HERO/mage.HER", whole, 0},
+        {"longer than the record", "mage", "HERO/mage.HER", whole + "tail", 0},
+        {"one byte short", "mage", "HERO/mage.HER", whole.substr(0, 1379), kReadFileShort},
+        {"empty", "mage", "HERO/mage.HER", "", kReadFileShort},
+        {"missing", "mage", nullptr, "", kReadFileMissing},
+        {"a name out of its folder", "..\\mage", "mage.HER", whole, kReadFileMissing},
+        {"no name", "", "HERO/.HER", whole, kReadFileMissing},
+    };
+    HeroSetRecord untouched{};
+    rec::setName(untouched.maleName, "untouched");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"HERO/mage.HER", "mage.HER", "HERO/.HER"}) std::filesystem::remove(f);
+        if (c.file) testenv::writeFile(c.file, c.bytes);
+        const std::string error = c.code ? testenv::readErrorText(c.code, (std::string(c.name) + ".HER").c_str()) : "";
+        clearLoadErrorText();
+        HeroSetRecord out = untouched;
+        EXPECT_EQ(readHeroSetFile(c.name, out), c.code == 0);
+        EXPECT_EQ(std::string(loadErrorText()), error);
+        EXPECT_EQ(testenv::bytesOf(out), c.code ? testenv::bytesOf(untouched) : whole);
+        // The loader of a side's sets answers alike.
+        clearLoadErrorText();
+        hero(0, 0) = untouched;
+        EXPECT_EQ(readHeroSet(0, 0, c.name, 1), c.code == 0 ? 1 : 0);
+        EXPECT_EQ(std::string(loadErrorText()), error);
+        if (c.code == 0) {
+            EXPECT_EQ(hero(0, 0).moveKind, 2) << "derived by the loader";
+        } else {
+            EXPECT_EQ(testenv::bytesOf(hero(0, 0)), testenv::bytesOf(untouched));
+        }
+    }
+}
+
 TEST_F(SideSetsTest, CampaignLinesAdjustAPlayingSide) {
     struct Case {
         const char* line;
