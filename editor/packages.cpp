@@ -205,11 +205,11 @@ bool forEachTypeUse(const std::string& dir, const MiscFileRecord& misc,
     return whole;
 }
 
-// MISC.DAT of a scenario folder whole; false when it is missing or short
-// (short: with the reader's error text).
+// MISC.DAT of a scenario folder by the game's reader; false when it is
+// missing or short (short: with the reader's error text).
 bool readMiscRecord(const std::string& dir, MiscFileRecord& out) {
     rec::RecordReader f;
-    return f.openIfPresent((dir + "\\MISC.DAT").c_str(), 0) && f.header(out);
+    return f.openIfPresent((dir + "\\MISC.DAT").c_str(), 0) && ::readMiscRecord(f, out);
 }
 
 // The types the scenarios under SCENARIO\ other than `folder` use (others),

@@ -96,10 +96,9 @@ int readTerrain() {
     return readTerrainData(1);
 }
 
-// 4. MISC.DAT, whole.
+// 4. MISC.DAT, whole, by the game's reader.
 int readMisc() {
-    rec::RecordReader f;
-    if (!f.open("MISC.DAT", kFolderScenario) || !f.header(ed.misc)) return 0;
+    if (!readMiscFile("MISC.DAT", kFolderScenario, ed.misc)) return 0;
     for (int k = 0; k < kRuinKinds; ++k) rec::copyName(ed.RuinType[k].name, ed.misc.ruinKind[k]);
     for (int k = 0; k < kSiteKinds; ++k) rec::copyName(ed.SiteType[k].name, ed.misc.siteKind[k]);
     return 1;

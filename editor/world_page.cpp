@@ -60,11 +60,6 @@ WorldPageState gWorld;
 
 std::string scenarioPath(const char* file) { return std::string("SCENARIO\\") + currentScenarioName() + "\\" + file; }
 
-template <size_t N>
-void endField(char (&f)[N]) {
-    f[N - 1] = 0;
-}
-
 void slotLabel(int32_t id, int number, const char* name, int kind) {
     if (typeSlotEmpty(name)) {
         xFormatCtrlText(id, "%d. -", number);
@@ -110,7 +105,7 @@ void worldScreenRefresh(xcScreen*) {
 
 // The record over the start of the file's bytes; what follows it stays.
 void layRecord(rec::RecordWriter& w, const ScenarioHeader& h) { layScenarioHeader(w, h); }
-void layRecord(rec::RecordWriter& w, const MiscFileRecord& m) { w.record(m); }
+void layRecord(rec::RecordWriter& w, const MiscFileRecord& m) { layMiscFile(w, m); }
 template <class T>
 std::vector<uint8_t> overlay(const std::vector<uint8_t>& file, const T& record) {
     rec::RecordWriter w;
@@ -215,13 +210,13 @@ uint16_t worldScreenEvent(xcEvent* ev) {
     return 0;
 }
 
-// The first `size` bytes of a scenario file as a record; false when the
-// file is missing or short.
-template <class T>
-bool readRecord(const char* file, T& out, std::vector<uint8_t>& whole) {
-    if (!plat::readWholeFile(scenarioPath(file), whole) || whole.size() < sizeof out) return false;
-    tavr::ByteReader in(whole.data(), sizeof out);
-    return in.record(out);
+// MISC.DAT by the game's reader over the file's bytes, which the page
+// keeps; false when it is missing or short.
+bool readMisc(MiscFileRecord& out, std::vector<uint8_t>& whole) {
+    if (!plat::readWholeFile(scenarioPath("MISC.DAT"), whole)) return false;
+    rec::RecordReader f;
+    f.attach("MISC.DAT", whole);
+    return readMiscRecord(f, out);
 }
 
 }  // namespace
@@ -241,15 +236,6 @@ std::vector<WorldChoice> listWorldChoices() {
 ScenarioHeader& worldPageHeader() { return gWorld.header; }
 MiscFileRecord& worldPageMisc() { return gWorld.misc; }
 
-void endMiscNames(MiscFileRecord& m) {
-    endField(m.goldPrefix);
-    endField(m.goldSuffix);
-    for (auto& n : m.ruinKind) endField(n);
-    for (auto& n : m.siteKind) endField(n);
-    for (auto& g : m.guardian) endField(g.name);
-    for (auto& n : m.cityKind) endField(n);
-}
-
 bool typeSlotEmpty(const char* name) { return !name || !*name || strcasecmp(name, "None") == 0; }
 
 void setRuinTypeSlot(const char* name) { setSlot(gWorld.misc.ruinKind, kRuinKinds, name); }
@@ -259,9 +245,8 @@ void setCityTypeSlot(const char* name) { setSlot(gWorld.misc.cityKind, kCityKind
 uint16_t openWorldScreen() {
     WorldPageState s;
     if (!readScenarioHeader(s.header) || !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile) ||
-        !readRecord("MISC.DAT", s.misc, s.miscFile))
+        !readMisc(s.misc, s.miscFile))
         return 1;
-    endMiscNames(s.misc);
     gWorld = std::move(s);
     const uint16_t r = xScreenStack.xOpenScreen(kWorldPage, worldScreenEvent, worldScreenRefresh, editorScreenCursor,
                                                 editorScreenNotify, nullptr, -1);

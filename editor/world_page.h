@@ -30,8 +30,6 @@ std::vector<WorldChoice> listWorldChoices();
 // The page's copies (tests).
 ScenarioHeader& worldPageHeader();
 MiscFileRecord& worldPageMisc();
-// Names ended within their fields.
-void endMiscNames(MiscFileRecord& m);
 // Whether a type slot names no type: empty or "None" in any case.
 bool typeSlotEmpty(const char* name);
 

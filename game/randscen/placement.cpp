@@ -37,16 +37,16 @@ constexpr int kFootprint[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 constexpr int kSizeTable[10] = {1, 1, 1, 2, 2, 2, 2, 2, 3, 3};
 constexpr int kDefenceTable[10] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3};
 constexpr int kDefenceBonusTable[10] = {1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
-// The neutral production: the table and the offset of its names in the
-// side record.
+// The neutral production: the table and the army-type slot its entries
+// count from (0 the regular types, 12 the three, 8 the four).
 struct ProductionTable {
-    int offset;
+    int firstSlot;
     int slot[10];
 };
-constexpr ProductionTable kNeutralProduction[4] = {{260, {0, 0, 0, 1, 1, 1, 5, 5, 6, 6}},
-                                                   {260, {1, 1, 1, 2, 2, 2, 6, 6, 7, 7}},
-                                                   {368, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
-                                                   {332, {0, 0, 0, 1, 1, 1, 2, 2, 3, 3}}};
+constexpr ProductionTable kNeutralProduction[4] = {{0, {0, 0, 0, 1, 1, 1, 5, 5, 6, 6}},
+                                                   {0, {1, 1, 1, 2, 2, 2, 6, 6, 7, 7}},
+                                                   {12, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
+                                                   {8, {0, 0, 0, 1, 1, 1, 2, 2, 3, 3}}};
 
 int tableRoll(const int (&table)[10]) { return table[std::clamp(roll(1, 10, -1), 0, 9)]; }
 
@@ -183,7 +183,7 @@ void placeRandomCity(const RandomClassTable& classTable, const std::string& fold
             if (!wanted) continue;
             const ProductionTable& t = kNeutralProduction[k];
             const int slot = t.slot[std::clamp(roll(1, 10, -1), 0, 9)];
-            rec::setName(c.productionName[k], sideArmyName(neutral, t.offset + 9 * slot).c_str());
+            rec::setName(c.productionName[k], sideArmyName(neutral, t.firstSlot + slot).c_str());
         }
     }
     for (const auto& corner : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})

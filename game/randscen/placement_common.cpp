@@ -11,12 +11,12 @@
 namespace randscen {
 
 namespace {
-// The capital tables: the slot k of the side's first eight names.
+// The capital tables: the army-type slot (of the side's first eight) of
+// production name k.
 constexpr int kCapitalTable[4][10] = {{0, 0, 0, 0, 0, 0, 1, 1, 1, 1},
                                       {2, 2, 2, 2, 2, 2, 3, 3, 3, 3},
                                       {4, 4, 4, 4, 4, 4, 5, 5, 5, 5},
                                       {6, 6, 6, 6, 6, 6, 6, 7, 7, 7}};
-constexpr int kRegularNames = 260;
 }  // namespace
 
 int roll(int count, int sides, int base) {
@@ -48,16 +48,19 @@ bool readSideRecord(const std::string& folder, int side, SidesFileRecord& out) {
     return true;
 }
 
-std::string sideArmyName(const SidesFileRecord& r, int offset) {
-    char name[9] = {};
-    if (offset >= 0 && offset + 9 <= int(sizeof r)) std::memcpy(name, reinterpret_cast<const char*>(&r) + offset, 8);
-    return name;
+std::string sideArmyName(const SidesFileRecord& r, int slot) {
+    const SideArmySet& set = r.armySet;
+    if (slot < 0 || slot > 15) return {};
+    if (slot < 8) return rec::nameOf(set.regular[slot]);
+    if (slot < 12) return rec::nameOf(set.group4[slot - 8]);
+    if (slot < 15) return rec::nameOf(set.group3[slot - 12]);
+    return rec::nameOf(set.special);
 }
 
 std::vector<std::string> sideRegularNames(const SidesFileRecord& r) {
     std::vector<std::string> names;
     for (int k = 0; k < 8; ++k) {
-        std::string n = sideArmyName(r, kRegularNames + 9 * k);
+        std::string n = sideArmyName(r, k);
         if (n.empty()) break;
         names.push_back(n);
     }
@@ -67,7 +70,7 @@ std::vector<std::string> sideRegularNames(const SidesFileRecord& r) {
 void drawCapitalProduction(int city, const SidesFileRecord& r, int names) {
     for (int k = 0; k < names && k < 4; ++k) {
         const int slot = kCapitalTable[k][std::clamp(roll(1, 10, -1), 0, 9)];
-        rec::setName(g.City[city].productionName[k], sideArmyName(r, kRegularNames + 9 * slot).c_str());
+        rec::setName(g.City[city].productionName[k], sideArmyName(r, slot).c_str());
     }
 }
 
@@ -88,7 +91,7 @@ void makeRealmCity(int city, int side, const std::string& folder) {
     drawCapitalProduction(city, r, 3);
     if (roll(1, 100, 0) < 33) {
         const int slot = kCapitalTable[3][std::clamp(roll(1, 10, -1), 0, 9)];
-        rec::setName(c.productionName[3], sideArmyName(r, kRegularNames + 9 * slot).c_str());
+        rec::setName(c.productionName[3], sideArmyName(r, slot).c_str());
     }
 }
 

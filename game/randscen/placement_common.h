@@ -24,9 +24,10 @@ void clearSquare(const RandomClassTable& classTable, int x, int y);
 // Side `side` (0..8) of the folder's SIDES.DAT; false when the file is
 // missing or short.
 bool readSideRecord(const std::string& folder, int side, SidesFileRecord& out);
-// The 9-character army-type name at `offset` of a side record, ended within
-// its field.
-std::string sideArmyName(const SidesFileRecord& r, int offset);
+// The army-type name in slot `slot` of a side record's army set (0-7 the
+// regular types, 8-11 the four, 12-14 the three, 15 the special one); empty
+// for a slot beyond them.
+std::string sideArmyName(const SidesFileRecord& r, int slot);
 // The army-type names of the record's first eight slots, up to the first
 // empty one.
 std::vector<std::string> sideRegularNames(const SidesFileRecord& r);

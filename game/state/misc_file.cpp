@@ -10,13 +10,30 @@
 #include "game/state/game_rules.h"
 #include "game/state/pictures.h"
 
+bool readMiscRecord(rec::RecordReader& f, MiscFileRecord& out) {
+    MiscFileRecord m;
+    if (!f.header(m)) return false;
+    auto end = [](auto& field) { field[sizeof field - 1] = 0; };
+    end(m.goldPrefix);
+    end(m.goldSuffix);
+    for (auto& n : m.ruinKind) end(n);
+    for (auto& n : m.siteKind) end(n);
+    for (GuardianRecord& guard : m.guardian) end(guard.name);
+    for (auto& n : m.cityKind) end(n);
+    out = m;
+    return true;
+}
+
+int readMiscFile(const char* name, int32_t kind, MiscFileRecord& out) {
+    rec::RecordReader f;
+    return f.open(name, kind) && readMiscRecord(f, out) ? 1 : 0;
+}
+
 int readMiscFile() {
     rec::setName(g.goldSuffix, "gp");
     rec::setName(g.goldPrefix, "");
-    rec::RecordReader f;
-    if (!f.open("MISC.DAT", kFolderScenario)) return 0;
     MiscFileRecord m;
-    if (!f.header(m)) return 0;
+    if (!readMiscFile("MISC.DAT", kFolderScenario, m)) return 0;
     rec::copyName(g.goldPrefix, m.goldPrefix);
     rec::copyName(g.goldSuffix, m.goldSuffix);
     for (int i = 0; i < kRuinKinds; ++i) rec::copyName(g.ruinType[i].name, m.ruinKind[i]);
@@ -33,12 +50,18 @@ int readMiscFile() {
     return 1;
 }
 
-bool writeMiscFile(const MiscFileRecord& r) {
+void layMiscFile(rec::RecordWriter& w, const MiscFileRecord& r) { w.record(r); }
+
+bool writeMiscFile(const char* name, int32_t kind, const MiscFileRecord& r) {
     MiscFileRecord out = r;
     std::memset(out.unused302, 0, sizeof out.unused302);
     out.unused347 = 0;
-    return rec::saveRecordFile("MISC.DAT", kFolderScenario, out);
+    rec::RecordWriter w;
+    layMiscFile(w, out);
+    return w.save(name, kind);
 }
+
+bool writeMiscFile(const MiscFileRecord& r) { return writeMiscFile("MISC.DAT", kFolderScenario, r); }
 
 bool cityKindNamed(const char* name) { return name && name[0] && strcasecmp(name, "None") != 0; }
 

@@ -29,11 +29,26 @@ static_assert(offsetof(MiscFileRecord, siteKind) == 86);
 static_assert(offsetof(MiscFileRecord, guardian) == 158);
 static_assert(offsetof(MiscFileRecord, cityKind) == 311);
 
-// Reads MISC.DAT into g: the gold texts (each cut to its field), the kind
-// names, the guardians; also takes the rules' high final bonus limit, resets
-// the per-game values beside it and frees every active-spell slot. 20
+// MISC.DAT from an opened file: the record whole, each name ended within
+// its field (what follows the record is not read); false, with the reader's
+// error text (code 21), when the file is shorter. `out` is untouched then.
+bool readMiscRecord(rec::RecordReader& f, MiscFileRecord& out);
+// MISC.DAT by name and folder kind, by the reader above: 20 missing, 21
+// short; 1 or 0 (`out` untouched on failure).
+int readMiscFile(const char* name, int32_t kind, MiscFileRecord& out);
+// Reads MISC.DAT of the current scenario into g by the reader above: the
+// gold texts, the kind names, the guardians; also takes the rules' high
+// final bonus limit, resets the per-game values beside it and frees every
+// active-spell slot. The gold texts are "gp" and empty without a file. 20
 // missing, 21 short; 1 or 0.
 int readMiscFile();
+
+// Lays the record as it stands (a file read and changed keeps the bytes no
+// reader takes).
+void layMiscFile(rec::RecordWriter& w, const MiscFileRecord& r);
+// Writes a new MISC.DAT by name and folder kind, the bytes no reader takes
+// zeroed; the current scenario's without a name.
+bool writeMiscFile(const char* name, int32_t kind, const MiscFileRecord& r);
 bool writeMiscFile(const MiscFileRecord& r);
 
 // Whether a city kind name names a kind (neither empty nor "None").

@@ -19,6 +19,7 @@
 #include "game/rules/placement_files.h"
 #include "game/state/item_files.h"
 #include "game/state/game_record.h"
+#include "game/state/misc_file.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/terrain_data.h"
@@ -319,6 +320,75 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
         if (loaded) c.check();
         else EXPECT_TRUE(before.same());
         EXPECT_NE(screenId(), editor::popupScreen(15)) << "the progress box stays open";
+    }
+}
+
+// MISC.DAT is taken by the editor's loader as the game's reader takes it:
+// the same files refused for the same reason, and of a file taken the same
+// names, each ended within its field (a city kind named by nine characters
+// without an end is the type of its first eight, for both).
+TEST_F(ScenarioLoader, MiscFileIsTakenAsTheGameTakesIt) {
+    // A city type of an 8-character name, in this run's own CITY\.
+    if (fs::is_symlink("CITY")) {
+        const fs::path kitCity = fs::read_symlink("CITY");
+        fs::remove("CITY");
+        fs::create_directory("CITY");
+        for (const auto& e : fs::directory_iterator(kitCity))
+            fs::create_symlink(e.path(), fs::path("CITY") / e.path().filename());
+    }
+    fs::copy_file("CITY/KEEP.CIT", "CITY/LONGKEEP.CIT");
+    const std::string keep = testenv::readFile("CITY/LONGKEEP.CIT");
+
+    auto unended = [](std::string s) {
+        s.replace(0, 6, "PPPPPP");                 // gold prefix
+        s.replace(158, 16, std::string(16, 'G'));  // guardian 0's name
+        s.replace(311, 9, "LONGKEEPX");            // city kind 0
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> change;
+        bool taken;
+        bool longKeep = false;  // city kind 0 is LONGKEEP
+    } cases[] = {
+        {"the kit's file", [](const std::string& s) { return s; }, true},
+        {"a tail after the record", [](const std::string& s) { return s + "tail"; }, true},
+        {"names without their end", unended, true, true},
+        {"347 bytes", [](const std::string& s) { return s.substr(0, 347); }, false},
+        {"an empty file", [](const std::string&) { return std::string(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        copySample("TWINFEN");
+        testenv::writeFile("SCENARIO/WEST/MISC.DAT", c.change(testenv::readFile("SCENARIO/WEST/MISC.DAT")));
+        ASSERT_TRUE(editor::setCurrentScenarioName("WEST"));
+        clearLoadErrorText();
+        const int game = readMiscFile();
+        const std::string gameReason = loadErrorText();
+        clearLoadErrorText();
+        const bool loaded = load("WEST");
+        EXPECT_EQ(game, c.taken ? 1 : 0);
+        EXPECT_EQ(loaded, c.taken) << loadErrorText();
+        if (!c.taken) {
+            EXPECT_NE(gameReason.find("MISC.DAT"), std::string::npos) << gameReason;
+            EXPECT_NE(std::string(loadErrorText()).find(gameReason), std::string::npos) << loadErrorText();
+            continue;
+        }
+        EXPECT_EQ(rec::nameOf(ed.misc.goldPrefix), rec::nameOf(g.goldPrefix));
+        EXPECT_EQ(rec::nameOf(ed.misc.goldSuffix), rec::nameOf(g.goldSuffix));
+        for (int k = 0; k < kRuinKinds; ++k) {
+            EXPECT_EQ(rec::nameOf(ed.misc.ruinKind[k]), rec::nameOf(g.ruinType[k].name)) << k;
+            EXPECT_EQ(rec::nameOf(ed.RuinType[k].name), rec::nameOf(g.ruinType[k].name)) << k;
+            EXPECT_EQ(rec::nameOf(ed.misc.guardian[k].name), rec::nameOf(g.guardian[k].name)) << k;
+        }
+        for (int k = 0; k < kSiteKinds; ++k)
+            EXPECT_EQ(rec::nameOf(ed.misc.siteKind[k]), rec::nameOf(g.siteType[k].name)) << k;
+        for (int k = 0; k < kCityKinds; ++k)
+            EXPECT_EQ(rec::nameOf(ed.misc.cityKind[k]), rec::nameOf(g.cityKindName[k])) << k;
+        if (!c.longKeep) continue;
+        EXPECT_EQ(rec::nameOf(g.cityKindName[0]), "LONGKEEP");
+        EXPECT_EQ(rec::nameOf(g.goldPrefix), "PPPPP");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ed.cityType[0]), sizeof ed.cityType[0]), keep);
     }
 }
 

@@ -212,6 +212,34 @@ TEST_F(ScenarioFilesTest, GoldTextsAreCutToTheirFields) {
     EXPECT_EQ(rec::nameOf(g.goldPrefix), "");
 }
 
+// The record as the editor's pages take it: every name ended within its
+// field, the bytes no reader takes as they stand (a page writes them back),
+// nothing after the record read; a short file leaves the record untouched.
+TEST_F(ScenarioFilesTest, MiscRecordIsTakenWithEveryNameEnded) {
+    MiscFileRecord m = miscRecord();
+    std::memset(m.goldSuffix, 'S', sizeof m.goldSuffix);
+    std::memset(m.ruinKind[7], 'R', sizeof m.ruinKind[7]);
+    std::memset(m.guardian[2].name, 'G', sizeof m.guardian[2].name);
+    std::memset(m.cityKind[3], 'C', sizeof m.cityKind[3]);
+    std::memset(m.unused302, 0xEE, sizeof m.unused302);
+    writeScenarioFile("MISC.DAT", bytesOf(m) + "tail");
+    MiscFileRecord out{};
+    ASSERT_EQ(readMiscFile("MISC.DAT", kFolderScenario, out), 1) << loadErrorText();
+    EXPECT_EQ(rec::nameOf(out.goldSuffix), "SSSSSSS");
+    EXPECT_EQ(rec::nameOf(out.ruinKind[7]), "RRRRRRRR");
+    EXPECT_EQ(rec::nameOf(out.guardian[2].name), std::string(15, 'G'));
+    EXPECT_EQ(out.guardian[2].strength, 23);
+    EXPECT_EQ(rec::nameOf(out.cityKind[3]), "CCCCCCCC");
+    EXPECT_EQ(rec::nameOf(out.cityKind[0]), "Keep");
+    EXPECT_EQ(out.unused302[8], 0xEE);
+
+    writeScenarioFile("MISC.DAT", bytesOf(m).substr(0, 347));
+    const std::string before = bytesOf(out);
+    EXPECT_EQ(readMiscFile("MISC.DAT", kFolderScenario, out), 0);
+    EXPECT_NE(std::string(loadErrorText()).find("MISC.DAT"), std::string::npos);
+    EXPECT_EQ(bytesOf(out), before);
+}
+
 TEST_F(ScenarioFilesTest, KindTypeFilesAndPictures) {
     testenv::RecordingPictures pics;
     CityType keep{};

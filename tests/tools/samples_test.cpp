@@ -436,9 +436,8 @@ TEST_F(Samples, TheRandomSetNamesOnlyTypesItHas) {
         EXPECT_GT(named, 0) << file;
     }
     for (const char* file : {"MISC.DAT", "MISC2.DAT"}) {
-        rec::RecordReader f;
         MiscFileRecord m;
-        ASSERT_TRUE(f.open((std::string("RANDOM\\GRASS\\") + file).c_str(), kFolderCurrent) && f.header(m));
+        ASSERT_TRUE(readMiscFile((std::string("RANDOM\\GRASS\\") + file).c_str(), kFolderCurrent, m));
         // The landings on the water mark their squares, so walkers board there.
         rec::RecordReader type;
         SiteType t;

@@ -124,7 +124,7 @@ void miscFiles(const TypeSet& types, Diag& diag) {
     for (int i = 0; i < kRuinKinds; ++i) m.guardian[i] = types.guardian[i];
     for (int i = 0; i < kCityKinds; ++i) rec::setName(m.cityKind[i], types.cities[size_t(i)].first.c_str());
     for (const char* name : {"MISC.DAT", "MISC2.DAT"})
-        if (!rec::saveRecordFile(std::string(kSetFolder) + name, kFolderCurrent, m))
+        if (!writeMiscFile((std::string(kSetFolder) + name).c_str(), kFolderCurrent, m))
             diag.error(Origin{std::string("RANDOM/GRASS/") + name}, "cannot be written");
 }
 
