@@ -95,8 +95,8 @@ void parkDeadHost() {
 // A dead host sends nothing again, so the plan (`missedBy`, `held`), not the
 // hub's draws, says what the host's last messages reach. When the host is to
 // die: nothing is lost (copies and delays are still drawn) from the held
-// client's arrival where it is held until the host's death, nor from the
-// host's last wait on; the held client is held only once it has what the
+// client's arrival where it is held until the host's death, nor the host's
+// own arrival as it dies; the held client is held only once it has what the
 // host had sent by its arrival there; and the host dies only once the held
 // client is held and every other client has everything the host sent.
 void sendWhole(bool whole) {
