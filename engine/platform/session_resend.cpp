@@ -70,7 +70,10 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
     if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
     for (const Member& m : members_) {
         if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
+        // A player seated but not heard from since its join gets nothing
+        // but its accept; what is guaranteed waits until it speaks.
         if (!guaranteed) {
+            if (m.unconfirmed) continue;
             SendResult r = sendTo(m, wire::kData, 0, data, n);
             if (r == SendResult::Busy) result = SendResult::Busy;
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
@@ -93,17 +96,35 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
         slot->to = m.id;
         slot->serial = serial;
         slot->lastSent = now();
-        sendTo(m, wire::kGData, serial, slot->data, slot->len);
+        if (!m.unconfirmed) sendTo(m, wire::kGData, serial, slot->data, slot->len);
     }
     return result;
 }
 
+// What waits for a player goes out in the order it was sent (by serial,
+// counted from the oldest still waiting), whichever slots it took.
 void SessionTransport::sendPendingTo(const Member& m) {
-    for (Pending& pe : pending_)
-        if (pe.used && pe.to == m.id) {
-            pe.lastSent = now();
-            sendTo(m, wire::kGData, pe.serial, pe.data, pe.len);
+    uint32_t oldest = 0;
+    bool any = false;
+    for (const Pending& pe : pending_)
+        if (pe.used && pe.to == m.id && (!any || pe.serial - nextSerial_ < oldest - nextSerial_)) {
+            oldest = pe.serial;
+            any = true;
         }
+    if (!any) return;
+    bool sent[kPending] = {};
+    for (;;) {
+        int next = -1;
+        for (int i = 0; i < kPending; ++i) {
+            const Pending& pe = pending_[i];
+            if (!pe.used || pe.to != m.id || sent[i]) continue;
+            if (next < 0 || pe.serial - oldest < pending_[next].serial - oldest) next = i;
+        }
+        if (next < 0) return;
+        sent[next] = true;
+        pending_[next].lastSent = now();
+        sendTo(m, wire::kGData, pending_[next].serial, pending_[next].data, pending_[next].len);
+    }
 }
 
 void SessionTransport::dropPendingTo(PlayerId id) {

@@ -453,7 +453,7 @@ void SessionTransport::timers(bool judgeSilence) {
         Member* m = memberById(pe.to);
         if (!m || !inSession()) {
             pe.used = false;
-        } else if (t - pe.lastSent >= opt_.retryMs) {
+        } else if (!m->unconfirmed && t - pe.lastSent >= opt_.retryMs) {
             pe.lastSent = t;
             ++stats_.resent;
             sendTo(*m, wire::kGData, pe.serial, pe.data, pe.len);

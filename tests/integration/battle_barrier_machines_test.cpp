@@ -74,6 +74,7 @@ std::vector<BarrierEvent> gEvents;
 int gHostDiedAt = -1;  // the index in gEvents where the host died
 bool gClientDone[kBbMachines] = {};
 int gHeldRounds = 0;
+int32_t gHostSentBeforeHold = 0;  // the host's last sequence when the held client arrived where it is held
 
 int runningMachine() { return testnet::GameMachines::current->running(); }
 
@@ -91,6 +92,30 @@ void parkDeadHost() {
     while (!(gClientDone[1] && gClientDone[2]) && !xQuitPending()) testnet::GameMachines::stepCurrent();
 }
 
+// A dead host sends nothing again, so the plan (`missedBy`, `held`), not the
+// hub's draws, says what the host's last messages reach. When the host is to
+// die: nothing is lost (copies and delays are still drawn) from the held
+// client's arrival where it is held until the host's death, nor the host's
+// own arrival as it dies; the held client is held only once it has what the
+// host had sent by its arrival there; and the host dies only once the held
+// client is held and every other client has everything the host sent.
+void sendWhole(bool whole) {
+    plat::HubFaults faults = testnet::lossyHub();
+    if (whole) faults.dropPercent = faults.corruptPercent = 0;
+    testnet::GameMachines::current->hub().setFaults(faults);
+}
+
+// The host's sequence that machine k has all messages up to.
+int32_t hostSentTo(int k) { return (*testnet::GameMachines::current)[k].link.nextExpected[0]; }
+int32_t hostSent() { return (*testnet::GameMachines::current)[0].link.lastSent; }
+
+bool readyForTheHostsDeath() {
+    if (gPlan.held >= 0 && gHeldRounds == 0) return false;
+    for (int k = 1; k < kBbMachines; ++k)
+        if (k != gPlan.held && hostSentTo(k) < hostSent()) return false;
+    return true;
+}
+
 void sendArrival(int which) {
     if (which == 0) sendBattleStartSync();
     else sendBattleEndSync();
@@ -104,13 +129,20 @@ void fightAnnouncedBattle(const GameMessage& m) {
     for (int which : {0, 1}) {
         const BarrierPoint here{battle, which};
         if (k == 0 && here == gPlan.hostDiesAt) {
+            while (!readyForTheHostsDeath() && !xQuitPending()) testnet::GameMachines::stepCurrent();
+            sendWhole(true);
             if (gPlan.hostArrivesFirst) sendArrival(which);
+            sendWhole(false);
             gHostDiedAt = int(gEvents.size());
             testnet::GameMachines::current->stopStepping(0);
             parkDeadHost();
             return;
         }
         gEvents.push_back({k, here, false});
+        if (k == gPlan.held && here == gPlan.heldFrom && gPlan.hostDiesAt.battle >= 0) {
+            gHostSentBeforeHold = hostSent();
+            sendWhole(true);
+        }
         waitAtBattleBarrier(which);
         gEvents.push_back({k, here, true});
     }
@@ -142,6 +174,7 @@ bool holding(int k) {
     if (k != gPlan.held || !arrived(k, gPlan.heldFrom) || gHeldRounds >= 600) return false;
     const bool released = gPlan.heldUntilHostAt.battle >= 0 ? arrived(0, gPlan.heldUntilHostAt) : hostDead();
     if (released) return false;
+    if (gHeldRounds == 0 && gPlan.hostDiesAt.battle >= 0 && hostSentTo(k) < gHostSentBeforeHold) return false;
     ++gHeldRounds;
     return true;
 }
@@ -153,6 +186,7 @@ protected:
         gEvents.clear();
         gHostDiedAt = -1;
         gHeldRounds = 0;
+        gHostSentBeforeHold = 0;
         for (bool& done : gClientDone) done = false;
     }
 

@@ -519,6 +519,23 @@ TEST(LauncherProcesses, AFloodingFirstJoinerCannotTakeAWaitingMemberFromItsHostF
     floodTheWaitingRoom(20000, 60000, 9);
 }
 
+// One join sent to a waiting room's host and never followed up (as from a
+// forged address) draws the accept and nothing else until the seat is
+// given up.
+TEST(LauncherProcesses, AJoinNeverFollowedUpDrawsItsAcceptAlone) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 7);
+    const fs::path hostDir = gameFolder("once_Ann");
+    Game host(hostDir, "screen 1105 120000\nwait 120000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=3"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    NetProbe once(runFolder() / "once_probe", {"join-once", at, "7000"});
+    ASSERT_TRUE(once.finish()) << once.output();
+    const std::string out = once.output();
+    EXPECT_NE(out.find("answers 1 bytes"), std::string::npos) << out;
+    std::printf("join once: %s\n", out.c_str());
+    host.killNow();
+}
+
 // A real joiner gets in at its one try while 10,000 forged joins a second
 // (each with a key of its own) come from another address.
 TEST(LauncherProcesses, ARealJoinerGetsInWhileForgedJoinsFloodTheHost) {

@@ -834,6 +834,52 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
     EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
 }
 
+// A seat not heard from since its join gets its accept and nothing else:
+// neither data the host sends everyone (or it alone) nor a roster, nor
+// resends. Once it speaks, the roster comes, then what waited for it in the
+// order it was sent (the last of it in a slot an acknowledged send freed).
+TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    plat::NetAddress from;
+    size_t n = 0;
+    int answers = 0;
+    auto listen = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 50) {
+            run({&a, &b}, 50);
+            while (raw->receiveFrom(from, got, sizeof got, n)) ++answers;
+        }
+    };
+    ASSERT_EQ(a.t->send(plat::kAllPlayers, "to all", 6, true), plat::SendResult::Ok);
+    ASSERT_EQ(a.t->send(plat::kAllPlayers, "quick", 5, false), plat::SendResult::Ok);
+    ASSERT_EQ(a.t->send(id, "to it", 5, true), plat::SendResult::Ok);
+    listen(options.dropAfterMs / 3);
+    ASSERT_EQ(a.t->send(id, "and last", 8, true), plat::SendResult::Ok);
+    listen(options.dropAfterMs / 3);
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(a.st().stats().resent, 0u) << "nothing is sent it again either";
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), (std::vector<std::string>{"to all", "quick"})) << "the others get theirs";
+
+    send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
+    std::vector<std::string> heard;  // "roster", or the data, each the first time
+    for (int i = 0; i < 4; ++i) {
+        run({&a, &b}, 50);
+        while (raw->receiveFrom(from, got, sizeof got, n)) {
+            plat::wire::Parsed p;
+            if (!plat::wire::parse(got, n, p)) continue;
+            std::string what;
+            if (p.head.kind == plat::wire::kRoster) what = "roster";
+            else if (p.head.kind == plat::wire::kGData) what.assign(reinterpret_cast<const char*>(p.body), p.bodyLen);
+            else continue;
+            if (std::find(heard.begin(), heard.end(), what) == heard.end()) heard.push_back(what);
+        }
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"roster", "to all", "to it", "and last"}));
+}
+
 // Joins with new keys by the hundred from one address leave another
 // address its join in the same second.
 TEST_F(HandPlayed, AJoinFloodFromOneAddressLeavesOthersTheirJoin) {
