@@ -9,6 +9,7 @@
 #include "engine/platform/files.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/campaign_file.h"
+#include "game/state/data_dir.h"
 #include "game/state/game_options.h"
 #include "game/state/record_io.h"
 
@@ -88,7 +89,7 @@ bool writeCampaignsHere(const std::string& dataDir, Diag& diag) {
             GameOptions options{};
             applyOptionPreset(0, options);
             options.byte[1] = uint8_t((options.byte[1] & ~0x60) | (s.difficultyBits << 5));
-            ok = writeRecord(folder + "OPT" + std::to_string(i) + ".DAT", options) && ok;
+            ok = writeGameOptionsFile((folder + "OPT" + std::to_string(i) + ".DAT").c_str(), kFolderCurrent, options) && ok;
             if (!s.reward.empty()) {
                 CampaignReward reward{};
                 reward.count = int16_t(s.reward.size());
