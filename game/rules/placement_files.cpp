@@ -113,29 +113,6 @@ void setPair(int a, int b, int state, int first, int second) {
     d.secondValue[b] = int16_t(second);
 }
 
-// A table of placement records: its count and records, each kept when
-// `keep` takes it (given the record and its index).
-template <class Record, class Keep>
-bool readTable(rec::RecordReader& f, std::vector<Record>& out, Keep keep) {
-    out.clear();
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return false;
-    for (int i = 0; i < n; ++i) {
-        Record r;
-        if (!f.record(r)) return false;
-        if (keep(r, i)) out.push_back(r);
-    }
-    return true;
-}
-
-template <class Record>
-bool layTable(rec::RecordWriter& w, const std::vector<Record>& records) {
-    if (records.size() > size_t(INT16_MAX)) return false;
-    w.count(int16_t(records.size()));
-    for (const Record& r : records) w.record(r);
-    return true;
-}
-
 }  // namespace
 
 int startArmyMode() { return g.Options.byte[5] & 7; }
@@ -208,7 +185,7 @@ int readArmyIni() {
 }
 
 bool readHeroIniRecords(rec::RecordReader& f, std::vector<HeroIniRecord>& out) {
-    return readTable(f, out, [](const HeroIniRecord& r, int i) {
+    return rec::readCountedRecords(f, out, [](const HeroIniRecord& r, int i) {
         if (r.side < 0 || r.side >= kSides || r.heroClass < 0 || r.heroClass > 3) {
             skipped("HERO.INI", i, "side or class");
             return false;
@@ -222,7 +199,7 @@ bool readHeroIniRecords(rec::RecordReader& f, std::vector<HeroIniRecord>& out) {
 }
 
 bool readArmyIniRecords(rec::RecordReader& f, std::vector<ArmyIniRecord>& out) {
-    return readTable(f, out, [](const ArmyIniRecord& r, int i) {
+    return rec::readCountedRecords(f, out, [](const ArmyIniRecord& r, int i) {
         if (r.side < 0 || r.side > kNeutralSide) {
             skipped("ARMY.INI", i, "side");
             return false;
@@ -236,15 +213,7 @@ bool readArmyIniRecords(rec::RecordReader& f, std::vector<ArmyIniRecord>& out) {
 }
 
 bool readDiplomIniRecords(rec::RecordReader& f, std::vector<DiplomIniRecord>& out) {
-    out.clear();
-    int16_t n;
-    if (!f.count(n, INT16_MAX)) return false;
-    for (int i = 0; i < n; ++i) {
-        DiplomIniRecord r;
-        if (!f.record(r)) return false;
-        out.push_back(r);
-    }
-    return true;
+    return rec::readCountedRecords(f, out);
 }
 
 int readDiplomIni() {
@@ -303,10 +272,10 @@ int readDiplomIni() {
     return 1;
 }
 
-bool layHeroIni(rec::RecordWriter& w, const std::vector<HeroIniRecord>& heroes) { return layTable(w, heroes); }
-bool layArmyIni(rec::RecordWriter& w, const std::vector<ArmyIniRecord>& armies) { return layTable(w, armies); }
+bool layHeroIni(rec::RecordWriter& w, const std::vector<HeroIniRecord>& heroes) { return rec::layCountedRecords(w, heroes); }
+bool layArmyIni(rec::RecordWriter& w, const std::vector<ArmyIniRecord>& armies) { return rec::layCountedRecords(w, armies); }
 bool layDiplomIni(rec::RecordWriter& w, const std::vector<DiplomIniRecord>& relations) {
-    return layTable(w, relations);
+    return rec::layCountedRecords(w, relations);
 }
 
 bool writeHeroIni(const std::vector<HeroIniRecord>& heroes) {

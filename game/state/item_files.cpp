@@ -264,22 +264,11 @@ bool writeItemRecord(const ItemRecord& item, const int16_t* value) {
 }
 
 bool readItemIniRecords(rec::RecordReader& f, std::vector<ItemPlacement>& out) {
-    out.clear();
-    int16_t n = 0;
-    if (!f.count(n, INT16_MAX)) return false;
-    for (int i = 0; i < n; ++i) {
-        ItemPlacement p;
-        if (!f.record(p)) return false;
-        out.push_back(p);
-    }
-    return true;
+    return rec::readCountedRecords(f, out);
 }
 
 bool layItemIni(rec::RecordWriter& w, const std::vector<ItemPlacement>& placements) {
-    if (placements.size() > size_t(INT16_MAX)) return false;
-    w.count(int16_t(placements.size()));
-    for (const ItemPlacement& p : placements) w.record(p);
-    return true;
+    return rec::layCountedRecords(w, placements);
 }
 
 bool writeItemIni(const std::vector<ItemPlacement>& placements) {

@@ -154,6 +154,35 @@ struct NamedBytes {
 };
 bool saveAll(const std::vector<NamedBytes>& files, int32_t kind, std::string* failed = nullptr);
 
+// A table as the scenario files hold it: a 16-bit count, then that many
+// records. The reader keeps each record `keep(record, index)` takes (every
+// one without it); false at a bad count or a short record, with the
+// reader's code set.
+template <class Record, class Keep>
+bool readCountedRecords(RecordReader& f, std::vector<Record>& out, Keep keep) {
+    out.clear();
+    int16_t n = 0;
+    if (!f.count(n, INT16_MAX)) return false;
+    for (int i = 0; i < n; ++i) {
+        Record r;
+        if (!f.record(r)) return false;
+        if (keep(r, i)) out.push_back(r);
+    }
+    return true;
+}
+template <class Record>
+bool readCountedRecords(RecordReader& f, std::vector<Record>& out) {
+    return readCountedRecords(f, out, [](const Record&, int) { return true; });
+}
+// False, writing nothing, when the records are more than a count holds.
+template <class Record>
+bool layCountedRecords(RecordWriter& w, const std::vector<Record>& records) {
+    if (records.size() > size_t(INT16_MAX)) return false;
+    w.count(int16_t(records.size()));
+    for (const Record& r : records) w.record(r);
+    return true;
+}
+
 // Writes one record as the whole file, as type files hold them.
 template <class T>
 bool saveRecordFile(const std::string& fileName, int32_t kind, const T& r) {
