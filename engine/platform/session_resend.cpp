@@ -3,6 +3,7 @@
 // receiver acknowledges it, and the window of counters a peer has used.
 #include "engine/platform/session_transport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -102,28 +103,19 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
 }
 
 // What waits for a player goes out in the order it was sent (by serial,
-// counted from the oldest still waiting), whichever slots it took.
+// wrap-safe: the waiting ones span far less than half the range), whichever
+// slots it took.
 void SessionTransport::sendPendingTo(const Member& m) {
-    uint32_t oldest = 0;
-    bool any = false;
-    for (const Pending& pe : pending_)
-        if (pe.used && pe.to == m.id && (!any || pe.serial - nextSerial_ < oldest - nextSerial_)) {
-            oldest = pe.serial;
-            any = true;
-        }
-    if (!any) return;
-    bool sent[kPending] = {};
-    for (;;) {
-        int next = -1;
-        for (int i = 0; i < kPending; ++i) {
-            const Pending& pe = pending_[i];
-            if (!pe.used || pe.to != m.id || sent[i]) continue;
-            if (next < 0 || pe.serial - oldest < pending_[next].serial - oldest) next = i;
-        }
-        if (next < 0) return;
-        sent[next] = true;
-        pending_[next].lastSent = now();
-        sendTo(m, wire::kGData, pending_[next].serial, pending_[next].data, pending_[next].len);
+    int order[kPending];
+    int n = 0;
+    for (int i = 0; i < kPending; ++i)
+        if (pending_[i].used && pending_[i].to == m.id) order[n++] = i;
+    std::sort(order, order + n,
+              [&](int x, int y) { return int32_t(pending_[x].serial - pending_[y].serial) < 0; });
+    for (int k = 0; k < n; ++k) {
+        Pending& pe = pending_[order[k]];
+        pe.lastSent = now();
+        sendTo(m, wire::kGData, pe.serial, pe.data, pe.len);
     }
 }
 
