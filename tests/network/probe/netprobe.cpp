@@ -9,7 +9,8 @@
 //   netprobe late ADDRESS
 //   netprobe flood ADDRESS SEATS RATE MS
 //   netprobe join-once ADDRESS MS
-//   netprobe join-flood ADDRESS RATE MS
+//   netprobe join-flood ADDRESS RATE MS [--ports N] [--bind A]
+//   netprobe churn ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -34,8 +35,12 @@
 // join-once sends a session one join request, as a joiner would, and never
 // follows it up: it counts what comes back in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
-// 127.0.0.3, each with a key of its own (random bytes, a random tag), as a
-// flood of forged joins would.
+// 127.0.0.3 (or --bind), from N sockets in turn (--ports, 1 unless given),
+// each with a key of its own (random bytes, a random tag), as a flood of
+// forged joins would.
+// churn seats players and takes them out again as fast as the session lets
+// it for MS ms, from SOCKETS sockets of 127.0.0.2 (or --bind), each keeping
+// its port: every seat a key of its own, every seat left at once.
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -84,6 +89,7 @@ bool g_bindGiven = false;
 uint32_t g_timeoutMs = 0;
 std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
 std::string g_attack;                    // --attack
+int g_ports = 1;                         // --ports
 plat::SessionInfo g_session;             // what a joiner with --bind joined
 
 // A joiner's UDP port, seen from inside: it keeps the last guaranteed
@@ -588,8 +594,9 @@ int joinFlood(const char* address, int rate, int ms) {
     const plat::SessionInfo info = findSession(address);
     plat::NetAddress host;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
-    auto port = portAt("127.0.0.3");
-    say("flooding joins");
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (int i = 0; i < g_ports; ++i) ports.push_back(portAt(g_bindGiven ? g_bind.c_str() : "127.0.0.3"));
+    say("flooding joins from %d ports", g_ports);
     uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
     plat::wire::JoinRequest req{};
     tavr::copyField(req.name, sizeof req.name, "Forged");
@@ -601,13 +608,64 @@ int joinFlood(const char* address, int rate, int ms) {
             req.nonce = uint32_t(sent);
             plat::keys::randomBytes(req.key, sizeof req.key);
             plat::keys::randomBytes(key, sizeof key);
-            port->sendTo(host, d,
-                         plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
+            ports[sent % ports.size()]->sendTo(
+                host, d, plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
         }
         g_clock.sleep(1);
         checkTime();
     }
     say("forged joins sent: %llu in %d ms", static_cast<unsigned long long>(sent), ms);
+    return 0;
+}
+
+// SOCKETS players at once, each at a port of its own, join and leave again
+// and again, each time under a new key.
+int churn(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    const std::string ip = g_bindGiven ? g_bind : "127.0.0.2";
+    plat::NetAddress at;
+    if (!plat::parseAddressOrHost(ip, at)) quit(1, "error: bad address");
+    plat::TransportOptions o = options();
+    o.clock = &g_clock;
+    struct Seat {
+        std::unique_ptr<plat::SessionTransport> t;
+        uint16_t port = 0;
+    };
+    std::vector<Seat> seats(size_t(sockets));
+    uint64_t cycles = 0, failed = 0;
+    auto open = [&](Seat& s) {
+        std::string error;
+        s.t.reset();
+        auto port = plat::openUdpPort(plat::NetAddress{at.ip, s.port}, &error);
+        if (!port) quit(1, ("error: " + error).c_str());
+        s.port = port->local().port;
+        s.t = std::make_unique<plat::SessionTransport>(std::move(port), o);
+        if (!s.t->startJoin(info, "Churn")) quit(1, "error: cannot start a join");
+    };
+    for (Seat& s : seats) open(s);
+    say("churning from %d sockets of %s", sockets, ip.c_str());
+    const uint64_t start = g_clock.ms();
+    while (g_clock.ms() - start < uint64_t(ms)) {
+        for (Seat& s : seats) {
+            s.t->pump();
+            const plat::JoinState st = s.t->joinState();
+            if (st == plat::JoinState::Pending) continue;
+            if (st == plat::JoinState::Joined) {
+                ++cycles;
+                s.t->destroyPlayer();
+            } else {
+                ++failed;
+            }
+            open(s);
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    for (Seat& s : seats) s.t.reset();
+    say("churn over: %llu seat-and-leave cycles, %llu joins without a seat, in %d ms",
+        static_cast<unsigned long long>(cycles), static_cast<unsigned long long>(failed), ms);
     return 0;
 }
 
@@ -637,6 +695,9 @@ int main(int argc, char** argv) {
             g_bindGiven = true;
         } else if (a == "--timeout" && i + 1 < argc) {
             g_timeoutMs = uint32_t(std::atoi(argv[++i]));
+        } else if (a == "--ports" && i + 1 < argc) {
+            g_ports = std::atoi(argv[++i]);
+            if (g_ports < 1 || g_ports > 1024) g_ports = 1;
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
@@ -659,13 +720,16 @@ int main(int argc, char** argv) {
         r = joinOnce(args[1].c_str(), std::atoi(args[2].c_str()));
     } else if (role == "join-flood" && args.size() == 4) {
         r = joinFlood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "churn" && args.size() == 4) {
+        r = churn(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
         std::fprintf(stderr,
                      "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
                      "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
-                     "options: --bind ADDRESS, --timeout MS, --attack LIST\n");
+                     "       netprobe churn ADDRESS SOCKETS MS\n"
+                     "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N\n");
         return 64;
     }
     if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);
