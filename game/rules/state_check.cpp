@@ -410,18 +410,21 @@ void logRepairDifferences(const StateRepair& r) {
 }
 
 // What makes a repaired record one the rules cannot play, though every
-// index fits: a side's gold outside the treasury's range, a goal city or
-// holder that does not exist (in a game its goal city decides), a next
-// turn's order with an empty or repeated entry or a side not in play, sides
-// played this turn that are not present (a leaver's side out of play keeps
-// its mark, which the loop passes anyway). `order` is null when the order
-// did not come. Null when the record holds.
+// index fits: a side's gold outside the treasury's range (0..kMaxGold), a
+// goal city or holder that does not exist (in a game its goal city
+// decides), a next turn's order that is not exactly the sides in play, each
+// once (a side left out would never play again, and an order of none ends
+// every turn at once), or sides played this turn that this machine cannot
+// confirm: each must be a side now under the computer whose player left in
+// this turn here, or one this machine marked itself (a side named that has
+// not played would lose its turn on every machine). `order` is null when
+// the order did not come. Null when the record holds.
 struct NextOrder {
     int16_t sides[8];
     int16_t count;
     uint8_t played;
 };
-const char* findSenselessRepair(const GameRecord& r, const NextOrder* order) {
+const char* findSenselessRepair(const GameRecord& r, const NextOrder* order, uint8_t mayHavePlayed) {
     for (const SideRecord& side : r.Side)
         if (side.present && (side.gold < 0 || side.gold > kMaxGold)) return "a side's gold";
     if (r.scenarioKind == kGoalCityKind) {
@@ -438,9 +441,15 @@ const char* findSenselessRepair(const GameRecord& r, const NextOrder* order) {
             return "the next turn's order";
         listed |= 1u << s;
     }
+    for (int i = order->count; i < 8; ++i)
+        if (order->sides[i] != -1) return "the next turn's order";
     for (int s = 0; s < kSides; ++s)
-        if ((order->played >> s & 1u) && !r.Side[s].present)
+        if (r.Side[s].present && r.Side[s].playing && !(listed >> s & 1u)) return "the next turn's order";
+    for (int s = 0; s < kSides; ++s) {
+        if (!(order->played >> s & 1u)) continue;
+        if (!r.Side[s].present || r.Side[s].control == kControlHuman || !(mayHavePlayed >> s & 1u))
             return "the sides played this turn";
+    }
     return nullptr;
 }
 
@@ -507,7 +516,9 @@ bool applyStagedRepair(const StateRepair& r) {
     came.played = played;
     const char* bad = findBadCount(*next);
     if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
-    if (!bad) bad = findSenselessRepair(*next, order.begun ? &came : nullptr);
+    if (!bad)
+        bad = findSenselessRepair(*next, order.begun ? &came : nullptr,
+                                  uint8_t(gMachine.handedOverThisTurn | TurnOrder::sidesPlayedAsHuman()));
     if (bad) {
         xLog(0, "state repair: refused, %s does not hold\n", bad);
         return false;

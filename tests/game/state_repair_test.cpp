@@ -21,6 +21,7 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
 #include "game/state/turn_order_record.h"
@@ -54,6 +55,7 @@ protected:
         registerMessageHandlers();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
         hostOfThree(recordAndDispatch);
+        TurnOrder::orderSidesInPlay();
         g_pieces.clear();
         presentation.mainOpen = true;
         resetStateCheck();
@@ -153,7 +155,10 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     g.sideReserve[0] = 7;
     g.pendingGold[1][2] = 30;
     g.viewingSide = 0;
-    gMachine.playedAsHuman = 1u << 2;  // its player left after its human turn
+    // Side 2's player left after its human turn: the computer has it and
+    // does not play it again this turn.
+    g.Side[2].control = testenv::kComputerControl;
+    gMachine.playedAsHuman = 1u << 2;
     const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
     std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
     gTurnOrder.nextCount = 3;
@@ -167,7 +172,9 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         g.pendingGold[1][2] = 0;
         g.viewingSide = 1;
         for (int i = 0; i < 3; ++i) gTurnOrder.nextOrder[i] = int16_t(i);
+        // The leave came here before this machine's TurnStart.
         gMachine.playedAsHuman = 0;
+        gMachine.handedOverThisTurn = 1u << 2;
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
@@ -302,6 +309,136 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     resetStateCheck();
     receiveAsTarget(good);
     EXPECT_TRUE(lastTransferApplied());
+}
+
+// A host whose record every index of which fits makes each checked value
+// of its repair in turn (`host` spoils the host's record before it sends;
+// `here` sets up the target): whether the target takes it, and when it does
+// not, that nothing changed.
+struct BoundaryRow {
+    const char* what;
+    std::function<void()> host;
+    bool taken;
+    std::function<void()> here = [] {};
+};
+
+class RepairBoundary : public StateRepair {
+protected:
+    void check(const std::vector<BoundaryRow>& rows) {
+        for (const BoundaryRow& row : rows) {
+            SCOPED_TRACE(row.what);
+            auto kept = std::make_unique<GameRecord>();
+            std::memcpy(kept.get(), &g, sizeof g);
+            const TurnOrderRecord order = gTurnOrder;
+            const MachineContext machine = gMachine;
+            row.host();
+            const uint64_t hostDigest = computeStateDigest();
+            const std::vector<Piece> pieces = hostPieces();
+            std::memcpy(&g, kept.get(), sizeof g);
+            gTurnOrder = order;
+            gMachine = machine;
+            row.here();
+            g.sideReserve[0] = 99;  // a drift the repair mends when taken
+            const uint64_t before = computeStateDigest();
+            resetStateCheck();
+            receiveAsTarget(pieces);
+            EXPECT_EQ(lastTransferApplied(), row.taken);
+            if (row.taken) EXPECT_EQ(computeStateDigest(), hostDigest) << "the host's record whole";
+            else EXPECT_EQ(computeStateDigest(), before) << "nothing changed";
+            std::memcpy(&g, kept.get(), sizeof g);
+            gTurnOrder = order;
+            gMachine = machine;
+        }
+    }
+    static void nextOrder(std::initializer_list<int> sides) {
+        for (int i = 0; i < 8; ++i) gTurnOrder.nextOrder[i] = -1;
+        int i = 0;
+        for (int s : sides) gTurnOrder.nextOrder[i++] = int16_t(s);
+        gTurnOrder.nextCount = int16_t(sides.size());
+    }
+};
+
+TEST_F(RepairBoundary, AGoldOrGoalCityOutsideItsRangeIsRefusedAndItsEdgesAreTaken) {
+    auto goal = [](int city, int holder) {
+        return [=] {
+            g.scenarioKind = 4;
+            g.goalCity = int16_t(city);
+            g.goalHolder = int16_t(holder);
+        };
+    };
+    ASSERT_EQ(g.nCity, 3);
+    check({
+        {"the treasury's most for every side", [] { for (SideRecord& s : g.Side) s.gold = 32000; }, true},
+        {"one past the treasury's most", [] { g.Side[1].gold = 32001; }, false},
+        {"an empty treasury", [] { g.Side[1].gold = 0; }, true},
+        {"a debt of one", [] { g.Side[1].gold = -1; }, false},
+        {"the last city as the goal", goal(2, -1), true},
+        {"a goal city one past the last city", goal(3, -1), false},
+        {"no goal city", goal(-1, -1), true},
+        {"a goal city below none", goal(-2, -1), false},
+        {"the goal held by the last side present", goal(0, 2), true},
+        {"the goal held by a side one past those present", goal(0, 3), false},
+        {"the goal held by a side below none", goal(0, -2), false},
+    });
+}
+
+TEST_F(RepairBoundary, ANextTurnsOrderMustListEverySideInPlayOnce) {
+    // Six sides in play: three human, three of the computer.
+    for (int s = 3; s < 6; ++s) {
+        g.Side[s].present = g.Side[s].playing = 1;
+        g.Side[s].control = testenv::kComputerControl;
+        g.Side[s].netPlayer = 0;
+    }
+    auto order = [](std::initializer_list<int> sides) { return [=] { nextOrder(sides); }; };
+    check({
+        {"every side in play", order({0, 1, 2, 3, 4, 5}), true},
+        {"every side in play, another order", order({5, 4, 3, 2, 1, 0}), true},
+        {"an order of none", order({}), false},
+        {"one side alone", order({0}), false},
+        {"two of six", order({0, 2}), false},
+        {"four of six", order({5, 4, 2, 0}), false},
+        {"a side twice in place of another", order({0, 1, 2, 3, 4, 4}), false},
+        {"seven entries for six sides", order({0, 1, 2, 3, 4, 5, 5}), false},
+        {"a side beyond the count", [] {
+             nextOrder({0, 1, 2, 3, 4, 5});
+             gTurnOrder.nextOrder[6] = 3;
+         }, false},
+        {"a side out of play left out", [] {
+             g.Side[4].playing = 0;
+             nextOrder({0, 1, 2, 3, 5});
+         }, true},
+    });
+}
+
+TEST_F(RepairBoundary, ASidePlayedThisTurnMustBeOneWhosePlayerLeftHere) {
+    auto handed = [] { g.Side[2].control = testenv::kComputerControl; };
+    auto sawLeave = [] {
+        g.Side[2].control = testenv::kComputerControl;
+        gMachine.handedOverThisTurn = 1u << 2;
+    };
+    check({
+        {"no side played", [] { gMachine.playedAsHuman = 0; }, true, sawLeave},
+        {"the side whose player left", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, true, sawLeave},
+        {"a side this machine marked itself", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, true, [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }},
+        {"a side still human", [] { gMachine.playedAsHuman = 1u << 1; }, false, sawLeave},
+        {"a side of the computer whose player did not leave", [] {
+             g.Side[1].control = testenv::kComputerControl;
+             gMachine.playedAsHuman = 1u << 1;
+         }, false, sawLeave},
+        {"the side whose player left before the leave came here", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, false},
+    });
 }
 
 TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepair) {
