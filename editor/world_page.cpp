@@ -41,7 +41,6 @@ enum : int32_t {
 };
 constexpr int kValues = 8;
 constexpr int kNoWorldText = 3, kRuinTitle = 117, kSiteTitle = 118, kCityTitle = 119;
-constexpr int32_t kLeavePageText = 152;
 constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 struct WorldPageState {
@@ -135,10 +134,6 @@ void noteShownWork() {
     gWorld.shownWorldLine = worldLine();
 }
 
-void leaveWorldScreenAsking() {
-    if (!worldPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText)) openScenarioHubScreen();
-}
-
 // False, with the file's name, when a write failed.
 bool saveWorldScreen(std::string& failed) {
     takeEntries(gWorld.header, gWorld.misc);
@@ -176,11 +171,9 @@ uint16_t worldScreenEvent(xcEvent* ev) {
         const int32_t id = ev->id;
         MiscFileRecord& m = gWorld.misc;
         if (id == kWorldSave) {
-            std::string failed;
-            if (saveWorldScreen(failed)) openScenarioHubScreen();
-            else reportEditorFileNotWritten(failed.c_str());
+            if (saveWorldPage()) openScenarioHubScreen();
         } else if (id == kWorldBack) {
-            leaveWorldScreenAsking();
+            leavePageAsking();
         } else if (id >= kFirstRuinButton && id < kFirstRuinButton + kRuinKinds) {
             gWorld.chosenSlot = id - kFirstRuinButton;
             openFileChooserScreen(xTextTable.xGetText(kRuinTitle, 0), setRuinTypeSlot, "*.RUI", "RUINS\\",
@@ -206,7 +199,7 @@ uint16_t worldScreenEvent(xcEvent* ev) {
     if (ev->type < xEV_ACTIVATED || ev->type > xEV_RADIO_CHOSEN) return 0;
     if (editorScreenStep(*ev, true)) return 0;
     // Ctrl+Q leaves as Back does.
-    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leaveWorldScreenAsking();
+    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
     return 0;
 }
 
@@ -255,6 +248,13 @@ uint16_t openWorldScreen() {
     noteShownWork();
     refreshAndRedrawTop();
     return 0;
+}
+
+bool saveWorldPage() {
+    std::string failed;
+    if (saveWorldScreen(failed)) return true;
+    reportEditorFileNotWritten(failed.c_str());
+    return false;
 }
 
 bool worldPageHasUnsavedWork() {

@@ -37,6 +37,9 @@ bool typeSlotEmpty(const char* name);
 // Save would write differs from what it would have written as the page
 // opened. Back and Ctrl+Q then ask before the work is dropped.
 bool worldPageHasUnsavedWork();
+// The page's Save: SCENARIO.DAT, MISC.DAT and WORLD.DAT written together;
+// false, with the notice of the file that could not be written, otherwise.
+bool saveWorldPage();
 
 // The file chooser's callbacks for the chosen slot: null changes nothing.
 void setRuinTypeSlot(const char* name);

@@ -517,7 +517,7 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     press(21);
     ASSERT_NE(scenarioFile("STRAT_L.BMP"), saved[3]);
 
-    // Line 20, answered no: the page stays, the folder as it is.
+    // Line 20, answered No: the page stays, the folder as it is.
     const std::string rebuilt = scenarioFile("STRAT_L.BMP");
     armSteps({activate(3)});
     editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved);
@@ -525,8 +525,8 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     EXPECT_EQ(scenarioFile("STRAT_L.BMP"), rebuilt);
     EXPECT_EQ(scenarioFile("MAP.DAT"), saved[0]);
 
-    // Answered yes: the hub, the pictures back, nothing written.
-    armSteps({activate(2)});
+    // Answered "Don't save": the hub, the pictures back, nothing written.
+    armSteps({activate(8)});
     editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved);
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
@@ -540,8 +540,8 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
 
-    // Ctrl+Q over unsaved painting asks line 20's question: no keeps the
-    // page and the painting, yes leaves and puts the pictures back.
+    // Ctrl+Q over unsaved painting asks line 20's question: No keeps the
+    // page and the painting, "Don't save" leaves and puts the pictures back.
     press(3);
     ASSERT_EQ(screenId(), kPage);
     pressPalette(water);
@@ -553,7 +553,7 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
     post(xEV_KEY, 17, 0, 0, 0, 0, 0);
     EXPECT_EQ(screenId(), kPage);
     EXPECT_EQ(mapCellAt(3, 6)->terrain(), painted.terrain());
-    armSteps({activate(2)});
+    armSteps({activate(8)});
     post(xEV_KEY, 17, 0, 0, 0, 0, 0);
     EXPECT_EQ(screenId(), kHub);
     folderAsSaved();
@@ -613,8 +613,8 @@ TEST_F(MapPage, SaveWritesThePicturesOfThePaintedMapAndCtrlQKeepsThem) {
 
 // The window's close box asks as Ctrl+Q does (the shell's close runs the
 // quit query): with nothing changed the run may end at once; over unsaved
-// painting No keeps the page and the painting, Yes ends the run with the
-// pictures put back and nothing written.
+// painting No keeps the page and the painting, "Don't save" ends the run
+// with the pictures put back and nothing written.
 TEST_F(MapPage, TheCloseBoxAsksBeforeUnsavedPaintingIsLost) {
     openPage();
     const std::string map = scenarioFile("MAP.DAT"), large = scenarioFile("STRAT_L.BMP");
@@ -630,13 +630,13 @@ TEST_F(MapPage, TheCloseBoxAsksBeforeUnsavedPaintingIsLost) {
     armSteps({check([&] { question = textOf(4); }), activate(3)});
     EXPECT_EQ(xTavr.xQuit(1), 0) << "No keeps the run";
     EXPECT_TRUE(stepsDone()) << "no question was asked";
-    EXPECT_EQ(question, "Leave the map without saving?");
+    EXPECT_EQ(question, "What was changed here is not saved yet.");
     EXPECT_EQ(screenId(), kPage);
     EXPECT_EQ(mapCellAt(3, 4)->terrain(), painted.terrain());
     EXPECT_TRUE(editor::mapEditorHasUnsavedWork());
 
-    armSteps({activate(2)});
-    EXPECT_EQ(xTavr.xQuit(1), 1) << "Yes ends the run";
+    armSteps({activate(8)});
+    EXPECT_EQ(xTavr.xQuit(1), 1) << "Don't save ends the run";
     EXPECT_TRUE(xShellQuitPending());
     EXPECT_EQ(scenarioFile("STRAT_L.BMP"), large) << "the pictures go back";
     EXPECT_EQ(scenarioFile("MAP.DAT"), map);

@@ -118,8 +118,8 @@ TEST_F(WorldPage, AFailedWriteKeepsThePageAndTheOldFiles) {
 }
 
 // Back, Ctrl+Q and the window's close box ask before changes not saved are
-// dropped: No keeps the page with what was typed, Yes leaves and writes
-// nothing. A page left unchanged goes back at once.
+// dropped: No keeps the page with what was typed, "Don't save" leaves and
+// writes nothing. A page left unchanged goes back at once.
 TEST_F(WorldPage, LeavingAsksBeforeChangesAreDropped) {
     const std::string header = scenarioFile("SCENARIO.DAT"), misc = scenarioFile("MISC.DAT");
     open();
@@ -149,7 +149,7 @@ TEST_F(WorldPage, LeavingAsksBeforeChangesAreDropped) {
         armSteps({check([&] { title = textOf(1); }), activate(3)});
         c.leave();
         EXPECT_TRUE(stepsDone()) << "no question was asked";
-        EXPECT_EQ(title, "Leave the page");
+        EXPECT_EQ(title, "Changes not saved");
         ASSERT_EQ(screenId(), editor::kWorldPage);
         char kept[256] = {};
         xGetEntryText(25, kept, sizeof kept);
@@ -159,7 +159,7 @@ TEST_F(WorldPage, LeavingAsksBeforeChangesAreDropped) {
         EXPECT_EQ(editor::canCloseEditor(), 0) << "the close box's No keeps the run";
         EXPECT_TRUE(stepsDone());
         ASSERT_EQ(screenId(), editor::kWorldPage);
-        armSteps({activate(2)});
+        armSteps({activate(8)});
         c.leave();
         EXPECT_EQ(screenId(), 3);
         EXPECT_TRUE(scenarioFile("SCENARIO.DAT") == header);
