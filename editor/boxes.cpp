@@ -63,8 +63,8 @@ void editorNoticeRefresh(xcScreen*) {
 // ---- question (popup 3) ------------------------------------------------------
 
 enum : int32_t { kQuestionTitle = 1, kQuestionYes = 2, kQuestionNo = 3, kQuestionFirstLine = 4, kQuestionThird = 8 };
-// Where the buttons stand: Yes and No alone, or the three in a row.
-constexpr int32_t kTwoYesX = 70, kTwoNoX = 210, kThreeYesX = 20, kThreeNoX = 260;
+// Where Yes and No stand beside the third answer.
+constexpr int32_t kThreeYesX = 20, kThreeNoX = 260;
 constexpr uint16_t kThirdResult = uint16_t(kThirdAnswer);
 
 struct QuestionState {
@@ -113,8 +113,14 @@ bool openQuestionBox(const QuestionState& q, const char* title, const char* cons
         return false;
     // Stored once the box is open: one that did not open answers nothing.
     gQuestion = q;
-    placeQuestionButton(kQuestionYes, q.third ? kThreeYesX : kTwoYesX);
-    placeQuestionButton(kQuestionNo, q.third ? kThreeNoX : kTwoNoX);
+    if (q.third) {
+        // The layout stands Yes and No apart for two answers; the box is
+        // drawn again with the three in a row.
+        placeQuestionButton(kQuestionYes, kThreeYesX);
+        placeQuestionButton(kQuestionNo, kThreeNoX);
+        xScreenStack.xRestoreRect(nullptr);
+        xScreenStack.xMarkAllDirty();
+    }
     xSetCtrlText(kQuestionTitle, title ? title : "");
     for (int i = 0; i < 4; ++i)
         if (lines[i]) xSetCtrlText(kQuestionFirstLine + i, lines[i]);

@@ -27,7 +27,9 @@
 #include "editor/screen_common.h"
 #include "editor/sides_page.h"
 #include "editor/world_page.h"
+#include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -43,6 +45,18 @@ void slide(int32_t id, int value) {
     xSetSliderPos(id, value);
     screeninput::post(xEV_SLIDER, id, -1, -1);
     screeninput::pump();
+}
+
+// Yes (2), "Don't save" (8) and No (3) of the question on top, shown, left
+// to right, none over another.
+bool answersInARow() {
+    int32_t right = -1;
+    for (int32_t id : {2, 8, 3}) {
+        const auto* b = dynamic_cast<const xcControl*>(xScreenStack.xFindCtrl(id));
+        if (!b || !b->xShown() || b->xLeft() <= right) return false;
+        right = b->xLeft() + b->width - 1;
+    }
+    return true;
 }
 
 std::string entry(int32_t id) {
@@ -219,9 +233,11 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
                 p.change(++n);
                 const std::string shown = p.shown(), before = testenv::readFile(p.file);
                 std::string title, yesLine;
+                bool threeInARow = false;
                 std::vector<Step> steps = {check([&] {
                                                title = textOf(1);
                                                yesLine = textOf(5);
+                                               threeInARow = answersInARow();
                                            }),
                                            activate(answer)};
                 if (answer != kNo) steps.insert(steps.end(), way.after.begin(), way.after.end());
@@ -230,6 +246,7 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
                 EXPECT_TRUE(stepsDone()) << "no question was asked";
                 EXPECT_EQ(title, "Changes not saved");
                 EXPECT_EQ(yesLine, way.yesLine);
+                EXPECT_TRUE(threeInARow) << "Yes, Don't save and No stand apart, in that order";
                 if (answer == kNo) {
                     EXPECT_FALSE(way.left());
                     EXPECT_EQ(screenId(), p.screen);
@@ -278,7 +295,7 @@ TEST_F(UnsavedWork, TheCloseBoxAsksAboutAnOpenPopupFirst) {
     EXPECT_EQ(editor::diplomacyTable().records[0].percent, chance);
 
     openRecord();
-    armSteps({title, activate(kYes), title, activate(kNo)});
+    armSteps({title, activate(kYes), title, keep("editor_popup_3_changes"), activate(kNo)});
     EXPECT_EQ(editor::canCloseEditor(), 0) << "kept, the page's No keeps the run";
     EXPECT_TRUE(stepsDone());
     EXPECT_EQ(screenId(), editor::kDiplomacyPage);
