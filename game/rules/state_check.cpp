@@ -17,6 +17,7 @@
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/repair_turn_place.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_calls.h"
@@ -36,7 +37,10 @@ constexpr int kTableKinds = 9;
 // then the next turn's order.
 constexpr int kSharedValuesKind = kTableKinds;
 constexpr int kNextOrderKind = kTableKinds + 1;
-constexpr int kPieceKinds = kTableKinds + 2;
+// Then where the turn stands on the host and its state's digest
+// (repair_turn_place.h).
+constexpr int kTurnPlaceKind = kTableKinds + 2;
+constexpr int kPieceKinds = kTableKinds + 3;
 // The next turn's order as it travels: eight 16-bit sides, then their count,
 // then a bit for each side the computer does not play again this turn (its
 // player left after its human turn).
@@ -124,6 +128,7 @@ size_t sharedValueBytes() {
 RepairTable pieceShape(int kind) {
     if (kind == kSharedValuesKind) return RepairTable{0, sharedValueBytes(), 1, nullptr};
     if (kind == kNextOrderKind) return RepairTable{0, kNextOrderBytes, 1, nullptr};
+    if (kind == kTurnPlaceKind) return RepairTable{0, kTurnPlaceBytes, 1, nullptr};
     return kRepairTables[kind];
 }
 
@@ -216,6 +221,9 @@ struct StateCheckState {
     // When it was taken over.
     bool hostLeftInRound = false;
     uint32_t tookOverMs = 0;
+    // The last repair put in place here left a state whose digest is not
+    // the host's.
+    bool apartAfterRepair = false;
 };
 
 namespace {
@@ -329,6 +337,9 @@ void endRoundAsNewHost() {
 // The host's tables, piece by piece, each followed by a time unit in which
 // the machine breathes (the pieces go out meanwhile).
 void sendRepairTables() {
+    // The map's marks of who stands where and of the cities, ruins and
+    // sites as the tables make them, as the repaired machine makes its own.
+    remarkMapFromTables();
     for (int kind = 0; kind < kTableKinds; ++kind) {
         const RepairTable& t = kRepairTables[kind];
         const int records = tableRecords(g, t);
@@ -368,6 +379,11 @@ void sendRepairTables() {
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
         if (xQuitPending()) return;
+    }
+    {
+        uint8_t piece[kPieceBytes] = {};
+        writeTurnPlace(piece);
+        sendTransferData(kTurnPlaceKind, int(kTurnPlaceBytes), 1, piece);
     }
     sendTransferEnd();
     xTimer.xWait(1, 0, 0);
@@ -491,6 +507,15 @@ bool applyStagedRepair(const StateRepair& r) {
             return false;
         }
     }
+    // Where the turn stands on the host: whole and of sides when it came.
+    const StagedTable& place = r.table[kTurnPlaceKind];
+    if (place.begun) {
+        const char* bad = place.received != kTurnPlaceBytes ? "the turn's place" : turnPlaceRefusal(place.bytes.data());
+        if (bad) {
+            xLog(0, "state repair: refused, %s does not hold\n", bad);
+            return false;
+        }
+    }
     logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
     std::memcpy(next.get(), &g, sizeof g);
@@ -535,7 +560,20 @@ bool applyStagedRepair(const StateRepair& r) {
         if (played != TurnOrder::sidesPlayedAsHuman()) xLog(0, "state repair: the sides played this turn differ\n");
         TurnOrder::setSidesPlayedAsHuman(played);
     }
-    rebuildMapOwnership();
+    // What a turn received in part left on the map (a city taken, a ruin
+    // searched) follows the host's tables.
+    remarkMapFromTables();
+    if (place.begun) {
+        applyTurnPlace(place.bytes.data());
+        // The host's whole state is here now, or the repair left something
+        // apart that it does not carry: said, and the next check, which
+        // compares digests, finds it again.
+        const uint64_t here = computeStateDigest(), host = turnPlaceDigest(place.bytes.data());
+        st().apartAfterRepair = here != host;
+        if (here != host)
+            xLog(0, "state repair: the state here still differs from the host's (%s here, %s at the host)\n",
+                 formatStateDigest(here).c_str(), formatStateDigest(host).c_str());
+    }
     return true;
 }
 
@@ -778,7 +816,7 @@ void stateCheckAfterLeave() {
     if (s.kind == 1 && c.open && missing > 0) {
         xLog(0, "state check 1: the host left mid-check; the new host waits for player %d's report\n", missing);
         c.reported[0] = true;
-        c.value[0] = int32_t(computeStateChecksum());
+        c.value[0] = int32_t(stateCheckValue());
         s.straddled = false;
         s.hostLeftInRound = true;
         s.tookOverMs = xGetMs();
@@ -797,7 +835,7 @@ void reportOwnChecksum(int kind) {
         s.reportTurn = currentTurn();
         s.reportDigest = computeStateDigest();
     }
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), kind);
+    sendStateChecksum(ownPlayer(), int32_t(stateCheckValue()), kind);
 }
 
 void reportTurnStartChecksum() { reportOwnChecksum(1); }
@@ -817,7 +855,7 @@ void resendTurnStartChecksum() {
     // Computed again: the leave changed the sides here after the check
     // started, where the host had it before.
     xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), s.kind);
+    sendStateChecksum(ownPlayer(), int32_t(stateCheckValue()), s.kind);
 }
 
 void endCheckBeforeTurnStart() {
@@ -871,6 +909,10 @@ void checkTurnWithoutTurnStart() {
 }
 
 int stateCheckEnds() { return st().ends; }
+
+uint32_t stateCheckValue() { return uint32_t(computeStateDigest()); }
+
+bool stateApartAfterRepair() { return st().apartAfterRepair; }
 
 void setStateCheckEndHook(StateCheckEndHook hook) { gCheckEndHook = hook; }
 

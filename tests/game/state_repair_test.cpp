@@ -24,6 +24,7 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
+#include "game/state/map_file.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
@@ -95,8 +96,9 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
-        << "each table once, in order, then the game's other shared values and the next turn's order";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}))
+        << "each table once, in order, then the game's other shared values, the next turn's order and where "
+           "the turn stands";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -162,10 +164,16 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
     std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
     gTurnOrder.nextCount = 3;
+    const int16_t hostOrder[8] = {1, 2, 0, -1, -1, -1, -1, -1};
+    std::memcpy(gTurnOrder.order, hostOrder, sizeof hostOrder);
+    gTurnOrder.count = 3;
+    xSetDiceState(DiceState{0x1234, false});
     rebuildMapOwnership();  // the host's marks of who stands where
     const uint32_t hostSum = computeStateChecksum();
-    const uint64_t hostDigest = computeStateDigest();
     const std::vector<Piece> pieces = hostPieces();
+    const uint64_t hostDigest = computeStateDigest();  // its map marked as its tables say
+    ASSERT_GT(g.nCity, 0);
+    ASSERT_NE(mapCellAt(g.City[0].x, g.City[0].y), nullptr);
     auto drift = [] {
         g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (5 << 8));
         g.sideReserve[0] = 3;
@@ -175,6 +183,13 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         // The leave came here before this machine's TurnStart.
         gMachine.playedAsHuman = 0;
         gMachine.handedOverThisTurn = 1u << 2;
+        // This turn's order (the leave of the host applied on the other
+        // side of the turn's change here) and the dice.
+        for (int i = 0; i < 3; ++i) gTurnOrder.order[i] = int16_t(i);
+        xSetDiceState(DiceState{0x4321, false});
+        // A city the host's last steps took here alone, on the map (its
+        // record is a table).
+        mapCellAt(g.City[0].x, g.City[0].y)->setCityOwner((g.City[0].owner + 1) & 7);
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
@@ -187,7 +202,10 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
     EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 2) << "the next turn's order";
     EXPECT_EQ(int(gMachine.playedAsHuman), 1 << 2) << "the sides played this turn";
+    EXPECT_EQ(int(gTurnOrder.order[0]), 1) << "this turn's order";
+    EXPECT_EQ(xGetDiceState().seed, 0x1234u) << "the dice";
     EXPECT_EQ(computeStateDigest(), hostDigest);
+    EXPECT_FALSE(stateApartAfterRepair());
 
     std::vector<Piece> tablesAlone;
     for (const Piece& p : pieces)
@@ -278,6 +296,10 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
         nextOrder({0, 1, 2}, 3);
     });
     hostile("sides played this turn that are not present", [] { gMachine.playedAsHuman = 0xFF; });
+    hostile("a side twice in this turn's order", [] {
+        for (int i = 0; i < 8; ++i) gTurnOrder.order[i] = int16_t(i < 2 ? 1 : -1);
+        gTurnOrder.count = 2;
+    });
     hostile("the most gold a word holds", [] { g.Side[2].gold = 2147483647; });
     hostile("a debt of a million", [] { g.Side[2].gold = -1000000; });
     hostile("a goal city past the cities", [] {
@@ -565,8 +587,8 @@ TEST_F(StateRepair, ANewHostWaitsForATurnStartReportItLacksThenRepairsEveryMachi
         xNetSession.playerCount = 3;
         xNetSession.ownIndex = 1;
         msgTurnStart(0x5555);
-        msgStateChecksum(0, int32_t(computeStateChecksum()), 1);
-        if (c.allReported) msgStateChecksum(2, int32_t(computeStateChecksum()), 1);
+        msgStateChecksum(0, int32_t(stateCheckValue()), 1);
+        if (c.allReported) msgStateChecksum(2, int32_t(stateCheckValue()), 1);
         const uint64_t reported = computeStateDigest();
         // The leave: the old host's side goes to the computer, then the
         // checks hear of it.
