@@ -533,7 +533,6 @@ void SessionTransport::clearSession() {
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
     for (RecentJoin& j : recentJoins_) j = RecentJoin{};
-    keys::wipe(cookieSecret_, sizeof cookieSecret_);
     joinCookiePeriod_ = 0;
     for (JoinSource& s : joinSources_) s = JoinSource{};
     keys::wipe(joinKeys_, sizeof joinKeys_);

@@ -36,12 +36,14 @@ void transportLog(const char* format, ...) {
 SessionTransport::SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options)
     : port_(std::move(port)), opt_(options) {
     ownKeys_ = keys::makeKeyPair(own_);
+    keys::randomBytes(cookieSecret_, sizeof cookieSecret_);
     if (!ownKeys_) transportLog("net: no cryptographic generator; this endpoint cannot take part in a session");
 }
 
 SessionTransport::~SessionTransport() {
     if (inSession()) destroyPlayer();
     keys::wipe(&own_, sizeof own_);
+    keys::wipe(cookieSecret_, sizeof cookieSecret_);
 }
 
 Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
@@ -74,7 +76,6 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     // session's pairs come from their own key pairs and the salt.
     token_ = keys::randomId();
     keys::randomBytes(salt_, sizeof salt_);
-    keys::randomBytes(cookieSecret_, sizeof cookieSecret_);
     ownId_ = hostId_ = 1;
     nextId_ = 2;
     maxPlayers_ = maxPlayers;

@@ -208,7 +208,9 @@ private:
     // its joins are dropped before any key work, and a join seen on the way
     // is good for two periods at most.
     static constexpr uint64_t kCookiePeriodMs = 4000;
-    uint8_t cookieSecret_[keys::kKeyBytes] = {};  // drawn when hosting
+    // Drawn once per endpoint: a member that takes over as host has one
+    // too, and the session's instance in every cookie keeps sessions apart.
+    uint8_t cookieSecret_[keys::kKeyBytes] = {};
     uint32_t cookiePeriod() const { return uint32_t(now() / kCookiePeriodMs) + 1; }
     void makeCookie(const NetAddress& to, uint32_t nonce, uint32_t period, uint8_t* out) const;
     bool cookieHolds(const NetAddress& from, const wire::JoinRequest& req) const;

@@ -1,9 +1,11 @@
 #!/bin/bash
 # A real joiner against a waiting room's host under the two joins floods an
 # outsider can send, all real processes over UDP on 127.0.0.1:
-#   churn  - netprobe seats players and takes them out again from 16 ports of
-#            127.0.0.1 for CHURN_MS (60 s unless given), each seat under a key
-#            of its own; then a thn3 joiner joins through its lobby start.
+#   churn  - netprobe seats players and takes them out again from 16 ports
+#            for CHURN_MS (60 s unless given), each seat under a key of its
+#            own, spread over ADDRESSES addresses (16 unless given:
+#            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1);
+#            then a thn3 joiner joins through its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
 #            127.0.0.2 (each port with the host's cookie when the host gives
 #            one); 2 s in, a thn3 joiner joins through its lobby start.
@@ -11,9 +13,10 @@
 # status is 0 only when that first try seats it. Prints one line a run and
 # ends with status 1 when a joiner was kept out.
 #
-#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
+churnAddresses=${6:-16}
 work=$(mktemp -d "${TMPDIR:-/tmp}/thn3-joinflood-XXXXXX")
 port=$((43000 + ($$ % 1000) * 2))
 at=127.0.0.1:$port
@@ -56,18 +59,28 @@ churnRun() {
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
     host=$lastPid
     waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
-    "$probe" churn "$at" 16 "$churnMs" --bind 127.0.0.1 > "$work/churn.txt" 2>&1
+    local cpids=() i
+    for ((i = 0; i < churnAddresses; ++i)); do
+        "$probe" churn "$at" $((churnAddresses == 1 ? 16 : 4)) "$churnMs" \
+            --bind "127.0.0.$((churnAddresses == 1 ? 1 : 16 + i))" > "$work/churn_$i.txt" 2>&1 &
+        cpids+=($!)
+        pids+=($!)
+    done
+    wait "${cpids[@]}"
+    local cycles=$(cat "$work"/churn_*.txt | sed -n 's/churn over: \([0-9]*\) seat.*/\1/p' | paste -sd+ | bc)
+    local unseated=$(cat "$work"/churn_*.txt | sed -n 's/.*cycles, \([0-9]*\) joins.*/\1/p' | paste -sd+ | bc)
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
-    echo "churn: $(grep 'churn over' "$work/churn.txt"); the joiner after it: status $status in ${took} ms${why:+ ($why)}"
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $status in ${took} ms${why:+ ($why)}"
     [ "$status" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
 }
 
 floodRun() {
     local host fpid
-    game flood_Ann "screen 8 120000\nwait 3000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
+    game flood_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
     host=$lastPid
     waitFor "$work/flood_Ann/out.txt" "lobby: hosting" 60 || { echo "flood: the host never listened"; failed=1; return; }
     "$probe" join-flood "$at" 1000 20000 --ports 256 --bind 127.0.0.2 > "$work/flood.txt" 2>&1 &
@@ -83,6 +96,7 @@ floodRun() {
     echo "flood: $(grep 'forged joins sent' "$work/flood.txt"); the joiner during it: status $status in ${took} ms${why:+ ($why)}"
     [ "$status" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
 }
 
 case $which in

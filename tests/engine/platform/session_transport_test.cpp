@@ -1058,6 +1058,54 @@ TEST_F(HandPlayed, UnheardSeatsNeverPushAPlayersGuaranteedSendsOut) {
     EXPECT_EQ(a.t->playerCount() + a.count(NoticeType::PlayerLeft), 8);
 }
 
+// A member that takes over as host hands out cookies under a secret of its
+// own, drawn from the generator: a cookie anyone could make (the tag under
+// a secret of zeros) seats nobody and costs the new host no key work, and a
+// joiner gets in through the new host's own challenge.
+TEST_F(SessionTransportTest, ANewHostsCookiesComeFromASecretOfItsOwn) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 200);
+    a.t->destroyPlayer();
+    run({&b, &c}, 200);
+    ASSERT_TRUE(b.t->isHost());
+    Peer probe = endpoint();
+    const plat::SessionInfo info = find(probe, b);
+    ASSERT_NE(info.instance, 0u);
+    auto port = hub->openPort();
+    plat::NetAddress to;
+    ASSERT_TRUE(plat::parseAddress(b.t->address(), to));
+    plat::keys::KeyPair pair;
+    uint8_t k[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::makeKeyPair(pair));
+    ASSERT_TRUE(plat::keys::pairKey(pair, info.hostKey, info.instance, info.salt, k));
+    const plat::SessionTransport::Stats before = b.st().stats();
+    plat::wire::JoinRequest req{};
+    req.nonce = 9;
+    tavr::copyField(req.name, sizeof req.name, "Zero");
+    std::memcpy(req.key, pair.pub, sizeof req.key);
+    req.epoch = uint32_t(clock().ms() / 4000) + 1;
+    uint8_t in[18] = {}, zero[plat::keys::kKeyBytes] = {};
+    const plat::NetAddress from = port->local();
+    tavr::putU32(in, info.instance);
+    tavr::putU32(in + 4, from.ip);
+    tavr::putU16(in + 8, from.port);
+    tavr::putU32(in + 10, req.nonce);
+    tavr::putU32(in + 14, req.epoch);
+    plat::keys::tag(in, sizeof in, zero, req.cookie);
+    uint8_t d[plat::wire::kMaxDatagram];
+    port->sendTo(to, d, plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, k));
+    b.read();
+    c.read();
+    EXPECT_EQ(b.st().stats().cookiesRefused, before.cookiesRefused + 1);
+    EXPECT_EQ(b.st().stats().joinKeysMade, before.joinKeysMade);
+    EXPECT_EQ(b.t->playerCount(), 2);
+    join(probe, b, "Dee");
+    EXPECT_EQ(b.t->playerCount(), 3);
+}
+
 // The session's values come from the cryptographic generator: two sessions
 // on hubs of the same seed (whose old generator made the same instance and
 // secret twice) share no key, and every pair of players has its own.

@@ -650,15 +650,34 @@ int joinFlood(const char* address, int rate, int ms) {
     std::vector<FloodPort> ports(static_cast<size_t>(g_ports));
     for (FloodPort& f : ports) f.port = portAt(g_bindGiven ? g_bind.c_str() : "127.0.0.3");
     uint32_t cookies = 0;
+    uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
     auto askAll = [&] {
         for (size_t i = 0; i < ports.size(); ++i) {
-            const plat::wire::JoinChallenge c = askCookie(*ports[i].port, info, host, uint32_t(i + 1));
-            if (c.epoch) ports[i].cookie = c, ++cookies;
+            plat::wire::JoinHello hello{};
+            hello.nonce = uint32_t(i + 1);
+            ports[i].port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                             sizeof hello, nullptr));
         }
     };
+    auto readAll = [&] {
+        int have = 0;
+        for (FloodPort& f : ports) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (f.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                plat::wire::JoinChallenge c;
+                if (plat::wire::parse(d, n, p) && p.head.kind == plat::wire::kJoinChallenge &&
+                    tavr::loadRecord(c, p.body, p.bodyLen) && c.epoch != 0)
+                    f.cookie = c, ++cookies;
+            }
+            have += f.cookie.epoch != 0;
+        }
+        return have;
+    };
     askAll();
+    for (int i = 0; i < 1000 && readAll() < g_ports; ++i) g_clock.sleep(1);
     say("flooding joins from %d ports", g_ports);
-    uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
     plat::wire::JoinRequest req{};
     tavr::copyField(req.name, sizeof req.name, "Forged");
     const uint64_t start = g_clock.ms();
@@ -668,6 +687,7 @@ int joinFlood(const char* address, int rate, int ms) {
             askAll();
             lastAsked = t;
         }
+        readAll();
         const uint64_t due = uint64_t(rate) * (t - start) / 1000;
         for (int i = 0; sent < due && i < 500; ++i, ++sent) {
             FloodPort& f = ports[sent % ports.size()];
