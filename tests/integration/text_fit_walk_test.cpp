@@ -113,9 +113,8 @@ void observe(const xTextDrawn& d) {
         const size_t dots = d.shown.size() >= 3 && d.shown.compare(d.shown.size() - 3, 3, "...") == 0 ? 3 : 0;
         const std::string head = d.shown.substr(0, d.shown.size() - dots);
         const bool atWord = dots && d.whole.compare(0, head.size(), head) == 0 && wordEndsAt(d.whole, head.size());
-        // One word wider than the whole box is cut where it must be.
-        const bool oneWord = head.find(' ') == std::string::npos && d.whole.find(' ') >= head.size() &&
-                             d.whole.compare(0, head.size(), head) == 0;
+        // A text of one word wider than the whole box is cut where it must be.
+        const bool oneWord = d.whole.find(' ') == std::string::npos && d.whole.compare(0, head.size(), head) == 0;
         if (!atWord && !oneWord) g_faults.push_back({g_screen, quoted + " cuts a word of \"" + d.whole + "\""});
     }
 }
@@ -160,10 +159,8 @@ protected:
         xSetTextObserver(observe);
         open();
         xSetTextObserver(nullptr);
-        if (xScreenStack.depth > 0) {
-            const std::string file = "text_fit_" + name + "_" + std::to_string(GetParam().first);
-            if (keep) testenv::keepScreenshot(file.c_str());
-        }
+        if (keep && xScreenStack.depth > 0)
+            testenv::keepScreenshot(("text_fit_" + name + "_" + std::to_string(GetParam().first)).c_str());
         xScreenStack.xCloseAll();
     }
     std::vector<std::string> names;
@@ -231,6 +228,58 @@ TEST_P(TextFitWalk, EveryPopupAndReportKeepsItsLongestNamesWholeInsideIt) {
     walk();
     EXPECT_GT(g_texts, 100) << "the walk drew the screens' texts";
     for (const Fault& f : g_faults) ADD_FAILURE() << f.screen << ": " << f.what;
+}
+
+// The walk's check finds each kind of fault: a text drawn past its popup,
+// one its clip cuts, one shortened inside a word; a text that fits, or one
+// shortened after a word, is no fault.
+TEST_F(TextFitWalk, TheCheckNamesATextLongerThanItsBox) {
+    openKitGame(800, 600);
+    ASSERT_FALSE(HasFatalFailure());
+    loadKitSample("QUADMERE");
+    ASSERT_FALSE(HasFatalFailure());
+    lengthenNames();
+    keep = false;
+    const std::string longName = "A name far longer than the popup it is drawn in, on and on past its frame";
+    struct Case {
+        const char* screen;
+        std::function<void()> draw;
+        const char* fault;  // a phrase of the fault, or null for none
+    } const cases[] = {
+        {"fits", [] { xDrawTextInRoom(84, 42, 300, "A hero in Thornhollow Reach"); }, nullptr},
+        {"shortened at a word", [] { xDrawTextInRoom(84, 42, 120, "A hero in Thornhollow Reach"); }, nullptr},
+        {"past the popup", [&] { xDrawText(84, 42, longName.c_str()); }, "passes its screen"},
+        {"cut by its clip",
+         [] {
+             const xcTextClip clip(84, 40, 60, 20);
+             xDrawText(84, 42, "Thornhollow Reach");
+         },
+         "is cut by its clip"},
+        {"a word cut",
+         [] {
+             xFontList.wholeText = "Thornhollow Reach";
+             xDrawText(84, 42, "Thornho...");
+             xFontList.wholeText = nullptr;
+         },
+         "cuts a word"},
+    };
+    for (const Case& c : cases) {
+        g_faults.clear();
+        walkScreen(c.screen, [&] {
+            pendingHeroOffer() = HeroOffer{};
+            pendingHeroOffer().side = int16_t(g.currentSide);
+            ASSERT_TRUE(openHireHeroDialog());
+            xSetFont(3, 31, 0, 0, xTEXT_PLAIN);
+            c.draw();
+        });
+        if (!c.fault) {
+            EXPECT_TRUE(g_faults.empty()) << c.screen << ": " << (g_faults.empty() ? "" : g_faults[0].what);
+            continue;
+        }
+        ASSERT_EQ(g_faults.size(), 1u) << c.screen;
+        EXPECT_EQ(g_faults[0].screen, c.screen);
+        EXPECT_NE(g_faults[0].what.find(c.fault), std::string::npos) << g_faults[0].what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextFitWalk,
