@@ -9,6 +9,7 @@
 #include "engine/core/timer.h"
 #include "engine/gfx/bmap.h"
 #include "engine/tavr.h"
+#include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/screens/progress.h"
@@ -61,16 +62,24 @@ void editorNoticeRefresh(xcScreen*) {
 
 // ---- question (popup 3) ------------------------------------------------------
 
-enum : int32_t { kQuestionTitle = 1, kQuestionYes = 2, kQuestionNo = 3, kQuestionFirstLine = 4 };
+enum : int32_t { kQuestionTitle = 1, kQuestionYes = 2, kQuestionNo = 3, kQuestionFirstLine = 4, kQuestionThird = 8 };
+// Where Yes and No stand beside the third answer.
+constexpr int32_t kThreeYesX = 20, kThreeNoX = 260;
+constexpr uint16_t kThirdResult = uint16_t(kThirdAnswer);
 
 struct QuestionState {
     EditorAnswerFn callback = nullptr;
     bool callOnNo = false;
     bool modal = false;
+    bool third = false;
 };
 QuestionState gQuestion;
 
 uint16_t editorQuestionEvent(xcEvent* ev) {
+    if (ev->type == xEV_ACTIVATED && ev->id == kQuestionThird && gQuestion.third) {
+        xScreenStack.xClosePopup();
+        return kThirdResult;
+    }
     if (ev->type == xEV_ACTIVATED && (ev->id == kQuestionYes || ev->id == kQuestionNo)) {
         const bool yes = ev->id == kQuestionYes;
         const QuestionState q = gQuestion;
@@ -87,7 +96,35 @@ uint16_t editorQuestionEvent(xcEvent* ev) {
 void editorQuestionRefresh(xcScreen*) {
     xSetCtrlState(kQuestionYes, 0);
     xSetCtrlState(kQuestionNo, 0);
+    // The third button stays out of sight and out of reach unless asked for.
+    if (gQuestion.third) xSetCtrlState(kQuestionThird, 0);
     xScreenStack.xRedrawDirty();
+}
+
+void placeQuestionButton(int32_t id, int32_t x) {
+    if (auto* b = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id)))
+        b->xPlaceFromRecord(x, b->y1, b->width, b->height);
+}
+
+// Opens popup 3 with its texts; false when it could not open.
+bool openQuestionBox(const QuestionState& q, const char* title, const char* const (&lines)[4]) {
+    if (xScreenStack.xOpenPopup(kQuestionPopup, editorQuestionEvent, editorQuestionRefresh, editorScreenCursor,
+                                editorScreenNotify, nullptr, -1, -1, -1, 0) != 0)
+        return false;
+    // Stored once the box is open: one that did not open answers nothing.
+    gQuestion = q;
+    if (q.third) {
+        // The layout stands Yes and No apart for two answers; the box is
+        // drawn again with the three in a row.
+        placeQuestionButton(kQuestionYes, kThreeYesX);
+        placeQuestionButton(kQuestionNo, kThreeNoX);
+        xScreenStack.xRestoreRect(nullptr);
+        xScreenStack.xMarkAllDirty();
+    }
+    xSetCtrlText(kQuestionTitle, title ? title : "");
+    for (int i = 0; i < 4; ++i)
+        if (lines[i]) xSetCtrlText(kQuestionFirstLine + i, lines[i]);
+    return true;
 }
 
 // ---- progress (popup 15) -----------------------------------------------------
@@ -162,21 +199,30 @@ const char* askEditorText(const char* title, const char* prompt, const char* thi
 
 int askEditorQuestion(const char* title, const char* line1, const char* line2, const char* line3, const char* line4,
                       EditorAnswerFn callback, bool callOnNo, bool modal) {
-    if (xScreenStack.xOpenPopup(kQuestionPopup, editorQuestionEvent, editorQuestionRefresh, editorScreenCursor,
-                                editorScreenNotify, nullptr, -1, -1, -1, 0) != 0)
+    const char* const lines[4] = {line1, line2, line3, line4};
+    if (!openQuestionBox(QuestionState{callback, callOnNo, modal, false}, title, lines))
         return modal ? int16_t(xMODAL_CLOSED) : 0;
-    // Stored once the box is open: one that did not open answers nothing.
-    gQuestion = QuestionState{callback, callOnNo, modal};
-    xSetCtrlText(kQuestionTitle, title ? title : "");
-    const char* lines[] = {line1, line2, line3, line4};
-    for (int i = 0; i < 4; ++i)
-        if (lines[i]) xSetCtrlText(kQuestionFirstLine + i, lines[i]);
     refreshAndRedrawTop();
     if (!modal) return 0;
     const int result = int16_t(xTavr.xMessageLoop());
     const int answer = result == int16_t(xMODAL_ACCEPT) ? -2 : -3;
     if (callback && (answer == -2 || callOnNo)) callback(answer == -2 ? 1 : 0);
     return answer;
+}
+
+int askEditorThreeWay(const char* title, const char* line1, const char* line2, const char* line3,
+                      const char* thirdCaption) {
+    const char* const lines[4] = {line1, line2, line3, nullptr};
+    if (!openQuestionBox(QuestionState{nullptr, false, true, true}, title, lines)) return -3;
+    if (auto* b = dynamic_cast<xcTextButton*>(xScreenStack.xFindCtrl(kQuestionThird))) {
+        std::snprintf(b->caption, sizeof b->caption, "%s", thirdCaption ? thirdCaption : "");
+        b->redraw = 1;
+    }
+    refreshAndRedrawTop();
+    const uint16_t result = xTavr.xMessageLoop();
+    gQuestion.third = false;
+    if (result == kThirdResult) return kThirdAnswer;
+    return result == xMODAL_ACCEPT ? -2 : -3;
 }
 
 void openEditorProgressScreen(const char* caption) {

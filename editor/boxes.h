@@ -47,6 +47,13 @@ using EditorAnswerFn = void (*)(int yes);
 int askEditorQuestion(const char* title, const char* line1, const char* line2, const char* line3, const char* line4,
                       EditorAnswerFn callback, bool callOnNo, bool modal);
 
+// The question box with its third button (8) shown between Yes and No,
+// with `thirdCaption` on it: modal, -2 for yes, -3 for no (also when it
+// could not open or the program quits), kThirdAnswer for the third button.
+inline constexpr int kThirdAnswer = -4;
+int askEditorThreeWay(const char* title, const char* line1, const char* line2, const char* line3,
+                      const char* thirdCaption);
+
 // The progress box: opens at 0 percent with its caption; the setters change
 // the percent (a percent below 0 keeps it), the second caption (null keeps
 // it) and redraw the percent and the bar. The caller keeps the box on

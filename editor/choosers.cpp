@@ -217,6 +217,7 @@ uint16_t openCatalogueChoice(const CatalogueEntry* catalogue, int count, bool al
     if (r != 0) return r;
     gCatalogue = CatalogueChoice{catalogue, count, allowNone, choice, nameBuffer, -1};
     xClearList(kCatalogueList);
+    xLetListLinesRunToTheRow(kCatalogueList);
     for (int i = 0; i < count; ++i) xAddListLine(kCatalogueList, rec::nameOf(catalogue[i].description).c_str());
     if (allowNone) xAddListLine(kCatalogueList, xTextTable.xGetText(kNoneText, 0));
     if (*choice >= 0 && *choice < count) xSetListSel(kCatalogueList, *choice);
@@ -285,6 +286,7 @@ uint16_t openEffectChooserScreen(const std::vector<int16_t>& opcodes, EffectChos
     gEffect.callback = callback;
     gEffect.rows = effectChooserRows(opcodes);
     xClearList(kChooserList);
+    xLetListLinesRunToTheRow(kChooserList);
     const std::string currentText = effectRowText(current ? *current : EffectRecord{});
     for (const EffectRow& row : gEffect.rows) xAddListLine(kChooserList, row.text.c_str());
     for (size_t k = 0; k < gEffect.rows.size(); ++k)
@@ -323,6 +325,7 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
     gItemChoice.percent = percent;
     gItemChoice.entries = scenarioItemEntries(withNone);
     xClearList(kChooserList);
+    xLetListLinesRunToTheRow(kChooserList);
     for (size_t k = 0; k < gItemChoice.entries.size(); ++k) {
         const ScenarioItemEntry& e = gItemChoice.entries[k];
         const std::string line =

@@ -1,5 +1,7 @@
 #include "editor/diplomacy_page.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "editor/boxes.h"
@@ -10,6 +12,7 @@
 #include "editor/screen_common.h"
 #include "editor/side_colours.h"
 #include "editor/sides_page.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
@@ -32,8 +35,11 @@ enum : int32_t {
 constexpr int kStateText = 90, kAttitudeText = 91;
 // The second line of the notice of a DIPLOM.INI that could not be read whole.
 constexpr int kDiplomacyNotReadText = 141;
+constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 DiplomacyTable gTable;
+// The table as the page opened on it or last saved it.
+DiplomacyTable gShownTable;
 
 std::string diplomacyFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\DIPLOM.INI"; }
 
@@ -78,14 +84,14 @@ void diplomacyScreenNotify(int32_t code) {
 
 uint16_t diplomacyScreenEvent(xcEvent* ev) {
     if (ev->type != xEV_ACTIVATED) {
-        editorScreenStep(*ev, true);
+        // Ctrl+Q leaves as Back does.
+        if (!editorScreenStep(*ev, true) && ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
         return 0;
     }
     if (ev->id == kDiplomacySave) {
-        if (writeDiplomacyFile()) openScenarioHubScreen();
-        else reportEditorFileNotWritten(diplomacyFilePath().c_str());
+        if (saveDiplomacyPage()) openScenarioHubScreen();
     } else if (ev->id == kDiplomacyBack) {
-        openScenarioHubScreen();
+        leavePageAsking();
     } else if (ev->id >= kFirstRowButton && ev->id < kFirstRowButton + kDiplomacyRows) {
         const int row = ev->id - kFirstRowButton;
         openDiplomacyRecordScreen(gTable, row < gTable.count ? row : gTable.count);
@@ -141,6 +147,25 @@ bool writeDiplomacyFile() {
     return writeDiplomIni(records);
 }
 
+bool diplomacyPageHasUnsavedWork() {
+    const auto used = [](const DiplomacyTable& t) {
+        return std::vector<DiplomIniRecord>(t.records.begin(),
+                                            t.records.begin() + std::clamp<int>(t.count, 0, kDiplomacyRows));
+    };
+    const std::vector<DiplomIniRecord> now = used(gTable), shown = used(gShownTable);
+    return now.size() != shown.size() ||
+           (!now.empty() && std::memcmp(now.data(), shown.data(), now.size() * sizeof now[0]) != 0);
+}
+
+bool saveDiplomacyPage() {
+    if (!writeDiplomacyFile()) {
+        reportEditorFileNotWritten(diplomacyFilePath().c_str());
+        return false;
+    }
+    gShownTable = gTable;
+    return true;
+}
+
 int attitudeBand(int16_t v) {
     if (v < -5) return 0;
     if (v < 0) return 1;
@@ -163,6 +188,7 @@ uint16_t openDiplomacyScreen() {
     const uint16_t r = xScreenStack.xOpenScreen(kDiplomacyPage, diplomacyScreenEvent, diplomacyScreenRefresh,
                                                 editorScreenCursor, diplomacyScreenNotify, nullptr, -1);
     if (r != 0) return r;
+    gShownTable = gTable;
     fillDiplomacyScreen();
     refreshAndRedrawTop();
     if (!whole) showEditorNotice(reason.c_str(), xTextTable.xGetText(kDiplomacyNotReadText, 0), 0, 0);

@@ -3,7 +3,8 @@
 // a new one. A damaged DIPLOM.INI is said in a notice when the page opens.
 // A row's button opens the diplomacy record popup (14) on it;
 // Save writes DIPLOM.INI and returns to the hub (a failed write shows the
-// not-written notice and stays), Back returns without writing.
+// not-written notice and stays); Back and Ctrl+Q return, asking first when
+// the table holds changes not saved.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,6 +36,13 @@ bool readDiplomacyFile();
 // Writes the count and the records whole with the game's writer; false
 // when it could not be written.
 bool writeDiplomacyFile();
+// Whether the table differs from the one the page opened on (or last
+// saved): Back, Ctrl+Q and the close box then ask before it is dropped.
+bool diplomacyPageHasUnsavedWork();
+// The page's Save: DIPLOM.INI written; false, with the not-written notice,
+// when it could not be.
+bool saveDiplomacyPage();
+
 // The text of a relation: text 90 with the state, or text 91 with the band
 // of the attitude value.
 std::string relationText(int16_t kind, int16_t value);

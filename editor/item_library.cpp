@@ -9,10 +9,10 @@
 #include "editor/boxes.h"
 #include "editor/effect_text.h"
 #include "editor/item_chooser.h"
-#include "editor/main_menu.h"
 #include "editor/packages.h"
 #include "editor/page_flow.h"
 #include "editor/screen_common.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/primitives.h"
 #include "engine/media/media.h"
@@ -46,8 +46,8 @@ enum : int32_t {
     kFirstKindRadio = 25,  // 25..29
 };
 constexpr int kKinds = 5;
-constexpr int kBackQuestion = 101, kSaveAsTexts = 102, kNewTexts = 103, kOpenQuestion = 104, kNewQuestion = 105,
-              kNoFileText = 106, kExistsText = 107;
+constexpr int kSaveAsTexts = 102, kNewTexts = 103, kNoFileText = 106, kExistsText = 107;
+constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 constexpr int32_t kSaveSound = 29;
 constexpr int32_t kItemPictures = 83, kPictureCell = 32, kPictureColumns = 8, kPictureBack = 10;
 constexpr size_t kFileNameMax = 8;
@@ -109,14 +109,6 @@ void itemLibraryScreenDraw(int32_t id, int32_t x, int32_t y, int32_t) {
                         kPictureCell, kPictureCell, x, y);
 }
 
-// Asks, for a modified item that is not standard and has a file name,
-// whether to save it first (texts `question` 0-3); yes saves it.
-void offerToSave(int question) {
-    if (!gLibrary.modified || gLibrary.standard || fileName().empty()) return;
-    const auto t = [question](int v) { return xTextTable.xGetText(question, v); };
-    if (askEditorQuestion(t(0), t(1), t(2), t(3), nullptr, nullptr, false, true) == -2) saveLibraryItem();
-}
-
 // The text-entry popup with texts `texts` 0-3 and at most 8 letters.
 std::string askFileName(int texts) {
     const auto t = [texts](int v) { return xTextTable.xGetText(texts, v); };
@@ -136,18 +128,15 @@ uint16_t itemLibraryScreenEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_ACTIVATED:
             switch (ev->id) {
-                case kLibraryBack:
-                    offerToSave(kBackQuestion);
-                    openEditorMainMenuScreen();
-                    return 0;
+                case kLibraryBack: leavePageAsking(); return 0;
                 case kLibraryNew: {
-                    offerToSave(kNewQuestion);
+                    if (!mayLeavePage(WayOut::MakeNew)) return 0;
                     const std::string name = askFileName(kNewTexts);
                     if (!name.empty()) newLibraryItem(name.c_str());
                     return 0;
                 }
                 case kLibraryOpen:
-                    offerToSave(kOpenQuestion);
+                    if (!mayLeavePage(WayOut::OpenAnother)) return 0;
                     openItemChooserScreen(openLibraryItem, nullptr, nullptr, false);
                     return 0;
                 case kLibrarySave:
@@ -193,7 +182,10 @@ uint16_t itemLibraryScreenEvent(xcEvent* ev) {
                 gLibrary.modified = true;
             }
             return 0;
-        default: editorScreenStep(*ev, true); return 0;
+        default:
+            // Ctrl+Q leaves as Back does.
+            if (!editorScreenStep(*ev, true) && ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
+            return 0;
     }
 }
 
@@ -254,6 +246,15 @@ bool saveLibraryItem() {
     gLibrary.modified = false;
     playSaveSound();
     return true;
+}
+
+bool itemLibraryHasUnsavedWork() { return gLibrary.loaded && gLibrary.modified; }
+
+bool saveLibraryItemAsking() {
+    if (!gLibrary.loaded) return false;
+    if (!gLibrary.standard) return saveLibraryItem();
+    const std::string name = askFileName(kSaveAsTexts);
+    return !name.empty() && saveLibraryItemAs(name.c_str());
 }
 
 bool saveLibraryItemAs(const char* name) {

@@ -7,7 +7,8 @@
 // (through a temporary; a failed write keeps the item modified, plays no
 // sound and shows the not-written notice). Items EdData\Item.Lst lists are
 // standard: they open and save under a new name but Save stays locked.
-// Leaving or replacing a modified item asks whether to save it first.
+// Leaving a modified item (Back, Ctrl+Q, New, Open, the close box) asks the
+// editor's one question first (editor/unsaved_work.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -43,6 +44,11 @@ bool saveLibraryItem();
 // Notice 107 when the file exists; else the file name becomes `name` and
 // the item is saved.
 bool saveLibraryItemAs(const char* name);
+// Whether a loaded item holds changes not written.
+bool itemLibraryHasUnsavedWork();
+// Save for the question before leaving: a standard item asks for a new file
+// name first (Save as); false when nothing was written.
+bool saveLibraryItemAsking();
 // The effect chooser's answer for the slot being edited (null: none).
 void setLibraryItemEffect(const EffectRecord* effect);
 

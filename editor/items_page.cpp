@@ -11,6 +11,7 @@
 #include "editor/item_chooser.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
@@ -34,6 +35,11 @@ constexpr int kSlots = 40;
 constexpr int kItemsNotReadText = 142;
 
 ItemListFile gItems{};
+// The image as the page opened on it or last saved it.
+ItemListFile gShownItems{};
+constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
+// The notice of a Save refused while an item is named twice.
+constexpr int kDuplicatesText = 184;
 int gChosenSlot = -1;
 
 std::string itemFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\ITEM.DAT"; }
@@ -75,11 +81,9 @@ void setChosenSlot(const char* file) {
 uint16_t itemsPageEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED) {
         if (ev->id == kItemsSave) {
-            if (hasDuplicateItems(gItems)) return 0;
-            if (writeScenarioItemFile()) openScenarioHubScreen();
-            else reportEditorFileNotWritten(itemFilePath().c_str());
+            if (!hasDuplicateItems(gItems) && saveScenarioItemsPage()) openScenarioHubScreen();
         } else if (ev->id == kItemsBack) {
-            openScenarioHubScreen();
+            leavePageAsking();
         } else if (ev->id >= kFirstSlotButton && ev->id < kFirstSlotButton + kSlots) {
             gChosenSlot = ev->id - kFirstSlotButton;
             const std::string current = rec::nameOf(slotName(gItems, gChosenSlot));
@@ -93,11 +97,27 @@ uint16_t itemsPageEvent(xcEvent* ev) {
         itemsPageRefresh(nullptr);
         return 0;
     }
-    editorScreenStep(*ev, true);
+    // Ctrl+Q leaves as Back does.
+    if (!editorScreenStep(*ev, true) && ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
     return 0;
 }
 
 }  // namespace
+
+bool scenarioItemsPageHasUnsavedWork() { return std::memcmp(&gItems, &gShownItems, sizeof gItems) != 0; }
+
+bool saveScenarioItemsPage() {
+    if (hasDuplicateItems(gItems)) {
+        showEditorNotice(xTextTable.xGetText(kDuplicatesText, 0), nullptr, 0, 0);
+        return false;
+    }
+    if (!writeScenarioItemFile()) {
+        reportEditorFileNotWritten(itemFilePath().c_str());
+        return false;
+    }
+    gShownItems = gItems;
+    return true;
+}
 
 ItemListFile& scenarioItemImage() { return gItems; }
 
@@ -145,6 +165,7 @@ uint16_t openScenarioItemsPage() {
     bool whole = true;
     gItems = imageFrom(present ? &f : nullptr, present ? &whole : nullptr);
     const std::string reason = loadErrorText();
+    gShownItems = gItems;
     gChosenSlot = -1;
     const uint16_t r = xScreenStack.xOpenScreen(kItemsPage, itemsPageEvent, itemsPageRefresh, editorScreenCursor,
                                                 editorScreenNotify, nullptr, -1);

@@ -31,7 +31,6 @@ namespace editor {
 namespace {
 
 constexpr int32_t kLinesText = 131;
-constexpr int32_t kQuestionText = 132;
 constexpr int kLines = 9;
 constexpr int32_t kMenuWidth = 200, kMenuHeight = 200;  // the layout's
 
@@ -127,27 +126,18 @@ void doMapEditorMenuCommand(int32_t line) {
         case kLineSaveAndLeave:
             // A write that failed was reported; the page stays, so that
             // nothing painted since the last save is lost.
-            if (writeScenarioData()) {
-                noteCitiesBuildingNothing();
-                openScenarioHubScreen();
-            }
+            if (saveMapEditorWork()) openScenarioHubScreen();
             break;
-        case kLineLeaveUnsaved: leaveMapEditorAsking(true); break;
+        case kLineLeaveUnsaved: leavePageAsking(); break;
         default: break;
     }
 }
 
-void leaveMapEditorAsking(bool always) {
-    if (!always && !mapEditorHasUnsavedWork()) {
-        leaveMapEditorUnsaved();
-        return;
-    }
-    if (askLeavingUnsavedWork(kQuestionText)) leaveMapEditorUnsaved();
-}
-
-void leaveMapEditorUnsaved() {
-    restoreStrategicMapPictures();
-    openScenarioHubScreen();
+bool saveMapEditorWork() {
+    if (!writeScenarioData()) return false;
+    markMapEditorSaved();
+    noteCityConcernsAfterSave();
+    return true;
 }
 
 void resetMapMenu() {

@@ -32,15 +32,10 @@ uint16_t openMapEditorMenuScreen(int32_t x, int32_t y);
 // Closes the menu when it is on top, then runs a line.
 void doMapEditorMenuCommand(int32_t line);
 
-// Question 132, "leave without saving?"; on yes `leaveMapEditorUnsaved`.
-// With `always` false (Ctrl+Q) the question comes only when the map or
-// `ed` holds work the files lack (editor/map_changes.h); without any the
-// page leaves at once.
-void leaveMapEditorAsking(bool always);
-
-// Back to the hub without writing: the strategic pictures the page may have
-// rewritten since the last save (or the page's opening) go back first.
-void leaveMapEditorUnsaved();
+// The page's Save: the scenario's files written (a failure is reported and
+// gives false), the page's work marked saved and the notice of a city that
+// builds nothing.
+bool saveMapEditorWork();
 
 void resetMapMenu();
 

@@ -19,6 +19,7 @@
 #include "editor/strategic_map.h"
 #include "editor/terrain_palette.h"
 #include "editor/tile_variant_popup.h"
+#include "editor/unsaved_work.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/anim_cursor.h"
@@ -153,7 +154,7 @@ void pressMap(const xcEvent& ev, bool drag) {
 
 void onKey(int32_t key) {
     switch (key) {
-        case 17: leaveMapEditorAsking(false); return;
+        case 17: leavePageAsking(); return;
         case 128: moveEditorView(0, -1, 0, 0); break;
         case 129: moveEditorView(0, 1, 0, 0); break;
         case 130: moveEditorView(-1, 0, 0, 0); break;
@@ -177,12 +178,7 @@ void onActivated(int32_t id, const xcEvent& ev) {
             rebuildStrategicMapPictures(false);
             refreshPage();
             return;
-        case kSaveButton:
-            if (writeScenarioData()) {
-                markMapEditorSaved();
-                noteCitiesBuildingNothing();
-            }
-            return;
+        case kSaveButton: saveMapEditorWork(); return;
         default: return;
     }
 }

@@ -41,7 +41,6 @@ constexpr int kSidesNotReadText = 140;
 int gSidesRead = 0;
 // The records as the page showed them when it opened, names as typed.
 SidesFileRecord gShownSides[kSidesWithNeutral];
-constexpr int32_t kLeavePageText = 152;
 constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 std::string sidesFilePath() { return std::string("SCENARIO\\") + currentScenarioName() + "\\SIDES.DAT"; }
@@ -82,20 +81,14 @@ void takeNames(SidesFileRecord (&sides)[kSidesWithNeutral]) {
     for (int s = 0; s < kSides; ++s) rec::setName(sides[s].name, pageEntryText(kFirstNameEntry + s).c_str());
 }
 
-void leaveSidesPageAsking() {
-    if (!sidesPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText)) openScenarioHubScreen();
-}
-
 uint16_t sidesPageEvent(xcEvent* ev) {
     if (ev->type == xEV_ACTIVATED) {
         const int32_t id = ev->id;
         if (id == kSidesSave) {
-            if (!sidesFileWhole()) return 0;
-            takeNames(ed.sidesFile);
-            if (writeSidesImage()) openScenarioHubScreen();
-            else reportEditorFileNotWritten(sidesFilePath().c_str());
+            // Locked while the file was not read whole.
+            if (sidesFileWhole() && saveSidesPage()) openScenarioHubScreen();
         } else if (id == kSidesBack) {
-            leaveSidesPageAsking();
+            leavePageAsking();
         } else if (id >= kFirstShieldButton && id < kFirstShieldButton + kSides) {
             if (sideRead(id - kFirstShieldButton)) openShieldChooserScreen(id - kFirstShieldButton);
         } else if (id >= kFirstSetButton && id <= kFirstSetButton + kSides) {
@@ -111,7 +104,7 @@ uint16_t sidesPageEvent(xcEvent* ev) {
     }
     if (editorScreenStep(*ev, true)) return 0;
     // Ctrl+Q leaves as Back does.
-    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leaveSidesPageAsking();
+    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
     return 0;
 }
 
@@ -134,6 +127,18 @@ bool sidesPageHasUnsavedWork() {
     std::memcpy(sides, ed.sidesFile, sizeof sides);
     takeNames(sides);
     return std::memcmp(sides, gShownSides, sizeof sides) != 0;
+}
+
+bool saveSidesPage() {
+    // A file not read whole cannot be saved (its Save is locked).
+    if (!sidesFileWhole()) {
+        showEditorNotice(xTextTable.xGetText(kSidesNotReadText, 0), nullptr, 0, 0);
+        return false;
+    }
+    takeNames(ed.sidesFile);
+    if (writeSidesImage()) return true;
+    reportEditorFileNotWritten(sidesFilePath().c_str());
+    return false;
 }
 
 bool writeSidesImage() { return writeSidesFile(ed.sidesFile); }

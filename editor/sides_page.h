@@ -34,6 +34,9 @@ bool writeSidesImage();
 // typed names differs from the one the page opened on. Back and Ctrl+Q
 // then ask before the work is dropped.
 bool sidesPageHasUnsavedWork();
+// The page's Save: the typed names taken and SIDES.DAT written; false,
+// with a notice, when the file was not read whole or could not be written.
+bool saveSidesPage();
 
 // Opens page 6 on the current scenario. 0, or the screen stack's status.
 uint16_t openSidesPage();

@@ -1,23 +1,41 @@
-// Work on a page that is not in the scenario's files yet: the question the
-// editor asks before it is left, by the page's Back, by Ctrl+Q or by the
-// window's close box.
+// Work not in the scenario's (or the item library's) files yet: the one
+// question every page and popup of the editor asks before such work could
+// be lost, by a page's Back, by Ctrl+Q, by the item library's New and Open
+// or by the window's close box. It asks the same way round everywhere: Yes
+// saves the work (on a popup: keeps it, as its OK does) and then goes on,
+// No stays where the work is, and the third answer, "Don't save", goes on
+// without it.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace editor {
 
-// The modal question whose four lines are variants 0-3 of text `textId`;
-// true when the answer is Yes.
-bool askLeavingUnsavedWork(int32_t textId);
+// What the question names as what follows Yes (variants of text 154).
+enum class WayOut : int32_t { Back = 0, Close = 1, OpenAnother = 2, MakeNew = 3 };
+enum class ChangesAnswer { Save, Stay, Drop };
+
+// The question about the page's work (text 152), or with `popup` about the
+// work of the window on top of it (text 155), naming `way`.
+ChangesAnswer askBeforeChangesGo(bool popup, WayOut way);
+
+// Whether the page under any popups may be left by `way`. A page that holds
+// nothing unsaved may at once (the map page first puts back the strategic
+// pictures a rebuild may have rewritten); otherwise the question: Yes saves
+// (false when the save failed or was cancelled: the page stays), No gives
+// false, "Don't save" drops the work (the map page's pictures go back).
+bool mayLeavePage(WayOut way);
+
+// Back and Ctrl+Q of a page: `mayLeavePage` by Back, then where the page's
+// Back leads (the scenario hub; the main menu from the item library).
+void leavePageAsking();
+
+// The close box's question: true when the run may end. Every popup that
+// holds changes is asked about from the top down (Yes presses its OK, "Don't
+// save" its Cancel; one that stays open keeps the run), then the page.
+bool mayCloseWithUnsavedWork();
 
 // The text of entry `id` on the page under any popups (level 0).
 std::string pageEntryText(int32_t id);
-
-// The close box's question: true when the run may end. On the map page, the
-// world page or the sides page with work not saved, the page's question
-// is asked and its No keeps the run; the map page's Yes puts the strategic
-// pictures back first, as leaving the page does.
-bool mayCloseWithUnsavedWork();
 
 }  // namespace editor

@@ -41,7 +41,6 @@ enum : int32_t {
 };
 constexpr int kValues = 8;
 constexpr int kNoWorldText = 3, kRuinTitle = 117, kSiteTitle = 118, kCityTitle = 119;
-constexpr int32_t kLeavePageText = 152;
 constexpr int32_t kLeaveKey = 17;  // Ctrl+Q
 
 struct WorldPageState {
@@ -90,7 +89,7 @@ void fillWorldScreen() {
     int selected = 0;
     for (size_t i = 0; i < gWorld.worlds.size(); ++i) {
         xAddListLine(kWorldList, gWorld.worlds[i].shown.c_str());
-        if (!current.empty() && strcasecmp(gWorld.worlds[i].id.c_str(), current.c_str()) == 0) selected = int(i) + 1;
+        if (!current.empty() && worldNamed(current, gWorld.worlds[i].shown)) selected = int(i) + 1;
     }
     xSetListSel(kWorldList, selected);
     fillSlotLabels();
@@ -135,10 +134,6 @@ void noteShownWork() {
     gWorld.shownWorldLine = worldLine();
 }
 
-void leaveWorldScreenAsking() {
-    if (!worldPageHasUnsavedWork() || askLeavingUnsavedWork(kLeavePageText)) openScenarioHubScreen();
-}
-
 // False, with the file's name, when a write failed.
 bool saveWorldScreen(std::string& failed) {
     takeEntries(gWorld.header, gWorld.misc);
@@ -150,7 +145,7 @@ bool saveWorldScreen(std::string& failed) {
         return false;
     }
     rec::RecordWriter world;
-    if (hasWorld) layScenarioWorld(world, gWorld.worlds[size_t(line - 1)].id.c_str());
+    if (hasWorld) layScenarioWorld(world, gWorld.worlds[size_t(line - 1)].stored.c_str());
     const std::vector<uint8_t> header = overlay(gWorld.headerFile, gWorld.header);
     const std::vector<uint8_t> misc = overlay(gWorld.miscFile, gWorld.misc);
     std::vector<plat::FileBytes> files = {{scenarioPath("SCENARIO.DAT"), header.data(), header.size()},
@@ -176,11 +171,9 @@ uint16_t worldScreenEvent(xcEvent* ev) {
         const int32_t id = ev->id;
         MiscFileRecord& m = gWorld.misc;
         if (id == kWorldSave) {
-            std::string failed;
-            if (saveWorldScreen(failed)) openScenarioHubScreen();
-            else reportEditorFileNotWritten(failed.c_str());
+            if (saveWorldPage()) openScenarioHubScreen();
         } else if (id == kWorldBack) {
-            leaveWorldScreenAsking();
+            leavePageAsking();
         } else if (id >= kFirstRuinButton && id < kFirstRuinButton + kRuinKinds) {
             gWorld.chosenSlot = id - kFirstRuinButton;
             openFileChooserScreen(xTextTable.xGetText(kRuinTitle, 0), setRuinTypeSlot, "*.RUI", "RUINS\\",
@@ -206,7 +199,7 @@ uint16_t worldScreenEvent(xcEvent* ev) {
     if (ev->type < xEV_ACTIVATED || ev->type > xEV_RADIO_CHOSEN) return 0;
     if (editorScreenStep(*ev, true)) return 0;
     // Ctrl+Q leaves as Back does.
-    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leaveWorldScreenAsking();
+    if (ev->type == xEV_KEY && ev->id == kLeaveKey) leavePageAsking();
     return 0;
 }
 
@@ -224,11 +217,8 @@ bool readMisc(MiscFileRecord& out, std::vector<uint8_t>& whole) {
 std::vector<WorldChoice> listWorldChoices() {
     std::vector<WorldChoice> out;
     for (const WorldFile& f : readWorldFiles()) {
-        // WORLD.DAT holds the world's name in 9 bytes: at most 8
-        // characters and ended.
-        std::string id = rec::nameOf(f.header.id);
-        id.resize(std::min(id.size(), sizeof(WorldName::name) - 1));
-        out.push_back({id, rec::nameOf(f.header.displayName)});
+        const std::string shown = rec::nameOf(f.header.displayName);
+        out.push_back({rec::nameOf(f.header.id), shown, worldNameField(shown)});
     }
     return out;
 }
@@ -255,6 +245,13 @@ uint16_t openWorldScreen() {
     noteShownWork();
     refreshAndRedrawTop();
     return 0;
+}
+
+bool saveWorldPage() {
+    std::string failed;
+    if (saveWorldScreen(failed)) return true;
+    reportEditorFileNotWritten(failed.c_str());
+    return false;
 }
 
 bool worldPageHasUnsavedWork() {

@@ -20,8 +20,9 @@ namespace editor {
 inline constexpr int32_t kWorldPage = 4;
 
 struct WorldChoice {
-    std::string id;     // the world's name (offset 0), at most 8 characters
-    std::string shown;  // the list's text (offset 12)
+    std::string id;      // the world's identifier (offset 0)
+    std::string shown;   // the list's text (offset 12)
+    std::string stored;  // what a scenario's WORLD.DAT holds for it (worldNameField)
 };
 // The world files of WORLD\ and its folders (readWorldFiles) in the
 // order the search finds them.
@@ -37,6 +38,9 @@ bool typeSlotEmpty(const char* name);
 // Save would write differs from what it would have written as the page
 // opened. Back and Ctrl+Q then ask before the work is dropped.
 bool worldPageHasUnsavedWork();
+// The page's Save: SCENARIO.DAT, MISC.DAT and WORLD.DAT written together;
+// false, with the notice of the file that could not be written, otherwise.
+bool saveWorldPage();
 
 // The file chooser's callbacks for the chosen slot: null changes nothing.
 void setRuinTypeSlot(const char* name);

@@ -10,8 +10,15 @@
 #include "engine/core/le.h"
 #include "engine/core/res_file.h"
 #include "engine/gfx/screen_coords.h"
+#include "engine/gfx/text_fit.h"
 
 xcFontList xFontList;
+
+namespace {
+xTextObserverFn g_textObserver = nullptr;
+}  // namespace
+
+void xSetTextObserver(xTextObserverFn fn) { g_textObserver = fn; }
 
 uint16_t xcFontList::xInit() {
     xResChunkHeader header{};
@@ -110,6 +117,22 @@ void xcFontList::xTextOut(int16_t slot, int32_t x, int32_t y, const char* text, 
         cx2 = std::min(cx2, clipX2);
         cy2 = std::min(cy2, clipY2);
     }
+    if (!bitmap && g_textObserver && len > 0) {
+        xTextDrawn d;
+        d.shown = text;
+        d.whole = wholeText ? wholeText : text;
+        const int32_t lead = st == xTEXT_PLAIN ? 0 : 1;
+        d.x1 = x - (st == xTEXT_SHADOW_UP || st == xTEXT_OUTLINE ? lead : 0);
+        d.x2 = x + width - 1 + (st == xTEXT_SHADOW || st == xTEXT_OUTLINE ? lead : 0);
+        d.y1 = y - (st == xTEXT_SHADOW_UP || st == xTEXT_OUTLINE ? lead : 0);
+        d.y2 = y + height - 1 + (st == xTEXT_SHADOW || st == xTEXT_OUTLINE ? lead : 0);
+        d.clipX1 = cx1;
+        d.clipY1 = cy1;
+        d.clipX2 = cx2;
+        d.clipY2 = cy2;
+        d.font = fonts[slot].id;
+        g_textObserver(d);
+    }
     auto put = [&](int32_t dx, int32_t dy, int16_t col) {
         if (cx2 < cx1 || cy2 < cy1) return;
         font->draw(px + size_t(cy1) * size_t(pitch) + size_t(cx1), cx2 - cx1 + 1, cy2 - cy1 + 1, pitch,
@@ -159,18 +182,30 @@ void xcFontList::xSetScreenClip(int32_t x, int32_t y, int32_t w, int32_t h) {
     clipY2 = y + h - 1;
 }
 
-void xcFontList::xReset() { *this = xcFontList{}; }
+void xcFontList::xReset() {
+    *this = xcFontList{};
+    g_textObserver = nullptr;
+}
 
 void xSetFont(int32_t id, int16_t c, int16_t c2, int16_t c3, int16_t st) { xFontList.xSetFont(id, c, c2, c3, st); }
 int32_t xGetTextWidth(const char* text, int32_t id) { return xFontList.xGetTextWidth(text, id); }
 int32_t xGetTextHeight(const char* text, int32_t id) { return xFontList.xGetTextHeight(text, id); }
 
 std::string xFitTextToWidth(const std::string& text, int32_t id, int32_t room) {
-    if (xGetTextWidth(text.c_str(), id) <= room) return text;
-    std::string cut = text;
-    while (!cut.empty() && xGetTextWidth((cut + "...").c_str(), id) > room) cut.pop_back();
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    return cut + "...";
+    return xtextfit::fitLine(text, room, [id](const char* t) { return xGetTextWidth(t, id); });
+}
+
+std::vector<std::string> xWrapTextToWidth(const std::string& text, int32_t id, int32_t room, int32_t maxLines) {
+    return xtextfit::wrapLines(text, room, maxLines, [id](const char* t) { return xGetTextWidth(t, id); });
+}
+
+void xDrawTextInRoom(int32_t x, int32_t y, int32_t room, const char* text, int align) {
+    if (!text || xFontList.current < 0) return;
+    const std::string shown = xFitTextToWidth(text, -1, room);
+    xFontList.wholeText = text;
+    xFontList.xTextOut(xFontList.current, x, y, shown.c_str(), xFontList.colour, xFontList.colour2,
+                       xFontList.colour3, xFontList.style, align, nullptr);
+    xFontList.wholeText = nullptr;
 }
 void xDrawText(int32_t x, int32_t y, const char* text) { xFontList.xDrawText(x, y, text, nullptr); }
 void xDrawTextCentred(int32_t x, int32_t y, const char* text) { xFontList.xDrawTextCentred(x, y, text, nullptr); }

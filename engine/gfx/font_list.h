@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/fonts.h"
 
@@ -56,6 +57,9 @@ public:
     void xClearScreenClip() { clipOn = false; }
     // Frees every slot (exit, tests).
     void xReset();
+    // The whole text a fitted draw shortened, seen by the observer with the
+    // text drawn; null while a text is drawn as given.
+    const char* wholeText = nullptr;
 
     xFontSlot fonts[kSlots];
     int32_t used[kSlots] = {};
@@ -83,9 +87,29 @@ public:
 void xSetFont(int32_t id, int16_t colour, int16_t colour2, int16_t colour3, int16_t style);
 int32_t xGetTextWidth(const char* text, int32_t id);
 int32_t xGetTextHeight(const char* text, int32_t id);
-// The text as it fits `room` pixels in font `id`: whole when it does, else
-// cut at its end and closed by "..." (the dots alone when nothing more fits).
+// The text as it fits `room` pixels in font `id` (engine/gfx/text_fit.h):
+// whole when it does, else shortened after a whole word and closed by "...".
 std::string xFitTextToWidth(const std::string& text, int32_t id, int32_t room);
+// The text wrapped between words over at most `maxLines` lines of `room`
+// pixels in font `id`, the last line shortened as xFitTextToWidth does.
+std::vector<std::string> xWrapTextToWidth(const std::string& text, int32_t id, int32_t room, int32_t maxLines);
+// Draws with the current text state, shortened to `room` pixels from x
+// (centred: around x; right: ending at x) as xFitTextToWidth does.
+void xDrawTextInRoom(int32_t x, int32_t y, int32_t room, const char* text, int align = xALIGN_LEFT);
+
+// What a draw on the screen put there, for the checks of tests: the text
+// drawn, the whole text when a fitted draw shortened it (else the same),
+// the cell it covers (absolute, inclusive, its shadow or outline too) and
+// the clip it was drawn under (the whole display without one).
+struct xTextDrawn {
+    std::string shown, whole;
+    int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    int32_t clipX1 = 0, clipY1 = 0, clipX2 = -1, clipY2 = -1;
+    int32_t font = 0;
+};
+using xTextObserverFn = void (*)(const xTextDrawn& drawn);
+// One observer at most; null ends it.
+void xSetTextObserver(xTextObserverFn fn);
 void xDrawText(int32_t x, int32_t y, const char* text);
 void xDrawTextCentred(int32_t x, int32_t y, const char* text);
 void xDrawTextRight(int32_t x, int32_t y, const char* text);

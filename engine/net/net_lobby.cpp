@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/shell_queue.h"
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/datagram_port.h"
 #include "engine/platform/udp_transport.h"
 
@@ -34,6 +36,28 @@ std::string trim(const std::string& s) {
     std::fprintf(stderr, "thn3: lobby start failed: %s\n", why.c_str());
     g_transport.reset();
     std::exit(1);
+}
+
+// How long a joiner waits for the host's answer to its question and to its
+// join: a host that reads its socket late (a busy machine) still answers.
+constexpr uint32_t kFindWaitMs = 20000;
+constexpr uint32_t kJoinWaitMs = 20000;
+
+std::string seconds(uint32_t ms) { return std::to_string(ms / 1000) + " s"; }
+
+// Pumps the service until `done` or the wait is up; false when it was up
+// (or a quit came first).
+template <class Done>
+bool pumpUntil(uint32_t waitMs, Done done) {
+    plat::Clock& clock = plat::clock();
+    const uint64_t start = clock.ms();
+    const uint64_t wait = uint64_t(waitMs) * clock.rate();  // meant in real time
+    for (;;) {
+        g_transport->pump();
+        if (done()) return true;
+        if (clock.ms() - start >= wait || xShellQuitPending()) return false;
+        clock.waitStep();
+    }
 }
 
 }  // namespace
@@ -113,6 +137,7 @@ int xStartFromLobby(char* playerName, size_t size) {
     if (!plat::resolveAddress(s.address, at, &error)) fail(error);
     plat::TransportOptions options;
     options.loopbackOnly = at.loopback();
+    options.joinTimeoutMs = kJoinWaitMs * plat::clock().rate();
     std::string bind = s.host ? plat::formatAddress(at) : std::string(at.loopback() ? "127.0.0.1" : "0.0.0.0");
     g_transport = plat::createUdpTransport(bind, options, &error);
     if (!g_transport) fail(error);
@@ -121,12 +146,18 @@ int xStartFromLobby(char* playerName, size_t size) {
             fail("cannot open a session at " + s.address);
         xLog(0, "lobby: hosting \"%s\" at %s\n", s.session.c_str(), s.address.c_str());
     } else {
-        std::vector<plat::SessionInfo> found = g_transport->list({plat::formatAddress(at)}, 3000);
-        if (found.empty()) fail("no open session at " + s.address);
-        if (!g_transport->join(found[0], s.player.c_str(), 5000))
+        // The host may be busy a while (a loaded machine, a long step):
+        // the question and the join go again until the wait is up.
+        g_transport->startList({plat::formatAddress(at)});
+        if (!pumpUntil(kFindWaitMs, [] { return !g_transport->listed().empty(); }))
+            fail("no open session at " + s.address + " (no answer in " + seconds(kFindWaitMs) + ")");
+        const plat::SessionInfo found = g_transport->listed()[0];
+        if (!g_transport->startJoin(found, s.player.c_str())) fail("the session at " + s.address + " cannot be joined");
+        pumpUntil(kJoinWaitMs, [] { return g_transport->joinState() != plat::JoinState::Pending; });
+        if (g_transport->joinState() != plat::JoinState::Joined)
             fail(g_transport->joinState() == plat::JoinState::Refused
                      ? "the host turned the join away (the session is full, or the player name is not allowed)"
-                     : "the host did not answer");
+                     : "the host did not answer the join in " + seconds(kJoinWaitMs));
     }
     if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
     xNetSession.xConnect(g_transport.get());

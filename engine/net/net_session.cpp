@@ -355,8 +355,18 @@ void xcNetSession::xDeliver(MsgRecord* msg, int32_t payloadLength, uint32_t from
     }
     if (msg->id == -1 && transport) {
         // A player is shown under the name its seat has in the session,
-        // whatever the announcement says.
+        // whatever the announcement says. A service that names this
+        // machine's own seat names every seat: a player it does not seat
+        // (one that left before the announcement came, or is not in yet) is
+        // not shown; the service's own word of a join lists it once seated.
         const std::string seated = transport->playerName(uint32_t(tavr::getI32(msg->payload)));
+        if (seated.empty() && !transport->playerName(transport->ownId()).empty()) {
+            uint32_t held = 0;
+            if (logLimit_.allow(xGetMs(), held))
+                xLog(0, "net: control message -1 from player id %u dropped (names no seated player)%s\n", from,
+                     held ? "; more were not listed" : "");
+            return;
+        }
         if (!seated.empty()) {
             std::memset(msg->payload + 4, 0, 32);
             tavr::copyField(reinterpret_cast<char*>(msg->payload + 4), 32, seated.c_str());
@@ -389,7 +399,16 @@ void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
 void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
     switch (n.type) {
         case plat::NoticeType::PlayerJoined:
-            if (!isHost) return;
+            if (!isHost) {
+                // A member's waiting room lists the players its session
+                // seats: one seated after the host's announcement of it
+                // came (and was not shown then) is listed now.
+                if (!tableReceived && !gameInProgress && n.from != uint32_t(ownPlayerId)) {
+                    if (eventCallback) eventCallback(0, 1, n.name, int32_t(n.from));
+                    noteJoin(int32_t(n.from));
+                }
+                return;
+            }
             if (gameInProgress) {
                 sendReject(n.from);
                 return;

@@ -3,6 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/font_list.h"
 
 #include "engine/ui/control.h"
 #include "engine/ui/input.h"
@@ -71,6 +75,15 @@ void xSetCtrlImage(int32_t id, int32_t frameId) {
 
 void xSetCtrlText(int32_t id, const char* text) {
     if (auto* l = find<xcLabel>(id)) l->xSetText(text);
+}
+
+int32_t xSetCtrlTextLines(int32_t firstId, int32_t count, const char* text) {
+    auto* first = find<xcLabel>(firstId);
+    if (!first || count <= 0) return 0;
+    const std::vector<std::string> lines =
+        xWrapTextToWidth(text ? text : "", first->fontId, first->xRoom(), count);
+    for (int32_t i = 0; i < count; ++i) xSetCtrlText(firstId + i, size_t(i) < lines.size() ? lines[size_t(i)].c_str() : "");
+    return int32_t(lines.size());
 }
 
 void xFormatCtrlText(int32_t id, const char* format, ...) {
@@ -154,6 +167,10 @@ void xAddListLine(int32_t id, const char* text) {
 
 void xClearList(int32_t id) {
     if (auto* l = find<xcListCtrl>(id)) l->xReset();
+}
+
+void xLetListLinesRunToTheRow(int32_t id) {
+    if (auto* l = find<xcListBox>(id)) l->xSetLineLength(xcListBox::kMaxLineLength);
 }
 
 int16_t xGetListSel(int32_t id) {

@@ -25,6 +25,12 @@ void xClearRadioGroup(int16_t group);
 void xSetCtrlImage(int32_t id, int32_t frameId);
 // Label text (at most 63 characters).
 void xSetCtrlText(int32_t id, const char* text);
+// A text laid over the labels firstId .. firstId + count - 1, lines of one
+// block: wrapped between words in the first label's room and font, a line
+// break ("\n") kept, the last line shortened with "..." when the text needs
+// more (engine/gfx/text_fit.h); the labels left over are emptied. The
+// number of lines used.
+int32_t xSetCtrlTextLines(int32_t firstId, int32_t count, const char* text);
 // Formats into a 64-byte buffer, then as xSetCtrlText.
 void xFormatCtrlText(int32_t id, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Label colours; -1 keeps a colour.
@@ -58,6 +64,10 @@ void xScrollTextBoxUp(int32_t id);
 void xAddListLine(int32_t id, const char* text);
 // Removes every line.
 void xClearList(int32_t id);
+// A list box whose lines are as long as its row's width allows: its slots
+// made the longest a list box has (every line dropped), so a line is
+// shortened only by the row it is drawn in.
+void xLetListLinesRunToTheRow(int32_t id);
 // The selected line, -1 (0xFFFF) for none or a missing id.
 int16_t xGetListSel(int32_t id);
 // Selects the line; redrawn when it is in view.

@@ -1,9 +1,12 @@
 #include "engine/ui/label.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "engine/core/control_records.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/text_fit.h"
 #include "engine/core/le.h"
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
@@ -61,8 +64,19 @@ bool xcAutoLabel::load(const uint8_t* record, size_t size) {
     return true;
 }
 
+int32_t xcLabel::xRoom() const {
+    const xcScreen* level = xScreenStack.xCurrentScreen();
+    if (!level || level->width <= 0) return INT32_MAX / 2;
+    const int32_t right = level->width - kEdgeMargin - anchorX, left = anchorX - kEdgeMargin;
+    const int32_t room = alignment == 2 ? left : alignment == 1 ? 2 * std::min(left, right) : right;
+    return std::max<int32_t>(room, 0);
+}
+
+std::string xcLabel::xShownText() const { return xFitTextToWidth(text, fontId, xRoom()); }
+
 void xcLabel::xAreaFromText() {
-    int32_t w = xGetTextWidth(text, fontId), h = xGetTextHeight(text, fontId);
+    const std::string shown = xShownText();
+    int32_t w = xGetTextWidth(shown.c_str(), fontId), h = xGetTextHeight(shown.c_str(), fontId);
     y1 = anchorY - 1;
     y2 = anchorY + h;
     if (alignment == 2) {
@@ -81,12 +95,8 @@ void xcLabel::xAreaFromText() {
 
 void xcLabel::xDrawText() {
     xSetFont(fontId, colour, secondColour, thirdColour, style);
-    if (alignment == 2)
-        ::xDrawTextRight(anchorX, anchorY, text);
-    else if (alignment == 1)
-        ::xDrawTextCentred(anchorX, anchorY, text);
-    else
-        ::xDrawText(anchorX, anchorY, text);
+    xDrawTextInRoom(anchorX, anchorY, xRoom(), text,
+                    alignment == 2 ? xALIGN_RIGHT : alignment == 1 ? xALIGN_CENTRE : xALIGN_LEFT);
 }
 
 void xcLabel::draw() {
@@ -110,7 +120,8 @@ void xcAutoLabel::draw() {
 
 void xcLabel::xSetText(const char* newText) {
     char next[sizeof text];
-    tavr::copyField(next, sizeof next, newText);
+    // A text longer than the label holds loses whole words, not letters.
+    tavr::copyField(next, sizeof next, xtextfit::fitLength(newText ? newText : "", sizeof text - 1).c_str());
     if (std::strcmp(next, text) == 0) return;
     std::memcpy(text, next, sizeof text);
     redraw = 1;

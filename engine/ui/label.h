@@ -3,6 +3,7 @@
 // and whose area follows the text at each draw. They take no input.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/gfx/palette.h"
 #include "engine/ui/screen_element.h"
@@ -21,6 +22,15 @@ public:
     // New colours; a negative value keeps that colour. Marked for redraw
     // when anything changed.
     void xSetStyle(int32_t colour, int32_t second, int32_t third);
+    // The width the text may take on the screen the label is drawn on: from
+    // the anchor to a margin inside the screen's edge (both edges when
+    // centred). A longer text is drawn shortened (engine/gfx/text_fit.h).
+    int32_t xRoom() const;
+    // The text as it is drawn.
+    std::string xShownText() const;
+
+    // Kept clear of the screen's edge (a popup's frame).
+    static constexpr int32_t kEdgeMargin = 6;
 
     int32_t anchorX = 0, anchorY = 0;
     int16_t alignment = 0;  // 0 left, 1 centred, 2 right

@@ -7,6 +7,7 @@
 #include "engine/core/control_records.h"
 #include "engine/core/event.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/text_fit.h"
 #include "engine/core/le.h"
 #include "engine/gfx/primitives.h"
 #include "engine/ui/screen_stack.h"
@@ -166,7 +167,9 @@ void xcListBox::xAddLine(const char* text) {
             if (!addBlock()) return;
         Block& b = blocks_[block];
         const int32_t slot = count - b.firstLine;
-        tavr::copyField(b.slots.get() + size_t(slot) * size_t(lineLength + 1), size_t(lineLength + 1), text);
+        // A line longer than a slot loses whole words, not letters.
+        tavr::copyField(b.slots.get() + size_t(slot) * size_t(lineLength + 1), size_t(lineLength + 1),
+                        xtextfit::fitLength(text, size_t(lineLength)).c_str());
         b.used = slot + 1;
         xCountLine();
     }
@@ -200,8 +203,7 @@ void xcListBox::xDrawRow(int32_t line, int32_t top, bool isSelected) {
     xSetFont(fontId, isSelected ? selTextColour : textColour, 0, 0, xTEXT_PLAIN);
     // The text stays inside the row's bar: from its indent to a pixel short
     // of the frame.
-    const std::string shown = xFitTextToWidth(text, fontId, width - kTextIndent - 2);
-    xDrawText(x1 + kTextIndent, top + 1, shown.c_str());
+    xDrawTextInRoom(x1 + kTextIndent, top + 1, width - kTextIndent - 2, text);
 }
 
 // Row lists: rows the screen paints.

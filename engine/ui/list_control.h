@@ -74,7 +74,8 @@ public:
     xcListBox();
     bool load(const uint8_t* record, size_t size) override;
     void xReset() override;
-    // Appends the line (cut to the line length) unless there are 1000; with
+    // Appends the line (shortened after a whole word with "..." to the line
+    // length) unless there are 1000; with
     // a null text only the slider is brought up to date.
     void xAddLine(const char* text);
     // Copies line n into out (room for lineLength + 1 bytes): its length + 1,

@@ -215,7 +215,13 @@ void driveComputerTurn() {
     } else {
         st.turnWait = 1;
         if (network) waitAtFirstBarrier();
-        waitWhile(st.turnWait);
+        // Until the host's go, or the host's arrival at the side's end
+        // barrier: a machine that took over while it waited in this side's
+        // turn (its host left mid-side) has no more of the side to play and
+        // sends no go, and another machine that came to the side only after
+        // the leave would wait for that go for good. In the host's own
+        // stream its go comes before its arrival.
+        while (st.turnWait && !(network && st.sync2Arrived[0]) && !xQuitPending()) pumpOnce();
         if (network) waitAtSecondBarrier();
     }
     gAnimationPair = savedAnimation;

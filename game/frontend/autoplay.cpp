@@ -43,6 +43,7 @@
 #include "game/screens/transfer_screen.h"
 #include "game/screens/password_screen.h"
 #include "game/state/data_dir.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/screens/notice.h"
 #include "game/screens/side_eliminated.h"
@@ -537,6 +538,12 @@ void autoplayTick() {
     if (!h.started && (!gCommandLine.autoStart || (!gCommandLine.scenarioGiven && !gCommandLine.autoRandomWorld))) {
         end(kAutoplayNoStart, "",
             "THN3_AUTOPLAY plays the scenario of thn3 -a -s\"NAME\" or the world of thn3 -a -rm; no scenario was named");
+        return;
+    }
+    // A scenario that did not load says why in a notice, which waits for its
+    // button: the run ends with that reason rather than stalling under it.
+    if (!h.started && topScreenNumber() == kNoticeScreen && loadErrorText()[0]) {
+        failAutoplayStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
         return;
     }
     // The side whose turn it is (its start may wait at the turn banner).

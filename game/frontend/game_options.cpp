@@ -1,13 +1,18 @@
 #include "game/frontend/game_options.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/le.h"
+#include "engine/platform/files.h"
 #include "game/frontend/autoplay.h"
 #include "game/frontend/option_presets.h"
 #include "game/frontend/setup_page.h"
+#include "game/frontend/start_notice.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/options_summary.h"
 #include "game/state/extra_options.h"
@@ -26,6 +31,33 @@ bool networkGame() { return playerCount() >= 2; }
 void optionsChanged() {
     refreshOptionsSummaryOnTop();
     refreshSetupPage(false);
+}
+
+// An options file that is there but cannot be taken as it is (not a plain
+// file, another size than the record's, or a value outside its range) is
+// set aside beside it as <name>.BAD, nothing lost, with a notice; the set-up
+// then uses the defaults. True when the file may be read.
+bool optionsFileFits(const char* name) {
+    if (!xFileExists(name)) return true;  // missing: the defaults, as always
+    std::vector<uint8_t> bytes;
+    std::string wrong;
+    if (!plat::readWholeFile(name, bytes)) {
+        wrong = "it cannot be read as a file";
+    } else if (bytes.size() != sizeof(GameOptions)) {
+        wrong = "it holds " + std::to_string(bytes.size()) + " bytes where the options are " +
+                std::to_string(sizeof(GameOptions));
+    } else {
+        GameOptions o;
+        std::memcpy(&o, bytes.data(), sizeof o);
+        if (const char* bad = findBadGameOptions(o)) wrong = std::string(bad) + " is outside its range";
+    }
+    if (wrong.empty()) return true;
+    const std::string aside = std::string(name) + ".BAD";
+    const bool moved = plat::copyFile(name, aside) && plat::removeFile(name);
+    reportBadStart(std::string("the options file ") + name + " is not used: " + wrong + "; " +
+                   (moved ? "it is kept as " + aside : std::string("it stays where it is")) +
+                   ", and the default options are used");
+    return false;
 }
 
 }  // namespace
@@ -48,7 +80,7 @@ bool loadGameOptions() {
         return false;
     }
     if (!networkGame()) {
-        const bool exists = xFileExists(kOptionsFile) != 0;
+        const bool exists = xFileExists(kOptionsFile) != 0 && optionsFileFits(kOptionsFile);
         const bool whole = exists && readGameOptionsFile(kOptionsFile, kFolderCurrent, g.Options);
         if (!whole) applyOptionPreset(0, g.Options);
         clearForbiddenOptions(g.Options);
@@ -56,7 +88,8 @@ bool loadGameOptions() {
         return whole;
     }
     if (ownPlayer() != 0) return false;  // the host's messages fill both blocks
-    const bool whole = readGameOptionsFile(kNetOptionsFile, kFolderCurrent, g.Options);
+    const bool whole =
+        optionsFileFits(kNetOptionsFile) && readGameOptionsFile(kNetOptionsFile, kFolderCurrent, g.Options);
     if (!whole) applyOptionPreset(1, g.Options);
     clearForbiddenOptions(g.Options);
     sendSetGameOptions(&g.Options);

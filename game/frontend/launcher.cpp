@@ -684,7 +684,7 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
         case 5:
             drawShadowText(c, 182, 100, host ? "Waiting for other players to join" : "Waiting for host to start game",
                            face, 16, true, kGold);
-            for (size_t i = 0; i < l.joined.size(); ++i)
+            for (size_t i = 0; i < l.joined.size() && i < size_t(kLauncherMaxJoined); ++i)
                 drawShadowText(c, 182, 130 + 21 * int(i), l.joined[i].name + " has joined", face, 14, true, kGrey);
             break;
         case 6:

@@ -78,7 +78,9 @@ constexpr int kLauncherWidth = 600, kLauncherHeight = 400;
 // The launcher window as the online service's calls name it, and its own timer.
 constexpr ZoneWindow kLauncherWindow = 1;
 constexpr uint32_t kLauncherTickTimer = 9;
-constexpr int kLauncherMaxJoined = 16;
+// The waiting room holds a line a seat of the session, and its box has room
+// for that many.
+constexpr int kLauncherMaxJoined = 8;
 
 struct LauncherState {
     int16_t page = -1;        // none shown yet

@@ -23,6 +23,8 @@
 #include "game/frontend/game_options.h"
 #include "game/state/game_options.h"
 #include "game/frontend/setup_page.h"
+#include "game/frontend/start_notice.h"
+#include "engine/platform/files.h"
 #include "game/frontend/scenario_select.h"
 #include "game/frontend/scenario_transfer.h"
 #include "game/screens/chat.h"
@@ -333,6 +335,14 @@ void msgEnterMainMenu() { openMainMenuScreen(); }
 void msgPlayerQuits() { xTavr.xQuit(1); }
 
 void autoStartFromCommandLine() {
+    // What of the command line could not be used as given is said once, and
+    // no game starts from a command line that was not taken whole.
+    if (!gStartProblem.empty()) {
+        const std::string problem = gStartProblem;
+        gStartProblem.clear();
+        reportBadStart(problem);
+        return;
+    }
     if (ownPlayer() != 0) return;
     // After the version check the host's go on sends it (msgRequestMenuState).
     if (playerCount() > 1 && !gCommandLine.noVersionCheck) {
@@ -376,8 +386,14 @@ void sendMenuStateAndStart() {
     } else if (gCommandLine.scenarioGiven) {
         if (!scenarioNameAcceptable(gCommandLine.scenario)) {
             xLog(0, "main menu: the command line's scenario name is refused\n");
-            failAutoplayStart("the scenario name \"" + std::string(gCommandLine.scenario) +
-                              "\" is refused: at most 11 characters, a plain folder name");
+            reportBadStart("the scenario name \"" + std::string(gCommandLine.scenario) +
+                           "\" is refused: at most 11 characters, a plain folder name");
+            return;
+        }
+        const std::string folder = std::string("SCENARIO\\") + gCommandLine.scenario;
+        if (!plat::isDirectory(folder)) {
+            reportBadStart("scenario \"" + std::string(gCommandLine.scenario) + "\" is not there: no folder " +
+                           folder);
             return;
         }
         sendChooseScenario(0, gCommandLine.scenario);

@@ -174,11 +174,7 @@ int pictureFrame(int side) {
     return kFrameOff;
 }
 
-std::string shortenedName(const char* name) {
-    std::string n = name;
-    while (!n.empty() && xGetTextWidth(n.c_str(), kNameFont) > kNameRoom) n.pop_back();
-    return n;
-}
+std::string shortenedName(const char* name) { return xFitTextToWidth(name, kNameFont, kNameRoom); }
 
 void fillSides(bool pictures) {
     for (int i = 0; i < kSides; ++i) {

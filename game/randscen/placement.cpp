@@ -117,7 +117,7 @@ void siteName(char (&out)[16], const SiteKindNameTable& kindNames, int kind, int
         }
     }
     while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    rec::setName(out, text.substr(0, 15).c_str());
+    rec::setName(out, randscen::wholeWordsWithin(text, 15).c_str());
 }
 
 void addSite(int x, int y, int kind, const SiteKindNameTable& kindNames) {

@@ -55,8 +55,12 @@ bool saveInFolder(const std::string& folder, const char* name, const rec::Record
 // keep only the first of equal names.
 template <class Record>
 bool nameBorne(const Record* table, int count, const char* name);
+// The name within `room` characters: whole, else its whole words that fit
+// (a single word longer than the room keeps what fits of it).
+std::string wholeWordsWithin(const std::string& name, size_t room);
 // Makes a name unique among the first `count` records by a number at its
-// end, within `room` characters.
+// end, within `room` characters, the name before the number losing whole
+// words to make room for it.
 template <class Record, size_t N>
 void makeNameUnique(const Record* table, int count, char (&name)[N], size_t room);
 

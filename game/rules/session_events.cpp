@@ -71,6 +71,7 @@ void playerLeft(int player) {
         // TurnStart came) is not played again this turn, wherever this
         // machine's loop stands in the turn.
         if (gMachine.humanSidesPlayed) gMachine.playedAsHuman = uint8_t(gMachine.playedAsHuman | 1u << s);
+        gMachine.handedOverThisTurn = uint8_t(gMachine.handedOverThisTurn | 1u << s);
         if (!side.playing) side.netPlayer = 255;
         break;
     }

@@ -17,6 +17,7 @@
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/repair_turn_place.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_calls.h"
@@ -36,7 +37,10 @@ constexpr int kTableKinds = 9;
 // then the next turn's order.
 constexpr int kSharedValuesKind = kTableKinds;
 constexpr int kNextOrderKind = kTableKinds + 1;
-constexpr int kPieceKinds = kTableKinds + 2;
+// Then where the turn stands on the host and its state's digest
+// (repair_turn_place.h).
+constexpr int kTurnPlaceKind = kTableKinds + 2;
+constexpr int kPieceKinds = kTableKinds + 3;
 // The next turn's order as it travels: eight 16-bit sides, then their count,
 // then a bit for each side the computer does not play again this turn (its
 // player left after its human turn).
@@ -124,6 +128,7 @@ size_t sharedValueBytes() {
 RepairTable pieceShape(int kind) {
     if (kind == kSharedValuesKind) return RepairTable{0, sharedValueBytes(), 1, nullptr};
     if (kind == kNextOrderKind) return RepairTable{0, kNextOrderBytes, 1, nullptr};
+    if (kind == kTurnPlaceKind) return RepairTable{0, kTurnPlaceBytes, 1, nullptr};
     return kRepairTables[kind];
 }
 
@@ -216,6 +221,9 @@ struct StateCheckState {
     // When it was taken over.
     bool hostLeftInRound = false;
     uint32_t tookOverMs = 0;
+    // The last repair put in place here left a state whose digest is not
+    // the host's.
+    bool apartAfterRepair = false;
 };
 
 namespace {
@@ -329,6 +337,9 @@ void endRoundAsNewHost() {
 // The host's tables, piece by piece, each followed by a time unit in which
 // the machine breathes (the pieces go out meanwhile).
 void sendRepairTables() {
+    // The map's marks of who stands where and of the cities, ruins and
+    // sites as the tables make them, as the repaired machine makes its own.
+    remarkMapFromTables();
     for (int kind = 0; kind < kTableKinds; ++kind) {
         const RepairTable& t = kRepairTables[kind];
         const int records = tableRecords(g, t);
@@ -368,6 +379,11 @@ void sendRepairTables() {
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
         if (xQuitPending()) return;
+    }
+    {
+        uint8_t piece[kPieceBytes] = {};
+        writeTurnPlace(piece);
+        sendTransferData(kTurnPlaceKind, int(kTurnPlaceBytes), 1, piece);
     }
     sendTransferEnd();
     xTimer.xWait(1, 0, 0);
@@ -410,18 +426,21 @@ void logRepairDifferences(const StateRepair& r) {
 }
 
 // What makes a repaired record one the rules cannot play, though every
-// index fits: a side's gold outside the treasury's range, a goal city or
-// holder that does not exist (in a game its goal city decides), a next
-// turn's order with an empty or repeated entry or a side not in play, sides
-// played this turn that are not present (a leaver's side out of play keeps
-// its mark, which the loop passes anyway). `order` is null when the order
-// did not come. Null when the record holds.
+// index fits: a side's gold outside the treasury's range (0..kMaxGold), a
+// goal city or holder that does not exist (in a game its goal city
+// decides), a next turn's order that is not exactly the sides in play, each
+// once (a side left out would never play again, and an order of none ends
+// every turn at once), or sides played this turn that this machine cannot
+// confirm: each must be a side now under the computer whose player left in
+// this turn here, or one this machine marked itself (a side named that has
+// not played would lose its turn on every machine). `order` is null when
+// the order did not come. Null when the record holds.
 struct NextOrder {
     int16_t sides[8];
     int16_t count;
     uint8_t played;
 };
-const char* findSenselessRepair(const GameRecord& r, const NextOrder* order) {
+const char* findSenselessRepair(const GameRecord& r, const NextOrder* order, uint8_t mayHavePlayed) {
     for (const SideRecord& side : r.Side)
         if (side.present && (side.gold < 0 || side.gold > kMaxGold)) return "a side's gold";
     if (r.scenarioKind == kGoalCityKind) {
@@ -438,9 +457,15 @@ const char* findSenselessRepair(const GameRecord& r, const NextOrder* order) {
             return "the next turn's order";
         listed |= 1u << s;
     }
+    for (int i = order->count; i < 8; ++i)
+        if (order->sides[i] != -1) return "the next turn's order";
     for (int s = 0; s < kSides; ++s)
-        if ((order->played >> s & 1u) && !r.Side[s].present)
+        if (r.Side[s].present && r.Side[s].playing && !(listed >> s & 1u)) return "the next turn's order";
+    for (int s = 0; s < kSides; ++s) {
+        if (!(order->played >> s & 1u)) continue;
+        if (!r.Side[s].present || r.Side[s].control == kControlHuman || !(mayHavePlayed >> s & 1u))
             return "the sides played this turn";
+    }
     return nullptr;
 }
 
@@ -482,6 +507,15 @@ bool applyStagedRepair(const StateRepair& r) {
             return false;
         }
     }
+    // Where the turn stands on the host: whole and of sides when it came.
+    const StagedTable& place = r.table[kTurnPlaceKind];
+    if (place.begun) {
+        const char* bad = place.received != kTurnPlaceBytes ? "the turn's place" : turnPlaceRefusal(place.bytes.data());
+        if (bad) {
+            xLog(0, "state repair: refused, %s does not hold\n", bad);
+            return false;
+        }
+    }
     logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
     std::memcpy(next.get(), &g, sizeof g);
@@ -507,7 +541,9 @@ bool applyStagedRepair(const StateRepair& r) {
     came.played = played;
     const char* bad = findBadCount(*next);
     if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
-    if (!bad) bad = findSenselessRepair(*next, order.begun ? &came : nullptr);
+    if (!bad)
+        bad = findSenselessRepair(*next, order.begun ? &came : nullptr,
+                                  uint8_t(gMachine.handedOverThisTurn | TurnOrder::sidesPlayedAsHuman()));
     if (bad) {
         xLog(0, "state repair: refused, %s does not hold\n", bad);
         return false;
@@ -524,7 +560,20 @@ bool applyStagedRepair(const StateRepair& r) {
         if (played != TurnOrder::sidesPlayedAsHuman()) xLog(0, "state repair: the sides played this turn differ\n");
         TurnOrder::setSidesPlayedAsHuman(played);
     }
-    rebuildMapOwnership();
+    // What a turn received in part left on the map (a city taken, a ruin
+    // searched) follows the host's tables.
+    remarkMapFromTables();
+    if (place.begun) {
+        applyTurnPlace(place.bytes.data());
+        // The host's whole state is here now, or the repair left something
+        // apart that it does not carry: said, and the next check, which
+        // compares digests, finds it again.
+        const uint64_t here = computeStateDigest(), host = turnPlaceDigest(place.bytes.data());
+        st().apartAfterRepair = here != host;
+        if (here != host)
+            xLog(0, "state repair: the state here still differs from the host's (%s here, %s at the host)\n",
+                 formatStateDigest(here).c_str(), formatStateDigest(host).c_str());
+    }
     return true;
 }
 
@@ -767,7 +816,7 @@ void stateCheckAfterLeave() {
     if (s.kind == 1 && c.open && missing > 0) {
         xLog(0, "state check 1: the host left mid-check; the new host waits for player %d's report\n", missing);
         c.reported[0] = true;
-        c.value[0] = int32_t(computeStateChecksum());
+        c.value[0] = int32_t(stateCheckValue());
         s.straddled = false;
         s.hostLeftInRound = true;
         s.tookOverMs = xGetMs();
@@ -786,7 +835,7 @@ void reportOwnChecksum(int kind) {
         s.reportTurn = currentTurn();
         s.reportDigest = computeStateDigest();
     }
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), kind);
+    sendStateChecksum(ownPlayer(), int32_t(stateCheckValue()), kind);
 }
 
 void reportTurnStartChecksum() { reportOwnChecksum(1); }
@@ -806,7 +855,7 @@ void resendTurnStartChecksum() {
     // Computed again: the leave changed the sides here after the check
     // started, where the host had it before.
     xLog(0, "state check %d: the checksum again as player %d\n", s.kind, ownPlayer());
-    sendStateChecksum(ownPlayer(), int32_t(computeStateChecksum()), s.kind);
+    sendStateChecksum(ownPlayer(), int32_t(stateCheckValue()), s.kind);
 }
 
 void endCheckBeforeTurnStart() {
@@ -860,6 +909,10 @@ void checkTurnWithoutTurnStart() {
 }
 
 int stateCheckEnds() { return st().ends; }
+
+uint32_t stateCheckValue() { return uint32_t(computeStateDigest()); }
+
+bool stateApartAfterRepair() { return st().apartAfterRepair; }
 
 void setStateCheckEndHook(StateCheckEndHook hook) { gCheckEndHook = hook; }
 

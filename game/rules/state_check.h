@@ -1,7 +1,8 @@
 // The comparison of the machines' state checksums that follows a turn start
 // (kind 1) and the host's other checks (kind 0 the per-turn check with the
 // turn timer, 2 the answer to RequestStateChecksum). Every machine sends
-// StateChecksum (469) with its own checksum; every machine marks the player
+// StateChecksum (469) with its own value (`stateCheckValue`, of its state
+// digest); every machine marks the player
 // and keeps the value; the host, once every player has reported, sends
 // TransferProgress (470), on which every machine runs the check's end.
 //
@@ -11,15 +12,18 @@
 // repaired (the turn start's own check only logs it, but for the first check
 // of a machine that took over, and so does a check a player's leave
 // straddled): the host sends TransferBlock (471) naming the
-// players whose checksum differs from its own, then its nine shared tables
+// players whose value differs from its own, then its nine shared tables
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then the
-// rest of its game record that every machine shares (kind 9), then
-// TransferEnd (472). A named machine stages the pieces; at 472 it checks
-// the staged tables as a load checks a saved game (every count and table
-// whole, the counts and cross-indices fitting) and only then puts them in
-// place at once and rebuilds the map's ownership. A transfer that does
-// not hold changes nothing (the next check finds the difference again).
+// rest of its game record that every machine shares (kind 9), the next
+// turn's order (kind 10), where this turn stands and the digest of the
+// state sent (kind 11, repair_turn_place.h), then TransferEnd (472). A
+// named machine stages the pieces; at 472 it checks the staged tables as a
+// load checks a saved game (every count and table whole, the counts and
+// cross-indices fitting) and only then puts them in place at once, rebuilds
+// the map's ownership (the host rebuilds its own before it sends) and
+// compares its digest with the host's. A transfer that does not hold
+// changes nothing (the next check finds the difference again).
 #pragma once
 #include <cstdint>
 
@@ -109,6 +113,14 @@ bool turnStartReported(int player);
 void checkTurnWithoutTurnStart();
 // The checks ended on this machine since its start (470 and 472).
 int stateCheckEnds();
+// What a machine reports in a check (StateChecksum's value): the low 32
+// bits of its state digest, the value the play harness prints, so that a
+// check passes only where the machines' states agree in all the digest
+// sees, the map's marks, the turn's order and the dice too.
+uint32_t stateCheckValue();
+// Whether the last repair put in place here left a state whose digest is
+// not the one the host sent (it is logged; the next check repairs again).
+bool stateApartAfterRepair();
 // Called at each check's end on this machine (470, or 472 once a repaired
 // machine's tables are in place), before the end's continuation, with the
 // check's kind and whether a repair (TransferBlock, 471) came in it; null

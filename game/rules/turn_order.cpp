@@ -91,6 +91,7 @@ int scan(const int16_t* list, int count, Pred pred) {
 void forgetSidesPlayed() {
     gMachine.humanSidesPlayed = false;
     gMachine.playedAsHuman = 0;
+    gMachine.handedOverThisTurn = 0;
 }
 
 void turnChange() {

@@ -60,12 +60,8 @@ const char* ownChatName() {
 
 void copyText(char* to, size_t room, const char* from) { std::snprintf(to, room, "%s", from ? from : ""); }
 
-// Cut from the end, a character at a time, to `room` pixels in font 5.
-std::string cutToWidth(const char* text, int room) {
-    std::string s = text;
-    while (!s.empty() && xGetTextWidth(s.c_str(), 5) > room) s.pop_back();
-    return s;
-}
+// Shortened to `room` pixels in font 5.
+std::string cutToWidth(const char* text, int room) { return xFitTextToWidth(text, 5, room); }
 
 bool humanInPlay(int side) { return side >= 0 && side < 8 && sideInPlay(side) && isHumanSide(side); }
 

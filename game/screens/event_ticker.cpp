@@ -213,11 +213,10 @@ void drawEventMessages() {
             second = g.Side[r.side].const240;
             if (colour == kTickerBackground) colour = kNoSideColour;
         }
-        const std::string line = eventRowShownText(r);
         // The text at the row's top: the font's whole height, descenders
-        // included, lies inside the row.
+        // included, lies inside the row; shortened as eventRowShownText says.
         xSetFont(kTickerFont, int16_t(colour), int16_t(second), 0, 0);
-        xDrawText(t.x + kTextIndent, top, line.c_str());
+        xDrawTextInRoom(t.x + kTextIndent, top, t.width - kTextRoomLess, eventMessageText(r).c_str());
     }
     t.dirty = false;
 }

@@ -30,11 +30,7 @@ constexpr int kRowTop = 35, kRowStep = 30;
 constexpr int32_t kNameRoom = 74;
 
 // The name, cut with "..." where it would run into the next column.
-std::string fitted(std::string name) {
-    if (xGetTextWidth(name.c_str(), kFont) <= kNameRoom) return name;
-    while (!name.empty() && xGetTextWidth((name + "...").c_str(), kFont) > kNameRoom) name.pop_back();
-    return name + "...";
-}
+std::string fitted(const std::string& name) { return xFitTextToWidth(name, kFont, kNameRoom); }
 
 void setLabels() {
     const GameOverLabels l = gameOverLabels();

@@ -1,6 +1,7 @@
 #include "game/screens/hire_hero_screen.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
@@ -53,24 +54,22 @@ void drawFigures() {
 
 const char* cityName() { return g.City[gShown.city].name; }
 
-void setLine(int i, const std::string& text) { xSetCtrlText(kFirstLine + i, text.c_str()); }
-
 // The title names the class for the hero's sex; the lines say where the
 // hero stands and what it asks.
 void fillTexts() {
     const HeroSetRecord& set = g.HeroSet[gShown.side * kHeroSetsPerSide + gShown.heroClass];
     xSetCtrlText(kTitle, rec::nameOf(gShown.sex ? set.femaleName : set.maleName).c_str());
-    for (int i = 0; i < kLines; ++i) setLine(i, "");
-    // A free hero's text names the city it waits in.
+    // The lines are one block: a sentence longer than its line wraps onto
+    // the next. A free hero's text names the city it waits in.
     if (gShown.price == 0) {
-        setLine(0, formatTextName(xTextTable.xGetText(kFreeHeroText, 1), cityName()));
+        xSetCtrlTextLines(kFirstLine, kLines, formatTextName(xTextTable.xGetText(kFreeHeroText, 1), cityName()).c_str());
         return;
     }
-    int line = 0;
-    setLine(line++, formatTextName(xTextTable.xGetText(kPaidHeroText, 1), cityName()));
-    if (gShown.allyCount > 0) setLine(line++, xTextTable.xGetText(kPaidHeroText, 2));
-    setLine(line++, formatTextNumber(xTextTable.xGetText(kPaidHeroText, 3), gShown.price));
-    setLine(line++, formatTextNumber(xTextTable.xGetText(kPaidHeroText, 4), g.Side[gShown.side].gold));
+    std::string text = formatTextName(xTextTable.xGetText(kPaidHeroText, 1), cityName());
+    if (gShown.allyCount > 0) text += std::string("\n") + xTextTable.xGetText(kPaidHeroText, 2);
+    text += "\n" + formatTextNumber(xTextTable.xGetText(kPaidHeroText, 3), gShown.price);
+    text += "\n" + formatTextNumber(xTextTable.xGetText(kPaidHeroText, 4), g.Side[gShown.side].gold);
+    xSetCtrlTextLines(kFirstLine, kLines, text.c_str());
 }
 
 void hireRefresh(xcScreen*) {

@@ -1,5 +1,6 @@
 #include "game/screens/location_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/text_table.h"
@@ -76,10 +77,22 @@ bool lcOnTop() { return xScreenStack.depth > 0 && xScreenStack.xGetScreenId() ==
 
 // --- the description ----------------------------------------------------
 
-void lcText(int font, int colour, int x, int y, const std::string& s, bool centred, int second = 10) {
+// The description picture's width while it is drawn; its texts keep a
+// margin inside it.
+int gLcPictureWidth = 0;
+constexpr int kLcTextMargin = 4;
+// A site's lines start right of its 48-pixel picture, leaving the effect's
+// words the width they need.
+constexpr int kLcSiteTextX = 90;
+// Four lines of 15 pixels between the title and the description.
+constexpr int kLcSiteFirstLine = 36, kLcSiteLineStep = 15, kLcSiteLines = 4;
+
+// A line of the description at x (centred: around x) within the picture
+// (ox its left edge), shortened after a whole word when it would pass it.
+void lcText(int font, int colour, int ox, int x, int y, const std::string& s, bool centred, int second = 10) {
     xSetFont(font, int16_t(colour), int16_t(second), 0, 0);
-    if (centred) xDrawTextCentred(x, y, s.c_str());
-    else xDrawText(x, y, s.c_str());
+    const int left = x - ox - kLcTextMargin, right = gLcPictureWidth - (x - ox) - kLcTextMargin;
+    xDrawTextInRoom(x, y, centred ? 2 * std::min(left, right) : right, s.c_str(), centred ? xALIGN_CENTRE : xALIGN_LEFT);
 }
 const char* lcT(int id, int variant) { return xTextTable.xGetText(id, variant); }
 
@@ -95,17 +108,17 @@ void lcDrawCity(int ox, int oy, int city) {
     }
     const bool ownerKnown = owner >= 0 && owner < kSidesWithNeutral;
     if (ownerKnown)
-        lcText(3, g.Side[owner].const238, ox + 130, oy + 2, rec::nameOf(c.name), true, g.Side[owner].const240);
+        lcText(3, g.Side[owner].const238, ox, ox + 130, oy + 2, rec::nameOf(c.name), true, g.Side[owner].const240);
     else
-        lcText(3, 35, ox + 130, oy + 2, rec::nameOf(c.name), true);
+        lcText(3, 35, ox, ox + 130, oy + 2, rec::nameOf(c.name), true);
     if (ownerKnown) {
         xDrawImageFrame(kLcEmblemFrame + owner, ox + 2, oy + 6);
         xDrawImageFrame(kLcEmblemFrame + owner, ox + 247, oy + 6);
-        lcText(1, 144, ox + 120, oy + 30, formatTextName(lcT(kLcOwnerText, 0), rec::nameOf(g.Side[owner].name).c_str()),
+        lcText(1, 144, ox, ox + 120, oy + 30, formatTextName(lcT(kLcOwnerText, 0), rec::nameOf(g.Side[owner].name).c_str()),
                false);
     }
     const std::string kind = rec::nameOf(g.cityType[c.kind & 3].levelName[c.status & 3]);
-    lcText(1, 144, ox + 120, oy + 50,
+    lcText(1, 144, ox, ox + 120, oy + 50,
            c.status < 1 ? formatTextName(lcT(kLcLevelText, 0), kind.c_str())
                         : formatTextFields(lcT(kLcLevelText, 1), {kind, long(c.status)}),
            false);
@@ -117,13 +130,13 @@ void lcDrawCity(int ox, int oy, int city) {
         if (e.opcode == kLcEffectSmallIncome) bonus += 2;
     }
     const std::string income = formatGold(c.income);
-    lcText(1, 144, ox + 120, oy + 70,
+    lcText(1, 144, ox, ox + 120, oy + 70,
            bonus ? formatTextFields(lcT(kLcIncomeText, 1), {income, std::string(formatGold(bonus))})
                  : formatTextName(lcT(kLcIncomeText, 0), income.c_str()),
            false);
     if (g.Options.byte[7] & 0x80) {
         const int count = c.extra169;
-        lcText(1, 144, ox + 120, oy + 90,
+        lcText(1, 144, ox, ox + 120, oy + 90,
                count ? formatTextFields(lcT(kLcGarrisonText, 1),
                                         {long(count), std::string(lcT(kLcGarrisonKind, c.incomeValue ? 1 : 0))})
                      : lcT(kLcGarrisonText, 0),
@@ -146,8 +159,8 @@ void lcDrawRuin(int ox, int oy, int ruin) {
             for (int i = 0; i < 3; ++i)
                 xTransBmap(kLcRuinSheet, 87 * kind + sx[i], row + sy[j], w[i], h[j], ox + dx[i], oy + dy[j]);
     }
-    lcText(2, 35, ox + 130, oy + 2, rec::nameOf(r.name), true);
-    lcText(1, 144, ox + 120, oy + 50, lcT(r.searched ? kLcSearched : kLcUnsearched, 0), false);
+    lcText(2, 35, ox, ox + 130, oy + 2, rec::nameOf(r.name), true);
+    lcText(1, 144, ox, ox + 120, oy + 50, lcT(r.searched ? kLcSearched : kLcUnsearched, 0), false);
     xDrawMarkupText(ox + 8, oy + 108, 244, 50, rec::nameOf(r.text).c_str(), 1, 144, 10, 0, 0);
 }
 
@@ -155,15 +168,28 @@ void lcDrawSite(int ox, int oy, int site) {
     const SiteRecord& s = g.Site[site];
     const SiteType& type = g.siteType[s.kind & 7];
     xTransBmap(kLcSiteSheet, 48 * (s.kind & 7), s.state != 0 ? 192 : 0, 48, 48, ox + 32, oy + 40);
-    lcText(2, 35, ox + 130, oy + 2, rec::nameOf(s.name), true);
-    lcText(1, 144, ox + 120, oy + 40, lcT(kLcSiteState, s.state != 0 ? 0 : type.flagA ? 1 : 2), false);
+    lcText(2, 35, ox, ox + 130, oy + 2, rec::nameOf(s.name), true);
+    // The state, the effect and the city the site serves run down from
+    // the picture's top in lines of their own, a long one wrapping onto
+    // the next while the lines above the description last.
     char effect[96] = {};
-    if (type.effect.opcode && getEffectText(type.effect, true, effect, sizeof effect) > 0)
-        lcText(1, 144, ox + 120, oy + 60, effect, false);
+    const bool hasEffect = type.effect.opcode && getEffectText(type.effect, true, effect, sizeof effect) > 0;
     const int city = findSiteCity(site);
-    if (city >= 0 && city < g.nCity && city < kCities) {
-        xDrawImageFrame(kLcSiteCityFrame, ox + 150, oy + 80);
-        lcText(1, 140, ox + 170, oy + 80, rec::nameOf(g.City[city].name), false);
+    const bool hasCity = city >= 0 && city < g.nCity && city < kCities;
+    int y = oy + kLcSiteFirstLine, lines = kLcSiteLines - (hasCity ? 1 : 0);
+    const int room = gLcPictureWidth - kLcSiteTextX - kLcTextMargin;
+    auto lay = [&](const std::string& text, int most) {
+        for (const std::string& line : xWrapTextToWidth(text, 1, room, std::max(1, most))) {
+            lcText(1, 144, ox, ox + kLcSiteTextX, y, line, false);
+            y += kLcSiteLineStep;
+            --lines;
+        }
+    };
+    lay(lcT(kLcSiteState, s.state != 0 ? 0 : type.flagA ? 1 : 2), lines - (hasEffect ? 1 : 0));
+    if (hasEffect) lay(effect, lines);
+    if (hasCity) {
+        xDrawImageFrame(kLcSiteCityFrame, ox + kLcSiteTextX + 30, y);
+        lcText(1, 140, ox, ox + kLcSiteTextX + 50, y, rec::nameOf(g.City[city].name), false);
     }
     xDrawMarkupText(ox + 8, oy + 100, 244, 56, rec::nameOf(s.text).c_str(), 1, 144, 10, 0, 0);
 }
@@ -171,9 +197,9 @@ void lcDrawSite(int ox, int oy, int site) {
 void lcDrawLand(int ox, int oy, const MapCell& cell) {
     AreaRecord area{};
     readAreaRecord(cell.area(), area);
-    lcText(2, 35, ox + 130, oy + 5, rec::nameOf(area.name), true);
+    lcText(2, 35, ox, ox + 130, oy + 5, rec::nameOf(area.name), true);
     auto near = [&](int text, int found, const char* name, int y) {
-        lcText(1, 92, ox + 130, oy + y, found >= 0 ? formatTextName(lcT(text, 1), name) : std::string(lcT(text, 0)),
+        lcText(1, 92, ox, ox + 130, oy + y, found >= 0 ? formatTextName(lcT(text, 1), name) : std::string(lcT(text, 0)),
                true, 0);
     };
     const int city = findNearestCity(gLc.x, gLc.y, 9, true);
@@ -205,7 +231,7 @@ void lcDrawLand(int ox, int oy, const MapCell& cell) {
     } else {
         line = formatTextFields(lcT(kLcGround, 0), {name, long(move)});
     }
-    lcText(4, colour, ox + 130, oy + 120, line, true);
+    lcText(4, colour, ox, ox + 130, oy + 120, line, true);
 }
 
 void lcDrawIcons() {
@@ -223,6 +249,7 @@ void lcDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     // The description's words stay inside its picture, whatever the names.
     const xcScreenElement* frame = xScreenStack.xFindCtrl(kLcDescription);
     const xcTextClip clip(x, y, frame ? frame->width : 0, frame ? frame->height : 0);
+    gLcPictureWidth = frame ? frame->width : 0;
     switch (locationKindAt(gLc.x, gLc.y, lcViewer())) {
         case LocationKind::City: lcDrawCity(x, y, lcCity()); break;
         case LocationKind::Ruin: lcDrawRuin(x, y, findRuinAt(gLc.x, gLc.y)); break;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/gfx/text_fit.h"
 #include "engine/ui/screen.h"
 
 // Notify 2 draws the popup frame; 6 refreshes and redraws what is dirty.
@@ -73,14 +74,11 @@ void runSquareChangeHooks(int x, int y, int winner);
 void runCityChangeHooks(int city);
 
 // The text as it fits `room` pixels: whole when `width` (the width of a
-// text in pixels) allows, else cut at its end and closed by "...".
+// text in pixels) allows, else shortened after a whole word and closed by
+// "..." (the engine's rule, engine/gfx/text_fit.h).
 template <class Width>
 std::string fitTextToWidth(const std::string& text, int room, Width width) {
-    if (width(text.c_str()) <= room) return text;
-    std::string cut = text;
-    while (!cut.empty() && width((cut + "...").c_str()) > room) cut.pop_back();
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    return cut + "...";
+    return xtextfit::fitLine(text, room, width);
 }
 
 // Forgets the hooks (a new run, tests).

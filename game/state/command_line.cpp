@@ -10,12 +10,14 @@
 #include "game/state/game_rules.h"
 
 CommandLineOptions gCommandLine;
+std::string gStartProblem;
 int16_t gNoticeTimeout = 5;
 uint8_t gWindowsCursors = 0;
 
 void setCommandLineDefaults() {
     CommandLineOptions& o = gCommandLine;
     std::memset(&o, 0, sizeof o);
+    gStartProblem.clear();
     o.worldSize = 5;
     o.worldRuins = 40;
     o.worldFourthCount = 1;
@@ -90,7 +92,10 @@ void randomWorldOption(const char* t, size_t& pos) {
             ++pos;
         }
         name[n] = 0;
-        if (n) readRulesFile(name);
+        if (!n) return;
+        const std::string problem = rulesFileProblem(name);
+        if (problem.empty()) readRulesFile(name);
+        else gStartProblem = std::string("the rules file ") + name + " is not used: " + problem;
         return;
     }
     ++pos;

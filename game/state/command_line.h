@@ -39,6 +39,9 @@ struct CommandLineOptions {
 };
 
 extern CommandLineOptions gCommandLine;
+// What of the command line could not be used as given (a rules file that
+// cannot be read as rules), for the main menu to report; empty when all was.
+extern std::string gStartProblem;
 // Seconds of the first network notice (timeout=).
 extern int16_t gNoticeTimeout;
 // System cursors in place of the animated ones (wincurs).

@@ -21,6 +21,11 @@ struct ExtraOptions;
 // hold the record whole. A reader gives false, the record untouched, when the
 // file is missing or shorter; a writer false when the file cannot be written.
 bool readGameOptionsFile(const char* name, int32_t kind, GameOptions& out);
+// The first value of a record that lies outside its range (a preset number
+// that is none, a mode or choice past its last value, a bit the options do
+// not use, a per-side flag other than 0 or 1, a count past the cities, a
+// budget below 0 or not a multiple of 5), named; null when all fit.
+const char* findBadGameOptions(const GameOptions& options);
 bool writeGameOptionsFile(const char* name, int32_t kind, const GameOptions& options);
 bool readExtraOptionsFile(const char* name, int32_t kind, ExtraOptions& out);
 bool writeExtraOptionsFile(const char* name, int32_t kind, const ExtraOptions& extra);

@@ -1,14 +1,19 @@
 #include "game/state/game_rules.h"
+#include "engine/platform/files.h"
+
+#include <sstream>
 
 #include <strings.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/file.h"
+#include "engine/platform/files.h"
 
 GameRules gGameRules;
 
@@ -276,6 +281,26 @@ int16_t clampShort(int16_t v, int16_t lo, int16_t hi) { return v < lo ? lo : v >
 
 void readRulesValue(xcLineFile& file, const char* section, const char* key, RulesValueType type, void* target) {
     if (const char* v = findRulesValue(rulesLines(file), section, key)) parseValue(v, type, target);
+}
+
+std::string rulesFileProblem(const char* fileName) {
+    if (!fileName || !*fileName) return "no file is named";
+    if (plat::isDirectory(fileName)) return "it is a folder, not a rules file";
+    if (!plat::fileExists(fileName)) return "there is no such file";
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(fileName, bytes)) return "it cannot be read (not a plain file, or not readable)";
+    for (uint8_t b : bytes)
+        if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A))
+            return "it is not a text file";
+    // At least one of the rules' sections, as the reader finds them.
+    const std::string text(bytes.begin(), bytes.end());
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '[') continue;
+        for (const RulesKey& k : kRulesKeys)
+            if (startsWithNoCase(line.c_str() + 1, k.section)) return "";
+    }
+    return "it holds none of the rules' sections ([HEROES], [COMBAT] and the others)";
 }
 
 void readRulesFile(const char* fileName) {

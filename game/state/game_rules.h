@@ -3,6 +3,7 @@
 // start (message SetMenuState), so its layout, padding included, is a wire
 // format.
 #pragma once
+#include <string>
 #include <cstddef>
 #include <cstdint>
 
@@ -206,6 +207,10 @@ void setDefaultRules(GameRules* rules);
 // Reads a RULES ini file over the current values of the game's rules; nothing
 // changes when the file cannot be opened.
 void readRulesFile(const char* fileName);
+// What keeps a file named as the rules from being read as rules: missing, a
+// folder, not a plain readable file, not text, or none of the rules'
+// sections in it. Empty when it can be read.
+std::string rulesFileProblem(const char* fileName);
 
 class xcLineFile;
 // Finds one key in its section and stores its value into target; a key that

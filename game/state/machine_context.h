@@ -126,6 +126,10 @@ struct MachineContext {
     // this turn (game/rules/turn_order).
     bool humanSidesPlayed = false;
     uint8_t playedAsHuman = 0;
+    // The human sides whose player left in this turn, a bit a side, at
+    // whatever point of the turn the leave came: the most a repair's
+    // sides played this turn may name (game/rules/state_check).
+    uint8_t handedOverThisTurn = 0;
 };
 
 // The running machine's context.

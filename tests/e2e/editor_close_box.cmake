@@ -3,9 +3,9 @@
 # hub (SCENARIO\SHUT\: a standard scenario's map is locked), the copy's map page
 # (screen 22), paints a square of the palette's second entry and asks the
 # window to close (the platform's close request): the map page's question
-# (popup 3) comes; No keeps the page; a second close asks again and Yes
-# ends the run at once (the script's gate after it, which would wait for
-# the main menu, is never reached). The page after No is kept in a
+# (popup 3) comes; No keeps the page; a second close asks again and
+# "Don't save" (8) ends the run at once (the script's gate after it, which
+# would wait for the main menu, is never reached). The page after No is kept in a
 # screenshot (SCR_0000.BMP, which a run ended by the first close lacks). The copy's MAP.DAT stays as copied.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
@@ -27,7 +27,7 @@ run_editor("the close box" 60 ${WORK}/game
   "wait 500\nchar 13\nscreen 3 60000\nwait 200\ncontrol 3\nscreen 22 60000\nwait 500\ncontrol 5\nwait 200\nclick 511 287\n"
   "wait 200\nclick 100 100\nwait 300\n"
   "close\nscreen 103 60000\nwait 300\ncontrol 3\nscreen 22 60000\nwait 500\nchar 19\nwait 300\n"
-  "close\nscreen 103 60000\nwait 300\ncontrol 2\nwait 2000\nscreen 1 60000\n")
+  "close\nscreen 103 60000\nwait 300\ncontrol 8\nwait 2000\nscreen 1 60000\n")
 # The page after No, in a screenshot; none after Yes.
 if(NOT EXISTS ${WORK}/game/SCR_0000.BMP OR EXISTS ${WORK}/game/SCR_0001.BMP)
   message(FATAL_ERROR "the close box did not ask, or its No did not keep the run")

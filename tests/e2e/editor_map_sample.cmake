@@ -7,12 +7,13 @@
 # (21) and Save (22), Ctrl+Q. MAP.DAT and CITY.DAT hold it, and thn3 with
 # THN3_AUTOPLAY=1 plays the copy's first turn.
 # Run 2: the copy opened from the list, square (4, 0) painted, the pictures
-# rebuilt, and the map menu's line 20 (leave without saving) answered Yes:
-# MAP.DAT and both strategic pictures are as run 1 saved them.
+# rebuilt, and the map menu's line 20 (leave without saving) answered
+# "Don't save" (8): MAP.DAT and both strategic pictures are as run 1 saved
+# them.
 # Run 3: the same, left by Ctrl+Q, which asks line 20's question too
-# (screen 103): No keeps the page, Yes leaves: the same files again.
-# Run 4: square (4, 0) painted, Ctrl+Q answered No, Save, Ctrl+Q (no
-# question once saved): MAP.DAT holds the square.
+# (screen 103): No keeps the page, "Don't save" leaves: the same files again.
+# Run 4: square (4, 0) painted, Ctrl+Q answered No, then Ctrl+Q answered
+# Yes, which saves and leaves: MAP.DAT holds the square.
 # The map page on the copy is kept as a screenshot (editor_map_sample).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
@@ -78,7 +79,7 @@ saved_files(saved)
 set(paint_rebuild "${paint_water}click 212 20\nwait 200\ncontrol 21\nwait 1000\n")
 run_editor("run 2" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_rebuild}"
-  "control 1\nscreen 117 60000\nwait 500\ncontrol 20\nscreen 103 60000\nwait 200\ncontrol 2\n${to_menu_quit}")
+  "control 1\nscreen 117 60000\nwait 500\ncontrol 20\nscreen 103 60000\nwait 200\ncontrol 8\n${to_menu_quit}")
 saved_files(after)
 if(NOT after STREQUAL saved)
   message(FATAL_ERROR "leaving without saving changed the folder:\n${saved}\n${after}")
@@ -87,15 +88,15 @@ endif()
 set(ask_leave "char 17\nscreen 103 60000\nwait 200\n")
 run_editor("run 3" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_rebuild}"
-  "${ask_leave}control 3\nscreen 22 60000\nwait 200\n${ask_leave}control 2\n${to_menu_quit}")
+  "${ask_leave}control 3\nscreen 22 60000\nwait 200\n${ask_leave}control 8\n${to_menu_quit}")
 saved_files(after)
 if(NOT after STREQUAL saved)
   message(FATAL_ERROR "Ctrl+Q changed the folder:\n${saved}\n${after}")
 endif()
 
-# Run 4: Ctrl+Q over the painting answered No keeps it on the page; Save
-# writes it, and Ctrl+Q then leaves without a question.
+# Run 4: Ctrl+Q over the painting answered No keeps it on the page; asked
+# again, Yes writes it and leaves.
 run_editor("run 4" 60 ${WORK}/game
   "${open_list}click 250 143\nwait 200\n${to_page}${paint_water}click 212 20\nwait 200\n"
-  "${ask_leave}control 3\nscreen 22 60000\nwait 200\ncontrol 22\nwait 500\nchar 17\n${to_menu_quit}")
+  "${ask_leave}control 3\nscreen 22 60000\nwait 200\n${ask_leave}control 2\n${to_menu_quit}")
 expect_map_squares(${folder} 4,0,1,0)

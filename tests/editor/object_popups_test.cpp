@@ -598,6 +598,23 @@ TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
     EXPECT_EQ(rec::nameOf(gotEffect.name), rec::nameOf(rows[0].effect.name));
 }
 
+// A row longer than the list's first line length (31 characters: "Assassin:
+// level 1, once a battle" is 32) is kept whole and shown as its row's
+// width allows.
+TEST_F(Choosers, EffectRowsAreKeptWholePastThirtyOneCharacters) {
+    std::vector<int16_t> opcodes;
+    for (int16_t op = 1; op < 64; ++op) opcodes.push_back(op);
+    const std::vector<editor::EffectRow> rows = editor::effectChooserRows(opcodes);
+    size_t longest = 0;
+    for (const editor::EffectRow& r : rows) longest = std::max(longest, r.text.size());
+    ASSERT_GT(longest, 31u) << "some row must be longer than a list's first line length";
+    ASSERT_EQ(editor::openEffectChooserScreen(opcodes, onEffect, nullptr), 0);
+    pump();
+    for (size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(std::string(xGetListText(4, int32_t(k))), rows[k].text) << "row " << k;
+    press(3);
+}
+
 TEST_F(Choosers, ScenarioItemsForARuinsRewardAndNoSecondGroupAtPercentZero) {
     rec::RecordReader f;
     ItemListFile list{};

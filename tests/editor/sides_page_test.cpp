@@ -114,8 +114,8 @@ TEST_F(SidesPage, UntickedSidesKeepTheirNamesAndBackWritesNothing) {
     pump();
     EXPECT_EQ(stateOf(41), 2) << "the shield button of an absent side is locked at once";
     xSetEntryText(13, "Westmarch");
-    // Back, its question answered Yes: the file stays as it was.
-    armSteps({activate(2)});
+    // Back, its question answered "Don't save": the file stays as it was.
+    armSteps({activate(8)});
     press(3);
     EXPECT_EQ(screenId(), editor::kScenarioHubPage);
     EXPECT_EQ(scenarioFile("SIDES.DAT"), before);
@@ -189,8 +189,8 @@ TEST_F(SidesPage, ShieldChooserWritesTheThreeLayersBack) {
 }
 
 // Back, Ctrl+Q and the window's close box ask before changes not saved are
-// dropped: No keeps the page with what was typed, Yes leaves and writes
-// nothing. A page left unchanged goes back at once.
+// dropped: No keeps the page with what was typed, "Don't save" leaves and
+// writes nothing. A page left unchanged goes back at once.
 TEST_F(SidesPage, LeavingAsksBeforeChangesAreDropped) {
     const std::string file = scenarioFile("SIDES.DAT");
     open();
@@ -222,14 +222,14 @@ TEST_F(SidesPage, LeavingAsksBeforeChangesAreDropped) {
         armSteps({check([&] { title = textOf(1); }), activate(3)});
         c.leave();
         EXPECT_TRUE(stepsDone()) << "no question was asked";
-        EXPECT_EQ(title, "Leave the page");
+        EXPECT_EQ(title, "Changes not saved");
         ASSERT_EQ(screenId(), editor::kSidesPage);
         EXPECT_EQ(entry(13) + "|" + entry(14), typed);
         armSteps({activate(3)});
         EXPECT_EQ(editor::canCloseEditor(), 0) << "the close box's No keeps the run";
         EXPECT_TRUE(stepsDone());
         ASSERT_EQ(screenId(), editor::kSidesPage);
-        armSteps({activate(2)});
+        armSteps({activate(8)});
         c.leave();
         EXPECT_EQ(screenId(), 3);
         EXPECT_TRUE(scenarioFile("SIDES.DAT") == file);

@@ -396,6 +396,10 @@ TEST_F(Launcher, WaitingRoomListFollowsJoinsAndLeaves) {
     EXPECT_STREQ(launcherPlayerName(2), "");
     launcherNetEvent(3, 0, nullptr, -1);
     EXPECT_TRUE(gLauncher.done);
+    // Never more lines than the session has seats (the box holds them).
+    gLauncher.joined.clear();
+    for (int id = 100; id < 112; ++id) launcherNetEvent(0, 1, "Fill", id);
+    EXPECT_EQ(gLauncher.joined.size(), 8u);
 }
 
 }  // namespace

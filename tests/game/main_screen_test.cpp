@@ -258,7 +258,7 @@ TEST_F(MainScreen, TheSideNameEndsBeforeTheClockAndOnlyANameTooLongForThePlateIs
     // The recording canvas measures 6 pixels a character: a name of up to
     // 14 starts at +2; a longer one ends where those end, starting on the
     // plate left of the line (58 pixels more: 24 characters in all), and
-    // only one longer still is cut.
+    // only one longer still is shortened.
     g.currentSide = gTurnOrder.currentSide = 0;
     struct Case {
         const char* name;
@@ -269,7 +269,9 @@ TEST_F(MainScreen, TheSideNameEndsBeforeTheClockAndOnlyANameTooLongForThePlateIs
         {"The Reds", "The Reds", 346 + 2},
         {"The Ivory Cour", "The Ivory Cour", 346 + 2},            // exactly the field
         {"The Ivory Court", "The Ivory Court", 346 + 2 - 1},      // one over: whole, a pixel left
-        {"Wardens of the Long Watch", "Wardens of the Long W...", 346 + 2 - 55},  // over the plate
+        // Over the plate: shortened after a whole word, ending where the
+        // 24 characters would.
+        {"Wardens of the Long Watch", "Wardens of the Long...", 346 + 2 - 55 + 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/relay.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/state/game_rules.h"
 #include "game/state/computer_turn_state.h"
@@ -642,7 +643,7 @@ TEST_F(MessageCore, AChecksumRequestIsAnsweredWithKindTwo) {
     EXPECT_EQ(g_sent[0].id, 469);
     ASSERT_EQ(g_sent[0].payload.size(), 12u);
     EXPECT_EQ(tavr::getU32(g_sent[0].payload.data()), 0u);
-    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), computeStateChecksum());
+    EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 4), stateCheckValue());
     EXPECT_EQ(tavr::getU32(g_sent[0].payload.data() + 8), 2u);
 }
 

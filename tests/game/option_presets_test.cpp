@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/net/net_session.h"
 #include "game/frontend/option_presets.h"
+#include "game/state/game_options.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -93,6 +95,51 @@ TEST_F(OptionPresets, EachPresetIsMatchedWhateverItsNumberSays) {
         chosen.byte[1] = 0x60;
         EXPECT_EQ(matchOptionPreset(chosen), p) << "bytes no preset sets are not compared";
     }
+}
+
+// What an options file may hold: every preset, over a cleared record as
+// the set-up applies one, fits; each value out of its range is named.
+TEST_F(OptionPresets, EveryPresetFitsTheOptionsRangesAndEachValueOutsideIsNamed) {
+    for (int p = 0; p <= 4; ++p) {
+        GameOptions o{};
+        ASSERT_TRUE(applyOptionPreset(p, o));
+        EXPECT_EQ(findBadGameOptions(o), nullptr) << "preset " << p;
+        o.byte[0] = 255;  // confirmed in the dialog
+        EXPECT_EQ(findBadGameOptions(o), nullptr) << "preset " << p << ", custom";
+    }
+    struct Case {
+        const char* what;
+        void (*spoil)(GameOptions&);
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a preset that is none", [](GameOptions& o) { o.byte[0] = 5; }, "preset"},
+        {"a start-army mode past 3", [](GameOptions& o) { o.byte[5] = 4; }, "start-army"},
+        {"a start-city mode past 3", [](GameOptions& o) { o.byte[5] = 4 << 3; }, "start-city"},
+        {"byte 7's choice past 2", [](GameOptions& o) { o.byte[7] = 3 << 1; }, "byte 7"},
+        {"an unused bit of byte 2", [](GameOptions& o) { o.byte[2] = 0x08; }, "byte 2"},
+        {"a side's flag of 2", [](GameOptions& o) { o.byte[17 + 3] = 2; }, "flag"},
+        {"a start-city count past the cities", [](GameOptions& o) { o.byte[9] = 81; }, "count"},
+        {"a budget not a multiple of 5", [](GameOptions& o) { o.startBudget[2] = 7; }, "budget"},
+        {"a budget below 0", [](GameOptions& o) { o.startBudget[2] = -5; }, "budget"},
+        {"the unused byte 25", [](GameOptions& o) { o.byte[25] = 1; }, "byte 25"},
+    };
+    for (const Case& c : cases) {
+        GameOptions o{};
+        ASSERT_TRUE(applyOptionPreset(1, o));
+        c.spoil(o);
+        const char* bad = findBadGameOptions(o);
+        ASSERT_NE(bad, nullptr) << c.what;
+        EXPECT_NE(std::string(bad).find(c.named), std::string::npos) << c.what << ": " << bad;
+    }
+    // The edges that fit.
+    GameOptions o{};
+    ASSERT_TRUE(applyOptionPreset(1, o));
+    o.byte[5] = 3 | 3 << 3 | 0x40;
+    o.byte[7] = uint8_t((o.byte[7] & ~0x06) | 2 << 1);
+    o.byte[9] = 80;
+    o.startBudget[0] = 32765;
+    EXPECT_EQ(findBadGameOptions(o), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/dice.h"
 #include "game/randscen/placement.h"
+#include "game/randscen/placement_common.h"
 #include "game/randscen/random_scenario.h"
 #include "game/rules/path.h"
 #include "game/state/area_file.h"
@@ -151,6 +152,29 @@ TEST_F(RandomPlaces, ANewCitysProductionFollowsItsLevel) {
     fs::remove("RANDSCEN/P/SIDES.DAT");
     placeRandomCity(kClasses, "RANDSCEN\\P", "RANDSCEN\\P\\NONE.TXT");
     for (const auto& p : g.City[g.nCity - 1].productionName) EXPECT_EQ(p[0], 0);
+}
+
+// A second place of a name takes a number; the name before it loses whole
+// words, never letters of one, to make room within the record.
+TEST(RandomPlaceNames, ANumberedNameKeepsWholeWords) {
+    struct Case {
+        const char* name;
+        const char* second;  // the name a second place of it is given
+    };
+    const Case cases[] = {
+        {"Ulfstead Reach", "Ulfstead 2"},    // 16 characters with " 2": "Reach" goes
+        {"Ulfstead Rea", "Ulfstead Rea 2"},  // 14 characters: kept whole
+        {"Morcragvaleholm", "Morcragvaleho 2"},  // one word longer than the room
+    };
+    for (const Case& c : cases) {
+        SiteRecord sites[2]{};
+        rec::setName(sites[0].name, c.name);
+        rec::setName(sites[1].name, c.name);
+        randscen::makeNameUnique(sites, 1, sites[1].name, 15);
+        EXPECT_EQ(rec::nameOf(sites[1].name), c.second) << c.name;
+    }
+    EXPECT_EQ(randscen::wholeWordsWithin("Shrine of Ulfstead Reach", 15), "Shrine of");
+    EXPECT_EQ(randscen::wholeWordsWithin("Shrine of Ulfstead", 18), "Shrine of Ulfstead");
 }
 
 }  // namespace

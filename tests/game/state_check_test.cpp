@@ -215,8 +215,8 @@ TEST_F(StateCheck, ANewHostTakesAReportOfATurnStartItNeverHadAsThatPlayersEnd) {
     resetStateCheck();
     resetTurnWait();
     for (int p : {0, 1, 2}) msgPlayerReadyForTurn(p);
-    msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
-    msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
+    msgStateChecksum(1, int32_t(stateCheckValue()), 0);
+    msgStateChecksum(2, int32_t(stateCheckValue()), 0);
     ASSERT_TRUE(turnReleased());
     ASSERT_FALSE(turnStartCheckOpen());
     sentIds.clear();

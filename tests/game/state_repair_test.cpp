@@ -21,8 +21,10 @@
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
+#include "game/state/map_file.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
@@ -54,6 +56,7 @@ protected:
         registerMessageHandlers();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
         hostOfThree(recordAndDispatch);
+        TurnOrder::orderSidesInPlay();
         g_pieces.clear();
         presentation.mainOpen = true;
         resetStateCheck();
@@ -93,8 +96,9 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
-        << "each table once, in order, then the game's other shared values and the next turn's order";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}))
+        << "each table once, in order, then the game's other shared values, the next turn's order and where "
+           "the turn stands";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -153,21 +157,39 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     g.sideReserve[0] = 7;
     g.pendingGold[1][2] = 30;
     g.viewingSide = 0;
-    gMachine.playedAsHuman = 1u << 2;  // its player left after its human turn
+    // Side 2's player left after its human turn: the computer has it and
+    // does not play it again this turn.
+    g.Side[2].control = testenv::kComputerControl;
+    gMachine.playedAsHuman = 1u << 2;
     const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
     std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
     gTurnOrder.nextCount = 3;
+    const int16_t hostOrder[8] = {1, 2, 0, -1, -1, -1, -1, -1};
+    std::memcpy(gTurnOrder.order, hostOrder, sizeof hostOrder);
+    gTurnOrder.count = 3;
+    xSetDiceState(DiceState{0x1234, false});
     rebuildMapOwnership();  // the host's marks of who stands where
     const uint32_t hostSum = computeStateChecksum();
-    const uint64_t hostDigest = computeStateDigest();
     const std::vector<Piece> pieces = hostPieces();
+    const uint64_t hostDigest = computeStateDigest();  // its map marked as its tables say
+    ASSERT_GT(g.nCity, 0);
+    ASSERT_NE(mapCellAt(g.City[0].x, g.City[0].y), nullptr);
     auto drift = [] {
         g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (5 << 8));
         g.sideReserve[0] = 3;
         g.pendingGold[1][2] = 0;
         g.viewingSide = 1;
         for (int i = 0; i < 3; ++i) gTurnOrder.nextOrder[i] = int16_t(i);
+        // The leave came here before this machine's TurnStart.
         gMachine.playedAsHuman = 0;
+        gMachine.handedOverThisTurn = 1u << 2;
+        // This turn's order (the leave of the host applied on the other
+        // side of the turn's change here) and the dice.
+        for (int i = 0; i < 3; ++i) gTurnOrder.order[i] = int16_t(i);
+        xSetDiceState(DiceState{0x4321, false});
+        // A city the host's last steps took here alone, on the map (its
+        // record is a table).
+        mapCellAt(g.City[0].x, g.City[0].y)->setCityOwner((g.City[0].owner + 1) & 7);
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
@@ -180,7 +202,10 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
     EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 2) << "the next turn's order";
     EXPECT_EQ(int(gMachine.playedAsHuman), 1 << 2) << "the sides played this turn";
+    EXPECT_EQ(int(gTurnOrder.order[0]), 1) << "this turn's order";
+    EXPECT_EQ(xGetDiceState().seed, 0x1234u) << "the dice";
     EXPECT_EQ(computeStateDigest(), hostDigest);
+    EXPECT_FALSE(stateApartAfterRepair());
 
     std::vector<Piece> tablesAlone;
     for (const Piece& p : pieces)
@@ -271,6 +296,10 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
         nextOrder({0, 1, 2}, 3);
     });
     hostile("sides played this turn that are not present", [] { gMachine.playedAsHuman = 0xFF; });
+    hostile("a side twice in this turn's order", [] {
+        for (int i = 0; i < 8; ++i) gTurnOrder.order[i] = int16_t(i < 2 ? 1 : -1);
+        gTurnOrder.count = 2;
+    });
     hostile("the most gold a word holds", [] { g.Side[2].gold = 2147483647; });
     hostile("a debt of a million", [] { g.Side[2].gold = -1000000; });
     hostile("a goal city past the cities", [] {
@@ -302,6 +331,136 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     resetStateCheck();
     receiveAsTarget(good);
     EXPECT_TRUE(lastTransferApplied());
+}
+
+// A host whose record every index of which fits makes each checked value
+// of its repair in turn (`host` spoils the host's record before it sends;
+// `here` sets up the target): whether the target takes it, and when it does
+// not, that nothing changed.
+struct BoundaryRow {
+    const char* what;
+    std::function<void()> host;
+    bool taken;
+    std::function<void()> here = [] {};
+};
+
+class RepairBoundary : public StateRepair {
+protected:
+    void check(const std::vector<BoundaryRow>& rows) {
+        for (const BoundaryRow& row : rows) {
+            SCOPED_TRACE(row.what);
+            auto kept = std::make_unique<GameRecord>();
+            std::memcpy(kept.get(), &g, sizeof g);
+            const TurnOrderRecord order = gTurnOrder;
+            const MachineContext machine = gMachine;
+            row.host();
+            const uint64_t hostDigest = computeStateDigest();
+            const std::vector<Piece> pieces = hostPieces();
+            std::memcpy(&g, kept.get(), sizeof g);
+            gTurnOrder = order;
+            gMachine = machine;
+            row.here();
+            g.sideReserve[0] = 99;  // a drift the repair mends when taken
+            const uint64_t before = computeStateDigest();
+            resetStateCheck();
+            receiveAsTarget(pieces);
+            EXPECT_EQ(lastTransferApplied(), row.taken);
+            if (row.taken) EXPECT_EQ(computeStateDigest(), hostDigest) << "the host's record whole";
+            else EXPECT_EQ(computeStateDigest(), before) << "nothing changed";
+            std::memcpy(&g, kept.get(), sizeof g);
+            gTurnOrder = order;
+            gMachine = machine;
+        }
+    }
+    static void nextOrder(std::initializer_list<int> sides) {
+        for (int i = 0; i < 8; ++i) gTurnOrder.nextOrder[i] = -1;
+        int i = 0;
+        for (int s : sides) gTurnOrder.nextOrder[i++] = int16_t(s);
+        gTurnOrder.nextCount = int16_t(sides.size());
+    }
+};
+
+TEST_F(RepairBoundary, AGoldOrGoalCityOutsideItsRangeIsRefusedAndItsEdgesAreTaken) {
+    auto goal = [](int city, int holder) {
+        return [=] {
+            g.scenarioKind = 4;
+            g.goalCity = int16_t(city);
+            g.goalHolder = int16_t(holder);
+        };
+    };
+    ASSERT_EQ(g.nCity, 3);
+    check({
+        {"the treasury's most for every side", [] { for (SideRecord& s : g.Side) s.gold = 32000; }, true},
+        {"one past the treasury's most", [] { g.Side[1].gold = 32001; }, false},
+        {"an empty treasury", [] { g.Side[1].gold = 0; }, true},
+        {"a debt of one", [] { g.Side[1].gold = -1; }, false},
+        {"the last city as the goal", goal(2, -1), true},
+        {"a goal city one past the last city", goal(3, -1), false},
+        {"no goal city", goal(-1, -1), true},
+        {"a goal city below none", goal(-2, -1), false},
+        {"the goal held by the last side present", goal(0, 2), true},
+        {"the goal held by a side one past those present", goal(0, 3), false},
+        {"the goal held by a side below none", goal(0, -2), false},
+    });
+}
+
+TEST_F(RepairBoundary, ANextTurnsOrderMustListEverySideInPlayOnce) {
+    // Six sides in play: three human, three of the computer.
+    for (int s = 3; s < 6; ++s) {
+        g.Side[s].present = g.Side[s].playing = 1;
+        g.Side[s].control = testenv::kComputerControl;
+        g.Side[s].netPlayer = 0;
+    }
+    auto order = [](std::initializer_list<int> sides) { return [=] { nextOrder(sides); }; };
+    check({
+        {"every side in play", order({0, 1, 2, 3, 4, 5}), true},
+        {"every side in play, another order", order({5, 4, 3, 2, 1, 0}), true},
+        {"an order of none", order({}), false},
+        {"one side alone", order({0}), false},
+        {"two of six", order({0, 2}), false},
+        {"four of six", order({5, 4, 2, 0}), false},
+        {"a side twice in place of another", order({0, 1, 2, 3, 4, 4}), false},
+        {"seven entries for six sides", order({0, 1, 2, 3, 4, 5, 5}), false},
+        {"a side beyond the count", [] {
+             nextOrder({0, 1, 2, 3, 4, 5});
+             gTurnOrder.nextOrder[6] = 3;
+         }, false},
+        {"a side out of play left out", [] {
+             g.Side[4].playing = 0;
+             nextOrder({0, 1, 2, 3, 5});
+         }, true},
+    });
+}
+
+TEST_F(RepairBoundary, ASidePlayedThisTurnMustBeOneWhosePlayerLeftHere) {
+    auto handed = [] { g.Side[2].control = testenv::kComputerControl; };
+    auto sawLeave = [] {
+        g.Side[2].control = testenv::kComputerControl;
+        gMachine.handedOverThisTurn = 1u << 2;
+    };
+    check({
+        {"no side played", [] { gMachine.playedAsHuman = 0; }, true, sawLeave},
+        {"the side whose player left", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, true, sawLeave},
+        {"a side this machine marked itself", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, true, [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }},
+        {"a side still human", [] { gMachine.playedAsHuman = 1u << 1; }, false, sawLeave},
+        {"a side of the computer whose player did not leave", [] {
+             g.Side[1].control = testenv::kComputerControl;
+             gMachine.playedAsHuman = 1u << 1;
+         }, false, sawLeave},
+        {"the side whose player left before the leave came here", [&] {
+             handed();
+             gMachine.playedAsHuman = 1u << 2;
+         }, false},
+    });
 }
 
 TEST_F(StateRepair, OnlyANamedMachineTakesThePiecesAndTheHostLeavingDropsTheRepair) {
@@ -428,8 +587,8 @@ TEST_F(StateRepair, ANewHostWaitsForATurnStartReportItLacksThenRepairsEveryMachi
         xNetSession.playerCount = 3;
         xNetSession.ownIndex = 1;
         msgTurnStart(0x5555);
-        msgStateChecksum(0, int32_t(computeStateChecksum()), 1);
-        if (c.allReported) msgStateChecksum(2, int32_t(computeStateChecksum()), 1);
+        msgStateChecksum(0, int32_t(stateCheckValue()), 1);
+        if (c.allReported) msgStateChecksum(2, int32_t(stateCheckValue()), 1);
         const uint64_t reported = computeStateDigest();
         // The leave: the old host's side goes to the computer, then the
         // checks hear of it.

@@ -96,8 +96,8 @@ TEST_F(TurnWait, TheReleaseClearsTheMarksAndStartsTheTurnsCheck) {
     sentIds.clear();
     calls.clear();
     gTurnCalls.log = &calls;
-    msgStateChecksum(1, int32_t(computeStateChecksum()), 0);
-    msgStateChecksum(2, int32_t(computeStateChecksum()), 0);
+    msgStateChecksum(1, int32_t(stateCheckValue()), 0);
+    msgStateChecksum(2, int32_t(stateCheckValue()), 0);
     gTurnCalls.log = nullptr;
     EXPECT_EQ(sent(470), 1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "startTurnTimer"), calls.end())

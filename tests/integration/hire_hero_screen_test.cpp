@@ -9,9 +9,11 @@
 
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/font_list.h"
 #include "engine/net/net_session.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
@@ -121,6 +123,41 @@ TEST_F(HireHeroScreen, AFreeHeroCannotBeDeclinedAndIsHiredWithTheNameTyped) {
     ASSERT_GT(hero, 0) << "the request was answered and the hero created";
     EXPECT_STREQ(g.Hero[g.Army[hero].heroIndex()].name, "Aldhelm");
     EXPECT_EQ(g.Side[0].initialHero, 0);
+}
+
+// The offer's sentence with a long city's name is longer than a line of the
+// popup: it wraps between words onto the next line, every line inside the
+// popup, no word lost.
+TEST_F(HireHeroScreen, ALongOfferWrapsAtAWordInsideThePopup) {
+    rec::setName(g.City[0].name, "Thornhollow Reach");
+    for (int paid = 0; paid < 2; ++paid) {
+        offer(paid ? 400 : 0, paid);
+        ASSERT_TRUE(openHireHeroDialog());
+        pump();
+        const xcScreen* popup = xScreenStack.xCurrentScreen();
+        ASSERT_NE(popup, nullptr);
+        std::string joined;
+        int used = 0;
+        for (int32_t id = 2; id <= 5; ++id) {
+            auto* l = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(id));
+            ASSERT_NE(l, nullptr);
+            if (!l->text[0]) continue;
+            ++used;
+            joined += (joined.empty() ? "" : " ") + std::string(l->text);
+            EXPECT_LE(l->anchorX + xGetTextWidth(l->text, l->fontId), popup->width - xcLabel::kEdgeMargin)
+                << "line " << id << ": " << l->text;
+            EXPECT_EQ(l->xShownText(), l->text) << "drawn whole";
+        }
+        const std::string city = "Thornhollow Reach";
+        if (!paid) {
+            EXPECT_EQ(joined, "A hero in " + city + " offers to serve you for nothing.");
+            EXPECT_EQ(used, 2) << "the sentence takes two lines";
+        } else {
+            EXPECT_EQ(joined.rfind("A hero has come to " + city + ".", 0), 0u) << joined;
+        }
+        testenv::keepScreenshot(paid ? "hire_hero_long_paid" : "hire_hero_long_free");
+        xScreenStack.xCloseAll();
+    }
 }
 
 TEST_F(HireHeroScreen, ThePaidHeroMayBeDeclinedAndTheSexButtonsRenameIt) {

@@ -173,10 +173,13 @@ TEST_F(SetupPage, AChoiceOpensThePageWhichComesAliveAndFillsItsSides) {
     EXPECT_EQ(labelText(41), "You");
     EXPECT_EQ(labelText(42), "Computer: Cunning");
     EXPECT_EQ(labelText(44), "(no side)");
-    // A name too wide for 110 pixels in font 5 loses letters at its end.
+    // A name too wide for 110 pixels in font 5 loses whole words at its
+    // end and shows "..." in their place.
     const std::string shown = labelText(49);
-    EXPECT_LT(shown.size(), std::strlen("Side number 0 of this world"));
-    EXPECT_EQ(std::string("Side number 0 of this world").rfind(shown, 0), 0u) << shown;
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string head = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(std::string("Side number 0 of this world ").rfind(head + " ", 0), 0u) << shown;
     EXPECT_LE(xGetTextWidth(shown.c_str(), 5), 110);
     EXPECT_EQ(stateOf(69), 0) << "Ready: a present side plays";
     EXPECT_EQ(stateOf(1), 0);

@@ -23,6 +23,7 @@
 #include "game/frontend/setup_messages.h"
 #include "game/frontend/program_hooks.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/screens/main_screen.h"
 #include "game/rules/turn_loop.h"
@@ -379,6 +380,80 @@ TEST_F(TurnLoopMachines, ATakeOverAfterTheHostsLastMessagesReachedOneMachinePlay
         }
         net->expectSameDigest({1, 2});
     }
+}
+
+// Machines that miss the host's end of a turn start's check (TransferProgress).
+bool g_missEnd[kMachines] = {};
+int missCheckEnd(MsgRecord* m) {
+    if (m->id == 470 && runningMachine() >= 0 && runningMachine() < kMachines && g_missEnd[runningMachine()]) return 0;
+    return dispatchGameMessage(m);
+}
+
+// The check lines each machine would print: (turn, kind, repaired, digest).
+using CheckLine = std::vector<uint64_t>;
+std::vector<CheckLine> g_lines[kMachines];
+void noteCheckLine(int kind, bool repaired, int turn, uint64_t digest) {
+    const int k = runningMachine();
+    if (k >= 0 && k < kMachines) g_lines[k].push_back({uint64_t(turn), uint64_t(kind), repaired, digest});
+}
+
+// The host is killed right after its turn start's check ended there, before
+// it plays the computer's side: its end of the check reached both machines
+// left, the one next in line alone, the other alone, or neither. A machine
+// that had the end waits in the computer side's turn for the host's go (the
+// one next in line takes over there, its wait ended by the leave); one that
+// had not reports again and has the end from the new host. Neither waits
+// for good for a go nobody sends, both come to their sides of the next turn,
+// and from the next turn's check on they print the same check lines.
+TEST_F(TurnLoopMachines, AHostKilledRightAfterItsTurnStartCheckLeavesNoMachineWaitingForItsSide) {
+    struct Case {
+        const char* what;
+        bool missOn1, missOn2;
+    } const cases[] = {
+        {"the end reached both", false, false},
+        {"the end reached the next host alone", false, true},
+        {"the end reached the other machine alone", true, false},
+        {"the end reached neither", true, true},
+    };
+    setStateCheckEndHook(noteCheckLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net.reset();
+        clearApplied();
+        for (auto& p : g_played) p.clear();
+        start();
+        if (HasFatalFailure()) break;
+        endTurnOn(1);
+        endTurnOn(2);
+        g_missEnd[1] = c.missOn1;
+        g_missEnd[2] = c.missOn2;
+        for (int k : {1, 2}) net->runAs(k, [] { gameSession().receive = missCheckEnd; });
+        const int ends[2] = {appliedCount(1, 470), appliedCount(2, 470)};
+        endTurnOn(0);
+        EXPECT_EQ(appliedCount(1, 470) - ends[0], c.missOn1 ? 0 : 1);
+        EXPECT_EQ(appliedCount(2, 470) - ends[1], c.missOn2 ? 0 : 1);
+        net->stopStepping(0);
+        for (int k : {1, 2}) net->runAs(k, [] { gameSession().receive = dispatchGameMessage; });
+        g_missEnd[1] = g_missEnd[2] = false;
+        for (auto& l : g_lines) l.clear();
+        // Ticks until both machines have played to their sides of turn 2.
+        auto atTurn2 = [this] {
+            bool both = true;
+            for (int k : {1, 2}) net->runAs(k, [&both, k] { both = both && currentTurn() == 2 && g.currentSide == k; });
+            return both;
+        };
+        for (int i = 0; i < 6 && !atTurn2(); ++i) tick();
+        EXPECT_TRUE(atTurn2()) << "both machines came to their sides of turn 2";
+        net->runAs(1, [] { EXPECT_EQ(ownPlayer(), 0) << "the next in line is the host"; });
+        net->settle();
+        net->expectSameDigest({1, 2});
+        // The lines of the checks both machines ended after the kill, the
+        // first check of turn 2 included.
+        EXPECT_FALSE(g_lines[1].empty());
+        if (!g_lines[1].empty()) EXPECT_EQ(g_lines[1].back()[0], 2u);
+        EXPECT_EQ(g_lines[1], g_lines[2]);
+    }
+    setStateCheckEndHook(nullptr);
 }
 
 TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {

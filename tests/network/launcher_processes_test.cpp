@@ -146,6 +146,14 @@ public:
     void killNow() {
         if (pid_ > 0 && status_ < 0) kill(pid_, SIGKILL);
     }
+    // Holds the process still (it reads nothing meanwhile, as a machine
+    // busy elsewhere does), and lets it go on.
+    void hold() {
+        if (pid_ > 0 && status_ < 0) kill(pid_, SIGSTOP);
+    }
+    void letGo() {
+        if (pid_ > 0 && status_ < 0) kill(pid_, SIGCONT);
+    }
 
 private:
     fs::path dir_;
@@ -552,6 +560,23 @@ TEST(LauncherProcesses, ARealJoinerGetsInWhileForgedJoinsFloodTheHost) {
     EXPECT_NE(joiner.output().find("network session with 2 player(s)"), std::string::npos) << joiner.output();
     EXPECT_TRUE(flood.finish()) << flood.output();
     std::printf("join flood: %s\n", flood.output().c_str());
+    host.killNow();
+}
+
+// A joiner started while its host reads nothing for six seconds (held
+// still, as a host busy elsewhere) still finds the session and joins it.
+TEST(LauncherProcesses, AJoinerGetsInWhileItsHostReadsNothingForSeconds) {
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 11);
+    const fs::path hostDir = gameFolder("busy_Ann"), joinDir = gameFolder("busy_Bob");
+    Game host(hostDir, "screen 8 120000\nwait 3000\n",
+              {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    host.hold();
+    Game joiner(joinDir, "screen 8 60000\nwait 500\n", {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    host.letGo();
+    EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+    EXPECT_NE(joiner.output().find("network session with 2 player(s)"), std::string::npos) << joiner.output();
     host.killNow();
 }
 

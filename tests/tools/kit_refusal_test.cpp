@@ -55,8 +55,12 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
          kScreens + "list_050.kit:3", "font 9 is not in the font table"},
         {"slider that is not a slider",
          [&] { testenv::writeFile(kScreens + "list_050.kit", "list 50\n" + button +
-                                  "list_box 5 x=0 y=0 width=9 height=9\n    slider=20 rows=1 row_height=9\n"); },
+                                  "list_box 5 x=0 y=0 width=9 height=11\n    slider=20 rows=1 row_height=9\n"); },
          kScreens + "list_050.kit:4", "slider 20 is not a slider of control list 50"},
+        {"rows passing their list's frame",
+         [&] { testenv::writeFile(kScreens + "list_050.kit", "list 50\n"
+                                  "row_list 5 x=0 y=0 width=90\n    height=128 rows=8 row_height=16\n"); },
+         kScreens + "list_050.kit:3", "row_list 5: 8 rows of 16 pass its frame; it needs a height of 130"},
         {"layout naming a missing control list",
          [&] { testenv::writeFile(kScreens + "page_002.kit", "page 2 controls=998 width=640 height=480\n"); },
          kScreens + "page_002.kit:1", "controls 998 is not in the control lists"},

@@ -88,6 +88,14 @@ void validateControls(const ControlList& list, const Tables& t, Diag& diag) {
         if (code == xCTRL_LIST_BOX || code == xCTRL_ROW_LIST) {
             needPositive(c, "rows", diag);
             needPositive(c, "row_height", diag);
+            // The rows lie inside the frame: one pixel of frame above the
+            // first and below the last.
+            const int64_t need = int64_t(c.number("rows")) * c.number("row_height") + 2;
+            if (c.number("rows") > 0 && c.number("row_height") > 0 && c.number("height") < need)
+                diag.error(c.fieldAt("height"), std::string(c.schema->kind) + " " + std::to_string(id) + ": " +
+                                                    std::to_string(c.number("rows")) + " rows of " +
+                                                    std::to_string(c.number("row_height")) +
+                                                    " pass its frame; it needs a height of " + std::to_string(need));
         }
         if ((code == xCTRL_HSLIDER || code == xCTRL_VSLIDER) && c.number("maximum") <= c.number("minimum"))
             diag.error(c.fieldAt("maximum"), c.schema->kind + std::string(" ") + std::to_string(id) +

@@ -159,4 +159,75 @@ TEST_F(Fonts, TextFollowsTheScreenOrigin) {
     EXPECT_EQ(box(20)[1], at[1] + 2);
 }
 
+// The clip keeps every pixel of a text inside its rectangle and none of the
+// rectangle's own: each edge is put on a column (row) where the unclipped
+// text has ink on both sides of the edge, so a clip one pixel too wide or
+// too narrow shows.
+TEST_F(Fonts, TheScreenClipEndsExactlyAtItsRectanglesEdges) {
+    ASSERT_EQ(xFontList.xAddFont(1, "Arial", 16), 0);
+    xSetFont(1, 20, 0, 0, xTEXT_PLAIN);
+    const char* text = "WMWMWMWMWMWM";
+    xDrawText(4, 4, text);
+    auto ink = [&](int x, int y) { return screenAt(x, y) == 20; };
+    auto column = [&](int x) {
+        for (int y = 0; y < 40; ++y)
+            if (ink(x, y)) return true;
+        return false;
+    };
+    auto row = [&](int y) {
+        for (int x = 0; x < 160; ++x)
+            if (ink(x, y)) return true;
+        return false;
+    };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 20; x < 60 && left < 0; ++x)
+        if (column(x) && column(x - 1)) left = x;
+    for (int x = 100; x > left + 10 && right < 0; --x)
+        if (column(x) && column(x + 1)) right = x;
+    for (int y = 6; y < 20 && top < 0; ++y)
+        if (row(y) && row(y - 1)) top = y;
+    for (int y = 20; y > top && bottom < 0; --y)
+        if (row(y) && row(y + 1)) bottom = y;
+    ASSERT_TRUE(left > 0 && right > left && top > 0 && bottom > top) << "the text must ink both sides of each edge";
+    const std::vector<uint8_t> whole = frame();
+
+    // The same text under the clip, with the screen's origin moved: the clip
+    // is in the current screen's coordinates.
+    xSetScreenOriginHook([](int32_t* x, int32_t* y) {
+        *x = 2;
+        *y = 1;
+    });
+    xFillRect(-2, -1, 160, 40, 0);
+    {
+        const xcTextClip clip(left - 2, top - 1, right - left + 1, bottom - top + 1);
+        xDrawText(2, 3, text);
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            EXPECT_EQ(ink(x, y), inside && whole[size_t(y * 160 + x)] == 20) << x << "," << y;
+        }
+    EXPECT_TRUE(column(right) && column(left) && row(top) && row(bottom)) << "each edge of the clip keeps its ink";
+}
+
+// A text exactly as wide as its room is drawn whole; one pixel less
+// shortens it after a word.
+TEST_F(Fonts, ATextExactlyAsWideAsItsRoomIsDrawnWhole) {
+    ASSERT_EQ(xFontList.xAddFont(1, "Arial", 16), 0);
+    const std::string text = "Ulfstead Reach";
+    const int32_t w = xGetTextWidth(text.c_str(), 1);
+    EXPECT_EQ(xFitTextToWidth(text, 1, w), text);
+    EXPECT_EQ(xFitTextToWidth(text, 1, w - 1), "Ulfstead...");
+    EXPECT_EQ(xFitTextToWidth(text, 1, w + 1), text);
+
+    xSetFont(1, 20, 0, 0, xTEXT_PLAIN);
+    xDrawText(10, 5, text.c_str());
+    const std::vector<uint8_t> whole = frame();
+    xFillRect(0, 0, 160, 40, 0);
+    xDrawTextInRoom(10, 5, w, text.c_str());
+    EXPECT_EQ(frame(), whole) << "the fitted draw of a text that fits is the plain draw";
+    const std::vector<std::string> lines = xWrapTextToWidth(text, 1, w, 2);
+    EXPECT_EQ(lines, std::vector<std::string>{text}) << "one line, not wrapped";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,49 @@ TEST_F(NetSessionNetwork, AnAnnouncedPlayerHasItsSeatsName) {
         ASSERT_EQ(g_events.size(), 1u) << s.id;
         EXPECT_EQ(g_events[0].text, s.shown) << s.id;
     }
+}
+
+// A member's waiting room under join churn: a player seated and gone again
+// before the host's announcement of it comes is not listed; one announced
+// before the session seats it is listed once it is seated. What stays
+// listed is exactly the players the session seats.
+TEST_F(NetSessionNetwork, AMembersWaitingRoomListsTheSeatedPlayersOnly) {
+    connect(20, 10);
+    net.names = {{10, "Ann"}, {20, "Bob"}};
+    std::map<int, std::string> listed;
+    auto read = [&] {
+        g_events.clear();
+        xNetReceive();
+        for (const auto& e : g_events) {
+            if (e.code == 0) listed[e.value] = e.text;
+            if (e.code == 1) listed.erase(e.value);
+        }
+    };
+    net.data(10, packet(-1, 0, -1, joined(10, "Ann")));
+    read();
+    for (plat::PlayerId fill = 30; fill < 42; ++fill) {
+        // Seated and gone: the service tells of both before the host's
+        // announcement comes.
+        net.names[fill] = "Fill";
+        net.notice(plat::NoticeType::PlayerJoined, fill, "Fill");
+        read();
+        net.names.erase(fill);
+        net.notice(plat::NoticeType::PlayerLeft, fill, "Fill");
+        read();
+        net.data(10, packet(-1, 0, -1, joined(int32_t(fill), "Fill")));
+        read();
+    }
+    EXPECT_EQ(listed, (std::map<int, std::string>{{10, "Ann"}})) << "no Fill that left stays listed";
+    EXPECT_EQ(xNetSession.playerCount, 2) << "nor counted";
+    // Announced before the session seats it: listed once seated.
+    net.data(10, packet(-1, 0, -1, joined(50, "Cy")));
+    read();
+    EXPECT_EQ(listed.count(50), 0u);
+    net.names[50] = "Cy";
+    net.notice(plat::NoticeType::PlayerJoined, 50, "Cy");
+    read();
+    EXPECT_EQ(listed, (std::map<int, std::string>{{10, "Ann"}, {50, "Cy"}}));
+    EXPECT_EQ(xNetSession.playerCount, 3);
 }
 
 // Players the host announces before its table, again and again and past

@@ -268,20 +268,23 @@ TEST_F(ListCtrl, ALineWiderThanItsRowStaysInsideTheFrame) {
     EXPECT_LE(xGetTextWidth(shown.c_str(), 1), 92);
 }
 
-TEST_F(ListCtrl, LinesAreCutToTheLineLengthAndALengthChangeDropsThem) {
+TEST_F(ListCtrl, LinesAreShortenedToTheLineLengthAtAWordAndALengthChangeDropsThem) {
+    // 43 characters in a list of 32: the whole words that fit with the dots.
     xAddListLine(1, "An entry of more than thirty-two characters");
-    EXPECT_STREQ(xGetListText(1, 0), "An entry of more than thirty-two");
+    EXPECT_STREQ(xGetListText(1, 0), "An entry of more than...");
     xAddListLine(1, "Second");
     xSetListSel(1, 1);
     EXPECT_STREQ(xGetListText(1, 0x8000), "Second");
     EXPECT_STREQ(xGetListText(1, 7), "");
     EXPECT_STREQ(xGetListText(9, 0), "") << "no such list";
+    xAddListLine(1, "An entry of exactly thirty-two c");
+    EXPECT_STREQ(xGetListText(1, 2), "An entry of exactly thirty-two c") << "32 characters fit whole";
     EXPECT_EQ(xGetListSel(9), -1);
     list()->xSetLineLength(5);
     EXPECT_EQ(list()->count, 0);
     EXPECT_EQ(xGetListSel(1), -1);
     xAddListLine(1, "abcdefgh");
-    EXPECT_STREQ(xGetListText(1, 0), "abcde");
+    EXPECT_STREQ(xGetListText(1, 0), "ab...") << "one word longer than a line";
     // Long lines: 16000 / 201 = 79 to a block, so 200 lines take three.
     list()->xSetLineLength(200);
     EXPECT_EQ(list()->linesPerBlock, 79);

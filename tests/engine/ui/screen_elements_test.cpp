@@ -71,8 +71,12 @@ TEST_F(Elements, StylesKeepTheColoursGivenAsNegative) {
     l->redraw = 0;
     xSetCtrlText(1, "Left");
     EXPECT_EQ(l->redraw, 0) << "the same text";
+    // A text longer than the label holds loses whole words; a single word
+    // too long keeps what fits before the dots.
     xSetCtrlText(1, std::string(100, 'a').c_str());
-    EXPECT_EQ(std::string(l->text), std::string(63, 'a'));
+    EXPECT_EQ(std::string(l->text), std::string(60, 'a') + "...");
+    xSetCtrlText(1, ("Over " + std::string(55, 'b') + " words").c_str());
+    EXPECT_EQ(std::string(l->text), "Over " + std::string(55, 'b') + "...") << "63 characters, the last word dropped";
 }
 
 TEST_F(Elements, AnAutoLabelLeavesNoTraceOfALongerText) {

@@ -1,0 +1,19 @@
+#include "game/frontend/start_notice.h"
+
+#include <cstdio>
+
+#include "engine/core/debug_log.h"
+#include "engine/message_box.h"
+#include "engine/platform/host.h"
+#include "engine/core/string_resources.h"
+#include "game/frontend/autoplay.h"
+
+void reportBadStart(const std::string& reason) {
+    xLog(0, "start: %s\n", reason.c_str());
+    if (autoplayActive()) {
+        failAutoplayStart(reason);
+        return;
+    }
+    std::fprintf(stderr, "thn3: %s\n", reason.c_str());
+    xMessageBox(xLoadString(22), reason, plat::kMbOk | plat::kMbIconWarning);
+}

@@ -1,0 +1,23 @@
+// The last piece of a repair (TransferData kind 11): where the turn stands
+// on the host, and what its state comes to. This turn's order and its count,
+// the dice, then the digest of the host's state as it sends the repair
+// (state_digest.h). A repaired machine takes the order and the dice with the
+// tables, so that it holds the host's whole state, and compares its digest
+// with the host's: a repair that leaves it apart is said, never passed over.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The piece's length in bytes.
+constexpr size_t kTurnPlaceBytes = 31;
+
+// The host's piece, of the state as it is now.
+void writeTurnPlace(uint8_t* piece);
+// Null when the piece is one this machine can take; else what does not hold
+// (an order entry that is not a side or -1, a side twice, a count past 8).
+const char* turnPlaceRefusal(const uint8_t* piece);
+// The host's order and dice put in place (after the tables): this machine's
+// place in the order follows its current side.
+void applyTurnPlace(const uint8_t* piece);
+// The host's digest in the piece.
+uint64_t turnPlaceDigest(const uint8_t* piece);
