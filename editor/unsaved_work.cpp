@@ -115,8 +115,10 @@ bool askAboutPopups() {
     return true;
 }
 
-// Set while the close box's questions are on show.
+// Set while the close box's questions are on show, and while any question
+// of this file is.
 bool gAsking = false;
+bool gQuestionOn = false;
 
 }  // namespace
 
@@ -126,7 +128,10 @@ ChangesAnswer askBeforeChangesGo(bool popup, WayOut way) {
     const std::string yes = formatTextFields(xTextTable.xGetText(question, 2), {wayText.c_str()});
     const std::string title = xTextTable.xGetText(question, 0), what = xTextTable.xGetText(question, 1),
                       no = xTextTable.xGetText(question, 3), third = xTextTable.xGetText(kThirdCaption, popup ? 1 : 0);
-    switch (askEditorThreeWay(title.c_str(), what.c_str(), yes.c_str(), no.c_str(), third.c_str())) {
+    gQuestionOn = true;
+    const int answer = askEditorThreeWay(title.c_str(), what.c_str(), yes.c_str(), no.c_str(), third.c_str());
+    gQuestionOn = false;
+    switch (answer) {
         case -2: return ChangesAnswer::Save;
         case kThirdAnswer: return ChangesAnswer::Drop;
         default: return ChangesAnswer::Stay;
@@ -165,8 +170,9 @@ std::string pageEntryText(int32_t id) {
 bool mayCloseWithUnsavedWork() {
     if (!xScreenStack.xLevel(0)) return true;
     // A close request while a question is asked (the desktop may send two
-    // for one press of the close box) waits for its answer.
-    if (gAsking) return false;
+    // for one press of the close box; Back's question may be open) waits
+    // for its answer.
+    if (gAsking || gQuestionOn) return false;
     gAsking = true;
     const bool yes = askAboutPopups() && mayLeavePage(WayOut::Close);
     gAsking = false;

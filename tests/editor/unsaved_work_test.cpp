@@ -267,7 +267,8 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
 // The close box over a popup that holds settings: its question comes first
 // (No keeps the popup and what was set in it; Yes presses its OK, so the
 // page holds the change and is asked about next; "Drop it" its Cancel, and
-// the page, unchanged, lets the run end).
+// the page, unchanged, lets the run end). A close request while a question
+// is open waits for its answer.
 TEST_F(UnsavedWork, TheCloseBoxAsksAboutAnOpenPopupFirst) {
     const int popup = editor::popupScreen(editor::kDiplomacyRecordPopup);
     const std::string file = scenarioFile("DIPLOM.INI");
@@ -303,6 +304,15 @@ TEST_F(UnsavedWork, TheCloseBoxAsksAboutAnOpenPopupFirst) {
     EXPECT_EQ(scenarioFile("DIPLOM.INI"), file);
     EXPECT_EQ(titles, (std::vector<std::string>{"Changes not kept", "Changes not kept", "Changes not kept",
                                                 "Changes not saved"}));
+
+    // A close request while Back's question is open waits for its answer:
+    // no second question over the first.
+    int during = -1;
+    armSteps({check([&] { during = editor::canCloseEditor(); }), activate(kNo)});
+    press(3);
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(during, 0);
+    EXPECT_EQ(screenId(), editor::kDiplomacyPage);
 }
 
 }  // namespace
