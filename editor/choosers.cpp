@@ -243,10 +243,10 @@ const char* readTypeDescription(const char* name, int folderKind) {
     return line;
 }
 
+// The whole description: the list shows it as its row's width allows.
 std::string effectRowText(const EffectRecord& effect) {
     std::string text;
     describeEffect(effect, true, text);
-    if (text.size() > kEffectTextRoom) text.resize(kEffectTextRoom);
     return text;
 }
 

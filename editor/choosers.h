@@ -20,7 +20,6 @@ inline constexpr int32_t kEffectChooserPopup = 6;
 inline constexpr int32_t kCatalogueChoicePopup = 13;
 inline constexpr int32_t kScenarioItemChooserPopup = 20;
 inline constexpr int kEffectRows = 360;
-inline constexpr size_t kEffectTextRoom = 31;
 
 // The first line (at most 127 characters) of "<name>.TXT" in the folder
 // kind, in a buffer the next call overwrites; empty when it does not open

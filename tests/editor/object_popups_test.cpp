@@ -19,6 +19,7 @@
 #include "editor/choosers.h"
 #include "editor/city_popups.h"
 #include "editor/ed_record.h"
+#include "editor/effect_text.h"
 #include "editor/item_placement.h"
 #include "editor/ruin_popup.h"
 #include "editor/scenario_loader.h"
@@ -561,7 +562,9 @@ TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
     int spells = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
         spells += rows[k].effect.opcode == 20;
-        EXPECT_LE(rows[k].text.size(), editor::kEffectTextRoom);
+        std::string described;
+        editor::describeEffect(rows[k].effect, true, described);
+        EXPECT_EQ(rows[k].text, described) << "the whole description";
         if (k) EXPECT_LE(strcasecmp(rows[k - 1].text.c_str(), rows[k].text.c_str()), 0) << k;
     }
     EXPECT_EQ(spells, 3);
