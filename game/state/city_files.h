@@ -62,6 +62,9 @@ int readCityFile(int force);
 // The records of an opened CITY.DAT, checked as above against the map of
 // gMapHeader; 1, or 0 with the error text set (nothing in `out`).
 int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out);
+// The count that opens an opened CITY.DAT, checked as above (code 22); 1,
+// or 0 with the error text set.
+int readCityFileCount(rec::RecordReader& f, int16_t& out);
 // Hands out the capitals and start cities by CITY.INI and the city mode.
 // 22 a short count, 23 a short first-group record, 21 a short second-group
 // record. Records naming a side outside 0..7 are skipped. 1 or 0.
