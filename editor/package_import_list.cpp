@@ -62,12 +62,9 @@ constexpr CheckBox kBoxes[] = {
 // A package's row from its header; false when it is no package.
 bool rowOf(const std::string& file, PackageRow& row) {
     if (file.size() >= sizeof row.file || !isPlainName(file.c_str())) return false;
-    plat::NativeFile f;
     PackageHeader h{};
-    if (!f.open(file, plat::OpenAccess::Read) || f.read(&h, sizeof h) != sizeof h) return false;
-    if (strncasecmp(h.magic, kPackageMagic, sizeof h.magic) != 0) return false;
+    if (!readPackageHeaderFile(file, h)) return false;
     const std::string folder = rec::nameOf(h.folder);
-    if (folder.empty() || folder.size() > 8 || !isPlainName(folder.c_str())) return false;
     row = PackageRow{};
     rec::setName(row.file, file.c_str());
     rec::setName(row.folder, folder.c_str());

@@ -342,14 +342,33 @@ bool writeScenarioPackage(const char* folder) {
 
 PackageImportSettings& packageImportSettings() { return gSettings; }
 
+bool readPackageHeader(tavr::ByteReader& in, PackageHeader& out) {
+    PackageHeader h;
+    if (!in.record(h)) return false;
+    if (strncasecmp(h.magic, kPackageMagic, sizeof h.magic) != 0) return false;
+    if (!rec::nameTerminated(h.folder)) return false;
+    const std::string folder = rec::nameOf(h.folder);
+    if (folder.empty() || folder.size() > kFolderMax || !isFolderName(folder.c_str())) return false;
+    h.name[sizeof h.name - 1] = 0;
+    out = h;
+    return true;
+}
+
+bool readPackageHeaderFile(const std::string& file, PackageHeader& out) {
+    if (!isPlainName(file.c_str())) return false;
+    plat::NativeFile f;
+    uint8_t bytes[sizeof(PackageHeader)];
+    if (!f.open(file, plat::OpenAccess::Read) || f.read(bytes, sizeof bytes) != sizeof bytes) return false;
+    tavr::ByteReader in(bytes, sizeof bytes);
+    return readPackageHeader(in, out);
+}
+
 bool checkScenarioPackage(const std::vector<uint8_t>& bytes, CheckedPackage& out) {
     out = CheckedPackage{};
     tavr::ByteReader in(bytes);
     PackageHeader h;
-    if (!in.record(h)) return false;
-    if (strncasecmp(h.magic, kPackageMagic, sizeof h.magic) != 0) return false;
+    if (!readPackageHeader(in, h)) return false;
     const std::string folder = rec::nameOf(h.folder);
-    if (folder.empty() || folder.size() > kFolderMax || !isFolderName(folder.c_str())) return false;
     out.folder = folder;
     out.name = rec::nameOf(h.name);
     for (;;) {

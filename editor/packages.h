@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace tavr {
+class ByteReader;
+}
+
 namespace editor {
 
 inline constexpr int32_t kPackageImportPopup = 28;
@@ -91,8 +95,15 @@ struct CheckedPackage {
     std::string name;
     std::vector<PackagedFile> files;
 };
-// Checks a whole package: false (nothing of it to be used) for a wrong
-// magic, a header folder that is not a plain name of 1-8 characters, a path
+// The one reader of a package's header: false for a wrong magic or a
+// folder that is not a folder name (isFolderName) of 1-8 characters; the
+// name is ended within its field. From the start of the package's bytes,
+// or of the file in the working folder (its first 73 bytes).
+bool readPackageHeader(tavr::ByteReader& in, PackageHeader& out);
+bool readPackageHeaderFile(const std::string& file, PackageHeader& out);
+
+// Checks a whole package: false (nothing of it to be used) for a header
+// readPackageHeader refuses, a path
 // not ended within its field, a length past the end, no end entry, a path
 // outside SCENARIO\<folder>\<name> and ARMY, HERO, ITEMS, SITES, SPELL\<name>
 // with that kind's extensions, or a SCENARIO.DAT naming another folder.

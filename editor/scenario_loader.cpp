@@ -143,8 +143,7 @@ int readCityTypes() {
     for (int k = 0; k < kCityKinds; ++k) {
         const std::string name = rec::nameOf(ed.misc.cityKind[k]);
         if (!cityKindNamed(name.c_str())) continue;
-        rec::RecordReader f;
-        if (!f.open((name + ".CIT").c_str(), kFolderCity) || !f.header(ed.cityType[k])) return 0;
+        if (!readCityType(name, ed.cityType[k])) return 0;
     }
     return 1;
 }
@@ -201,8 +200,7 @@ int readCities() {
 int readRuins() {
     for (RuinType& t : ed.RuinType) {
         const std::string name = rec::nameOf(t.name);
-        rec::RecordReader f;
-        if (!name.empty() && (!f.open((name + ".RUI").c_str(), kFolderRuins) || !f.header(t))) return 0;
+        if (!name.empty() && !readRuinType(name, t)) return 0;
     }
     rec::RecordReader f;
     if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return 1;
@@ -222,8 +220,7 @@ int readRuins() {
 int readSites() {
     for (SiteType& t : ed.SiteType) {
         const std::string name = rec::nameOf(t.name);
-        rec::RecordReader f;
-        if (!name.empty() && (!f.open((name + ".SIT").c_str(), kFolderSites) || !f.header(t))) return 0;
+        if (!name.empty() && !readSiteType(name, t)) return 0;
     }
     rec::RecordReader f;
     if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return 1;

@@ -97,6 +97,11 @@ void xTransBmapToBmap(int32_t srcId, int32_t sx, int32_t sy, int32_t w, int32_t 
 void xTransBmap(int32_t id, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
 // x below 0 writes the whole bitmap.
 void xSaveBmap(int32_t id, const char* fileName, int32_t x, int32_t y, int32_t w, int32_t h);
-// Writes the screen to the first free SCR_0000.BMP .. SCR_9999.BMP in the
-// current folder; the number written, or -1 (all taken, or no display).
+// The one screenshot writer: an 8-bit picture and its colours (8-bit RGB)
+// as the first free SCR_0000.BMP .. SCR_9999.BMP in the current folder,
+// put in place whole or not at all; the number written, or -1 (all taken,
+// or the file could not be written; the log says which).
+int32_t xSaveScreenShotOf(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch,
+                          const uint8_t rgb8[256][3]);
+// The screen through it; -1 also without a display.
 int32_t xSaveScreenShot();

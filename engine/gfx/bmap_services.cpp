@@ -3,8 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/gfx/bmap.h"
+#include <vector>
+
+#include "engine/core/debug_log.h"
 #include "engine/core/file.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/picture.h"
+#include "engine/platform/files.h"
 
 int xLoadBmap(int32_t id) {
     xcBmap* b = xBmapList.xFind(id);
@@ -61,19 +68,37 @@ void xSaveBmap(int32_t id, const char* fileName, int32_t x, int32_t y, int32_t w
     b->xSaveBmp(fileName, &r);
 }
 
-int32_t xSaveScreenShot() {
-    if (!xDisplay.xIsOpen()) return -1;
+int32_t xSaveScreenShotOf(const uint8_t* pixels, int32_t width, int32_t height, int32_t pitch,
+                          const uint8_t rgb8[256][3]) {
     for (int32_t n = 0; n <= 9999; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "SCR_%04d.BMP", int(n));
         if (xFileExists(name)) continue;
-        xcBmap shot;
-        shot.xCreateBlank(xDisplay.width, xDisplay.height);
-        if (shot.xLoad(0) != 0) return -1;
-        shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
-        bool ok = shot.xSaveBmp(name, nullptr);
-        shot.xUnload();
-        return ok ? n : -1;
+        const std::vector<uint8_t> file = xEncodeBmp8(pixels, width, height, pitch, rgb8);
+        if (file.empty() || !plat::writeFileAtomic(name, file.data(), file.size())) {
+            xLog(0, "screenshot: %s could not be written\n", name);
+            return -1;
+        }
+        return n;
     }
+    xLog(0, "screenshot: SCR_0000.BMP to SCR_9999.BMP are all taken\n");
     return -1;
+}
+
+int32_t xSaveScreenShot() {
+    if (!xDisplay.xIsOpen()) return -1;
+    xcBmap shot;
+    shot.xCreateBlank(xDisplay.width, xDisplay.height);
+    if (shot.xLoad(0) != 0) return -1;
+    shot.xGrabScreen(0, 0, xDisplay.width, xDisplay.height, 0, 0);
+    int32_t pitch = 0;
+    const uint8_t* px = shot.xLock(&pitch, nullptr);
+    if (!px) return -1;
+    uint8_t rgb[256][3];
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i][c] = uint8_t(xPalette.colours[i][c] * 4);
+    const int32_t n = xSaveScreenShotOf(px, xDisplay.width, xDisplay.height, pitch, rgb);
+    shot.xUnlock();
+    shot.xUnload();
+    return n;
 }

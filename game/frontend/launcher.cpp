@@ -9,6 +9,7 @@
 #include "engine/core/le.h"
 #include "engine/core/shell_queue.h"
 #include "engine/core/string_resources.h"
+#include "engine/gfx/bmap.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/picture.h"
 #include "engine/message_box.h"
@@ -308,17 +309,7 @@ void saveShot() {
     std::vector<uint8_t> pixels;
     uint8_t rgb[256][3];
     paintLauncher(pixels, rgb);
-    for (int n = 0; n <= 9999; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "SCR_%04d.BMP", n);
-        if (plat::fileExists(name)) continue;
-        std::vector<uint8_t> bmp = xEncodeBmp8(pixels.data(), kLauncherWidth, kLauncherHeight, kLauncherWidth, rgb);
-        if (std::FILE* f = std::fopen(name, "wb")) {
-            std::fwrite(bmp.data(), 1, bmp.size(), f);
-            std::fclose(f);
-        }
-        return;
-    }
+    xSaveScreenShotOf(pixels.data(), kLauncherWidth, kLauncherHeight, kLauncherWidth, rgb);
 }
 
 int probeScreen() { return 1100 + gLauncher.page; }

@@ -163,7 +163,7 @@ std::string loadFilePath(const char* name, int mode) {
     return "";
 }
 
-std::vector<uint8_t> layOutSavedGame(const char* name, int kind) {
+SaveHeader savedGameHeader(const char* name, int kind) {
     const int type = gSaveHeader.gameType;
     SaveHeader header = gSaveHeader;
     rec::setName(header.saveName, name);
@@ -174,11 +174,15 @@ std::vector<uint8_t> layOutSavedGame(const char* name, int kind) {
         rec::setName(header.fileName, fileName);
     }
     header.continueCampaign = type == kGameCampaign && kind == 1 ? 1 : 0;
+    return header;
+}
 
+std::vector<uint8_t> layOutSavedGame(const char* name, int kind) {
+    const int type = gSaveHeader.gameType;
     std::vector<uint8_t> bytes;
     bytes.reserve(400'000);
     tavr::ByteWriter out(bytes);
-    out.record(header);
+    out.record(savedGameHeader(name, kind));
     if (type == kGameCampaign) {
         char campaign[12];
         rec::setName(campaign, campaignName());
@@ -235,11 +239,13 @@ bool msgSaveGame(const char* name, int kind) {
         return false;
     }
     // A numbered network save does not rename the game.
+    const SaveHeader written = savedGameHeader(name, kind);
     if (gSaveHeader.gameType != kGameNetwork) {
-        std::memcpy(&gSaveHeader, bytes.data(), offsetof(SaveHeader, gameType));
+        std::memcpy(gSaveHeader.saveName, written.saveName, sizeof written.saveName);
+        std::memcpy(gSaveHeader.fileName, written.fileName, sizeof written.fileName);
         gSaveHeader.saveNameSet = 1;
     }
-    gSaveHeader.continueCampaign = bytes[offsetof(SaveHeader, continueCampaign)];
+    gSaveHeader.continueCampaign = written.continueCampaign;
     xLog(0, "save: %s written (%zu bytes)\n", path.c_str(), bytes.size());
     gLastSaveWritten = true;
     rememberSavedState();
@@ -249,16 +255,17 @@ bool msgSaveGame(const char* name, int kind) {
 bool gameSavedAsItStands() { return gSavedStateKnown && computeStateDigest() == gSavedState; }
 void forgetSavedState() { gSavedStateKnown = false; }
 
-int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what) {
-    tavr::ByteReader in(data, n);
+namespace {
+
+// The head of a file: the header, a campaign game's campaign part, the
+// world type and scenario names. 0 or the variant of text 490.
+int readHead(tavr::ByteReader& in, SavedGameImage& out, std::string* what) {
     auto fail = [&](int code, const char* item) {
         if (what) *what = item;
         return code;
     };
-    if (!in.record(out.header)) return fail(kReadFileShort, "header");
-    if (!plainField(out.header.saveName, true) || !plainField(out.header.fileName, true))
-        return fail(kReadShortRecord, "header names");
-    if (out.header.gameType < kGameLocal || out.header.gameType > kGameCampaign) return fail(kReadBadCount, "game type");
+    const char* headerItem = "";
+    if (const int code = readSaveHeader(in, out.header, &headerItem)) return fail(code, headerItem);
     if (out.header.gameType == kGameCampaign) {
         if (!in.bytes(out.campaignName, sizeof out.campaignName) || !in.record(out.campaign) ||
             !in.bytes(&out.campaignProgress, 1))
@@ -270,6 +277,28 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
     if (!in.bytes(out.worldType, sizeof out.worldType) || !in.bytes(out.scenario, sizeof out.scenario))
         return fail(kReadFileShort, "names");
     if (!plainField(out.worldType, true) || !plainField(out.scenario, false)) return fail(kReadShortRecord, "names");
+    return 0;
+}
+
+}  // namespace
+
+int readSavedGameHead(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what) {
+    tavr::ByteReader in(data, n);
+    return readHead(in, out, what);
+}
+
+bool readSavedGameHeadFile(const std::string& path, SavedGameImage& out) {
+    std::vector<uint8_t> start;
+    return readSaveFileStart(path, kSavedGameHeadMost, start) && readSavedGameHead(start.data(), start.size(), out) == 0;
+}
+
+int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what) {
+    tavr::ByteReader in(data, n);
+    auto fail = [&](int code, const char* item) {
+        if (what) *what = item;
+        return code;
+    };
+    if (const int code = readHead(in, out, what)) return code;
     if (!in.record(out.mapHeader)) return fail(kReadFileShort, "map header");
     if (!mapHeaderFits(out.mapHeader)) return fail(kReadBadCount, "map header");
     out.cells.resize(kMapCellArea);
@@ -512,15 +541,10 @@ namespace {
 // game given the same save name (on this machine or by another host) is
 // not.
 bool saveOfThisGame(const std::string& path) {
-    plat::NativeFile f;
-    uint8_t head[sizeof(SaveHeader) + 9 + 12];
-    if (!f.open(path, plat::OpenAccess::Read) || f.read(head, sizeof head) != sizeof head) return false;
-    SaveHeader h;
-    tavr::ByteReader in(head, sizeof head);
-    char world[9], scenario[12];
-    if (!in.record(h) || !in.bytes(world, sizeof world) || !in.bytes(scenario, sizeof scenario)) return false;
-    return h.gameType == kGameNetwork && h.gameNumber == gSaveHeader.gameNumber &&
-           strncasecmp(scenario, scenarioName(), sizeof scenario) == 0;
+    SavedGameImage head;
+    return readSavedGameHeadFile(path, head) && head.header.gameType == kGameNetwork &&
+           head.header.gameNumber == gSaveHeader.gameNumber &&
+           strncasecmp(head.scenario, scenarioName(), sizeof head.scenario) == 0;
 }
 
 // Whether the network save `name` may be written by this game: the name is

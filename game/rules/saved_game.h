@@ -113,9 +113,20 @@ struct SavedGameImage {
     bool extraShort = false;  // the file ended before the 24 bytes
 };
 
+// The header a save under `name` writes (kind as for msgSaveGame): the
+// running game's, named.
+SaveHeader savedGameHeader(const char* name, int kind);
 // The running game as a file's bytes, its header naming `name` (kind as
 // for msgSaveGame). Nothing changes but what the header step sets.
 std::vector<uint8_t> layOutSavedGame(const char* name, int kind);
+// The head of a file alone: the header (readSaveHeader), a campaign game's
+// campaign part, the world type and scenario names, checked as
+// readSavedGame checks them; 0 or the variant as there. By a path: the
+// file's first bytes (at most kSavedGameHeadMost), false when it cannot be
+// opened or its head is refused.
+constexpr size_t kSavedGameHeadMost = sizeof(SaveHeader) + 12 + sizeof(CampaignState) + 1 + 9 + 12;
+int readSavedGameHead(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what = nullptr);
+bool readSavedGameHeadFile(const std::string& path, SavedGameImage& out);
 // Reads and checks a file's bytes: 0 when every item is whole and fits
 // (`out` filled), else the variant of text 490 (21, 22, 23) and `what`
 // names the first item that failed.

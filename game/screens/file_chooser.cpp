@@ -127,20 +127,7 @@ uint16_t fcEvent(xcEvent* ev) {
 
 std::vector<ChooserLine> fileChooserLines() {
     std::vector<ChooserLine> lines;
-    const std::string folder = fcFolder();
-    for (const plat::DirEntry& e : plat::findFiles(folder + "*" + fcExtension())) {
-        if (e.isDir || e.name.size() <= 4) continue;
-        ChooserLine line;
-        line.file = e.name.substr(0, e.name.size() - 4);
-        line.shown = line.file;
-        plat::NativeFile f;
-        SaveHeader h;
-        if (!f.open(folder + e.name, plat::OpenAccess::Read)) continue;  // unreadable: left out
-        if (f.read(&h, sizeof h) == sizeof h && rec::nameTerminated(h.saveName) &&
-            strcasecmp(h.saveName, line.file.c_str()) == 0)
-            line.shown = h.saveName;
-        lines.push_back(line);
-    }
+    for (const SavedGameEntry& e : listSavedGames(fcFolder(), fcExtension())) lines.push_back({e.shown, e.file});
     return lines;
 }
 

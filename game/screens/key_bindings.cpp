@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "engine/core/file.h"
+#include "engine/platform/files.h"
 
 namespace {
 
@@ -58,8 +58,24 @@ int parseKeyName(std::string_view word) {
     return -1;
 }
 
+std::vector<std::string> splitKeyFileLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 int keyLineBinding(std::string_view line) {
-    // A NUL ends the line as it would end the text.
+    // Only the start of a longer line counts; a NUL ends the line as it
+    // would end the text.
+    line = line.substr(0, size_t(kKeyFileLineLength));
     const size_t nul = line.find('\0');
     if (nul != std::string_view::npos) line = line.substr(0, nul);
     const std::string_view word = firstWord(line);
@@ -70,15 +86,14 @@ void resetKeyBindings() { gBinding = unbound(); }
 
 void readKeyBindings() {
     resetKeyBindings();
-    xcLineFile file(kKeyFileName, xFILE_READ, 0, kKeyFileLineLength + 1);
-    if (!file.xOpen(kKeyFileName, xFILE_READ, 0)) return;
-    char line[kKeyFileLineLength + 1];
-    for (int skipped = 0; skipped < kKeyFileSkippedLines; ++skipped)
-        if (file.xReadLine(line, kKeyFileLineLength) < 0) return;
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(kKeyFileName, bytes)) return;
+    const std::vector<std::string> lines =
+        splitKeyFileLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     for (int command = 0; command < kMapCommands; ++command) {
-        const int16_t length = file.xReadLine(line, kKeyFileLineLength);
-        if (length < 0) return;
-        gBinding[command] = int16_t(keyLineBinding(std::string_view(line, size_t(length))));
+        const size_t at = size_t(kKeyFileSkippedLines + command);
+        if (at >= lines.size()) return;
+        gBinding[command] = int16_t(keyLineBinding(lines[at]));
     }
 }
 

@@ -10,7 +10,9 @@
 // program-wide and never saved.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int kMapCommands = 73;
 constexpr int kKeyFileSkippedLines = 5;
@@ -25,8 +27,13 @@ void readKeyBindings();
 // control code, 1 for a or A), any other single character as its code.
 // "CTRL+" followed by anything but a letter names nothing.
 int parseKeyName(std::string_view word);
+// The one reader of KEYS.T3's lines, for the game and the kit alike: the
+// text cut at each line feed, a carriage return before it taken off; a
+// last line without its line feed counts.
+std::vector<std::string> splitKeyFileLines(std::string_view text);
 // The key a binding line of KEYS.T3 names: its first whitespace-separated
-// word, up to a NUL; -1 for a line without a word.
+// word within the first kKeyFileLineLength characters, up to a NUL; -1 for
+// a line without a word.
 int keyLineBinding(std::string_view line);
 // The key bound to a command, -1 unbound or out of range.
 int keyBinding(int command);

@@ -122,17 +122,7 @@ uint16_t loadEvent(xcEvent* ev) {
 
 std::vector<std::string> savedGameLines(int mode) {
     std::vector<std::string> lines;
-    const std::string folder = folderOf(mode);
-    for (const plat::DirEntry& e : plat::findFiles(folder + "\\*" + extensionOf(mode))) {
-        if (e.isDir) continue;
-        std::string line = e.name.substr(0, e.name.size() - 4);
-        plat::NativeFile f;
-        SaveHeader h;
-        if (f.open(folder + "\\" + e.name, plat::OpenAccess::Read) && f.read(&h, sizeof h) == sizeof h &&
-            rec::nameTerminated(h.saveName) && strcasecmp(h.saveName, line.c_str()) == 0)
-            line = h.saveName;
-        lines.push_back(line);
-    }
+    for (const SavedGameEntry& e : listSavedGames(std::string(folderOf(mode)) + "\\", extensionOf(mode))) lines.push_back(e.shown);
     return lines;
 }
 

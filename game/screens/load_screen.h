@@ -21,7 +21,6 @@ uint16_t openLoadSaveScreen(int mode);
 void refreshLoadSaveScreen();
 void closeLoadSaveScreen();
 
-// The lines of a mode's folder as the list shows them: each file's name
-// without its extension, or the header's save name when the two differ only
-// in case; in the folder's sorted order.
+// The lines of a mode's folder as the list shows them (listSavedGames, as
+// the save chooser lists its folder).
 std::vector<std::string> savedGameLines(int mode);

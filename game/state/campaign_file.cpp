@@ -26,6 +26,23 @@ bool readCampaignBytes(const char* name, uint8_t* out, size_t size) {
     return f.xRead(out, uint32_t(size)) == size;
 }
 
+// The first `size` bytes of CAMPAIGN\<folder>\<name>; false for a folder
+// that is not a plain name, a missing or shorter file.
+bool readFolderBytes(const std::string& folder, const std::string& name, uint8_t* out, size_t size) {
+    if (folder.empty() || !isPlainName(folder.c_str())) return false;
+    xcFile f;
+    if (!f.xOpen(("CAMPAIGN\\" + folder + "\\" + name).c_str(), xFILE_READ, 0)) return false;
+    return f.xRead(out, uint32_t(size)) == size;
+}
+
+std::string rewardName(int index) { return "REWARD" + std::to_string(index) + ".DAT"; }
+
+template <class T>
+bool writeFolderRecord(const std::string& folder, const std::string& name, const T& record) {
+    if (folder.empty() || !isPlainName(folder.c_str())) return false;
+    return rec::saveRecordFile("CAMPAIGN\\" + folder + "\\" + name, kFolderCurrent, record);
+}
+
 }  // namespace
 
 bool parseCampaignFile(const uint8_t* bytes, size_t size, CampaignFile& out) {
@@ -51,11 +68,8 @@ bool readCampaignFile(CampaignFile& out) {
 }
 
 bool readCampaignFileOf(const std::string& folder, CampaignFile& out) {
-    if (folder.empty() || !isPlainName(folder.c_str())) return false;
-    xcFile f;
     uint8_t bytes[sizeof(CampaignFile)];
-    if (!f.xOpen(("CAMPAIGN\\" + folder + "\\CAMPAIGN.DAT").c_str(), xFILE_READ, 0)) return false;
-    return f.xRead(bytes, sizeof bytes) == sizeof bytes && parseCampaignFile(bytes, sizeof bytes, out);
+    return readFolderBytes(folder, "CAMPAIGN.DAT", bytes, sizeof bytes) && parseCampaignFile(bytes, sizeof bytes, out);
 }
 
 bool readCampaignOptions(int index, GameOptions& options) {
@@ -79,10 +93,31 @@ bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out)
 
 bool readCampaignReward(int index, CampaignReward& out) {
     if (index < 0 || index >= kCampaignScenarios) return false;
-    char name[16];
-    std::snprintf(name, sizeof name, "REWARD%d.DAT", index);
     uint8_t bytes[sizeof(CampaignReward)];
-    return readCampaignBytes(name, bytes, sizeof bytes) && parseCampaignReward(bytes, sizeof bytes, out);
+    return readCampaignBytes(rewardName(index).c_str(), bytes, sizeof bytes) &&
+           parseCampaignReward(bytes, sizeof bytes, out);
+}
+
+bool readCampaignRewardOf(const std::string& folder, int index, CampaignReward& out) {
+    if (index < 0 || index >= kCampaignScenarios) return false;
+    uint8_t bytes[sizeof(CampaignReward)];
+    return readFolderBytes(folder, rewardName(index), bytes, sizeof bytes) &&
+           parseCampaignReward(bytes, sizeof bytes, out);
+}
+
+bool writeCampaignFile(const std::string& folder, const CampaignFile& file) {
+    uint8_t bytes[sizeof file];
+    tavr::storeRecord(bytes, file);
+    CampaignFile check;
+    return parseCampaignFile(bytes, sizeof bytes, check) && writeFolderRecord(folder, "CAMPAIGN.DAT", file);
+}
+
+bool writeCampaignReward(const std::string& folder, int index, const CampaignReward& reward) {
+    if (index < 0 || index >= kCampaignScenarios) return false;
+    uint8_t bytes[sizeof reward];
+    tavr::storeRecord(bytes, reward);
+    CampaignReward check;
+    return parseCampaignReward(bytes, sizeof bytes, check) && writeFolderRecord(folder, rewardName(index), reward);
 }
 
 std::string campaignFileName(const char (&field)[9]) {

@@ -68,6 +68,18 @@ bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out)
 // REWARD<index>.DAT of the running campaign.
 bool readCampaignReward(int index, CampaignReward& out);
 
+// REWARD<index>.DAT of CAMPAIGN\<folder>\; false when it is missing or
+// refused.
+bool readCampaignRewardOf(const std::string& folder, int index, CampaignReward& out);
+
+// The one writer of CAMPAIGN.DAT and REWARD<index>.DAT in the campaign's
+// folder CAMPAIGN\<folder>\ of the game folder, each whole or not at
+// all; false (nothing written) for a folder that is not a plain name, an
+// index outside 0-9, a record its reader would refuse, or a file that
+// cannot be written.
+bool writeCampaignFile(const std::string& folder, const CampaignFile& file);
+bool writeCampaignReward(const std::string& folder, int index, const CampaignReward& reward);
+
 // A 9-byte name field as a text: up to its first zero, empty when it has
 // none or is not a plain file name.
 std::string campaignFileName(const char (&field)[9]);

@@ -156,10 +156,12 @@ int readCityFile(int force) {
     return 1;
 }
 
+int readCityFileCount(rec::RecordReader& f, int16_t& out) { return f.count(out, kCities) ? 1 : 0; }
+
 int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out) {
     out.clear();
     int16_t n;
-    if (!f.count(n, kCities)) return 0;
+    if (!readCityFileCount(f, n)) return 0;
     std::vector<CityFileRecord> records(static_cast<size_t>(n));
     for (CityFileRecord& r : records) {
         if (!f.record(r) || !f.name(r.name)) return 0;

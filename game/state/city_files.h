@@ -62,6 +62,9 @@ int readCityFile(int force);
 // The records of an opened CITY.DAT, checked as above against the map of
 // gMapHeader; 1, or 0 with the error text set (nothing in `out`).
 int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out);
+// The count that opens an opened CITY.DAT, checked as above (code 22); 1,
+// or 0 with the error text set.
+int readCityFileCount(rec::RecordReader& f, int16_t& out);
 // CITY.INI as read: the first group (the capitals) and the second (further
 // start cities), each record naming a side 0..7.
 struct CityIniGroups {

@@ -15,12 +15,19 @@ MapCell* mapCellAt(int x, int y) {
     return i < 0 ? nullptr : &gMapCells[i];
 }
 
+int readMapHeader(rec::RecordReader& f, MapHeader& out) {
+    MapHeader h;
+    if (!f.header(h)) return 0;
+    if (!mapHeaderFits(h)) return f.fail(kReadBadCount);
+    out = h;
+    return 1;
+}
+
 int readMapFile() {
     rec::RecordReader f;
     if (!f.open("MAP.DAT", kFolderScenario)) return 0;
     MapHeader h;
-    if (!f.header(h)) return 0;
-    if (!mapHeaderFits(h)) return f.fail(kReadBadCount);
+    if (!readMapHeader(f, h)) return 0;
     std::memset(gMapCells, 0, sizeof gMapCells);
     gMapHeader = h;
     if (!f.bytes(gMapCells, size_t(h.cellCount) * sizeof(MapCell))) return 0;

@@ -14,6 +14,10 @@ extern MapCell gMapCells[kMapCellArea];
 // The cell of (x, y), or null off the map.
 MapCell* mapCellAt(int x, int y);
 
+// The one reader of MAP.DAT's header, from an opened file: short, code 21;
+// a header that does not describe a map inside the cell area
+// (mapHeaderFits), code 22. 1, or 0 with the error text set.
+int readMapHeader(rec::RecordReader& f, MapHeader& out);
 // Reads MAP.DAT of the scenario folder. A header that does not describe a
 // map inside the cell area (mapHeaderFits) gives code 22; the cell area is
 // cleared before the cells are read (code 23 when the file ends among them).

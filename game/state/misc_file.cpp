@@ -65,12 +65,16 @@ bool writeMiscFile(const MiscFileRecord& r) { return writeMiscFile("MISC.DAT", k
 
 bool cityKindNamed(const char* name) { return name && name[0] && strcasecmp(name, "None") != 0; }
 
+int readCityType(const std::string& kindName, CityType& out) {
+    rec::RecordReader f;
+    return f.open((kindName + ".CIT").c_str(), kFolderCity) && f.header(out) ? 1 : 0;
+}
+
 int readCityTypes() {
     for (int k = 0; k < kCityKinds; ++k) {
         std::string name = rec::nameOf(g.cityKindName[k]);
         if (!cityKindNamed(name.c_str())) continue;
-        rec::RecordReader f;
-        if (!f.open((name + ".CIT").c_str(), kFolderCity) || !f.header(g.cityType[k])) return 0;
+        if (!readCityType(name, g.cityType[k])) return 0;
     }
     for (int k = 0; k < kCityKinds; ++k) {
         pictures().empty(kBitmapCityKinds + k);

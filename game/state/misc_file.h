@@ -53,6 +53,9 @@ bool writeMiscFile(const MiscFileRecord& r);
 
 // Whether a city kind name names a kind (neither empty nor "None").
 bool cityKindNamed(const char* name);
+// The one reader of a city kind's type file "<kind>.CIT" (80 bytes), over
+// `out`: 20 missing, 21 short; 1 or 0 with the error text set.
+int readCityType(const std::string& kindName, CityType& out);
 // Reads "%s.CIT" (80 bytes) of every named city kind into g.cityType, then
 // gives bitmaps 41-44 the kinds' pictures. 20 missing, 21 short; 1 or 0.
 int readCityTypes();

@@ -12,13 +12,6 @@
 
 namespace {
 
-// Reads "<name><ext>" over a type record.
-template <class T>
-int readTypeFile(const std::string& name, const char* ext, int kind, T& out) {
-    rec::RecordReader f;
-    return f.open((name + ext).c_str(), kind) && f.header(out) ? 1 : 0;
-}
-
 bool passesRoll(int16_t percent) { return percent >= 100 || xRollDice(1, 100, 0) <= percent; }
 
 template <class Table>
@@ -65,10 +58,24 @@ bool layPlaces(rec::RecordWriter& w, const std::vector<Record>& places, int room
 
 }  // namespace
 
+namespace {
+
+// Reads "<name><ext>" over a type record.
+template <class T>
+int readTypeFile(const std::string& name, const char* ext, int kind, T& out) {
+    rec::RecordReader f;
+    return f.open((name + ext).c_str(), kind) && f.header(out) ? 1 : 0;
+}
+
+}  // namespace
+
+int readRuinType(const std::string& kindName, RuinType& out) { return readTypeFile(kindName, ".RUI", kFolderRuins, out); }
+int readSiteType(const std::string& kindName, SiteType& out) { return readTypeFile(kindName, ".SIT", kFolderSites, out); }
+
 int readRuinTypes() {
     for (RuinType& t : g.ruinType) {
         std::string name = rec::nameOf(t.name);
-        if (!name.empty() && !readTypeFile(name, ".RUI", kFolderRuins, t)) return 0;
+        if (!name.empty() && !readRuinType(name, t)) return 0;
     }
     loadRuinPictures();
     return 1;
@@ -89,7 +96,7 @@ void loadRuinPictures(const RuinType (&kinds)[kRuinKinds]) {
 int readSiteTypes() {
     for (SiteType& t : g.siteType) {
         std::string name = rec::nameOf(t.name);
-        if (!name.empty() && !readTypeFile(name, ".SIT", kFolderSites, t)) return 0;
+        if (!name.empty() && !readSiteType(name, t)) return 0;
     }
     loadSitePictures();
     return 1;
@@ -133,11 +140,13 @@ int readRuinFile() {
 
 namespace {
 
+int readPlaceCount(rec::RecordReader& f, int16_t& out, int room) { return f.count(out, room, kReadFileShort) ? 1 : 0; }
+
 template <class Record>
 int readPlaces(rec::RecordReader& f, std::vector<Record>& out, int room) {
     out.clear();
     int16_t n;
-    if (!f.count(n, room, kReadFileShort)) return 0;
+    if (!readPlaceCount(f, n, room)) return 0;
     std::vector<Record> records(static_cast<size_t>(n));
     for (Record& r : records)
         if (!f.record(r) || !placeFits(f, r)) return 0;
@@ -149,6 +158,7 @@ int readPlaces(rec::RecordReader& f, std::vector<Record>& out, int room) {
 
 int readRuinFileRecords(rec::RecordReader& f, std::vector<RuinFileRecord>& out) { return readPlaces(f, out, kRuins); }
 int readSiteFileRecords(rec::RecordReader& f, std::vector<SiteFileRecord>& out) { return readPlaces(f, out, kSites); }
+int readRuinFileCount(rec::RecordReader& f, int16_t& out) { return readPlaceCount(f, out, kRuins); }
 
 int readSiteFile() {
     g.nSite = 0;

@@ -3,12 +3,18 @@
 // which place the ruins and sites. The kinds' names come from MISC.DAT; the
 // places are read after MAP.DAT, so that each can be checked against the map.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "game/state/record_io.h"
 #include "game/state/ruin.h"
 #include "game/state/site.h"
 
+// The one reader of a ruin kind's type file "<kind>.RUI" (10 bytes) and
+// of a site kind's "<kind>.SIT" (46 bytes), over `out`: 20 missing, 21
+// short; 1 or 0 with the error text set.
+int readRuinType(const std::string& kindName, RuinType& out);
+int readSiteType(const std::string& kindName, SiteType& out);
 // Reads the 10-byte type of every named ruin kind, then its pictures. 20
 // missing, 21 short; 1 or 0.
 int readRuinTypes();
@@ -34,6 +40,9 @@ int readSiteFile();
 // the map of gMapHeader; 1, or 0 with the error text set (nothing in `out`).
 int readRuinFileRecords(rec::RecordReader& f, std::vector<RuinFileRecord>& out);
 int readSiteFileRecords(rec::RecordReader& f, std::vector<SiteFileRecord>& out);
+// The count that opens an opened RUIN.DAT, checked as above (21 short, 22
+// negative or above 50); 1, or 0 with the error text set.
+int readRuinFileCount(rec::RecordReader& f, int16_t& out);
 
 // Writers of the two files (at most 50 records) and of the type files.
 bool layRuinFile(rec::RecordWriter& w, const std::vector<RuinFileRecord>& ruins);

@@ -2,6 +2,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavr {
+class ByteReader;
+}
 
 enum GameType : int16_t { kGameLocal = 0, kGameEmail = 1, kGameNetwork = 2, kGameCampaign = 3 };
 
@@ -35,3 +41,27 @@ extern SaveHeader gSaveHeader;
 // The two 32-bit words a saved game holds right after the header; a new
 // game starts them at 0.
 extern int32_t gSaveHeaderWords[2];
+
+// The one reader of the header: its 88 bytes, both names ended within their
+// fields and empty or a plain name, the game type 0-3. 0, or the variant of
+// text 490 (21 short, 23 a name, 22 the game type) with `what` naming the
+// item refused.
+int readSaveHeader(tavr::ByteReader& in, SaveHeader& out, const char** what = nullptr);
+
+// The bytes a file starts with, up to `most` (the header and what follows it
+// that a caller looks at); false when the file cannot be opened.
+bool readSaveFileStart(const std::string& path, size_t most, std::vector<uint8_t>& out);
+
+// One saved game of a folder as the save lists show it: the file's name
+// without its extension, and what a list shows for it, the header's save
+// name where the header is whole and its name equals the file's name
+// ignoring case (the header's spelling), else the file's name. A file that
+// cannot be opened or read is listed under its file name too: it is there,
+// and a load of it says what is wrong.
+struct SavedGameEntry {
+    std::string file;
+    std::string shown;
+};
+// The saved games of `folder` (with its closing "\\") whose names end in
+// `extension` (".SAV" or ".EML"), in the order the folder search gives.
+std::vector<SavedGameEntry> listSavedGames(const std::string& folder, const char* extension);

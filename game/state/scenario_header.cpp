@@ -10,7 +10,10 @@
 #include "game/state/program_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/city_files.h"
 #include "game/state/map_cell.h"
+#include "game/state/map_file.h"
+#include "game/state/ruin_site_files.h"
 #include "game/state/side_picture.h"
 
 uint8_t gCampaignDifficulty = 1;
@@ -24,14 +27,6 @@ constexpr int16_t kSideConstant240 = 10;
 
 std::string folderPath(const char* folder, bool random, const char* file) {
     return std::string(random ? "RANDSCEN\\" : "SCENARIO\\") + folder + "\\" + file;
-}
-
-// Reads the first `size` bytes of a file (folder kind 0) into `out`; false
-// when it cannot be opened or is shorter.
-bool readLeading(const std::string& path, void* out, uint32_t size) {
-    xcFile f;
-    if (!f.xOpen(path.c_str(), xFILE_READ, 0)) return false;
-    return f.xRead(out, size) == size;
 }
 
 }  // namespace
@@ -187,15 +182,25 @@ bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out) 
         readSidesRecords(sidesFile, sides) < kSides)
         return true;
     for (int s = 0; s < kSides; ++s) out.sides += sides[s].present ? 1 : 0;
+    // Each file through its reader's first step: a count or header the
+    // reader refuses ends the summary there, as a missing file does.
+    rec::RecordReader cityFile;
     int16_t cities = 0;
-    if (!readLeading(folderPath(folder, random, "CITY.DAT"), &cities, sizeof cities)) return true;
+    if (!cityFile.openIfPresent(folderPath(folder, random, "CITY.DAT").c_str(), 0) ||
+        !readCityFileCount(cityFile, cities))
+        return true;
     out.cities = cities;
+    rec::RecordReader mapFile;
     MapHeader map;
-    if (!readLeading(folderPath(folder, random, "MAP.DAT"), &map, sizeof map)) return true;
+    if (!mapFile.openIfPresent(folderPath(folder, random, "MAP.DAT").c_str(), 0) || !readMapHeader(mapFile, map))
+        return true;
     out.width = map.width;
     out.height = map.height;
+    rec::RecordReader ruinFile;
     int16_t ruins = 0;
-    if (!readLeading(folderPath(folder, random, "RUIN.DAT"), &ruins, sizeof ruins)) return true;
+    if (!ruinFile.openIfPresent(folderPath(folder, random, "RUIN.DAT").c_str(), 0) ||
+        !readRuinFileCount(ruinFile, ruins))
+        return true;
     out.ruins = ruins;
     return true;
 }

@@ -126,9 +126,11 @@ struct ScenarioSummary {
     int height = 0;
 };
 // For the scenario lists: SCENARIO.DAT of RANDSCEN\<folder> (random) or
-// SCENARIO\<folder>, then SIDES.DAT, CITY.DAT, MAP.DAT and RUIN.DAT, each
-// read only when the one before opened. False (nothing filled) for an empty
-// or refused folder name or a folder without SCENARIO.DAT.
+// SCENARIO\<folder>, then SIDES.DAT, CITY.DAT's count (readCityFileCount),
+// MAP.DAT's header (readMapHeader) and RUIN.DAT's count
+// (readRuinFileCount), each read only when the one before was read and
+// taken; what was not stays 0. False (nothing filled) for an empty or
+// refused folder name or a folder without SCENARIO.DAT.
 bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out);
 
 // Whether EdData\Scenario.Lst holds the folder name (case ignored); false

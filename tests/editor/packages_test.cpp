@@ -401,6 +401,34 @@ TEST_F(Packages, TheImportListShowsPackagesByScenarioName) {
     EXPECT_EQ(screenId(), 1);
 }
 
+// The import list offers a package by its header exactly when the install
+// takes that header: a folder Windows would take as another (a final dot
+// or space), an empty or too long one, another magic.
+TEST_F(Packages, TheImportListAndTheInstallTakeAHeaderAlike) {
+    const struct {
+        const char* folder;
+        const char* magic;
+        bool taken;
+    } cases[] = {
+        {"NEW", editor::kPackageMagic, true},         {"NEW.", editor::kPackageMagic, false},
+        {"NEW ", editor::kPackageMagic, false},       {"", editor::kPackageMagic, false},
+        {"NINECHARS", editor::kPackageMagic, false},  {"NEW", "Thanegar 3 Scenario File 1.00", false},
+        {"new", "THANEGAR 3 SCENARIO FILE 2.00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.folder + "\" " + c.magic);
+        const std::string bytes = header(c.magic, c.folder, "Fen") + endEntry();
+        testenv::writeFile("ONE.t3s", bytes);
+        editor::CheckedPackage checked;
+        EXPECT_EQ(editor::checkScenarioPackage(std::vector<uint8_t>(bytes.begin(), bytes.end()), checked), c.taken);
+        press(8);
+        ASSERT_EQ(screenId(), editor::popupScreen(28));
+        const char* line = xGetListText(4, 0);
+        EXPECT_EQ(line != nullptr && std::string(line) == "ONE.t3s   (Fen)", c.taken) << (line ? line : "(no line)");
+        xScreenStack.xClosePopup();
+    }
+}
+
 TEST_F(Packages, TheImportListShowsAtEachScreenSize) {
     for (auto [w, h] : {std::pair{640, 480}, {800, 600}, {1024, 768}}) {
         SCOPED_TRACE(w);

@@ -14,6 +14,7 @@
 #include "engine/net/net_session.h"
 #include "game/state/combat_options.h"
 #include "game/frontend/program_hooks.h"
+#include "game/state/map_cell.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_picture.h"
 #include "tests/game/scenario_test_env.h"
@@ -238,9 +239,7 @@ TEST_F(ScenarioHeaderTest, ScenarioNamesSummariesWorldsAndTheStandardList) {
     EXPECT_EQ(sum.sides, 0) << "no SIDES.DAT: nothing after it is read";
     writeSides(0x1F0 | 0x3);
     writeScenarioFile("CITY.DAT", std::string("\x0C\x00", 2));
-    MapHeader map{};
-    map.width = 40;
-    map.height = 30;
+    const MapHeader map = mapHeaderFor(40, 30, 6);
     writeScenarioFile("MAP.DAT", bytesOf(map));
     writeScenarioFile("RUIN.DAT", std::string("\x05\x00", 2));
     ASSERT_TRUE(readScenarioSummary("Isles", false, sum));
@@ -283,6 +282,46 @@ TEST_F(ScenarioHeaderTest, ScenarioNamesSummariesWorldsAndTheStandardList) {
     EXPECT_TRUE(isStandardScenario("tutorial"));
     EXPECT_TRUE(isStandardScenario("Tutorial"));
     EXPECT_FALSE(isStandardScenario("Tutor"));
+}
+
+// The summary takes a file's count or header only as its reader takes it:
+// a count the reader refuses, or a header that describes no map, ends the
+// summary there as a missing file does.
+TEST_F(ScenarioHeaderTest, TheSummaryTakesOnlyWhatTheReadersTake) {
+    ScenarioHeader h{};
+    rec::setName(h.folder, "Isles");
+    rec::setName(h.name, "The Isles");
+    ASSERT_TRUE(writeScenarioHeader(h));
+    writeSides(0x3);
+    const std::string cities = std::string("\x0C\x00", 2), ruins = std::string("\x05\x00", 2);
+    const std::string map = bytesOf(mapHeaderFor(40, 30, 6));
+    MapHeader wide = mapHeaderFor(40, 30, 6);
+    wide.rowShift = 4;  // rows of 16 cannot hold 40
+    const struct {
+        const char* what;
+        std::string city, mapFile, ruin;
+        int cities, width, ruins;
+    } cases[] = {
+        {"all taken", cities, map, ruins, 12, 40, 5},
+        {"a negative city count", std::string("\xFF\xFF", 2), map, ruins, 0, 0, 0},
+        {"more cities than the table", std::string("\x51\x00", 2), map, ruins, 0, 0, 0},
+        {"a city count cut short", std::string("\x0C", 1), map, ruins, 0, 0, 0},
+        {"a map header of no map", cities, bytesOf(wide), ruins, 12, 0, 0},
+        {"a map header cut short", cities, map.substr(0, 6), ruins, 12, 0, 0},
+        {"more ruins than the table", cities, map, std::string("\x33\x00", 2), 12, 40, 0},
+        {"a negative ruin count", cities, map, std::string("\x00\x80", 2), 12, 40, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScenarioFile("CITY.DAT", c.city);
+        writeScenarioFile("MAP.DAT", c.mapFile);
+        writeScenarioFile("RUIN.DAT", c.ruin);
+        ScenarioSummary sum;
+        ASSERT_TRUE(readScenarioSummary("Isles", false, sum));
+        EXPECT_EQ(sum.cities, c.cities);
+        EXPECT_EQ(sum.width, c.width);
+        EXPECT_EQ(sum.ruins, c.ruins);
+    }
 }
 
 TEST_F(ScenarioHeaderTest, CombatOptionsDefaultsFileAndHost) {

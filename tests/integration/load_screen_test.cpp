@@ -5,6 +5,10 @@
 // LoadGame or QuerySaveFile. A screenshot goes to the test output.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/saved_game.h"
+#include "game/screens/file_chooser.h"
 #include "game/screens/load_screen.h"
 #include "game/state/program_state.h"
 #include "game/state/record_io.h"
@@ -139,6 +144,32 @@ TEST_F(LoadScreen, ANetworkGameAsksEveryMachineFirst) {
     ASSERT_EQ(g_sent.size(), 1u);
     EXPECT_EQ(g_sent[0].id, 416);
     EXPECT_EQ(g_sent[0].name, "CLASH_3");
+}
+
+// The load screen and the save chooser list one folder alike, whatever its
+// files hold: a header of another spelling, one whose name differs, one
+// refused (a bad game type, a name without its end), a file shorter than a
+// header, and one that cannot be read at all (a FIFO).
+TEST_F(LoadScreen, TheLoadScreenAndTheSaveChooserListAFolderAlike) {
+    writeSave("SAVES\\GAMMA.SAV", "gamma");
+    SaveHeader badType{};
+    rec::setName(badType.saveName, "delta");
+    badType.gameType = 7;
+    ASSERT_TRUE(plat::writeFileAtomic("SAVES\\DELTA.SAV", &badType, sizeof badType));
+    SaveHeader unended{};
+    std::memset(unended.saveName, 'E', sizeof unended.saveName);
+    ASSERT_TRUE(plat::writeFileAtomic("SAVES\\EPSILON.SAV", &unended, sizeof unended));
+    testenv::writeFile("SAVES/SHORT.SAV", "short");
+    ASSERT_EQ(::mkfifo("SAVES/PIPE.SAV", 0644), 0);
+
+    gSaveHeader.gameType = kGameLocal;
+    std::vector<std::string> chooser;
+    for (const ChooserLine& l : fileChooserLines()) chooser.push_back(l.shown);
+    std::vector<std::string> loadScreen = savedGameLines(kLoadScreenLocal);
+    std::sort(chooser.begin(), chooser.end());
+    std::sort(loadScreen.begin(), loadScreen.end());
+    EXPECT_EQ(loadScreen, chooser);
+    EXPECT_EQ(loadScreen, (std::vector<std::string>{"Alpha", "BETA", "DELTA", "EPSILON", "PIPE", "SHORT", "gamma"}));
 }
 
 }  // namespace

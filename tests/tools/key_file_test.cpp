@@ -41,6 +41,37 @@ TEST_F(ShippedKeys, EveryCommandHasAFreeKeyOfItsOwn) {
     resetKeyBindings();
 }
 
+// The game binds what the kit's check reads in the same file: lines cut at
+// line feeds alone, a word only within a line's first 256 characters.
+TEST_F(ShippedKeys, TheGameAndTheKitReadAFileAlike) {
+    const std::string head = "1\n2\r\n3\n4\n5\n";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"LF and CR LF", "UP\r\nDOWN\nLEFT"},
+        {"a lone CR inside a line", "UP\rDOWN\nLEFT\r\r\n"},
+        {"a word past the line's room", std::string(300, ' ') + "UP\nDOWN\n"},
+        {"a word at the end of the room", std::string(255, ' ') + "u\n" + std::string(256, ' ') + "v\n"},
+        {"a NUL before the word", std::string("\0UP\nDOWN\n", 9)},
+        {"blank lines", "\n\n\nSPACE\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = head + c.body;
+        testenv::writeFile("KEYS.T3", text);
+        readKeyBindings();
+        kit::Diag diag;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(kit::readKeyFile(lines, diag));
+        for (int n = 0; n < kMapCommands; ++n) {
+            const size_t at = size_t(kKeyFileSkippedLines + n);
+            EXPECT_EQ(keyBinding(n), at < lines.size() ? keyLineBinding(lines[at]) : -1) << "command " << n;
+        }
+    }
+    resetKeyBindings();
+}
+
 TEST(KeyFileRules, ABrokenFileIsRefusedAtItsLine) {
     std::vector<std::string> good = {"a", "b", "c", "d", "e"};
     const std::vector<std::string> keys = {"UP", "DOWN", "LEFT", "RIGHT", "PAGEUP", "PAGEDOWN", "HOME", "END",

@@ -222,6 +222,29 @@ TEST_F(KitFixture, CheckFindsTheFaultsOfABuiltKit) {
              testenv::writeFile("game/SHIELD/BBLUE.SHI", shi);
          },
          "SHIELD/BBLUE.SHI", "draws picture bred, not its own name BBLUE"},
+        {"campaign file cut short",
+         [] {
+             const std::string file = testenv::readFile("game/CAMPAIGN/TRIAL/CAMPAIGN.DAT");
+             testenv::writeFile("game/CAMPAIGN/TRIAL/CAMPAIGN.DAT", file.substr(0, 300));
+         },
+         "CAMPAIGN/TRIAL/CAMPAIGN.DAT", "refused by the game's reader"},
+        {"campaign naming a scenario that is not there",
+         [] {
+             std::string file = testenv::readFile("game/CAMPAIGN/TRIAL/CAMPAIGN.DAT");
+             std::memcpy(file.data() + 46, "NOWHERE\0", 8);
+             testenv::writeFile("game/CAMPAIGN/TRIAL/CAMPAIGN.DAT", file);
+         },
+         "CAMPAIGN/TRIAL/CAMPAIGN.DAT", "names NOWHERE, which has no SCENARIO.DAT"},
+        {"reward of a kind the game does not know",
+         [] {
+             std::string reward = testenv::readFile("game/CAMPAIGN/TRIAL/REWARD0.DAT");
+             reward[2] = 9;
+             testenv::writeFile("game/CAMPAIGN/TRIAL/REWARD0.DAT", reward);
+         },
+         "CAMPAIGN/TRIAL/REWARD0.DAT", "refused by the game's reader"},
+        {"campaign scenario without its options",
+         [] { fs::remove("game/CAMPAIGN/TRIAL/OPT1.DAT"); }, "CAMPAIGN/TRIAL/OPT1.DAT",
+         "missing or refused by the game's reader"},
     };
     // Every fault is planted in a fresh copy of one build.
     ASSERT_TRUE(kittest::copyBuiltKit("built"));

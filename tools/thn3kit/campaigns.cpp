@@ -46,13 +46,6 @@ const CampaignSource kCampaigns[] = {
      {"CAMPN.TXT", "TRIAL0.txt", "TRIAL0W.txt", "TRIAL1.txt", "TRIALEND.txt", "LOSS0.TXT", "LOSS1.TXT"}},
 };
 
-template <class T>
-bool writeRecord(const std::string& path, const T& record) {
-    std::vector<uint8_t> bytes(sizeof(T));
-    tavr::storeRecord(bytes.data(), record);
-    return plat::writeFileAtomic(path, bytes.data(), bytes.size());
-}
-
 bool copyText(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
@@ -94,10 +87,10 @@ bool writeCampaignsHere(const std::string& dataDir, Diag& diag) {
                 CampaignReward reward{};
                 reward.count = int16_t(s.reward.size());
                 for (size_t k = 0; k < s.reward.size() && k < 4; ++k) reward.pair[k] = s.reward[k];
-                ok = writeRecord(folder + "REWARD" + std::to_string(i) + ".DAT", reward) && ok;
+                ok = writeCampaignReward(c.folder, int(i), reward) && ok;
             }
         }
-        ok = writeRecord(folder + "CAMPAIGN.DAT", file) && ok;
+        ok = writeCampaignFile(c.folder, file) && ok;
         for (const char* text : c.texts) {
             const std::string from = dataDir + "/campaigns/" + c.source + "/" + text;
             if (!copyText(from, folder + text)) {

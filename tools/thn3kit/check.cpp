@@ -10,6 +10,8 @@
 #include "engine/core/text_table.h"
 #include "engine/platform/video_decoder.h"
 #include "game/screens/video_header.h"
+#include "game/state/campaign_file.h"
+#include "game/state/game_options.h"
 #include "game/state/shield_file.h"
 #include "tools/thn3kit/check_captions.h"
 #include "tools/thn3kit/check_pictures.h"
@@ -64,6 +66,37 @@ void checkVideos(Diag& diag) {
         if (frames != info.frames)
             diag.error(Origin{path}, std::to_string(frames) + " of its " + std::to_string(info.frames) +
                                          " frames decode");
+    }
+}
+
+// Each campaign folder is read back as the game reads it: CAMPAIGN.DAT
+// whole, every scenario it names there with its SCENARIO.DAT, the options
+// of each of its scenarios, and each REWARD<n>.DAT that is present.
+void checkCampaigns(Diag& diag) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("CAMPAIGN", ec)) {
+        if (!entry.is_directory()) continue;
+        const std::string folder = entry.path().filename().string();
+        const std::string at = "CAMPAIGN/" + folder + "/";
+        CampaignFile file;
+        if (!readCampaignFileOf(folder, file)) {
+            diag.error(Origin{at + "CAMPAIGN.DAT"}, "missing or refused by the game's reader");
+            continue;
+        }
+        for (int i = 0; i < file.scenarioCount; ++i) {
+            const std::string scenario = campaignFileName(file.scenario[i]);
+            if (!xFileExists(("SCENARIO\\" + scenario + "\\SCENARIO.DAT").c_str()))
+                diag.error(Origin{at + "CAMPAIGN.DAT"}, "scenario " + std::to_string(i) + " names " + scenario +
+                                                            ", which has no SCENARIO.DAT");
+            const std::string options = "OPT" + std::to_string(i) + ".DAT";
+            GameOptions o;
+            if (!readGameOptionsFile(("CAMPAIGN\\" + folder + "\\" + options).c_str(), 0, o))
+                diag.error(Origin{at + options}, "missing or refused by the game's reader");
+            const std::string reward = "REWARD" + std::to_string(i) + ".DAT";
+            CampaignReward r;
+            if (xFileExists(("CAMPAIGN\\" + folder + "\\" + reward).c_str()) && !readCampaignRewardOf(folder, i, r))
+                diag.error(Origin{at + reward}, "refused by the game's reader");
+        }
     }
 }
 
@@ -132,6 +165,7 @@ bool checkKit(Diag& diag) {
     if (kit.haveKeyFile) validateKeyFile(kit.keyLines, kKeyFileName, diag);
     checkScenarios(diag);
     checkShieldFiles(diag);
+    checkCampaigns(diag);
     checkVideos(diag);
     return diag.ok();
 }

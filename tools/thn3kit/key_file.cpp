@@ -11,20 +11,6 @@ namespace {
 
 constexpr int kLinesNeeded = kKeyFileSkippedLines + kMapCommands;
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Why the game would not run the command on this key, or null.
 const char* takenKey(int key, const std::string& line) {
     if (key >= '0' && key <= '9') return "a digit recalls a stack shortcut";
@@ -41,7 +27,7 @@ const char* takenKey(int key, const std::string& line) {
 }  // namespace
 
 void compileKeyFile(const std::string& file, const std::string& text, std::vector<std::string>& lines, Diag& diag) {
-    lines = splitLines(text);
+    lines = splitKeyFileLines(text);
     validateKeyFile(lines, file, diag);
 }
 
@@ -88,7 +74,7 @@ bool readKeyFile(std::vector<std::string>& lines, Diag& diag) {
     lines.clear();
     std::string bytes;
     if (!readWholeFile(kKeyFileName, bytes, diag)) return false;
-    lines = splitLines(bytes);
+    lines = splitKeyFileLines(bytes);
     return true;
 }
 

@@ -219,6 +219,29 @@ TEST_F(Bitmaps, ScreenshotTakesTheFirstFreeNumber) {
     EXPECT_EQ(xSaveScreenShot(), 6);
 }
 
+// A picture of the program's own (the launcher's window) goes through the
+// same writer: the first free number, its pixels and colours as given; a
+// name that cannot be written gives -1 and leaves nothing behind.
+TEST_F(Bitmaps, AGivenPictureIsWrittenAsAScreenshotWholeOrNotAtAll) {
+    const uint8_t px[2 * 3] = {1, 2, 3, 4, 5, 6};
+    uint8_t rgb[256][3] = {};
+    rgb[5][0] = 250;
+    ASSERT_EQ(xSaveScreenShotOf(px, 3, 2, 3, rgb), 0);
+    const std::string shot = testenv::readFile("SCR_0000.BMP");
+    xPicture pic;
+    ASSERT_EQ(xDecodeBmp(reinterpret_cast<const uint8_t*>(shot.data()), shot.size(), pic), 0);
+    EXPECT_EQ(pic.width, 3);
+    EXPECT_EQ(pic.height, 2);
+    EXPECT_EQ(pic.pixels[4], 5);
+
+    std::filesystem::create_directory("SCR_0001.BMP");  // in the way of the next number
+    const auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+    EXPECT_EQ(xSaveScreenShotOf(px, 3, 2, 3, rgb), -1);
+    EXPECT_TRUE(std::filesystem::is_directory("SCR_0001.BMP"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before)
+        << "no part-written file";
+}
+
 TEST_F(Bitmaps, GrabCopiesTheScreenClippedToIt) {
     xFillRect(0, 0, 64, 48, 9);
     xFillRect(0, 0, 2, 2, 70);
