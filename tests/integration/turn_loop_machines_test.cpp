@@ -450,7 +450,9 @@ TEST_F(TurnLoopMachines, AHostKilledRightAfterItsTurnStartCheckLeavesNoMachineWa
         // The lines of the checks both machines ended after the kill, the
         // first check of turn 2 included.
         EXPECT_FALSE(g_lines[1].empty());
-        if (!g_lines[1].empty()) EXPECT_EQ(g_lines[1].back()[0], 2u);
+        if (!g_lines[1].empty()) {
+            EXPECT_EQ(g_lines[1].back()[0], 2u);
+        }
         EXPECT_EQ(g_lines[1], g_lines[2]);
     }
     setStateCheckEndHook(nullptr);
