@@ -18,6 +18,8 @@
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/turn_order_record.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -39,6 +41,33 @@ protected:
     }
     int ends() const { return int(std::count(sentIds.begin(), sentIds.end(), 470)); }
 };
+
+// What a machine reports is of its whole shared state: a difference the
+// XOR of the tables' words does not see (a city's mark on the map that a
+// turn received in part left, this turn's order, the dice, a value outside
+// the tables) changes the reported value, so a check cannot pass while two
+// machines differ there.
+TEST_F(StateCheck, TheReportedValueSeesWhatTheTablesWordMisses) {
+    ASSERT_GT(g.nCity, 0);
+    ASSERT_NE(mapCellAt(g.City[0].x, g.City[0].y), nullptr);
+    struct Case {
+        const char* what;
+        void (*change)();
+    } const cases[] = {
+        {"a city's owner on the map",
+         [] { mapCellAt(g.City[0].x, g.City[0].y)->setCityOwner((g.City[0].owner + 1) & 7); }},
+        {"this turn's order", [] { gTurnOrder.order[0] = int16_t(gTurnOrder.order[0] == 2 ? 1 : 2); }},
+        {"the dice", [] { xSetDiceState(DiceState{xGetDiceState().seed + 1, false}); }},
+        {"the ruins a step may teach", [] { ++g.sideReserve[0]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t sum = computeStateChecksum(), value = stateCheckValue();
+        c.change();
+        EXPECT_EQ(computeStateChecksum(), sum) << "the tables' word misses it";
+        EXPECT_NE(stateCheckValue(), value);
+    }
+}
 
 TEST_F(StateCheck, TheHostEndsTheCheckOnceEveryPlayerHasReported) {
     struct Report {
