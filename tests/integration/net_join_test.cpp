@@ -221,6 +221,7 @@ TEST_F(NetJoin, APlayerWhoLeavesTakesItsLineAndTheLaterOnesMoveUp) {
 
 TEST_F(NetJoin, TheHostsGoOnClosesTheScreenAndSendsThePendingStart) {
     open(2, 0);
+    std::filesystem::create_directories("SCENARIO/TWINFEN");  // the scenario is there
     parseCommandLine("-a -s\"TWINFEN\"");
     autoStartFromCommandLine();
     EXPECT_EQ(countSent(305), 0) << "it waits for the version check";

@@ -142,11 +142,13 @@ TEST_F(NetWaitingRoom, JoinsBeforeTheTableCountOnceWithinTheLimitAndHoldNoWindow
         EXPECT_EQ(m[k]->session.playerCount, kMachines) << k << ": the list came twice, each player counts once";
     }
 
-    // Announcements past the limit: the count stops at it; their leaving
-    // brings it back.
+    // Announcements of players the session does not seat (gone before the
+    // announcement came, or never there): a joiner counts none of them, and
+    // their leaving changes nothing. (The limit of announced players is
+    // tried with a service that names no seats, in the session's tests.)
     for (int32_t id = 1000; id < 1020; ++id) announce(0, id);
     step(false, 40);
-    for (int k = 1; k < kMachines; ++k) EXPECT_EQ(m[k]->session.playerCount, kMaxPlayers) << k;
+    for (int k = 1; k < kMachines; ++k) EXPECT_EQ(m[k]->session.playerCount, kMachines) << k;
     g_current = 0;
     for (int32_t id = 1000; id < 1020; ++id) m[0]->session.xSend(-4, announcement(id).data(), 36, 1);
     step(false, 40);
