@@ -1,7 +1,8 @@
 // The special kinds of a random world on arbitrary sources: the first byte
 // picks the kind (1-9) and the number of cities, the next two the slots; the
-// rest is cut into SIDES.DAT (4,068 bytes), side 0's hero set (1,380) and
-// ITEM.DAT (362), each as long as the input lasts. Every kind must write
+// rest is cut into SIDES.DAT (nine side records), side 0's hero set (one
+// hero set record) and ITEM.DAT (one item list), each as long as the input
+// lasts. Every kind must write
 // its files without reading past a record or naming a city outside the
 // table, and every hero and army record it writes names a side 0-8.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
@@ -19,8 +21,11 @@
 #include "game/rules/placement_files.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
+#include "game/state/hero_set.h"
+#include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
 
 namespace {
 
@@ -36,16 +41,16 @@ void setUpOnce() {
     registerGamePaths();
 }
 
+// A table the kind wrote, read back by the record helpers every such
+// table is read with: whole, every record as `good` wants it.
 template <class T>
 void checkTable(const char* name, bool (*good)(const T&)) {
     rec::RecordReader f;
     if (!f.openIfPresent((kFolder + "\\" + name).c_str(), kFolderCurrent)) return;
-    int16_t n = 0;
-    if (!f.count(n, INT16_MAX)) return;
-    for (int i = 0; i < n; ++i) {
-        T r;
-        if (!f.record(r) || !good(r)) __builtin_trap();
-    }
+    std::vector<T> records;
+    if (!rec::readCountedRecords(f, records)) __builtin_trap();
+    for (const T& r : records)
+        if (!good(r)) __builtin_trap();
 }
 
 }  // namespace
@@ -62,16 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* f : {"SIDES.DAT", "ITEM.DAT", "CITY.DAT", "CITY.INI", "HERO.INI", "ARMY.INI", "DIPLOM.INI",
                           "ITEM.INI"})
         std::filesystem::remove(std::string("RANDSCEN/Fuzz/") + f);
-    const size_t sides = std::min<size_t>(size, 4068);
+    const size_t sides = std::min<size_t>(size, sizeof(SidesFileRecord) * kSidesWithNeutral);
     fuzzsupport::put("RANDSCEN/Fuzz/SIDES.DAT", data, sides);
-    // Every side's first hero set, by the name its record gives, is this one.
-    const size_t hero = std::min<size_t>(size - sides, 1380);
-    for (int s = 0; s < 9 && sides >= size_t(s + 1) * 452; ++s) {
-        char name[10] = {};
-        std::memcpy(name, data + s * 452 + 404, 9);
-        if (name[0] && isPlainName(name)) fuzzsupport::put(std::string("HERO/") + name + ".HER", data + sides, hero);
+    // Every side's first hero set, by the name the game's reader gives its
+    // record, is this one.
+    const size_t hero = std::min<size_t>(size - sides, sizeof(HeroSetRecord));
+    SidesFileRecord records[kSidesWithNeutral];
+    rec::RecordReader sidesFile;
+    sidesFile.attach("SIDES.DAT", std::vector<uint8_t>(data, data + sides));
+    const int read = readSidesRecords(sidesFile, records);
+    for (int s = 0; s < read; ++s) {
+        const std::string name = rec::nameOf(records[s].armySet.heroType[0]);
+        if (!name.empty() && isPlainName(name.c_str()))
+            fuzzsupport::put(std::string("HERO/") + name + ".HER", data + sides, hero);
     }
-    const size_t items = std::min<size_t>(size - sides - hero, 362);
+    const size_t items = std::min<size_t>(size - sides - hero, sizeof(ItemListFile));
     fuzzsupport::put("RANDSCEN/Fuzz/ITEM.DAT", data + sides + hero, items);
 
     clearGameRecord();

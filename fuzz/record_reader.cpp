@@ -11,6 +11,7 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/map_cell.h"
+#include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "game/rules/turn_order.h"
 
@@ -37,11 +38,13 @@ void readPlaces(const uint8_t* data, size_t size) {
     }
 }
 
+// A header MAP.DAT's reader takes describes cells inside the cell area.
 void checkMapHeader(const uint8_t* data, size_t size) {
+    rec::RecordReader f;
+    f.attach("MAP.DAT", std::vector<uint8_t>(data, data + size));
     MapHeader h;
-    if (size < sizeof h) return;
-    std::memcpy(&h, data, sizeof h);
-    if (!mapHeaderFits(h)) return;
+    if (!readMapHeader(f, h)) return;
+    if (!mapHeaderFits(h)) __builtin_trap();
     int corners[4] = {cellIndex(h, 0, 0), cellIndex(h, h.width - 1, 0), cellIndex(h, 0, h.height - 1),
                       cellIndex(h, h.width - 1, h.height - 1)};
     for (int c : corners)

@@ -9,6 +9,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/le.h"
+#include "fuzz/support/save_layout.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_order.h"
@@ -62,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Edits aim at the items' beginnings (and anywhere in g), where the
     // checks are.
-    const size_t game = 88 + 9 + 12 + 18 + 204800 + 2710;
-    const size_t starts[] = {0, 88, 97, 109, 127, game, game + offsetof(GameRecord, City),
-                             game + offsetof(GameRecord, Army), game + 186516, game + 186516 + 62,
-                             game + 186516 + 122};
+    namespace lay = fuzzsupport::save;
+    const size_t starts[] = {0, lay::kWorldName, lay::kScenarioName, lay::kMapHeader, lay::kMapCells, lay::kGame,
+                             lay::kGame + offsetof(GameRecord, City), lay::kGame + offsetof(GameRecord, Army),
+                             lay::kTurnOrder, lay::kViews, lay::kHistory};
     constexpr size_t kStarts = sizeof starts / sizeof starts[0];
     std::vector<uint8_t> edited = good;
     if (size >= 4) {
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t at = 4; at + 5 <= size; at += 5) {
             const size_t item = data[at] % kStarts;
             const uint32_t within = uint32_t(data[at + 1] | data[at + 2] << 8 | data[at + 3] << 16);
-            const size_t pos = starts[item] + within % (item == 5 ? 186516u : 512u);
+            const size_t pos = starts[item] + within % (item == 5 ? uint32_t(sizeof(GameRecord)) : 512u);
             if (pos < edited.size()) edited[pos] = data[at + 4];
         }
         if (cut < edited.size()) edited.resize(cut);

@@ -65,12 +65,7 @@ void setUpOnce() {
 }
 
 void setMap(int w, int h) {
-    gMapHeader = MapHeader{};
-    gMapHeader.width = int16_t(w);
-    gMapHeader.height = int16_t(h);
-    gMapHeader.rowShift = 4;
-    gMapHeader.rowLength = 16;
-    gMapHeader.cellCount = int16_t(16 * h);
+    gMapHeader = mapHeaderFor(w, h, 4);
 }
 
 void checkTypes() {
