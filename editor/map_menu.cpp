@@ -128,7 +128,7 @@ void doMapEditorMenuCommand(int32_t line) {
             // A write that failed was reported; the page stays, so that
             // nothing painted since the last save is lost.
             if (writeScenarioData()) {
-                noteCitiesBuildingNothing();
+                noteCityConcernsAfterSave();
                 openScenarioHubScreen();
             }
             break;

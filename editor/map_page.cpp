@@ -180,7 +180,7 @@ void onActivated(int32_t id, const xcEvent& ev) {
         case kSaveButton:
             if (writeScenarioData()) {
                 markMapEditorSaved();
-                noteCitiesBuildingNothing();
+                noteCityConcernsAfterSave();
             }
             return;
         default: return;

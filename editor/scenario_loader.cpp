@@ -165,13 +165,14 @@ void takeCityIni(const CityIniRecord& r, bool firstGroup, int place) {
         return;
     }
     c.firstGroupOnly = firstGroup ? 1 : 0;
-    c.owner = uint8_t(r.side & 0xFF);
+    c.owner = uint8_t(r.side);
     c.flag = firstGroup ? 1 : 0;
     c.secondPercent = r.percent;
     for (int k = 0; k < 4; ++k) rec::copyName(c.furtherName[k], r.armyName[k]);
 }
 
-// 9. CITY.DAT, then CITY.INI (whose second group may be missing).
+// 9. CITY.DAT, then CITY.INI by the game's reader, both groups (the second
+// may be missing).
 int readCities() {
     rec::RecordReader f;
     if (f.openIfPresent("CITY.DAT", kFolderScenario)) {
@@ -189,16 +190,10 @@ int readCities() {
     }
     rec::RecordReader ini;
     if (!ini.openIfPresent("CITY.INI", kFolderScenario)) return 1;
-    for (int group = 0; group < 2; ++group) {
-        if (group == 1 && ini.remaining() < sizeof(int16_t)) break;
-        int16_t n;
-        if (!ini.count(n, INT16_MAX)) return 0;
-        for (int i = 0; i < n; ++i) {
-            CityIniRecord r;
-            if (!ini.record(r)) return 0;
-            takeCityIni(r, group == 0, i + 1);
-        }
-    }
+    CityIniGroups groups;
+    if (!readCityIniGroups(ini, groups, true)) return 0;
+    for (size_t i = 0; i < groups.capitals.size(); ++i) takeCityIni(groups.capitals[i], true, int(i) + 1);
+    for (size_t i = 0; i < groups.further.size(); ++i) takeCityIni(groups.further[i], false, int(i) + 1);
     return 1;
 }
 

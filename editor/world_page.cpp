@@ -90,7 +90,7 @@ void fillWorldScreen() {
     int selected = 0;
     for (size_t i = 0; i < gWorld.worlds.size(); ++i) {
         xAddListLine(kWorldList, gWorld.worlds[i].shown.c_str());
-        if (!current.empty() && strcasecmp(gWorld.worlds[i].id.c_str(), current.c_str()) == 0) selected = int(i) + 1;
+        if (!current.empty() && worldNamed(current, gWorld.worlds[i].shown)) selected = int(i) + 1;
     }
     xSetListSel(kWorldList, selected);
     fillSlotLabels();
@@ -150,7 +150,7 @@ bool saveWorldScreen(std::string& failed) {
         return false;
     }
     rec::RecordWriter world;
-    if (hasWorld) layScenarioWorld(world, gWorld.worlds[size_t(line - 1)].id.c_str());
+    if (hasWorld) layScenarioWorld(world, gWorld.worlds[size_t(line - 1)].stored.c_str());
     const std::vector<uint8_t> header = overlay(gWorld.headerFile, gWorld.header);
     const std::vector<uint8_t> misc = overlay(gWorld.miscFile, gWorld.misc);
     std::vector<plat::FileBytes> files = {{scenarioPath("SCENARIO.DAT"), header.data(), header.size()},
@@ -224,11 +224,8 @@ bool readMisc(MiscFileRecord& out, std::vector<uint8_t>& whole) {
 std::vector<WorldChoice> listWorldChoices() {
     std::vector<WorldChoice> out;
     for (const WorldFile& f : readWorldFiles()) {
-        // WORLD.DAT holds the world's name in 9 bytes: at most 8
-        // characters and ended.
-        std::string id = rec::nameOf(f.header.id);
-        id.resize(std::min(id.size(), sizeof(WorldName::name) - 1));
-        out.push_back({id, rec::nameOf(f.header.displayName)});
+        const std::string shown = rec::nameOf(f.header.displayName);
+        out.push_back({rec::nameOf(f.header.id), shown, worldNameField(shown)});
     }
     return out;
 }

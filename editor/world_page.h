@@ -20,8 +20,9 @@ namespace editor {
 inline constexpr int32_t kWorldPage = 4;
 
 struct WorldChoice {
-    std::string id;     // the world's name (offset 0), at most 8 characters
-    std::string shown;  // the list's text (offset 12)
+    std::string id;      // the world's identifier (offset 0)
+    std::string shown;   // the list's text (offset 12)
+    std::string stored;  // what a scenario's WORLD.DAT holds for it (worldNameField)
 };
 // The world files of WORLD\ and its folders (readWorldFiles) in the
 // order the search finds them.

@@ -82,7 +82,7 @@ void worldFile(const uint8_t* data, size_t size) {
     std::filesystem::create_directories("WORLD");
     fuzzsupport::put("WORLD/F.DAT", data, size);
     for (const editor::WorldChoice& w : editor::listWorldChoices())
-        if (w.id.size() > 8 || w.shown.size() > 31) __builtin_trap();
+        if (w.id.size() > 11 || w.shown.size() > 31 || w.stored.size() > 8) __builtin_trap();
     std::filesystem::remove_all("WORLD");
 }
 

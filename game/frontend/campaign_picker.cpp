@@ -110,7 +110,7 @@ std::vector<CampaignChoiceLine> listFor(const std::vector<WorldLine>& worlds, in
             if (refused) refused->push_back(loadErrorText());
             continue;
         }
-        const bool matches = world.empty() ? defaultLine : sameText(world, worlds[size_t(worldLine)].text);
+        const bool matches = world.empty() ? defaultLine : worldNamed(world, worlds[size_t(worldLine)].text);
         if (matches) out.push_back({folder, file.title});
     }
     return out;

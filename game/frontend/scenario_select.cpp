@@ -90,7 +90,7 @@ std::vector<ScenarioChoiceLine> listFor(const std::vector<WorldLine>& worlds, in
         if (!readScenarioSummary(folder.c_str(), random, s) || s.sides < players) continue;
         if (!random) {
             std::string world = readScenarioWorld(folder.c_str(), false);
-            bool matches = world.empty() ? worldLine == 0 : sameText(world, compared);
+            bool matches = world.empty() ? worldLine == 0 : worldNamed(world, compared);
             if (!matches) continue;
         }
         out.push_back({folder, s.name});

@@ -169,6 +169,36 @@ int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out) 
     return 1;
 }
 
+int readCityIniGroups(rec::RecordReader& f, CityIniGroups& out, bool withFurther) {
+    out = CityIniGroups{};
+    auto sideKnown = [](const CityIniRecord& r, int i) {
+        if (r.side >= 0 && r.side < kSides) return true;
+        skipped("CITY.INI", i, r.side);
+        return false;
+    };
+    if (!rec::readCountedRecords(f, out.capitals, sideKnown)) {
+        out = CityIniGroups{};
+        return 0;
+    }
+    // The second group may be missing whole; once its count is there, it
+    // is read whole.
+    if (!withFurther || f.remaining() < sizeof(int16_t)) return 1;
+    int16_t n = 0;
+    if (!f.count(n, INT16_MAX)) {
+        out = CityIniGroups{};
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        CityIniRecord r;
+        if (!f.record(r, kReadFileShort)) {
+            out = CityIniGroups{};
+            return 0;
+        }
+        if (sideKnown(r, i)) out.further.push_back(r);
+    }
+    return 1;
+}
+
 int readCityIni() {
     int16_t chosenCity[8];
     bool chosen = takeChosenStartCities(chosenCity);
@@ -193,16 +223,10 @@ int readCityIni() {
         if (g.randomScenario) setRandomProduction(false);
         return 1;
     }
+    CityIniGroups ini;
+    if (haveFile && !readCityIniGroups(f, ini, cityMode() == kCityModeIni)) return 0;
     if (haveFile) {
-        int16_t n;
-        if (!f.count(n, INT16_MAX)) return 0;
-        for (int i = 0; i < n; ++i) {
-            CityIniRecord r;
-            if (!f.record(r)) return 0;
-            if (r.side < 0 || r.side >= kSides) {
-                skipped("CITY.INI", i, r.side);
-                continue;
-            }
+        for (const CityIniRecord& r : ini.capitals) {
             int s = r.side;
             if (!inPlay(s) || capital[s] >= 0) continue;
             int city = findCityByName(rec::nameOf(r.cityName).c_str());
@@ -238,22 +262,13 @@ int readCityIni() {
         distributeStartCities(counts);
     }
     if (haveFile && cityMode() == kCityModeIni) {
-        int16_t n = 0;
-        if (f.remaining() >= sizeof n && f.bytes(&n, sizeof n) && n > 0) {
-            for (int i = 0; i < n; ++i) {
-                CityIniRecord r;
-                if (!f.record(r, kReadFileShort)) return 0;
-                if (r.side < 0 || r.side >= kSides) {
-                    skipped("CITY.INI", i, r.side);
-                    continue;
-                }
-                if (!inPlay(r.side)) continue;
-                int city = findCityByName(rec::nameOf(r.cityName).c_str());
-                if (city < 0 || g.City[city].owner != kNeutralSide || !passesRoll(r.percent)) continue;
-                assignCityToSide(r.side, city);
-                writeNames(city, r.armyName);
-                resolveCityProduction(city, r.side);
-            }
+        for (const CityIniRecord& r : ini.further) {
+            if (!inPlay(r.side)) continue;
+            int city = findCityByName(rec::nameOf(r.cityName).c_str());
+            if (city < 0 || g.City[city].owner != kNeutralSide || !passesRoll(r.percent)) continue;
+            assignCityToSide(r.side, city);
+            writeNames(city, r.armyName);
+            resolveCityProduction(city, r.side);
         }
     }
     if (g.randomScenario || chosen) setRandomProduction(chosen);

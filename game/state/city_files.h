@@ -62,9 +62,21 @@ int readCityFile(int force);
 // The records of an opened CITY.DAT, checked as above against the map of
 // gMapHeader; 1, or 0 with the error text set (nothing in `out`).
 int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out);
-// Hands out the capitals and start cities by CITY.INI and the city mode.
-// 22 a short count, 23 a short first-group record, 21 a short second-group
-// record. Records naming a side outside 0..7 are skipped. 1 or 0.
+// CITY.INI as read: the first group (the capitals) and the second (further
+// start cities), each record naming a side 0..7.
+struct CityIniGroups {
+    std::vector<CityIniRecord> capitals;
+    std::vector<CityIniRecord> further;
+};
+// The one reader of CITY.INI, the game's and the editor's. The first group:
+// 22 a missing, negative or too large count, 23 a short record. The second,
+// read when `withFurther` is set: none when the file ends before its count,
+// 22 a negative count, 21 a short record. A record naming a side outside
+// 0..7 is left out (with a line in the debug log). 1, or 0 with the error
+// text set (`out` then empty).
+int readCityIniGroups(rec::RecordReader& f, CityIniGroups& out, bool withFurther);
+// Hands out the capitals and start cities by CITY.INI, read as above (its
+// second group only in city mode 0), and the city mode. 1 or 0.
 int readCityIni();
 
 void chooseFallbackCapital(int side);

@@ -209,6 +209,16 @@ bool isStandardScenario(const char* folder) {
     return false;
 }
 
+std::string worldNameField(const std::string& shownName) {
+    WorldName w{};
+    rec::setName(w.name, shownName.c_str());
+    return rec::nameOf(w.name);
+}
+
+bool worldNamed(const std::string& storedName, const std::string& shownName) {
+    return strcasecmp(worldNameField(storedName).c_str(), worldNameField(shownName).c_str()) == 0;
+}
+
 bool readWorldName(rec::RecordReader& f, std::string& out) {
     WorldName w;
     if (!f.header(w)) return false;

@@ -135,6 +135,14 @@ bool readScenarioSummary(const char* folder, bool random, ScenarioSummary& out);
 // without the file.
 bool isStandardScenario(const char* folder);
 
+// The one rule by which a WORLD.DAT (a scenario's or a campaign's) names a
+// world: its 9-byte field holds the start of the name the world lists show
+// (a world file's display name, or text 4 for the default world), at most
+// 8 characters; the stored name names a world when it equals that start,
+// case ignored. The game's lists, the editor's world page and the kit all
+// match and write by these two.
+std::string worldNameField(const std::string& shownName);
+bool worldNamed(const std::string& storedName, const std::string& shownName);
 // A WORLD.DAT's name from an opened file (a scenario's or a campaign's):
 // false, with the reader's error text (code 21), when the file is shorter
 // than its 9 bytes; the name is cut to its field.

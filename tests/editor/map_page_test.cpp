@@ -36,6 +36,7 @@
 #include "game/map/map_view.h"
 #include "game/map/sheet_geometry.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
 #include "game/map/strategic_pictures.h"
 #include "game/map/strategic_render.h"
 #include "game/map/terrain_colours.h"
@@ -757,6 +758,111 @@ TEST_F(MapPage, TheSaveNoticeNamesOnlyACityTheGameLeavesWithoutProduction) {
     EXPECT_TRUE(stepsDone()) << "the save said nothing";
     EXPECT_EQ(noticeText, "Empty Hold belongs to a side but builds nothing.");
     EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), 2);
+}
+
+// A click on a tool's words chooses the tool as one on its box does, and a
+// click on a brush's words the brush: the words are the radio's own, so the
+// next map click places a city rather than painting over the land.
+TEST_F(MapPage, AClickOnARadiosWordsChoosesIt) {
+    openPage();
+    ASSERT_EQ(editor::mapPageState().toolMode, editor::kToolPaint);
+    struct Case {
+        int32_t id;
+        int tool;  // -1: a brush
+    } cases[] = {{11, editor::kToolCity}, {7, editor::kToolObject}, {25, -1}, {13, editor::kToolSite}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* box = dynamic_cast<xcCheckBox*>(xScreenStack.xFindCtrl(c.id));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->caption[0], 0) << "the words are the radio's caption";
+        EXPECT_FALSE(box->checked);
+        // The first letter of the words, then the last.
+        const int32_t start = box->x1 + box->height + 8;
+        for (int32_t x : {start + 2, start + xGetTextWidth(box->caption, box->fontId) - 2}) {
+            int32_t sx = x, sy = box->y1 + box->height / 2;
+            xScreenStack.xLocalToScreen(&sx, &sy);
+            screeninput::click(sx, sy);
+            EXPECT_TRUE(box->checked) << "a click at " << x;
+            if (c.tool >= 0) EXPECT_EQ(editor::mapPageState().toolMode, c.tool);
+        }
+    }
+}
+
+// The game leaves a city of a side out of play neutral, where it builds as
+// the neutral side does: the save names none for building nothing, whether
+// its side is missing from the scenario or present but not playing.
+TEST_F(MapPage, TheBuildsNothingNoticeLeavesOutCitiesOfSidesOutOfPlay) {
+    openPage();
+    editor::EdCity& c = ed.City[0];
+    for (auto& name : c.file.productionName) std::fill(std::begin(name), std::end(name), char(0));
+    for (auto& name : c.furtherName) std::fill(std::begin(name), std::end(name), char(0));
+    for (int i = 1; i < ed.nCity; ++i) ed.City[i].owner = kNeutralSide;
+    int side = 0;
+    while (side < 8 && !(ed.Side[side].present && ed.Side[side].playing)) ++side;
+    ASSERT_LT(side, 8);
+    c.owner = uint8_t(side);
+    ASSERT_EQ(editor::firstOwnedCityBuildingNothing(), 0) << "in play, the city is named";
+    struct Case {
+        const char* what;
+        uint8_t present, playing;
+    } cases[] = {{"present, not playing", 1, 0}, {"not present", 0, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ed.Side[side].present = k.present;
+        ed.Side[side].playing = k.playing;
+        EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
+        armSteps({});
+        press(22);
+        EXPECT_EQ(screenId(), kPage) << "a notice came for a city the game makes neutral";
+    }
+}
+
+// Cities of one name, case ignored, are one city to the game: it keeps the
+// first and CITY.INI finds a capital by its name. The save names the shared
+// name, the cities' count and their squares, and says nothing once each
+// name is a city's own.
+TEST_F(MapPage, SaveNamesTheCitiesThatShareAName) {
+    openPage();
+    ASSERT_GE(ed.nCity, 4);
+    ASSERT_TRUE(editor::firstCitiesSharingAName().empty()) << "the sample's names are its cities' own";
+    editor::EdCity& first = ed.City[1];
+    editor::EdCity& second = ed.City[3];
+    rec::setName(first.file.name, "Unnamed");
+    rec::setName(second.file.name, "UNNAMED");
+    std::string noticeText;
+    armSteps({check([&] {
+                  EXPECT_EQ(screenId(), editor::popupScreen(4));
+                  noticeText = textOf(1);
+              }),
+              activate(3)});
+    press(22);
+    EXPECT_TRUE(stepsDone()) << "the save said nothing";
+    const std::string at = std::to_string(first.file.x) + "," + std::to_string(first.file.y) + " and " +
+                           std::to_string(second.file.x) + "," + std::to_string(second.file.y);
+    EXPECT_EQ(noticeText, "Unnamed names 2 cities, at " + at + ".");
+
+    rec::setName(second.file.name, "Second Keep");
+    armSteps({});
+    press(22);
+    EXPECT_EQ(screenId(), kPage) << "a notice came although every name is a city's own";
+
+    // Which cities share: the first name borne twice, every city of it.
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<int> shared;
+    } cases[] = {
+        {{"Amber", "Ivory", "Jade"}, {}},
+        {{"Amber", "Ivory", "aMBER"}, {0, 2}},
+        {{"Ivory", "Amber", "Amber", "Ivory"}, {0, 3}},
+        {{"Amber", "Amber", "Jade", "Amber"}, {0, 1, 3}},
+        {{"", "Jade", ""}, {0, 2}},
+        {{"Amber", "Amber ", "Amber2"}, {}},
+    };
+    for (const Case& k : cases) {
+        ed.nCity = int(k.names.size());
+        for (size_t i = 0; i < k.names.size(); ++i) rec::setName(ed.City[i].file.name, k.names[i]);
+        EXPECT_EQ(editor::firstCitiesSharingAName(), k.shared) << k.names[0] << "/" << k.names[1];
+    }
 }
 
 // One builder lays out the areas of a hand-made map for the kit and the

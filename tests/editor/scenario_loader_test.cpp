@@ -13,16 +13,22 @@
 #include <vector>
 
 #include "editor/ed_record.h"
+#include "editor/editor_paths.h"
 #include "editor/object_marks.h"
 #include "editor/scenario_loader.h"
 #include "editor/screen_common.h"
 #include "game/rules/placement_files.h"
+#include "game/rules/scenario_loader.h"
+#include "game/state/city_files.h"
+#include "game/state/data_dir.h"
 #include "game/state/item_files.h"
 #include "game/state/game_record.h"
 #include "game/state/misc_file.h"
+#include "game/state/pictures.h"
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/terrain_data.h"
+#include "game/state/world_lookups.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -390,6 +396,80 @@ TEST_F(ScenarioLoader, MiscFileIsTakenAsTheGameTakesIt) {
         EXPECT_EQ(rec::nameOf(g.goldPrefix), "PPPPP");
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&ed.cityType[0]), sizeof ed.cityType[0]), keep);
     }
+}
+
+// CITY.INI is read by one reader for the game and the editor: the same
+// damaged files are refused by both, and a record naming a side outside
+// 0..7 leaves its city neutral in both (the editor gave it an owner of
+// that number). The game reads both groups in city mode 0, as here.
+TEST_F(ScenarioLoader, TheGameAndTheEditorReadOneCityIniAlike) {
+    copySample("QUADMERE");
+    const std::string kit = testenv::readFile("SCENARIO/WEST/CITY.INI");
+    const size_t firstEnd = 2 + size_t(le16(kit, 0)) * sizeof(CityIniRecord);
+    ASSERT_GT(kit.size(), firstEnd + 2) << "the sample has a second group";
+    const int further = le16(kit, firstEnd);
+    ASSERT_TRUE(load("WEST")) << loadErrorText();
+    // A city CITY.INI leaves neutral.
+    std::string neutral;
+    for (int i = 0; i < ed.nCity && neutral.empty(); ++i)
+        if (ed.City[i].owner == kNeutralSide) neutral = rec::nameOf(ed.City[i].file.name);
+    ASSERT_FALSE(neutral.empty());
+    auto naming = [&](int side) {
+        CityIniRecord r{};
+        r.percent = 100;
+        r.side = int16_t(side);
+        rec::setName(r.cityName, neutral.c_str());
+        return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+    };
+    const std::string firstGroup = kit.substr(0, firstEnd), secondRecords = kit.substr(firstEnd + 2);
+    struct Case {
+        const char* what;
+        std::string file;
+        bool taken;
+    } cases[] = {
+        {"the kit's file", kit, true},
+        {"no second group", firstGroup, true},
+        {"a negative second-group count", firstGroup + i16(-1) + secondRecords, false},
+        {"a second group shorter than its count", firstGroup + i16(further + 1) + secondRecords, false},
+        {"a second-group count cut short", firstGroup + std::string(1, '\1'), true},
+        {"a capital of side 9 last in the first group",
+         i16(le16(kit, 0) + 1) + kit.substr(2, firstEnd - 2) + naming(9) + kit.substr(firstEnd), true},
+        {"a start city of side -1", firstGroup + i16(further + 1) + secondRecords + naming(-1), true},
+    };
+    registerGamePaths();
+    NoPictures none;
+    setPictureService(&none);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testenv::writeFile("SCENARIO/WEST/CITY.INI", c.file);
+        xSetDataDirResolver(editor::resolveEditorPath);
+        clearLoadErrorText();
+        const bool edited = load("WEST");
+        const std::string editorReason = loadErrorText();
+        registerGamePaths();
+        sampleload::emptyGameForLoad("WEST");
+        resetForNewGame();
+        ASSERT_EQ(cityMode(), kCityModeIni);
+        const int stage = loadScenarioCore();
+        EXPECT_EQ(edited, c.taken) << editorReason;
+        EXPECT_EQ(stage, c.taken ? int(kLoadedOk) : int(kStageCityIni)) << loadErrorText();
+        if (!c.taken) {
+            EXPECT_NE(editorReason.find("CITY.INI"), std::string::npos) << editorReason;
+            EXPECT_EQ(std::string(loadErrorText()).rfind(editorReason, 0), 0u)
+                << "the same reason: " << loadErrorText() << " / " << editorReason;
+            continue;
+        }
+        const int city = findCityByName(neutral.c_str());
+        ASSERT_GE(city, 0);
+        EXPECT_EQ(g.City[city].owner, kNeutralSide) << "in the game";
+        for (int i = 0; i < ed.nCity; ++i) {
+            if (rec::nameOf(ed.City[i].file.name) == neutral) {
+                EXPECT_EQ(ed.City[i].owner, kNeutralSide) << "in the editor";
+            }
+        }
+    }
+    setPictureService(nullptr);
+    xSetDataDirResolver(editor::resolveEditorPath);
 }
 
 // Whether every side knows the whole map follows the hidden-map bit of the

@@ -6,16 +6,20 @@
 // a scenario without MISC.DAT opens nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/file_chooser.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "editor/world_page.h"
 #include "engine/ui/ctrl_services.h"
+#include "game/frontend/scenario_select.h"
 #include "game/state/record_io.h"
+#include "game/state/scenario_header.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -99,6 +103,48 @@ TEST_F(WorldPage, SlotsWorldAndValuesAreWritten) {
     const std::string world = scenarioFile("WORLD.DAT");
     ASSERT_EQ(world.size(), 9u);
     EXPECT_EQ(textAt(world, 0), "Realm");
+}
+
+// A world file whose identifier and shown name differ: the page stores the
+// start of the shown name in WORLD.DAT and finds the world by it again, and
+// the game's scenario list of that world holds the scenario (the kit's
+// check knows the world by the same rule).
+TEST_F(WorldPage, AWorldIsStoredAndFoundByTheNameTheListsShow) {
+    // This run's own WORLD\, the kit's files in it.
+    const fs::path kitWorld = fs::canonical("WORLD");
+    fs::remove("WORLD");
+    fs::copy(kitWorld, "WORLD", fs::copy_options::recursive);
+    WorldHeader fens{};
+    rec::setName(fens.id, "FENS");
+    rec::setName(fens.displayName, "The Fenlands");
+    ASSERT_TRUE(writeWorldHeader("FENS.DAT", fens));
+
+    open();
+    int line = -1;
+    for (int i = 1; i < 100 && line < 0; ++i) {
+        const char* t = xGetListText(76, i);
+        if (!t || !*t) break;
+        if (std::string(t) == "The Fenlands") line = i;
+    }
+    ASSERT_GT(line, 0);
+    xSetListSel(76, line);
+    press(2);
+    ASSERT_EQ(screenId(), editor::kScenarioHubPage);
+    const std::string stored = scenarioFile("WORLD.DAT");
+    ASSERT_EQ(stored.size(), 9u);
+    EXPECT_EQ(textAt(stored, 0), "The Fenl");
+    EXPECT_TRUE(worldNamed(textAt(stored, 0), "The Fenlands"));
+    EXPECT_FALSE(worldNamed(textAt(stored, 0), "FENS"));
+
+    open();
+    EXPECT_EQ(xGetListSel(76), line) << "the page finds the world it stored";
+
+    const std::vector<std::string> worlds = worldLineTexts();
+    const auto at = std::find(worlds.begin(), worlds.end(), "The Fenlands");
+    ASSERT_NE(at, worlds.end());
+    std::vector<std::string> listed;
+    for (const ScenarioChoiceLine& l : listScenariosForWorld(int(at - worlds.begin()), 1)) listed.push_back(l.folder);
+    EXPECT_EQ(listed, std::vector<std::string>{"WEST"});
 }
 
 TEST_F(WorldPage, AFailedWriteKeepsThePageAndTheOldFiles) {

@@ -186,17 +186,20 @@ TEST_F(OptionDialogs, CombatCancelReadsTheFileBack) {
     EXPECT_TRUE(g_shared.empty());
 }
 
-// Each show check of dialog 26 says what its flag does: the label beside it
-// (on its row, right of it) names the battles the battle display reads the
+// Each show check of dialog 26 says what its flag does: its words (its
+// caption, or the label on its row right of it) name the battles the battle display reads the
 // flag for, so that a player who unticks "Computer against computer" or the
 // whole "Battle screen" gets what the box says.
 TEST_F(OptionDialogs, EachShowCheckNamesTheBattlesItsFlagShows) {
     ASSERT_EQ(openCombatOptionsScreen(), 0);
     xcScreen* s = xScreenStack.xCurrentScreen();
     ASSERT_NE(s, nullptr);
+    // The box's words: its caption, or a label beside it where they do not
+    // fit a caption.
     auto labelBeside = [&](int32_t id) {
-        auto* box = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+        auto* box = dynamic_cast<xcCheckBox*>(xScreenStack.xFindCtrl(id));
         if (!box) return std::string("?");
+        if (box->caption[0]) return std::string(box->caption);
         for (int i = 0; i < s->xElementCount(); ++i) {
             auto* l = dynamic_cast<xcLabel*>(s->xElementAt(i));
             if (l && l->anchorY >= box->xTop() - 2 && l->anchorY <= box->xTop() + 4 && l->anchorX > box->xLeft())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/gfx/primitives.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/label.h"
 #include "engine/core/event.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
@@ -83,9 +85,10 @@ TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
     EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
 }
 
-// Every check box and radio of the game's pages and popups that carries its
-// own caption shows it dimmer while locked than while usable, so that a
-// player tells a box he cannot change from one he can. (Page 910, the
+// Every check box and radio of the game's pages and popups shows its words
+// (its own caption, or the label laid where the caption would stand)
+// dimmer while locked than while usable, so that a player tells a box he
+// cannot change from one he can. (Page 910, the
 // engine's picture of each control in each state, is not a game screen.)
 TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
     openEngine();
@@ -116,7 +119,27 @@ TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
         ASSERT_NE(s, nullptr);
         for (int i = 0; i < s->xElementCount(); ++i) {
             auto* c = dynamic_cast<xcCheckBox*>(s->xElementAt(i));
-            if (!c || !c->fontId || !c->caption[0] || !c->visible) continue;
+            if (!c || !c->visible || c->id <= 0) continue;
+            if (!c->caption[0]) {
+                // Words too long for the caption: a label where it would stand.
+                xcLabel* words = nullptr;
+                for (int j = 0; j < s->xElementCount() && !words; ++j) {
+                    auto* l = dynamic_cast<xcLabel*>(s->xElementAt(j));
+                    if (l && l->alignment == 0 && l->anchorX == c->xLeft() + c->height + 8 &&
+                        std::abs(l->xTop() - c->xTop()) <= 4)
+                        words = l;
+                }
+                if (!words) continue;
+                ++boxes;
+                xSetCtrlState(c->id, xSTATE_NORMAL);
+                const int usable = brightness(words->colour);
+                xSetCtrlState(c->id, xSTATE_DISABLED);
+                const int locked = brightness(words->colour);
+                EXPECT_LT(locked * 4, usable * 3) << what << ", box " << c->id << " \"" << words->text
+                                                  << "\": locked words as bright as usable";
+                continue;
+            }
+            if (!c->fontId) continue;
             ++boxes;
             const int usable = captionBrightest(*c, xSTATE_NORMAL), locked = captionBrightest(*c, xSTATE_DISABLED);
             EXPECT_GT(usable, 0) << what << ", box " << c->id << " \"" << c->caption << "\": no caption";

@@ -11,6 +11,7 @@
 #include "engine/platform/video_decoder.h"
 #include "game/screens/video_header.h"
 #include "game/state/shield_file.h"
+#include "tools/thn3kit/check_captions.h"
 #include "tools/thn3kit/check_pictures.h"
 #include "tools/thn3kit/check_scenarios.h"
 #include "tools/thn3kit/check_terrain.h"
@@ -123,6 +124,7 @@ bool checkKit(Diag& diag) {
         checkPictures(p, kit.havePalette ? &kit.palette : nullptr, diag);
         checkMediaFiles(p, diag);
         checkAsPrograms(p, diag);
+        checkBoxCaptions(p, diag);
     }
     if (kit.havePalette) validatePalette(kit.palette, Origin{kPaletteName}, diag);
     if (kit.havePalette) checkTerrainPieces(kit.palette, diag);

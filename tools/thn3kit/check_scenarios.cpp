@@ -164,7 +164,7 @@ public:
         if (!readScenarioSides()) return error("SIDES.DAT is missing or short");
         std::string world = random_ ? std::string() : readScenarioWorld(folder_.c_str(), false);
         bool known = world.empty();
-        for (const auto& w : worlds_) known = known || strcasecmp(w.c_str(), world.c_str()) == 0;
+        for (const auto& w : worlds_) known = known || worldNamed(world, w);
         if (!known) error("WORLD.DAT names the world " + world + ", which neither text 4 nor a world file names");
         xRollDice(1, 1, 0);  // the first roll takes the clock: spent before the seed
         xSetSeed(1);

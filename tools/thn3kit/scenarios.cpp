@@ -846,7 +846,8 @@ private:
     }
 
     bool extras() {
-        if (has("WORLD") && !writeScenarioWorld(types_.worldName.c_str())) return fail("WORLD.DAT cannot be written");
+        if (has("WORLD") && !writeScenarioWorld(worldNameField(types_.worldDisplay).c_str()))
+            return fail("WORLD.DAT cannot be written");
         if (has("NAMES") && (!writeRuleList("HeroNmM.DAT", kFolderScenario, names_.hiredMale) ||
                              !writeRuleList("HeroNmF.DAT", kFolderScenario, names_.hiredFemale)))
             return fail("the hero name lists cannot be written");

@@ -579,7 +579,8 @@ bool compileTypeSet(const std::string& typesDir, TypeSet& out, Diag& diag) {
     if (out.cities.size() != kCityKinds) diag.error(dir, "the kit needs exactly four city kinds");
     if (out.ruins.size() != kRuinKinds) diag.error(dir, "the kit needs exactly eight ruin kinds");
     if (out.sites.size() != kSiteKinds) diag.error(dir, "the kit needs exactly eight site kinds");
-    if (out.worldName.empty()) diag.error(dir, "the default world needs a name");
+    if (out.worldName.empty() || out.worldDisplay.empty())
+        diag.error(dir, "the default world needs a name and a display name");
     checkReferences(typesDir, out, diag);
     return diag.errors().size() == before;
 }
