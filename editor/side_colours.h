@@ -1,13 +1,14 @@
-// The colours the editor writes side names in: sides 0-7, and 23 for the
-// neutral side or none.
+// The colours the editor writes side names in: the game's own, the
+// neutral side's for none.
 #pragma once
 #include <cstdint>
+
+#include "game/state/side.h"
 
 namespace editor {
 
 inline int32_t editorSideColour(int side) {
-    constexpr int32_t kColours[8] = {15, 13, 72, 70, 59, 39, 43, 103};
-    return side >= 0 && side < 8 ? kColours[side] : 23;
+    return side >= 0 && side < kSides ? kSideTextColour[side] : kSideTextColour[kNeutralSide];
 }
 
 }  // namespace editor

@@ -8,8 +8,7 @@
 namespace editor {
 
 namespace {
-constexpr int16_t kSideColours[kSidesWithNeutral] = {15, 13, 72, 70, 59, 39, 43, 103, 23};
-constexpr int16_t kAbsentColour = 23;
+constexpr int16_t kAbsentColour = kSideTextColour[kNeutralSide];
 constexpr int kAbsentSideText = 2;
 // The editor's small font: its font 1 is the title face.
 constexpr int32_t kRowFont = 3;
@@ -20,7 +19,7 @@ bool sidePresent(int side) { return side >= 0 && side < kSidesWithNeutral && ed.
 void drawSideRow(int side, int32_t x, int32_t y) {
     if (side < 0 || side >= kSidesWithNeutral) return;
     if (sidePresent(side)) {
-        xSetFont(kRowFont, kSideColours[side], 0, 0, 0);
+        xSetFont(kRowFont, kSideTextColour[side], 0, 0, 0);
         xDrawText(x + 4, y + 1, rec::nameOf(ed.Side[side].name).c_str());
     } else {
         xSetFont(kRowFont, kAbsentColour, 0, 0, 0);

@@ -28,6 +28,25 @@ T* find(int32_t id) {
     return dynamic_cast<T*>(xScreenStack.xFindCtrl(id));
 }
 
+// A box's words too long for its own caption stand in a label laid where
+// the caption would be (its x the box's x + side + 8, level with the box):
+// they take the colour the box's caption would have in its state, so that a
+// locked box's words read as locked.
+void followBoxWords(const xcCheckBox& box) {
+    if (box.caption[0]) return;
+    xcScreen* s = xScreenStack.xCurrentScreen();
+    if (!s) return;
+    const int32_t wordsX = box.xLeft() + box.height + 8;
+    for (int i = 0; i < s->xElementCount(); ++i) {
+        auto* words = dynamic_cast<xcLabel*>(s->xElementAt(i));
+        if (!words || words->alignment != 0 || words->anchorX != wordsX) continue;
+        if (words->xTop() < box.xTop() - 4 || words->xTop() > box.xTop() + 4) continue;
+        const bool locked = box.state == xSTATE_DISABLED && !box.threeD;
+        words->xSetStyle(locked ? box.lightColour : box.textColour, -1, -1);
+        return;
+    }
+}
+
 }  // namespace
 
 void xInvalidateCtrl(int32_t id) {
@@ -37,7 +56,10 @@ void xInvalidateCtrl(int32_t id) {
 void xMarkCtrlDirty(int32_t id) { xInvalidateCtrl(id); }
 
 void xSetCtrlState(int32_t id, int16_t state) {
-    if (auto* c = find<xcControl>(id)) c->xSetState(state);
+    auto* c = find<xcControl>(id);
+    if (!c) return;
+    c->xSetState(state);
+    if (auto* box = dynamic_cast<xcCheckBox*>(c)) followBoxWords(*box);
 }
 
 int32_t xGetCtrlAt(int32_t x, int32_t y, int mode) {

@@ -9,7 +9,9 @@
 
 void xInvalidateCtrl(int32_t id);
 void xMarkCtrlDirty(int32_t id);
-// 0 normal, 1 pressed, 2 disabled, 3 highlighted, -1 not interactive.
+// 0 normal, 1 pressed, 2 disabled, 3 highlighted, -1 not interactive. A
+// check box's or radio button's words laid as a label beside it take the
+// colour its own caption would have in that state.
 void xSetCtrlState(int32_t id, int16_t state);
 // The id of the clickable control under the local point (mode as
 // xcInput::xCtrlAt); 0 when none.

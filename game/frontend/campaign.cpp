@@ -7,10 +7,12 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/primitives.h"
 #include "engine/platform/files.h"
 #include "engine/tavr.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/screen_placement.h"
 #include "engine/ui/screen_stack.h"
@@ -40,6 +42,8 @@ namespace {
 
 constexpr int kTextCarried = 127, kTextBadCampaign = 128, kTextScenarioTitle = 129, kTextWonTitle = 130,
               kTextLostTitle = 131;
+// The page's heading (the campaign's title) and the room kept under it.
+constexpr int32_t kPageHeading = 1, kBelowHeadingGap = 4;
 
 // `running` from the campaign page's opening until the machine hands over
 // (a scenario starts, the main menu opens): a step asked for outside that
@@ -294,9 +298,26 @@ uint16_t chEvent(xcEvent* ev) {
 
 // ---- the game's own port ----------------------------------------------------------------
 
+namespace {
+
+// The display line below the page's heading (the campaign's title), with a
+// small gap; -1 when the page is not the screen on top.
+int32_t belowPageHeading() {
+    if (xScreenStack.depth != 0 || !xScreenStack.baseLoaded || xScreenStack.base.layoutId != kCampaignPage) return -1;
+    const auto* heading = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(kPageHeading));
+    if (!heading) return -1;
+    const int32_t h = xGetTextHeight(heading->text[0] ? heading->text : "Ag", heading->fontId);
+    return heading->y1 + h + kBelowHeadingGap;
+}
+
+}  // namespace
+
 bool CampaignPort::showText(const std::string& title, const std::string& file, bool withPicture) {
-    const uint16_t r = withPicture ? openPictureTextScreen(title.c_str(), file.c_str(), kFolderCampaign, textClosed)
-                                   : openTextViewerScreen(title.c_str(), file.c_str(), kFolderCampaign, textClosed);
+    // Each text lies on the page below its heading, which stays readable.
+    const int32_t below = belowPageHeading();
+    const uint16_t r = withPicture
+                           ? openPictureTextScreen(title.c_str(), file.c_str(), kFolderCampaign, textClosed, below)
+                           : openTextViewerScreen(title.c_str(), file.c_str(), kFolderCampaign, textClosed, below);
     return r == 0;
 }
 
@@ -326,7 +347,7 @@ void CampaignPort::openPage() {
     xEndPlacement();
     if (r != 0) return;
     CampaignFile file;
-    if (readCampaignFile(file)) xSetCtrlText(1, file.title);
+    if (readCampaignFile(file)) xSetCtrlText(kPageHeading, file.title);
     pageRefresh(nullptr);
 }
 

@@ -34,6 +34,8 @@ enum : int32_t {
 constexpr int kTextDefaultWorld = 4, kTextRandomCompare = 5, kTextRandomLine = 7;
 constexpr int kTextSides = 341, kTextCities = 342, kTextRuins = 343, kTextMapSize = 344;
 constexpr int kRandomLine = 1;
+// The rule under the summary's title, from the picture's left edge.
+constexpr int kRuleLeft = 12, kRuleRight = 116;
 
 struct WorldLine {
     std::string text;  // shown, and compared with a scenario's WORLD.DAT
@@ -191,10 +193,11 @@ void drawSummary(int32_t, int32_t x, int32_t y, int32_t) {
     const ScenarioChoiceLine& l = gSelect.scenarios[size_t(line)];
     if (!readScenarioSummary(l.folder.c_str(), gSelect.world == kRandomLine, s)) return;
     const int ox = x + 7, oy = y + 4;
-    // The name stays on the 128-pixel picture, 4 pixels in from each side.
+    // The name stays over the rule under it, 12 pixels in from each side
+    // of the 128-pixel picture.
     xSetFont(1, 144, 10, 10, 0);
-    xDrawTextCentred(ox + 64, oy + 13, xFitTextToWidth(s.name, 1, 120).c_str());
-    xDrawLine(ox + 12, oy + 32, ox + 116, oy + 32, 144);
+    xDrawTextCentred(ox + 64, oy + 13, xFitTextToWidth(s.name, 1, kRuleRight - kRuleLeft).c_str());
+    xDrawLine(ox + kRuleLeft, oy + 32, ox + kRuleRight, oy + 32, 144);
     xSetFont(3, 35, 10, 10, 0);
     const struct {
         int text, value, y;

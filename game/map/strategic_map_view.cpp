@@ -125,10 +125,20 @@ int StrategicMapView::init(int x, int y, int w, int h, const MapView* view, Stra
     viewSquares(view_, cols, rows);
     frameW_ = int16_t(w * cols / mapW());
     frameH_ = int16_t(h * rows / mapH());
+    keepFrameInside();
     markerOffsetX_ = markerOffsetY_ = int16_t(mainMarkerOffset(mapW()));
     redrawPending_ = 1;
     setUp_ = 1;
     return 1;
+}
+
+// A view that shows more squares than the map has would frame more than the
+// picture: the frame is the whole picture at most and lies inside it.
+void StrategicMapView::keepFrameInside() {
+    frameW_ = int16_t(std::clamp<int>(frameW_, 0, std::max<int>(width_, 0)));
+    frameH_ = int16_t(std::clamp<int>(frameH_, 0, std::max<int>(height_, 0)));
+    frameX_ = int16_t(std::clamp<int>(frameX_, 0, std::max(width_ - frameW_, 0)));
+    frameY_ = int16_t(std::clamp<int>(frameY_, 0, std::max(height_ - frameH_, 0)));
 }
 
 void StrategicMapView::draw(bool withFrame, int x, int y) {
@@ -152,6 +162,7 @@ void StrategicMapView::draw(bool withFrame, int x, int y) {
     if (fx == frameX_ && fy == frameY_ && !redrawPending_) return;
     frameX_ = int16_t(fx);
     frameY_ = int16_t(fy);
+    keepFrameInside();
     s.toScreen(kBitmapStrategicShown, 0, 0, width_, height_, x, y);
     if (withFrame) s.screenFrame(x_ + frameX_, y_ + frameY_, frameW_, frameH_, kFrameColour);
     redrawPending_ = 0;
@@ -309,6 +320,7 @@ bool StrategicMapView::load(tavr::ByteReader& in, int screenWidth) {
     viewCorner(view_, left, top);
     frameX_ = int16_t(width_ * left / mapW());
     frameY_ = int16_t(height_ * top / mapH());
+    keepFrameInside();
     StrategicSurface& s = strategicSurface();
     for (int bitmap : {int(kBitmapStrategicShown), int(kBitmapStrategicClean)}) {
         s.unload(bitmap);

@@ -173,6 +173,7 @@ protected:
     void drawMainMarkers(int bitmap);
     // The goal mark of a city, when the scenario's goal names it.
     void drawGoalMark(int bitmap, int city);
+    void keepFrameInside();
 
     StrategicMapChangeFn onChange_ = nullptr;
     int32_t setUp_ = 0;

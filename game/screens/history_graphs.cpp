@@ -34,6 +34,7 @@ constexpr int32_t kGuideColour = 18;
 constexpr int32_t kAxisColour = 15;
 constexpr int kLabelFont = 1;
 constexpr int32_t kLabelColour = 144;
+constexpr int32_t kBarValueColour = 27;
 constexpr int kMarkerBitmap = 121, kMarkerX = 128, kMarkerY = 96, kMarkerW = 24, kMarkerH = 16;
 constexpr int32_t kMarkerTextColour = 10;
 constexpr int kSideBitmap = 7, kGraphEmblemFrame = 105;
@@ -110,11 +111,15 @@ void drawSideBarGraph(int bitmap, int x, int y, const int32_t values[8]) {
         for (int at = 0; at < length; at += kBarPiece)
             frameCanvas(bitmap).copy(kSideBitmap, sx, sy, std::min(kBarPiece, length - at), kBarPiece, x + 22 + at,
                                      row);
-        // The value beside its bar, or inside its end when the bar is long.
+        // The value beside its bar; a bar too long for it there has it on
+        // the panel just under its end, in the bar's own row and clear of
+        // the next bar.
         const std::string s = std::to_string(v);
         const int w = frameCanvas(bitmap).textWidth(s.c_str(), kLabelFont);
-        if (22 + length + 4 + w <= kGraphPanelWidth - 2) hgText(bitmap, x + 22 + length + 4, row - 3, s, 27, false);
-        else hgTextRight(bitmap, x + 22 + length - 2, row - 3, s, 10);
+        if (22 + length + 4 + w <= kGraphPanelWidth - 2)
+            hgText(bitmap, x + 22 + length + 4, row - 3, s, kBarValueColour, false);
+        else
+            hgTextRight(bitmap, x + 22 + length, row + kBarPiece + 1, s, kBarValueColour);
     }
 }
 

@@ -674,8 +674,12 @@ void mainScreenNotify(int32_t code) {
         refreshAndRedraw();
         break;
     case 7:
+        // The stack repaints this page beneath its popups too: the map and
+        // the overview are drawn whole now, not when the page is next on top.
         mainStrategicMap().redrawMode(kStrategicMode, -1);
+        mainStrategicMap().draw(true, -1, -1);
         mainMapView().invalidate();
+        mainMapView().render();
         redrawStatusPanel(true);
         drawEventMessages();
         highlightCommandCell(-2);

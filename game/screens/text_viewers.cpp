@@ -208,6 +208,20 @@ uint16_t abEvent(xcEvent* ev) {
     return 0;
 }
 
+// Opens a viewer's popup centred, or moved down to start no higher than
+// display line `below` (when 0 or more).
+uint16_t openViewerPopup(int32_t layout, xScreenEventFn event, xScreenRefreshFn refresh, xScreenCursorFn cursor,
+                         xScreenDrawFn draw, int32_t below) {
+    int32_t cx = -1, cy = -1;
+    int32_t ox = 0, oy = 0;
+    const int32_t W = xScreenWidth(), H = xScreenHeight();
+    if (below >= 0 && xCentrePopupAt(layout, W / 2, H / 2, &ox, &oy) && oy < below) {
+        cx = W / 2;
+        cy = H / 2 + (below - oy);
+    }
+    return openScreenPopup(layout, event, refresh, cursor, standardScreenNotify, draw, cx, cy);
+}
+
 bool opensIn(const std::string& name, int kind) {
     xcFile f;
     return f.xOpen(name.c_str(), xFILE_READ, kind) != 0;
@@ -215,9 +229,10 @@ bool opensIn(const std::string& name, int kind) {
 
 }  // namespace
 
-uint16_t openTextViewerScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose) {
+uint16_t openTextViewerScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose,
+                              int32_t below) {
     const uint16_t r =
-        openScreenPopup(kTextViewerLayout, tvEvent, tvRefresh, standardScreenCursor, standardScreenNotify, emptyScreenDraw);
+        openViewerPopup(kTextViewerLayout, tvEvent, tvRefresh, standardScreenCursor, emptyScreenDraw, below);
     if (r) return r;
     gTvClosed = onClose;
     xSetCtrlText(kTvTitle, title ? title : "");
@@ -227,11 +242,12 @@ uint16_t openTextViewerScreen(const char* title, const char* file, int folderKin
     return 0;
 }
 
-uint16_t openPictureTextScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose) {
+uint16_t openPictureTextScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose,
+                               int32_t below) {
     gPtFile = file ? file : "";
     gPtKind = folderKind;
     gPtOther = strcasecmp(gPtFile.c_str(), "CAMPN.TXT") != 0;
-    const uint16_t r = openScreenPopup(kPictureTextLayout, ptEvent, ptRefresh, screenCursor, standardScreenNotify, ptDraw);
+    const uint16_t r = openViewerPopup(kPictureTextLayout, ptEvent, ptRefresh, screenCursor, ptDraw, below);
     if (r) return r;
     gPtClosed = onClose;
     gPtLevel = gCampaignDifficulty <= 2 ? gCampaignDifficulty : 1;

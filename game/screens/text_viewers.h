@@ -29,9 +29,14 @@ inline constexpr int32_t kAboutScreen = 89;
 
 using ViewerClosedFn = void (*)();
 
-// Each: 0, or the screen stack's status (nothing opened).
-uint16_t openTextViewerScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose);
-uint16_t openPictureTextScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose);
+// Each: 0, or the screen stack's status (nothing opened). The two viewers
+// open centred; with `below` 0 or more they open no higher than that
+// display line (a page's heading above it stays in view), as far as the
+// display has room.
+uint16_t openTextViewerScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose,
+                              int32_t below = -1);
+uint16_t openPictureTextScreen(const char* title, const char* file, int folderKind, ViewerClosedFn onClose,
+                               int32_t below = -1);
 uint16_t openScenarioInfoScreen();
 uint16_t openAboutScreen();
 // The whole credits sequence; returns when it has ended.

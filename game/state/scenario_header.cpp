@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kWaitCursor = 7;
 constexpr int kNeutralNameText = 2;
-constexpr int16_t kSideConstant238[kSidesWithNeutral] = {15, 13, 72, 70, 59, 39, 43, 103, 23};
 constexpr int16_t kSideConstant240 = 10;
 
 std::string folderPath(const char* folder, bool random, const char* file) {
@@ -51,7 +50,7 @@ void fillSideRecord(SideRecord& side, int s, const SidesFileRecord& r) {
     side.bytes234[0] = r.setupBytes[2];
     side.bytes234[1] = 0;
     side.bytes234[2] = 0;
-    side.const238 = s >= 0 && s < kSidesWithNeutral ? kSideConstant238[s] : int16_t(0);
+    side.const238 = s >= 0 && s < kSidesWithNeutral ? kSideTextColour[s] : int16_t(0);
     side.const240 = kSideConstant240;
     side.homeCity = -1;
     side.capital = -1;

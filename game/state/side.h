@@ -9,6 +9,11 @@ constexpr int kNeutralSide = 8;
 constexpr int16_t kControlHuman = -1;
 constexpr int16_t kControlOut = 3;
 
+// The colour each side's name and lines of text are written in (sides 0-7,
+// then the neutral side): an entry of the palette that reads on the black
+// of the panels and lists, from the side's own colours where it has them.
+constexpr int16_t kSideTextColour[kSidesWithNeutral] = {15, 13, 163, 171, 179, 187, 195, 203, 23};
+
 #pragma pack(push, 1)
 // The side's army set as SIDES.DAT gives it: the set's name, then the names
 // of its 16 army types and 4 hero types.

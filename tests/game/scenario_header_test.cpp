@@ -100,7 +100,7 @@ TEST_F(ScenarioHeaderTest, SidesFileFillsTheSideRecordsOnOneMachine) {
     EXPECT_EQ(s.goldFlag, 1);
     EXPECT_EQ(s.setupByte, 2);
     EXPECT_EQ(s.bytes234[0], 3);
-    EXPECT_EQ(s.const238, 39);
+    EXPECT_EQ(s.const238, kSideTextColour[5]);
     EXPECT_EQ(s.const240, 10);
     EXPECT_EQ(s.homeCity, -1);
     EXPECT_EQ(s.capital, -1);

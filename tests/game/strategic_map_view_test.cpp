@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "game/state/preferences.h"
+#include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/scenario_test_env.h"
 #include "tests/game/strategic_surface_recorder.h"
+#include "tests/support/recording_canvas.h"
 #include "tests/support/recording_pictures.h"
 
 namespace {
@@ -252,6 +254,41 @@ TEST_F(StrategicViews, DrawBlitsOnlyWhatChangedAndBlanksOnRequest) {
     EXPECT_EQ(surface.ops, (std::vector<Op>{{"fill", 40, 0, 0, 200, 250}, {"screen", 40, 10, 10, 200, 250}}));
     EXPECT_EQ(gChanges, (std::vector<Change>{{40, -1, -1, -1, -1}}));
     EXPECT_TRUE(v.redrawPending());
+}
+
+// The view box marks what the main map shows, and never more than the
+// overview: on a map with fewer squares than the view holds it is the whole
+// picture, not a box that runs out below or beside it.
+TEST_F(StrategicViews, TheViewBoxStaysInsideThePicture) {
+    struct Case {
+        const char* what;
+        int mapW, mapH, viewW, viewH;  // squares; the view in pixels
+        int x, y, w, h;                // the box within the 200 x 250 picture
+    } const cases[] = {
+        {"a map larger than the view", 100, 125, 528, 480, 0, 0, 22, 20},
+        {"a map narrower and lower than the view", 8, 6, 768, 720, 0, 0, 200, 250},
+        {"a map only lower than the view", 100, 6, 528, 720, 0, 0, 22, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map(c.mapW, c.mapH);
+        testenv::RecordingCanvas canvas;
+        ASSERT_EQ(mainMapView().setup(0, 0, c.viewW, c.viewH, nullptr), 1);
+        mainMapView().setOrigin(0, 0, 0, 0);
+        StrategicMapView& v = mainStrategicMap();
+        ASSERT_EQ(v.init(816, 20, 200, 250, nullptr, nullptr), 1);
+        surface.ops.clear();
+        v.draw(true, -1, -1);
+        int frames = 0;
+        for (const Op& op : surface.ops)
+            if (op.what == std::string("frame")) {
+                ++frames;
+                EXPECT_EQ((std::vector<int>{op.x, op.y, op.w, op.h}),
+                          (std::vector<int>{816 + c.x, 20 + c.y, c.w, c.h}));
+            }
+        EXPECT_EQ(frames, 1);
+        mainMapView().reset();
+    }
 }
 
 TEST_F(StrategicViews, MainScreenModeMarksCitiesGoalsAndKnownRuins) {

@@ -8,20 +8,25 @@
 #include <algorithm>
 
 #include <cstring>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/shell_queue.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
 #include "engine/gfx/palette.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/campaign.h"
 #include "game/frontend/campaign_picker.h"
 #include "game/screens/notice.h"
+#include "game/screens/text_viewers.h"
 #include "game/state/campaign_state.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"
@@ -271,6 +276,57 @@ TEST_F(CampaignSteps, TheMainMenuEndsTheCampaign) {
     EXPECT_STREQ(campaignName(), "");
 }
 
+// The campaign's texts open on its page below the page's heading, which
+// stays whole in view, at each size: the introduction in the picture viewer
+// and a scenario's text in the paged viewer.
+TEST_F(CampaignSteps, TheTextsOpenBelowThePagesHeading) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(w);
+        if (w != 640) {
+            TearDown();
+            KitScreens::SetUp();
+            openKitGame(w, h);
+            if (HasFatalFailure()) return;
+            linkWhatIsMissing(samplesDir());
+            registerGamePaths();
+            setCampaignPort(&port);
+        }
+        writeCampaign({{"SPECK", "", "", "BEFORE"}});
+        if (HasFatalFailure()) return;
+        CampaignPort game;
+        game.openPage();
+        ASSERT_EQ(xScreenStack.base.layoutId, kCampaignPage);
+        xScreenStack.xRedrawDirty();
+        const auto* heading = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(1));
+        ASSERT_NE(heading, nullptr);
+        ASSERT_STREQ(heading->text, "Test Run");
+        // The heading's ink: every pixel of its colours in the band it stands in.
+        std::vector<std::pair<int, int>> ink;
+        for (int y = heading->y1; y < heading->y1 + 50; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t p = xDisplay.xPixels()[size_t(y) * size_t(xDisplay.pitch) + size_t(x)];
+                if (p == heading->colour) ink.push_back({x, y});
+            }
+        ASSERT_GT(ink.size(), 20u) << "no heading drawn";
+        for (bool withPicture : {true, false}) {
+            SCOPED_TRACE(withPicture ? "picture viewer" : "text viewer");
+            ASSERT_TRUE(game.showText("The start", withPicture ? "CAMPN.TXT" : "BEFORE.txt", withPicture));
+            xScreenStack.xRedrawDirty();
+            ASSERT_EQ(xScreenStack.depth, 1);
+            const xcPopupScreen& popup = xScreenStack.popups[0];
+            EXPECT_LE(popup.y + popup.height, h) << "the viewer is whole on the display";
+            int covered = 0;
+            for (const auto& [x, y] : ink)
+                covered += xDisplay.xPixels()[size_t(y) * size_t(xDisplay.pitch) + size_t(x)] != heading->colour;
+            EXPECT_EQ(covered, 0) << "the viewer at y " << popup.y << " covers the heading";
+            testenv::keepScreenshot(std::string("campaign_") + (withPicture ? "intro" : "text") + "_" +
+                                    std::to_string(w));
+            xScreenStack.xClosePopup();
+            xScreenStack.xRedrawDirty();
+        }
+    }
+}
+
 // ---- the choice dialog ------------------------------------------------------------------
 
 class CampaignPicker : public CampaignSteps {};
@@ -371,6 +427,60 @@ TEST_F(CampaignPicker, ACampaignWhoseWorldFileIsShortIsLeftOutWithTheReason) {
 // The difficulty's radio buttons read on or off at a glance: the middle of
 // the chosen one's box is dark where the others' is light (the 3-D mark of
 // the face colour drawn on the face colour read neither way).
+// The difficulty radios' captions are written as the other radio labels
+// are, plain in their colour; a locked one (the introduction's, once the
+// campaign runs) in a dimmer colour than a usable one.
+TEST_F(CampaignPicker, TheDifficultyCaptionsArePlainAndALockedOneIsDim) {
+    // The colours a radio's caption shows in, on the popup's black ground.
+    auto captionColours = [](int32_t id) {
+        std::set<int> colours;
+        auto* c = dynamic_cast<xcCheckBox*>(xScreenStack.xFindCtrl(id));
+        EXPECT_NE(c, nullptr) << id;
+        if (!c) return colours;
+        const int32_t x0 = xScreenStack.originX + c->xLeft() + c->height + 2,
+                      y0 = xScreenStack.originY + c->xTop() - 2;
+        const int32_t w = xGetTextWidth(c->caption, c->fontId) + 10;
+        for (int32_t y = y0; y < y0 + c->height + 4; ++y)
+            for (int32_t x = x0; x < x0 + w; ++x) {
+                const uint8_t p = xDisplay.xPixels()[size_t(y) * size_t(xDisplay.pitch) + size_t(x)];
+                if (p != 10) colours.insert(p);
+            }
+        return colours;
+    };
+    auto brightness = [](int colour) {
+        return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
+    };
+    ASSERT_EQ(openCampaignPickerScreen(), 0);
+    xScreenStack.xRedrawDirty();
+    for (int32_t id = 13; id <= 15; ++id) {
+        auto* c = dynamic_cast<xcCheckBox*>(xScreenStack.xFindCtrl(id));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(captionColours(id), (std::set<int>{c->textColour})) << "radio " << id << " " << c->caption;
+    }
+    xScreenStack.xClosePopup();
+    // The introduction's radios: usable before play for another text, locked
+    // for the introduction itself.
+    writeCampaign({{"SPECK"}});
+    for (const char* file : {"OTHER.TXT", "CAMPN.TXT"}) {
+        SCOPED_TRACE(file);
+        testenv::writeFile(std::string("CAMPAIGN/TEST/") + file, "Words.");
+        ASSERT_EQ(openPictureTextScreen("Title", file, kFolderCampaign, nullptr), 0);
+        xScreenStack.xRedrawDirty();
+        for (int32_t id = 9; id <= 11; ++id) {
+            auto* c = dynamic_cast<xcCheckBox*>(xScreenStack.xFindCtrl(id));
+            ASSERT_NE(c, nullptr);
+            const std::set<int> shown = captionColours(id);
+            ASSERT_EQ(shown.size(), 1u) << "radio " << id << ": one plain colour";
+            if (c->state == xSTATE_DISABLED)
+                EXPECT_LT(brightness(*shown.begin()), brightness(c->textColour) * 3 / 4) << "radio " << id;
+            else
+                EXPECT_EQ(*shown.begin(), c->textColour) << "radio " << id;
+        }
+        testenv::keepScreenshot(std::string("campaign_levels_") + file);
+        xScreenStack.xClosePopup();
+    }
+}
+
 TEST_F(CampaignPicker, TheChosenDifficultyReadsOnAndTheOthersOff) {
     ASSERT_EQ(openCampaignPickerScreen(), 0);
     xScreenStack.xRedrawDirty();

@@ -241,8 +241,8 @@ TEST_F(GameOptionDialogs, ChooseAndADoubleClickSendTheLinesFolderAndFlag) {
 }
 
 // A scenario name of 31 characters: its list line keeps off the list's
-// frame and the scroll bar beside it, and the summary's title stays on the
-// summary's picture.
+// frame and the scroll bar beside it, and the summary's title stays over
+// the rule under it, in from the picture's edges.
 TEST_F(GameOptionDialogs, ALongScenarioNameStaysInsideTheListAndTheSummary) {
     writeScenario("SCENARIO/LONG", "The Siege of the Northern Forts", 4, nullptr);
     open();
@@ -263,14 +263,15 @@ TEST_F(GameOptionDialogs, ALongScenarioNameStaysInsideTheListAndTheSummary) {
         EXPECT_EQ(at(listRight, y), 33) << "the list's right frame at y " << y;
         for (int x = listRight + 1; x < listRight + 17; ++x) EXPECT_NE(at(x, y), 27) << "text on the slider at " << x << "," << y;
     }
-    // The summary's picture spans x 432..559; its title is drawn in 144.
-    const int pictureLeft = 55 + 370 + 7, pictureRight = pictureLeft + 127;
+    // The summary's picture spans x 432..559; its title is drawn in 144,
+    // over the rule under it (x 444..548), clear of the picture's edges.
+    const int pictureLeft = 55 + 370 + 7, ruleLeft = pictureLeft + 12, ruleRight = pictureLeft + 116;
     int titleInk = 0;
     for (int y = top + 4 + 8; y < top + 4 + 30; ++y)
         for (int x = 55 + 370 - 20; x < 55 + 370 + 142 + 20; ++x) {
             if (at(x, y) != 144) continue;
             ++titleInk;
-            EXPECT_TRUE(x > pictureLeft && x < pictureRight) << "title ink off the picture at " << x << "," << y;
+            EXPECT_TRUE(x >= ruleLeft && x <= ruleRight) << "title ink beyond the rule at " << x << "," << y;
         }
     EXPECT_GT(titleInk, 0) << "the title is drawn";
 }

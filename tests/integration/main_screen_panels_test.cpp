@@ -47,6 +47,7 @@
 #include "game/rules/turn_banner.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/event_ticker.h"
+#include "game/screens/hero_reports.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/map_pointer.h"
 #include "game/screens/quick_options.h"
@@ -864,6 +865,40 @@ TEST_F(MainScreenPanels, AtSixHundredAndFortyEveryCaptionAndBadgeShowsWhole) {
             EXPECT_LE(c.x + w, 640) << "frame " << c.id;
         }
     }
+}
+
+// A popup that repaints the screens beneath it (the hero report does when it
+// switches to every hero seen) leaves the map and the overview beside it as
+// they were, not black until it closes.
+TEST_F(MainScreenPanels, ARepaintUnderAPopupKeepsTheMapAndTheOverview) {
+    start(800, 600);
+    runFor(300);
+    const plat::HeadlessPresenter& shown = plat::headless()->headlessPresenter();
+    const std::vector<uint8_t> before = shown.frame();
+    ASSERT_TRUE(openHeroReportScreen());
+    runFor(200);
+    ASSERT_EQ(xScreenStack.xGetScreenId(), kHeroReportLayout);
+    int32_t rx = 0, ry = 0;
+    ASSERT_TRUE(xScriptControlCentre(13, &rx, &ry));  // every hero seen
+    clickAt(rx, ry);
+    runFor(300);
+    testenv::keepScreenshot("hero_report_all_over_the_map_800");
+    const std::vector<uint8_t> after = shown.frame();
+    auto same = [&](int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += before[size_t(y) * 800 + size_t(x)] == after[size_t(y) * 800 + size_t(x)];
+        return n * 100 / (w * h);
+    };
+    // The overview right of the popup and its shadow, and the map's strip
+    // left of the popup.
+    const xcPopupScreen& popup = xScreenStack.popups[xScreenStack.depth - 1];
+    const ViewRect overview = mainStrategicMap().rect();
+    const int right = popup.x + popup.width + 8;
+    ASSERT_LT(right, overview.x + overview.w);
+    EXPECT_EQ(same(right, overview.y, overview.x + overview.w - right, overview.h), 100) << "the overview";
+    ASSERT_GT(popup.x, 20);
+    EXPECT_GE(same(10, popup.y, popup.x - 10, 300), 95) << "the map left of the popup";
 }
 
 TEST_F(MainScreenPanels, TheMoveStateIconFollowsTheStack) {

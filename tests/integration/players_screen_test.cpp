@@ -15,6 +15,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
+#include "engine/gfx/palette.h"
 #include "engine/shell.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_image.h"
@@ -103,6 +104,30 @@ protected:
         screeninput::click(x, y);
     }
 };
+
+// Every side's names and lines (the players screen, the event ticker, the
+// turn banner) are written in its colour on black: on the kit's palette no
+// side's colour is less than half as bright as white, so no side's words
+// are far dimmer than another's.
+TEST_F(PlayersScreen, EverySidesColourReadsOnBlack) {
+    openKitGame(640, 480);
+    if (HasFatalFailure()) return;
+    loadKitSample("GRANDVEL");
+    if (HasFatalFailure()) return;
+    auto luminance = [](int entry) {
+        uint8_t rgb[3] = {};
+        xPalette.xGetEntries(entry, 1, rgb);
+        return (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000;
+    };
+    ASSERT_EQ(luminance(10), 0) << "the ground is black";
+    const int white = luminance(27);
+    ASSERT_GT(white, 60);
+    for (int side = 0; side < kSides; ++side) {
+        ASSERT_TRUE(g.Side[side].present) << "GRANDVEL has every side";
+        EXPECT_GE(2 * luminance(g.Side[side].const238), white)
+            << g.Side[side].name << " in colour " << g.Side[side].const238;
+    }
+}
 
 TEST_F(PlayersScreen, HumanSidesShowTheirNamesAndCountsAndOnlyTheirButtonsWork) {
     open();

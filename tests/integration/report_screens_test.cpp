@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/le.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/picture.h"
@@ -58,10 +59,17 @@ public:
     struct Copy {
         int bitmap, sx, sy, w, h, x, y;
     };
+    struct Placed {
+        std::string text;
+        int x, y, w, h, colour;
+    };
     std::vector<std::string> texts;
+    std::vector<Placed> placed;  // each text's box as drawn
     std::vector<Copy> copies;
     void text(int x, int y, const char* t, int font, int c, int c2, int c3, int style, bool centred) override {
         texts.push_back(t);
+        const int w = engine_.textWidth(t, font);
+        placed.push_back({t, centred ? x - w / 2 : x, y, w, int(xGetTextHeight(t, font)), c});
         engine_.text(x, y, t, font, c, c2, c3, style, centred);
     }
     void copy(int bitmap, int sx, int sy, int w, int h, int x, int y) override {
@@ -171,6 +179,53 @@ TEST_F(Reports, TheBarGraphScalesToTheLargestValueMadeEven) {
     const uint8_t piece = sides->surface[size_t(1 + 37 * 2 + 3) * size_t(sides->pitch) + size_t(45 + 53 + 3)];
     EXPECT_EQ(at(10 + 22 + 3, 10 + 13 + 29 * 7 + 3), piece);
     EXPECT_NE(piece, kColourKey) << "the bar piece is solid";
+}
+
+// Each side's count stands on the panel in a colour that reads on it, inside
+// the panel and clear of every bar: beside a short bar, above the end of one
+// that reaches the panel's edge.
+TEST_F(Reports, EachBarsCountReadsClearOfTheBars) {
+    struct Case {
+        const char* what;
+        int32_t values[8];
+    } const cases[] = {
+        {"one long bar", {40, 3, 0, 0, 0, 0, 0, 0}},
+        {"every bar long", {9999, 9999, 9998, 9997, 9996, 9995, 9994, 9999}},
+        {"the top bar longest", {88888, 1, 2, 3, 4, 5, 6, 7}},
+        {"the bottom bar longest", {1, 2, 3, 4, 5, 6, 7, 120}},
+    };
+    constexpr int kX = 10, kY = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tracing trace(frameCanvas(kPaper));
+        drawSideBarGraph(kPaper, kX, kY, c.values);
+        struct Box {
+            int x, y, w, h;
+        };
+        std::vector<Box> bars;
+        for (int s = 0; s < 8; ++s) bars.push_back({kX + 22, kY + 13 + 29 * s, trace.barOf(s), 8});
+        for (int s = 0; s < 8; ++s) {
+            const std::string count = std::to_string(c.values[s]);
+            const Tracing::Placed* p = nullptr;
+            // The counts come after the axis labels, one a side in order.
+            int seen = 0;
+            for (const Tracing::Placed& t : trace.placed)
+                if (t.y > kY + 13 + 29 * s - 20 && t.y < kY + 13 + 29 * s + 20 && t.x > kX + 20 && t.text == count &&
+                    seen++ == 0)
+                    p = &t;
+            ASSERT_NE(p, nullptr) << "side " << s << "'s count " << count;
+            EXPECT_NE(p->colour, 10) << "black on the dark panel";
+            EXPECT_NE(p->colour, 14) << "the panel's own colour";
+            EXPECT_GE(p->x, kX);
+            EXPECT_GE(p->y, kY);
+            EXPECT_LE(p->x + p->w, kX + kGraphPanelWidth);
+            for (const Box& b : bars) {
+                const bool apart = p->x + p->w <= b.x || b.x + b.w <= p->x || p->y + p->h <= b.y || b.y + b.h <= p->y;
+                EXPECT_TRUE(apart) << "side " << s << "'s count " << count << " at " << p->x << "," << p->y << " "
+                                   << p->w << "x" << p->h << " on the bar at y " << b.y;
+            }
+        }
+    }
 }
 
 TEST_F(Reports, TheLineGraphJoinsEachSidesTurnsAndMarksTheShownTurn) {

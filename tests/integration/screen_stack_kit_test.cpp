@@ -2,9 +2,18 @@
 // 901-903 and the control-state page 910.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "engine/gfx/display.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/palette.h"
+#include "engine/gfx/primitives.h"
+#include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/label.h"
 #include "engine/core/event.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
@@ -74,6 +83,82 @@ TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
     EXPECT_EQ(xScreenStack.originX, 0);
     xScreenStack.xClosePopup();  // none open: nothing
     EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
+}
+
+// Every check box and radio of the game's pages and popups shows its words
+// (its own caption, or the label laid where the caption would stand)
+// dimmer while locked than while usable, so that a player tells a box he
+// cannot change from one he can. (Page 910, the
+// engine's picture of each control in each state, is not a game screen.)
+TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
+    openEngine();
+    auto brightness = [](int colour) {
+        return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
+    };
+    // The brightest colour of the caption as the box draws it in `state`,
+    // on a black ground.
+    auto captionBrightest = [&](xcCheckBox& c, int16_t state) {
+        const int32_t x = c.xLeft() + c.height + 6, y = c.xTop() - 2;
+        const int32_t w = xGetTextWidth(c.caption, c.fontId) + 6, h = c.height + 4;
+        xFillRect(x, y, w, h, 10);
+        c.state = state;
+        c.draw();
+        int brightest = -1;
+        for (int32_t j = y; j < y + h; ++j)
+            for (int32_t i = x; i < x + w; ++i) {
+                const int ax = i + xScreenStack.originX, ay = j + xScreenStack.originY;
+                if (ax < 0 || ay < 0 || ax >= xDisplay.width || ay >= xDisplay.height) continue;
+                const uint8_t p = xDisplay.xPixels()[size_t(ay) * size_t(xDisplay.pitch) + size_t(ax)];
+                if (p != 10) brightest = std::max(brightest, brightness(p));
+            }
+        return brightest;
+    };
+    int boxes = 0;
+    auto checkScreen = [&](const std::string& what) {
+        xcScreen* s = xScreenStack.xCurrentScreen();
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < s->xElementCount(); ++i) {
+            auto* c = dynamic_cast<xcCheckBox*>(s->xElementAt(i));
+            if (!c || !c->visible || c->id <= 0) continue;
+            if (!c->caption[0]) {
+                // Words too long for the caption: a label where it would stand.
+                xcLabel* words = nullptr;
+                for (int j = 0; j < s->xElementCount() && !words; ++j) {
+                    auto* l = dynamic_cast<xcLabel*>(s->xElementAt(j));
+                    if (l && l->alignment == 0 && l->anchorX == c->xLeft() + c->height + 8 &&
+                        std::abs(l->xTop() - c->xTop()) <= 4)
+                        words = l;
+                }
+                if (!words) continue;
+                ++boxes;
+                xSetCtrlState(c->id, xSTATE_NORMAL);
+                const int usable = brightness(words->colour);
+                xSetCtrlState(c->id, xSTATE_DISABLED);
+                const int locked = brightness(words->colour);
+                EXPECT_LT(locked * 4, usable * 3) << what << ", box " << c->id << " \"" << words->text
+                                                  << "\": locked words as bright as usable";
+                continue;
+            }
+            if (!c->fontId) continue;
+            ++boxes;
+            const int usable = captionBrightest(*c, xSTATE_NORMAL), locked = captionBrightest(*c, xSTATE_DISABLED);
+            EXPECT_GT(usable, 0) << what << ", box " << c->id << " \"" << c->caption << "\": no caption";
+            EXPECT_LT(locked * 4, usable * 3) << what << ", box " << c->id << " \"" << c->caption
+                                              << "\": locked as bright as usable";
+        }
+    };
+    for (int32_t page = 1; page <= 5; ++page) {
+        if (xScreenStack.xOpenScreen(page, recEvent, recRefresh, recCursor, recNotify, recDraw, -1) != 0) continue;
+        checkScreen("page " + std::to_string(page));
+    }
+    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
+    for (int32_t layout = 1; layout < 900; ++layout) {
+        if (xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0) != 0)
+            continue;
+        checkScreen("popup " + std::to_string(layout));
+        xScreenStack.xClosePopup();
+    }
+    EXPECT_GT(boxes, 0) << "no box with a caption of its own";
 }
 
 TEST_F(KitScreens, MissingLayoutsAndListsOpenNothing) {

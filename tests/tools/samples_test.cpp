@@ -388,6 +388,30 @@ TEST_F(Samples, GrandVelListsItsItemsAndEveryTypeFileItsSidesName) {
     }
 }
 
+// A generated world is played like a sample on one machine: each random
+// sides file gives its first present side to this machine's player and the
+// others to the computer, so that Ready starts a game a person plays.
+TEST_F(Samples, EveryRandomSidesFileGivesItsFirstSideToThePlayer) {
+    for (int v = 0; v < 8; ++v) {
+        const std::string file = v == 0 ? "SIDES.DAT" : "SIDES" + std::to_string(v) + ".DAT";
+        SCOPED_TRACE(file);
+        rec::RecordReader f;
+        ASSERT_TRUE(f.open(("RANDOM\\GRASS\\" + file).c_str(), kFolderCurrent));
+        int first = -1, humans = 0;
+        for (int side = 0; side < kSides; ++side) {
+            SidesFileRecord r;
+            ASSERT_TRUE(f.record(r));
+            if (!r.present) continue;
+            if (first < 0) first = side;
+            humans += r.control == kControlHuman;
+            if (side == first) EXPECT_EQ(r.control, kControlHuman) << "the first present side, " << side;
+            else EXPECT_TRUE(r.control >= 0 && r.control <= 2) << "side " << side << " has control " << r.control;
+        }
+        EXPECT_GE(first, 0);
+        EXPECT_EQ(humans, 1);
+    }
+}
+
 // The random set: every sides file names only army types and hero sets that
 // have their files, and its neutral side the skeletons kind 1 places; every
 // item list names item files; site kind 0 marks its square; the ruins' words

@@ -47,8 +47,9 @@ void terrainFiles(const TypeSet& random, const xPaletteFile& palette, Diag& diag
             diag.error(Origin{std::string("RANDOM/GRASS/") + name}, "cannot be written");
 }
 
-// Eight sides files: every side present; they differ in the treasury, the
-// mana and the start armies of a realm.
+// Eight sides files: every side present, the first played by this
+// machine's player and the others by the computer, as in the samples; they
+// differ in the treasury, the mana and the start armies of a realm.
 void sidesFiles(const TypeSet& types, Diag& diag) {
     for (int v = 0; v < 8; ++v) {
         SidesFileRecord sides[kSidesWithNeutral] = {};
@@ -65,6 +66,7 @@ void sidesFiles(const TypeSet& types, Diag& diag) {
                 rec::setName(r.armySet.special, kSummonedDead);
                 continue;
             }
+            r.control = side == 0 ? kControlHuman : int16_t(0);
             r.setup206 = int16_t(1 + v % 3);
             r.gold = 300 + 100 * v;
             r.mana = int16_t(v % 2 ? 2 : 0);
