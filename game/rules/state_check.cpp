@@ -337,9 +337,6 @@ void endRoundAsNewHost() {
 // The host's tables, piece by piece, each followed by a time unit in which
 // the machine breathes (the pieces go out meanwhile).
 void sendRepairTables() {
-    // The map's marks of who stands where and of the cities, ruins and
-    // sites as the tables make them, as the repaired machine makes its own.
-    remarkMapFromTables();
     for (int kind = 0; kind < kTableKinds; ++kind) {
         const RepairTable& t = kRepairTables[kind];
         const int records = tableRecords(g, t);
@@ -560,9 +557,7 @@ bool applyStagedRepair(const StateRepair& r) {
         if (played != TurnOrder::sidesPlayedAsHuman()) xLog(0, "state repair: the sides played this turn differ\n");
         TurnOrder::setSidesPlayedAsHuman(played);
     }
-    // What a turn received in part left on the map (a city taken, a ruin
-    // searched) follows the host's tables.
-    remarkMapFromTables();
+    rebuildMapOwnership();
     if (place.begun) {
         applyTurnPlace(place.bytes.data());
         // The host's whole state is here now, or the repair left something

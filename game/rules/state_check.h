@@ -21,8 +21,7 @@
 // named machine stages the pieces; at 472 it checks the staged tables as a
 // load checks a saved game (every count and table whole, the counts and
 // cross-indices fitting) and only then puts them in place at once, rebuilds
-// the map's ownership (the host rebuilds its own before it sends) and
-// compares its digest with the host's. A transfer that does not hold
+// the map's ownership and compares its digest with the host's. A transfer that does not hold
 // changes nothing (the next check finds the difference again).
 #pragma once
 #include <cstdint>

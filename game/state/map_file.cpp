@@ -89,20 +89,6 @@ void markSite(int x, int y, int kind, int state, const SiteType& type) {
     c->setSiteMark(type.effect.opcode == kEffectSiteMark);
 }
 
-void remarkMapFromTables() {
-    for (int i = 0; i < g.nCity && i < kCities; ++i) markCity(g.City[i]);
-    for (int i = 0; i < g.nRuin && i < kRuins; ++i) {
-        const RuinRecord& r = g.Ruin[i];
-        markRuin(r.x, r.y, r.knownBy, r.kind);
-        if (MapCell* c = mapCellAt(r.x, r.y)) c->data = MapCell::RuinSearched::put(c->data, r.searched != 0);
-    }
-    for (int i = 0; i < g.nSite && i < kSites; ++i) {
-        const SiteRecord& s = g.Site[i];
-        markSite(s.x, s.y, s.kind, s.state, g.siteType[s.kind & 7]);
-    }
-    rebuildMapOwnership();
-}
-
 int markMapFeatures() {
     for (int y = 0; y < gMapHeader.height; ++y)
         for (int x = 0; x < gMapHeader.width; ++x)

@@ -43,9 +43,3 @@ void markSite(int x, int y, int kind, int state, const SiteType& type);
 // Marks the cities, ruins and sites of g into the cells, then rebuilds the
 // owners and occupation of the squares; always 1.
 int markMapFeatures();
-
-// The squares of g's cities, ruins and sites as their records stand in play
-// (a ruin searched stays searched), then the owners and occupation: what a
-// machine whose tables were replaced whole (a repair) holds on its map, and
-// what a machine that marked each change as it came holds already.
-void remarkMapFromTables();

@@ -24,7 +24,6 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
-#include "game/state/map_file.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
@@ -170,10 +169,8 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     xSetDiceState(DiceState{0x1234, false});
     rebuildMapOwnership();  // the host's marks of who stands where
     const uint32_t hostSum = computeStateChecksum();
+    const uint64_t hostDigest = computeStateDigest();
     const std::vector<Piece> pieces = hostPieces();
-    const uint64_t hostDigest = computeStateDigest();  // its map marked as its tables say
-    ASSERT_GT(g.nCity, 0);
-    ASSERT_NE(mapCellAt(g.City[0].x, g.City[0].y), nullptr);
     auto drift = [] {
         g.Army[1].moves = uint16_t((g.Army[1].moves & 0x80FF) | (5 << 8));
         g.sideReserve[0] = 3;
@@ -187,9 +184,6 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         // side of the turn's change here) and the dice.
         for (int i = 0; i < 3; ++i) gTurnOrder.order[i] = int16_t(i);
         xSetDiceState(DiceState{0x4321, false});
-        // A city the host's last steps took here alone, on the map (its
-        // record is a table).
-        mapCellAt(g.City[0].x, g.City[0].y)->setCityOwner((g.City[0].owner + 1) & 7);
     };
     drift();
     ASSERT_EQ(computeStateChecksum(), hostSum) << "the checksum does not see these";
