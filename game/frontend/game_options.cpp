@@ -80,8 +80,11 @@ bool loadGameOptions() {
         return false;
     }
     if (!networkGame()) {
-        const bool exists = xFileExists(kOptionsFile) != 0 && optionsFileFits(kOptionsFile);
-        const bool whole = exists && readGameOptionsFile(kOptionsFile, kFolderCurrent, g.Options);
+        // The extra options go with an options file that was there, also
+        // one set aside: they are a file of their own, checked as read.
+        const bool exists = xFileExists(kOptionsFile) != 0;
+        const bool whole =
+            exists && optionsFileFits(kOptionsFile) && readGameOptionsFile(kOptionsFile, kFolderCurrent, g.Options);
         if (!whole) applyOptionPreset(0, g.Options);
         clearForbiddenOptions(g.Options);
         if (exists) readExtraOptionsFile(kExtraOptionsFile, kFolderCurrent, gExtraOptions);

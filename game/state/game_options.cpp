@@ -24,25 +24,20 @@ bool readGameOptionsFile(const char* name, int32_t kind, GameOptions& out) {
     return readWholeRecord(name, kind, out);
 }
 
+// Only fields with a range are judged: bits and bytes no option uses are
+// kept as the file has them, as another version may have written them.
 const char* findBadGameOptions(const GameOptions& o) {
     const uint8_t* b = o.byte;
     if (b[0] > 4 && b[0] != 255) return "the preset number (byte 0)";
-    if (b[1] & ~0x60) return "an unused bit of byte 1";
-    if (b[2] & 0xC8) return "an unused bit of byte 2";
-    if (b[3] & 0x04) return "an unused bit of byte 3";
-    if (b[4] & 0x04) return "an unused bit of byte 4";
     if ((b[5] & 0x07) > 3) return "the start-army mode (byte 5)";
     if ((b[5] >> 3 & 0x07) > 3) return "the start-city mode (byte 5)";
-    if (b[5] & 0x80) return "an unused bit of byte 5";
-    if ((b[6] >> 1 & 0x03) > 1 || (b[6] & 0xF8)) return "byte 6";
+    if ((b[6] >> 1 & 0x03) > 1) return "the choice of byte 6";
     if ((b[7] >> 1 & 0x03) > 2) return "the choice of byte 7";
-    if (b[8] & 0xFC) return "an unused bit of byte 8";
     for (int s = 0; s < 8; ++s) {
         if (b[9 + s] > kCities) return "a side's start-city count";
         if (b[17 + s] > 1) return "a side's flag";
         if (o.startBudget[s] < 0 || o.startBudget[s] % 5 != 0) return "a side's purchase budget";
     }
-    if (b[25]) return "the unused byte 25";
     return nullptr;
 }
 

@@ -124,7 +124,7 @@ endif()
 
 # Failures and their reasons.
 run(7 3 out err rc -a "-sNOSUCH")
-expect_failure("${out}" "${err}" "${rc}" "autoplay: scenario NOSUCH: its sides .* could not be read")
+expect_failure("${out}" "${err}" "${rc}" "autoplay: scenario \"NOSUCH\" is not there: no folder SCENARIO.NOSUCH")
 run(7 3 out err rc -a "-sTWINFENATWINFENA")
 expect_failure("${out}" "${err}" "${rc}" "autoplay: the scenario name \"TWINFENATWINFENA\" is refused")
 foreach(turns 0 -2 x)

@@ -63,10 +63,19 @@ protected:
         gMapHeader = MapHeader{};
         gMapHeader.width = 24, gMapHeader.height = 20, gMapHeader.rowShift = 5, gMapHeader.rowLength = 32;
         gMapHeader.cellCount = int16_t((19 << 5) + 24);
+        // The terrain table as no kit left it: which types are water (and so
+        // repainted when the water moves) is each test's own choice.
+        gTerrainTable = decltype(gTerrainTable){};
+        // The water's frame counter and phase as at program start: which
+        // frame repaints the water is counted from them.
+        gTerrainCounter = 0, gTerrainPhase = 0;
         gTerrainTable.typeCount = 22, gTerrainTable.secondCount = 2, gTerrainTable.thirdCount = 4;
         for (int s = 0; s < kSidesWithNeutral; ++s)
             for (int t = 0; t < 17; ++t) ed.Side[s].armyTypeOrder[t] = int16_t(t);
         ASSERT_TRUE(editor::setUpEditorMapViews());
+        // The view redraws whole every 16th frame: its count starts here,
+        // whatever frames earlier tests drew.
+        editor::editorMapView().frameCounter = 0;
     }
     void TearDown() override { editor::editorMapView().reset(); }
 

@@ -117,12 +117,11 @@ TEST_F(OptionPresets, EveryPresetFitsTheOptionsRangesAndEachValueOutsideIsNamed)
         {"a start-army mode past 3", [](GameOptions& o) { o.byte[5] = 4; }, "start-army"},
         {"a start-city mode past 3", [](GameOptions& o) { o.byte[5] = 4 << 3; }, "start-city"},
         {"byte 7's choice past 2", [](GameOptions& o) { o.byte[7] = 3 << 1; }, "byte 7"},
-        {"an unused bit of byte 2", [](GameOptions& o) { o.byte[2] = 0x08; }, "byte 2"},
+        {"byte 6's choice past 1", [](GameOptions& o) { o.byte[6] = 2 << 1; }, "byte 6"},
         {"a side's flag of 2", [](GameOptions& o) { o.byte[17 + 3] = 2; }, "flag"},
         {"a start-city count past the cities", [](GameOptions& o) { o.byte[9] = 81; }, "count"},
         {"a budget not a multiple of 5", [](GameOptions& o) { o.startBudget[2] = 7; }, "budget"},
         {"a budget below 0", [](GameOptions& o) { o.startBudget[2] = -5; }, "budget"},
-        {"the unused byte 25", [](GameOptions& o) { o.byte[25] = 1; }, "byte 25"},
     };
     for (const Case& c : cases) {
         GameOptions o{};
@@ -139,6 +138,9 @@ TEST_F(OptionPresets, EveryPresetFitsTheOptionsRangesAndEachValueOutsideIsNamed)
     o.byte[7] = uint8_t((o.byte[7] & ~0x06) | 2 << 1);
     o.byte[9] = 80;
     o.startBudget[0] = 32765;
+    // Bits and bytes no option uses are no reason to set a file aside.
+    o.byte[2] |= 0x08;
+    o.byte[25] = 0x5A;
     EXPECT_EQ(findBadGameOptions(o), nullptr);
 }
 

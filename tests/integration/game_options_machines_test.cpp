@@ -64,8 +64,10 @@ TEST_F(GameOptionsMachines, NoMachineKeepsTheOneMachineSwitches) {
              std::filesystem::remove("DATA/OPTIONS.NET");
              EXPECT_FALSE(loadGameOptions());
          }},
-        {"a file with every bit set", [] {
-             testenv::writeFile("DATA/OPTIONS.NET", std::string(42, '\xFF'));
+        {"a file with every bit of the switches' bytes set", [] {
+             std::string file(42, '\0');
+             file[2] = file[3] = '\xFF';
+             testenv::writeFile("DATA/OPTIONS.NET", file);
              EXPECT_TRUE(loadGameOptions());
          }},
         {"SetGameOptions with every bit set", [&all] { sendSetGameOptions(&all); }},

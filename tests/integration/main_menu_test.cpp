@@ -322,6 +322,7 @@ TEST_F(MainMenu, TheCommandLineStartsOneGameUnlessNovers) {
         SCOPED_TRACE(c.line);
         TearDown();
         SetUp();
+        std::filesystem::create_directories("SCENARIO/TWINFEN");
         open();
         parseCommandLine(c.line);
         ASSERT_EQ(openMainMenuScreen(), 0);
