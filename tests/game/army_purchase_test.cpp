@@ -266,7 +266,9 @@ TEST_F(ArmyPurchase, AutoPlacementSpendsTheCheapestOnEveryCityThenTheDearestThat
     EXPECT_EQ(sideArmiesAt(kSide, 2, 8), 0);
     EXPECT_EQ(armiesInUse(), 2);
     for (int a = 1; a < g.nArmy; ++a)
-        if (g.Army[a].inUse()) EXPECT_EQ(g.Army[a].type(), kWalker) << "the first of the cheapest";
+        if (g.Army[a].inUse()) {
+            EXPECT_EQ(g.Army[a].type(), kWalker) << "the first of the cheapest";
+        }
 
     // 70: a cheap army in each of the three cities, then the dearest that
     // fits, each to the city with the fewest armies on its squares (the

@@ -698,7 +698,9 @@ TEST_F(AttackPlanning, AnAttackingStackGoesOnlyForTheCitiesOfSidesAtWar) {
         computerTurnState().cityLinks[mine][1].landY = 2;
         rebuildMapOwnership();
         EXPECT_EQ(checkAttackCity(mine, 0), 100 + (c.attacked ? near : target));
-        if (!c.attacked) EXPECT_EQ(g.City[near].owner, c.owner) << "the near city stays whose it was";
+        if (!c.attacked) {
+            EXPECT_EQ(g.City[near].owner, c.owner) << "the near city stays whose it was";
+        }
     }
 }
 

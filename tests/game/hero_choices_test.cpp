@@ -636,7 +636,9 @@ TEST_F(HeroSpells, EveryHeroOfTheSideMayCastAndEachFileIsReadOnceATurn) {
     (void)stranger;
     // The spell records cast are the file's: the cost and effects travel.
     for (const auto& m : sent)
-        if (m.id == 437) EXPECT_EQ(m.word(1 + 8), 2) << "the mana cost after the 16-byte name";
+        if (m.id == 437) {
+            EXPECT_EQ(m.word(1 + 8), 2) << "the mana cost after the 16-byte name";
+        }
     sent.clear();
     EXPECT_FALSE(castComputerHeroSpells(kAi)) << "all in force now";
 }

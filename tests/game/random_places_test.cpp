@@ -113,7 +113,9 @@ TEST_F(RandomPlaces, RoadsPassOverWaterAndPlacesAndBridgesKeepTheirMarks) {
     EXPECT_LE(rows.size(), 4u);
     for (int a : rows)
         for (int b : rows)
-            if (a < b) EXPECT_GT(b - a, 5);
+            if (a < b) {
+                EXPECT_GT(b - a, 5);
+            }
 }
 
 TEST_F(RandomPlaces, WithOneCityNoRoadIsLaid) {
@@ -141,7 +143,9 @@ TEST_F(RandomPlaces, ANewCitysProductionFollowsItsLevel) {
         for (const auto& p : c.productionName) names += p[0] != 0;
         EXPECT_EQ(names, c.status == 1 ? 4 : c.status == 2 ? 2 : 1) << int(c.status);
         EXPECT_EQ(c.productionName[3][0], 'a');
-        if (c.status <= 2) EXPECT_EQ(c.productionName[2][0], 'f');
+        if (c.status <= 2) {
+            EXPECT_EQ(c.productionName[2][0], 'f');
+        }
         // Apart from every other city and from the edge.
         EXPECT_TRUE(c.x >= 4 && c.x <= 27 && c.y >= 4 && c.y <= 35);
         for (int j = 0; j < n; ++j)

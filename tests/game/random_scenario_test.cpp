@@ -203,7 +203,9 @@ TEST_F(RandomScenario, TheGameFolderHoldsTheAreasOfTheWorldJustWrittenOrNone) {
     // The world's folder prefers the game folder's AREA.DAT to its own.
     testenv::writeFile("AREA.DAT", "an earlier world's areas");
     ASSERT_TRUE(generateRandomScenario(settings("Isle", 0, 5), 0, "GRASS"));
-    if (!fs::exists("RANDSCEN/Isle/AREA.DAT")) EXPECT_FALSE(fs::exists("AREA.DAT"));
+    if (!fs::exists("RANDSCEN/Isle/AREA.DAT")) {
+        EXPECT_FALSE(fs::exists("AREA.DAT"));
+    }
     testenv::writeFile("RANDSCEN/Isle/AREA.DAT", "the isle's areas");
     ASSERT_TRUE(writeRandomMapFile("RANDSCEN\\Isle"));
     EXPECT_EQ(testenv::readFile("AREA.DAT"), "the isle's areas");

@@ -109,7 +109,9 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     EXPECT_EQ(lengths(7), (std::vector<int>{0}));
     EXPECT_EQ(lengths(3), (std::vector<int>{128}));
     for (const Piece& p : pieces)
-        if (p.kind == 1) EXPECT_EQ(p.count, 3);
+        if (p.kind == 1) {
+            EXPECT_EQ(p.count, 3);
+        }
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 472), 1) << "the end follows the pieces";
 }
 

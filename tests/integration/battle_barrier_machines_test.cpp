@@ -281,7 +281,9 @@ TEST_P(BattleBarrierCases, EveryMachineLeftPassesEachBarrierOnceEveryOtherHasArr
     EXPECT_TRUE(ended) << "a wait did not end";
     EXPECT_TRUE(gClientDone[1] && gClientDone[2]) << "a client's turn did not end";
     EXPECT_EQ(hostDead(), kill);
-    if (plan.held >= 0) EXPECT_GT(gHeldRounds, 0) << "the held client was never held";
+    if (plan.held >= 0) {
+        EXPECT_GT(gHeldRounds, 0) << "the held client was never held";
+    }
     expectEveryPassAfterEveryArrival();
     for (int k : {1, 2})
         net->runAs(k, [&] {

@@ -503,7 +503,9 @@ TEST_F(CampaignPicker, TheChosenDifficultyReadsOnAndTheOthersOff) {
         xSetRadioOn(on);
         xScreenStack.xRedrawDirty();
         for (int32_t id = 13; id <= 15; ++id)
-            if (id != on) EXPECT_GE(middle(id) - middle(on), 90) << "radio " << on << " on, " << id << " off";
+            if (id != on) {
+                EXPECT_GE(middle(id) - middle(on), 90) << "radio " << on << " on, " << id << " off";
+            }
     }
     testenv::keepScreenshot("campaign_choice_radios_640");
 }

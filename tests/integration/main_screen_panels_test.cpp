@@ -191,7 +191,9 @@ TEST_P(TickerByWidth, EachRowsLettersStayWholeInsideTheRow) {
     for (int y = p.y - 4; y < rowsBottom + 12 && y < p.height; ++y)
         for (int x = p.x - 4; x < p.x + p.w + 4; ++x) {
             const bool inRows = x >= p.x && x < p.x + p.w && y >= p.y && y < rowsBottom;
-            if (!inRows) EXPECT_EQ(at(x, y), before[size_t(y) * size_t(p.width) + size_t(x)]) << "at " << x << "," << y;
+            if (!inRows) {
+                EXPECT_EQ(at(x, y), before[size_t(y) * size_t(p.width) + size_t(x)]) << "at " << x << "," << y;
+            }
         }
     // The letters as drawn on a clear ground, against what each row holds.
     const int colour = g.Side[side].const238 == 10 ? 15 : g.Side[side].const238;

@@ -204,7 +204,9 @@ TEST_F(PlayerControl, EveryBoxReadsOnOrOffUsableOrNot) {
         ASSERT_EQ(xGetCtrlCheck(c.id), c.checked);
         const Inside in = inside(c.id);
         EXPECT_EQ(in.marked, c.checked == 1) << "the cross shows exactly when ticked";
-        if (c.state == 2 && !c.checked) EXPECT_LE(in.brightest, usableEmpty.brightest) << "a locked empty box lit up";
+        if (c.state == 2 && !c.checked) {
+            EXPECT_LE(in.brightest, usableEmpty.brightest) << "a locked empty box lit up";
+        }
     }
 }
 

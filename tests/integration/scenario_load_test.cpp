@@ -124,8 +124,9 @@ TEST_P(EverySample, LoadsToItsGoldenSummaryAndAlikeTwice) {
     // free cities, and every razed one) too.
     EXPECT_STRNE(g.Side[kNeutralSide].name, "") << folder;
     for (int c = 0; c < g.nCity && c < kCities; ++c)
-        if (g.City[c].owner < kSidesWithNeutral)
+        if (g.City[c].owner < kSidesWithNeutral) {
             EXPECT_STRNE(g.Side[g.City[c].owner].name, "") << folder << ": city " << c;
+        }
 
     prepare(folder);
     resetForNewGame();

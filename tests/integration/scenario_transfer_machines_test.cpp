@@ -509,7 +509,9 @@ TEST_F(ScenarioReceive, AWholeTransferOfTheHostsCopyIsWrittenAndAHostileOneWrite
         EXPECT_EQ(fs::exists(folder + "SCENARIO.DAT"), c.written);
         EXPECT_FALSE(fs::exists("EVIL.DAT"));
         EXPECT_FALSE(fs::exists("SCENARIO/EVIL.DAT"));
-        if (c.written) EXPECT_EQ(testenv::readFile(folder + "MAP.DAT"), map);
+        if (c.written) {
+            EXPECT_EQ(testenv::readFile(folder + "MAP.DAT"), map);
+        }
         // The check follows anew either way.
         EXPECT_EQ(scenarioTransferStage(), kTransferWaiting);
     }

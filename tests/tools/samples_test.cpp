@@ -436,8 +436,11 @@ TEST_F(Samples, TheRandomSetNamesOnlyTypesItHas) {
             for (const auto& n : set.group4) names.push_back(rec::nameOf(n));
             for (const auto& n : set.group3) names.push_back(rec::nameOf(n));
             names.push_back(rec::nameOf(set.special));
-            for (const std::string& n : names)
-                if (!n.empty()) EXPECT_TRUE(hasFile(n + ".ARM", kFolderArmy)) << side << " " << n;
+            for (const std::string& n : names) {
+                if (!n.empty()) {
+                    EXPECT_TRUE(hasFile(n + ".ARM", kFolderArmy)) << side << " " << n;
+                }
+            }
             EXPECT_FALSE(names[0].empty()) << side;
             if (side == kNeutralSide) {
                 EXPECT_EQ(std::count(names.begin(), names.end(), "skeleton"), 1);
