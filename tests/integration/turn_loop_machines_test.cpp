@@ -57,7 +57,6 @@ int runningMachine() { return testnet::GameMachines::current ? testnet::GameMach
 
 void notePlayed(const char* line) {
     const int k = runningMachine();
-    if (getenv("DBG_LOG")) fprintf(stderr, "[m%d] %s", k, line);
     if (k < 0 || k > kMachines) return;
     int turn = 0, side = 0;
     if (std::sscanf(line, "doComputerTurn: *** TURN %d PLAYER %d ***", &turn, &side) == 2 ||
