@@ -4,8 +4,10 @@
 #   churn  - netprobe seats players and takes them out again from 16 ports
 #            for CHURN_MS (60 s unless given), each seat under a key of its
 #            own, spread over ADDRESSES addresses (16 unless given:
-#            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1);
-#            then a thn3 joiner joins through its lobby start.
+#            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1),
+#            while a thn3 member waits in the room (none of the host's sends
+#            to it may be dropped, nor it leave); then a thn3 joiner joins
+#            through its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
 #            127.0.0.2 (each port with the host's cookie when the host gives
 #            one); 2 s in, a thn3 joiner joins through its lobby start.
@@ -59,6 +61,11 @@ churnRun() {
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
     host=$lastPid
     waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
+    # A member in the waiting room all through the churn: what the host
+    # sends it is never dropped for the churn's seats.
+    game churn_Cid "screen 1105 300000\nwait 300000\n" "role=join;address=$at;player=Cid"
+    local member=$lastPid
+    waitFor "$work/churn_Cid/out.txt" "network session with 2 player" 30 || { echo "churn: the member was not seated"; failed=1; return; }
     local cpids=() i
     for ((i = 0; i < churnAddresses; ++i)); do
         "$probe" churn "$at" $((churnAddresses == 1 ? 16 : 4)) "$churnMs" \
@@ -72,8 +79,14 @@ churnRun() {
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
-    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $status in ${took} ms${why:+ ($why)}"
+    local dropped=$(grep -c "unconfirmed sends; one to player" "$work/churn_Ann/out.txt")
+    local memberLeft=0
+    kill -0 "$member" 2>/dev/null || memberLeft=1
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $status in ${took} ms${why:+ ($why)}; sends dropped for the member: $dropped"
     [ "$status" = 0 ] || failed=1
+    [ "$dropped" = 0 ] && [ "$memberLeft" = 0 ] || failed=1
+    kill -9 "$member" 2>/dev/null
+    wait "$member" 2>/dev/null
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
 }
