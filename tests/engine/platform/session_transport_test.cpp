@@ -7,6 +7,7 @@
 #include <cstring>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -979,17 +980,20 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
 // Seat-and-leave cycles at every bound (16 addresses, 4 new keys a second
 // each: the 64 the host makes in all) for three cookie lives fill the
 // recent joins with as many as they can ever hold; every join of them is
-// seated, every one of the last second's sent again is refused as a replay,
-// the oldest are refused for their cookie, and a joiner after them all gets
-// in at its first request.
+// seated, and every one of the cookie's life before it (the last 8 s) sent
+// again each second seats nobody: refused as a replay while its cookie
+// holds, for its cookie after; the oldest are refused for their cookie, and
+// a joiner after them all gets in at its first request.
 TEST_F(HandPlayed, ChurnAtTheBoundsFillsTheReplayTableYetLetsNoReplayInAndNoJoinerOut) {
     std::vector<std::unique_ptr<plat::DatagramPort>> ports;
     for (uint32_t i = 0; i < 16; ++i) {
         ports.push_back(hub->openPort(0, 0x7F000010 + i));
         ASSERT_TRUE(ports.back());
     }
-    std::vector<std::vector<uint8_t>> first, last;
+    std::vector<std::vector<uint8_t>> first;
+    std::deque<std::vector<std::vector<uint8_t>>> lastSeconds;  // the joins of the last 8 s, a second each
     int seated = 0;
+    uint32_t replaysRefused = 0;
     run({&a}, 1000);
     for (int second = 0; second < 3 * 8; ++second) {
         std::vector<std::vector<uint8_t>> now;
@@ -1004,20 +1008,29 @@ TEST_F(HandPlayed, ChurnAtTheBoundsFillsTheReplayTableYetLetsNoReplayInAndNoJoin
             now.emplace_back(lastJoin, lastJoin + lastJoinLen);
             send(plat::wire::kLeave, instance, id, nullptr, 0, k, ++counter, port);
         }
-        // The last second's joins, sent again from where they came.
-        for (size_t j = 0; j < last.size(); ++j) {
-            const uint32_t replayed = a.st().stats().replayed;
-            ports[j % 16]->sendTo(host, last[j].data(), last[j].size());
-            a.read();
-            ASSERT_EQ(a.st().stats().replayed, replayed + 1) << "second " << second << ", join " << j;
+        // The joins of the last seconds, sent again from where they came.
+        for (size_t ago = 0; ago < lastSeconds.size(); ++ago) {
+            const auto& joins = lastSeconds[ago];
+            for (size_t j = 0; j < joins.size(); ++j) {
+                const plat::SessionTransport::Stats before = a.st().stats();
+                ports[j % 16]->sendTo(host, joins[j].data(), joins[j].size());
+                a.read();
+                const plat::SessionTransport::Stats& after = a.st().stats();
+                ASSERT_EQ(a.t->playerCount(), 1) << "second " << second << ", join " << j << " of " << ago + 1
+                                                 << " s before, seated again";
+                ASSERT_EQ(after.replayed + after.cookiesRefused, before.replayed + before.cookiesRefused + 1);
+                replaysRefused += after.replayed - before.replayed;
+            }
         }
         if (second == 0) first = now;
-        last = std::move(now);
+        lastSeconds.push_front(std::move(now));
+        if (lastSeconds.size() > 8) lastSeconds.pop_back();
         run({&a}, 1000);
     }
     EXPECT_EQ(a.t->playerCount(), 1);
     EXPECT_EQ(a.count(NoticeType::PlayerJoined), seated);
     EXPECT_EQ(a.st().stats().joinsThrottled, 0u) << "the bounds let nothing in that the table cannot hold";
+    EXPECT_GT(replaysRefused, 64u * 16) << "replays reached the table, not the cookie check alone";
     const uint32_t tooOld = a.st().stats().cookiesRefused;
     for (size_t j = 0; j < first.size(); ++j) ports[j % 16]->sendTo(host, first[j].data(), first[j].size());
     a.read();
