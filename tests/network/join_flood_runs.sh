@@ -61,11 +61,12 @@ churnRun() {
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
     host=$lastPid
     waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
-    # A member in the waiting room all through the churn: what the host
-    # sends it is never dropped for the churn's seats.
-    game churn_Cid "screen 1105 300000\nwait 300000\n" "role=join;address=$at;player=Cid"
+    # A member in the waiting room all through the churn, which then ends
+    # its run by itself: what the host sends it is never dropped for the
+    # churn's seats, and its waiting room is still up at the end.
+    game churn_Cid "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" "role=join;address=$at;player=Cid"
     local member=$lastPid
-    waitFor "$work/churn_Cid/out.txt" "network session with 2 player" 30 || { echo "churn: the member was not seated"; failed=1; return; }
+    sleep 3
     local cpids=() i
     for ((i = 0; i < churnAddresses; ++i)); do
         "$probe" churn "$at" $((churnAddresses == 1 ? 16 : 4)) "$churnMs" \
@@ -79,14 +80,14 @@ churnRun() {
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
+    local joinerStatus=$status
+    wait "$member"
+    local memberStatus=$?
     local dropped=$(grep -c "unconfirmed sends; one to player" "$work/churn_Ann/out.txt")
-    local memberLeft=0
-    kill -0 "$member" 2>/dev/null || memberLeft=1
-    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $status in ${took} ms${why:+ ($why)}; sends dropped for the member: $dropped"
-    [ "$status" = 0 ] || failed=1
-    [ "$dropped" = 0 ] && [ "$memberLeft" = 0 ] || failed=1
-    kill -9 "$member" 2>/dev/null
-    wait "$member" 2>/dev/null
+    local stayed=no
+    [ "$memberStatus" = 0 ] && stayed=yes  # its waiting room still on top at the end
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the member stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
+    [ "$joinerStatus" = 0 ] && [ "$stayed" = yes ] && [ "$dropped" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
 }
