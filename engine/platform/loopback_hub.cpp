@@ -23,13 +23,15 @@ struct LoopbackHub::State {
     HubStats stats;
     uint64_t order = 0;
     uint16_t nextPort = 20001;
-    std::map<uint16_t, std::vector<Item>> queues;  // open ports and what waits for them
+    std::map<uint64_t, std::vector<Item>> queues;  // open ports (by place) and what waits for them
+
+    static uint64_t place(const NetAddress& a) { return uint64_t(a.ip) << 16 | a.port; }
 
     uint64_t now() { return (clock ? *clock : plat::clock()).ms(); }
     bool roll(int percent) { return percent > 0 && int(rng() % 100) < percent; }
 
-    void enqueue(uint16_t port, const NetAddress& from, std::vector<uint8_t> bytes, uint64_t due) {
-        auto it = queues.find(port);
+    void enqueue(const NetAddress& to, const NetAddress& from, std::vector<uint8_t> bytes, uint64_t due) {
+        auto it = queues.find(place(to));
         if (it == queues.end()) return;  // nobody listens: lost, as on a real net
         std::vector<Item>& q = it->second;
         Item item{due, order++, from, std::move(bytes)};
@@ -40,7 +42,7 @@ struct LoopbackHub::State {
 
     void send(const NetAddress& from, const NetAddress& to, const void* data, size_t n) {
         ++stats.sent;
-        if (to.ip != kLoopbackIp) return;
+        if (!to.loopback()) return;
         if (roll(faults.dropPercent)) {
             ++stats.dropped;
             return;
@@ -62,12 +64,12 @@ struct LoopbackHub::State {
                 ++stats.delayed;
                 due += 1 + rng() % faults.maxDelayMs;
             }
-            enqueue(to.port, from, std::move(bytes), due);
+            enqueue(to, from, std::move(bytes), due);
         }
     }
 
-    bool take(uint16_t port, NetAddress& from, void* buf, size_t cap, size_t& n) {
-        auto it = queues.find(port);
+    bool take(const NetAddress& at, NetAddress& from, void* buf, size_t cap, size_t& n) {
+        auto it = queues.find(place(at));
         if (it == queues.end()) return false;
         std::vector<Item>& q = it->second;
         uint64_t t = now();
@@ -89,20 +91,20 @@ namespace {
 
 class HubPort final : public DatagramPort {
 public:
-    HubPort(std::shared_ptr<LoopbackHub::State> hub, uint16_t port) : hub_(std::move(hub)), port_(port) {}
-    ~HubPort() override { hub_->queues.erase(port_); }
-    NetAddress local() const override { return {kLoopbackIp, port_}; }
+    HubPort(std::shared_ptr<LoopbackHub::State> hub, const NetAddress& at) : hub_(std::move(hub)), at_(at) {}
+    ~HubPort() override { hub_->queues.erase(LoopbackHub::State::place(at_)); }
+    NetAddress local() const override { return at_; }
     SendResult sendTo(const NetAddress& to, const void* data, size_t n) override {
         hub_->send(local(), to, data, n);
         return SendResult::Ok;
     }
     bool receiveFrom(NetAddress& from, void* buf, size_t cap, size_t& n) override {
-        return hub_->take(port_, from, buf, cap, n);
+        return hub_->take(at_, from, buf, cap, n);
     }
 
 private:
     std::shared_ptr<LoopbackHub::State> hub_;
-    uint16_t port_;
+    NetAddress at_;
 };
 
 }  // namespace
@@ -121,17 +123,20 @@ const HubStats& LoopbackHub::stats() const { return state_->stats; }
 
 void LoopbackHub::inject(uint16_t toPort, const NetAddress& from, const void* data, size_t n) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    state_->enqueue(toPort, from, std::vector<uint8_t>(p, p + n), state_->now());
+    state_->enqueue(NetAddress{kLoopbackIp, toPort}, from, std::vector<uint8_t>(p, p + n), state_->now());
 }
 
-std::unique_ptr<DatagramPort> LoopbackHub::openPort(uint16_t port) {
+std::unique_ptr<DatagramPort> LoopbackHub::openPort(uint16_t port, uint32_t ip) {
+    if ((ip >> 24) != 127) return nullptr;
+    auto taken = [&](uint16_t p) { return state_->queues.count(State::place(NetAddress{ip, p})) != 0; };
     if (port == 0) {
-        while (state_->queues.count(state_->nextPort) || state_->nextPort == 0) ++state_->nextPort;
+        while (taken(state_->nextPort) || state_->nextPort == 0) ++state_->nextPort;
         port = state_->nextPort++;
     }
-    if (state_->queues.count(port)) return nullptr;
-    state_->queues[port];
-    return std::make_unique<HubPort>(state_, port);
+    if (taken(port)) return nullptr;
+    const NetAddress at{ip, port};
+    state_->queues[State::place(at)];
+    return std::make_unique<HubPort>(state_, at);
 }
 
 std::unique_ptr<Transport> LoopbackHub::createEndpoint(TransportOptions options) {

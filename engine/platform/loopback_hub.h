@@ -1,5 +1,5 @@
 // Datagrams between endpoints of one process, for tests: every port is
-// 127.0.0.1:n on a hub that drops, duplicates, delays (so reorders) and
+// 127.0.0.1:n (or at another address of 127.0.0.0/8) on a hub that drops, duplicates, delays (so reorders) and
 // corrupts what passes through it, drawn from one seeded generator, so a run
 // repeats exactly. Delivery follows the clock: a delayed datagram waits until
 // its time has come.
@@ -31,8 +31,10 @@ public:
     ~LoopbackHub();
 
     void setFaults(const HubFaults& faults);
-    // A port at 127.0.0.1:port; 0 takes the next free number. Null when taken.
-    std::unique_ptr<DatagramPort> openPort(uint16_t port = 0);
+    // A port at ip:port (127.0.0.1 unless given; any address of 127.0.0.0/8,
+    // as on a real machine's loopback net); 0 takes the next free number.
+    // Null when taken or outside the loopback net.
+    std::unique_ptr<DatagramPort> openPort(uint16_t port = 0, uint32_t ip = kLoopbackIp);
     // A session endpoint on a new port. Its options' clock defaults to the
     // hub's.
     std::unique_ptr<Transport> createEndpoint(TransportOptions options = {});

@@ -72,13 +72,6 @@ bool tagMatches(const uint8_t* data, size_t n, const uint8_t key[kKeyBytes], con
     return crypto_auth_hmacsha512256_verify(given, data, n, key) == 0;
 }
 
-uint64_t shortHash(const uint8_t* data, size_t n, const uint8_t key[kShortHashKeyBytes]) {
-    static_assert(kShortHashKeyBytes == crypto_shorthash_KEYBYTES && crypto_shorthash_BYTES == 8, "short hash sizes");
-    uint8_t out[crypto_shorthash_BYTES];
-    crypto_shorthash(out, data, n, key);
-    return uint64_t(tavr::getU32(out)) | uint64_t(tavr::getU32(out + 4)) << 32;
-}
-
 void wipe(void* p, size_t n) { sodium_memzero(p, n); }
 
 }  // namespace plat::keys

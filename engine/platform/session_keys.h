@@ -16,7 +16,6 @@ constexpr size_t kSecretBytes = 32;
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kTagBytes = 32;
 constexpr size_t kSaltBytes = 16;
-constexpr size_t kShortHashKeyBytes = 16;
 
 struct KeyPair {
     uint8_t pub[kPublicBytes] = {};
@@ -42,9 +41,6 @@ bool pairKey(const KeyPair& own, const uint8_t theirs[kPublicBytes], uint32_t in
 void tag(const uint8_t* data, size_t n, const uint8_t key[kKeyBytes], uint8_t out[kTagBytes]);
 // Whether `given` is the tag of the n bytes under key (compared in constant time).
 bool tagMatches(const uint8_t* data, size_t n, const uint8_t key[kKeyBytes], const uint8_t given[kTagBytes]);
-
-// A 64-bit keyed hash of n bytes (for tables whose keys others choose).
-uint64_t shortHash(const uint8_t* data, size_t n, const uint8_t key[kShortHashKeyBytes]);
 
 // Wipes secret bytes.
 void wipe(void* p, size_t n);

@@ -1,5 +1,5 @@
-// Membership: the host seats joiners (the cheap checks first, then the key
-// work, a name of their own) and keeps the roster; members follow the
+// Membership: the host seats joiners (once session_admission.cpp let their
+// join in, under a name of their own) and keeps the roster; members follow the
 // roster, and when the host goes quiet or leaves, the first member of the
 // succession order takes over.
 #include "engine/platform/session_transport.h"
@@ -63,114 +63,6 @@ void SessionTransport::answerDropped(const NetAddress& from, const Datagram& d) 
         return;
     }
     stranger(from, "not a player of the session");
-}
-
-void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram& d) {
-    if (d.p.head.session != token_) {
-        stranger(from, "a join for another session");
-        return;
-    }
-    wire::JoinRequest req;
-    if (d.p.bodyLen != sizeof req || !tavr::loadRecord(req, d.p.body, d.p.bodyLen)) {
-        malformed(from, "a join request of the wrong length");
-        return;
-    }
-    // What can be told without the key comes first: the key work is the
-    // dearest step of a join, and anyone can send one.
-    if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
-    for (const Member& m : members_)
-        if (m.used && m.addr != from && std::memcmp(m.pub, req.key, sizeof m.pub) == 0) {
-            stranger(from, "a join with a key seated at another address");
-            return;
-        }
-    // A key seated before in this session joins again only with a counter
-    // it has not used: a join seen on the way, sent again after its player
-    // left, seats nobody.
-    const SeenKey* seen = seenKey(req.key);
-    if (seen && !seen->counters.fresh(d.p.head.counter)) {
-        replayed(from);
-        return;
-    }
-    // The table forgets no key while the session lasts: once it is full, no
-    // key new to it is seated, rather than an old one forgotten.
-    if (!seen && seenCount_ >= kSeenKeysLimit) {
-        ++stats_.joinsThrottled;
-        logLimited("net: %d keys have been seated in this session; a join with a new key from %s dropped",
-                   seenCount_, formatAddress(from).c_str());
-        return;
-    }
-    // The joiner shows that it holds the key it names: the request is tagged
-    // under the key that key and ours give.
-    uint8_t key[keys::kKeyBytes];
-    bool throttled = false;
-    if (!joinKey(from, req.key, key, throttled)) {
-        keys::wipe(key, sizeof key);
-        if (throttled) {
-            ++stats_.joinsThrottled;
-            logLimited("net: more joins with new keys in a second than the host takes (%d from one address, %d in "
-                       "all); one from %s dropped",
-                       kJoinKeysPerAddress, kJoinKeysPerSecond, formatAddress(from).c_str());
-        } else {
-            forged(from, "a join naming a key that gives no shared value");
-        }
-        return;
-    }
-    if (!wire::authentic(d.data, d.n, key)) {
-        keys::wipe(key, sizeof key);
-        forged(from, "a join not tagged under the key it names");
-        return;
-    }
-    seat(from, req, key, d.p.head.counter);
-    keys::wipe(key, sizeof key);
-}
-
-// The key a joiner's public key gives: from the few made last (a joiner
-// asks again every retry), else made anew, at most kJoinKeysPerAddress a
-// second for one sending address and kJoinKeysPerSecond in all, so that one
-// address sending joins by the thousand leaves the others their share.
-// False (nothing is seated) for a key that gives no shared value or past
-// those bounds (throttled).
-bool SessionTransport::joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled) {
-    throttled = false;
-    for (const JoinKey& k : joinKeys_)
-        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) {
-            if (!k.valid) return false;
-            std::memcpy(key, k.key, keys::kKeyBytes);
-            return true;
-        }
-    const uint64_t t = now();
-    if (t - joinKeysSince_ >= 1000) {
-        joinKeysSince_ = t;
-        joinKeysMade_ = 0;
-    }
-    // The address's own count of this second; an address not seen this
-    // second takes the place of the one seen longest ago.
-    JoinSource* src = nullptr;
-    for (JoinSource& s : joinSources_)
-        if (s.used && s.addr == from) src = &s;
-    if (src && t - src->since >= 1000) *src = JoinSource{true, from, t, 0};
-    if (!src) {
-        src = &joinSources_[0];
-        for (JoinSource& s : joinSources_)
-            if (!s.used || (src->used && s.since < src->since)) src = &s;
-        *src = JoinSource{true, from, t, 0};
-    }
-    if (src->made >= kJoinKeysPerAddress || joinKeysMade_ >= kJoinKeysPerSecond) {
-        throttled = true;
-        return false;
-    }
-    ++src->made;
-    ++joinKeysMade_;
-    ++stats_.joinKeysMade;
-    JoinKey& k = joinKeys_[joinKeysNext_];
-    joinKeysNext_ = (joinKeysNext_ + 1) % kJoinKeys;
-    k = JoinKey{};
-    k.used = true;
-    std::memcpy(k.pub, pub, sizeof k.pub);
-    k.valid = keys::pairKey(own_, pub, token_, salt_, k.key);
-    if (!k.valid) return false;
-    std::memcpy(key, k.key, keys::kKeyBytes);
-    return true;
 }
 
 void SessionTransport::handleRemoveRequest(const Member& asking, const wire::Parsed& p) {
@@ -252,7 +144,6 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     slot->keyed = true;
     slot->counters.startAt(counter);
     slot->unconfirmed = true;
-    noteKey(slot->pub, slot->counters);
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
@@ -310,38 +201,11 @@ std::string SessionTransport::playerName(PlayerId id) const {
     return {};
 }
 
-// The seen keys are an open hash table (linear probing) on a keyed hash of
-// the public key, so a joiner cannot choose keys that pile up in one place.
-int SessionTransport::seenSlot(const uint8_t* pub) const {
-    int i = int(keys::shortHash(pub, keys::kPublicBytes, seenHashKey_) % uint64_t(kSeenKeys));
-    while (seenKeys_[i].used && std::memcmp(seenKeys_[i].pub, pub, keys::kPublicBytes) != 0) i = (i + 1) % kSeenKeys;
-    return i;
-}
-
-const SessionTransport::SeenKey* SessionTransport::seenKey(const uint8_t* pub) const {
-    const SeenKey& k = seenKeys_[seenSlot(pub)];
-    return k.used ? &k : nullptr;
-}
-
-// Keeps the counters a seated key used, for the rest of the session.
-void SessionTransport::noteKey(const uint8_t* pub, const Window& counters) {
-    SeenKey& k = seenKeys_[seenSlot(pub)];
-    if (!k.used) {
-        if (seenCount_ >= kSeenKeys - 1) return;  // (never: joins stop at kSeenKeysLimit)
-        k = SeenKey{};
-        k.used = true;
-        std::memcpy(k.pub, pub, sizeof k.pub);
-        ++seenCount_;
-    }
-    if (counters.top >= k.counters.top) k.counters = counters;
-}
-
 void SessionTransport::dropMember(PlayerId id) {
     Member* m = memberById(id);
     if (!m || id == ownId_) return;
     char name[wire::kNameBytes];
     std::memcpy(name, m->name, sizeof name);
-    noteKey(m->pub, m->counters);
     dropped_[droppedNext_] = *m;
     droppedNext_ = (droppedNext_ + 1) % wire::kMaxMembers;
     *m = Member{};
@@ -668,8 +532,8 @@ void SessionTransport::clearSession() {
     for (Member& m : members_) m = Member{};
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
-    for (SeenKey& k : seenKeys_) k = SeenKey{};
-    seenCount_ = 0;
+    for (RecentJoin& j : recentJoins_) j = RecentJoin{};
+    joinCookiePeriod_ = 0;
     for (JoinSource& s : joinSources_) s = JoinSource{};
     keys::wipe(joinKeys_, sizeof joinKeys_);
     for (JoinKey& k : joinKeys_) k = JoinKey{};

@@ -80,12 +80,8 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
             continue;
         }
-        Pending* slot = nullptr;
-        for (Pending& p : pending_)
-            if (!p.used) {
-                slot = &p;
-                break;
-            }
+        Pending* slot = freePending(m.id);
+        if (!m.used) continue;  // an unheard seat that could not be served whole, and was let go
         if (!slot) {
             logLimited("net: too many unconfirmed sends; one to player %u dropped", m.id);
             result = SendResult::Failed;
@@ -100,6 +96,40 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
         if (!m.unconfirmed) sendTo(m, wire::kGData, serial, slot->data, slot->len);
     }
     return result;
+}
+
+// A free slot for what is sent to `to`. When every slot is taken, the host
+// lets a seat go that has not been heard from since its join (the one
+// holding the most slots; `to` itself when it is such a seat and holds
+// some, or when the heard players hold them all), so that joins nobody
+// follows up, however many come and go, never crowd out what goes to the
+// players in the game. Null when no slot is to be had.
+SessionTransport::Pending* SessionTransport::freePending(PlayerId to) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (Pending& p : pending_)
+            if (!p.used) return &p;
+        if (role_ != Role::Host) return nullptr;
+        PlayerId worst = 0;
+        int most = 0;
+        for (const Member& m : members_) {
+            if (!m.used || !m.unconfirmed || m.id == ownId_) continue;
+            int held = 0;
+            for (const Pending& p : pending_) held += p.used && p.to == m.id;
+            if (held > most || (held == most && held > 0 && m.id == to)) worst = m.id, most = held;
+        }
+        if (worst == 0) {
+            // Only heard players hold slots: an unheard seat itself cannot
+            // be served whole, and goes.
+            const Member* t = memberById(to);
+            if (t && t->unconfirmed) worst = to;
+            else return nullptr;
+        }
+        transportLog("net: player %u, not heard from since its join, holds %d unconfirmed sends; it leaves the "
+                     "session",
+                     worst, most);
+        dropMember(worst);
+    }
+    return nullptr;
 }
 
 // What waits for a player goes out in the order it was sent (by serial,

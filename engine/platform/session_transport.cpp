@@ -36,13 +36,14 @@ void transportLog(const char* format, ...) {
 SessionTransport::SessionTransport(std::unique_ptr<DatagramPort> port, const TransportOptions& options)
     : port_(std::move(port)), opt_(options) {
     ownKeys_ = keys::makeKeyPair(own_);
-    keys::randomBytes(seenHashKey_, sizeof seenHashKey_);
+    keys::randomBytes(cookieSecret_, sizeof cookieSecret_);
     if (!ownKeys_) transportLog("net: no cryptographic generator; this endpoint cannot take part in a session");
 }
 
 SessionTransport::~SessionTransport() {
     if (inSession()) destroyPlayer();
     keys::wipe(&own_, sizeof own_);
+    keys::wipe(cookieSecret_, sizeof cookieSecret_);
 }
 
 Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
@@ -163,16 +164,8 @@ bool SessionTransport::startJoin(const SessionInfo& session, const char* playerN
     role_ = Role::Joining;
     joinState_ = JoinState::Pending;
     joinStarted_ = joinLastTry_ = now();
-    sendJoinRequest();
+    sendJoinHello();
     return true;
-}
-
-void SessionTransport::sendJoinRequest() {
-    wire::JoinRequest req{};
-    req.nonce = joinNonce_;
-    std::memcpy(req.name, ownName_, sizeof req.name);
-    std::memcpy(req.key, own_.pub, sizeof req.key);
-    sendKeyed(hostAddr_, joinHost_.key, wire::kJoinRequest, 0, &req, sizeof req);
 }
 
 bool SessionTransport::join(const SessionInfo& session, const char* playerName, uint32_t timeoutMs) {
@@ -374,6 +367,12 @@ void SessionTransport::handle(const NetAddress& from, const uint8_t* data, size_
         case wire::kQueryReply:
             handleQueryReply(from, d.p);
             return;
+        case wire::kJoinHello:
+            handleJoinHello(from, d.p);
+            return;
+        case wire::kJoinChallenge:
+            handleJoinChallenge(from, d.p);
+            return;
         default:
             break;
     }
@@ -473,7 +472,7 @@ void SessionTransport::timers(bool judgeSilence) {
                 joinState_ = JoinState::Failed;
             } else if (t - joinLastTry_ >= opt_.retryMs) {
                 joinLastTry_ = t;
-                sendJoinRequest();
+                sendJoinHello();
             }
             break;
         case Role::Host:

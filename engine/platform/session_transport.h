@@ -67,7 +67,9 @@ public:
         uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
         uint32_t takeoversRefused = 0; // rosters of a would-be host while the host still speaks
         uint32_t joinKeysMade = 0;     // keys made for joins (the dear step of a join)
-        uint32_t joinsThrottled = 0;   // joins with new keys past the bounds a second, or with the key table full
+        uint32_t joinsThrottled = 0;   // joins with new keys past the bounds a second, or with the recent joins full
+        uint32_t cookiesRefused = 0;   // joins whose cookie is not the host's for their address, or too old
+        uint32_t challenges = 0;       // cookies the host handed out
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
         uint32_t resent = 0;      // guaranteed datagrams sent again
@@ -132,6 +134,7 @@ private:
     SendResult sendKeyed(const NetAddress& to, const uint8_t* key, uint8_t kind, uint32_t serial, const void* body,
                          size_t n);
     SendResult sendTo(const Member& m, uint8_t kind, uint32_t serial, const void* body, size_t n);
+    void sendJoinHello();
     void sendJoinRequest();
     void handle(const NetAddress& from, const uint8_t* data, size_t n);
     void handleHost(const NetAddress& from, const Datagram& d);
@@ -164,6 +167,7 @@ private:
     void becomeHost();
     void clearSession();
     void dropPendingTo(PlayerId id);
+    Pending* freePending(PlayerId to);
     void sendPendingTo(const Member& m);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
@@ -196,15 +200,35 @@ private:
     Member dropped_[wire::kMaxMembers];
     int droppedNext_ = 0;
 
-    // Every key seated in this session (the host), with the counters it
-    // used: a join of one is taken only with a counter it has not used.
-    struct SeenKey {
+    // Joins: a joiner first asks for a cookie (a hello), and the host
+    // answers with its tag of the joiner's address, the hello's nonce and
+    // the current cookie period under a secret of its own, keeping nothing.
+    // A join request must carry a cookie of this period or the last one for
+    // the address it comes from: a forged sending address gets no cookie, so
+    // its joins are dropped before any key work, and a join seen on the way
+    // is good for two periods at most.
+    static constexpr uint64_t kCookiePeriodMs = 4000;
+    // Drawn once per endpoint: a member that takes over as host has one
+    // too, and the session's instance in every cookie keeps sessions apart.
+    uint8_t cookieSecret_[keys::kKeyBytes] = {};
+    uint32_t cookiePeriod() const { return uint32_t(now() / kCookiePeriodMs) + 1; }
+    void makeCookie(const NetAddress& to, uint32_t nonce, uint32_t period, uint8_t* out) const;
+    bool cookieHolds(const NetAddress& from, const wire::JoinRequest& req) const;
+    void handleJoinHello(const NetAddress& from, const wire::Parsed& p);
+    void handleJoinChallenge(const NetAddress& from, const wire::Parsed& p);
+
+    // The joins taken while their cookies still hold (the host), with the
+    // counter each came with: a join of such a key again is taken only with
+    // a later counter, so a join seen on the way and sent again seats nobody.
+    // Only a join that passed its cookie, the bounds on key work and its tag
+    // comes in, so the table holds at most what the bounds let in for the
+    // life of a cookie, and forgets each entry when its cookie no longer holds.
+    struct RecentJoin {
         bool used = false;
+        uint32_t period = 0;  // its cookie's
+        uint64_t counter = 0; // the highest its key joined with
         uint8_t pub[keys::kPublicBytes] = {};
-        Window counters;
     };
-    static constexpr int kSeenKeys = 4096;
-    static constexpr int kSeenKeysLimit = kSeenKeys * 3 / 4;
     // The keys made for the last joins, and how many were made this second.
     struct JoinKey {
         bool used = false;
@@ -215,25 +239,25 @@ private:
     static constexpr int kJoinKeys = 8;
     static constexpr int kJoinKeysPerSecond = 64;
     static constexpr int kJoinKeysPerAddress = 4;
-    struct JoinSource {  // an address that sent joins with new keys lately
+    static constexpr int kRecentJoins = kJoinKeysPerSecond * 10;
+    static_assert(kRecentJoins >= kJoinKeysPerSecond * (2 * kCookiePeriodMs / 1000 + 2),
+                  "the recent joins hold every join the bounds let in while its cookie holds");
+    struct JoinSource {  // a sending address (its port aside) that sent joins with new keys lately
         bool used = false;
-        NetAddress addr;
+        uint32_t ip = 0;
         uint64_t since = 0;  // the start of its second
         int made = 0;        // keys made for it in that second
     };
-    static constexpr int kJoinSources = 32;
+    static constexpr int kJoinSources = 64;
     JoinSource joinSources_[kJoinSources];
     JoinKey joinKeys_[kJoinKeys];
     int joinKeysNext_ = 0;
     uint64_t joinKeysSince_ = 0;
     int joinKeysMade_ = 0;
     bool joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled);
-    SeenKey seenKeys_[kSeenKeys];
-    int seenCount_ = 0;
-    uint8_t seenHashKey_[keys::kShortHashKeyBytes] = {};  // drawn once per endpoint
-    int seenSlot(const uint8_t* pub) const;
-    const SeenKey* seenKey(const uint8_t* pub) const;
-    void noteKey(const uint8_t* pub, const Window& counters);
+    RecentJoin recentJoins_[kRecentJoins];
+    RecentJoin* recentJoin(const uint8_t* pub);
+    RecentJoin* freeRecentJoin();
 
     PlayerId succession_[wire::kMaxMembers] = {};
     int successionCount_ = 0;
@@ -242,6 +266,9 @@ private:
     NetAddress hostAddr_;
     Member joinHost_;        // the host being joined: its key and counters
     uint32_t joinNonce_ = 0;
+    // The cookie the host gave this joiner last (none: period 0).
+    uint32_t joinCookiePeriod_ = 0;
+    uint8_t joinCookie_[wire::kCookieBytes] = {};
     uint64_t joinStarted_ = 0;
     uint64_t joinLastTry_ = 0;
     uint64_t lastKeepAlive_ = 0;

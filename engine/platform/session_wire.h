@@ -3,8 +3,9 @@
 // carries, in its header, the HMAC tag of the whole datagram (tag field zero)
 // under the key its sender shares with its receiver (session_keys.h) and the
 // sender's running counter, which its receiver never takes twice; only the
-// public query and its answer go without a key, guarded by a CRC-32 in the
-// tag's first 4 bytes. Parsing checks every length, count and name before use.
+// public query and its answer, and a joiner's hello and the host's challenge,
+// go without a key, guarded by a CRC-32 in the tag's first 4 bytes. Parsing
+// checks every length, count and name before use.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +15,14 @@
 namespace plat::wire {
 
 constexpr size_t kMaxDatagram = 1400;
-constexpr uint8_t kVersion = 3;
+constexpr uint8_t kVersion = 4;
 constexpr int kMaxMembers = 16;
 constexpr size_t kNameBytes = 32;
 
 enum Kind : uint8_t {
     kQuery = 1,       // who hosts here?
     kQueryReply,      // QueryReply
-    kJoinRequest,     // JoinRequest, under the key the joiner shares with the host
+    kJoinRequest,     // JoinRequest, under the key the joiner shares with the host, with the host's cookie
     kJoinAccept,      // JoinAnswer, then the roster
     kJoinRefuse,      // JoinAnswer (id = reason)
     kRoster,          // the roster; the host's keep-alive too
@@ -32,7 +33,9 @@ enum Kind : uint8_t {
     kAck,             // confirms the guaranteed data of that serial
     kRemoved,         // the host put this member out
     kRemoveRequest,   // RemoveRequest: a member asks the host to put a player out
-    kLastKind = kRemoveRequest,
+    kJoinHello,       // JoinHello: a joiner asks the host for a cookie
+    kJoinChallenge,   // JoinChallenge: the cookie, for the joiner's address alone
+    kLastKind = kJoinChallenge,
 };
 
 enum RefuseReason : uint32_t { kRefuseFull = 1, kRefuseNotHosting = 2, kRefuseName = 3 };
@@ -57,10 +60,22 @@ struct QueryReply {
     uint8_t hostKey[keys::kPublicBytes];  // the host's public key
     uint8_t salt[keys::kSaltBytes];       // the session's salt, mixed into every pair's key
 };
+constexpr size_t kCookieBytes = 32;
+struct JoinHello {
+    uint32_t nonce;     // the join's
+    uint8_t pad[36];    // zeros: a hello is as long as the challenge it draws
+};
+struct JoinChallenge {
+    uint32_t nonce;     // the hello's
+    uint32_t epoch;     // the host's cookie period the cookie belongs to
+    uint8_t cookie[kCookieBytes];  // the host's tag of the joiner's address, nonce and period
+};
 struct JoinRequest {
     uint32_t nonce;
     char name[kNameBytes];
     uint8_t key[keys::kPublicBytes];  // the joiner's public key
+    uint32_t epoch;                   // the challenge's, as it came
+    uint8_t cookie[kCookieBytes];
 };
 struct JoinAnswer {
     uint32_t nonce;
@@ -88,9 +103,10 @@ static_assert(sizeof(Header) == 56, "datagram header");
 static_assert(offsetof(Header, session) == 4 && offsetof(Header, from) == 8 && offsetof(Header, serial) == 12 &&
                   offsetof(Header, counter) == 16 && offsetof(Header, tag) == 24,
               "datagram header layout");
-static_assert(sizeof(QueryReply) == 84 && sizeof(JoinRequest) == 68 && sizeof(JoinAnswer) == 8 &&
-                  sizeof(RemoveRequest) == 4,
+static_assert(sizeof(QueryReply) == 84 && sizeof(JoinRequest) == 104 && sizeof(JoinAnswer) == 8 &&
+                  sizeof(RemoveRequest) == 4 && sizeof(JoinHello) == 40 && sizeof(JoinChallenge) == 40,
               "bodies");
+static_assert(sizeof(JoinHello) >= sizeof(JoinChallenge), "the host answers a hello with no more bytes than it got");
 static_assert(sizeof(RosterHead) == 12 && sizeof(RosterEntry) == 74, "roster");
 static_assert(sizeof(Header) + sizeof(JoinAnswer) + sizeof(RosterHead) + kMaxMembers * sizeof(RosterEntry) <=
                   kMaxDatagram,
@@ -98,8 +114,11 @@ static_assert(sizeof(Header) + sizeof(JoinAnswer) + sizeof(RosterHead) + kMaxMem
 
 uint32_t crc32(const uint8_t* p, size_t n);
 
-// The kinds anyone may send and read: the query and its answer.
-inline bool isOpenKind(uint8_t kind) { return kind == kQuery || kind == kQueryReply; }
+// The kinds anyone may send and read: the query and its answer, the hello
+// and its challenge.
+inline bool isOpenKind(uint8_t kind) {
+    return kind == kQuery || kind == kQueryReply || kind == kJoinHello || kind == kJoinChallenge;
+}
 
 // Header and body into out (kMaxDatagram bytes), tagged under key (an open
 // kind: key null, a CRC-32); the datagram's length, or 0 when the body does

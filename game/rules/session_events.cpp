@@ -67,10 +67,18 @@ void playerLeft(int player) {
         SideRecord& side = g.Side[s];
         if (!side.present || side.control != kHuman || side.netPlayer != player) continue;
         side.control = kComputer;
-        // A side whose human turn is over (every human side's was, and
-        // TurnStart came) is not played again this turn, wherever this
-        // machine's loop stands in the turn.
-        if (gMachine.humanSidesPlayed) gMachine.playedAsHuman = uint8_t(gMachine.playedAsHuman | 1u << s);
+        // A side whose human turn is over is not played again this turn,
+        // wherever this machine's loop stands in the turn. For a player
+        // other than the host, that is whether its end of the turn came: the
+        // host's ends come in the order it sent them, while the leave comes
+        // apart from them, before or after the host's TurnStart (a TurnStart
+        // the leave released reaches one machine before the leave, another
+        // after), so only the ends are the same on every machine. For the
+        // host, whether this machine had its TurnStart: the first check the
+        // new host compares puts its own state, this mark in it, on every
+        // machine.
+        const bool over = player == 0 ? gMachine.humanSidesPlayed : s < 8 && (gMachine.endedSides >> s & 1u);
+        if (over) gMachine.playedAsHuman = uint8_t(gMachine.playedAsHuman | 1u << s);
         gMachine.handedOverThisTurn = uint8_t(gMachine.handedOverThisTurn | 1u << s);
         if (!side.playing) side.netPlayer = 255;
         break;

@@ -253,6 +253,7 @@ void msgPlayerEndsTurn(int player) {
             for (int a = 1; a < g.nArmy && a < kArmySlots; ++a)
                 if (g.Army[a].inUse() && g.Army[a].owner() == side) g.Army[a].setVisited(false);
             clearLoneGroupIds(side);
+            if (side < 8) gMachine.endedSides = uint8_t(gMachine.endedSides | 1u << side);
         }
         if (player < kMarks) state.ended[player] = true;
         if (player == ownPlayer()) {

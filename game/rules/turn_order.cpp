@@ -92,6 +92,7 @@ void forgetSidesPlayed() {
     gMachine.humanSidesPlayed = false;
     gMachine.playedAsHuman = 0;
     gMachine.handedOverThisTurn = 0;
+    gMachine.endedSides = 0;
 }
 
 void turnChange() {

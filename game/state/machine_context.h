@@ -126,6 +126,11 @@ struct MachineContext {
     // this turn (game/rules/turn_order).
     bool humanSidesPlayed = false;
     uint8_t playedAsHuman = 0;
+    // The human sides whose player's end of this turn came from the host,
+    // a bit a side (kept past TurnStart until the next turn begins): a side
+    // handed to the computer is played again this turn only when its
+    // player had not ended (game/rules/session_events).
+    uint8_t endedSides = 0;
     // The human sides whose player left in this turn, a bit a side, at
     // whatever point of the turn the leave came: the most a repair's
     // sides played this turn may name (game/rules/state_check).

@@ -256,19 +256,30 @@ TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveM
 // reached every machine), and so is it once a new host that never had the
 // first TurnStart sends its own.
 TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
+    // The leave reaches each machine apart from the host's messages: a
+    // TurnStart the leave released comes before the leave on one machine
+    // and after it on another, and both must hand the side over alike. What
+    // decides is whether the leaver's end of the turn came.
+    enum class Start { None, BeforeLeave, AfterLeave };
     struct Case {
         const char* what;
-        bool leaverEnded, turnStartCame, secondTurnStart;
+        bool leaverEnded;
+        Start turnStart;
+        bool secondTurnStart;
         int wantNext;
     } const cases[] = {
-        {"the leaver had not ended its turn", false, false, false, 1},
-        {"the leaver had ended its turn", true, false, false, 1},
-        {"TurnStart came", false, true, false, 3},
-        {"a new host's TurnStart came after", false, true, true, 1},
+        {"the leaver had not ended its turn", false, Start::None, false, 1},
+        {"not ended, the TurnStart the leave released came first", false, Start::BeforeLeave, false, 1},
+        {"not ended, the TurnStart the leave released came after it", false, Start::AfterLeave, false, 1},
+        {"the leaver had ended its turn", true, Start::None, false, 3},
+        {"ended, then TurnStart, then the leave", true, Start::BeforeLeave, false, 3},
+        {"ended, then the leave, then TurnStart", true, Start::AfterLeave, false, 3},
+        {"a new host's TurnStart came after", false, Start::BeforeLeave, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetMachineContext();
+        resetStateCheck();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
         xNetSession.solo = 0;
         xNetSession.playerCount = 3;
@@ -278,10 +289,11 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
         ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
         TurnOrder::setLocked(1);  // this machine ended its turn and waits
         if (c.leaverEnded) msgPlayerEndsTurn(1);
-        if (c.turnStartCame) msgTurnStart(0x7777);
+        if (c.turnStart == Start::BeforeLeave) msgTurnStart(0x7777);
         xNetSession.playerCount = 2;  // player 1 leaves
         handleSessionEvent(-4, 1);
         ASSERT_EQ(g.Side[1].control, 2);
+        if (c.turnStart == Start::AfterLeave) msgTurnStart(0x7777);
         if (c.secondTurnStart) {
             resetStateCheck();
             msgTurnStart(0x8888);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -600,13 +601,13 @@ protected:
         ASSERT_TRUE(plat::keys::makeKeyPair(mine));
         ASSERT_TRUE(plat::keys::pairKey(mine, listing.hostKey, instance, listing.salt, key));
     }
-    // The next datagram of `kind` the host sends the raw port.
-    plat::wire::Parsed answer(uint8_t kind) {
+    // The next datagram of `kind` the host sends `to` (the raw port unless given).
+    plat::wire::Parsed answer(uint8_t kind, plat::DatagramPort* to = nullptr) {
         plat::NetAddress from;
         size_t n = 0;
         for (int i = 0; i < 10; ++i) {
             a.read();
-            while (raw->receiveFrom(from, got, sizeof got, n)) {
+            while ((to ? to : raw.get())->receiveFrom(from, got, sizeof got, n)) {
                 plat::wire::Parsed p;
                 if (plat::wire::parse(got, n, p) && p.head.kind == kind) {
                     gotLen = n;
@@ -617,25 +618,46 @@ protected:
         return plat::wire::Parsed{};
     }
     void send(uint8_t kind, uint32_t session, uint32_t from, const void* body, size_t n, const uint8_t* k,
-              uint64_t c) {
-        raw->sendTo(host, buf, plat::wire::build(buf, kind, session, from, 0, c, body, n, k));
+              uint64_t c, plat::DatagramPort* port = nullptr) {
+        (port ? port : raw.get())->sendTo(host, buf, plat::wire::build(buf, kind, session, from, 0, c, body, n, k));
         a.read();
     }
-    plat::wire::JoinRequest request(uint32_t nonce, const plat::keys::KeyPair& pair) {
+    // A join request of `pair` carrying the cookie the host gives `port`'s
+    // address for a hello of `nonce` (none when it gives none).
+    plat::wire::JoinRequest request(uint32_t nonce, const plat::keys::KeyPair& pair, plat::DatagramPort* port = nullptr) {
         plat::wire::JoinRequest req{};
         req.nonce = nonce;
         tavr::copyField(req.name, sizeof req.name, "Raw");
         std::memcpy(req.key, pair.pub, sizeof req.key);
+        plat::wire::JoinHello hello{};
+        hello.nonce = nonce;
+        send(plat::wire::kJoinHello, instance, 0, &hello, sizeof hello, nullptr, 0, port);
+        plat::wire::JoinChallenge c{};
+        plat::wire::Parsed p = answer(plat::wire::kJoinChallenge, port);
+        if (tavr::loadRecord(c, p.body, p.bodyLen) && c.nonce == nonce) {
+            req.epoch = c.epoch;
+            std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+        }
         return req;
     }
-    // Joins with `pair`; the id the host gives, 0 for none.
-    uint32_t joinAs(const plat::keys::KeyPair& pair, const uint8_t* k, uint32_t nonce) {
-        plat::wire::JoinRequest req = request(nonce, pair);
-        send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, k, ++counter);
-        plat::wire::Parsed accept = answer(plat::wire::kJoinAccept);
+    // Joins with `pair` from `port`; the id the host gives, 0 for none. The
+    // join request as sent stays in `lastJoin`.
+    uint32_t joinAs(const plat::keys::KeyPair& pair, const uint8_t* k, uint32_t nonce,
+                    plat::DatagramPort* port = nullptr) {
+        plat::wire::JoinRequest req = request(nonce, pair, port);
+        lastJoinLen = plat::wire::build(lastJoin, plat::wire::kJoinRequest, instance, 0, 0, ++counter, &req,
+                                        sizeof req, k);
+        (port ? port : raw.get())->sendTo(host, lastJoin, lastJoinLen);
+        a.read();
+        plat::wire::Parsed accept = answer(plat::wire::kJoinAccept, port);
         plat::wire::JoinAnswer seat{};
         if (!tavr::loadRecord(seat, accept.body, accept.bodyLen) || !plat::wire::authentic(got, gotLen, k)) return 0;
         return seat.id;
+    }
+    // A key pair and the key it shares with the host.
+    void keyPair(plat::keys::KeyPair& pair, uint8_t (&k)[plat::keys::kKeyBytes]) {
+        ASSERT_TRUE(plat::keys::makeKeyPair(pair));
+        ASSERT_TRUE(plat::keys::pairKey(pair, listing.hostKey, instance, listing.salt, k));
     }
 
     Peer a = endpoint();
@@ -648,6 +670,8 @@ protected:
     plat::keys::KeyPair mine;
     uint8_t key[plat::keys::kKeyBytes] = {};
     uint64_t counter = 0;
+    uint8_t lastJoin[plat::wire::kMaxDatagram] = {};
+    size_t lastJoinLen = 0;
 };
 
 TEST_F(HandPlayed, DataIsCreditedToTheSendingAddressAndStrangersAndForgeriesAreDropped) {
@@ -731,8 +755,8 @@ TEST_F(HandPlayed, AJoinFromASeatedAddressTakesTheSeatOnlyWithItsKey) {
     ASSERT_TRUE(plat::keys::makeKeyPair(spoof));
     uint8_t spoofKey[plat::keys::kKeyBytes];
     ASSERT_TRUE(plat::keys::pairKey(spoof, listing.hostKey, instance, listing.salt, spoofKey));
-    plat::wire::JoinRequest req = request(99, spoof);
     for (int i = 0; i < 5; ++i) {
+        plat::wire::JoinRequest req = request(uint32_t(99 + i), spoof);
         send(plat::wire::kJoinRequest, instance, 0, &req, sizeof req, spoofKey, ++counter);
         send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
         run({&a}, options.dropAfterMs / 4);
@@ -761,27 +785,36 @@ TEST_F(HandPlayed, AJoinFromASeatedAddressTakesTheSeatOnlyWithItsKey) {
 }
 
 // A join seen on the way and sent again after its player left (or was
-// dropped as silent) seats nobody, however often it comes; the player's own
-// client joining again, with a counter it has not used, is seated.
+// dropped as silent) seats nobody, however often it comes: while its cookie
+// holds, the host knows its counter; after, the cookie is too old. The
+// player's own client joining again, with a counter it has not used, is
+// seated.
 TEST_F(HandPlayed, AJoinSentAgainAfterItsPlayerLeftSeatsNobody) {
-    const uint32_t id = joinAs(mine, key, 5);
-    ASSERT_NE(id, 0u);
-    const uint64_t joinCounter = counter;
-    plat::wire::JoinRequest req = request(5, mine);
-    uint8_t captured[plat::wire::kMaxDatagram];
-    const size_t capturedLen =
-        plat::wire::build(captured, plat::wire::kJoinRequest, instance, 0, 0, joinCounter, &req, sizeof req, key);
-    send(plat::wire::kLeave, instance, id, nullptr, 0, key, ++counter);
-    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1);
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t replayedBefore = a.st().stats().replayed;
-        raw->sendTo(host, captured, capturedLen);
-        a.read();
-        EXPECT_EQ(a.st().stats().replayed, replayedBefore + 1) << i;
-        EXPECT_EQ(a.t->playerCount(), 1) << "no ghost seat, " << i;
-        run({&a}, options.dropAfterMs + 100);
+    for (bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves ? "the player left" : "the seat was dropped silent");
+        const uint32_t id = joinAs(mine, key, leaves ? 5 : 6);
+        ASSERT_NE(id, 0u);
+        std::vector<uint8_t> captured(lastJoin, lastJoin + lastJoinLen);
+        if (leaves) send(plat::wire::kLeave, instance, id, nullptr, 0, key, ++counter);
+        else run({&a}, options.dropAfterMs + 100);
+        EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1);
+        for (int i = 0; i < 4; ++i) {
+            const plat::SessionTransport::Stats before = a.st().stats();
+            raw->sendTo(host, captured.data(), captured.size());
+            a.read();
+            const plat::SessionTransport::Stats& after = a.st().stats();
+            EXPECT_EQ(after.replayed - before.replayed + after.cookiesRefused - before.cookiesRefused, 1u) << i;
+            if (i == 0 && leaves) {
+                EXPECT_EQ(after.replayed, before.replayed + 1) << "its cookie still holds";
+            }
+            if (i == 3) {
+                EXPECT_EQ(after.cookiesRefused, before.cookiesRefused + 1) << "its cookie is too old";
+            }
+            EXPECT_EQ(a.t->playerCount(), 1) << "no ghost seat, " << i;
+            run({&a}, 3000);
+        }
     }
-    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 1);
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 2);
     EXPECT_NE(joinAs(mine, key, 7), 0u) << "the client itself comes back";
     EXPECT_EQ(a.t->playerCount(), 2);
 }
@@ -810,8 +843,9 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
     EXPECT_EQ(answers, 0) << bytes << " bytes";
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the silent seat goes at the time-out";
 
-    // Joins with new keys, many in a second: past the bound they are dropped
-    // before the key work; a second later a join is taken again.
+    // Joins with new keys, many in a second from one address: past its
+    // bound they are dropped before the key work; a second later a join is
+    // taken again.
     const uint32_t made = a.st().stats().joinKeysMade;
     for (int i = 0; i < 100; ++i) {
         plat::keys::KeyPair other;
@@ -821,8 +855,8 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
         plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
         send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, otherKey, 1);
     }
-    EXPECT_LE(a.st().stats().joinKeysMade - made, 64u);
-    EXPECT_GE(a.st().stats().joinsThrottled, 36u);
+    EXPECT_EQ(a.st().stats().joinKeysMade - made, 4u);
+    EXPECT_EQ(a.st().stats().joinsThrottled, 96u);
     run({&a}, 1000);
     plat::keys::KeyPair late;
     ASSERT_TRUE(plat::keys::makeKeyPair(late));
@@ -880,61 +914,209 @@ TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
     EXPECT_EQ(heard, (std::vector<std::string>{"roster", "to all", "to it", "and last"}));
 }
 
-// Joins with new keys by the hundred from one address leave another
-// address its join in the same second.
-TEST_F(HandPlayed, AJoinFloodFromOneAddressLeavesOthersTheirJoin) {
-    for (int i = 0; i < 200; ++i) {
-        plat::keys::KeyPair other;
-        uint8_t otherKey[plat::keys::kKeyBytes];
-        ASSERT_TRUE(plat::keys::makeKeyPair(other));
-        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
-        plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
-        raw->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, otherKey));
+// A join from an address that never received the host's challenge (a
+// forged one) costs the host one tag and no key work; joins with cookies
+// by the thousand from 256 ports of one address cost it the key work that
+// address is allowed. A joiner at another address gets in, in the flood's
+// second, at its first request.
+TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin) {
+    plat::wire::JoinRequest forged{};
+    tavr::copyField(forged.name, sizeof forged.name, "Forged");
+    auto forge = [&](plat::wire::JoinRequest& r, uint32_t nonce) {
+        r.nonce = nonce;
+        plat::keys::randomBytes(r.key, sizeof r.key);
+        uint8_t k[plat::keys::kKeyBytes];
+        plat::keys::randomBytes(k, sizeof k);
+        return plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, k);
+    };
+    struct Case {
+        const char* what;
+        bool spoofed;        // from 256 forged addresses, each a cookie of its own guessing
+        uint32_t keysMade;   // the host's key work for the flood
+    } cases[] = {
+        {"256 forged addresses", true, 0},
+        {"256 ports of 127.0.0.2, each with its cookie", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run({&a}, 1000);
+        const plat::SessionTransport::Stats before = a.st().stats();
+        std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+        std::vector<plat::wire::JoinRequest> joins(256, forged);
+        for (int i = 0; i < 256; ++i) {
+            if (c.spoofed) {
+                plat::keys::randomBytes(joins[size_t(i)].cookie, sizeof joins[size_t(i)].cookie);
+                joins[size_t(i)].epoch = 1;
+                continue;
+            }
+            ports.push_back(hub->openPort(0, 0x7F000002));
+            ASSERT_TRUE(ports.back());
+            plat::keys::KeyPair any;
+            ASSERT_TRUE(plat::keys::makeKeyPair(any));
+            joins[size_t(i)] = request(uint32_t(i), any, ports.back().get());
+            ASSERT_NE(joins[size_t(i)].epoch, 0u) << "a real address gets its cookie";
+        }
+        for (int round = 0; round < 4; ++round)
+            for (int i = 0; i < 256; ++i) {
+                const size_t n = forge(joins[size_t(i)], joins[size_t(i)].nonce);
+                const plat::NetAddress from = c.spoofed ? plat::NetAddress{0x7F010000u + uint32_t(i), 4000}
+                                                        : ports[size_t(i)]->local();
+                hub->inject(host.port, from, buf, n);
+            }
+        a.read();
+        const plat::SessionTransport::Stats& after = a.st().stats();
+        EXPECT_EQ(after.joinKeysMade - before.joinKeysMade, c.keysMade);
+        EXPECT_EQ(after.cookiesRefused - before.cookiesRefused, c.spoofed ? 1024u : 0u);
+        EXPECT_EQ(after.joinsThrottled - before.joinsThrottled, c.spoofed ? 0u : 1020u);
+        Peer b = endpoint();
+        ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
+        for (int i = 0; i < 8 && b.t->joinState() == plat::JoinState::Pending; ++i) run({&a, &b}, 5);
+        EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "in the flood's second, at the first request";
+        b.t->destroyPlayer();
+        a.read();
     }
-    a.read();
-    EXPECT_LE(a.st().stats().joinKeysMade, 8u);
-    EXPECT_GE(a.st().stats().joinsThrottled, 190u);
-    Peer b = endpoint();
-    ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
-    for (int i = 0; i < 20 && b.t->joinState() == plat::JoinState::Pending; ++i) run({&a, &b}, 5);
-    EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "in the flood's second, at the first request";
 }
 
-// The replay table keeps every key seated in the session, whatever came
-// after it, and takes a join of one only with a counter newer than the
-// last the key used: the join of a seat dropped before it said a word
-// (that join's counter is the last its key used), sent again, seats nobody,
-// after as many seat-and-leave cycles of other keys as there may be.
-TEST_F(HandPlayed, ACapturedJoinSeatsNobodyOnceItsPlayerIsGone) {
-    const uint32_t id = joinAs(mine, key, 5);
-    ASSERT_NE(id, 0u);
-    plat::wire::JoinRequest req = request(5, mine);
-    uint8_t captured[plat::wire::kMaxDatagram];
-    const size_t capturedLen =
-        plat::wire::build(captured, plat::wire::kJoinRequest, instance, 0, 0, counter, &req, sizeof req, key);
-    run({&a}, options.dropAfterMs + 100);
-    ASSERT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "silent since its join";
-    auto replay = [&](const char* when) {
-        const uint32_t replayedBefore = a.st().stats().replayed;
-        raw->sendTo(host, captured, capturedLen);
-        a.read();
-        EXPECT_EQ(a.st().stats().replayed, replayedBefore + 1) << when;
-        EXPECT_EQ(a.t->playerCount(), 1) << when;
-    };
-    replay("the join of a seat dropped silent");
-    for (int cycle = 0; cycle < 80; ++cycle) {
-        plat::keys::KeyPair other;
-        uint8_t otherKey[plat::keys::kKeyBytes];
-        ASSERT_TRUE(plat::keys::makeKeyPair(other));
-        ASSERT_TRUE(plat::keys::pairKey(other, listing.hostKey, instance, listing.salt, otherKey));
-        const uint32_t seat = joinAs(other, otherKey, uint32_t(100 + cycle));
-        ASSERT_NE(seat, 0u) << cycle;
-        send(plat::wire::kLeave, instance, seat, nullptr, 0, otherKey, ++counter);
-        run({&a}, 300);
+// Seat-and-leave cycles at every bound (16 addresses, 4 new keys a second
+// each: the 64 the host makes in all) for three cookie lives fill the
+// recent joins with as many as they can ever hold; every join of them is
+// seated, and every one of the cookie's life before it (the last 8 s) sent
+// again each second seats nobody: refused as a replay while its cookie
+// holds, for its cookie after; the oldest are refused for their cookie, and
+// a joiner after them all gets in at its first request.
+TEST_F(HandPlayed, ChurnAtTheBoundsFillsTheReplayTableYetLetsNoReplayInAndNoJoinerOut) {
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (uint32_t i = 0; i < 16; ++i) {
+        ports.push_back(hub->openPort(0, 0x7F000010 + i));
+        ASSERT_TRUE(ports.back());
     }
-    replay("after 80 seat-and-leave cycles of other keys");
-    EXPECT_EQ(a.count(NoticeType::PlayerJoined), 81);
-    EXPECT_NE(joinAs(mine, key, 6), 0u) << "the client itself, with a new counter";
+    std::vector<std::vector<uint8_t>> first;
+    std::deque<std::vector<std::vector<uint8_t>>> lastSeconds;  // the joins of the last 8 s, a second each
+    int seated = 0;
+    uint32_t replaysRefused = 0;
+    run({&a}, 1000);
+    for (int second = 0; second < 3 * 8; ++second) {
+        std::vector<std::vector<uint8_t>> now;
+        for (int i = 0; i < 64; ++i) {
+            plat::keys::KeyPair pair;
+            uint8_t k[plat::keys::kKeyBytes];
+            keyPair(pair, k);
+            plat::DatagramPort* port = ports[size_t(i % 16)].get();
+            const uint32_t id = joinAs(pair, k, uint32_t(second * 64 + i + 1), port);
+            ASSERT_NE(id, 0u) << "second " << second << ", join " << i;
+            ++seated;
+            now.emplace_back(lastJoin, lastJoin + lastJoinLen);
+            send(plat::wire::kLeave, instance, id, nullptr, 0, k, ++counter, port);
+        }
+        // The joins of the last seconds, sent again from where they came.
+        for (size_t ago = 0; ago < lastSeconds.size(); ++ago) {
+            const auto& joins = lastSeconds[ago];
+            for (size_t j = 0; j < joins.size(); ++j) {
+                const plat::SessionTransport::Stats before = a.st().stats();
+                ports[j % 16]->sendTo(host, joins[j].data(), joins[j].size());
+                a.read();
+                const plat::SessionTransport::Stats& after = a.st().stats();
+                ASSERT_EQ(a.t->playerCount(), 1) << "second " << second << ", join " << j << " of " << ago + 1
+                                                 << " s before, seated again";
+                ASSERT_EQ(after.replayed + after.cookiesRefused, before.replayed + before.cookiesRefused + 1);
+                replaysRefused += after.replayed - before.replayed;
+            }
+        }
+        if (second == 0) first = now;
+        lastSeconds.push_front(std::move(now));
+        if (lastSeconds.size() > 8) lastSeconds.pop_back();
+        run({&a}, 1000);
+    }
+    EXPECT_EQ(a.t->playerCount(), 1);
+    EXPECT_EQ(a.count(NoticeType::PlayerJoined), seated);
+    EXPECT_EQ(a.st().stats().joinsThrottled, 0u) << "the bounds let nothing in that the table cannot hold";
+    EXPECT_GT(replaysRefused, 64u * 16) << "replays reached the table, not the cookie check alone";
+    const uint32_t tooOld = a.st().stats().cookiesRefused;
+    for (size_t j = 0; j < first.size(); ++j) ports[j % 16]->sendTo(host, first[j].data(), first[j].size());
+    a.read();
+    EXPECT_EQ(a.st().stats().cookiesRefused, tooOld + uint32_t(first.size()));
+    EXPECT_EQ(a.t->playerCount(), 1);
+    Peer b = endpoint();
+    ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
+    for (int i = 0; i < 8 && b.t->joinState() == plat::JoinState::Pending; ++i) run({&a, &b}, 5);
+    EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined);
+}
+
+// Seats that never speak after their join, however many come, never crowd
+// out what the host sends a player in the game: when every slot for
+// unconfirmed sends is taken, the unheard seat holding the most goes.
+TEST_F(HandPlayed, UnheardSeatsNeverPushAPlayersGuaranteedSendsOut) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (int i = 0; i < 6; ++i) {
+        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
+        plat::keys::KeyPair pair;
+        uint8_t k[plat::keys::kKeyBytes];
+        keyPair(pair, k);
+        ASSERT_NE(joinAs(pair, k, uint32_t(50 + i), ports.back().get()), 0u);
+    }
+    ASSERT_EQ(a.t->playerCount(), 8);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 30; ++i) {
+        sent.push_back("turn " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_GE(a.count(NoticeType::PlayerLeft), 1) << "unheard seats were let go";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
+    EXPECT_EQ(a.t->playerCount() + a.count(NoticeType::PlayerLeft), 8);
+}
+
+// A member that takes over as host hands out cookies under a secret of its
+// own, drawn from the generator: a cookie anyone could make (the tag under
+// a secret of zeros) seats nobody and costs the new host no key work, and a
+// joiner gets in through the new host's own challenge.
+TEST_F(SessionTransportTest, ANewHostsCookiesComeFromASecretOfItsOwn) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    join(b, a, "Bob");
+    join(c, a, "Cy");
+    run({&a, &b, &c}, 200);
+    a.t->destroyPlayer();
+    run({&b, &c}, 200);
+    ASSERT_TRUE(b.t->isHost());
+    Peer probe = endpoint();
+    const plat::SessionInfo info = find(probe, b);
+    ASSERT_NE(info.instance, 0u);
+    auto port = hub->openPort();
+    plat::NetAddress to;
+    ASSERT_TRUE(plat::parseAddress(b.t->address(), to));
+    plat::keys::KeyPair pair;
+    uint8_t k[plat::keys::kKeyBytes];
+    ASSERT_TRUE(plat::keys::makeKeyPair(pair));
+    ASSERT_TRUE(plat::keys::pairKey(pair, info.hostKey, info.instance, info.salt, k));
+    const plat::SessionTransport::Stats before = b.st().stats();
+    plat::wire::JoinRequest req{};
+    req.nonce = 9;
+    tavr::copyField(req.name, sizeof req.name, "Zero");
+    std::memcpy(req.key, pair.pub, sizeof req.key);
+    req.epoch = uint32_t(clock().ms() / 4000) + 1;
+    uint8_t in[18] = {}, zero[plat::keys::kKeyBytes] = {};
+    const plat::NetAddress from = port->local();
+    tavr::putU32(in, info.instance);
+    tavr::putU32(in + 4, from.ip);
+    tavr::putU16(in + 8, from.port);
+    tavr::putU32(in + 10, req.nonce);
+    tavr::putU32(in + 14, req.epoch);
+    plat::keys::tag(in, sizeof in, zero, req.cookie);
+    uint8_t d[plat::wire::kMaxDatagram];
+    port->sendTo(to, d, plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, k));
+    b.read();
+    c.read();
+    EXPECT_EQ(b.st().stats().cookiesRefused, before.cookiesRefused + 1);
+    EXPECT_EQ(b.st().stats().joinKeysMade, before.joinKeysMade);
+    EXPECT_EQ(b.t->playerCount(), 2);
+    join(probe, b, "Dee");
+    EXPECT_EQ(b.t->playerCount(), 3);
 }
 
 // The session's values come from the cryptographic generator: two sessions

@@ -9,7 +9,8 @@
 //   netprobe late ADDRESS
 //   netprobe flood ADDRESS SEATS RATE MS
 //   netprobe join-once ADDRESS MS
-//   netprobe join-flood ADDRESS RATE MS
+//   netprobe join-flood ADDRESS RATE MS [--ports N] [--bind A]
+//   netprobe churn ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -31,11 +32,16 @@
 // (127.0.0.2) and, every 100 ms, a roster naming itself host, tagged under
 // the key the two share; it stays seated until 10 s after the host starts
 // the game.
-// join-once sends a session one join request, as a joiner would, and never
-// follows it up: it counts what comes back in MS ms ("answers N bytes B").
+// join-once sends a session one join request, as a joiner would (after the
+// hello that gets it its cookie), and never follows it up: it counts what
+// comes back to the join in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
-// 127.0.0.3, each with a key of its own (random bytes, a random tag), as a
-// flood of forged joins would.
+// 127.0.0.3 (or --bind), from N sockets in turn (--ports, 1 unless given),
+// each with a key of its own (random bytes, a random tag) and the cookie the
+// host gave its socket, as a flood of forged joins from a real address would.
+// churn seats players and takes them out again as fast as the session lets
+// it for MS ms, from SOCKETS sockets of 127.0.0.2 (or --bind), each keeping
+// its port: every seat a key of its own, every seat left at once.
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -84,6 +90,7 @@ bool g_bindGiven = false;
 uint32_t g_timeoutMs = 0;
 std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
 std::string g_attack;                    // --attack
+int g_ports = 1;                         // --ports
 plat::SessionInfo g_session;             // what a joiner with --bind joined
 
 // A joiner's UDP port, seen from inside: it keeps the last guaranteed
@@ -107,7 +114,12 @@ public:
         return inner_->sendTo(to, data, n);
     }
     bool receiveFrom(plat::NetAddress& from, void* buf, size_t cap, size_t& n) override {
-        return inner_->receiveFrom(from, buf, cap, n);
+        if (!inner_->receiveFrom(from, buf, cap, n)) return false;
+        plat::wire::Parsed p;
+        if (plat::wire::parse(static_cast<const uint8_t*>(buf), n, p) && p.head.kind == plat::wire::kJoinChallenge &&
+            tavr::loadRecord(challenge, p.body, p.bodyLen))
+            challenged = true;
+        return true;
     }
     plat::SendResult raw(const void* data, size_t n) { return inner_->sendTo(host, data, n); }
     plat::SendResult rawTo(const plat::NetAddress& to, const void* data, size_t n) { return inner_->sendTo(to, data, n); }
@@ -117,6 +129,8 @@ public:
     size_t lastLen = 0;
     uint8_t join[plat::wire::kMaxDatagram] = {};  // the last join request sent
     size_t joinLen = 0;
+    plat::wire::JoinChallenge challenge{};        // the last challenge the host sent
+    bool challenged = false;
 
 private:
     std::unique_ptr<plat::DatagramPort> inner_;
@@ -247,6 +261,16 @@ void attack() {
             tavr::copyField(req.name, sizeof req.name, "Mallory");
             std::memcpy(req.key, other.pub, sizeof req.key);
             uint8_t d[plat::wire::kMaxDatagram];
+            // The host's cookie for this address: whoever can read what
+            // comes to it can have one.
+            plat::wire::JoinHello hello{};
+            hello.nonce = req.nonce;
+            g_tap->challenged = false;
+            g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinHello, g_session.instance, 0, 0, 0, &hello,
+                                            sizeof hello, nullptr));
+            for (int i = 0; i < 1000 && !(g_tap->challenged && g_tap->challenge.nonce == req.nonce); ++i) idle();
+            req.epoch = g_tap->challenge.epoch;
+            std::memcpy(req.cookie, g_tap->challenge.cookie, sizeof req.cookie);
             for (uint64_t i = 1; i <= 3; ++i)
                 g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinRequest, g_session.instance, 0, 0, i, &req,
                                                 sizeof req, key));
@@ -475,6 +499,31 @@ std::unique_ptr<plat::DatagramPort> portAt(const char* ip) {
     return port;
 }
 
+// The host's cookie for `port`'s address and a hello of `nonce` (epoch 0
+// when none came within a second).
+plat::wire::JoinChallenge askCookie(plat::DatagramPort& port, const plat::SessionInfo& info,
+                                    const plat::NetAddress& host, uint32_t nonce) {
+    plat::wire::JoinHello hello{};
+    hello.nonce = nonce;
+    uint8_t d[plat::wire::kMaxDatagram];
+    port.sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello, sizeof hello,
+                                           nullptr));
+    plat::wire::JoinChallenge c{};
+    const uint64_t start = g_clock.ms();
+    while (g_clock.ms() - start < 1000) {
+        plat::NetAddress from;
+        size_t n = 0;
+        while (port.receiveFrom(from, d, sizeof d, n)) {
+            plat::wire::Parsed p;
+            if (plat::wire::parse(d, n, p) && p.head.kind == plat::wire::kJoinChallenge &&
+                tavr::loadRecord(c, p.body, p.bodyLen) && c.nonce == nonce)
+                return c;
+        }
+        g_clock.sleep(1);
+    }
+    return plat::wire::JoinChallenge{};
+}
+
 // The session at `address`, found by its query.
 plat::SessionInfo findSession(const char* address) {
     std::string error;
@@ -565,6 +614,10 @@ int joinOnce(const char* address, int ms) {
     plat::NetAddress host;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
     auto port = portAt("127.0.0.1");
+    const plat::wire::JoinChallenge c = askCookie(*port, info, host, req.nonce);
+    if (c.epoch == 0) quit(1, "error: no challenge");
+    req.epoch = c.epoch;
+    std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
     uint8_t d[plat::wire::kMaxDatagram];
     const size_t len = plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key);
     port->sendTo(host, d, len);
@@ -588,26 +641,120 @@ int joinFlood(const char* address, int rate, int ms) {
     const plat::SessionInfo info = findSession(address);
     plat::NetAddress host;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
-    auto port = portAt("127.0.0.3");
-    say("flooding joins");
+    // Every port asks for its cookie, and again every 2 s (a cookie holds
+    // for 4 s at least), so every forged join gets past the cookie.
+    struct FloodPort {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::wire::JoinChallenge cookie{};
+    };
+    std::vector<FloodPort> ports(static_cast<size_t>(g_ports));
+    for (FloodPort& f : ports) f.port = portAt(g_bindGiven ? g_bind.c_str() : "127.0.0.3");
+    uint32_t cookies = 0;
     uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
+    auto askAll = [&] {
+        for (size_t i = 0; i < ports.size(); ++i) {
+            plat::wire::JoinHello hello{};
+            hello.nonce = uint32_t(i + 1);
+            ports[i].port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                             sizeof hello, nullptr));
+        }
+    };
+    auto readAll = [&] {
+        int have = 0;
+        for (FloodPort& f : ports) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (f.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                plat::wire::JoinChallenge c;
+                if (plat::wire::parse(d, n, p) && p.head.kind == plat::wire::kJoinChallenge &&
+                    tavr::loadRecord(c, p.body, p.bodyLen) && c.epoch != 0)
+                    f.cookie = c, ++cookies;
+            }
+            have += f.cookie.epoch != 0;
+        }
+        return have;
+    };
+    askAll();
+    for (int i = 0; i < 1000 && readAll() < g_ports; ++i) g_clock.sleep(1);
+    say("flooding joins from %d ports", g_ports);
     plat::wire::JoinRequest req{};
     tavr::copyField(req.name, sizeof req.name, "Forged");
     const uint64_t start = g_clock.ms();
-    uint64_t sent = 0;
+    uint64_t sent = 0, lastAsked = start;
     for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        if (t - lastAsked >= 2000) {
+            askAll();
+            lastAsked = t;
+        }
+        readAll();
         const uint64_t due = uint64_t(rate) * (t - start) / 1000;
         for (int i = 0; sent < due && i < 500; ++i, ++sent) {
-            req.nonce = uint32_t(sent);
+            FloodPort& f = ports[sent % ports.size()];
+            req.nonce = f.cookie.nonce;
+            req.epoch = f.cookie.epoch;
+            std::memcpy(req.cookie, f.cookie.cookie, sizeof req.cookie);
             plat::keys::randomBytes(req.key, sizeof req.key);
             plat::keys::randomBytes(key, sizeof key);
-            port->sendTo(host, d,
-                         plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
+            f.port->sendTo(host, d,
+                           plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
         }
         g_clock.sleep(1);
         checkTime();
     }
-    say("forged joins sent: %llu in %d ms", static_cast<unsigned long long>(sent), ms);
+    say("forged joins sent: %llu in %d ms, with %u cookies of the host's", static_cast<unsigned long long>(sent), ms,
+        cookies);
+    return 0;
+}
+
+// SOCKETS players at once, each at a port of its own, join and leave again
+// and again, each time under a new key.
+int churn(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    const std::string ip = g_bindGiven ? g_bind : "127.0.0.2";
+    plat::NetAddress at;
+    if (!plat::parseAddressOrHost(ip, at)) quit(1, "error: bad address");
+    plat::TransportOptions o = options();
+    o.clock = &g_clock;
+    struct Seat {
+        std::unique_ptr<plat::SessionTransport> t;
+        uint16_t port = 0;
+    };
+    std::vector<Seat> seats(static_cast<size_t>(sockets));
+    uint64_t cycles = 0, failed = 0;
+    auto open = [&](Seat& s) {
+        std::string error;
+        s.t.reset();
+        auto port = plat::openUdpPort(plat::NetAddress{at.ip, s.port}, &error);
+        if (!port) quit(1, ("error: " + error).c_str());
+        s.port = port->local().port;
+        s.t = std::make_unique<plat::SessionTransport>(std::move(port), o);
+        if (!s.t->startJoin(info, "Churn")) quit(1, "error: cannot start a join");
+    };
+    for (Seat& s : seats) open(s);
+    say("churning from %d sockets of %s", sockets, ip.c_str());
+    const uint64_t start = g_clock.ms();
+    while (g_clock.ms() - start < uint64_t(ms)) {
+        for (Seat& s : seats) {
+            s.t->pump();
+            const plat::JoinState st = s.t->joinState();
+            if (st == plat::JoinState::Pending) continue;
+            if (st == plat::JoinState::Joined) {
+                ++cycles;
+                s.t->destroyPlayer();
+            } else {
+                ++failed;
+            }
+            open(s);
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    for (Seat& s : seats) s.t.reset();
+    say("churn over: %llu seat-and-leave cycles, %llu joins without a seat, in %d ms",
+        static_cast<unsigned long long>(cycles), static_cast<unsigned long long>(failed), ms);
     return 0;
 }
 
@@ -637,6 +784,9 @@ int main(int argc, char** argv) {
             g_bindGiven = true;
         } else if (a == "--timeout" && i + 1 < argc) {
             g_timeoutMs = uint32_t(std::atoi(argv[++i]));
+        } else if (a == "--ports" && i + 1 < argc) {
+            g_ports = std::atoi(argv[++i]);
+            if (g_ports < 1 || g_ports > 1024) g_ports = 1;
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
@@ -659,13 +809,16 @@ int main(int argc, char** argv) {
         r = joinOnce(args[1].c_str(), std::atoi(args[2].c_str()));
     } else if (role == "join-flood" && args.size() == 4) {
         r = joinFlood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "churn" && args.size() == 4) {
+        r = churn(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
         std::fprintf(stderr,
                      "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
                      "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
-                     "options: --bind ADDRESS, --timeout MS, --attack LIST\n");
+                     "       netprobe churn ADDRESS SOCKETS MS\n"
+                     "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N\n");
         return 64;
     }
     if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);

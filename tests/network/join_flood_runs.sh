@@ -1,0 +1,121 @@
+#!/bin/bash
+# A real joiner against a waiting room's host under the two joins floods an
+# outsider can send, all real processes over UDP on 127.0.0.1:
+#   churn  - netprobe seats players and takes them out again from 16 ports
+#            for CHURN_MS (60 s unless given), each seat under a key of its
+#            own, spread over ADDRESSES addresses (16 unless given:
+#            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1),
+#            while a thn3 member waits in the room (none of the host's sends
+#            to it may be dropped, nor it leave); then a thn3 joiner joins
+#            through its lobby start.
+#   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
+#            127.0.0.2 (each port with the host's cookie when the host gives
+#            one); 2 s in, a thn3 joiner joins through its lobby start.
+# The lobby start makes one join (one list, one join of 5 s): the joiner's
+# status is 0 only when that first try seats it. Prints one line a run and
+# ends with status 1 when a joiner was kept out.
+#
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
+set -u
+thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
+churnAddresses=${6:-16}
+work=$(mktemp -d "${TMPDIR:-/tmp}/thn3-joinflood-XXXXXX")
+port=$((43000 + ($$ % 1000) * 2))
+at=127.0.0.1:$port
+failed=0 status=0 took=0 lastPid=0
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+    if [ "$failed" = 0 ]; then rm -rf "$work"; else echo "the runs' folders stay in $work"; fi
+}
+trap cleanup EXIT
+
+# A game folder of its own, a headless thn3 in it with SCRIPT and LOBBY.
+game() {  # NAME SCRIPT LOBBY
+    local dir=$work/$1
+    cp -r "$game" "$dir"
+    printf '%b' "$2" > "$dir/script.txt"
+    (cd "$dir" && exec env THN3_PLATFORM=headless THN3_SCRIPT=script.txt THN3_SEED=5 THN3_LOBBY="$3" \
+        "$thn3" > out.txt 2>&1) &
+    lastPid=$!
+    pids+=($lastPid)
+}
+waitFor() {  # FILE TEXT SECONDS
+    for ((i = 0; i < $3 * 10; ++i)); do
+        grep -q "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The joiner's run: its status and the milliseconds its run took.
+joiner() {  # NAME SCRIPT
+    local start=$(date +%s%N)
+    game "$1" "$2" "role=join;address=$at;player=Bob"
+    wait "$lastPid"
+    status=$?
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+}
+
+churnRun() {
+    local host
+    game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
+    # A member in the waiting room all through the churn, which then ends
+    # its run by itself: what the host sends it is never dropped for the
+    # churn's seats, and its waiting room is still up at the end.
+    game churn_Cid "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" "role=join;address=$at;player=Cid"
+    local member=$lastPid
+    sleep 3
+    local cpids=() i
+    for ((i = 0; i < churnAddresses; ++i)); do
+        "$probe" churn "$at" $((churnAddresses == 1 ? 16 : 4)) "$churnMs" \
+            --bind "127.0.0.$((churnAddresses == 1 ? 1 : 16 + i))" > "$work/churn_$i.txt" 2>&1 &
+        cpids+=($!)
+        pids+=($!)
+    done
+    wait "${cpids[@]}"
+    local cycles=$(cat "$work"/churn_*.txt | sed -n 's/churn over: \([0-9]*\) seat.*/\1/p' | paste -sd+ | bc)
+    local unseated=$(cat "$work"/churn_*.txt | sed -n 's/.*cycles, \([0-9]*\) joins.*/\1/p' | paste -sd+ | bc)
+    joiner churn_Bob "screen 1105 30000\nwait 500\n"
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+        "$work/churn_Bob/out.txt" | head -1)
+    local joinerStatus=$status
+    wait "$member"
+    local memberStatus=$?
+    local dropped=$(grep -c "unconfirmed sends; one to player" "$work/churn_Ann/out.txt")
+    local stayed=no
+    [ "$memberStatus" = 0 ] && stayed=yes  # its waiting room still on top at the end
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the member stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
+    [ "$joinerStatus" = 0 ] && [ "$stayed" = yes ] && [ "$dropped" = 0 ] || failed=1
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
+floodRun() {
+    local host fpid
+    game flood_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
+    host=$lastPid
+    waitFor "$work/flood_Ann/out.txt" "lobby: hosting" 60 || { echo "flood: the host never listened"; failed=1; return; }
+    "$probe" join-flood "$at" 1000 20000 --ports 256 --bind 127.0.0.2 > "$work/flood.txt" 2>&1 &
+    fpid=$!
+    pids+=($fpid)
+    waitFor "$work/flood.txt" "flooding joins" 30
+    sleep 2
+    joiner flood_Bob "screen 8 60000\nwait 500\n"
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+        "$work/flood_Bob/out.txt" | head -1)
+    grep -q "network session with 2 player(s)" "$work/flood_Bob/out.txt" || status=${status/#0/9}
+    wait "$fpid"
+    echo "flood: $(grep 'forged joins sent' "$work/flood.txt"); the joiner during it: status $status in ${took} ms${why:+ ($why)}"
+    [ "$status" = 0 ] || failed=1
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
+case $which in
+    churn) churnRun ;;
+    flood) floodRun ;;
+    *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; floodRun ;;
+esac
+exit $failed
