@@ -25,6 +25,7 @@
 #include "game/rules/move.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/files.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
@@ -338,6 +339,12 @@ void onAutoplayCheckEnd(int kind, bool repaired, int turn, uint64_t digest) {
     std::fprintf(stdout, "%s\n", autoplayCheckLine(turn, kind, repaired, digest).c_str());
     std::fflush(stdout);
 }
+// A network game that stopped, its machines apart beyond repair: the run
+// ends as one that could not go on, with the player's notice as its reason.
+void onAutoplayGameStop(const char* text) {
+    if (!gHarness.active) return;
+    end(kAutoplayNoStart, "", std::string("stopped: ") + (text ? text : ""));
+}
 }  // namespace
 
 void startAutoplaySave(int turn) {
@@ -425,6 +432,7 @@ void startAutoplay(int lastTurn) {
     gHarness.lastChange = xGetMs();
     setTurnChangeHook(onAutoplayTurnChange);
     setStateCheckEndHook(onAutoplayCheckEnd);
+    setGameStopHook(onAutoplayGameStop);
     setMainScreenOpenedHook(applyAutoplaySettings);
     xTimer.xSetCallback(kAutoplayTimerSlot, autoplayTick, 1);
 }
@@ -441,6 +449,7 @@ void resetAutoplay() {
     }
     if (gHarness.active) {
         setStateCheckEndHook(nullptr);
+        setGameStopHook(nullptr);
         setMainScreenOpenedHook(nullptr);
         xTimer.xSetCallback(kAutoplayTimerSlot, nullptr, 0);
     }

@@ -33,7 +33,8 @@
 // and it ends a run whose side and turn have not
 // changed for `kAutoplayStallMs` of virtual time (status 4, the reason on
 // standard error). A game that cannot start ends the run with status 1 and
-// its reason. T is the number of turns played, W the one side left in play
+// its reason, and so does a network game that stopped because its machines
+// no longer agree ("stopped: " and the player's notice). T is the number of turns played, W the one side left in play
 // (else -1), the checksum the low 32 bits of `computeStateDigest`.
 #pragma once
 #include <cstdint>
@@ -42,7 +43,7 @@
 // Exit statuses of a run under the harness.
 enum AutoplayStatus : int {
     kAutoplayDone = 0,
-    kAutoplayNoStart = 1,   // the scenario could not be started
+    kAutoplayNoStart = 1,   // the scenario could not be started, or the game could not go on
     kAutoplayBadUsage = 2,  // THN3_AUTOPLAY or the platform is wrong
     kAutoplayStalled = 4,   // the watchdog ended the run
 };

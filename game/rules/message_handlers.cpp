@@ -41,6 +41,7 @@
 #include "game/rules/side_turn.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/session_events.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/state_check.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_wait.h"
@@ -162,6 +163,7 @@ void registerMessageHandlers() {
     on<470, msgTransferProgressReceived>();
     registerTurnWaitHandlers();
     registerStateRepairHandlers();
+    registerGameStopHandler();
     registerSideClaimHandlers();
     on<323, msgSelectNextStack>();
     on<324, msgSkipStack>();

@@ -3,7 +3,8 @@
 // the dice, then the digest of the host's state as it sends the repair
 // (state_digest.h). A repaired machine takes the order and the dice with the
 // tables, so that it holds the host's whole state, and compares its digest
-// with the host's: a repair that leaves it apart is said, never passed over.
+// with the host's: a repair that leaves it apart stops the game, never
+// passed over.
 #pragma once
 #include <cstddef>
 #include <cstdint>

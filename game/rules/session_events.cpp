@@ -13,6 +13,7 @@
 #include "engine/tavr.h"
 #include "game/state/program_state.h"
 #include "game/rules/battle.h"
+#include "game/rules/game_stop.h"
 #include "game/state/machine_context.h"
 #include "game/rules/move.h"
 #include "game/rules/production.h"
@@ -108,11 +109,15 @@ void removedFromGame() {
 // the highest index first so that the indices below stay put.
 void sessionLost() {
     xcNetSession& s = gameSession();
+    const bool others = s.playerCount > 1;
     for (int p = s.playerCount - 1; p >= 0; --p) {
         if (p == s.ownIndex) continue;
         s.xRemovePlayer(int16_t(p));
         playerLeft(p);
     }
+    // A game under way is no longer one with the others: the player hears
+    // it, as it would any end of a network game.
+    if (others && presenter().mainScreenOpen() && !gMachine.stoppedApart) tellSessionLost();
 }
 
 }  // namespace

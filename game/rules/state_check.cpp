@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/debug_log.h"
@@ -17,6 +18,8 @@
 #include "game/state/game_presenter.h"
 #include "game/state/machine_context.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/game_stop.h"
+#include "game/rules/repair_map_cells.h"
 #include "game/rules/repair_turn_place.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/saved_game.h"
@@ -38,9 +41,12 @@ constexpr int kTableKinds = 9;
 constexpr int kSharedValuesKind = kTableKinds;
 constexpr int kNextOrderKind = kTableKinds + 1;
 // Then where the turn stands on the host and its state's digest
-// (repair_turn_place.h).
+// (repair_turn_place.h), sent last, after the squares of the cities, ruins
+// and sites (repair_map_cells.h).
 constexpr int kTurnPlaceKind = kTableKinds + 2;
-constexpr int kPieceKinds = kTableKinds + 3;
+constexpr int kMapCellsKind = kTableKinds + 3;
+constexpr int kExploredKind = kTableKinds + 4;
+constexpr int kPieceKinds = kTableKinds + 5;
 // The next turn's order as it travels: eight 16-bit sides, then their count,
 // then a bit for each side the computer does not play again this turn (its
 // player left after its human turn).
@@ -129,6 +135,8 @@ RepairTable pieceShape(int kind) {
     if (kind == kSharedValuesKind) return RepairTable{0, sharedValueBytes(), 1, nullptr};
     if (kind == kNextOrderKind) return RepairTable{0, kNextOrderBytes, 1, nullptr};
     if (kind == kTurnPlaceKind) return RepairTable{0, kTurnPlaceBytes, 1, nullptr};
+    if (kind == kMapCellsKind) return RepairTable{0, kRepairCellBytes, repairCellRoom(), nullptr};
+    if (kind == kExploredKind) return RepairTable{0, kExploredRunBytes, exploredRunRoom(), nullptr};
     return kRepairTables[kind];
 }
 
@@ -224,6 +232,9 @@ struct StateCheckState {
     // The last repair put in place here left a state whose digest is not
     // the host's.
     bool apartAfterRepair = false;
+    // On the host: the repairing checks running at which each player's
+    // value differed from the host's (a check where it agreed ends the run).
+    int apartRuns[kPlayers] = {};
 };
 
 namespace {
@@ -255,9 +266,11 @@ void compareOnHost() {
     for (int p = 0; p < players; ++p)
         if (!c.reported[p]) return;
     int differ[kPlayers];
+    bool valueDiffers[kPlayers] = {};
     int count = 0;
     for (int p = 1; p < players; ++p)
         if (c.value[p] != c.value[0]) {
+            valueDiffers[p] = true;
             xLog(0, "state check %d: player %d has %08X, the host %08X\n", st().kind, p, unsigned(c.value[p]),
                  unsigned(c.value[0]));
             differ[count++] = p;
@@ -297,7 +310,24 @@ void compareOnHost() {
     // turn's check (kind 0), at the release of the wait that follows,
     // repairs.
     st().ending = true;
-    if (count == 0 || (!repairAll && (straddled || st().kind == 1))) {
+    const bool repairs = count > 0 && (repairAll || (!straddled && st().kind != 1));
+    // A machine that differs again at check after check is one the repairs
+    // do not bring back: the game stops on every machine rather than going
+    // on apart.
+    int beyondRepair = -1;
+    for (int p = 1; p < players; ++p) {
+        int& runs = st().apartRuns[p];
+        if (!valueDiffers[p]) runs = 0;
+        else if (repairs && ++runs >= kRepairRunsToStop && beyondRepair < 0) beyondRepair = p;
+    }
+    if (beyondRepair > 0) {
+        xLog(0, "state check %d: player %d has needed a repair at %d checks running\n", st().kind, beyondRepair,
+             kRepairRunsToStop);
+        st().ending = false;
+        stopGameApart(beyondRepair);
+        return;
+    }
+    if (!repairs) {
         sendTransferProgress();
     } else {
         // A turn start's check leaves the next turn's check to repair every
@@ -376,6 +406,26 @@ void sendRepairTables() {
         presenter().refreshTransferScreen();
         xTimer.xWait(1, 0, 1);
         if (xQuitPending()) return;
+    }
+    // The map's squares the tables do not make, each list in whole
+    // records a piece (a run is never cut between two).
+    const std::pair<int, std::vector<uint8_t>> lists[] = {{kMapCellsKind, writeRepairCells()},
+                                                         {kExploredKind, writeExploredRuns()}};
+    for (const auto& [kind, bytes] : lists) {
+        const size_t record = pieceShape(kind).recordSize;
+        const size_t step = kPieceBytes / record * record;
+        const int count = int(bytes.size() / record);
+        size_t pos = 0;
+        do {
+            const size_t n = std::min(bytes.size() - pos, step);
+            uint8_t piece[kPieceBytes] = {};
+            if (n) std::memcpy(piece, bytes.data() + pos, n);
+            sendTransferData(kind, int(n), count, piece);
+            pos += n;
+            presenter().refreshTransferScreen();
+            xTimer.xWait(1, 0, 1);
+            if (xQuitPending()) return;
+        } while (pos < bytes.size());
     }
     {
         uint8_t piece[kPieceBytes] = {};
@@ -541,6 +591,18 @@ bool applyStagedRepair(const StateRepair& r) {
     if (!bad)
         bad = findSenselessRepair(*next, order.begun ? &came : nullptr,
                                   uint8_t(gMachine.handedOverThisTurn | TurnOrder::sidesPlayedAsHuman()));
+    // The squares of the host's cities, ruins and sites: whole and of the
+    // tables that came when they came.
+    const StagedTable& cells = r.table[kMapCellsKind];
+    if (!bad && cells.begun) {
+        if (cells.received != size_t(cells.records) * kRepairCellBytes) bad = "the map's squares";
+        else bad = repairCellsRefusal(*next, cells.bytes.data(), cells.records);
+    }
+    const StagedTable& explored = r.table[kExploredKind];
+    if (!bad && explored.begun) {
+        if (explored.received != size_t(explored.records) * kExploredRunBytes) bad = "the explored squares";
+        else bad = exploredRunsRefusal(explored.bytes.data(), explored.records);
+    }
     if (bad) {
         xLog(0, "state repair: refused, %s does not hold\n", bad);
         return false;
@@ -558,6 +620,8 @@ bool applyStagedRepair(const StateRepair& r) {
         TurnOrder::setSidesPlayedAsHuman(played);
     }
     rebuildMapOwnership();
+    if (explored.begun) applyExploredRuns(explored.bytes.data(), explored.records);
+    if (cells.begun) applyRepairCells(g, cells.bytes.data());
     if (place.begun) {
         applyTurnPlace(place.bytes.data());
         // The host's whole state is here now, or the repair left something
@@ -696,7 +760,8 @@ void msgTransferData(int kind, int length, int count, const uint8_t* data) {
         // table's room (a fixed table keeps its length).
         t = StagedTable{};
         t.bytes.assign(size_t(d.capacity) * d.recordSize, 0);
-        t.records = d.count ? std::clamp(count, 0, d.capacity) : d.capacity;
+        const bool counted = d.count || kind == kMapCellsKind || kind == kExploredKind;
+        t.records = counted ? std::clamp(count, 0, d.capacity) : d.capacity;
         t.begun = true;
         r.lastKind = kind;
     }
@@ -711,12 +776,18 @@ void msgTransferEnd() {
     StateCheckState& s = st();
     std::shared_ptr<StateRepair> repair = s.repair;
     // In place before the check's end, whose per-turn save keeps them.
+    bool apart = false;
     if (s.isTarget && repair) {
+        s.apartAfterRepair = false;
         s.lastApplied = applyStagedRepair(*repair);
         if (s.lastApplied) xLog(0, "state repair: the host's tables are in place\n");
+        apart = s.lastApplied && s.apartAfterRepair;
     }
     msgTransferProgress();
     presenter().refreshTopScreen();
+    // The host's whole state came and this machine still holds another: it
+    // would play on apart.
+    if (apart) stopGameApart(ownPlayer());
 }
 
 bool isTransferTarget() { return st().isTarget; }
@@ -771,6 +842,9 @@ void dropPlayerFromChecksum(int player) {
         c.reported[kPlayers - 1] = false;
         c.value[kPlayers - 1] = 0;
     }
+    int* runs = st().apartRuns;
+    for (int p = player; p + 1 < kPlayers; ++p) runs[p] = runs[p + 1];
+    runs[kPlayers - 1] = 0;
     bool* started = st().startReported;
     for (int p = player; p + 1 < kPlayers; ++p) started[p] = started[p + 1];
     started[kPlayers - 1] = false;

@@ -16,13 +16,18 @@
 // in pieces of at most 256 bytes (TransferData, 473: armies, cities,
 // heroes, quests, sites, ruins, sides, items, lasting spells), then the
 // rest of its game record that every machine shares (kind 9), the next
-// turn's order (kind 10), where this turn stands and the digest of the
-// state sent (kind 11, repair_turn_place.h), then TransferEnd (472). A
+// turn's order (kind 10), the squares of its cities, ruins and sites and what
+// each side explored (kinds 12 and 13, repair_map_cells.h), where this turn
+// stands and the digest of the state sent (kind 11, repair_turn_place.h),
+// then TransferEnd (472). A
 // named machine stages the pieces; at 472 it checks the staged tables as a
 // load checks a saved game (every count and table whole, the counts and
 // cross-indices fitting) and only then puts them in place at once, rebuilds
-// the map's ownership and compares its digest with the host's. A transfer that does not hold
-// changes nothing (the next check finds the difference again).
+// the map's ownership, takes the host's squares and compares its digest with
+// the host's. A transfer that does not hold changes nothing (the next check
+// finds the difference again). A machine still apart after a repair put in
+// place, or one the host has repaired at kRepairRunsToStop checks running,
+// stops the game on every machine (game_stop.h).
 #pragma once
 #include <cstdint>
 
@@ -118,7 +123,7 @@ int stateCheckEnds();
 // sees, the map's marks, the turn's order and the dice too.
 uint32_t stateCheckValue();
 // Whether the last repair put in place here left a state whose digest is
-// not the one the host sent (it is logged; the next check repairs again).
+// not the one the host sent (logged, and the game stops).
 bool stateApartAfterRepair();
 // Called at each check's end on this machine (470, or 472 once a repaired
 // machine's tables are in place), before the end's continuation, with the

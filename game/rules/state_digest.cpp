@@ -149,7 +149,7 @@ const Member kLocal[] = {
 };
 #undef L
 
-constexpr uint16_t kViewBits = 0x3800;  // marks word: visible 1 and 2, fogged
+constexpr uint16_t kViewBits = kCellViewBits;
 constexpr size_t kArmyAiBytes = 5;        // army bytes 20-24
 constexpr uint16_t kArmyAiMarks = 0x3C03;  // army marks bits 0-1 and 10-13
 

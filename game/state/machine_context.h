@@ -135,6 +135,9 @@ struct MachineContext {
     // whatever point of the turn the leave came: the most a repair's
     // sides played this turn may name (game/rules/state_check).
     uint8_t handedOverThisTurn = 0;
+    // The game stopped here, its machines apart beyond repair
+    // (game/rules/game_stop).
+    bool stoppedApart = false;
 };
 
 // The running machine's context.

@@ -11,6 +11,10 @@ constexpr int kMapMaxWidth = 128;
 constexpr int kMapMaxHeight = 160;
 constexpr int kMapCellArea = 20480;
 
+// The marks word's view bits (visible 1 and 2, fogged): what each machine
+// sees of the map, its own.
+constexpr uint16_t kCellViewBits = 0x3800;
+
 enum MapFeature : unsigned { kFeatureNone = 0, kFeatureRoad = 1, kFeatureRuin = 2, kFeatureCity = 3, kFeatureSite = 4 };
 
 #pragma pack(push, 1)

@@ -121,7 +121,7 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
         {439, 2},  {440, 4},  {441, 32},  {442, 4},   {443, 106}, {444, 8},   {445, 0},   {446, 0},  {447, 2},
         {448, 4},  {449, 44}, {450, 4},   {451, 2},   {452, 4},   {454, 6},   {455, 2},   {456, 6},  {457, 6},
         {458, 2},  {459, 4},  {460, 8},   {461, 4},   {462, 4},   {463, 4},   {464, 6},   {465, 4},  {466, 4},
-        {467, 2},  {468, 4},  {469, 12},  {470, 0},   {471, 2},   {472, 0},   {473, 262}, {474, 0},  {476, 10},
+        {467, 2},  {468, 4},  {469, 12},  {470, 0},   {471, 2},   {472, 0},   {473, 262}, {474, 0},  {475, 2},  {476, 10},
         {477, 4},  {478, 4},  {479, 18},  {480, 4},   {481, 2},   {482, 4},   {483, 38},  {484, 6},  {485, 2},
         {486, 0},  {487, 24}, {488, 4},   {489, 4},   {490, 4},   {491, 4},   {492, 6},   {493, 4},  {494, 4},
         {495, 4},  {496, 2},  {497, 0},   {498, 2},   {499, 2},   {500, 4},   {501, 4},   {502, 2},  {503, 2},
@@ -130,14 +130,14 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     };
     // Every game message plus the relay's envelope (300).
     ASSERT_EQ(msgcat::kRowCount, int(std::size(kSizes)) + 1);
-    EXPECT_EQ(std::size(kSizes), 206u);
+    EXPECT_EQ(std::size(kSizes), 207u);
     for (const auto& s : kSizes) {
         const Row* r = msgcat::findRow(s[0]);
         ASSERT_NE(r, nullptr) << s[0];
         if (s[1] < 0) EXPECT_EQ(r->size.kind, msgcat::SizeKind::Text) << s[0];
         else EXPECT_EQ(r->sizeFor(0), s[1]) << s[0];
     }
-    for (int id : {300, 308, 313, 314, 317, 338, 351, 355, 356, 357, 358, 359, 425, 453, 475, 504, 522, -5})
+    for (int id : {300, 308, 313, 314, 317, 338, 351, 355, 356, 357, 358, 359, 425, 453, 504, 522, -5})
         EXPECT_EQ(msgcat::findRow(id) == nullptr, id != 300) << id;
     for (int i = 1; i < msgcat::kRowCount; ++i) EXPECT_LT(kRows[i - 1].id, kRows[i].id);
     // The fields with their own offsets in the message layouts.

@@ -13,17 +13,22 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "game/state/machine_context.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
@@ -95,9 +100,9 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     std::vector<int> kinds;
     for (const Piece& p : pieces)
         if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}))
-        << "each table once, in order, then the game's other shared values, the next turn's order and where "
-           "the turn stands";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 11}))
+        << "each table once, in order, then the game's other shared values, the next turn's order, the "
+           "squares of the cities, ruins and sites, what was explored, and where the turn stands";
     auto lengths = [&](int kind) {
         std::vector<int> out;
         for (const Piece& p : pieces)
@@ -265,6 +270,23 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
             if (q.kind == 10) q.data[0] = 9;
         cases.push_back({"a side past the sides in the next turn's order", p});
     }
+    // The map's squares: each city, ruin and site square must be one of its
+    // feature with an owner that is a side or none, and the explored runs
+    // must cover the map exactly.
+    auto spoiled = [&](const char* what, int kind, const std::function<void(Piece&)>& spoil) {
+        std::vector<Piece> p = good;
+        for (Piece& q : p)
+            if (q.kind == kind) {
+                spoil(q);
+                break;
+            }
+        cases.push_back({what, p});
+    };
+    spoiled("a city's square that is no city", 12, [](Piece& q) { q.data[3] = uint8_t(q.data[3] & ~7); });
+    spoiled("a square owned by side 12", 12, [](Piece& q) { q.data[1] = uint8_t((q.data[1] & ~0x3C) | 12 << 2); });
+    spoiled("a square more than the cities, ruins and sites", 12, [](Piece& q) { ++q.count; });
+    spoiled("explored runs past the map's end", 13, [](Piece& q) { ++q.data[0]; });
+    spoiled("an explored run of no squares", 13, [](Piece& q) { q.data[0] = q.data[1] = 0; });
     // A host whose record every index of which fits, but which the rules
     // cannot play: its pieces, its own record as it was afterwards.
     auto hostile = [&](const char* what, const std::function<void()>& spoil) {
@@ -327,6 +349,33 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     resetStateCheck();
     receiveAsTarget(good);
     EXPECT_TRUE(lastTransferApplied());
+}
+
+// What a turn received in part leaves on the map and the tables do not make:
+// a city's state on its square, what a side explored anywhere. The target
+// takes the host's squares and keeps its own view of them, and ends with the
+// host's digest.
+TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
+    MapCell* city = mapCellAt(g.City[1].x + 1, g.City[1].y);
+    MapCell* plain = mapCellAt(20, 9);
+    ASSERT_TRUE(city && plain);
+    city->setCityStatus(2);
+    plain->explored = 0x05;
+    const std::vector<Piece> pieces = hostPieces();
+    const uint64_t host = computeStateDigest();
+    const MapCell hostCity = *city;
+
+    city->setCityStatus(1);
+    city->setVisible1(true);
+    plain->explored = 0x01;
+    receiveAsTarget(pieces);
+    ASSERT_TRUE(lastTransferApplied());
+    EXPECT_EQ(city->cityStatus(), 2);
+    EXPECT_TRUE(city->visible1()) << "its own view";
+    EXPECT_EQ(city->data, hostCity.data);
+    EXPECT_EQ(plain->explored, 0x05);
+    EXPECT_EQ(computeStateDigest(), host);
+    EXPECT_FALSE(stateApartAfterRepair());
 }
 
 // A host whose record every index of which fits makes each checked value
@@ -517,6 +566,63 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
     dropPlayerFromChecksum(1);  // player 2 is now 1, its report with it
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 471), 0);
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 470), 1);
+}
+
+// The host stops the game when one machine has differed at the same number
+// of repairing checks running (a repair that does not hold); a check where
+// it agrees ends the run, and a turn start's check, which only logs, neither
+// counts nor ends one.
+TEST_F(StateRepair, AMachineThatNeedsARepairAtThreeChecksRunningStopsTheGame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> checks;  // kind, player 2 differs
+        bool stops;
+    };
+    const Case cases[] = {
+        {"three turn checks running", {{0, true}, {0, true}, {0, true}}, true},
+        {"with turn start checks between", {{0, true}, {1, true}, {0, true}, {1, true}, {0, true}}, true},
+        {"two only", {{0, true}, {0, true}}, false},
+        {"a check that agrees ends the run", {{0, true}, {0, true}, {0, false}, {0, true}, {0, true}}, false},
+        {"a turn start's check that agrees too", {{0, true}, {0, true}, {1, false}, {0, true}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetStateCheck();
+        gMachine.stoppedApart = false;
+        presentation.calls.clear();
+        sentIds.clear();
+        for (const auto& [kind, differs] : c.checks) {
+            if (kind == 1) beginTurnStartCheck();
+            msgStateChecksum(0, 0x100, kind);
+            msgStateChecksum(1, 0x100, kind);
+            msgStateChecksum(2, differs ? 0x300 : 0x100, kind);
+        }
+        const auto sent = [](int id) { return std::count(sentIds.begin(), sentIds.end(), id); };
+        EXPECT_EQ(sent(475), c.stops ? 1 : 0);
+        EXPECT_EQ(gameStoppedApart(), c.stops);
+        EXPECT_EQ(std::count(presentation.calls.begin(), presentation.calls.end(), "leaveAndQuit"), c.stops ? 1 : 0);
+        // The stopping check repairs nothing more.
+        long repairs = 0;
+        for (const auto& [kind, differs] : c.checks) repairs += kind != 1 && differs;
+        EXPECT_EQ(sent(471), c.stops ? repairs - 1 : repairs);
+    }
+}
+
+// Only the host may name another machine as apart; a client speaks for
+// itself.
+TEST_F(StateRepair, AClientsWordStopsTheGameOnlyForItself) {
+    for (const auto& [sender, named, stops] : {std::tuple{1, 1, true}, {1, 2, false}, {0, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << sender << " names " << named);
+        gMachine.stoppedApart = false;
+        uint8_t payload[2];
+        tavr::putU16(payload, uint16_t(named));
+        MsgRecord m{};
+        m.id = 475;
+        m.sender = int16_t(sender);
+        std::memcpy(m.payload, payload, sizeof payload);
+        dispatchGameMessage(m, 2);
+        EXPECT_EQ(gameStoppedApart(), stops);
+    }
 }
 
 // A report that comes after its round ended (sent again, or one of a round

@@ -5,6 +5,8 @@
 // leaving, the new host's notice, the removal by the host).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -322,6 +324,33 @@ TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
         EXPECT_EQ(shown("Player 1 has left the game."), 1) << hostLeftFirst;
         EXPECT_EQ(g.Side[0].control, 2) << "the old host's side goes to the computer";
     }
+    xNetSession.xStartSolo();
+}
+
+// A session lost while a game is under way (this machine no longer hears
+// the others, a take-over it took no part in): every other player leaves
+// here, the game goes on alone, and its player is told so once; outside a
+// game nothing is shown.
+TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
+    for (bool inGame : {true, false}) {
+        SCOPED_TRACE(inGame);
+        resetMachineContext();
+        presentation.notices.clear();
+        presentation.mainOpen = inGame;
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 2;
+        handleSessionEvent(-6, 0);
+        EXPECT_EQ(playerCount(), 1);
+        EXPECT_EQ(g.Side[0].control, 2) << "the others' sides go to the computer";
+        EXPECT_EQ(g.Side[1].control, 2);
+        const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
+            return n.text == "The connection to the other players is lost; you play on alone.";
+        });
+        EXPECT_EQ(told, inGame ? 1u : 0u);
+    }
+    presentation.mainOpen.reset();
     xNetSession.xStartSolo();
 }
 

@@ -40,10 +40,12 @@ class TurnWorld : public World {
 protected:
     void SetUp() override {
         World::SetUp();
-        std::vector<std::vector<std::string>> t(332);
+        std::vector<std::vector<std::string>> t(333);
         t[326] = {"The turn is over.", "Waiting for the other players..."};
         t[330] = {"Player %d has left the game."};
         t[331] = {"You are now the host of this game."};
+        t[332] = {"The machines of this game no longer agree; the game stops.",
+                  "The connection to the other players is lost; you play on alone."};
         writeFile("TAVRTEXT.TEX", tableFile(t));
         ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
         presentation.install();

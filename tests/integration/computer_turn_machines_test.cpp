@@ -27,6 +27,7 @@
 #include "game/ai/game_computer_player.h"
 #include "game/frontend/setup_messages.h"
 #include "game/rules/message_senders.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/move.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
@@ -36,8 +37,11 @@
 #include "game/state/city_files.h"
 #include "game/state/computer_turn_state.h"
 #include "game/state/game_rules.h"
+#include "game/state/map_file.h"
+#include "game/state/turn_order_record.h"
 #include "game/state/stack_selection_record.h"
 #include "tests/game/turn_world.h"
+#include "tests/support/recording_presenter.h"
 #include "tests/integration/computer_turn_world.h"
 
 namespace {
@@ -303,6 +307,90 @@ TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDiges
         });
     }
     expectEveryMachineAlike();
+}
+
+// A client's map drifts on a city's square, where the tables agree (a
+// city's state marked there alone, or what a side explored there): one
+// repair brings its squares in line with the host's, and the next turn's
+// check passes on every machine, with no repair.
+TEST_F(ComputerTurnMachines, AMapMarkApartIsRepairedOnceAndTheNextCheckPasses) {
+    struct Case {
+        const char* what;
+        void (*drift)();
+    };
+    const Case cases[] = {
+        {"a city's state on its square",
+         [] {
+             MapCell* c = mapCellAt(g.City[0].x + 1, g.City[0].y + 1);
+             c->setCityStatus((c->cityStatus() + 1) & 3);
+         }},
+        {"what a side explored on a city's square",
+         [] { mapCellAt(g.City[1].x, g.City[1].y)->explored ^= 0x40; }},
+        {"what a side explored far from any city", [] { mapCellAt(25, 9)->explored ^= 0x02; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        if (HasFatalFailure()) return;
+        for (int k = 0; k < kCtMachines; ++k)
+            net->runAs(k, [] {
+                for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+            });
+        net->runAs(2, c.drift);
+        ASSERT_TRUE(everyMachinePlaysTheTurn());
+        for (int k = 0; k < kCtMachines; ++k) {
+            EXPECT_EQ(count(k, 471), 1) << k << ": one repair";
+            net->runAs(k, [k] {
+                EXPECT_EQ(lastTransferApplied(), k == 2) << k;
+                EXPECT_FALSE(stateApartAfterRepair()) << k << ": the repaired state is the host's";
+            });
+        }
+        expectEveryMachineAlike();
+        // The next turn's check finds nothing to repair.
+        for (auto& a : g_ctApplied) a.clear();
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [] { setCurrentTurn(currentTurn() + 1); });
+        ASSERT_TRUE(everyMachinePlaysTheTurn());
+        for (int k = 0; k < kCtMachines; ++k) {
+            EXPECT_EQ(count(k, 474), 1) << k << ": the next check came";
+            EXPECT_EQ(count(k, 470), 1) << k << ": and ended";
+            EXPECT_EQ(count(k, 471), 0) << k << ": with no repair";
+        }
+        expectEveryMachineAlike();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A client's state drifts where no repair reaches (the ground of a square
+// no city, ruin or site stands on): the repaired machine still differs from
+// the host, says so to every machine, and the game stops on all three, each
+// player told, each machine leaving the game; nobody plays on apart.
+TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
+    start();
+    if (HasFatalFailure()) return;
+    testenv::RecordingPresenter shows[kCtMachines];
+    for (int k = 0; k < kCtMachines; ++k)
+        net->runAs(k, [&shows, k] {
+            shows[k].install();
+            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+        });
+    net->runAs(2, [] {
+        MapCell* c = mapCellAt(25, 9);
+        c->setTerrain((c->terrain() + 1) % 5);
+    });
+    ASSERT_TRUE(everyMachinePlaysTheTurn());
+    for (int k = 0; k < kCtMachines; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(count(k, 471), 1) << "one repair";
+        EXPECT_EQ(count(k, 475), 1) << "the word that the game stops came once";
+        net->runAs(k, [&shows, k] {
+            EXPECT_TRUE(gameStoppedApart());
+            ASSERT_FALSE(shows[k].notices.empty());
+            EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
+            EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
+            shows[k].uninstall();
+        });
+    }
 }
 
 TEST_F(ComputerTurnMachines, APlayerLeavingAtTheFirstBarrierFreesTheOthers) {

@@ -1,0 +1,32 @@
+// A network game whose machines no longer agree stops on every machine,
+// never plays on apart. The machine that finds it (a repaired machine whose
+// state still differs from the host's, or the host once the same machine has
+// needed a repair at kRepairRunsToStop checks running) sends GameStops (475)
+// naming that machine's player, and every machine, the finder too, tells its
+// player (text 332) and leaves the game: the session is left and the
+// program ends. A client may name only itself; the host any player.
+//
+// A machine whose session is lost while a network game is played (it no
+// longer hears any other machine; text 332's second line) tells its player
+// so and plays on alone.
+#pragma once
+
+// The repairing checks running at which one machine has differed from the
+// host before the game stops.
+constexpr int kRepairRunsToStop = 3;
+
+// This machine found the machines apart beyond repair (`player`'s state):
+// every other machine is told, and this one stops.
+void stopGameApart(int player);
+// Whether the game stopped on this machine (tests, the play harness).
+bool gameStoppedApart();
+// Told to the play harness as the game stops, with the player's text.
+using GameStopHook = void (*)(const char* text);
+void setGameStopHook(GameStopHook hook);
+// The session was lost in a game under way: the player is told.
+void tellSessionLost();
+// Registers GameStops (475).
+void registerGameStopHandler();
+
+// The text of the notices.
+constexpr int kGameStopText = 332;

@@ -1,0 +1,146 @@
+#include "game/rules/repair_map_cells.h"
+
+#include <algorithm>
+
+#include "engine/core/le.h"
+#include "game/state/army.h"
+#include "game/state/map_file.h"
+
+namespace {
+
+int counted(int16_t n, int room) { return std::clamp(int(n), 0, room); }
+
+// Calls `f(x, y, feature)` for every square the record's features cover, in
+// the order the piece lists them.
+template <class F>
+void eachFeatureSquare(const GameRecord& r, F f) {
+    static const int kDx[4] = {0, 1, 0, 1};
+    static const int kDy[4] = {0, 0, 1, 1};
+    for (int i = 0; i < counted(r.nCity, kCities); ++i)
+        for (int corner = 0; corner < 4; ++corner)
+            f(r.City[i].x + kDx[corner], r.City[i].y + kDy[corner], int(kFeatureCity));
+    for (int i = 0; i < counted(r.nRuin, kRuins); ++i) f(int(r.Ruin[i].x), int(r.Ruin[i].y), int(kFeatureRuin));
+    for (int i = 0; i < counted(r.nSite, kSites); ++i) f(int(r.Site[i].x), int(r.Site[i].y), int(kFeatureSite));
+}
+
+MapCell readCell(const uint8_t* p) {
+    MapCell c{};
+    c.ground = tavr::getU16(p);
+    c.marks = tavr::getU16(p + 2);
+    c.explored = p[4];
+    c.spare5 = p[5];
+    c.overlay = tavr::getU16(p + 6);
+    c.data = tavr::getU16(p + 8);
+    return c;
+}
+
+}  // namespace
+
+int repairCellRoom() { return 4 * kCities + kRuins + kSites; }
+
+int repairCellCount(const GameRecord& r) {
+    return 4 * counted(r.nCity, kCities) + counted(r.nRuin, kRuins) + counted(r.nSite, kSites);
+}
+
+std::vector<uint8_t> writeRepairCells() {
+    std::vector<uint8_t> out;
+    out.reserve(size_t(repairCellCount(g)) * kRepairCellBytes);
+    eachFeatureSquare(g, [&out](int x, int y, int) {
+        uint8_t p[kRepairCellBytes] = {};
+        if (const MapCell* c = mapCellAt(x, y)) {
+            tavr::putU16(p, c->ground);
+            tavr::putU16(p + 2, uint16_t(c->marks & ~kCellViewBits));
+            p[4] = c->explored;
+            p[5] = c->spare5;
+            tavr::putU16(p + 6, c->overlay);
+            tavr::putU16(p + 8, c->data);
+        }
+        out.insert(out.end(), p, p + kRepairCellBytes);
+    });
+    return out;
+}
+
+const char* repairCellsRefusal(const GameRecord& r, const uint8_t* bytes, int cells) {
+    if (cells != repairCellCount(r)) return "the map's squares";
+    const char* bad = nullptr;
+    int i = 0;
+    eachFeatureSquare(r, [&](int x, int y, int feature) {
+        const MapCell c = readCell(bytes + size_t(i++) * kRepairCellBytes);
+        if (bad || !mapCellAt(x, y)) return;
+        const bool ownerFits = c.owner() < kSides || c.owner() == kNoSide;
+        const bool cityOwnerFits = feature != kFeatureCity || c.cityOwner() < kSides || c.cityOwner() == kNoSide;
+        if (c.feature() != feature || !ownerFits || !cityOwnerFits) bad = "the map's squares";
+    });
+    return bad;
+}
+
+void applyRepairCells(const GameRecord& r, const uint8_t* bytes) {
+    int i = 0;
+    eachFeatureSquare(r, [&](int x, int y, int) {
+        const MapCell came = readCell(bytes + size_t(i++) * kRepairCellBytes);
+        MapCell* c = mapCellAt(x, y);
+        if (!c) return;
+        const uint16_t view = uint16_t(c->marks & kCellViewBits);
+        *c = came;
+        c->marks = uint16_t((came.marks & ~kCellViewBits) | view);
+    });
+}
+
+int exploredRunRoom() { return kMapCellArea; }
+
+namespace {
+
+// Calls `f(cell)` for every square of the map, row by row.
+template <class F>
+void eachSquare(F f) {
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            if (MapCell* c = mapCellAt(x, y)) f(*c);
+}
+
+}  // namespace
+
+std::vector<uint8_t> writeExploredRuns() {
+    std::vector<uint8_t> out;
+    int length = 0;
+    uint8_t value = 0;
+    auto flush = [&] {
+        if (length == 0) return;
+        uint8_t p[kExploredRunBytes];
+        tavr::putU16(p, uint16_t(length));
+        p[2] = value;
+        out.insert(out.end(), p, p + kExploredRunBytes);
+    };
+    eachSquare([&](const MapCell& c) {
+        if (length > 0 && (c.explored != value || length == 0xFFFF)) {
+            flush();
+            length = 0;
+        }
+        value = c.explored;
+        ++length;
+    });
+    flush();
+    return out;
+}
+
+const char* exploredRunsRefusal(const uint8_t* bytes, int runs) {
+    int squares = 0;
+    eachSquare([&](const MapCell&) { ++squares; });
+    long covered = 0;
+    for (int i = 0; i < runs; ++i) {
+        const int length = tavr::getU16(bytes + size_t(i) * kExploredRunBytes);
+        if (length < 1) return "the explored squares";
+        covered += length;
+    }
+    return covered == squares ? nullptr : "the explored squares";
+}
+
+void applyExploredRuns(const uint8_t* bytes, int runs) {
+    int run = 0, left = runs > 0 ? tavr::getU16(bytes) : 0;
+    eachSquare([&](MapCell& c) {
+        while (left == 0 && run + 1 < runs) left = tavr::getU16(bytes + size_t(++run) * kExploredRunBytes);
+        if (left == 0) return;
+        c.explored = bytes[size_t(run) * kExploredRunBytes + 2];
+        --left;
+    });
+}
