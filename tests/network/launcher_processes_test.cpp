@@ -568,7 +568,7 @@ TEST(LauncherProcesses, ARealJoinerGetsInWhileForgedJoinsFloodTheHost) {
 TEST(LauncherProcesses, AJoinerGetsInWhileItsHostReadsNothingForSeconds) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 11);
     const fs::path hostDir = gameFolder("busy_Ann"), joinDir = gameFolder("busy_Bob");
-    Game host(hostDir, "screen 8 120000\nwait 3000\n",
+    Game host(hostDir, "screen 8 120000\nwait 60000\n",
               {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
     ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
     host.hold();
