@@ -21,6 +21,7 @@
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/game_stop.h"
+#include "game/rules/message_check.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
@@ -116,6 +117,28 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
     for (const Piece& p : pieces)
         if (p.kind == 1) EXPECT_EQ(p.count, 3);
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 472), 1) << "the end follows the pieces";
+}
+
+// Every piece a host sends passes the message's own checks on the way in:
+// a kind or a count past them would be dropped by every receiver before the
+// repair saw it (the turn's place and the map's squares among them).
+TEST_F(StateRepair, EveryPieceTheHostSendsPassesTheMessagesChecks) {
+    g.nCity = 3;
+    const std::vector<Piece> pieces = hostPieces();
+    const msgcat::Row* row = msgcat::findRow(473);
+    ASSERT_NE(row, nullptr);
+    std::vector<int> kinds;
+    for (const Piece& p : pieces) {
+        uint8_t payload[262] = {};
+        tavr::putU16(payload, uint16_t(p.kind));
+        tavr::putU16(payload + 2, uint16_t(p.length));
+        tavr::putU16(payload + 4, uint16_t(p.count));
+        std::memcpy(payload + 6, p.data.data(), std::min<size_t>(p.data.size(), 256));
+        const char* why = msgcat::checkMessage(*row, payload, int(sizeof payload), 0, 3);
+        EXPECT_EQ(why, nullptr) << "kind " << p.kind << ": " << (why ? why : "");
+        if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
+    }
+    EXPECT_EQ(kinds.size(), 14u) << "every kind went out";
 }
 
 TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
