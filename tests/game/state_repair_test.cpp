@@ -308,6 +308,7 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     spoiled("a square more than the cities, ruins and sites", 12, [](Piece& q) { ++q.count; });
     spoiled("explored runs past the map's end", 13, [](Piece& q) { ++q.data[0]; });
     spoiled("an explored run of no squares", 13, [](Piece& q) { q.data[0] = q.data[1] = 0; });
+    spoiled("squares owned by side 12", 13, [](Piece& q) { q.data[3] = uint8_t((q.data[3] & ~15) | 12); });
     // A host whose record every index of which fits, but which the rules
     // cannot play: its pieces, its own record as it was afterwards.
     auto hostile = [&](const char* what, const std::function<void()>& spoil) {
@@ -373,15 +374,17 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
 }
 
 // What a turn received in part leaves on the map and the tables do not make:
-// a city's state on its square, what a side explored anywhere. The target
-// takes the host's squares and keeps its own view of them, and ends with the
-// host's digest.
+// a city's state on its square, what a side explored anywhere, a mark of who
+// stands where that the host has not rebuilt yet. The target takes the
+// host's squares and keeps its own view of them, and ends with the host's
+// digest.
 TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
     MapCell* city = mapCellAt(g.City[1].x + 1, g.City[1].y);
     MapCell* plain = mapCellAt(20, 9);
     ASSERT_TRUE(city && plain);
     city->setCityStatus(2);
     plain->explored = 0x05;
+    plain->setOccupied(true);  // an army deleted there, the marks not rebuilt yet
     const std::vector<Piece> pieces = hostPieces();
     const uint64_t host = computeStateDigest();
     const MapCell hostCity = *city;
@@ -395,6 +398,7 @@ TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
     EXPECT_TRUE(city->visible1()) << "its own view";
     EXPECT_EQ(city->data, hostCity.data);
     EXPECT_EQ(plain->explored, 0x05);
+    EXPECT_TRUE(plain->occupied()) << "the host's mark, not a rebuild's";
     EXPECT_EQ(computeStateDigest(), host);
     EXPECT_FALSE(stateApartAfterRepair());
 }
