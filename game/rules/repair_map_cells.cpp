@@ -100,23 +100,29 @@ void eachSquare(F f) {
 
 }  // namespace
 
+// The ground's bits a run carries: owner, site mark, occupied.
+constexpr int kMarksShift = 10;
+
 std::vector<uint8_t> writeExploredRuns() {
     std::vector<uint8_t> out;
     int length = 0;
-    uint8_t value = 0;
+    uint8_t explored = 0, marks = 0;
     auto flush = [&] {
         if (length == 0) return;
         uint8_t p[kExploredRunBytes];
         tavr::putU16(p, uint16_t(length));
-        p[2] = value;
+        p[2] = explored;
+        p[3] = marks;
         out.insert(out.end(), p, p + kExploredRunBytes);
     };
     eachSquare([&](const MapCell& c) {
-        if (length > 0 && (c.explored != value || length == 0xFFFF)) {
+        const uint8_t m = uint8_t(c.ground >> kMarksShift);
+        if (length > 0 && (c.explored != explored || m != marks || length == 0xFFFF)) {
             flush();
             length = 0;
         }
-        value = c.explored;
+        explored = c.explored;
+        marks = m;
         ++length;
     });
     flush();
@@ -128,8 +134,10 @@ const char* exploredRunsRefusal(const uint8_t* bytes, int runs) {
     eachSquare([&](const MapCell&) { ++squares; });
     long covered = 0;
     for (int i = 0; i < runs; ++i) {
-        const int length = tavr::getU16(bytes + size_t(i) * kExploredRunBytes);
-        if (length < 1) return "the explored squares";
+        const uint8_t* run = bytes + size_t(i) * kExploredRunBytes;
+        const int length = tavr::getU16(run);
+        const int owner = run[3] & 15;
+        if (length < 1 || (owner >= kSides && owner != kNoSide)) return "the explored squares";
         covered += length;
     }
     return covered == squares ? nullptr : "the explored squares";
@@ -140,7 +148,9 @@ void applyExploredRuns(const uint8_t* bytes, int runs) {
     eachSquare([&](MapCell& c) {
         while (left == 0 && run + 1 < runs) left = tavr::getU16(bytes + size_t(++run) * kExploredRunBytes);
         if (left == 0) return;
-        c.explored = bytes[size_t(run) * kExploredRunBytes + 2];
+        const uint8_t* r = bytes + size_t(run) * kExploredRunBytes;
+        c.explored = r[2];
+        c.ground = uint16_t((c.ground & ((1u << kMarksShift) - 1)) | unsigned(r[3]) << kMarksShift);
         --left;
     });
 }

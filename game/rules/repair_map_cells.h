@@ -10,10 +10,13 @@
 // Each square travels as ten bytes: ground, marks (without the view bits),
 // explored, a spare byte, overlay and feature data, little-endian.
 //
-// Then (kind 13) what each side explored of the whole map, which a step
-// received in part leaves apart on any square: the explored bytes of the
-// map's squares row by row, as runs of three bytes each (a 16-bit length
-// of 1 or more, then the byte).
+// Then (kind 13) what each side explored of the whole map and the marks of
+// who stands where (the ground's owner, site mark and occupied bits), which a
+// step received in part leaves apart on any square, and which the host may
+// hold otherwise than a rebuild from the tables makes them (an army deleted
+// outside a battle leaves its square's marks to the next rebuild): the
+// squares row by row, as runs of four bytes each (a 16-bit length of 1 or
+// more, the explored byte, then the ground's top six bits).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,13 +42,13 @@ const char* repairCellsRefusal(const GameRecord& r, const uint8_t* bytes, int ce
 // machine's view bits; squares off the map are passed over.
 void applyRepairCells(const GameRecord& r, const uint8_t* bytes);
 
-constexpr size_t kExploredRunBytes = 3;
+constexpr size_t kExploredRunBytes = 4;
 // The most runs a map can need: one a square.
 int exploredRunRoom();
-// The host's explored bytes, as runs.
+// The host's explored bytes and marks, as runs.
 std::vector<uint8_t> writeExploredRuns();
-// Null when `runs` runs cover this machine's map exactly; else what does
-// not hold.
+// Null when `runs` runs cover this machine's map exactly, each owner a side
+// or none; else what does not hold.
 const char* exploredRunsRefusal(const uint8_t* bytes, int runs);
 // The runs put on the map.
 void applyExploredRuns(const uint8_t* bytes, int runs);

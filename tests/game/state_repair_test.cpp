@@ -21,6 +21,7 @@
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/game_stop.h"
+#include "game/rules/message_check.h"
 #include "game/rules/state_check.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_loop.h"
@@ -118,6 +119,28 @@ TEST_F(StateRepair, TheHostSendsEveryTableInPiecesOfAtMost256Bytes) {
             EXPECT_EQ(p.count, 3);
         }
     EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 472), 1) << "the end follows the pieces";
+}
+
+// Every piece a host sends passes the message's own checks on the way in:
+// a kind or a count past them would be dropped by every receiver before the
+// repair saw it (the turn's place and the map's squares among them).
+TEST_F(StateRepair, EveryPieceTheHostSendsPassesTheMessagesChecks) {
+    g.nCity = 3;
+    const std::vector<Piece> pieces = hostPieces();
+    const msgcat::Row* row = msgcat::findRow(473);
+    ASSERT_NE(row, nullptr);
+    std::vector<int> kinds;
+    for (const Piece& p : pieces) {
+        uint8_t payload[262] = {};
+        tavr::putU16(payload, uint16_t(p.kind));
+        tavr::putU16(payload + 2, uint16_t(p.length));
+        tavr::putU16(payload + 4, uint16_t(p.count));
+        std::memcpy(payload + 6, p.data.data(), std::min<size_t>(p.data.size(), 256));
+        const char* why = msgcat::checkMessage(*row, payload, int(sizeof payload), 0, 3);
+        EXPECT_EQ(why, nullptr) << "kind " << p.kind << ": " << (why ? why : "");
+        if (kinds.empty() || kinds.back() != p.kind) kinds.push_back(p.kind);
+    }
+    EXPECT_EQ(kinds.size(), 14u) << "every kind went out";
 }
 
 TEST_F(StateRepair, ATargetTakesAllNineTablesAndEndsWithTheHostsChecksum) {
@@ -287,6 +310,7 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     spoiled("a square more than the cities, ruins and sites", 12, [](Piece& q) { ++q.count; });
     spoiled("explored runs past the map's end", 13, [](Piece& q) { ++q.data[0]; });
     spoiled("an explored run of no squares", 13, [](Piece& q) { q.data[0] = q.data[1] = 0; });
+    spoiled("squares owned by side 12", 13, [](Piece& q) { q.data[3] = uint8_t((q.data[3] & ~15) | 12); });
     // A host whose record every index of which fits, but which the rules
     // cannot play: its pieces, its own record as it was afterwards.
     auto hostile = [&](const char* what, const std::function<void()>& spoil) {
@@ -352,15 +376,17 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
 }
 
 // What a turn received in part leaves on the map and the tables do not make:
-// a city's state on its square, what a side explored anywhere. The target
-// takes the host's squares and keeps its own view of them, and ends with the
-// host's digest.
+// a city's state on its square, what a side explored anywhere, a mark of who
+// stands where that the host has not rebuilt yet. The target takes the
+// host's squares and keeps its own view of them, and ends with the host's
+// digest.
 TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
     MapCell* city = mapCellAt(g.City[1].x + 1, g.City[1].y);
     MapCell* plain = mapCellAt(20, 9);
     ASSERT_TRUE(city && plain);
     city->setCityStatus(2);
     plain->explored = 0x05;
+    plain->setOccupied(true);  // an army deleted there, the marks not rebuilt yet
     const std::vector<Piece> pieces = hostPieces();
     const uint64_t host = computeStateDigest();
     const MapCell hostCity = *city;
@@ -374,6 +400,7 @@ TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
     EXPECT_TRUE(city->visible1()) << "its own view";
     EXPECT_EQ(city->data, hostCity.data);
     EXPECT_EQ(plain->explored, 0x05);
+    EXPECT_TRUE(plain->occupied()) << "the host's mark, not a rebuild's";
     EXPECT_EQ(computeStateDigest(), host);
     EXPECT_FALSE(stateApartAfterRepair());
 }
