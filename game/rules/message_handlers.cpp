@@ -103,7 +103,7 @@ void regroupArmies(const GameMessage& m) {
 
 // PlayerEndsTurn names the side the player asked for; the marks are the
 // player's.
-void playerEndsTurn(int, int player) { msgPlayerEndsTurn(player); }
+void playerEndsTurn(int side, int player) { msgPlayerEndsTurn(player, side); }
 
 // QuestReward: the side, then the reward's four words.
 void questReward(int side, int kind, int object, int amount, int fourth) {

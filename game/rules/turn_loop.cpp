@@ -222,7 +222,7 @@ void finishEndTurn() {
     runTurnLoop();
 }
 
-void msgPlayerEndsTurn(int player) {
+void msgPlayerEndsTurn(int player, int namedSide) {
     TurnLoopState& state = st();
     if (player >= 0 && turnStartCheckUnderWay()) {
         // A request sent again after the turn started: its player missed
@@ -248,13 +248,25 @@ void msgPlayerEndsTurn(int player) {
         return;
     }
     if (player >= 0) {
-        const int side = firstHumanSideOf(player);
+        // The end of a player whose leave came here first (the leave comes
+        // apart from the host's messages): its index now names another
+        // player, or none, and the side it names went to the computer this
+        // turn. The side's end is taken as it was where the end came before
+        // the leave; no player is marked.
+        const bool leaverEnd = namedSide >= 0 && namedSide < 8 && (gMachine.handedOverThisTurn >> namedSide & 1u) &&
+                               firstHumanSideOf(player) != namedSide;
+        const int side = leaverEnd ? namedSide : firstHumanSideOf(player);
+        if (leaverEnd) {
+            xLog(0, "turn %d: the end of side %d, whose player left, came after the leave\n", currentTurn(), side);
+            TurnOrder::setSidesPlayedAsHuman(uint8_t(TurnOrder::sidesPlayedAsHuman() | 1u << side));
+        }
         if (side >= 0) {
             for (int a = 1; a < g.nArmy && a < kArmySlots; ++a)
                 if (g.Army[a].inUse() && g.Army[a].owner() == side) g.Army[a].setVisited(false);
             clearLoneGroupIds(side);
             if (side < 8) gMachine.endedSides = uint8_t(gMachine.endedSides | 1u << side);
         }
+        if (leaverEnd) return;
         if (player < kMarks) state.ended[player] = true;
         if (player == ownPlayer()) {
             presenter().addStatusMessage(xTextTable.xGetText(kTurnOverText, 0), 40);

@@ -28,8 +28,9 @@ void endTurn(int announce);
 // Deselects the turn order's side's stack and runs the loop.
 void finishEndTurn();
 // Handler of PlayerEndsTurn (488): `player` has ended its turn; -1 only
-// re-checks (a player left).
-void msgPlayerEndsTurn(int player);
+// re-checks (a player left). `namedSide` is the side the message names
+// (-1: none).
+void msgPlayerEndsTurn(int player, int namedSide = -1);
 // Handler of TurnStart (315) on every machine: takes the host's turn seed,
 // closes the turn and sends this machine's checksum.
 void msgTurnStart(int32_t value);

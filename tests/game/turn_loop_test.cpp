@@ -262,21 +262,25 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
     // TurnStart the leave released comes before the leave on one machine
     // and after it on another, and both must hand the side over alike. What
     // decides is whether the leaver's end of the turn came.
+    // The host's end of the leaver's turn may come after the leave too,
+    // naming the leaver's old index (now player 2's).
     enum class Start { None, BeforeLeave, AfterLeave };
+    enum class End { None, BeforeLeave, AfterLeave };
     struct Case {
         const char* what;
-        bool leaverEnded;
+        End leaverEnded;
         Start turnStart;
         bool secondTurnStart;
         int wantNext;
     } const cases[] = {
-        {"the leaver had not ended its turn", false, Start::None, false, 1},
-        {"not ended, the TurnStart the leave released came first", false, Start::BeforeLeave, false, 1},
-        {"not ended, the TurnStart the leave released came after it", false, Start::AfterLeave, false, 1},
-        {"the leaver had ended its turn", true, Start::None, false, 3},
-        {"ended, then TurnStart, then the leave", true, Start::BeforeLeave, false, 3},
-        {"ended, then the leave, then TurnStart", true, Start::AfterLeave, false, 3},
-        {"a new host's TurnStart came after", false, Start::BeforeLeave, true, 1},
+        {"the leaver had not ended its turn", End::None, Start::None, false, 1},
+        {"not ended, the TurnStart the leave released came first", End::None, Start::BeforeLeave, false, 1},
+        {"not ended, the TurnStart the leave released came after it", End::None, Start::AfterLeave, false, 1},
+        {"the leaver had ended its turn", End::BeforeLeave, Start::None, false, 3},
+        {"ended, then TurnStart, then the leave", End::BeforeLeave, Start::BeforeLeave, false, 3},
+        {"ended, then the leave, then TurnStart", End::BeforeLeave, Start::AfterLeave, false, 3},
+        {"the leave, then its end, then TurnStart", End::AfterLeave, Start::AfterLeave, false, 3},
+        {"a new host's TurnStart came after", End::None, Start::BeforeLeave, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,11 +294,15 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
         TurnOrder::advance();
         ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
         TurnOrder::setLocked(1);  // this machine ended its turn and waits
-        if (c.leaverEnded) msgPlayerEndsTurn(1);
+        if (c.leaverEnded == End::BeforeLeave) msgPlayerEndsTurn(1, 1);
         if (c.turnStart == Start::BeforeLeave) msgTurnStart(0x7777);
         xNetSession.playerCount = 2;  // player 1 leaves
         handleSessionEvent(-4, 1);
         ASSERT_EQ(g.Side[1].control, 2);
+        if (c.leaverEnded == End::AfterLeave) {
+            msgPlayerEndsTurn(1, 1);
+            EXPECT_FALSE(playerEndedTurn(1)) << "player 2, now 1, has not ended";
+        }
         if (c.turnStart == Start::AfterLeave) msgTurnStart(0x7777);
         if (c.secondTurnStart) {
             resetStateCheck();
