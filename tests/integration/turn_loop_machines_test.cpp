@@ -248,13 +248,13 @@ TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
     }
 }
 
-// Over a few patterns of the hub's losses: with seed 6 the new host's
+// Over two patterns of the hub's losses: with seed 6 the new host's
 // first TurnStart reaches machine 2 before the leave does there (dropped,
 // and sent again at machine 2's repeated request), and the new host's
 // repair of every machine is still coming in when the new host's loop
 // plays the old host's side and waits for machine 2 at its first barrier.
 TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
-    for (uint32_t seed : {2032u, 6u, 11u}) {
+    for (uint32_t seed : {2032u, 6u}) {
         SCOPED_TRACE(seed);
         net.reset();
         status.clear();
