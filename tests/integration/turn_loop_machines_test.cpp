@@ -18,6 +18,8 @@
 #include "engine/core/debug_log.h"
 
 #include "engine/core/shell_queue.h"
+#include "engine/core/timer.h"
+#include "engine/pump.h"
 #include "engine/platform/transport.h"
 #include "game/ai/game_computer_player.h"
 #include "game/frontend/setup_messages.h"
@@ -47,6 +49,10 @@ using testenv::kHumanControl;
 constexpr int kMachines = 3;
 constexpr int kTurnStart = 315;
 constexpr int kTickPumps = 400;
+// Steps of 5 ms between two ticks of the main screen's timer.
+constexpr int kPumpsATick = 20;
+// A machine whose step has lasted longer works on in a handler.
+constexpr uint32_t kBusyMs = 50;
 
 // The sides each machine played, as (side, turn): a computer side when the
 // computer player takes it, a human side when its turn banner opens.
@@ -91,8 +97,8 @@ protected:
 
     // Three machines meet, take the host's seed, and each stops at its own
     // human side; `machines` may leave one out to join late.
-    void start(int machines = kMachines) {
-        net = std::make_unique<testnet::GameMachines>(machines, clock(), 2032);
+    void start(int machines = kMachines, uint32_t hubSeed = 2032) {
+        net = std::make_unique<testnet::GameMachines>(machines, clock(), hubSeed);
         net->meet(
             "Turns", [](int k) {
                 setLocalSeed(uint16_t(300 + k));
@@ -119,25 +125,41 @@ protected:
 
     // The main screen's tick on each machine in the game, the machines at
     // once (a computer turn's barriers wait for every one): runs the loop
-    // when the checksum exchange asked for it, else repeats a request to end
-    // the turn that has had no answer and goes on ticking a while, as the
-    // main screen does, in case its loop comes due while others play.
+    // when the checksum exchange asked for it; else its timer goes on
+    // ticking every 100 ms (repeating a request to end the turn, a report or
+    // a ready that has had no answer) for a while, and for as long as
+    // another machine is busy: its loop runs (and may wait at a barrier for
+    // this machine), or a handler of its runs on (the new host sending a
+    // repair, at whose end this machine's loop comes due), as a program's
+    // timer ticks on while another program works.
     std::vector<bool> tick() {
         std::vector<int> live;
         for (int k = 0; k < net->size(); ++k)
             if (net->isLive(k)) live.push_back(k);
         std::vector<char> due(size_t(net->size()), 0);
-        EXPECT_TRUE(net->together(live, [&due](int k) {
+        // Shared by the bodies, which run one at a time.
+        int inLoop = 0;
+        std::vector<uint32_t> pumpSince(size_t(net->size()), 0);  // 0: not in a pump
+        auto othersBusy = [&inLoop, &pumpSince](int k) {
+            if (inLoop > 0) return true;
+            for (size_t j = 0; j < pumpSince.size(); ++j)
+                if (int(j) != k && pumpSince[j] != 0 && xGetMs() - pumpSince[j] > kBusyMs) return true;
+            return false;
+        };
+        EXPECT_TRUE(net->together(live, [&](int k) {
             bool run = takeTurnLoopRun();
-            if (!run) {
-                turnLoopTick();
-                for (int i = 0; i < kTickPumps && !run; ++i) {
-                    testnet::GameMachines::stepCurrent();
-                    run = takeTurnLoopRun();
-                }
+            for (int i = 0; !run && !xQuitPending() && (i < kTickPumps || othersBusy(k)); ++i) {
+                if (i % kPumpsATick == 0) turnLoopTick();
+                pumpSince[size_t(k)] = std::max<uint32_t>(xGetMs(), 1);
+                testnet::GameMachines::stepCurrent();
+                pumpSince[size_t(k)] = 0;
+                run = takeTurnLoopRun();
             }
             due[size_t(k)] = run;
-            if (run) runTurnLoop();
+            if (!run) return;
+            ++inLoop;
+            runTurnLoop();
+            --inLoop;
         })) << "every machine's loop came back";
         net->settle();
         std::vector<bool> ran;
@@ -226,36 +248,52 @@ TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
     }
 }
 
+// Over two patterns of the hub's losses: with seed 6 the new host's
+// first TurnStart reaches machine 2 before the leave does there (dropped,
+// and sent again at machine 2's repeated request), and the new host's
+// repair of every machine is still coming in when the new host's loop
+// plays the old host's side and waits for machine 2 at its first barrier.
 TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
-    start();
-    if (HasFatalFailure()) return;
-    endTurnOn(1);
-    endTurnOn(2);
-    net->leave(0);
-    awaitPlayers({1, 2}, 2);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(shown("You are now the host of this game."), 1);
-    EXPECT_EQ(shown("Player 1 has left the game."), 2);
-    net->runAs(1, [] { EXPECT_EQ(ownPlayer(), 0); });
-    // The new host starts the turn; a machine that heard of the host's
-    // leaving after the new host's TurnStart dropped it, and has it again
-    // when it repeats its request.
-    for (int i = 0; i < 3 && turnStarts(2) == 0; ++i) tick();
-    EXPECT_GE(turnStarts(1), 1);
-    EXPECT_GE(turnStarts(2), 1);
-    // The checksums agree: both loops run, the old host's side plays out
-    // this turn as a computer side, then side 3, and each machine comes to
-    // its own side in turn 2.
-    EXPECT_EQ(tick(), (std::vector<bool>{true, true}));
-    for (int k : {1, 2}) {
-        EXPECT_EQ(g_played[k], (Played{{0, 1}, {3, 1}, {k, 2}})) << "on " << k;
-        net->runAs(k, [k] {
-            EXPECT_EQ(currentTurn(), 2) << k;
-            EXPECT_EQ(g.currentSide, k);
-        });
+    for (uint32_t seed : {2032u, 6u}) {
+        SCOPED_TRACE(seed);
+        net.reset();
+        status.clear();
+        clearApplied();
+        start(kMachines, seed);
+        if (HasFatalFailure()) return;
+        endTurnOn(1);
+        endTurnOn(2);
+        net->leave(0);
+        awaitPlayers({1, 2}, 2);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(shown("You are now the host of this game."), 1);
+        EXPECT_EQ(shown("Player 1 has left the game."), 2);
+        net->runAs(1, [] { EXPECT_EQ(ownPlayer(), 0); });
+        // The new host starts the turn; a machine that heard of the host's
+        // leaving after the new host's TurnStart dropped it, and has it
+        // again when it repeats its request. Once the check has ended on
+        // both, each loop runs once: the old host's side plays out this turn
+        // as a computer side, then side 3, and each machine comes to its own
+        // side in turn 2.
+        std::vector<int> runs(2, 0);
+        for (int i = 0; i < 4 && (runs[0] == 0 || runs[1] == 0); ++i) {
+            const std::vector<bool> ran = tick();
+            for (size_t j = 0; j < ran.size() && j < runs.size(); ++j) runs[j] += ran[j] ? 1 : 0;
+        }
+        EXPECT_EQ(runs, (std::vector<int>{1, 1}));
+        EXPECT_GE(turnStarts(1), 1);
+        EXPECT_GE(turnStarts(2), 1);
+        for (int k : {1, 2}) {
+            EXPECT_EQ(g_played[k], (Played{{0, 1}, {3, 1}, {k, 2}})) << "on " << k;
+            net->runAs(k, [k] {
+                EXPECT_EQ(currentTurn(), 2) << k;
+                EXPECT_EQ(g.currentSide, k);
+            });
+        }
+        auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
+        EXPECT_EQ(sums[1], sums[2]);
+        for (auto& p : g_played) p.clear();
     }
-    auto sums = net->onEach<uint32_t>([] { return computeStateChecksum(); });
-    EXPECT_EQ(sums[1], sums[2]);
 }
 
 // A host that left while it played the computer's turn may have sent part
