@@ -175,7 +175,9 @@ TEST_F(ItemLibrary, EveryReaderOfAnItemFileGivesTheSameAnswer) {
         editor::openLibraryItem(c.file);
         EXPECT_TRUE(stepsDone());
         EXPECT_EQ(lib().loaded, c.read) << "the item library";
-        if (c.read) EXPECT_EQ(lib().record.value, c.value);
+        if (c.read) {
+            EXPECT_EQ(lib().record.value, c.value);
+        }
         else EXPECT_NE(notice.find(std::string(c.file) + ".ITM"), std::string::npos) << notice;
     }
 }

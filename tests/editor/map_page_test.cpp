@@ -783,7 +783,9 @@ TEST_F(MapPage, AClickOnARadiosWordsChoosesIt) {
             xScreenStack.xLocalToScreen(&sx, &sy);
             screeninput::click(sx, sy);
             EXPECT_TRUE(box->checked) << "a click at " << x;
-            if (c.tool >= 0) EXPECT_EQ(editor::mapPageState().toolMode, c.tool);
+            if (c.tool >= 0) {
+                EXPECT_EQ(editor::mapPageState().toolMode, c.tool);
+            }
         }
     }
 }

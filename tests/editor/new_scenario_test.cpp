@@ -81,11 +81,13 @@ TEST_F(NewScenario, EachSizeGivesItsBlankMapAndTheHeaderTheNames) {
         // The rest of the header is the template's.
         const std::string from = testenv::readFile("SCENARIO/TWINFEN/SCENARIO.DAT");
         EXPECT_EQ(header.substr(120), from.substr(120));
-        for (const char* f : kTemplates)
-            if (std::string(f) != "SCENARIO.DAT")
+        for (const char* f : kTemplates) {
+            if (std::string(f) != "SCENARIO.DAT") {
                 EXPECT_EQ(testenv::readFile("SCENARIO/" + folder + "/" + upper(f)),
                           testenv::readFile(std::string("EdData/Grass/") + f))
                     << f;
+            }
+        }
     }
 }
 

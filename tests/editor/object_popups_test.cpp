@@ -565,7 +565,9 @@ TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
         std::string described;
         editor::describeEffect(rows[k].effect, true, described);
         EXPECT_EQ(rows[k].text, described) << "the whole description";
-        if (k) EXPECT_LE(strcasecmp(rows[k - 1].text.c_str(), rows[k].text.c_str()), 0) << k;
+        if (k) {
+            EXPECT_LE(strcasecmp(rows[k - 1].text.c_str(), rows[k].text.c_str()), 0) << k;
+        }
     }
     EXPECT_EQ(spells, 3);
     // Past 360 rows the rest is not offered.

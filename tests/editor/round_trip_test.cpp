@@ -106,7 +106,9 @@ TEST_F(RoundTrip, AnUnchangedScenarioSavedThreeTimesIsWhatWasRead) {
                 EXPECT_TRUE(written.at(name) == bytes) << "sizes " << bytes.size() << " -> " << written.at(name).size();
             }
             for (const auto& [name, bytes] : written)
-                if (!read.count(name)) EXPECT_EQ(bytes, std::string(2, '\0')) << name << " was added";
+                if (!read.count(name)) {
+                    EXPECT_EQ(bytes, std::string(2, '\0')) << name << " was added";
+                }
         }
     }
 }

@@ -63,7 +63,9 @@ TEST_F(ScenarioCopy, AStandardSampleCopiedFromTheHubCanBeEdited) {
     EXPECT_EQ(header.substr(0, 44), original.substr(0, 44));
     EXPECT_EQ(header.substr(88), original.substr(88));
     for (const std::string& f : source)
-        if (f != "SCENARIO.DAT") EXPECT_EQ(testenv::readFile("SCENARIO/A_B/" + f), testenv::readFile("SCENARIO/TWINFEN/" + f)) << f;
+        if (f != "SCENARIO.DAT") {
+            EXPECT_EQ(testenv::readFile("SCENARIO/A_B/" + f), testenv::readFile("SCENARIO/TWINFEN/" + f)) << f;
+        }
 }
 
 TEST_F(ScenarioCopy, CancelOrAnEmptyAnswerCopiesNothing) {

@@ -64,7 +64,9 @@ TEST_F(Autoplay, TheNumberOfTurnsIsAWholeNumberFromOneTo32767) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(parseAutoplayTurns(c.text, &error), c.turns) << (c.text ? c.text : "(null)");
-        if (c.turns) EXPECT_EQ(error, "");
+        if (c.turns) {
+            EXPECT_EQ(error, "");
+        }
         else EXPECT_NE(error.find("from 1 to 32767"), std::string::npos) << error;
     }
 }

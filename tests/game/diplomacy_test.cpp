@@ -72,7 +72,9 @@ TEST_F(Diplomacy, AStateChangeFlagsRaisesTheOwnProposalAndAnnouncesByState) {
         EXPECT_EQ(state(5, 4), 0) << "one direction only";
         EXPECT_EQ(proposal(4, 5), c.proposalAfter);
         EXPECT_EQ(g.Diplomacy[5].changed, c.flagged ? 1 : 0);
-        if (c.eventKind < 0) EXPECT_TRUE(shows.eventKinds.empty());
+        if (c.eventKind < 0) {
+            EXPECT_TRUE(shows.eventKinds.empty());
+        }
         else EXPECT_EQ(shows.eventKinds, std::vector<int>{c.eventKind});
     }
 }

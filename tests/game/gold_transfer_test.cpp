@@ -118,7 +118,9 @@ TEST_F(GoldTransfers, TheHostAddsOnlyWhatItDecides) {
         int16_t add = 0;
         const char* why = nullptr;
         EXPECT_EQ(answerGoldRequest(c.side, c.amount, c.player, add, &why), c.want);
-        if (c.want) EXPECT_EQ(add, c.add);
+        if (c.want) {
+            EXPECT_EQ(add, c.add);
+        }
         else EXPECT_NE(why, nullptr);
     }
 }

@@ -134,7 +134,9 @@ TEST_F(MessageCore, TheCatalogueHasEveryRowWithItsSize) {
     for (const auto& s : kSizes) {
         const Row* r = msgcat::findRow(s[0]);
         ASSERT_NE(r, nullptr) << s[0];
-        if (s[1] < 0) EXPECT_EQ(r->size.kind, msgcat::SizeKind::Text) << s[0];
+        if (s[1] < 0) {
+            EXPECT_EQ(r->size.kind, msgcat::SizeKind::Text) << s[0];
+        }
         else EXPECT_EQ(r->sizeFor(0), s[1]) << s[0];
     }
     for (int id : {300, 308, 313, 314, 317, 338, 351, 355, 356, 357, 358, 359, 425, 453, 504, 522, -5})

@@ -387,10 +387,6 @@ TEST_F(SideTurn, TurnOneRecordsTheStartingHeroes) {
     (void)a;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SideTurn, AMachineWhoseSidesAreAllOutTakesItsFirstOutHumanAndAsksToEndTheTurn) {
     xNetSession.playerCount = 2;
     xNetSession.ownIndex = 1;
@@ -424,10 +420,6 @@ TEST_F(SideTurn, TheFirstTurnHintShowsOnceForAHumanSide) {
     startSideTurn(0);
     EXPECT_FALSE(called("T_TURN1.TXT"));
 }
-
-}  // namespace
-
-namespace {
 
 // Side s has explored a square of every city.
 void exploreCities(int s) {
@@ -472,8 +464,6 @@ TEST_F(SideTurn, EachPromiseToAHumanSideStopsTheStartAtItsNoticeUntilNoneIsLeft)
     startSideTurn(150);
     EXPECT_FALSE(called("openGoldReceivedScreen")) << "every promise delivered";
 }
-
-}  // namespace
 
 // The level screen as a human side's player closes it at once, and the
 // computer player's rise of a computer side's hero.
@@ -528,3 +518,5 @@ TEST_F(SideTurn, EachRisingHeroOfAHumanSideGetsItsLevelScreenAComputerSideOnePer
     EXPECT_EQ(g.Hero[3].level(), 0);
     (void)third, (void)fourth;
 }
+
+}  // namespace

@@ -437,7 +437,9 @@ protected:
             resetStateCheck();
             receiveAsTarget(pieces);
             EXPECT_EQ(lastTransferApplied(), row.taken);
-            if (row.taken) EXPECT_EQ(computeStateDigest(), hostDigest) << "the host's record whole";
+            if (row.taken) {
+                EXPECT_EQ(computeStateDigest(), hostDigest) << "the host's record whole";
+            }
             else EXPECT_EQ(computeStateDigest(), before) << "nothing changed";
             std::memcpy(&g, kept.get(), sizeof g);
             gTurnOrder = order;

@@ -196,8 +196,9 @@ TEST_F(StrategicViews, RevealCopiesTheExploredBlocksAndReportsTheirBounds) {
         gChanges.clear();
         v.revealArea(c.x, c.y, c.radius);
         EXPECT_EQ(surface.count("copy 73"), c.copies);
-        if (c.copies)
+        if (c.copies) {
             EXPECT_EQ(gChanges, std::vector<Change>{c.change});
+        }
         else
             EXPECT_TRUE(gChanges.empty());
     }

@@ -33,7 +33,9 @@ TEST(TileTables, BlendPiecesShowTheCornersAndTheSidesOfEveryMask) {
         const tiles::BlendPattern shown = tiles::blendPatternOfPiece(piece);
         EXPECT_EQ(shown.arms, sides) << "piece " << piece;
         EXPECT_EQ(shown.corners & k, k) << "piece " << piece;
-        if (tiles::armsOfCorners(k) == sides) EXPECT_EQ(piece, kCornerPiece[k]);
+        if (tiles::armsOfCorners(k) == sides) {
+            EXPECT_EQ(piece, kCornerPiece[k]);
+        }
         else if (k == 0 && sides != 15) EXPECT_EQ(piece, tiles::kRunPiece[sides]);
         else EXPECT_LE(std::popcount(unsigned(shown.corners & ~k)), 2) << "piece " << piece;
     }

@@ -115,8 +115,6 @@ TEST_F(TurnWait, AReadyFromASeatNobodyHoldsChangesNothing) {
     for (int p = 0; p < 8; ++p) EXPECT_FALSE(playerReadyForTurn(p)) << p;
 }
 
-}  // namespace
-
 // A host that left before its release reached every machine: the new host,
 // released already, sends the release again on a ready that comes after it
 // (and ignores its own repeat); a machine that waited when the host left
@@ -190,3 +188,4 @@ TEST_F(TurnWait, AReleaseBeforeAClientsWaitIsTakenAtItsWait) {
     EXPECT_EQ(sent(469), 1);
 }
 
+}  // namespace

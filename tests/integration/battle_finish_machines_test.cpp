@@ -176,7 +176,9 @@ TEST_F(BattleFinishMachines, TheBarriersWaitForEverySeatedPlayerButNotForALeaver
             for (int i = 0; i < 300; ++i) testnet::GameMachines::stepCurrent();
         late = k == 1;
         waitAtBattleBarrier(0);
-        if (k == 0) EXPECT_TRUE(late) << "machine 0 passed before machine 1 came";
+        if (k == 0) {
+            EXPECT_TRUE(late) << "machine 0 passed before machine 1 came";
+        }
     }));
 }
 

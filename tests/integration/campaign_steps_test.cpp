@@ -471,8 +471,9 @@ TEST_F(CampaignPicker, TheDifficultyCaptionsArePlainAndALockedOneIsDim) {
             ASSERT_NE(c, nullptr);
             const std::set<int> shown = captionColours(id);
             ASSERT_EQ(shown.size(), 1u) << "radio " << id << ": one plain colour";
-            if (c->state == xSTATE_DISABLED)
+            if (c->state == xSTATE_DISABLED) {
                 EXPECT_LT(brightness(*shown.begin()), brightness(c->textColour) * 3 / 4) << "radio " << id;
+            }
             else
                 EXPECT_EQ(*shown.begin(), c->textColour) << "radio " << id;
         }

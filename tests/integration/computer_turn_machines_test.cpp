@@ -592,7 +592,9 @@ TEST_F(ComputerTurnMachines, ATurnThatAsksForWarAndTakesACityEndsAlike) {
             for (int a = 1; a < g.nArmy; ++a) {
                 const ArmyRecord& r = g.Army[a];
                 if (!r.inUse()) continue;
-                if (r.owner() == 2) EXPECT_FALSE(r.x >= 7 && r.x <= 8 && r.y >= 2 && r.y <= 3) << "its defender fell";
+                if (r.owner() == 2) {
+                    EXPECT_FALSE(r.x >= 7 && r.x <= 8 && r.y >= 2 && r.y <= 3) << "its defender fell";
+                }
                 if (r.owner() != kCtComputerSide) continue;
                 home += r.x >= 10 && r.x <= 11 && r.y >= 2 && r.y <= 3;
                 inTarget += r.x >= 7 && r.x <= 8 && r.y >= 2 && r.y <= 3;

@@ -162,8 +162,6 @@ std::vector<uint8_t> wholeMapPicture(MapView& view, int viewW, int viewH) {
     return out;
 }
 
-}  // namespace
-
 // TWINFEN's river, drawn at 1024 x 768, is one channel of water from the
 // map's north edge to its south edge: a flood over the water's colours (and
 // the decks of the bridges that cross it) from the top row of pixels
@@ -215,7 +213,6 @@ TEST_F(MapPictures, TwinFenRiverIsOneChannelFromNorthToSouth) {
 
 // A selected stack that has stepped one square shows its figure in every
 // frame, both pictures of its waiting blink: not only its count badge.
-namespace {
 
 bool greyColour(uint8_t c) {
     const uint8_t* v = xPalette.colours[c];
@@ -244,8 +241,6 @@ std::set<uint8_t> drawnColours(int16_t what, int16_t side) {
     b->xUnlock();
     return out;
 }
-
-}  // namespace
 
 // A neutral garrison is drawn from the neutral side's own figures, the
 // pictures of its types in grey, never from side 0's (whose spearmen are
@@ -386,8 +381,6 @@ TEST_F(MapPictures, ASelectedStackShowsItsFigureInEveryFrame) {
     std::memset(gStackSelection, 0, sizeof gStackSelection);
 }
 
-namespace {
-
 MapCell& at(int x, int y) { return gMapCells[cellIndex(gMapHeader, x, y)]; }
 
 int putArmy(int x, int y, int side, int type) {
@@ -471,8 +464,6 @@ void buildSyntheticMap() {
     gNoStepAnimation = true;
 }
 
-}  // namespace
-
 TEST_F(MapPictures, ASyntheticMapMatchesItsGoldenPicture) {
     prepare("TWINFEN");
     resetForNewGame();
@@ -547,8 +538,6 @@ TEST_F(MapPictures, AScrolledFrameMatchesAWholeRedraw) {
     }
 }
 
-namespace {
-
 // A 16 x 12 field of ground holding two rivers one square wide that cross
 // (column 4 and row 4), and a river two squares wide (rows 9 and 10 from
 // column 8) that goes on one square wide in row 9 from column 12; the
@@ -568,8 +557,6 @@ void buildRiverMap() {
     g.Options.byte[2] = 0;
     g.viewingSide = 0;
 }
-
-}  // namespace
 
 // Where the water's own ground reaches a square's corner, the square on that
 // diagonal does not blend with it: the crossing of four one-square rivers and
@@ -625,3 +612,5 @@ TEST_F(MapPictures, WaterMeetsTheLandOnItsDiagonalsWithAShore) {
     view.render();
     if (xcBmap* b = xBmapList.xFind(MapView::kViewBitmap)) testenv::keepPicture(*b, "map_water_joins");
 }
+
+}  // namespace

@@ -103,7 +103,9 @@ protected:
             for (int x = 0; x < w; ++x) {
                 const MapCell& c = *mapCellAt(x, y);
                 if (c.feature() != kFeatureRoad) continue;
-                if (classAt(x, y) == 1) EXPECT_TRUE(isBridgeSquare(x, y)) << x << "," << y;
+                if (classAt(x, y) == 1) {
+                    EXPECT_TRUE(isBridgeSquare(x, y)) << x << "," << y;
+                }
                 if (!isBridgeSquare(x, y)) continue;
                 const int piece = c.data & 0x3FF;
                 if (piece == 0x1D0) {

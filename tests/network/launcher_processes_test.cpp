@@ -843,7 +843,9 @@ TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
             machines.push_back(std::make_unique<Game>(gameFolder(std::string(run.name) + "_" + names[i]),
                                                       i == run.background ? away : "", env,
                                                       harnessArgs("QUADMERE", sides[i])));
-            if (i == 0) ASSERT_TRUE(machines[0]->waitForOutput("lobby: hosting")) << machines[0]->output();
+            if (i == 0) {
+                ASSERT_TRUE(machines[0]->waitForOutput("lobby: hosting")) << machines[0]->output();
+            }
         }
         games.push_back(std::move(machines));
     }

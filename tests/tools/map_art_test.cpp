@@ -639,8 +639,9 @@ TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
                     for (int y = 0; y < 24; ++y)
                         for (int x = 0; x < 24; ++x)
                             foreign += !ownSet.count(c.at(cell.x + quadrant[q].x + x, cell.y + quadrant[q].y + y));
-                    if (code & (1 << q))
+                    if (code & (1 << q)) {
                         EXPECT_EQ(foreign, 0) << "piece " << p << " corner " << q << " should be its own ground";
+                    }
                     else
                         EXPECT_GE(foreign, 24 * 24 / 5) << "piece " << p << " corner " << q << " should be a transition";
                 }
@@ -659,8 +660,9 @@ TEST(MapArtBlend, QuadrantsFollowTheCornersOfEachPiece) {
                     for (int y = 0; y < 24; ++y)
                         for (int x = 0; x < 24; ++x)
                             foreign += !ownSet.count(c.at(cell.x + quadrant[q].x + x, cell.y + quadrant[q].y + y));
-                    if (pattern.corners & (1 << q))
+                    if (pattern.corners & (1 << q)) {
                         EXPECT_EQ(foreign, 0) << "join " << j << " corner " << q << " should be its own ground";
+                    }
                     else
                         EXPECT_GE(foreign, 24 * 24 / 10) << "join " << j << " corner " << q << " should be a transition";
                 }

@@ -404,7 +404,9 @@ TEST_F(Samples, EveryRandomSidesFileGivesItsFirstSideToThePlayer) {
             if (!r.present) continue;
             if (first < 0) first = side;
             humans += r.control == kControlHuman;
-            if (side == first) EXPECT_EQ(r.control, kControlHuman) << "the first present side, " << side;
+            if (side == first) {
+                EXPECT_EQ(r.control, kControlHuman) << "the first present side, " << side;
+            }
             else EXPECT_TRUE(r.control >= 0 && r.control <= 2) << "side " << side << " has control " << r.control;
         }
         EXPECT_GE(first, 0);
