@@ -118,6 +118,15 @@ protected:
         for (auto& p : g_played) p.clear();
     }
 
+    // A case of a table starts again from three machines just met, with
+    // nothing of the case before it kept.
+    void restart(uint32_t hubSeed = 2032) {
+        net.reset();
+        status.clear();
+        clearApplied();
+        start(kMachines, hubSeed);
+    }
+
     void endTurnOn(int k) {
         net->runAs(k, [] { endTurn(0); });
         net->settle();
@@ -211,10 +220,7 @@ TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
     // the human sides of this turn's order.
     for (int leaver : {2, 1}) {
         SCOPED_TRACE(leaver);
-        net.reset();
-        status.clear();
-        clearApplied();
-        start();
+        restart();
         if (HasFatalFailure()) return;
         std::vector<int> stay;
         for (int k = 0; k < kMachines; ++k)
@@ -256,10 +262,7 @@ TEST_F(TurnLoopMachines, AClientLeavingReleasesTheWait) {
 TEST_F(TurnLoopMachines, TheHostLeavingReleasesTheWaitAndTheNewHostIsToldOnce) {
     for (uint32_t seed : {2032u, 6u}) {
         SCOPED_TRACE(seed);
-        net.reset();
-        status.clear();
-        clearApplied();
-        start(kMachines, seed);
+        restart(seed);
         if (HasFatalFailure()) return;
         endTurnOn(1);
         endTurnOn(2);
@@ -356,10 +359,7 @@ TEST_F(TurnLoopMachines, ATakeOverAfterTheHostsLastMessagesReachedOneMachinePlay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        net.reset();
-        clearApplied();
-        for (auto& p : g_played) p.clear();
-        start();
+        restart();
         if (HasFatalFailure()) return;
         for (int k = 0; k < kMachines; ++k)
             net->runAs(k, [] {
@@ -453,10 +453,7 @@ TEST_F(TurnLoopMachines, AHostKilledRightAfterItsTurnStartCheckLeavesNoMachineWa
     setStateCheckEndHook(noteCheckLine);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        net.reset();
-        clearApplied();
-        for (auto& p : g_played) p.clear();
-        start();
+        restart();
         if (HasFatalFailure()) break;
         endTurnOn(1);
         endTurnOn(2);
