@@ -88,18 +88,6 @@ void applyRepairCells(const GameRecord& r, const uint8_t* bytes) {
 
 int exploredRunRoom() { return kMapCellArea; }
 
-namespace {
-
-// Calls `f(cell)` for every square of the map, row by row.
-template <class F>
-void eachSquare(F f) {
-    for (int y = 0; y < gMapHeader.height; ++y)
-        for (int x = 0; x < gMapHeader.width; ++x)
-            if (MapCell* c = mapCellAt(x, y)) f(*c);
-}
-
-}  // namespace
-
 // The ground's bits a run carries: owner, site mark, occupied.
 constexpr int kMarksShift = 10;
 
@@ -115,7 +103,7 @@ std::vector<uint8_t> writeExploredRuns() {
         p[3] = marks;
         out.insert(out.end(), p, p + kExploredRunBytes);
     };
-    eachSquare([&](const MapCell& c) {
+    forEachMapSquare([&](const MapCell& c) {
         const uint8_t m = uint8_t(c.ground >> kMarksShift);
         if (length > 0 && (c.explored != explored || m != marks || length == 0xFFFF)) {
             flush();
@@ -131,7 +119,7 @@ std::vector<uint8_t> writeExploredRuns() {
 
 const char* exploredRunsRefusal(const uint8_t* bytes, int runs) {
     int squares = 0;
-    eachSquare([&](const MapCell&) { ++squares; });
+    forEachMapSquare([&](const MapCell&) { ++squares; });
     long covered = 0;
     for (int i = 0; i < runs; ++i) {
         const uint8_t* run = bytes + size_t(i) * kExploredRunBytes;
@@ -145,7 +133,7 @@ const char* exploredRunsRefusal(const uint8_t* bytes, int runs) {
 
 void applyExploredRuns(const uint8_t* bytes, int runs) {
     int run = 0, left = runs > 0 ? tavr::getU16(bytes) : 0;
-    eachSquare([&](MapCell& c) {
+    forEachMapSquare([&](MapCell& c) {
         while (left == 0 && run + 1 < runs) left = tavr::getU16(bytes + size_t(++run) * kExploredRunBytes);
         if (left == 0) return;
         const uint8_t* r = bytes + size_t(run) * kExploredRunBytes;

@@ -12,13 +12,6 @@
 namespace {
 
 template <class Fn>
-void forEachSquare(Fn fn) {
-    for (int y = 0; y < gMapHeader.height; ++y)
-        for (int x = 0; x < gMapHeader.width; ++x)
-            if (MapCell* c = mapCellAt(x, y)) fn(*c);
-}
-
-template <class Fn>
 void forEachInDiamond(int x, int y, int r, Fn fn) {
     forEachDiamondSquare(x, y, r, gMapHeader.width, gMapHeader.height, [&](int sx, int sy) {
         if (MapCell* c = mapCellAt(sx, sy)) fn(*c);
@@ -112,14 +105,14 @@ void exploreAreaForSide(int x, int y, int r, int side, bool redraw) {
 void markVisibleAsExplored(int side) {
     noteWorldChange();  // new explored squares open new ways
     if (!validSide(side)) return;
-    forEachSquare([&](MapCell& c) {
+    forEachMapSquare([&](MapCell& c) {
         if (c.visible1()) c.setExploredBy(side, true);
     });
 }
 
 void applyFogBits(int side, bool fromFog) {
     if (fromFog) {
-        forEachSquare([](MapCell& c) {
+        forEachMapSquare([](MapCell& c) {
             c.setVisible1(!c.fogged());
             c.setVisible2(!c.fogged());
         });
@@ -127,7 +120,7 @@ void applyFogBits(int side, bool fromFog) {
     }
     if (!validSide(side)) return;
     bool human = anyHumanSideInPlay(), sideHuman = isHumanSide(side);
-    forEachSquare([&](MapCell& c) {
+    forEachMapSquare([&](MapCell& c) {
         bool e = c.exploredBy(side);
         if (!human || sideHuman) {
             c.setVisible1(e);
@@ -142,7 +135,7 @@ void initMapVisibility() {
     noteWorldChange();  // new explored squares open new ways
     bool hidden = hiddenMapOn();
     presenter().loadStrategicPicture(hidden);
-    forEachSquare([&](MapCell& c) {
+    forEachMapSquare([&](MapCell& c) {
         c.explored = hidden ? 0 : 0xFF;
         c.setVisible1(!hidden);
         c.setVisible2(!hidden);
@@ -154,7 +147,7 @@ void initMapVisibility() {
 void recomputeFog(int side) {
     if (!fogOn()) return;
     if (side < 0) side = g.currentSide;
-    forEachSquare([](MapCell& c) { c.setFogged(true); });
+    forEachMapSquare([](MapCell& c) { c.setFogged(true); });
     if (!validSide(side)) return;
     forEachSight(side, [](int, int x, int y, int r) {
         forEachInDiamond(x, y, r, [](MapCell& c) { c.setFogged(false); });

@@ -14,6 +14,14 @@ extern MapCell gMapCells[kMapCellArea];
 // The cell of (x, y), or null off the map.
 MapCell* mapCellAt(int x, int y);
 
+// Calls `fn(cell)` for every square of the running map, row by row.
+template <class Fn>
+void forEachMapSquare(Fn fn) {
+    for (int y = 0; y < gMapHeader.height; ++y)
+        for (int x = 0; x < gMapHeader.width; ++x)
+            if (MapCell* c = mapCellAt(x, y)) fn(*c);
+}
+
 // The one reader of MAP.DAT's header, from an opened file: short, code 21;
 // a header that does not describe a map inside the cell area
 // (mapHeaderFits), code 22. 1, or 0 with the error text set.
