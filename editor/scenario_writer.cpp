@@ -31,15 +31,7 @@ bool scenarioFileExists(const char* name) {
 
 bool heroInUse(int slot) { return ed.Hero[slot].hero.inPlay(); }
 
-// The army record of a hero in use, when it is a hero's record linked back
-// to this slot; null otherwise.
-const EdArmy* heroArmy(int slot) {
-    const EdHero& h = ed.Hero[slot];
-    if (h.army < 1 || h.army >= ed.nArmy || h.army >= kEdArmySlots) return nullptr;
-    const EdArmy& a = ed.Army[h.army];
-    if (!a.army.isHero() || a.army.heroIndex() != slot) return nullptr;
-    return &a;
-}
+const EdArmy* heroArmy(int slot) { return writtenHeroArmy(slot); }
 
 void addItems(std::vector<ItemPlacement>& out, const EdItem (&items)[kEdItemSlots], int place,
               const char (&holder)[16]) {
@@ -97,6 +89,15 @@ std::vector<uint8_t> gPictureBasis;
 bool gPictureBasisNoted = false;
 
 }  // namespace
+
+const EdArmy* writtenHeroArmy(int slot) {
+    if (slot < 0 || slot >= kEdHeroes || !heroInUse(slot)) return nullptr;
+    const EdHero& h = ed.Hero[slot];
+    if (h.army < 1 || h.army >= ed.nArmy || h.army >= kEdArmySlots) return nullptr;
+    const EdArmy& a = ed.Army[h.army];
+    if (!a.army.isHero() || a.army.heroIndex() != slot) return nullptr;
+    return &a;
+}
 
 void noteStrategicPictureBasis() {
     StrategicPicture small, large;
