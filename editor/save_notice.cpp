@@ -23,9 +23,9 @@ namespace {
 constexpr int32_t kNotesText = 153;
 enum : int32_t { kNotesTitle = 1, kNotesAdvice = 2, kNotesOk = 3, kNotesFirstRow = 4, kNotesRows = 18 };
 constexpr int32_t kNotesFont = 3;
-// The rows' room: the popup's 600 pixels less 20 each side, and the 63
+// The rows' room: the popup's 480 pixels less 20 each side, and the 63
 // characters a label holds.
-constexpr int kNotesRoom = 560;
+constexpr int kNotesRoom = 440;
 constexpr size_t kNotesRowChars = 63;
 // The squares and names a row lists before the rest is counted.
 constexpr size_t kNotesListed = 3;

@@ -280,7 +280,7 @@ TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
     EXPECT_EQ(rows[16], "... and 12 more.");
     const auto fits = [](const std::vector<std::string>& shown) {
         for (const std::string& row : shown) {
-            EXPECT_LE(xGetTextWidth(row.c_str(), 3), 560) << row;
+            EXPECT_LE(xGetTextWidth(row.c_str(), 3), 440) << row;
             EXPECT_LE(row.size(), 63u) << row;
         }
     };
