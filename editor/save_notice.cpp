@@ -27,6 +27,9 @@ constexpr int32_t kNotesFont = 3;
 // characters a label holds.
 constexpr int kNotesRoom = 440;
 constexpr size_t kNotesRowChars = 63;
+// What a row a concern goes on to starts with, and the room it takes at most.
+constexpr const char* kNotesIndent = "    ";
+constexpr int kNotesIndentRoom = 20;
 // The squares and names a row lists before the rest is counted.
 constexpr size_t kNotesListed = 3;
 
@@ -78,14 +81,16 @@ std::string notedNames(const std::vector<std::string>& names) {
     return out;
 }
 
-// "8,8, 10,10 and 12,12"; past kNotesListed squares "8,8, 10,10, 12,12, ...".
+// "8,8 and 45,53"; "8,8; 10,10; 12,12 and 14,14" (a comma is inside a
+// square); past kNotesListed squares "8,8; 10,10; 12,12 and 2 more".
 std::string notedSquares(const std::vector<std::string>& squares) {
     std::string out;
-    for (size_t k = 0; k < squares.size() && k < kNotesListed; ++k) {
-        if (k > 0) out += k + 1 == squares.size() ? " and " : ", ";
+    const size_t shown = squares.size() > kNotesListed + 1 ? kNotesListed : squares.size();
+    for (size_t k = 0; k < shown; ++k) {
+        if (k > 0) out += k + 1 == squares.size() ? " and " : "; ";
         out += squares[k];
     }
-    if (squares.size() > kNotesListed) out += ", ...";
+    if (shown < squares.size()) out += " and " + std::to_string(squares.size() - shown) + " more";
     return out;
 }
 
@@ -185,12 +190,16 @@ std::string concernText(const PlacementConcern& c) {
 
 std::vector<std::string> saveNoteRows(const std::vector<PlacementConcern>& concerns) {
     const auto width = [](const char* text) {
-        return std::strlen(text) > kNotesRowChars ? kNotesRoom + 1 : int(xGetTextWidth(text, kNotesFont));
+        return std::strlen(text) + std::strlen(kNotesIndent) > kNotesRowChars ? kNotesRoom
+                                                                                : int(xGetTextWidth(text, kNotesFont));
     };
     std::vector<std::string> rows;
     for (size_t k = 0; k < concerns.size(); ++k) {
-        const std::vector<std::string> lines =
-            xtextfit::wrapLines(concernText(concerns[k]), kNotesRoom, kNotesRows, width);
+        // The rows a concern goes on to are set in, so that each concern's
+        // first row stands out.
+        std::vector<std::string> lines = xtextfit::wrapLines(concernText(concerns[k]), kNotesRoom - kNotesIndentRoom,
+                                                             kNotesRows, width);
+        for (size_t l = 1; l < lines.size(); ++l) lines[l] = kNotesIndent + lines[l];
         // The last row says how many concerns are left out when these do
         // not fit with it.
         const bool last = k + 1 == concerns.size();

@@ -100,7 +100,7 @@ protected:
                           ASSERT_NE(row, nullptr);
                           const std::string shown = row->xShownText();
                           EXPECT_EQ(shown, row->text) << "a row is drawn whole";
-                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown;
+                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
                       }
                   }),
                   activate(3)});

@@ -65,7 +65,7 @@ protected:
                           ASSERT_NE(row, nullptr);
                           const std::string shown = row->xShownText();
                           EXPECT_EQ(shown, row->text) << "a row is drawn whole";
-                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown;
+                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
                       }
                   }),
                   activate(3)});
@@ -171,13 +171,11 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
     const Case cases[] = {
         {"four new ruins and two new sites",
          [] {
-             const int x0 = 10, y = 30;
-             for (int k = 0; k < 4; ++k) addRuin(k == 2 ? "UNNAMED" : "Unnamed", x0 + 3 * k, y);
+             for (int k = 0; k < 4; ++k) addRuin(k == 2 ? "UNNAMED" : "Unnamed", 10 + 3 * k, 30);
              addSite("Unnamed", 11, 40);
              addSite("unnamed", 12, 40);
              return std::vector<std::string>{
-                 "\"Unnamed\" names 4 ruins, at " + sq(10, 30) + ", " + sq(13, 30) + ", " + sq(16, 30) +
-                     ", ...: the game keeps the first.",
+                 "\"Unnamed\" names 4 ruins, at 10,30; 13,30; 16,30 and 19,30: the game keeps the first.",
                  "\"Unnamed\" names 2 sites, at 11,40 and 12,40: the game keeps the first."};
          }},
         {"a capital given to another side, Capital left ticked",
@@ -215,7 +213,7 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              rec::setName(ed.Hero[third].items[0].item.shortName, "ANYTHING");
              return std::vector<std::string>{
                  "\"Harald\" names 2 heroes of " + side(s0) + ", at 20,20 and 21,20: the game keeps the first.",
-                 "\"Harald\" names 3 heroes, at 20,20, 21,20 and 22,20: the first takes the items of all."};
+                 "\"Harald\" names 3 heroes, at 20,20; 21,20 and 22,20: the first takes the items of all."};
          }},
         {"an army group standing in another side's city",
          [] {
@@ -276,7 +274,8 @@ TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
     std::vector<std::string> rows = editor::saveNoteRows(concerns);
     // Two rows a concern: eight of them, and the row that counts the rest.
     ASSERT_EQ(rows.size(), 17u);
-    EXPECT_EQ(rows[0] + " " + rows[1], "\"Twin 0\" names 2 ruins, at 5,10 and 5,12: the game keeps the first.");
+    EXPECT_EQ(rows[0] + " " + rows[1].substr(4), "\"Twin 0\" names 2 ruins, at 5,10 and 5,12: the game keeps the first.");
+    EXPECT_EQ(rows[1].rfind("    ", 0), 0u) << "a row a concern goes on to is set in";
     EXPECT_EQ(rows[16], "... and 12 more.");
     const auto fits = [](const std::vector<std::string>& shown) {
         for (const std::string& row : shown) {
@@ -303,7 +302,7 @@ TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
     ASSERT_GE(rows.size(), 3u);
     fits(rows);
     std::string joined;
-    for (const std::string& row : rows) joined += (joined.empty() ? "" : " ") + row;
+    for (const std::string& row : rows) joined += (joined.empty() ? "" : " ") + row.substr(row.find_first_not_of(' '));
     EXPECT_EQ(joined, editor::concernText(concerns[0]));
     EXPECT_EQ(saveAndReadNotes(), joined);
 }
