@@ -176,7 +176,9 @@ TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherOfTheKindBears) {
         for (int i = 0; i < 4; ++i) ruins.insert(rec::nameOf(ed.Ruin[i].file.name));
         EXPECT_EQ(ruins.size(), 4u);
         EXPECT_STRNE(ed.Site[0].name, "Bravo");
-        for (int i : {0, 1, 3}) EXPECT_STRNE(ed.City[i].file.name, "Charlie");
+        for (int i : {0, 1, 3}) {
+            EXPECT_STRNE(ed.City[i].file.name, "Charlie");
+        }
         std::set<std::string> cities;
         for (int i = 0; i < 4; ++i) cities.insert(rec::nameOf(ed.City[i].file.name));
         EXPECT_EQ(cities.size(), 4u);
@@ -184,7 +186,9 @@ TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherOfTheKindBears) {
     ed.nRuin = 5;
     for (int i = 0; i < 5; ++i) rec::setName(ed.Ruin[i].file.name, "Unnamed");
     fill(3);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(listed(ed.Ruin[i].file.name)) << ed.Ruin[i].file.name;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(listed(ed.Ruin[i].file.name)) << ed.Ruin[i].file.name;
+    }
 }
 
 }  // namespace

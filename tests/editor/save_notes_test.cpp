@@ -156,8 +156,11 @@ TEST_F(SaveNotes, TheKitsSamplesSaveWithoutANote) {
     for (const std::string& sample : samples) {
         SCOPED_TRACE(sample);
         openPage(sample.c_str());
-        for (const PlacementConcern& c : editor::placementConcerns())
-            if (c.kind != PlacementConcern::CitiesBuildingNothing) ADD_FAILURE() << editor::concernText(c);
+        for (const PlacementConcern& c : editor::placementConcerns()) {
+            if (c.kind != PlacementConcern::CitiesBuildingNothing) {
+                ADD_FAILURE() << editor::concernText(c);
+            }
+        }
     }
 }
 
@@ -253,7 +256,9 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
         ASSERT_TRUE(editor::placementConcerns().empty());
         const std::vector<std::string> expected = c.change();
         const std::string notes = saveAndReadNotes();
-        for (const std::string& row : expected) EXPECT_NE(notes.find(row), std::string::npos) << row << "\n" << notes;
+        for (const std::string& row : expected) {
+            EXPECT_NE(notes.find(row), std::string::npos) << row << "\n" << notes;
+        }
     }
 }
 
