@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/boxes.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/record_io.h"
+#include "game/state/world_lookups.h"
 
 namespace editor {
 
@@ -37,10 +39,15 @@ bool unnamed(const char* name, size_t room) {
     return !name[0] || gChoice.mode == 1 || strncasecmp(name, xTextTable.xGetText(kUnnamedText, 0), room) == 0;
 }
 
-template <size_t N>
-void rename(char (&field)[N]) {
-    const std::string name = randomNameLine(kNamesFile, 15);
-    if (!name.empty()) rec::setName(field, name.c_str());
+// Gives the name field of thing `i` of `n` a random name none of the others
+// bears.
+template <class Field>
+void rename(int i, int n, Field field) {
+    std::vector<std::string> taken;
+    for (int j = 0; j < n; ++j)
+        if (j != i) taken.push_back(rec::nameOf(field(j)));
+    const std::string name = randomNameLine(kNamesFile, 15, taken);
+    if (!name.empty()) rec::setName(field(i), name.c_str());
 }
 
 bool untouched(const EdCity& c) {
@@ -116,7 +123,7 @@ void fillDefaultsScreenRefresh(xcScreen*) {
 
 FillDefaultsChoice& fillDefaultsChoice() { return gChoice; }
 
-std::string randomNameLine(const char* file, size_t room) {
+std::string randomNameLine(const char* file, size_t room, const std::vector<std::string>& taken) {
     std::vector<uint8_t> bytes;
     if (!plat::readWholeFile(file, bytes)) return {};
     std::vector<std::string> lines;
@@ -131,23 +138,32 @@ std::string randomNameLine(const char* file, size_t room) {
     }
     if (!line.empty()) lines.push_back(line);
     if (lines.empty() || lines.size() > 32000) return {};
-    std::string pick = lines[size_t(roll(1, int(lines.size()), -1))];
-    if (pick.size() > room) pick.resize(room);
-    return pick;
+    for (std::string& l : lines)
+        if (l.size() > room) l.resize(room);
+    std::vector<std::string> free;
+    for (const std::string& l : lines)
+        if (std::none_of(taken.begin(), taken.end(), [&](const std::string& t) { return sameNameIgnoringCase(t, l.c_str()); }))
+            free.push_back(l);
+    const std::vector<std::string>& from = free.empty() ? lines : free;
+    return from[size_t(roll(1, int(from.size()), -1))];
 }
 
 void fillInScenarioDefaults() {
     if (!gChoice.cityNames && !gChoice.cityValues && !gChoice.ruinNames && !gChoice.siteNames) return;
-    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
+    const int cities = std::clamp<int>(ed.nCity, 0, kCities), ruins = std::clamp<int>(ed.nRuin, 0, kRuins),
+              sites = std::clamp<int>(ed.nSite, 0, kSites);
+    for (int i = 0; i < cities; ++i) {
         EdCity& c = ed.City[i];
         if (!unnamed(c.file.name, sizeof c.file.name)) continue;
         if (gChoice.cityValues && (gChoice.mode == 1 || untouched(c))) newValues(c);
-        if (gChoice.cityNames) rename(c.file.name);
+        if (gChoice.cityNames) rename(i, cities, [](int j) -> auto& { return ed.City[j].file.name; });
     }
-    for (int i = 0; i < ed.nRuin && i < kRuins; ++i)
-        if (gChoice.ruinNames && unnamed(ed.Ruin[i].file.name, sizeof ed.Ruin[i].file.name)) rename(ed.Ruin[i].file.name);
-    for (int i = 0; i < ed.nSite && i < kSites; ++i)
-        if (gChoice.siteNames && unnamed(ed.Site[i].name, sizeof ed.Site[i].name)) rename(ed.Site[i].name);
+    for (int i = 0; i < ruins; ++i)
+        if (gChoice.ruinNames && unnamed(ed.Ruin[i].file.name, sizeof ed.Ruin[i].file.name))
+            rename(i, ruins, [](int j) -> auto& { return ed.Ruin[j].file.name; });
+    for (int i = 0; i < sites; ++i)
+        if (gChoice.siteNames && unnamed(ed.Site[i].name, sizeof ed.Site[i].name))
+            rename(i, sites, [](int j) -> auto& { return ed.Site[j].name; });
     markObjectsOnMap();
     showEditorNotice(xTextTable.xGetText(kFilledText, 0), xTextTable.xGetText(kFilledText, 1), 0, 0);
 }

@@ -136,7 +136,7 @@ void doMapEditorMenuCommand(int32_t line) {
 bool saveMapEditorWork() {
     if (!writeScenarioData()) return false;
     markMapEditorSaved();
-    noteCityConcernsAfterSave();
+    noteConcernsAfterSave();
     return true;
 }
 

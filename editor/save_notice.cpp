@@ -4,102 +4,227 @@
 #include <cstring>
 #include <string>
 
-#include "editor/boxes.h"
 #include "editor/ed_record.h"
+#include "editor/screen_common.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/bmap.h"
+#include "engine/gfx/font_list.h"
+#include "engine/gfx/text_fit.h"
+#include "engine/tavr.h"
+#include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
 #include "game/state/record_io.h"
 #include "game/state/text_format.h"
-#include "game/state/world_lookups.h"
 
 namespace editor {
 
 namespace {
-constexpr int32_t kBuildsNothingText = 151;
-constexpr int32_t kSharedNameText = 153;
-// The squares a notice lists before "..." stands for the rest.
-constexpr size_t kListedSquares = 3;
-// A side's own types: the game builds none of its further types in a city.
-constexpr int kOwnerTypes = 8;
+
+constexpr int32_t kNotesText = 153;
+enum : int32_t { kNotesTitle = 1, kNotesAdvice = 2, kNotesOk = 3, kNotesFirstRow = 4, kNotesRows = 18 };
+constexpr int32_t kNotesFont = 3;
+// The rows' room: the popup's 480 pixels less 20 each side, and the 63
+// characters a label holds.
+constexpr int kNotesRoom = 440;
+constexpr size_t kNotesRowChars = 63;
+// What a row a concern goes on to starts with, and the room it takes at most.
+constexpr const char* kNotesIndent = "    ";
+constexpr int kNotesIndentRoom = 20;
+// The squares and names a row lists before the rest is counted.
+constexpr size_t kNotesListed = 3;
+
+// The variants of text 153.
+enum NotesVariant : int {
+    kVTitle = 0,
+    kVCities,
+    kVRuins,
+    kVSites,
+    kVCapitals,
+    kVNoCapital,
+    kVNoCapitals,
+    kVOutOfPlay,
+    kVOutOfPlayMany,
+    kVHeroesOfSide,
+    kVHeroItems,
+    kVArmy,
+    kVArmies,
+    kVItemTwice,
+    kVItemSpecial,
+    kVItemUnknown,
+    kVRuinItems,
+    kVBuildsNothing,
+    kVBuildNothing,
+    kVMore,
+    kVAdvice,
+};
+
+std::string notesText(int variant) { return xTextTable.xGetText(kNotesText, variant); }
+
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
+
+std::string notedSideName(int side) {
+    if (side < 0 || side >= kSidesWithNeutral) return {};
+    return side == kNeutralSide ? std::string(xTextTable.xGetText(1, 0)) : rec::nameOf(ed.Side[side].name);
 }
 
-std::vector<int> firstCitiesSharingAName() {
-    const int n = std::min<int>(ed.nCity, kCities);
-    for (int i = 0; i < n; ++i) {
-        const std::string name = rec::nameOf(ed.City[i].file.name);
-        std::vector<int> same = {i};
-        for (int j = i + 1; j < n; ++j)
-            if (sameNameIgnoringCase(name, rec::nameOf(ed.City[j].file.name).c_str())) same.push_back(j);
-        // A name met before was reported with its first city.
-        bool earlier = false;
-        for (int j = 0; j < i && !earlier; ++j)
-            earlier = sameNameIgnoringCase(name, rec::nameOf(ed.City[j].file.name).c_str());
-        if (same.size() > 1 && !earlier) return same;
+std::string squareText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// "a, b and c"; past kNotesListed names "a, b, c and 2 more".
+std::string notedNames(const std::vector<std::string>& names) {
+    std::string out;
+    const size_t shown = names.size() > kNotesListed + 1 ? kNotesListed : names.size();
+    for (size_t k = 0; k < shown; ++k) {
+        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
+        out += names[k];
     }
-    return {};
+    if (shown < names.size()) out += " and " + std::to_string(names.size() - shown) + " more";
+    return out;
 }
 
-bool cityBuildsInGame(int i) {
-    if (i < 0 || i >= ed.nCity || i >= kCities) return false;
-    const EdCity& c = ed.City[i];
-    const int owner = std::min<int>(c.owner, kNeutralSide);
-    char names[4][9];
-    std::memcpy(names, c.file.productionName, sizeof names);
-    int slot = 0;
-    for (const auto& further : c.furtherName)
-        if (further[0]) rec::copyName(names[slot++], further);
-    for (const auto& name : names) {
-        if (!name[0]) continue;
-        for (int t = 0; t < kOwnerTypes; ++t) {
-            const char* type = ed.ArmyType[owner * kArmyTypesPerSide + t].shortName;
-            if (type[0] && std::strncmp(type, name, sizeof name) == 0) return true;
-        }
+// "8,8 and 45,53"; "8,8; 10,10; 12,12 and 14,14" (a comma is inside a
+// square); past kNotesListed squares "8,8; 10,10; 12,12 and 2 more".
+std::string notedSquares(const std::vector<std::string>& squares) {
+    std::string out;
+    const size_t shown = squares.size() > kNotesListed + 1 ? kNotesListed : squares.size();
+    for (size_t k = 0; k < shown; ++k) {
+        if (k > 0) out += k + 1 == squares.size() ? " and " : "; ";
+        out += squares[k];
     }
-    return false;
+    if (shown < squares.size()) out += " and " + std::to_string(squares.size() - shown) + " more";
+    return out;
 }
 
-int firstOwnedCityBuildingNothing() {
-    for (int i = 0; i < ed.nCity && i < kCities; ++i) {
-        const int owner = ed.City[i].owner;
-        // The game leaves a city of a side not in play neutral.
-        if (owner >= kSides || !ed.Side[owner].present || !ed.Side[owner].playing) continue;
-        if (!cityBuildsInGame(i)) return i;
+template <class Fn>
+std::vector<std::string> textsOf(const std::vector<int>& things, Fn fn) {
+    std::vector<std::string> out;
+    for (int i : things) out.push_back(fn(i));
+    return out;
+}
+
+std::string notedCityName(int i) { return rec::nameOf(ed.City[i].file.name); }
+std::string notedCitySquare(int i) { return squareText(ed.City[i].file.x, ed.City[i].file.y); }
+std::string notedRuinSquare(int i) { return squareText(ed.Ruin[i].file.x, ed.Ruin[i].file.y); }
+std::string notedSiteSquare(int i) { return squareText(ed.Site[i].x, ed.Site[i].y); }
+std::string notedHeroSquare(int slot) {
+    const ArmyRecord& a = ed.Army[ed.Hero[slot].army].army;
+    return squareText(a.x, a.y);
+}
+std::string notedArmySquare(int i) { return squareText(ed.Army[i].army.x, ed.Army[i].army.y); }
+
+std::string sharedNameText(int variant, const std::string& name, const std::vector<std::string>& squares) {
+    return formatTextFields(notesText(variant).c_str(), {name, int(squares.size()), notedSquares(squares)});
+}
+
+std::string oneOrManyText(int one, int many, const std::vector<std::string>& names) {
+    return formatTextFields(notesText(names.size() == 1 ? one : many).c_str(), {notedNames(names)});
+}
+
+uint16_t notesEvent(xcEvent* ev) {
+    if (ev->type == xEV_KEY && ev->id == 19) {
+        xSaveScreenShot();
+        return 0;
     }
-    return -1;
-}
-
-namespace {
-
-void noteCitiesSharingAName() {
-    const std::vector<int> cities = firstCitiesSharingAName();
-    if (cities.empty()) return;
-    std::string squares;
-    for (size_t k = 0; k < cities.size() && k < kListedSquares; ++k) {
-        const CityFileRecord& c = ed.City[cities[k]].file;
-        if (k > 0) squares += k + 1 == cities.size() ? " and " : ", ";
-        squares += std::to_string(c.x) + "," + std::to_string(c.y);
+    // A press outside (not its release) closes it, as the notice's does.
+    const bool closes = (ev->type == xEV_ACTIVATED && ev->id == kNotesOk) || ev->type == xEV_KEY ||
+                        ((ev->type == xEV_LEFT_OUTSIDE || ev->type == xEV_RIGHT_OUTSIDE) && ev->id != 0);
+    if (!closes) {
+        editorScreenStep(*ev, false);
+        return 0;
     }
-    if (cities.size() > kListedSquares) squares += ", ...";
-    const std::string name = rec::nameOf(ed.City[cities[0]].file.name);
-    const std::string first = formatTextFields(xTextTable.xGetText(kSharedNameText, 0),
-                                               {name, int(cities.size()), squares});
-    const std::string second = xTextTable.xGetText(kSharedNameText, 1);
-    showEditorNotice(first.c_str(), second.c_str(), 0, 0);
+    xScreenStack.xClosePopup();
+    return xMODAL_ACCEPT;
 }
 
-void noteCitiesBuildingNothing() {
-    const int city = firstOwnedCityBuildingNothing();
-    if (city < 0) return;
-    const std::string name = rec::nameOf(ed.City[city].file.name);
-    const std::string first = formatTextFields(xTextTable.xGetText(kBuildsNothingText, 0), {name.c_str()});
-    const std::string second = xTextTable.xGetText(kBuildsNothingText, 1);
-    showEditorNotice(first.c_str(), second.c_str(), 0, 0);
+void notesRefresh(xcScreen*) {
+    xSetCtrlState(kNotesOk, 0);
+    xScreenStack.xRedrawDirty();
 }
 
 }  // namespace
 
-void noteCityConcernsAfterSave() {
-    noteCitiesSharingAName();
-    noteCitiesBuildingNothing();
+std::string concernText(const PlacementConcern& c) {
+    using K = PlacementConcern;
+    const std::vector<int>& t = c.things;
+    if (t.empty()) return {};
+    switch (c.kind) {
+        case K::CitiesShareAName: return sharedNameText(kVCities, notedCityName(t[0]), textsOf(t, notedCitySquare));
+        case K::RuinsShareAName: return sharedNameText(kVRuins, rec::nameOf(ed.Ruin[t[0]].file.name), textsOf(t, notedRuinSquare));
+        case K::SitesShareAName: return sharedNameText(kVSites, rec::nameOf(ed.Site[t[0]].name), textsOf(t, notedSiteSquare));
+        case K::SideHasCapitals:
+            return formatTextFields(notesText(kVCapitals).c_str(),
+                                    {notedSideName(c.side), int(t.size()),
+                                     notedNames(textsOf(t, [](int i) { return quotedName(notedCityName(i)); })), notedCityName(t[0])});
+        case K::SidesWithoutCapital: return oneOrManyText(kVNoCapital, kVNoCapitals, textsOf(t, notedSideName));
+        case K::CitiesOfSidesOutOfPlay:
+            return oneOrManyText(kVOutOfPlay, kVOutOfPlayMany, textsOf(t, [](int i) { return quotedName(notedCityName(i)); }));
+        case K::HeroesShareAName: {
+            const std::vector<std::string> squares = textsOf(t, notedHeroSquare);
+            return formatTextFields(notesText(kVHeroesOfSide).c_str(), {rec::nameOf(ed.Hero[t[0]].hero.name),
+                                                                       int(t.size()), notedSideName(c.side),
+                                                                       notedSquares(squares)});
+        }
+        case K::HeroItemsGoToAnother:
+            return sharedNameText(kVHeroItems, rec::nameOf(ed.Hero[t[0]].hero.name), textsOf(t, notedHeroSquare));
+        case K::ArmiesInOthersCities:
+            return formatTextFields(notesText(t.size() == 1 ? kVArmy : kVArmies).c_str(),
+                                    {notedSquares(textsOf(t, notedArmySquare))});
+        case K::ItemPlacedTwice:
+        case K::ItemNeverPlaced: {
+            const std::vector<ItemPlace> places = itemPlacements();
+            if (size_t(t[0]) >= places.size()) return {};
+            const std::string& name = places[size_t(t[0])].shortName;
+            if (c.kind == K::ItemPlacedTwice)
+                return formatTextFields(notesText(kVItemTwice).c_str(), {name, int(t.size())});
+            return formatTextFields(notesText(c.special ? kVItemSpecial : kVItemUnknown).c_str(), {name});
+        }
+        case K::RuinHoldsItems: {
+            int held = 0;
+            for (const EdItem& it : ed.Ruin[t[0]].items) held += it.item.shortName[0] != 0;
+            return formatTextFields(notesText(kVRuinItems).c_str(), {rec::nameOf(ed.Ruin[t[0]].file.name), held});
+        }
+        case K::CitiesBuildingNothing:
+            return oneOrManyText(kVBuildsNothing, kVBuildNothing, textsOf(t, [](int i) { return quotedName(notedCityName(i)); }));
+    }
+    return {};
+}
+
+std::vector<std::string> saveNoteRows(const std::vector<PlacementConcern>& concerns) {
+    const auto width = [](const char* text) {
+        return std::strlen(text) + std::strlen(kNotesIndent) > kNotesRowChars ? kNotesRoom
+                                                                                : int(xGetTextWidth(text, kNotesFont));
+    };
+    std::vector<std::string> rows;
+    for (size_t k = 0; k < concerns.size(); ++k) {
+        // The rows a concern goes on to are set in, so that each concern's
+        // first row stands out.
+        std::vector<std::string> lines = xtextfit::wrapLines(concernText(concerns[k]), kNotesRoom - kNotesIndentRoom,
+                                                             kNotesRows, width);
+        for (size_t l = 1; l < lines.size(); ++l) lines[l] = kNotesIndent + lines[l];
+        // The last row says how many concerns are left out when these do
+        // not fit with it.
+        const bool last = k + 1 == concerns.size();
+        if (rows.size() + lines.size() > size_t(kNotesRows) - (last ? 0 : 1)) {
+            rows.push_back(formatTextFields(notesText(kVMore).c_str(), {int(concerns.size() - k)}));
+            break;
+        }
+        rows.insert(rows.end(), lines.begin(), lines.end());
+    }
+    return rows;
+}
+
+void noteConcernsAfterSave() {
+    const std::vector<PlacementConcern> concerns = placementConcerns();
+    if (concerns.empty()) return;
+    if (xScreenStack.xOpenPopup(kSaveNotesPopup, notesEvent, notesRefresh, editorScreenCursor, editorScreenNotify,
+                                nullptr, -1, -1, -1, 0) != 0)
+        return;
+    xSetCtrlText(kNotesTitle, notesText(kVTitle).c_str());
+    const std::vector<std::string> rows = saveNoteRows(concerns);
+    for (int k = 0; k < kNotesRows; ++k)
+        xSetCtrlText(kNotesFirstRow + k, size_t(k) < rows.size() ? rows[size_t(k)].c_str() : "");
+    xSetCtrlText(kNotesAdvice, notesText(kVAdvice).c_str());
+    refreshAndRedrawTop();
+    xTavr.xMessageLoop();
 }
 
 }  // namespace editor

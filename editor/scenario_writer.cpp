@@ -31,16 +31,6 @@ bool scenarioFileExists(const char* name) {
 
 bool heroInUse(int slot) { return ed.Hero[slot].hero.inPlay(); }
 
-// The army record of a hero in use, when it is a hero's record linked back
-// to this slot; null otherwise.
-const EdArmy* heroArmy(int slot) {
-    const EdHero& h = ed.Hero[slot];
-    if (h.army < 1 || h.army >= ed.nArmy || h.army >= kEdArmySlots) return nullptr;
-    const EdArmy& a = ed.Army[h.army];
-    if (!a.army.isHero() || a.army.heroIndex() != slot) return nullptr;
-    return &a;
-}
-
 void addItems(std::vector<ItemPlacement>& out, const EdItem (&items)[kEdItemSlots], int place,
               const char (&holder)[16]) {
     for (const EdItem& it : items) {
@@ -97,6 +87,15 @@ std::vector<uint8_t> gPictureBasis;
 bool gPictureBasisNoted = false;
 
 }  // namespace
+
+const EdArmy* writtenHeroArmy(int slot) {
+    if (slot < 0 || slot >= kEdHeroes || !heroInUse(slot)) return nullptr;
+    const EdHero& h = ed.Hero[slot];
+    if (h.army < 1 || h.army >= ed.nArmy || h.army >= kEdArmySlots) return nullptr;
+    const EdArmy& a = ed.Army[h.army];
+    if (!a.army.isHero() || a.army.heroIndex() != slot) return nullptr;
+    return &a;
+}
 
 void noteStrategicPictureBasis() {
     StrategicPicture small, large;
@@ -190,7 +189,7 @@ std::vector<HeroIniRecord> heroIniRecords() {
     std::vector<HeroIniRecord> out;
     for (int slot = 0; slot < kEdHeroes; ++slot) {
         if (!heroInUse(slot)) continue;
-        const EdArmy* a = heroArmy(slot);
+        const EdArmy* a = writtenHeroArmy(slot);
         if (!a) continue;
         const HeroRecord& h = ed.Hero[slot].hero;
         HeroIniRecord r{};
@@ -236,7 +235,7 @@ std::vector<ArmyIniRecord> armyIniRecords() {
 std::vector<ItemPlacement> itemIniRecords() {
     std::vector<ItemPlacement> out;
     for (int slot = 0; slot < kEdHeroes; ++slot)
-        if (heroInUse(slot) && heroArmy(slot)) addItems(out, ed.Hero[slot].items, 1, ed.Hero[slot].hero.name);
+        if (writtenHeroArmy(slot)) addItems(out, ed.Hero[slot].items, 1, ed.Hero[slot].hero.name);
     for (int i = 0; i < ed.nRuin && i < kRuins; ++i) addItems(out, ed.Ruin[i].items, 2, ed.Ruin[i].file.name);
     for (int i = 0; i < ed.nItem && i < kEdItems; ++i) {
         const EdItem& it = ed.Item[i];

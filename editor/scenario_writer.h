@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "editor/ed_record.h"
 #include "game/state/city_files.h"
 #include "game/state/item_files.h"
 #include "game/rules/placement_files.h"
@@ -50,6 +51,9 @@ std::vector<RuinFileRecord> ruinFileRecords();
 std::vector<SiteFileRecord> siteFileRecords();
 std::vector<CityFileRecord> cityFileRecords();
 void cityIniRecords(std::vector<CityIniRecord>& first, std::vector<CityIniRecord>& second);
+// The army record hero slot `slot` is written with: a hero's record linked
+// back to the slot, of a hero in use; null when the hero is not written.
+const EdArmy* writtenHeroArmy(int slot);
 // Heroes in use whose army record is a hero's record of theirs; a hero
 // without one is left out.
 std::vector<HeroIniRecord> heroIniRecords();

@@ -11,7 +11,7 @@
 # the ruin tool a ruin on (5, 9); the armies tool two groups of side 0
 # (popup 24: its first type on (7, 7), its second on (8, 7)); the heroes
 # tool a hero on (7, 7) (popup 26) named "Aldric"; Rebuild, Save (its
-# notice that Ivory Keep builds nothing closed by a key), Ctrl+Q; the main
+# notes, popup 34, that the two capitals build nothing, closed by a key), Ctrl+Q; the main
 # menu; Quit.
 # The script runs twice, in two game folders: both write the same bytes.
 # The folder holds what was made (SIDES.DAT, DIPLOM.INI, MAP.DAT,
@@ -81,7 +81,7 @@ set(script
   "control 9\nwait 100\nclick 356 356\nscreen 126 60000\nwait 200\n"
   "control 7\nwait 100\ntext Aldric\nwait 100\n${shot}control 2\nscreen 22 60000\nwait 200\n"
   # The pictures rebuilt, Save, Ctrl+Q; the main menu; Quit.
-  "control 21\nwait 1000\n${shot}control 22\nscreen 104 60000\n${shot}char 13\nscreen 22 60000\nwait 200\n"
+  "control 21\nwait 1000\n${shot}control 22\nscreen 134 60000\n${shot}char 13\nscreen 22 60000\nwait 200\n"
   "char 17\nscreen 3 60000\nwait 200\n"
   "control 2\nscreen 1 60000\nwait 200\ncontrol 1\n")
 

@@ -95,10 +95,13 @@ endif()
 
 # Runs 3 and 4: KEPT's map page saved unchanged, then with square (2, 0)
 # painted with water (the palette's second entry at (511, 287); square
-# (x, y) at (48x + 20, 48y + 20)).
+# (x, y) at (48x + 20, 48y + 20)). Each save's notes (popup 34) say that
+# the city of side 1, out of play since run 2, stays neutral; a key closes
+# them.
 set(to_map "${open_list}click 250 158\n${open_row}control 3\nscreen 22 120000\nwait 300\n")
+set(save_map "control 22\nscreen 134 60000\nwait 200\nchar 13\nscreen 22 60000\nwait 200\n")
 run_editor("run 3: the map saved unchanged" 60 ${WORK}/game
-  "${to_map}control 22\nwait 500\nchar 17\n${to_menu_quit}")
+  "${to_map}${save_map}char 17\n${to_menu_quit}")
 file(READ ${scenarios}/KEPT/AREA.DAT areas)
 if(NOT areas STREQUAL "areas of the map as it was")
   message(FATAL_ERROR "AREA.DAT of the unchanged map went")
@@ -106,7 +109,7 @@ endif()
 file(SHA256 ${scenarios}/KEPT/STRAT_S.BMP small_before)
 file(SHA256 ${scenarios}/KEPT/STRAT_L.BMP large_before)
 run_editor("run 4: the map painted and saved" 60 ${WORK}/game
-  "${to_map}click 511 287\nwait 100\nclick 116 20\nwait 200\ncontrol 22\nwait 500\nchar 17\n${to_menu_quit}")
+  "${to_map}click 511 287\nwait 100\nclick 116 20\nwait 200\n${save_map}char 17\n${to_menu_quit}")
 file(READ ${scenarios}/KEPT/AREA.DAT areas HEX)
 string(LENGTH "${areas}" area_length)
 math(EXPR area_count "${area_length} / 68")

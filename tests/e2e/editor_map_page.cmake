@@ -7,14 +7,15 @@
 # the strategic pictures; the tile popup (16) and the map menu (17) opened
 # and closed; the menu's lines 15-18 open the fill-in-defaults popup (31),
 # the map from a picture (29), the terrain overview (30) and the clearing
-# of the map (23), each cancelled; button 22 saves (its notice names the
-# two cities that share the new cities' name, closed by a key) and Ctrl+Q
+# of the map (23), each cancelled; button 22 saves (its notes, popup 34,
+# name the two cities that share the new cities' name and the sides
+# without a capital; a key closes them) and Ctrl+Q
 # goes back to the hub. The saved
 # files hold it all: MAP.DAT the water and the city, ruin and site squares,
 # CITY.DAT two cities, RUIN.DAT and SITE.DAT one each, new strategic
-# pictures. Page 8 and popups 16, 17, 31, 29, 30 and 23 are kept as
-# screenshots (editor_map_page, editor_tile_popup, editor_map_menu,
-# editor_menu_*), 640 x 480.
+# pictures. Page 8, popups 16, 17, 31, 29, 30 and 23 and the notes are
+# kept as screenshots (editor_map_page, editor_tile_popup, editor_map_menu,
+# editor_menu_*, editor_save_notes), 640 x 480.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
@@ -47,7 +48,7 @@ run_editor("the map page" 60 ${WORK}/game
   "control 1\nscreen 117 5000\nwait 500\ncontrol 16\nscreen 129 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
   "control 1\nscreen 117 5000\nwait 500\ncontrol 17\nscreen 130 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
   "control 1\nscreen 117 5000\nwait 500\ncontrol 18\nscreen 123 5000\nwait 300\nchar 19\nwait 200\ncontrol 3\nscreen 22 5000\nwait 200\n"
-  "control 22\nscreen 104 5000\nwait 200\nchar 13\nscreen 22 5000\nwait 200\nchar 17\nscreen 3 5000\nwait 200\n"
+  "control 22\nscreen 134 5000\nwait 300\nchar 19\nwait 200\nchar 13\nscreen 22 5000\nwait 200\nchar 17\nscreen 3 5000\nwait 200\n"
   "control 2\nscreen 1 5000\nwait 200\ncontrol 1\n")
 file(GLOB shots ${WORK}/game/SCR_*.BMP)
 foreach(shot IN LISTS shots)
@@ -57,9 +58,9 @@ foreach(shot IN LISTS shots)
     message(FATAL_ERROR "${shot} is not 640 x 480 (${size})")
   endif()
 endforeach()
-keep_screenshots(${WORK}/game "the map page, the tile popup, the map menu and four of its popups"
+keep_screenshots(${WORK}/game "the map page, the tile popup, the map menu, four of its popups and the save's notes"
   editor_map_page.bmp editor_tile_popup.bmp editor_map_menu.bmp editor_menu_fill_defaults.bmp
-  editor_menu_map_picture.bmp editor_menu_terrain_overview.bmp editor_menu_clear_map.bmp)
+  editor_menu_map_picture.bmp editor_menu_terrain_overview.bmp editor_menu_clear_map.bmp editor_save_notes.bmp)
 
 set(folder ${WORK}/game/SCENARIO/MAPPED)
 # A count: the first 16-bit word, little-endian.

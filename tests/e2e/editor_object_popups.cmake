@@ -11,8 +11,8 @@
 # typed name); the army tool a group on the hero's square (it takes the
 # hero's side); then the group on (2, 7) is opened again and deleted. The
 # item tool places the second item offered on (2, 2) (popup 25). Save (22):
-# the notice (popup 4) says that Westholm belongs to a side but builds
-# nothing; a key closes it; Ctrl+Q to the hub, the main menu quits.
+# its notes (popup 34) say that the sides but 0 and 1 have no capital and
+# that Westholm and Eastholm build nothing; a key closes them; Ctrl+Q to the hub, the main menu quits.
 # The saved files hold it all: CITY.INI the two capitals, RUIN.DAT and
 # SITE.DAT the new names, ARMY.INI the one group left, on the hero's square
 # with side 1, HERO.INI the hero on its own square, ITEM.INI the item; and
@@ -71,7 +71,7 @@ run_editor("the object popups" 120 ${WORK}/game
   "click 116 356\nscreen 124 ${gate}\nwait 300\ncontrol 4\n${page}"
   "control 10\nwait 100\nclick 116 116\nscreen 125 ${gate}\nwait 300\nclick 310 141\nwait 200\nchar 19\nwait 200\n"
   "control 2\n${page}char 19\nwait 200\n"
-  "control 22\nscreen 104 ${gate}\nwait 300\nchar 19\nwait 200\nchar 13\n${page}char 17\nscreen 3 ${gate}\nwait 200\n"
+  "control 22\nscreen 134 ${gate}\nwait 300\nchar 19\nwait 200\nchar 13\n${page}char 17\nscreen 3 ${gate}\nwait 200\n"
   "control 2\nscreen 1 ${gate}\nwait 200\ncontrol 1\n")
 file(GLOB shots ${WORK}/game/SCR_*.BMP)
 foreach(shot IN LISTS shots)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -153,6 +154,40 @@ TEST_F(FillDefaults, PopupOpensWithItsDefaultsAndFillsOnItsButton) {
         testenv::keepScreenshot("editor_popup_31_" + std::to_string(w));
         press(3);
         EXPECT_EQ(screenId(), 1);
+    }
+}
+
+// The game keeps one city, ruin or site of a name: the names filled in are
+// ones no other thing of the kind bears while the file has such a name, on
+// every seed; with more things than names the last takes a name again.
+TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherOfTheKindBears) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        ed.nRuin = 4;
+        for (int i = 0; i < 4; ++i) rec::setName(ed.Ruin[i].file.name, "Unnamed");
+        rec::setName(ed.Site[0].name, "Unnamed");
+        rec::setName(ed.Site[1].name, "Bravo");
+        ed.City[0] = newCity("Unnamed");
+        ed.City[1] = newCity("");
+        ed.City[2] = newCity("Charlie");
+        ed.City[3] = newCity("unnamed");
+        fill(seed);
+        std::set<std::string> ruins;
+        for (int i = 0; i < 4; ++i) ruins.insert(rec::nameOf(ed.Ruin[i].file.name));
+        EXPECT_EQ(ruins.size(), 4u);
+        EXPECT_STRNE(ed.Site[0].name, "Bravo");
+        for (int i : {0, 1, 3}) {
+            EXPECT_STRNE(ed.City[i].file.name, "Charlie");
+        }
+        std::set<std::string> cities;
+        for (int i = 0; i < 4; ++i) cities.insert(rec::nameOf(ed.City[i].file.name));
+        EXPECT_EQ(cities.size(), 4u);
+    }
+    ed.nRuin = 5;
+    for (int i = 0; i < 5; ++i) rec::setName(ed.Ruin[i].file.name, "Unnamed");
+    fill(3);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(listed(ed.Ruin[i].file.name)) << ed.Ruin[i].file.name;
     }
 }
 

@@ -45,6 +45,8 @@
 #include "game/state/city_files.h"
 #include "game/state/record_io.h"
 #include "engine/gfx/bmap.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_stack.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/golden_picture.h"
 #include "tests/support/keep_screenshot.h"
@@ -85,6 +87,27 @@ protected:
     static void pressSquare(int x, int y, bool right = false, int type = xEV_HOT_PRESSED) {
         const int px = x * 48 + 20, py = y * 48 + 20;
         post(type, 4, right ? 1 : 0, px, py, px, py);
+    }
+    // Saves by button 22 and reads the notes that follow (popup 34) as they
+    // are drawn, the rows joined by a space where they wrap; empty when none
+    // come.
+    static std::string saveAndReadNotes() {
+        std::string notes;
+        armSteps({check([&] {
+                      EXPECT_EQ(screenId(), editor::popupScreen(editor::kSaveNotesPopup));
+                      for (int32_t id = 4; id < 22; ++id) {
+                          const auto* row = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(id));
+                          ASSERT_NE(row, nullptr);
+                          const std::string shown = row->xShownText();
+                          EXPECT_EQ(shown, row->text) << "a row is drawn whole";
+                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
+                      }
+                  }),
+                  activate(3)});
+        press(22);
+        if (!stepsDone()) armSteps({});
+        EXPECT_EQ(screenId(), kPage);
+        return notes;
     }
     static void chooseRadio(int32_t id) {
         xSetRadioOn(id);
@@ -669,21 +692,11 @@ TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
     for (auto& name : c.file.productionName) std::fill(std::begin(name), std::end(name), char(0));
     for (auto& name : c.furtherName) std::fill(std::begin(name), std::end(name), char(0));
     for (int i = 1; i < ed.nCity; ++i) ed.City[i].owner = kNeutralSide;
-    std::string noticeText;
-    armSteps({check([&] {
-                  EXPECT_EQ(screenId(), editor::popupScreen(4));
-                  noticeText = textOf(1) + "|" + textOf(2);
-              }),
-              activate(3)});
-    press(22);
-    EXPECT_TRUE(stepsDone()) << "the save said nothing";
-    EXPECT_EQ(screenId(), kPage);
-    EXPECT_NE(noticeText.find("Bare Keep belongs to a side but builds nothing"), std::string::npos) << noticeText;
+    const std::string notes = saveAndReadNotes();
+    EXPECT_NE(notes.find("\"Bare Keep\" belongs to a side but builds nothing"), std::string::npos) << notes;
 
     rec::copyName(c.furtherName[0], ed.ArmyType[1].shortName);
-    armSteps({});
-    press(22);
-    EXPECT_EQ(screenId(), kPage);
+    EXPECT_EQ(saveAndReadNotes().find("builds nothing"), std::string::npos);
     EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
 }
 
@@ -744,19 +757,17 @@ TEST_F(MapPage, TheSaveNoticeNamesOnlyACityTheGameLeavesWithoutProduction) {
         }
         rec::copyName(city.furtherName[0], ed.ArmyType[city.owner * 16].shortName);
     }
-    armSteps({});
-    press(22);
-    EXPECT_EQ(screenId(), kPage) << "a notice came although every owned city builds";
+    EXPECT_EQ(saveAndReadNotes().find("build"), std::string::npos) << "every owned city builds";
     EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
 
     editor::EdCity& bare = ed.City[2];
     rec::setName(bare.file.name, "Empty Hold");
     rec::setName(bare.furtherName[0], "");
-    std::string noticeText;
-    armSteps({check([&] { noticeText = textOf(1); }), activate(3)});
-    press(22);
-    EXPECT_TRUE(stepsDone()) << "the save said nothing";
-    EXPECT_EQ(noticeText, "Empty Hold belongs to a side but builds nothing.");
+    const std::string notes = saveAndReadNotes();
+    EXPECT_NE(notes.find("\"Empty Hold\" belongs to a side but builds nothing: choose its armies under Owner..."),
+              std::string::npos)
+        << notes;
+    EXPECT_EQ(notes.find("Keep\" belong"), std::string::npos) << "the others build";
     EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), 2);
 }
 
@@ -813,9 +824,8 @@ TEST_F(MapPage, TheBuildsNothingNoticeLeavesOutCitiesOfSidesOutOfPlay) {
         ed.Side[side].present = k.present;
         ed.Side[side].playing = k.playing;
         EXPECT_EQ(editor::firstOwnedCityBuildingNothing(), -1);
-        armSteps({});
-        press(22);
-        EXPECT_EQ(screenId(), kPage) << "a notice came for a city the game makes neutral";
+        EXPECT_EQ(saveAndReadNotes().find("builds nothing"), std::string::npos)
+            << "a city the game makes neutral builds as the neutral side";
     }
 }
 
@@ -826,44 +836,34 @@ TEST_F(MapPage, TheBuildsNothingNoticeLeavesOutCitiesOfSidesOutOfPlay) {
 TEST_F(MapPage, SaveNamesTheCitiesThatShareAName) {
     openPage();
     ASSERT_GE(ed.nCity, 4);
-    ASSERT_TRUE(editor::firstCitiesSharingAName().empty()) << "the sample's names are its cities' own";
+    ASSERT_TRUE(editor::citiesSharingNames().empty()) << "the sample's names are its cities' own";
     editor::EdCity& first = ed.City[1];
     editor::EdCity& second = ed.City[3];
     rec::setName(first.file.name, "Unnamed");
     rec::setName(second.file.name, "UNNAMED");
-    std::string noticeText;
-    armSteps({check([&] {
-                  EXPECT_EQ(screenId(), editor::popupScreen(4));
-                  noticeText = textOf(1);
-              }),
-              activate(3)});
-    press(22);
-    EXPECT_TRUE(stepsDone()) << "the save said nothing";
     const std::string at = std::to_string(first.file.x) + "," + std::to_string(first.file.y) + " and " +
                            std::to_string(second.file.x) + "," + std::to_string(second.file.y);
-    EXPECT_EQ(noticeText, "Unnamed names 2 cities, at " + at + ".");
+    EXPECT_EQ(saveAndReadNotes(), "\"Unnamed\" names 2 cities, at " + at + ": the game keeps the first.");
 
     rec::setName(second.file.name, "Second Keep");
-    armSteps({});
-    press(22);
-    EXPECT_EQ(screenId(), kPage) << "a notice came although every name is a city's own";
+    EXPECT_EQ(saveAndReadNotes(), "") << "every name is a city's own";
 
-    // Which cities share: the first name borne twice, every city of it.
+    // Which cities share: every name borne twice, every city of it.
     struct Case {
         std::vector<const char*> names;
-        std::vector<int> shared;
+        std::vector<std::vector<int>> shared;
     } cases[] = {
         {{"Amber", "Ivory", "Jade"}, {}},
-        {{"Amber", "Ivory", "aMBER"}, {0, 2}},
-        {{"Ivory", "Amber", "Amber", "Ivory"}, {0, 3}},
-        {{"Amber", "Amber", "Jade", "Amber"}, {0, 1, 3}},
-        {{"", "Jade", ""}, {0, 2}},
+        {{"Amber", "Ivory", "aMBER"}, {{0, 2}}},
+        {{"Ivory", "Amber", "Amber", "Ivory"}, {{0, 3}, {1, 2}}},
+        {{"Amber", "Amber", "Jade", "Amber"}, {{0, 1, 3}}},
+        {{"", "Jade", ""}, {{0, 2}}},
         {{"Amber", "Amber ", "Amber2"}, {}},
     };
     for (const Case& k : cases) {
         ed.nCity = int(k.names.size());
         for (size_t i = 0; i < k.names.size(); ++i) rec::setName(ed.City[i].file.name, k.names[i]);
-        EXPECT_EQ(editor::firstCitiesSharingAName(), k.shared) << k.names[0] << "/" << k.names[1];
+        EXPECT_EQ(editor::citiesSharingNames(), k.shared) << k.names[0] << "/" << k.names[1];
     }
 }
 

@@ -27,6 +27,7 @@
 #include "editor/screen_common.h"
 #include "editor/sides_page.h"
 #include "editor/world_page.h"
+#include "editor/boxes.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
@@ -40,6 +41,8 @@ namespace fs = std::filesystem;
 
 constexpr int kHub = 3, kMainMenu = 1, kTextEntry = 102, kItemChooser = 105;
 constexpr int kYes = 2, kNo = 3, kDontSave = 8;
+// The list of the standard items (the first is one).
+constexpr const char* kStandardItems = "EdData/Item.Lst";
 
 void slide(int32_t id, int value) {
     xSetSliderPos(id, value);
@@ -122,6 +125,64 @@ protected:
                 [this] { return closeAnswer_ == 1; }};
     }
 
+    // The pages of a scenario, each with its ways out.
+    std::vector<PageCase> scenarioPages() {
+        const auto mapMenuLeave = Way{"the map menu's Leave without saving",
+                                      "Yes saves it, then goes back.",
+                                      [] { editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved); },
+                                      {},
+                                      [] { return screenId() == kHub; }};
+        return {
+            {"the map page",
+             editor::kMapEditorScreen,
+             [] {
+                 ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+                 pump();
+                 press(3);
+                 ASSERT_EQ(screenId(), editor::kMapEditorScreen);
+             },
+             [](int n) { rec::setName(editor::ed.City[0].file.name, ("Keep " + std::to_string(n)).c_str()); },
+             [] { return rec::nameOf(editor::ed.City[0].file.name); },
+             "SCENARIO/WEST/CITY.DAT",
+             {mapMenuLeave, ctrlQ(kHub), closeBox()}},
+            {"the world page",
+             editor::kWorldPage,
+             [this] { openPage(editor::openWorldScreen, editor::kWorldPage); },
+             [](int n) { xSetEntryText(25, ("Described " + std::to_string(n)).c_str()); },
+             [] { return entry(25); },
+             "SCENARIO/WEST/SCENARIO.DAT",
+             {back(3, kHub), ctrlQ(kHub), closeBox()}},
+            {"the sides page",
+             editor::kSidesPage,
+             [this] { openPage(editor::openSidesPage, editor::kSidesPage); },
+             [](int n) { xSetEntryText(13, ("Realm " + std::to_string(n)).c_str()); },
+             [] { return entry(13); },
+             "SCENARIO/WEST/SIDES.DAT",
+             {back(3, kHub), ctrlQ(kHub), closeBox()}},
+            {"the diplomacy page",
+             editor::kDiplomacyPage,
+             [this] { openPage(editor::openDiplomacyScreen, editor::kDiplomacyPage); },
+             // The first relation's chance, moved in its record popup.
+             [](int n) {
+                 press(78);
+                 ASSERT_EQ(screenId(), editor::popupScreen(editor::kDiplomacyRecordPopup));
+                 slide(7, 10 + n);
+                 press(2);
+                 ASSERT_EQ(screenId(), editor::kDiplomacyPage);
+             },
+             [] { return textOf(64); },
+             "SCENARIO/WEST/DIPLOM.INI",
+             {back(3, kHub), ctrlQ(kHub), closeBox()}},
+            {"the scenario items page",
+             editor::kItemsPage,
+             [this] { openPage(editor::openScenarioItemsPage, editor::kItemsPage); },
+             [](int n) { slide(50, 10 + n); },
+             [] { return textOf(49); },
+             "SCENARIO/WEST/ITEM.DAT",
+             {back(3, kHub), ctrlQ(kHub), closeBox()}},
+        };
+    }
+
     int closeAnswer_ = -1;
 };
 
@@ -141,11 +202,6 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
     editor::newLibraryItem(libraryItem.c_str());
     ASSERT_TRUE(editor::saveLibraryItem());
 
-    const auto mapMenuLeave = Way{"the map menu's Leave without saving",
-                                  "Yes saves it, then goes back.",
-                                  [] { editor::doMapEditorMenuCommand(editor::kLineLeaveUnsaved); },
-                                  {},
-                                  [] { return screenId() == kHub; }};
     bool entryOpened = false;
     const Way newItem{"New",
                       "Yes saves it, then makes a new item.",
@@ -162,62 +218,15 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
                            return chooser;
                        }};
 
-    const PageCase pages[] = {
-        {"the map page",
-         editor::kMapEditorScreen,
-         [] {
-             ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
-             pump();
-             press(3);
-             ASSERT_EQ(screenId(), editor::kMapEditorScreen);
-         },
-         [](int n) { rec::setName(editor::ed.City[0].file.name, ("Keep " + std::to_string(n)).c_str()); },
-         [] { return rec::nameOf(editor::ed.City[0].file.name); },
-         "SCENARIO/WEST/CITY.DAT",
-         {mapMenuLeave, ctrlQ(kHub), closeBox()}},
-        {"the world page",
-         editor::kWorldPage,
-         [this] { openPage(editor::openWorldScreen, editor::kWorldPage); },
-         [](int n) { xSetEntryText(25, ("Described " + std::to_string(n)).c_str()); },
-         [] { return entry(25); },
-         "SCENARIO/WEST/SCENARIO.DAT",
-         {back(3, kHub), ctrlQ(kHub), closeBox()}},
-        {"the sides page",
-         editor::kSidesPage,
-         [this] { openPage(editor::openSidesPage, editor::kSidesPage); },
-         [](int n) { xSetEntryText(13, ("Realm " + std::to_string(n)).c_str()); },
-         [] { return entry(13); },
-         "SCENARIO/WEST/SIDES.DAT",
-         {back(3, kHub), ctrlQ(kHub), closeBox()}},
-        {"the diplomacy page",
-         editor::kDiplomacyPage,
-         [this] { openPage(editor::openDiplomacyScreen, editor::kDiplomacyPage); },
-         // The first relation's chance, moved in its record popup.
-         [](int n) {
-             press(78);
-             ASSERT_EQ(screenId(), editor::popupScreen(editor::kDiplomacyRecordPopup));
-             slide(7, 10 + n);
-             press(2);
-             ASSERT_EQ(screenId(), editor::kDiplomacyPage);
-         },
-         [] { return textOf(64); },
-         "SCENARIO/WEST/DIPLOM.INI",
-         {back(3, kHub), ctrlQ(kHub), closeBox()}},
-        {"the scenario items page",
-         editor::kItemsPage,
-         [this] { openPage(editor::openScenarioItemsPage, editor::kItemsPage); },
-         [](int n) { slide(50, 10 + n); },
-         [] { return textOf(49); },
-         "SCENARIO/WEST/ITEM.DAT",
-         {back(3, kHub), ctrlQ(kHub), closeBox()}},
+    std::vector<PageCase> pages = scenarioPages();
+    pages.push_back(
         {"the item library",
          editor::kItemLibraryPage,
          openLibrary,
          [](int n) { slide(22, 600 + n); },
          [] { return textOf(21); },
          "ITEMS/" + libraryItem + ".ITM",
-         {back(2, kMainMenu), ctrlQ(kMainMenu), closeBox(), newItem, openItem}},
-    };
+         {back(2, kMainMenu), ctrlQ(kMainMenu), closeBox(), newItem, openItem}});
     int n = 0;
     for (const PageCase& p : pages) {
         for (const Way& way : p.ways) {
@@ -259,6 +268,65 @@ TEST_F(UnsavedWork, EveryPageAsksTheOneQuestionOnEveryWayOut) {
                     EXPECT_TRUE(way.left());
                     EXPECT_FALSE(testenv::readFile(p.file) == before) << "Yes writes the change";
                 }
+            }
+        }
+    }
+}
+
+// Yes saves, then goes on: a save that fails (its file cannot be replaced)
+// says why and keeps the page with the change on every way out, and so
+// does one that is cancelled (a standard item's Save as prompt).
+TEST_F(UnsavedWork, AYesWhoseSaveFailsOrIsCancelledKeepsThePage) {
+    std::vector<PageCase> pages = scenarioPages();
+    // A standard item, which Yes saves under a name asked for.
+    const std::string list = testenv::readFile(kStandardItems);
+    const std::string standard = list.substr(0, list.find_first_of("\r\n"));
+    ASSERT_FALSE(standard.empty());
+    pages.push_back({"the item library on a standard item",
+                     editor::kItemLibraryPage,
+                     [standard] {
+                         ASSERT_EQ(editor::openEditorMainMenuScreen(), 0);
+                         pump();
+                         press(4);
+                         ASSERT_EQ(screenId(), editor::kItemLibraryPage);
+                         editor::openLibraryItem(standard.c_str());
+                         ASSERT_TRUE(editor::itemLibrary().loaded && editor::itemLibrary().standard);
+                     },
+                     [](int n) { slide(22, 600 + n); },
+                     [] { return textOf(21); },
+                     "",
+                     {back(2, kMainMenu), ctrlQ(kMainMenu), closeBox()}});
+    int n = 0;
+    for (const PageCase& p : pages) {
+        for (const Way& way : p.ways) {
+            SCOPED_TRACE(std::string(p.name) + ", " + way.name);
+            p.open();
+            p.change(++n);
+            const std::string shown = p.shown();
+            // The file the save replaces made a folder: the write fails.
+            const bool failing = !p.file.empty();
+            if (failing) {
+                fs::rename(p.file, p.file + ".OLD");
+                fs::create_directory(p.file);
+            }
+            int after = 0;
+            armSteps({activate(kYes), check([&] { after = screenId(); }), activate(failing ? 3 : 6)});
+            way.take();
+            EXPECT_TRUE(stepsDone());
+            EXPECT_EQ(after, failing ? editor::popupScreen(editor::kNoticePopup) : kTextEntry)
+                << "a failed save says why; a standard item asks for a name";
+            EXPECT_FALSE(way.left());
+            EXPECT_EQ(screenId(), p.screen) << "the page stays";
+            EXPECT_EQ(p.shown(), shown) << "with the change";
+            if (failing) {
+                fs::remove(p.file);
+                fs::rename(p.file + ".OLD", p.file);
+            }
+            // Left without it, for the next way.
+            armSteps({activate(kDontSave)});
+            way.take();
+            if (!way.left()) {
+                ADD_FAILURE() << "Don't save did not leave";
             }
         }
     }

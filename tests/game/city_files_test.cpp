@@ -10,6 +10,7 @@
 
 #include "engine/core/debug_log.h"
 #include "game/state/city_files.h"
+#include "game/state/data_dir.h"
 #include "game/state/start_city_moves.h"
 #include "tests/game/world_fixture.h"
 
@@ -180,6 +181,46 @@ TEST_F(CityFilesTest, RepeatedNamesAndFailedRollsDecideWhichCitiesExist) {
     EXPECT_EQ(g.City[0].x, 4);
     EXPECT_STREQ(g.City[1].productionName[0], "t1");
     EXPECT_STREQ(g.City[1].productionName[1], "") << "a name already present is not copied again";
+}
+
+// CITY.INI names sides 0-7 only: a record of the neutral side 8, or of a
+// number past or before the sides, is left out of both groups by the one
+// reader the game and the editor share, so neither makes a neutral city a
+// capital nor hands a city to a side that is not there.
+TEST_F(CityFilesTest, CityIniRecordsNamingNoSideOfZeroToSevenAreLeftOut) {
+    const int sides[] = {-1, 0, 7, 8, 9, 300};
+    std::vector<CityIniRecord> records;
+    for (int side : sides) records.push_back(iniRecord(side, "A"));
+    writeIni(records, records);
+    rec::RecordReader f;
+    ASSERT_TRUE(f.open("CITY.INI", kFolderScenario));
+    CityIniGroups groups;
+    ASSERT_EQ(readCityIniGroups(f, groups, true), 1);
+    for (const auto* group : {&groups.capitals, &groups.further}) {
+        std::vector<int> kept;
+        for (const CityIniRecord& r : *group) kept.push_back(r.side);
+        EXPECT_EQ(kept, (std::vector<int>{0, 7}));
+    }
+}
+
+// The editor can save a side two capitals and another none. The game
+// gives the side the first its CITY.INI lists; in city mode 0 the second
+// stays the side's as one of its start cities (the second group lists it),
+// and the side without one draws a neutral city.
+TEST_F(CityFilesTest, ASecondCapitalStaysACityOfItsSideAndTheSideWithoutOneDrawsANeutralCity) {
+    writeSixCities();
+    setCityMode(kCityModeIni);
+    g.Side[2].playing = 0;
+    writeIni({iniRecord(1, "B"), iniRecord(1, "D")}, {iniRecord(1, "B"), iniRecord(1, "D")});
+    ASSERT_EQ(readCityFile(1), 1);
+    ASSERT_EQ(readCityIni(), 1);
+    EXPECT_EQ(g.Side[1].capital, 1);
+    EXPECT_EQ(g.City[3].owner, 1) << "the second capital is a city of its side";
+    const int cap = g.Side[0].capital;
+    ASSERT_GE(cap, 0) << "the side without a capital draws one";
+    EXPECT_NE(cap, 1);
+    EXPECT_NE(cap, 3);
+    EXPECT_EQ(g.City[cap].owner, 0);
 }
 
 TEST_F(CityFilesTest, CapitalsFallBackToARandomNeutralCity) {
