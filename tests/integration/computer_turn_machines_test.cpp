@@ -397,9 +397,9 @@ TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
 // A hostile host forges where the turn stands in its own state, so that the
 // digest its repair sends agrees with the forged values: this turn's order
 // empty or its own side alone, or the next turn's order reversed. Taken,
-// each would leave the repaired machine waiting for sides the host does not
-// play. The machine named refuses it and stops the game, every machine
-// told, each leaving the game.
+// each would leave a repaired machine waiting for sides the host does not
+// play. Both clients now differ from the host and are named; each refuses
+// the repair and stops the game, every machine told, each leaving the game.
 TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEveryMachine) {
     struct Case {
         const char* what;
@@ -440,7 +440,7 @@ TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEver
         for (int k = 0; k < kCtMachines; ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(count(k, 471), 1) << "one repair";
-            EXPECT_EQ(count(k, 475), 1) << "the word that the game stops came once";
+            EXPECT_EQ(count(k, 475), 2) << "the word that the game stops, from each machine named";
             net->runAs(k, [&shows, k] {
                 EXPECT_FALSE(lastTransferApplied()) << "refused";
                 EXPECT_TRUE(gameStoppedApart());
