@@ -1,7 +1,8 @@
 // A network game whose machines no longer agree stops on every machine,
 // never plays on apart. The machine that finds it (a repaired machine whose
 // state still differs from the host's, or the host once the same machine has
-// needed a repair at kRepairRunsToStop checks running) sends GameStops (475)
+// needed a repair at kRepairRunsToStop checks running, or a machine named
+// in a repair that refuses the host's place in the turn) sends GameStops (475)
 // naming that machine's player, and every machine, the finder too, tells its
 // player (text 332) and leaves the game: the session is left and the
 // program ends. A client may name only itself; the host any player.

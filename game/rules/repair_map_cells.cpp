@@ -69,7 +69,7 @@ const char* repairCellsRefusal(const GameRecord& r, const uint8_t* bytes, int ce
         if (bad || !mapCellAt(x, y)) return;
         const bool ownerFits = c.owner() < kSides || c.owner() == kNoSide;
         const bool cityOwnerFits = feature != kFeatureCity || c.cityOwner() < kSides || c.cityOwner() == kNoSide;
-        if (c.feature() != feature || !ownerFits || !cityOwnerFits) bad = "the map's squares";
+        if (c.feature() != feature || !ownerFits || !cityOwnerFits || !c.terrainInTable()) bad = "the map's squares";
     });
     return bad;
 }

@@ -36,7 +36,7 @@ std::vector<uint8_t> writeRepairCells();
 // Null when `bytes` are squares this machine can take for the record `r`
 // (the host's tables as they will stand): `cells` of them, each one where a
 // feature of r lies a square of that feature with an owner that is a side
-// or none; else what does not hold.
+// or none and a terrain type of the terrain table; else what does not hold.
 const char* repairCellsRefusal(const GameRecord& r, const uint8_t* bytes, int cells);
 // The squares put on the map (after the tables), each keeping this
 // machine's view bits; squares off the map are passed over.

@@ -4,6 +4,8 @@
 #include "engine/core/le.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
+#include "game/state/game_record.h"
+#include "game/state/side.h"
 #include "game/state/turn_order_record.h"
 
 namespace {
@@ -29,17 +31,35 @@ void writeTurnPlace(uint8_t* piece) {
     tavr::putU32(piece + kDigestAt + 4, uint32_t(digest >> 32));
 }
 
-const char* turnPlaceRefusal(const uint8_t* piece) {
+const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r) {
+    const char* const kOrder = "this turn's order";
     const int count = tavr::getI16(piece + kCountAt);
-    if (count < 0 || count > 8) return "this turn's order";
+    if (count < 0 || count > 8) return kOrder;
+    int16_t order[8];
     unsigned listed = 0;
     for (int i = 0; i < 8; ++i) {
-        const int s = tavr::getI16(piece + kOrderAt + 2 * i);
-        if (s < -1 || s > 7) return "this turn's order";
+        const int s = order[i] = tavr::getI16(piece + kOrderAt + 2 * i);
+        if (s < -1 || s > 7 || (s < 0) != (i >= count)) return kOrder;
         if (s < 0) continue;
-        if (listed >> s & 1u) return "this turn's order";
+        if ((listed >> s & 1u) || !r.Side[s].playing) return kOrder;
         listed |= 1u << s;
     }
+    for (int s = 0; s < kSides; ++s)
+        if (r.Side[s].playing && !(listed >> s & 1u)) return kOrder;
+    // The turn's order was the network order of its sides at the turn's
+    // change: a run of sides in index order, the humans, then another, the
+    // computer's. Since then a side may have gone out of play (its entry
+    // taken out, which keeps both runs) or from its player to the computer
+    // (its player left; its entry stays in the first run). So at most one
+    // step down, and no human side behind it.
+    int down = -1;
+    for (int i = 1; i < count; ++i)
+        if (order[i] < order[i - 1]) {
+            if (down >= 0) return kOrder;
+            down = i;
+        }
+    for (int i = down < 0 ? count : down; i < count; ++i)
+        if (r.Side[order[i]].control == kControlHuman) return kOrder;
     if (piece[kFirstRollAt] > 1) return "the dice";
     return nullptr;
 }

@@ -9,14 +9,22 @@
 #include <cstddef>
 #include <cstdint>
 
+struct GameRecord;
+
 // The piece's length in bytes.
 constexpr size_t kTurnPlaceBytes = 31;
 
 // The host's piece, of the state as it is now.
 void writeTurnPlace(uint8_t* piece);
-// Null when the piece is one this machine can take; else what does not hold
-// (an order entry that is not a side or -1, a side twice, a count past 8).
-const char* turnPlaceRefusal(const uint8_t* piece);
+// Null when the piece is one this machine can take with the record `r` (the
+// host's tables as they will stand); else what does not hold: an order entry
+// that is not a side or -1, a side twice, a count past 8 or entries past it,
+// a side in play left out or one out of play listed (a side left out would
+// not play this turn here, a turn of none would end at once), or an order no
+// network turn can have (see `networkTurnOrder`: the humans first, each
+// group in index order, but for a side whose player left in the turn, which
+// keeps its place among the humans).
+const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r);
 // The host's order and dice put in place (after the tables): this machine's
 // place in the order follows its current side.
 void applyTurnPlace(const uint8_t* piece);

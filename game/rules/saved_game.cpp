@@ -303,6 +303,7 @@ int readSavedGame(const uint8_t* data, size_t n, SavedGameImage& out, std::strin
     if (!mapHeaderFits(out.mapHeader)) return fail(kReadBadCount, "map header");
     out.cells.resize(kMapCellArea);
     if (!in.bytes(out.cells.data(), sizeof(MapCell) * kMapCellArea)) return fail(kReadFileShort, "map cells");
+    if (!mapSquaresFit(out.mapHeader, out.cells.data())) return fail(kReadBadCount, "map cells");
     if (!in.record(out.terrain)) return fail(kReadFileShort, "terrain");
     if (!out.terrain.countsFit()) return fail(kReadBadCount, "terrain counts");
     out.game = std::make_unique<GameRecord>();

@@ -232,6 +232,10 @@ struct StateCheckState {
     // The last repair put in place here left a state whose digest is not
     // the host's.
     bool apartAfterRepair = false;
+    // The last repair was refused for where the turn stands (this turn's
+    // order or the next turn's): no host that plays by its own sends one
+    // this game cannot have.
+    bool placeRefused = false;
     // On the host: the repairing checks running at which each player's
     // value differed from the host's (a check where it agreed ends the run).
     int apartRuns[kPlayers] = {};
@@ -472,21 +476,42 @@ void logRepairDifferences(const StateRepair& r) {
     }
 }
 
-// What makes a repaired record one the rules cannot play, though every
-// index fits: a side's gold outside the treasury's range (0..kMaxGold), a
-// goal city or holder that does not exist (in a game its goal city
-// decides), a next turn's order that is not exactly the sides in play, each
-// once (a side left out would never play again, and an order of none ends
-// every turn at once), or sides played this turn that this machine cannot
-// confirm: each must be a side now under the computer whose player left in
-// this turn here, or one this machine marked itself (a side named that has
-// not played would lose its turn on every machine). `order` is null when
-// the order did not come. Null when the record holds.
+// The next turn's order as it travels, with the sides the computer does
+// not play again this turn.
 struct NextOrder {
     int16_t sides[8];
     int16_t count;
     uint8_t played;
 };
+
+// The next turn's order: exactly the sides in play, each once, -1 past its
+// count (a side left out would never play again, and an order of none ends
+// every turn at once), in the order every machine makes for a network turn
+// (`networkTurnOrder`: the humans first, each group in index order), which
+// this machine works out from the host's sides.
+const char* nextOrderRefusal(const GameRecord& r, const NextOrder& order) {
+    if (order.count < 0 || order.count > 8) return "the next turn's order";
+    uint32_t listed = 0;
+    for (int i = 0; i < order.count; ++i) {
+        const int s = order.sides[i];
+        if (s < 0 || s >= kSides || !r.Side[s].present || !r.Side[s].playing || (listed >> s & 1u))
+            return "the next turn's order";
+        listed |= 1u << s;
+    }
+    int16_t made[8];
+    if (networkTurnOrder(r.Side, made) != order.count || !std::equal(made, made + 8, order.sides))
+        return "the next turn's order";
+    return nullptr;
+}
+
+// What makes a repaired record one the rules cannot play, though every
+// index fits: a side's gold outside the treasury's range (0..kMaxGold), a
+// goal city or holder that does not exist (in a game its goal city
+// decides), or sides played this turn that this machine cannot confirm:
+// each must be a side now under the computer whose player left in this
+// turn here, or one this machine marked itself (a side named that has not
+// played would lose its turn on every machine). `order` is null when the
+// next turn's order did not come. Null when the record holds.
 const char* findSenselessRepair(const GameRecord& r, const NextOrder* order, uint8_t mayHavePlayed) {
     for (const SideRecord& side : r.Side)
         if (side.present && (side.gold < 0 || side.gold > kMaxGold)) return "a side's gold";
@@ -496,18 +521,6 @@ const char* findSenselessRepair(const GameRecord& r, const NextOrder* order, uin
             return "the goal city's holder";
     }
     if (!order) return nullptr;
-    if (order->count < 0 || order->count > 8) return "the next turn's order";
-    uint32_t listed = 0;
-    for (int i = 0; i < order->count; ++i) {
-        const int s = order->sides[i];
-        if (s < 0 || s >= kSides || !r.Side[s].present || !r.Side[s].playing || (listed >> s & 1u))
-            return "the next turn's order";
-        listed |= 1u << s;
-    }
-    for (int i = order->count; i < 8; ++i)
-        if (order->sides[i] != -1) return "the next turn's order";
-    for (int s = 0; s < kSides; ++s)
-        if (r.Side[s].present && r.Side[s].playing && !(listed >> s & 1u)) return "the next turn's order";
     for (int s = 0; s < kSides; ++s) {
         if (!(order->played >> s & 1u)) continue;
         if (!r.Side[s].present || r.Side[s].control == kControlHuman || !(mayHavePlayed >> s & 1u))
@@ -551,17 +564,15 @@ bool applyStagedRepair(const StateRepair& r) {
         for (int i = 0; i < 8; ++i) fits = fits && nextOrder[i] >= -1 && nextOrder[i] < kSides;
         if (!fits) {
             xLog(0, "state repair: refused, the next turn's order does not hold\n");
+            st().placeRefused = true;
             return false;
         }
     }
-    // Where the turn stands on the host: whole and of sides when it came.
+    // Where the turn stands on the host: whole when it came.
     const StagedTable& place = r.table[kTurnPlaceKind];
-    if (place.begun) {
-        const char* bad = place.received != kTurnPlaceBytes ? "the turn's place" : turnPlaceRefusal(place.bytes.data());
-        if (bad) {
-            xLog(0, "state repair: refused, %s does not hold\n", bad);
-            return false;
-        }
+    if (place.begun && place.received != kTurnPlaceBytes) {
+        xLog(0, "state repair: refused, the turn's place does not hold\n");
+        return false;
     }
     logRepairDifferences(r);
     auto next = std::make_unique<GameRecord>();
@@ -588,6 +599,12 @@ bool applyStagedRepair(const StateRepair& r) {
     came.played = played;
     const char* bad = findBadCount(*next);
     if (!bad) bad = findBadIndex(*next, gMapHeader.width, gMapHeader.height);
+    // Where the turn stands: this turn's order and the next turn's, which a
+    // host that plays by them never sends otherwise.
+    const char* badPlace = nullptr;
+    if (!bad && order.begun) badPlace = nextOrderRefusal(*next, came);
+    if (!bad && !badPlace && place.begun) badPlace = turnPlaceRefusal(place.bytes.data(), *next);
+    if (!bad) bad = badPlace;
     if (!bad)
         bad = findSenselessRepair(*next, order.begun ? &came : nullptr,
                                   uint8_t(gMachine.handedOverThisTurn | TurnOrder::sidesPlayedAsHuman()));
@@ -605,6 +622,7 @@ bool applyStagedRepair(const StateRepair& r) {
     }
     if (bad) {
         xLog(0, "state repair: refused, %s does not hold\n", bad);
+        st().placeRefused = badPlace != nullptr;
         return false;
     }
     std::memcpy(&g, next.get(), sizeof g);
@@ -779,14 +797,17 @@ void msgTransferEnd() {
     bool apart = false;
     if (s.isTarget && repair) {
         s.apartAfterRepair = false;
+        s.placeRefused = false;
         s.lastApplied = applyStagedRepair(*repair);
         if (s.lastApplied) xLog(0, "state repair: the host's tables are in place\n");
-        apart = s.lastApplied && s.apartAfterRepair;
+        apart = (s.lastApplied && s.apartAfterRepair) || s.placeRefused;
     }
     msgTransferProgress();
     presenter().refreshTopScreen();
     // The host's whole state came and this machine still holds another: it
-    // would play on apart.
+    // would play on apart. Or the host's place in the turn is none its game
+    // can have: this machine, named as apart, cannot take the host's state,
+    // and its own would have it wait for sides the host does not play.
     if (apart) stopGameApart(ownPlayer());
 }
 

@@ -26,8 +26,11 @@
 // the map's ownership, takes the host's squares and compares its digest with
 // the host's. A transfer that does not hold changes nothing (the next check
 // finds the difference again). A machine still apart after a repair put in
-// place, or one the host has repaired at kRepairRunsToStop checks running,
-// stops the game on every machine (game_stop.h).
+// place, a machine that refuses the host's place in the turn (this turn's
+// order or the next turn's one its game cannot have: no host that plays by
+// its own sends it, and this machine's own has it wait for sides the host
+// does not play), or one the host has repaired at kRepairRunsToStop checks
+// running, stops the game on every machine (game_stop.h).
 #pragma once
 #include <cstdint>
 

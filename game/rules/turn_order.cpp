@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
@@ -283,28 +284,42 @@ bool TurnOrder::load(rec::RecordReader& in) {
 
 void TurnOrder::orderSidesInPlay() {
     TurnOrderRecord& t = gTurnOrder;
+    if (network()) {
+        t.nextCount = int16_t(networkTurnOrder(g.Side, t.nextOrder));
+        return;
+    }
     int n = 0;
     for (int i = 0; i < 8; ++i) t.nextOrder[i] = -1;
     for (int s = 0; s < kSides; ++s)
         if (g.Side[s].playing) t.nextOrder[n++] = int16_t(s);
     t.nextCount = int16_t(n);
     // A swap needs two entries to choose from.
-    if (optionOn(3, 0x02) && !network() && n >= 2) {
+    if (optionOn(3, 0x02) && n >= 2) {
         for (int k = 0; k < 20; ++k) {
             int a = xRollDice(1, int16_t(n), -1);
             int b = xRollDice(1, int16_t(n), -1);
             std::swap(t.nextOrder[a], t.nextOrder[b]);
         }
     }
-    if (network()) {
-        for (int i = 1; i < n; ++i)
-            for (int j = i; j > 0; --j) {
-                int here = t.nextOrder[j], before = t.nextOrder[j - 1];
-                bool moves = human(here) && (computer(before) || (human(before) && here < before));
-                if (!moves) break;
-                std::swap(t.nextOrder[j], t.nextOrder[j - 1]);
-            }
-    }
+}
+
+int networkTurnOrder(const SideRecord* sides, int16_t out[8]) {
+    // Index order, then an insertion pass that moves a human side forward
+    // past every computer side before it: the humans stand first in index
+    // order and the computer sides keep theirs behind them.
+    int n = 0;
+    for (int i = 0; i < 8; ++i) out[i] = -1;
+    for (int s = 0; s < kSides; ++s)
+        if (sides[s].playing) out[n++] = int16_t(s);
+    auto isHuman = [&](int s) { return sides[s].control == kControlHuman; };
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0; --j) {
+            const int here = out[j], before = out[j - 1];
+            const bool moves = isHuman(here) && (!isHuman(before) || here < before);
+            if (!moves) break;
+            std::swap(out[j], out[j - 1]);
+        }
+    return n;
 }
 
 void TurnOrder::adoptNextOrder() {

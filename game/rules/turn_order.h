@@ -20,6 +20,8 @@
 
 #include "game/state/turn_order_record.h"
 
+struct SideRecord;
+
 namespace rec {
 class RecordReader;
 class RecordWriter;
@@ -76,6 +78,13 @@ public:
     // `target` is a bitmap id, or 0 for the screen.
     static void draw(int x, int y, int target);
 };
+
+// The order of a network game's turn for the sides of `sides` (eight
+// records): every side in play, the human sides first, each group in index
+// order; -1 past the count, which it returns. A network turn is never
+// shuffled, so any machine can work out the next turn's order from the
+// sides alone.
+int networkTurnOrder(const SideRecord* sides, int16_t out[8]);
 
 // On one machine with a human side in play, the offer of surrender when the
 // scenario's conditions hold.

@@ -24,3 +24,11 @@ int cellIndex(const MapHeader& h, int x, int y) {
     if (!mapHeaderFits(h) || x < 0 || y < 0 || x >= h.width || y >= h.height) return -1;
     return (y << h.rowShift) + x;
 }
+
+bool mapSquaresFit(const MapHeader& h, const MapCell* cells) {
+    if (!mapHeaderFits(h)) return false;
+    for (int y = 0; y < h.height; ++y)
+        for (int x = 0; x < h.width; ++x)
+            if (!cells[cellIndex(h, x, y)].terrainInTable()) return false;
+    return true;
+}

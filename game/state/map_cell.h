@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/state/bit_field.h"
+#include "game/state/terrain_table.h"
 
 constexpr int kMapMaxWidth = 128;
 constexpr int kMapMaxHeight = 160;
@@ -68,6 +69,9 @@ struct MapCell {
     using SiteFlagB = BitFlag<5>;
 
     int terrain() const { return int(Terrain::get(ground)); }
+    // The five bits hold 0..31 against the terrain table's 22 types: a
+    // square from a file or a peer is taken only when this holds.
+    bool terrainInTable() const { return terrain() < kTerrainTypes; }
     void setTerrain(int v) { ground = Terrain::put(ground, unsigned(v)); }
     int piece() const { return int(Piece::get(ground)); }
     void setPiece(int v) { ground = Piece::put(ground, unsigned(v)); }
@@ -158,3 +162,10 @@ MapHeader mapHeaderFor(int w, int h, int shift);
 
 // The cell number of (x, y), or -1 off the map or outside the cell area.
 int cellIndex(const MapHeader& h, int x, int y);
+
+// Whether every square of the map a fitting header describes holds a
+// terrain type of the terrain table (MapCell::terrainInTable): what the
+// readers of a map, a saved game and a repair refuse otherwise, so that the
+// rules and the display index the table with the squares' types as they
+// stand.
+bool mapSquaresFit(const MapHeader& h, const MapCell* cells);

@@ -31,6 +31,10 @@ int readMapFile() {
     std::memset(gMapCells, 0, sizeof gMapCells);
     gMapHeader = h;
     if (!f.bytes(gMapCells, size_t(h.cellCount) * sizeof(MapCell))) return 0;
+    if (!mapSquaresFit(h, gMapCells)) {
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        return f.fail(kReadBadCount);
+    }
     for (int y = 0; y < h.height; ++y)
         for (int x = 0; x < h.width; ++x) {
             MapCell& c = gMapCells[cellIndex(h, x, y)];

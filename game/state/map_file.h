@@ -28,7 +28,9 @@ void forEachMapSquare(Fn fn) {
 int readMapHeader(rec::RecordReader& f, MapHeader& out);
 // Reads MAP.DAT of the scenario folder. A header that does not describe a
 // map inside the cell area (mapHeaderFits) gives code 22; the cell area is
-// cleared before the cells are read (code 23 when the file ends among them).
+// cleared before the cells are read (code 23 when the file ends among them),
+// and again when a square's terrain type lies past the terrain table
+// (mapSquaresFit, code 22).
 // Ruin, city and site marks of the squares are cleared, to be marked again
 // from the tables. 1 on success, 0 with the error text set.
 int readMapFile();

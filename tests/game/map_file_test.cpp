@@ -16,13 +16,15 @@ using testenv::bytesOf;
 class MapFileTest : public testenv::ScenarioFiles {};
 
 // Cells with every bit used, but no ruin, city or site feature (those are
-// marked again from the tables when a map is read).
+// marked again from the tables when a map is read) and no terrain type past
+// the table's.
 void patternCells(int count) {
     static const unsigned kFeatures[] = {0, 1, 5, 6, 7};
     for (int i = 0; i < count; ++i) {
         MapCell& c = gMapCells[i];
         uint32_t r = uint32_t(i + 1) * 2654435761u;
         c.ground = uint16_t(r);
+        c.setTerrain(int(r % kTerrainTypes));
         c.marks = uint16_t(r >> 16);
         c.setFeature(int(kFeatures[i % 5]));
         c.explored = uint8_t(r >> 8);
@@ -104,6 +106,42 @@ TEST_F(MapFileTest, HeadersAreCheckedBeforeAnyCellIsRead) {
         EXPECT_EQ(readMapFile(), c.code == 0 ? 1 : 0);
         if (c.code) {
             EXPECT_EQ(std::string(loadErrorText()), testenv::readErrorText(c.code, "MAP.DAT"));
+        }
+    }
+}
+
+// A square's five terrain bits hold 0..31 against the terrain table's 22
+// types, and the rules and the display index the table with them: a square
+// of the map past the table refuses the file (code 22), and no cell of it
+// stays; a cell beyond the width, in a row's room, is no square.
+TEST_F(MapFileTest, ASquareOfATerrainTypePastTheTableRefusesTheMap) {
+    struct Case {
+        const char* what;
+        int cell, terrain;
+        bool read;
+    } const cases[] = {
+        {"the table's last type", 5, 21, true},
+        {"one past the table", 5, 22, false},
+        {"the most the bits hold", 5, 31, false},
+        {"the map's first square", 0, 22, false},
+        {"the map's last square", 6, 31, false},
+        {"beyond the width", 3, 31, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setMap(3, 2, 2);  // squares 0-2 and 4-6
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        for (int i = 0; i < 7; ++i) gMapCells[i].setTerrain(1);
+        gMapCells[c.cell].setTerrain(c.terrain);
+        ASSERT_TRUE(writeMapFile());
+        clearLoadErrorText();
+        std::memset(gMapCells, 0, sizeof gMapCells);
+        EXPECT_EQ(readMapFile(), c.read ? 1 : 0);
+        if (c.read) {
+            EXPECT_EQ(gMapCells[c.cell].terrain(), c.terrain);
+        } else {
+            EXPECT_EQ(std::string(loadErrorText()), testenv::readErrorText(kReadBadCount, "MAP.DAT"));
+            EXPECT_EQ(gMapCells[c.cell == 0 ? 1 : 0].terrain(), 0) << "no cell of the file stays";
         }
     }
 }

@@ -61,7 +61,9 @@ protected:
         registerMessageHandlers();
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
         hostOfThree(recordAndDispatch);
+        // A turn under way: its order and the next turn's.
         TurnOrder::orderSidesInPlay();
+        TurnOrder::adoptNextOrder();
         g_pieces.clear();
         presentation.mainOpen = true;
         resetStateCheck();
@@ -186,11 +188,13 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     g.sideReserve[0] = 7;
     g.pendingGold[1][2] = 30;
     g.viewingSide = 0;
-    // Side 2's player left after its human turn: the computer has it and
-    // does not play it again this turn.
+    // Side 0 is the computer's; side 2's player left after its human turn:
+    // the computer has it and does not play it again this turn, and it
+    // keeps its place among the humans of this turn's order.
+    g.Side[0].control = testenv::kComputerControl;
     g.Side[2].control = testenv::kComputerControl;
     gMachine.playedAsHuman = 1u << 2;
-    const int16_t hostNext[8] = {2, 0, 1, -1, -1, -1, -1, -1};
+    const int16_t hostNext[8] = {1, 0, 2, -1, -1, -1, -1, -1};
     std::memcpy(gTurnOrder.nextOrder, hostNext, sizeof hostNext);
     gTurnOrder.nextCount = 3;
     const int16_t hostOrder[8] = {1, 2, 0, -1, -1, -1, -1, -1};
@@ -210,9 +214,10 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
         // The leave came here before this machine's TurnStart.
         gMachine.playedAsHuman = 0;
         gMachine.handedOverThisTurn = 1u << 2;
-        // This turn's order (the leave of the host applied on the other
-        // side of the turn's change here) and the dice.
-        for (int i = 0; i < 3; ++i) gTurnOrder.order[i] = int16_t(i);
+        // This turn's order (the leave applied before the turn's change
+        // here, its side among the computer's) and the dice.
+        const int16_t order[3] = {1, 0, 2};
+        std::copy(order, order + 3, gTurnOrder.order);
         xSetDiceState(DiceState{0x4321, false});
     };
     drift();
@@ -224,9 +229,9 @@ TEST_F(StateRepair, ATargetTakesTheGamesOtherSharedValuesAndKeepsItsOwn) {
     EXPECT_EQ(int(g.sideReserve[0]), 7);
     EXPECT_EQ(int(g.pendingGold[1][2]), 30);
     EXPECT_EQ(int(g.viewingSide), 1) << "this machine's own view stays";
-    EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 2) << "the next turn's order";
+    EXPECT_EQ(int(gTurnOrder.nextOrder[0]), 1) << "the next turn's order";
     EXPECT_EQ(int(gMachine.playedAsHuman), 1 << 2) << "the sides played this turn";
-    EXPECT_EQ(int(gTurnOrder.order[0]), 1) << "this turn's order";
+    EXPECT_EQ(int(gTurnOrder.order[1]), 2) << "this turn's order";
     EXPECT_EQ(xGetDiceState().seed, 0x1234u) << "the dice";
     EXPECT_EQ(computeStateDigest(), hostDigest);
     EXPECT_FALSE(stateApartAfterRepair());
@@ -252,9 +257,12 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
             if (p.kind != kind) out.push_back(p);
         return out;
     };
+    // A place in the turn no host that plays by it sends stops the game
+    // besides.
     struct Case {
         const char* what;
         std::vector<Piece> pieces;
+        bool stops = false;
     };
     std::vector<Case> cases;
     cases.push_back({"a table missing", without(6)});
@@ -291,7 +299,7 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
         std::vector<Piece> p = good;
         for (Piece& q : p)
             if (q.kind == 10) q.data[0] = 9;
-        cases.push_back({"a side past the sides in the next turn's order", p});
+        cases.push_back({"a side past the sides in the next turn's order", p, true});
     }
     // The map's squares: each city, ruin and site square must be one of its
     // feature with an owner that is a side or none, and the explored runs
@@ -308,18 +316,21 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     spoiled("a city's square that is no city", 12, [](Piece& q) { q.data[3] = uint8_t(q.data[3] & ~7); });
     spoiled("a square owned by side 12", 12, [](Piece& q) { q.data[1] = uint8_t((q.data[1] & ~0x3C) | 12 << 2); });
     spoiled("a square more than the cities, ruins and sites", 12, [](Piece& q) { ++q.count; });
+    spoiled("a city's square of terrain 22, one past the table", 12,
+            [](Piece& q) { q.data[0] = uint8_t((q.data[0] & ~31) | 22); });
+    spoiled("a city's square of terrain 31", 12, [](Piece& q) { q.data[0] = uint8_t(q.data[0] | 31); });
     spoiled("explored runs past the map's end", 13, [](Piece& q) { ++q.data[0]; });
     spoiled("an explored run of no squares", 13, [](Piece& q) { q.data[0] = q.data[1] = 0; });
     spoiled("squares owned by side 12", 13, [](Piece& q) { q.data[3] = uint8_t((q.data[3] & ~15) | 12); });
     // A host whose record every index of which fits, but which the rules
     // cannot play: its pieces, its own record as it was afterwards.
-    auto hostile = [&](const char* what, const std::function<void()>& spoil) {
+    auto hostile = [&](const char* what, const std::function<void()>& spoil, bool stops = false) {
         auto kept = std::make_unique<GameRecord>();
         std::memcpy(kept.get(), &g, sizeof g);
         const TurnOrderRecord order = gTurnOrder;
         const uint8_t played = gMachine.playedAsHuman;
         spoil();
-        cases.push_back({what, hostPieces()});
+        cases.push_back({what, hostPieces(), stops});
         std::memcpy(&g, kept.get(), sizeof g);
         gTurnOrder = order;
         gMachine.playedAsHuman = played;
@@ -330,18 +341,25 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
         for (int s : sides) gTurnOrder.nextOrder[i++] = int16_t(s);
         gTurnOrder.nextCount = int16_t(count);
     };
-    hostile("eight empty entries in the next turn's order", [&] { nextOrder({}, 8); });
-    hostile("a side eight times in the next turn's order", [&] { nextOrder({2, 2, 2, 2, 2, 2, 2, 2}, 8); });
-    hostile("a side not present in the next turn's order", [&] { nextOrder({0, 1, 5}, 3); });
+    auto thisOrder = [](std::initializer_list<int> sides, int count) {
+        for (int i = 0; i < 8; ++i) gTurnOrder.order[i] = -1;
+        int i = 0;
+        for (int s : sides) gTurnOrder.order[i++] = int16_t(s);
+        gTurnOrder.count = int16_t(count);
+    };
+    hostile("eight empty entries in the next turn's order", [&] { nextOrder({}, 8); }, true);
+    hostile("a side eight times in the next turn's order", [&] { nextOrder({2, 2, 2, 2, 2, 2, 2, 2}, 8); }, true);
+    hostile("a side not present in the next turn's order", [&] { nextOrder({0, 1, 5}, 3); }, true);
     hostile("a side out of play in the next turn's order", [&] {
         g.Side[1].playing = 0;
         nextOrder({0, 1, 2}, 3);
-    });
+    }, true);
+    hostile("the next turn's order reversed", [&] { nextOrder({2, 1, 0}, 3); }, true);
     hostile("sides played this turn that are not present", [] { gMachine.playedAsHuman = 0xFF; });
-    hostile("a side twice in this turn's order", [] {
-        for (int i = 0; i < 8; ++i) gTurnOrder.order[i] = int16_t(i < 2 ? 1 : -1);
-        gTurnOrder.count = 2;
-    });
+    hostile("a side twice in this turn's order", [&] { thisOrder({1, 1}, 2); }, true);
+    hostile("this turn's order empty", [&] { thisOrder({}, 0); }, true);
+    hostile("this turn's order the host's side alone", [&] { thisOrder({0}, 1); }, true);
+    hostile("this turn's order reversed", [&] { thisOrder({2, 1, 0}, 3); }, true);
     hostile("the most gold a word holds", [] { g.Side[2].gold = 2147483647; });
     hostile("a debt of a million", [] { g.Side[2].gold = -1000000; });
     hostile("a goal city past the cities", [] {
@@ -358,10 +376,12 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetStateCheck();
+        gMachine.stoppedApart = false;
         g.Side[2].gold = 777;
         const uint32_t before = computeStateChecksum();
         receiveAsTarget(c.pieces);
         EXPECT_FALSE(lastTransferApplied());
+        EXPECT_EQ(gameStoppedApart(), c.stops);
         EXPECT_EQ(computeStateChecksum(), before);
         EXPECT_EQ(g.Side[2].gold, 777);
         EXPECT_EQ(int(g.scenarioKind), kept[0]);
@@ -371,8 +391,10 @@ TEST_F(StateRepair, ABrokenOrHostileTransferChangesNothing) {
     }
     // The same host's record as the rules play it is taken.
     resetStateCheck();
+    gMachine.stoppedApart = false;
     receiveAsTarget(good);
     EXPECT_TRUE(lastTransferApplied());
+    EXPECT_FALSE(gameStoppedApart());
 }
 
 // What a turn received in part leaves on the map and the tables do not make:
@@ -418,7 +440,11 @@ struct BoundaryRow {
 
 class RepairBoundary : public StateRepair {
 protected:
-    void check(const std::vector<BoundaryRow>& rows) {
+    // `refusalStops`: a row refused stops the game on the target (where the
+    // turn stands, which no host that plays by it sends otherwise); else a
+    // refusal leaves the game to go on, the next check finding the
+    // difference again.
+    void check(const std::vector<BoundaryRow>& rows, bool refusalStops = false) {
         for (const BoundaryRow& row : rows) {
             SCOPED_TRACE(row.what);
             auto kept = std::make_unique<GameRecord>();
@@ -435,8 +461,12 @@ protected:
             g.sideReserve[0] = 99;  // a drift the repair mends when taken
             const uint64_t before = computeStateDigest();
             resetStateCheck();
+            sentIds.clear();
             receiveAsTarget(pieces);
             EXPECT_EQ(lastTransferApplied(), row.taken);
+            const bool stops = refusalStops && !row.taken;
+            EXPECT_EQ(gameStoppedApart(), stops);
+            EXPECT_EQ(std::count(sentIds.begin(), sentIds.end(), 475), stops ? 1 : 0) << "every machine told";
             if (row.taken) {
                 EXPECT_EQ(computeStateDigest(), hostDigest) << "the host's record whole";
             }
@@ -451,6 +481,28 @@ protected:
         int i = 0;
         for (int s : sides) gTurnOrder.nextOrder[i++] = int16_t(s);
         gTurnOrder.nextCount = int16_t(sides.size());
+    }
+    static void thisOrder(std::initializer_list<int> sides) {
+        for (int i = 0; i < 8; ++i) gTurnOrder.order[i] = -1;
+        int i = 0;
+        for (int s : sides) gTurnOrder.order[i++] = int16_t(s);
+        gTurnOrder.count = int16_t(sides.size());
+    }
+    // Sides 3, 4 and 5 in play besides, the computer's, both orders theirs.
+    static void sixSides() {
+        for (int s = 3; s < 6; ++s) {
+            g.Side[s].present = g.Side[s].playing = 1;
+            g.Side[s].control = testenv::kComputerControl;
+            g.Side[s].netPlayer = 0;
+        }
+        TurnOrder::orderSidesInPlay();
+        TurnOrder::adoptNextOrder();
+    }
+    // Side `s`'s player left in this turn: the computer has it, the next
+    // turn's order is made again and this turn's stays.
+    static void leftThisTurn(int s) {
+        g.Side[s].control = testenv::kComputerControl;
+        TurnOrder::orderSidesInPlay();
     }
 };
 
@@ -478,17 +530,28 @@ TEST_F(RepairBoundary, AGoldOrGoalCityOutsideItsRangeIsRefusedAndItsEdgesAreTake
     });
 }
 
-TEST_F(RepairBoundary, ANextTurnsOrderMustListEverySideInPlayOnce) {
+// Every machine makes a network turn's order alike from the sides: the
+// humans first, each group in index order. A target refuses a next turn's
+// order that is not that one, and the game stops.
+TEST_F(RepairBoundary, ANextTurnsOrderMustBeTheOneEveryMachineMakesOfTheSidesInPlay) {
     // Six sides in play: three human, three of the computer.
-    for (int s = 3; s < 6; ++s) {
-        g.Side[s].present = g.Side[s].playing = 1;
-        g.Side[s].control = testenv::kComputerControl;
-        g.Side[s].netPlayer = 0;
-    }
+    sixSides();
     auto order = [](std::initializer_list<int> sides) { return [=] { nextOrder(sides); }; };
+    auto outOfPlay = [](std::initializer_list<int> out, std::initializer_list<int> sides) {
+        return [=] {
+            for (int s : out) g.Side[s].playing = 0;
+            TurnOrder::orderSidesInPlay();
+            TurnOrder::adoptNextOrder();
+            nextOrder(sides);
+        };
+    };
     check({
-        {"every side in play", order({0, 1, 2, 3, 4, 5}), true},
-        {"every side in play, another order", order({5, 4, 3, 2, 1, 0}), true},
+        {"every side in play, humans first", order({0, 1, 2, 3, 4, 5}), true},
+        {"every side in play, reversed", order({5, 4, 3, 2, 1, 0}), false},
+        {"the computer's sides first", order({3, 4, 5, 0, 1, 2}), false},
+        {"a human side among the computer's", order({0, 1, 3, 2, 4, 5}), false},
+        {"the computer's sides out of index order", order({0, 1, 2, 4, 3, 5}), false},
+        {"the humans out of index order", order({1, 0, 2, 3, 4, 5}), false},
         {"an order of none", order({}), false},
         {"one side alone", order({0}), false},
         {"two of six", order({0, 2}), false},
@@ -499,15 +562,83 @@ TEST_F(RepairBoundary, ANextTurnsOrderMustListEverySideInPlayOnce) {
              nextOrder({0, 1, 2, 3, 4, 5});
              gTurnOrder.nextOrder[6] = 3;
          }, false},
-        {"a side out of play left out", [] {
-             g.Side[4].playing = 0;
-             nextOrder({0, 1, 2, 3, 5});
+        {"a side out of play left out", outOfPlay({4}, {0, 1, 2, 3, 5}), true},
+        {"four sides in play, in order", outOfPlay({1, 3}, {0, 2, 4, 5}), true},
+        {"four sides in play, reversed", outOfPlay({1, 3}, {5, 4, 2, 0}), false},
+        {"a side whose player left, among the computer's", [] {
+             leftThisTurn(1);
+             nextOrder({0, 2, 1, 3, 4, 5});
          }, true},
+        {"a side whose player left, still among the humans", [] {
+             leftThisTurn(1);
+             nextOrder({0, 1, 2, 3, 4, 5});
+         }, false},
+    }, true);
+}
+
+// This turn's order was the next turn's at the turn's change; since then a
+// side may have gone out of play (taken out of it) or from its player to
+// the computer (kept where it stood). A target refuses an order that leaves
+// a side in play out, lists one out of play, or is none a network turn can
+// have, and the game stops rather than waiting for sides the host does not
+// play.
+TEST_F(RepairBoundary, ThisTurnsOrderMustHoldEverySideStillToPlayInATurnsOrder) {
+    sixSides();
+    auto order = [](std::initializer_list<int> sides) { return [=] { thisOrder(sides); }; };
+    check({
+        {"every side in play, humans first", order({0, 1, 2, 3, 4, 5}), true},
+        {"an order of none", order({}), false},
+        {"the host's side alone", order({0}), false},
+        {"the humans alone", order({0, 1, 2}), false},
+        {"a computer side left out", order({0, 1, 2, 3, 5}), false},
+        {"reversed", order({5, 4, 3, 2, 1, 0}), false},
+        {"the computer's sides first", order({3, 4, 5, 0, 1, 2}), false},
+        {"a human side among the computer's", order({0, 1, 3, 2, 4, 5}), false},
+        {"a human side behind a computer side out of index order", order({0, 1, 4, 3, 2, 5}), false},
+        {"a side past the count", [] {
+             thisOrder({0, 1, 2, 3, 4, 5});
+             gTurnOrder.order[6] = 6;
+         }, false},
+        {"a count past the sides", [] {
+             thisOrder({0, 1, 2, 3, 4, 5});
+             gTurnOrder.count = 7;
+         }, false},
+        {"a side out of play listed", [] {
+             g.Side[4].playing = 0;
+             TurnOrder::orderSidesInPlay();
+         }, false},
+        {"a side out of play taken out", [] {
+             g.Side[4].playing = 0;
+             TurnOrder::orderSidesInPlay();
+             thisOrder({0, 1, 2, 3, 5});
+         }, true},
+        {"a side whose player left in this turn, where it stood", [] { leftThisTurn(1); }, true},
+        {"the last human side's player left in this turn", [] { leftThisTurn(2); }, true},
+        {"a side whose player left, with the computer's sides of lower index", [] {
+             // The humans 2 and 4 first, then the computer's 0, 1, 3 and 5;
+             // side 4's player left this turn.
+             for (int s = 0; s < 6; ++s) g.Side[s].control = testenv::kComputerControl;
+             g.Side[2].control = g.Side[4].control = kHumanControl;
+             TurnOrder::orderSidesInPlay();
+             TurnOrder::adoptNextOrder();
+             leftThisTurn(4);
+         }, true},
+    }, true);
+}
+
+// A city's square carries its terrain type, whose five bits hold 0..31
+// against the terrain table's 22 types.
+TEST_F(RepairBoundary, ASquaresTerrainMustBeATypeOfTheTable) {
+    auto terrain = [](int t) { return [=] { mapCellAt(g.City[1].x, g.City[1].y)->setTerrain(t); }; };
+    check({
+        {"the table's last type", terrain(21), true, terrain(0)},
+        {"one past the table", terrain(22), false, terrain(0)},
+        {"the most the bits hold", terrain(31), false, terrain(0)},
     });
 }
 
 TEST_F(RepairBoundary, ASidePlayedThisTurnMustBeOneWhosePlayerLeftHere) {
-    auto handed = [] { g.Side[2].control = testenv::kComputerControl; };
+    auto handed = [] { leftThisTurn(2); };
     auto sawLeave = [] {
         g.Side[2].control = testenv::kComputerControl;
         gMachine.handedOverThisTurn = 1u << 2;
@@ -527,7 +658,7 @@ TEST_F(RepairBoundary, ASidePlayedThisTurnMustBeOneWhosePlayerLeftHere) {
          }},
         {"a side still human", [] { gMachine.playedAsHuman = 1u << 1; }, false, sawLeave},
         {"a side of the computer whose player did not leave", [] {
-             g.Side[1].control = testenv::kComputerControl;
+             leftThisTurn(1);
              gMachine.playedAsHuman = 1u << 1;
          }, false, sawLeave},
         {"the side whose player left before the leave came here", [&] {

@@ -313,6 +313,35 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
     xNetSession.xStartSolo();
 }
 
+// An end of the turn is of its turn alone: a player who ended the last
+// turn and leaves in this one before ending it has its side played by the
+// computer in this turn, as any leaver's side whose turn is not over.
+TEST_F(SessionEvents, ALeaverWhoEndedOnlyTheLastTurnHasItsSidePlayedByTheComputerThisTurn) {
+    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
+    xNetSession.solo = 0;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 0;
+    TurnOrder::reset();
+    TurnOrder::advance();
+    ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
+    // Turn 1: player 1 ends the turn, TurnStart, the computer's side 3.
+    TurnOrder::setLocked(1);
+    msgPlayerEndsTurn(1, 1);
+    msgTurnStart(0x7777);
+    TurnOrder::advance();
+    ASSERT_EQ(TurnOrder::getCurrentSide(), 3);
+    TurnOrder::advance();
+    ASSERT_EQ(TurnOrder::getTurn(), 2);
+    ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
+    // Turn 2: player 1 leaves before it ends the turn.
+    TurnOrder::setLocked(1);
+    xNetSession.playerCount = 2;
+    handleSessionEvent(-4, 1);
+    ASSERT_EQ(g.Side[1].control, 2);
+    EXPECT_EQ(int(gTurnOrder.nextSide), 1) << "side 1 plays this turn, then side 3";
+    xNetSession.xStartSolo();
+}
+
 TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
     for (bool hostLeftFirst : {true, false}) {
         resetMachineContext();

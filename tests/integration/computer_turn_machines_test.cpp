@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +391,67 @@ TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
             EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
             shows[k].uninstall();
         });
+    }
+}
+
+// A hostile host forges where the turn stands in its own state, so that the
+// digest its repair sends agrees with the forged values: this turn's order
+// empty or its own side alone, or the next turn's order reversed. Taken,
+// each would leave a repaired machine waiting for sides the host does not
+// play. Both clients now differ from the host and are named; each refuses
+// the repair and stops the game, every machine told, each leaving the game.
+TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEveryMachine) {
+    struct Case {
+        const char* what;
+        void (*forge)();
+    };
+    const Case cases[] = {
+        {"this turn's order empty",
+         [] {
+             std::fill(std::begin(gTurnOrder.order), std::end(gTurnOrder.order), int16_t(-1));
+             gTurnOrder.count = 0;
+         }},
+        {"this turn's order the host's side alone",
+         [] {
+             std::fill(std::begin(gTurnOrder.order), std::end(gTurnOrder.order), int16_t(-1));
+             gTurnOrder.order[0] = 0;
+             gTurnOrder.count = 1;
+         }},
+        {"the next turn's order reversed",
+         [] {
+             const int16_t reversed[8] = {3, 2, 1, 0, -1, -1, -1, -1};
+             std::copy(reversed, reversed + 8, gTurnOrder.nextOrder);
+             gTurnOrder.nextCount = 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        if (HasFatalFailure()) return;
+        testenv::RecordingPresenter shows[kCtMachines];
+        for (int k = 0; k < kCtMachines; ++k)
+            net->runAs(k, [&shows, k] {
+                shows[k].install();
+                for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+            });
+        net->runAs(2, [] { g.Side[0].gold += 1; });
+        net->runAs(0, c.forge);
+        ASSERT_TRUE(everyMachinePlaysTheTurn());
+        for (int k = 0; k < kCtMachines; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(count(k, 471), 1) << "one repair";
+            EXPECT_EQ(count(k, 475), 2) << "the word that the game stops, from each machine named";
+            net->runAs(k, [&shows, k] {
+                EXPECT_FALSE(lastTransferApplied()) << "refused";
+                EXPECT_TRUE(gameStoppedApart());
+                ASSERT_FALSE(shows[k].notices.empty());
+                EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
+                EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
+                shows[k].uninstall();
+            });
+        }
+        TearDown();
+        SetUp();
     }
 }
 

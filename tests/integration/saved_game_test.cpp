@@ -181,6 +181,8 @@ TEST_F(SavedGame, HostileSavesChangeNothing) {
         {"an unterminated scenario name", [&](std::vector<uint8_t>& b) { std::memset(&b[at.scenario], 'A', 12); }},
         {"a scenario name ..\\x", [&](std::vector<uint8_t>& b) { std::memcpy(&b[at.scenario], "..\\x", 5); }},
         {"a map wider than the cell area", put16(at.mapHeader, 400)},
+        {"a square of terrain 22, one past the table", [&](std::vector<uint8_t>& b) { b[at.cells] = uint8_t((b[at.cells] & ~31) | 22); }},
+        {"a square of terrain 31", [&](std::vector<uint8_t>& b) { b[at.cells + 10] = uint8_t(b[at.cells + 10] | 31); }},
         {"a terrain count beyond its table", put16(at.terrain, 99)},
         {"nCity beyond its table", put16(gAt(offsetof(GameRecord, nCity)), 81)},
         {"a city owned by side 12", [&](std::vector<uint8_t>& b) { b[gAt(offsetof(GameRecord, City) + offsetof(CityRecord, owner))] = 12; }},

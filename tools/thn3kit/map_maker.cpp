@@ -26,7 +26,7 @@ struct Painter {
 
     MapCell& at(int x, int y) { return *mapCellAt(x, y); }
     bool onMap(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    int classOf(int type) const { return types.terrain[type].moveClass; }
+    int classOf(int type) const { return type >= 0 && type < kTerrainTypes ? types.terrain[type].moveClass : -1; }
     bool isWater(int x, int y) { return classOf(at(x, y).terrain()) == 1; }
     // Ground a road, city, ruin or site may stand on.
     bool isOpenLand(int x, int y) {
