@@ -3,6 +3,7 @@
 #include "editor/object_popups.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ constexpr int kGroupTypes = 15;
 
 struct ArmyState {
     EdArmy copy{};
+    EdArmy opened{};  // the copy as the popup opened with it
     int index = -1;
     bool isNew = false;
     bool hero = false;
@@ -86,6 +88,8 @@ const std::vector<int16_t> kHeroEffects = {0, 1, 2, 3, 4, 6, 5, 26, 27, 28, 12, 
 struct HeroState {
     EdArmy army{};
     EdHero hero{};
+    EdArmy openedArmy{};  // the copies as the popup opened with them
+    EdHero openedHero{};
     int index = -1;  // the army record
     int slot = -1;   // the hero record
     bool isNew = false;
@@ -320,7 +324,8 @@ uint16_t heroPopupEvent(xcEvent* ev) {
                 xScreenStack.xClosePopup();
             } else if (ev->id >= kHeroEffectButton && ev->id < kHeroEffectButton + kShownEffects) {
                 gHero.choosing = ev->id - kHeroEffectButton;
-                openEffectChooserScreen(kHeroEffects, heroEffectChosen, &h.hero.effect[gHero.choosing]);
+                openEffectChooserScreen(kHeroEffects, heroEffectChosen, &h.hero.effect[gHero.choosing],
+                                        EffectChoice::Ability);
             } else if (ev->id >= kHeroItemButton && ev->id < kHeroItemButton + kEdItemSlots) {
                 gHero.choosing = ev->id - kHeroItemButton;
                 const EdItem& it = h.items[gHero.choosing];
@@ -474,6 +479,7 @@ uint16_t openArmyPopup(int x, int y) {
     xClearList(kArmySides);
     for (int k = 0; k < kSidesWithNeutral; ++k) xAddListLine(kArmySides, "");
     fillArmyPopup(true);
+    gArmy.opened = gArmy.copy;
     refreshAndRedrawTop();
     return 0;
 }
@@ -530,11 +536,21 @@ uint16_t openHeroPopup(int x, int y) {
         return r;
     }
     gHero = s;
+    letEscapeCancelTyping();
     xClearList(kHeroSides);
     for (int k = 0; k < kSides; ++k) xAddListLine(kHeroSides, "");
     fillHeroPopup(true);
+    gHero.openedArmy = gHero.army;
+    gHero.openedHero = gHero.hero;
     refreshAndRedrawTop();
     return 0;
+}
+
+bool armyPopupHoldsChanges() { return std::memcmp(&gArmy.copy, &gArmy.opened, sizeof gArmy.copy) != 0; }
+
+bool heroPopupHoldsChanges() {
+    return std::memcmp(&gHero.army, &gHero.openedArmy, sizeof gHero.army) != 0 ||
+           std::memcmp(&gHero.hero, &gHero.openedHero, sizeof gHero.hero) != 0;
 }
 
 }  // namespace editor

@@ -24,6 +24,9 @@ uint16_t openArmyPopup(int x, int y);
 // Popup 26 on the square's hero (or a new one): 0 when it opened, 1 with no
 // side in the scenario, no room on the square, no free hero or a full table.
 uint16_t openHeroPopup(int x, int y);
+// Whether the open popup's copies differ from those it opened with.
+bool armyPopupHoldsChanges();
+bool heroPopupHoldsChanges();
 
 // The hero's level from its experience: the first level n of 0-8 with
 // table[n] <= experience < table[n + 1], else 9.

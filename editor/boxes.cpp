@@ -191,7 +191,7 @@ const char* askEditorText(const char* title, const char* prompt, const char* thi
                           int maxLength) {
     const char* typed = openTextEntryScreenOn(
         kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText, initialText,
-        maxLength);
+        maxLength, true);
     if (!typed) return nullptr;
     std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);
     return gEditorAnswer;

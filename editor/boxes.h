@@ -31,8 +31,8 @@ uint16_t openEditorHelpScreen(const char* title, const char* text, int32_t x, in
 void showEditorNotice(const char* firstText, const char* secondText, int32_t milliseconds, int32_t timerArgument);
 
 // The text entry: the typed text (a buffer the next call overwrites), or
-// null on Cancel, when the popup could not open or the program quits
-// meanwhile. Null texts leave the layout's; `maxLength` above 64 is held to
+// null on Cancel (also one Escape, while typing or not), when the popup
+// could not open or the program quits meanwhile. Null texts leave the layout's; `maxLength` above 64 is held to
 // 64, 0 or less keeps the layout's.
 const char* askEditorText(const char* title, const char* prompt, const char* thirdText, const char* initialText,
                           int maxLength);

@@ -7,10 +7,12 @@
 
 #include "editor/editor_paths.h"
 #include "editor/effect_text.h"
+#include "editor/item_chooser.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
 #include "game/state/item_files.h"
@@ -118,6 +120,9 @@ uint16_t catalogueEvent(xcEvent* ev) {
 }
 
 // ---- Popup 6.
+constexpr int32_t kEffectTitle = 1;
+constexpr int kEffectTitleText = 200;
+
 struct EffectChooser {
     std::vector<EffectRow> rows;
     EffectChosenFn callback = nullptr;
@@ -278,11 +283,12 @@ std::vector<EffectRow> effectChooserRows(const std::vector<int16_t>& opcodes) {
 }
 
 uint16_t openEffectChooserScreen(const std::vector<int16_t>& opcodes, EffectChosenFn callback,
-                                 const EffectRecord* current) {
+                                 const EffectRecord* current, EffectChoice what) {
     if (opcodes.empty()) return 1;
     const uint16_t r = xScreenStack.xOpenPopup(kEffectChooserPopup, effectEvent, effectRefresh, editorScreenCursor,
                                                effectNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
+    xSetCtrlText(kEffectTitle, xTextTable.xGetText(kEffectTitleText, int(what)));
     gEffect.callback = callback;
     gEffect.rows = effectChooserRows(opcodes);
     xClearList(kChooserList);
@@ -326,10 +332,20 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
     gItemChoice.entries = scenarioItemEntries(withNone);
     xClearList(kChooserList);
     xLetListLinesRunToTheRow(kChooserList);
+    // Items of one name show their file too; a row holds what fits between
+    // the list's text margin and its frame.
+    std::vector<ItemChoice> items;
+    for (const ScenarioItemEntry& e : gItemChoice.entries)
+        items.push_back({e.fileName, e.fileName.empty() ? "" : e.shown});
+    const std::vector<bool> shared = itemNamesShared(items);
+    const auto* list = dynamic_cast<const xcListBox*>(xScreenStack.xFindCtrl(kChooserList));
+    const int room = list ? list->width - 10 : 1 << 20;
+    const int32_t font = list ? list->fontId : 0;
     for (size_t k = 0; k < gItemChoice.entries.size(); ++k) {
         const ScenarioItemEntry& e = gItemChoice.entries[k];
-        const std::string line =
-            e.percent < 100 && !e.fileName.empty() ? formatTextFields("%s (%d %%)", {e.shown, e.percent}) : e.shown;
+        const std::string percent =
+            e.percent < 100 && !e.fileName.empty() ? formatTextFields(" (%d %%)", {e.percent}) : std::string();
+        const std::string line = itemLine("", e.shown, shared[k] ? e.fileName : std::string(), percent, room, font);
         xAddListLine(kChooserList, line.c_str());
     }
     for (size_t k = 0; k < gItemChoice.entries.size(); ++k)

@@ -60,10 +60,14 @@ std::string effectRowText(const EffectRecord& effect);
 
 // Null on Cancel or with no row selected.
 using EffectChosenFn = void (*)(const EffectRecord* chosen);
-// Popup 6; the rows whose text is the current effect's are selected (the
-// last stays). 0 when it opened; nothing for an empty opcode list.
+// What the chooser is asked for, which its title names (variants of text
+// 200).
+enum class EffectChoice : int { Ability = 0, ItemEffect = 1, Reward = 2 };
+// Popup 6 titled by `what`; the rows whose text is the current effect's are
+// selected (the last stays). 0 when it opened; nothing for an empty opcode
+// list.
 uint16_t openEffectChooserScreen(const std::vector<int16_t>& opcodes, EffectChosenFn callback,
-                                 const EffectRecord* current);
+                                 const EffectRecord* current, EffectChoice what);
 
 // One line of the scenario item chooser.
 struct ScenarioItemEntry {

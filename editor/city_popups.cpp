@@ -3,6 +3,7 @@
 #include "editor/object_popups.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "editor/choosers.h"
@@ -72,6 +73,7 @@ int gLineToType[kCityKinds];
 
 int gOwnerCity = -1;
 EdCity gCopy{};
+EdCity gOwnerOpened{};  // the copy as popup 22 opened with it
 
 int cityCount() { return std::clamp<int>(ed.nCity, 0, kCities); }
 bool cityValid(int i) { return i >= 0 && i < cityCount(); }
@@ -382,6 +384,7 @@ uint16_t openCityProductionScreen(int city) {
     if (r != 0) return r;
     gOwnerCity = city;
     gCopy = ed.City[city];
+    gOwnerOpened = gCopy;
     xClearList(kOwnerList);
     for (int s = 0; s < kSidesWithNeutral; ++s) xAddListLine(kOwnerList, "");
     fillOwnerScreen(true);
@@ -390,5 +393,7 @@ uint16_t openCityProductionScreen(int city) {
 }
 
 int editedCity() { return gCity; }
+
+bool cityProductionHoldsChanges() { return std::memcmp(&gCopy, &gOwnerOpened, sizeof gCopy) != 0; }
 
 }  // namespace editor

@@ -21,6 +21,8 @@ bool toggleProductionName(char (&names)[4][9], const char* name);
 uint16_t openCityPopup(int x, int y);
 // Popup 22 on city `city`: 0 when it opened.
 uint16_t openCityProductionScreen(int city);
+// Whether popup 22's copy differs from the city as the popup opened on it.
+bool cityProductionHoldsChanges();
 // The city popup 21 edits (-1 before it opened).
 int editedCity();
 

@@ -1,5 +1,8 @@
 #include "editor/diplomacy_record.h"
 
+#include <cstring>
+
+#include "editor/boxes.h"
 #include "editor/ed_record.h"
 #include "editor/screen_common.h"
 #include "editor/side_colours.h"
@@ -25,7 +28,7 @@ enum : int32_t {
     kRelationSlider = 14,
 };
 constexpr int kRelationLines = 11;
-constexpr int kStateText = 90, kAttitudeText = 91, kAbsentSideText = 2;
+constexpr int kStateText = 90, kAttitudeText = 91, kAbsentSideText = 2, kIncompleteText = 202;
 constexpr int32_t kRowFont = 3;
 constexpr int16_t kAbsentColour = 23;
 // What each line of the relation list stores: kind and value.
@@ -37,6 +40,7 @@ struct RecordWork {
     int index = 0;
     bool isNew = false;
     DiplomIniRecord work{};
+    DiplomIniRecord opened{};  // the record as the popup opened with it
 };
 RecordWork gRecord;
 
@@ -121,6 +125,10 @@ uint16_t recordPopupEvent(xcEvent* ev) {
             if (ev->id == kRecordOk && recordComplete()) {
                 storeRecord();
                 xScreenStack.xClosePopup();
+            } else if (ev->id == kRecordOk) {
+                // Locked while incomplete; pressed all the same (Yes to the
+                // close box's question), it says why.
+                showEditorNotice(xTextTable.xGetText(kIncompleteText, 0), nullptr, 0, 0);
             } else if (ev->id == kRecordCancel) {
                 xScreenStack.xClosePopup();
             } else if (ev->id == kRecordDelete && !gRecord.isNew) {
@@ -166,6 +174,7 @@ uint16_t openDiplomacyRecordScreen(DiplomacyTable& table, int index) {
     gRecord.isNew = isNew;
     gRecord.index = isNew ? table.count : index;
     gRecord.work = isNew ? DiplomIniRecord{100, -1, -1, -1, 0} : table.records[size_t(index)];
+    gRecord.opened = gRecord.work;
     const uint16_t r = xScreenStack.xOpenPopup(kDiplomacyRecordPopup, recordPopupEvent, recordPopupRefresh,
                                                editorScreenCursor, editorScreenNotify, recordPopupDraw, -1, -1, -1, 0);
     if (r != 0) return r;
@@ -173,5 +182,7 @@ uint16_t openDiplomacyRecordScreen(DiplomacyTable& table, int index) {
     refreshAndRedrawTop();
     return 0;
 }
+
+bool diplomacyRecordHoldsChanges() { return std::memcmp(&gRecord.work, &gRecord.opened, sizeof gRecord.work) != 0; }
 
 }  // namespace editor

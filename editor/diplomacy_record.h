@@ -21,5 +21,7 @@ int relationLine(int16_t kind, int16_t value);
 // the index is not below the count (none when the table is full). 0, or
 // the screen stack's status (1 when nothing opened).
 uint16_t openDiplomacyRecordScreen(DiplomacyTable& table, int index);
+// Whether the open popup's record differs from the one it opened with.
+bool diplomacyRecordHoldsChanges();
 
 }  // namespace editor

@@ -20,6 +20,8 @@ constexpr int32_t kEntries[kIntroParagraphs] = {4, 9, 10, 11};
 constexpr size_t kLineMax = 1023;
 
 std::string gFile;
+// The paragraphs as the popup opened with them.
+IntroParagraphs gIntroOpened;
 
 bool isSeparator(const std::string& line) {
     for (const char* s : {"~H~", "~P~", "~E~"})
@@ -122,9 +124,19 @@ uint16_t openIntroTextPopup(const char* fileName) {
     const uint16_t r = xScreenStack.xOpenPopup(kIntroTextPopup, introTextPopupEvent, introTextPopupRefresh,
                                                editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
+    letEscapeCancelTyping();
     for (int k = 0; k < kIntroParagraphs; ++k) xSetEntryText(kEntries[k], p[size_t(k)].c_str());
+    // What the entries show: a paragraph longer than an entry holds is cut.
+    for (int k = 0; k < kIntroParagraphs; ++k)
+        gIntroOpened[size_t(k)] = entryTextOn(popupScreen(kIntroTextPopup), kEntries[k]);
     refreshAndRedrawTop();
     return 0;
+}
+
+bool introTextPopupHoldsChanges() {
+    for (int k = 0; k < kIntroParagraphs; ++k)
+        if (entryTextOn(popupScreen(kIntroTextPopup), kEntries[k]) != gIntroOpened[size_t(k)]) return true;
+    return false;
 }
 
 }  // namespace editor

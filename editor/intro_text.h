@@ -34,5 +34,7 @@ bool writeIntroText(const std::string& winPath, const IntroParagraphs& paragraph
 // notice and keeps the popup open), Cancel closes. 0, or the screen
 // stack's status.
 uint16_t openIntroTextPopup(const char* fileName);
+// Whether popup 10's paragraphs differ from those it opened with.
+bool introTextPopupHoldsChanges();
 
 }  // namespace editor

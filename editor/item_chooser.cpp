@@ -6,8 +6,11 @@
 
 #include "editor/screen_common.h"
 #include "engine/core/file.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
+#include "game/screens/screen_common.h"
 #include "game/state/data_dir.h"
 #include "game/state/item_files.h"
 #include "game/state/read_error.h"
@@ -92,6 +95,22 @@ std::vector<ItemChoice> listItemChoices(bool withNoneLine) {
     return out;
 }
 
+std::vector<bool> itemNamesShared(const std::vector<ItemChoice>& items) {
+    std::vector<bool> shared(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = i + 1; j < items.size(); ++j)
+            if (strcasecmp(items[i].name.c_str(), items[j].name.c_str()) == 0) shared[i] = shared[j] = true;
+    return shared;
+}
+
+std::string itemLine(const std::string& prefix, const std::string& name, const std::string& file,
+                     const std::string& suffix, int room, int32_t font) {
+    const auto width = [font](const char* t) { return xGetTextWidth(t, font); };
+    const std::string tail = (file.empty() ? std::string() : "  (" + file + ")") + suffix;
+    const int left = room - width(prefix.c_str()) - width(tail.c_str());
+    return prefix + fitTextToWidth(name, left, width) + tail;
+}
+
 bool isItemInItemSet(const char* name, const ItemListFile* set) {
     if (!name || !*name || !set) return false;
     auto in = [name](const char(&field)[9]) { return strcasecmp(rec::nameOf(field).c_str(), name) == 0; };
@@ -122,10 +141,17 @@ uint16_t openItemChooserScreen(ItemChoiceFn callback, const ItemListFile* set, c
                                                editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
     xClearList(kChooserList);
+    xLetListLinesRunToTheRow(kChooserList);
+    // A row holds what fits between the list's text margin and its frame.
+    const auto* list = dynamic_cast<const xcListBox*>(xScreenStack.xFindCtrl(kChooserList));
+    const int room = list ? list->width - 10 : 1 << 20;
+    const int32_t font = list ? list->fontId : 0;
+    const std::vector<bool> shared = itemNamesShared(gItemChooser.entries);
     int selected = -1;
     for (size_t i = 0; i < gItemChooser.entries.size(); ++i) {
         const ItemChoice& e = gItemChooser.entries[i];
-        const std::string line = (isItemInItemSet(e.file.c_str(), set) ? "* " : "") + e.name;
+        const std::string line = itemLine(isItemInItemSet(e.file.c_str(), set) ? "* " : "", e.name,
+                                          shared[i] ? e.file : std::string(), "", room, font);
         xAddListLine(kChooserList, line.c_str());
         if (currentName && strcasecmp(e.file.c_str(), currentName) == 0) selected = int(i);
     }

@@ -1,7 +1,8 @@
 // The item chooser (popup 5): every item file ITEMS\*.ITM listed by its
 // item name, sorted without regard to case, with an optional "-" line for
-// no item; items of the caller's item set are marked "* ". The item library
-// opens an item through it and the scenario items page fills a slot.
+// no item; items of the caller's item set are marked "* ", and items that
+// share a name show their file after it. The item library opens an item
+// through it and the scenario items page fills a slot.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,15 @@ struct ItemChoice {
 // file that opens and whose stored base name is plain, sorted by item name
 // (any case; an entry moves up only past a strictly greater one).
 std::vector<ItemChoice> listItemChoices(bool withNoneLine);
+// For each entry, whether another entry bears its name too (any case):
+// such items are told apart by their file.
+std::vector<bool> itemNamesShared(const std::vector<ItemChoice>& items);
+// An item's line as it fits `room` pixels in `font`: the prefix, the name,
+// with a `file` its base name in brackets, "Sword  (SWORD2)", and the
+// suffix; a name too long for the rest is cut after a whole word and
+// closed by "...", so that the file always shows.
+std::string itemLine(const std::string& prefix, const std::string& name, const std::string& file,
+                     const std::string& suffix, int room, int32_t font);
 // Whether `name` is one of the 40 names of the set (any case); false for
 // an empty name or no set.
 bool isItemInItemSet(const char* name, const ItemListFile* set);

@@ -189,6 +189,16 @@ uint16_t itemLibraryScreenEvent(xcEvent* ev) {
     }
 }
 
+// A record with its name and description as the entries hold them (a field
+// ended and zero after its text), so that a file's bytes past a text's end
+// and a text typed over and back compare alike.
+ItemFileRecord libraryRecordAsShown(const ItemFileRecord& r) {
+    ItemFileRecord out = r;
+    rec::setName(out.item.name, rec::nameOf(r.item.name).c_str());
+    rec::setName(out.item.description, rec::nameOf(r.item.description).c_str());
+    return out;
+}
+
 }  // namespace
 
 LibraryState& itemLibrary() { return gLibrary; }
@@ -214,6 +224,7 @@ void newLibraryItem(const char* name) {
     gLibrary.record.item.valueClass = 2;
     gLibrary.standard = false;
     gLibrary.modified = gLibrary.loaded = true;
+    gLibrary.stored = gLibrary.record;
     refillAll();
 }
 
@@ -229,7 +240,7 @@ void openLibraryItem(const char* name) {
         clearLoadErrorText();
         return;
     }
-    gLibrary.record = r;
+    gLibrary.record = gLibrary.stored = r;
     gLibrary.modified = false;
     gLibrary.loaded = true;
     gLibrary.standard = isStandardItem(name);
@@ -244,11 +255,16 @@ bool saveLibraryItem() {
         return false;
     }
     gLibrary.modified = false;
+    gLibrary.stored = gLibrary.record;
     playSaveSound();
     return true;
 }
 
-bool itemLibraryHasUnsavedWork() { return gLibrary.loaded && gLibrary.modified; }
+bool itemLibraryHasUnsavedWork() {
+    if (!gLibrary.loaded || !gLibrary.modified) return false;
+    const ItemFileRecord now = libraryRecordAsShown(gLibrary.record), stored = libraryRecordAsShown(gLibrary.stored);
+    return std::memcmp(&now, &stored, sizeof now) != 0;
+}
 
 bool saveLibraryItemAsking() {
     if (!gLibrary.loaded) return false;

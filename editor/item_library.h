@@ -21,6 +21,7 @@ inline constexpr int32_t kItemLibraryPage = 2;
 
 struct LibraryState {
     ItemFileRecord record{};  // its value 0 in the items the library makes
+    ItemFileRecord stored{};  // the record as last read or written, or as New made it
     bool loaded = false, modified = false, standard = false;
     int effectSlot = 0;
 };
@@ -44,7 +45,8 @@ bool saveLibraryItem();
 // Notice 107 when the file exists; else the file name becomes `name` and
 // the item is saved.
 bool saveLibraryItemAs(const char* name);
-// Whether a loaded item holds changes not written.
+// Whether a loaded item holds changes not written: it differs from what
+// was last read or written (a new item from what New made).
 bool itemLibraryHasUnsavedWork();
 // Save for the question before leaving: a standard item asks for a new file
 // name first (Save as); false when nothing was written.

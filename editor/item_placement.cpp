@@ -2,12 +2,15 @@
 #include "editor/object_popups.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "editor/item_chooser.h"
 #include "editor/screen_common.h"
 #include "engine/gfx/bmap.h"
 #include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
 #include "game/state/item_files.h"
@@ -22,10 +25,13 @@ enum : int32_t { kItemOk = 2, kItemCancel = 3, kItemDelete = 4, kItemList = 5, k
 constexpr int kItemPictures = 83, kPictureSize = 32, kPicturesPerRow = 8;
 constexpr int16_t kNameColour = 144;
 constexpr int32_t kRowFont = 3;  // the editor's small font
+constexpr int32_t kNameIndent = 36;  // past the picture
 
 struct PlacementState {
     std::vector<OfferedItem> offered;
+    std::vector<bool> shared;  // an offered item whose name another bears too
     EdItem copy{};
+    EdItem opened{};  // the copy as the popup opened with it
     int index = -1;
     bool isNew = false;
 } gItem;
@@ -68,8 +74,16 @@ void itemScreenDraw(int32_t id, int32_t x, int32_t y, int32_t row) {
     const OfferedItem& o = gItem.offered[size_t(row)];
     xTransBmap(kItemPictures, (o.picture % kPicturesPerRow) * kPictureSize, (o.picture / kPicturesPerRow) * kPictureSize,
                kPictureSize, kPictureSize, x, y);
+    // The name between the picture and the list's frame; items of one name
+    // show their file too.
+    const auto* list = dynamic_cast<const xcListCtrl*>(xScreenStack.xFindCtrl(kItemList));
+    const int room = list ? list->x1 + list->width - 2 - (x + kNameIndent) : 1 << 20;
+    const bool shared = size_t(row) < gItem.shared.size() && gItem.shared[size_t(row)];
     xSetFont(kRowFont, kNameColour, 0, 0, 0);
-    xDrawText(x + 36, y + 9, rec::nameOf(o.item.name).c_str());
+    xDrawText(
+        x + kNameIndent, y + 9,
+        itemLine("", rec::nameOf(o.item.name), shared ? rec::nameOf(o.shortName) : std::string(), "", room, kRowFont)
+            .c_str());
 }
 
 void store() {
@@ -159,6 +173,9 @@ uint16_t openItemPlacementScreen(int x, int y) {
     const uint16_t r = xScreenStack.xOpenPopup(kItemPlacementPopup, itemScreenEvent, itemScreenRefresh,
                                                editorScreenCursor, itemScreenNotify, itemScreenDraw, -1, -1, -1, 0);
     if (r != 0) return r;
+    std::vector<ItemChoice> names;
+    for (const OfferedItem& o : s.offered) names.push_back({rec::nameOf(o.shortName), rec::nameOf(o.item.name)});
+    s.shared = itemNamesShared(names);
     gItem = std::move(s);
     if (gItem.isNew) {
         ed.nItem = int16_t(gItem.index + 1);
@@ -179,8 +196,11 @@ uint16_t openItemPlacementScreen(int x, int y) {
     }
     if (selected >= 0) xSetListSel(kItemList, selected);
     fillItemScreen(true);
+    gItem.opened = gItem.copy;
     refreshAndRedrawTop();
     return 0;
 }
+
+bool itemPlacementHoldsChanges() { return std::memcmp(&gItem.copy, &gItem.opened, sizeof gItem.copy) != 0; }
 
 }  // namespace editor

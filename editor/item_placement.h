@@ -31,5 +31,7 @@ int findItemPlacement(int x, int y);
 // Popup 25 on the square: 0 when it opened; 1 without items to offer, or
 // with 256 placements and none on the square.
 uint16_t openItemPlacementScreen(int x, int y);
+// Whether the open popup's copy differs from the one it opened with.
+bool itemPlacementHoldsChanges();
 
 }  // namespace editor

@@ -34,7 +34,7 @@ enum : int32_t {
 };
 // The terrain sets' radios, by set.
 constexpr int32_t kSetRadios[kTerrainSets] = {8, 9, 14, 15, 16, 17};
-constexpr int kExistsText = 29, kFolderText = 143, kTooLongText = 144;
+constexpr int kExistsText = 29, kFolderText = 143, kTooLongText = 144, kUnfilledEntryText = 201;
 constexpr size_t kFolderMax = 8;
 // The header's title and second text fields hold 31 characters.
 constexpr size_t kTitleMax = 31;
@@ -87,9 +87,10 @@ bool headerBytes(std::vector<uint8_t>& file, const std::string& folder, const ch
     return true;
 }
 
-// The popup's choices.
-int gSet = 0;
-int gSize = 3;
+// The popup's choices, and what it opens with.
+constexpr int kFirstSet = 0, kFirstSize = 3;
+int gSet = kFirstSet;
+int gSize = kFirstSize;
 
 bool setAvailable(int set) { return plat::fileExists(std::string(kSetFolders[set]) + "\\SCENARIO.DAT"); }
 
@@ -108,6 +109,21 @@ bool entriesFilled() {
     const std::string title = entryText(kTitleEntry), second = entryText(kSecondEntry);
     return folderNameFits(cleanScenarioFolderName(entryText(kFolderEntry).c_str())) && !title.empty() &&
            title.size() <= kTitleMax && !second.empty() && second.size() <= kTitleMax;
+}
+
+// Why OK is locked, the first entry first (texts 201 and 144); null when
+// it is not.
+const char* whyNewScenarioOkIsLocked() {
+    const std::string typed = entryText(kFolderEntry), title = entryText(kTitleEntry), second = entryText(kSecondEntry);
+    const std::string folder = cleanScenarioFolderName(typed.c_str());
+    if (typed.empty()) return xTextTable.xGetText(kUnfilledEntryText, 0);
+    if (folder.size() > kFolderMax) return xTextTable.xGetText(kTooLongText, 0);
+    if (!folderNameFits(folder)) return xTextTable.xGetText(kUnfilledEntryText, 3);
+    if (title.empty()) return xTextTable.xGetText(kUnfilledEntryText, 1);
+    if (title.size() > kTitleMax) return xTextTable.xGetText(kTooLongText, 1);
+    if (second.empty()) return xTextTable.xGetText(kUnfilledEntryText, 2);
+    if (second.size() > kTitleMax) return xTextTable.xGetText(kTooLongText, 2);
+    return nullptr;
 }
 
 // Label 18: the folder that OK will make; label 19: the first entry that
@@ -148,7 +164,12 @@ void newScenarioOk() {
 uint16_t newScenarioPopupEvent(xcEvent* ev) {
     switch (ev->type) {
         case xEV_ACTIVATED:
-            if (ev->id == kOk && entriesFilled()) newScenarioOk();
+            // OK is locked while an entry is missing or too long; pressed
+            // all the same (Yes to the close box's question), it says why.
+            if (ev->id == kOk) {
+                if (entriesFilled()) newScenarioOk();
+                else if (const char* why = whyNewScenarioOkIsLocked()) showEditorNotice(why, nullptr, 0, 0);
+            }
             if (ev->id == kCancel) xScreenStack.xClosePopup();
             return 0;
         case xEV_TEXT_CHANGED: refreshAndRedrawTop(); return 0;
@@ -233,11 +254,12 @@ NewScenarioResult createScenarioFolder(const char* folderTyped, const char* titl
 }
 
 uint16_t openNewScenarioPopup() {
-    gSet = 0;
-    gSize = 3;
+    gSet = kFirstSet;
+    gSize = kFirstSize;
     const uint16_t r = xScreenStack.xOpenPopup(kNewScenarioPopup, newScenarioPopupEvent, newScenarioPopupRefresh,
                                                editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
+    letEscapeCancelTyping();
     fillNewScenarioPopup(true);
     refreshAndRedrawTop();
     return 0;
@@ -251,9 +273,16 @@ void fillNewScenarioPopup(bool initial) {
     xSetCtrlText(kSizeLabel, kSizeLabels[gSize]);
 }
 
+bool newScenarioPopupHoldsChanges() {
+    const int32_t screen = popupScreen(kNewScenarioPopup);
+    for (int32_t id : {kFolderEntry, kTitleEntry, kSecondEntry})
+        if (!entryTextOn(screen, id).empty()) return true;
+    return gSet != kFirstSet || gSize != kFirstSize;
+}
+
 void resetNewScenario() {
-    gSet = 0;
-    gSize = 3;
+    gSet = kFirstSet;
+    gSize = kFirstSize;
 }
 
 }  // namespace editor

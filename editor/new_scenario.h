@@ -41,6 +41,9 @@ NewScenarioResult createScenarioFolder(const char* folder, const char* title, co
 // Popup 7: terrain set 0, size 3.
 uint16_t openNewScenarioPopup();
 void fillNewScenarioPopup(bool initial);
+// Whether popup 7 holds anything but what it opened with (empty entries,
+// the first terrain set, size 3).
+bool newScenarioPopupHoldsChanges();
 
 void resetNewScenario();
 

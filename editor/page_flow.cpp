@@ -35,7 +35,8 @@ void installEditorPages() {
     f.scenarioItems = [] { openScenarioItemsPage(); };
     f.introText = [](const char* file) { openIntroTextPopup(file); };
     f.effectChooser = [](int count, const int16_t* opcodes, EffectChosenFn chosen, const EffectRecord* current) {
-        openEffectChooserScreen(std::vector<int16_t>(opcodes, opcodes + count), chosen, current);
+        openEffectChooserScreen(std::vector<int16_t>(opcodes, opcodes + count), chosen, current,
+                                EffectChoice::ItemEffect);
     };
     f.importPackage = [] { openPackageImportScreen(); };
     f.exportPackage = [](const char* folder) { writeScenarioPackage(folder); };

@@ -152,7 +152,7 @@ uint16_t ruinPopupEvent(xcEvent* ev) {
             } else if (ev->id == kRuinEffectButton) {
                 EffectRecord current{};
                 std::memcpy(&current, r.rewardValue, sizeof current);
-                openEffectChooserScreen(kRewardEffects, rewardChosen, &current);
+                openEffectChooserScreen(kRewardEffects, rewardChosen, &current, EffectChoice::Reward);
             } else if (ev->id >= kRuinItemButton && ev->id < kRuinItemButton + kEdItemSlots) {
                 gItemSlot = ev->id - kRuinItemButton;
                 const EdItem& it = ed.Ruin[gRuin].items[gItemSlot];

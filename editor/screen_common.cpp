@@ -5,6 +5,7 @@
 #include "engine/tavr.h"
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
+#include "engine/ui/text_entry.h"
 #include "game/screens/screen_cursor.h"
 
 namespace editor {
@@ -38,6 +39,23 @@ void editorScreenNotify(int32_t code) {
 }
 
 void editorScreenCursor(int32_t x, int32_t y, int32_t modifiers) { screenCursor(x, y, modifiers); }
+
+std::string entryTextOn(int32_t screen, int32_t id) {
+    for (int level = xScreenStack.depth; level >= 0; --level) {
+        xcScreen* s = xScreenStack.xLevel(level);
+        if (!s || s->screenNumber != screen) continue;
+        const auto* entry = dynamic_cast<const xcTextEntry*>(s->xFindElement(id));
+        return entry ? std::string(entry->text) : std::string();
+    }
+    return std::string();
+}
+
+void letEscapeCancelTyping() {
+    xcScreen* top = xScreenStack.xCurrentScreen();
+    if (!top) return;
+    for (int i = 0; i < top->xElementCount(); ++i)
+        if (auto* entry = dynamic_cast<xcTextEntry*>(top->xElementAt(i))) entry->passesEscape = 1;
+}
 
 void refreshAndRedrawTop() {
     xScreenStack.xRefresh();

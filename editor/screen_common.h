@@ -4,6 +4,7 @@
 // and redraws) and the game's hover cursor (screenCursor).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/event.h"
 
@@ -26,5 +27,13 @@ void editorScreenCursor(int32_t x, int32_t y, int32_t modifiers);
 
 // Refresh and redraw the top screen.
 void refreshAndRedrawTop();
+
+// The text of entry `id` on the open screen numbered `screen` (at any level
+// of the stack); empty when no such screen or entry is open.
+std::string entryTextOn(int32_t screen, int32_t id);
+
+// On a popup that asks for text and has a Cancel (its hot key 27): one
+// Escape, while typing in any of its entries or not, cancels it.
+void letEscapeCancelTyping();
 
 }  // namespace editor

@@ -28,6 +28,7 @@ constexpr int32_t kFirstSideShieldImage = 31;
 struct ChooserWork {
     int side = -1;
     ShieldChoice choice;
+    std::string opened[kShieldLayers];  // the layers chosen at opening
 };
 std::unique_ptr<ChooserWork> gChooser;
 
@@ -88,6 +89,7 @@ uint16_t openShieldChooserScreen(int side) {
     const std::string names[kShieldLayers] = {rec::nameOf(r.shield[0]), rec::nameOf(r.shield[1]),
                                               rec::nameOf(r.shield[2])};
     listShieldFiles(work->choice, names);
+    for (int l = 0; l < kShieldLayers; ++l) work->opened[l] = chosenShieldName(work->choice, l);
     gChooser = std::move(work);
     const uint16_t r2 =
         xScreenStack.xOpenPopup(kShieldChooserPopup, shieldChooserEvent, shieldChooserRefresh, editorScreenCursor,
@@ -107,6 +109,13 @@ uint16_t openShieldChooserScreen(int side) {
 const ShieldLayer& shieldChooserLayer(int layer) {
     static const ShieldLayer none;
     return gChooser && layer >= 0 && layer < kShieldLayers ? gChooser->choice.layer[layer] : none;
+}
+
+bool shieldChooserHoldsChanges() {
+    if (!gChooser) return false;
+    for (int l = 0; l < kShieldLayers; ++l)
+        if (chosenShieldName(gChooser->choice, l) != gChooser->opened[l]) return true;
+    return false;
 }
 
 }  // namespace editor

@@ -14,6 +14,8 @@ inline constexpr int32_t kShieldChooserPopup = 11;
 // Opens popup 11 for side 0..7 of `ed.sidesFile`. 0, or the screen stack's
 // status (1 for a side outside 0..7).
 uint16_t openShieldChooserScreen(int side);
+// Whether a layer chosen differs from the one the popup opened with.
+bool shieldChooserHoldsChanges();
 // The layers while the popup is open (tests).
 const ShieldLayer& shieldChooserLayer(int layer);
 

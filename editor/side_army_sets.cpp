@@ -71,6 +71,7 @@ int catalogueOf(int group) { return group <= 3 ? 0 : group == 4 ? 1 : 2; }
 struct Work {
     SidesFileRecord* target = nullptr;
     SidesFileRecord record{};
+    SidesFileRecord opened{};  // the record as the popup opened with it
     std::vector<CatalogueEntry> catalogue[3];
     int16_t choice[kSlotCount] = {};
 };
@@ -161,6 +162,15 @@ void takeText() {
     char text[sizeof(SidesFileRecord::text) + 1] = {};
     xGetEntryText(kTextEntry, text, sizeof text);
     rec::setName(gWork->record.text, text);
+}
+
+// The work record with the second text as its entry shows it, as OK would
+// store it.
+SidesFileRecord armySetRecordAsShown() {
+    SidesFileRecord r = gWork->record;
+    const std::string text = entryTextOn(popupScreen(kSideArmySetPopup), kTextEntry);
+    rec::setName(r.text, text.c_str());
+    return r;
 }
 
 void chooseKind(int kind) {
@@ -303,12 +313,20 @@ uint16_t openSideArmySetScreen(SidesFileRecord* record) {
         gWork.reset();
         return r;
     }
+    letEscapeCancelTyping();
     xSetSliderRange(kValueASlider, 0, kValueAMax - kValueAMin);
     xSetSliderRange(kGoldSlider, 0, kGoldMax);
     xSetSliderRange(kManaMaxSlider, 0, kManaMaxTop);
     fillPopup(true);
+    gWork->opened = armySetRecordAsShown();
     refreshAndRedrawTop();
     return 0;
+}
+
+bool sideArmySetHoldsChanges() {
+    if (!gWork) return false;
+    const SidesFileRecord now = armySetRecordAsShown();
+    return std::memcmp(&now, &gWork->opened, sizeof now) != 0;
 }
 
 bool applyArmySetFile(const char* setName) {

@@ -31,6 +31,9 @@ inline constexpr int32_t kArmySetChooserPopup = 33;
 // and which must outlive the popup. 0 when it opened; 1 when a catalogue is
 // empty (nothing opens) or the record is null.
 uint16_t openSideArmySetScreen(SidesFileRecord* record);
+// Whether the open popup 12's record (its second text as the entry shows
+// it) differs from the one it opened with.
+bool sideArmySetHoldsChanges();
 // Takes PGS\<setName>.PGS into the open popup's work record: value A,
 // options 1 and 2, gold, kind, mana maximum and starting mana, and the
 // army-set block. False, nothing changed, when no popup is open, the file

@@ -278,6 +278,14 @@ uint16_t openTerrainOverviewScreen() {
     return 0;
 }
 
+bool terrainOverviewHoldsChanges() {
+    if (gState.cleared) return true;
+    for (int x = 0; x < mapWidth(); ++x)
+        for (int y = 0; y < mapHeight(); ++y)
+            if (gGrid.at(x, y) != mapCellAt(x, y)->terrain()) return true;
+    return false;
+}
+
 void resetTerrainOverview() { gState = SketchState{}; }
 
 }  // namespace editor

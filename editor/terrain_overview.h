@@ -54,6 +54,8 @@ void applySketch();
 
 // Popup 30; 0 when it opened.
 uint16_t openTerrainOverviewScreen();
+// Whether the sketch differs from the map (or was covered all over).
+bool terrainOverviewHoldsChanges();
 
 void resetTerrainOverview();
 

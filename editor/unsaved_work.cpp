@@ -2,17 +2,26 @@
 
 #include <initializer_list>
 
+#include "editor/army_popups.h"
 #include "editor/boxes.h"
+#include "editor/city_popups.h"
 #include "editor/diplomacy_page.h"
+#include "editor/diplomacy_record.h"
+#include "editor/intro_text.h"
 #include "editor/item_library.h"
+#include "editor/item_placement.h"
 #include "editor/items_page.h"
 #include "editor/main_menu.h"
 #include "editor/map_changes.h"
 #include "editor/map_menu.h"
 #include "editor/map_objects.h"
+#include "editor/new_scenario.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "editor/shield_chooser.h"
+#include "editor/side_army_sets.h"
 #include "editor/sides_page.h"
+#include "editor/terrain_overview.h"
 #include "editor/world_page.h"
 #include "engine/core/event.h"
 #include "engine/core/text_table.h"
@@ -50,22 +59,23 @@ const PageWork kPages[] = {
 };
 
 // A popup whose settings reach the page only through its OK: its number,
-// its OK and its Cancel.
+// its OK, its Cancel and whether it holds anything but what it opened with.
 struct PopupWork {
     int32_t popup, ok, cancel;
+    bool (*changed)();
 };
 
 const PopupWork kPopups[] = {
-    {7, 2, 3},     // a new scenario
-    {10, 2, 3},    // the introduction text
-    {11, 36, 37},  // a side's shield
-    {12, 2, 3},    // a side's army and hero set
-    {14, 2, 3},    // a starting relation
-    {22, 2, 3},    // a city's owner
-    {24, 2, 3},    // an army group
-    {25, 2, 3},    // an item on a square
-    {26, 2, 3},    // a hero
-    {30, 2, 3},    // the terrain overview
+    {7, 2, 3, newScenarioPopupHoldsChanges},  // a new scenario
+    {10, 2, 3, introTextPopupHoldsChanges},   // the introduction text
+    {11, 36, 37, shieldChooserHoldsChanges},  // a side's shield
+    {12, 2, 3, sideArmySetHoldsChanges},      // a side's army and hero set
+    {14, 2, 3, diplomacyRecordHoldsChanges},  // a starting relation
+    {22, 2, 3, cityProductionHoldsChanges},   // a city's owner
+    {24, 2, 3, armyPopupHoldsChanges},        // an army group
+    {25, 2, 3, itemPlacementHoldsChanges},    // an item on a square
+    {26, 2, 3, heroPopupHoldsChanges},        // a hero
+    {30, 2, 3, terrainOverviewHoldsChanges},  // the terrain overview
 };
 
 const PageWork* pageWork() {
@@ -103,7 +113,10 @@ void pressOnTop(int32_t id) {
 bool askAboutPopups() {
     for (int level = topWorkPopupLevel(); level > 0; level = topWorkPopupLevel()) {
         const PopupWork* w = popupWork(xScreenStack.xLevel(level));
-        const ChangesAnswer a = askBeforeChangesGo(true, WayOut::Close);
+        // One that holds only what it opened with goes by its Cancel, unasked
+        // (which also drops a record it made, so the page is asked about
+        // its own work alone).
+        const ChangesAnswer a = w->changed() ? askBeforeChangesGo(true, WayOut::Close) : ChangesAnswer::Drop;
         if (a == ChangesAnswer::Stay) return false;
         // What lies over it (a chooser, help) holds nothing of its own.
         while (xScreenStack.depth > level) xScreenStack.xClosePopup();

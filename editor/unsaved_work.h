@@ -30,9 +30,11 @@ bool mayLeavePage(WayOut way);
 // Back leads (the scenario hub; the main menu from the item library).
 void leavePageAsking();
 
-// The close box's question: true when the run may end. Every popup that
-// holds changes is asked about from the top down (Yes presses its OK, "Don't
-// save" its Cancel; one that stays open keeps the run), then the page.
+// The close box's question: true when the run may end. Every popup whose
+// settings reach the page through its OK is, from the top down, asked about
+// when it holds a change (Yes presses its OK, "Don't save" its Cancel; one
+// that stays open, its OK saying why, keeps the run) and otherwise goes by
+// its Cancel; then the page.
 bool mayCloseWithUnsavedWork();
 
 // The text of entry `id` on the page under any popups (level 0).

@@ -89,6 +89,9 @@ public:
     void xOnLButtonUp(int32_t x, int32_t y, uint32_t flags);
     void xOnRButtonDown(int32_t x, int32_t y, uint32_t flags);
     void xOnRButtonUp(int32_t x, int32_t y, uint32_t flags);
+    // A turn of the mouse wheel (notches, away from the user positive) goes
+    // to the list under the pointer (engine/ui/list_control.h).
+    void xOnMouseWheel(int32_t x, int32_t y, int32_t notches, uint32_t flags);
     void xOnKeyDown(int32_t virtualKey);
     void xOnKeyUp(int32_t virtualKey);
     void xOnChar(int32_t character);

@@ -139,6 +139,11 @@ void xcShellView::xOnRButtonUp(int32_t x, int32_t y, uint32_t flags) {
     postButton(xEV_RIGHT_OUTSIDE, 0, x, y);
 }
 
+void xcShellView::xOnMouseWheel(int32_t x, int32_t y, int32_t notches, uint32_t flags) {
+    storeMouse(x, y, flags);
+    if (programOpened) xHookListWheel(x, y, notches);
+}
+
 void xcShellView::xOnKeyDown(int32_t vk) {
     if (vk == 16) xShell.mouseFlags |= 4;
     if (vk == 17) xShell.mouseFlags |= 8;
@@ -177,6 +182,7 @@ bool isInput(uint32_t msg) {
         case xMSG_RBUTTONUP:
         case xMSG_MBUTTONDOWN:
         case xMSG_MBUTTONUP:
+        case xMSG_MOUSEWHEEL:
         case xMSG_KEYDOWN:
         case xMSG_KEYUP:
         case xMSG_CHAR: return true;
@@ -202,6 +208,7 @@ void xcShellView::xOnInput(const xShellMsg& m) {
         case xMSG_LBUTTONUP: xOnLButtonUp(m.x, m.y, m.flags); break;
         case xMSG_RBUTTONDOWN: xOnRButtonDown(m.x, m.y, m.flags); break;
         case xMSG_RBUTTONUP: xOnRButtonUp(m.x, m.y, m.flags); break;
+        case xMSG_MOUSEWHEEL: xOnMouseWheel(m.x, m.y, m.wparam, m.flags); break;
         case xMSG_KEYDOWN: xOnKeyDown(m.wparam); break;
         case xMSG_KEYUP: xOnKeyUp(m.wparam); break;
         case xMSG_CHAR: xOnChar(m.wparam); break;

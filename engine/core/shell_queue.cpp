@@ -34,6 +34,7 @@ bool fromHost(const plat::HostEvent& ev, xShellMsg& m) {
             else m.msg = down ? xMSG_MBUTTONDOWN : xMSG_MBUTTONUP;
             return true;
         }
+        case plat::HostEventType::Wheel: m.msg = xMSG_MOUSEWHEEL; m.wparam = ev.wheel; return true;
         case plat::HostEventType::KeyDown: m.msg = xMSG_KEYDOWN; m.wparam = ev.key; return true;
         case plat::HostEventType::KeyUp: m.msg = xMSG_KEYUP; m.wparam = ev.key; return true;
         case plat::HostEventType::Char: m.msg = xMSG_CHAR; m.wparam = ev.ch; return true;

@@ -17,6 +17,7 @@ enum xShellMessage : uint32_t {
     xMSG_RBUTTONUP,
     xMSG_MBUTTONDOWN,
     xMSG_MBUTTONUP,
+    xMSG_MOUSEWHEEL,  // wparam = notches turned, away from the user positive
     xMSG_KEYDOWN,   // wparam = virtual-key number
     xMSG_KEYUP,
     xMSG_CHAR,      // wparam = cp1252 character

@@ -12,6 +12,7 @@ enum class HostEventType : uint8_t {
     PointerMove,
     ButtonDown,
     ButtonUp,
+    Wheel,     // wheel = notches turned, away from the user positive; x, y the pointer
     KeyDown,   // key = Windows virtual-key number
     KeyUp,
     Char,      // ch = character in cp1252 (Enter 13, Esc 27, Backspace 8, Tab 9, Ctrl+letter 1..26)
@@ -41,6 +42,7 @@ struct HostEvent {
     uint8_t button = 0;     // HostButton
     int32_t key = 0;        // virtual-key number
     uint8_t ch = 0;         // cp1252 character
+    int32_t wheel = 0;      // notches of a wheel turn
     uint32_t mods = 0;      // HostMods
 };
 

@@ -156,6 +156,10 @@ void xSetEntryMasked(int32_t id, bool masked) {
     }
 }
 
+void xSetEntryPassesEscape(int32_t id, bool passes) {
+    if (auto* e = find<xcTextEntry>(id)) e->passesEscape = passes ? 1 : 0;
+}
+
 void xSetEntryMaxLen(int32_t id, int32_t length) {
     if (auto* e = find<xcTextEntry>(id)) e->xSetMaxLen(length);
 }

@@ -53,6 +53,9 @@ void xActivateEntry(int32_t id);
 void xSetEntryMaxLen(int32_t id, int32_t length);
 // The entry shows '*' for each character (a password).
 void xSetEntryMasked(int32_t id, bool masked);
+// Escape in the entry ends the typing and goes on to the screen (its
+// control of hot key 27, a Cancel), rather than only ending the typing.
+void xSetEntryPassesEscape(int32_t id, bool passes);
 
 // Mark-up text boxes (engine/ui/markup_box.h).
 void xSetTextBoxText(int32_t id, const char* text);

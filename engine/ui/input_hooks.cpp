@@ -14,6 +14,7 @@ xcInputHooks::xcInputHooks()
       listRelease(xListMouseUp),
       listMove(xListMouseMove),
       listKey(xListKey),
+      listWheel(xListWheel),
       linkListSliders(xLinkListSliders) {}
 
 xcInputHooks xInputHooks;
@@ -34,6 +35,9 @@ int xHookListPress(int32_t x, int32_t y, int doubleClick, int button) {
 int xHookListRelease(int32_t x, int32_t y) { return xInputHooks.listRelease ? xInputHooks.listRelease(x, y) : 0; }
 int xHookListMove(int32_t x, int32_t y) { return xInputHooks.listMove ? xInputHooks.listMove(x, y) : 0; }
 int xHookListKey(int32_t key) { return xInputHooks.listKey ? xInputHooks.listKey(key) : 0; }
+int xHookListWheel(int32_t x, int32_t y, int32_t notches) {
+    return xInputHooks.listWheel ? xInputHooks.listWheel(x, y, notches) : 0;
+}
 void xHookLinkListSliders(xcScreen* level) {
     if (xInputHooks.linkListSliders) xInputHooks.linkListSliders(level);
 }

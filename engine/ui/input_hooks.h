@@ -22,12 +22,14 @@ struct xcInputHooks {
     int (*sliderKey)(int32_t key) = nullptr;
     void (*sliderCancel)() = nullptr;
     // List controls: a press of either button (with the engine's double-click
-    // flag; button 0 left, 1 right), a release, a move and a key; and the
+    // flag; button 0 left, 1 right), a release, a move, a key and a turn of
+    // the mouse wheel (notches, away from the user positive); and the
     // linking of each list with its slider after a level has loaded.
     int (*listPress)(int32_t x, int32_t y, int doubleClick, int button) = nullptr;
     int (*listRelease)(int32_t x, int32_t y) = nullptr;
     int (*listMove)(int32_t x, int32_t y) = nullptr;
     int (*listKey)(int32_t key) = nullptr;
+    int (*listWheel)(int32_t x, int32_t y, int32_t notches) = nullptr;
     void (*linkListSliders)(xcScreen* level) = nullptr;
 };
 
@@ -44,4 +46,5 @@ int xHookListPress(int32_t x, int32_t y, int doubleClick, int button);
 int xHookListRelease(int32_t x, int32_t y);
 int xHookListMove(int32_t x, int32_t y);
 int xHookListKey(int32_t key);
+int xHookListWheel(int32_t x, int32_t y, int32_t notches);
 void xHookLinkListSliders(xcScreen* level);

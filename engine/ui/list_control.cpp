@@ -271,6 +271,28 @@ int xListMouseDown(int32_t x, int32_t y, int doubleClick, int button) {
     return 1;
 }
 
+int xListWheel(int32_t x, int32_t y, int32_t notches) {
+    int32_t lx = x, ly = y;
+    xScreenStack.xScreenToLocal(&lx, &ly);
+    xcListCtrl* list = xFindListAt(lx, ly);
+    if (!list) {
+        xcScreen* s = xScreenStack.xCurrentScreen();
+        for (int i = 0; s && !list && i < s->xElementCount(); ++i) {
+            xcScreenElement* e = s->xElementAt(i);
+            if (!isList(e)) continue;
+            auto* l = static_cast<xcListCtrl*>(e);
+            if (l->slider && l->slider->xContains(lx, ly)) list = l;
+        }
+    }
+    if (!list) return 0;
+    if (notches == 0) return 1;
+    const int32_t lines = std::clamp<int32_t>(notches, -1000, 1000) * kWheelLines;
+    list->xSetTopLine(list->topLine - lines);
+    list->draw();
+    if (list->slider) list->slider->draw();
+    return 1;
+}
+
 int xListMouseUp(int32_t, int32_t) { return 0; }
 int xListMouseMove(int32_t, int32_t) { return 0; }
 int xListKey(int32_t) { return 0; }

@@ -121,6 +121,13 @@ protected:
 xcListCtrl* xFindListAt(int32_t x, int32_t y);
 // A press at a screen point (button 0 left, 1 right); 1 when a list took it.
 int xListMouseDown(int32_t x, int32_t y, int doubleClick, int button);
+// Lines a notch of the mouse wheel scrolls.
+inline constexpr int32_t kWheelLines = 3;
+// A turn of the mouse wheel at a screen point, in notches (away from the
+// user positive): over a list, or over the slider that scrolls one, the
+// list's first line moves kWheelLines a notch, up for a turn away, and the
+// list and its slider are drawn at once. 1 when a list took it.
+int xListWheel(int32_t x, int32_t y, int32_t notches);
 // Lists take no releases, moves or keys; these say so (0).
 int xListMouseUp(int32_t x, int32_t y);
 int xListMouseMove(int32_t x, int32_t y);

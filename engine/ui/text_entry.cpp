@@ -219,7 +219,7 @@ int xcTextEntry::xOnKey(int32_t key) {
             post();
             return 1;
         case 9: xFocusNext(); return 1;
-        case 27: xEndEdit(); return 1;
+        case 27: xEndEdit(); return passesEscape ? 0 : 1;
         default: break;
     }
     const bool wanted = numeric ? key >= '0' && key <= '9' : printable(key);

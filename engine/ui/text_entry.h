@@ -65,6 +65,10 @@ public:
     // A hidden entry (a password) shows one '*' per character and wipes its
     // text when it goes.
     int32_t masked = 0;
+    // Escape ends the typing and is then handed on, as if no entry had the
+    // focus (to the screen's control of hot key 27, else the screen), so
+    // that one press cancels a prompt; by default the entry keeps it.
+    int32_t passesEscape = 0;
 
 private:
     // What the entry shows of `t` (one line): itself, or its mask.

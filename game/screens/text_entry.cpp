@@ -149,7 +149,7 @@ const char* openTextEntryScreen(const char* title, const char* caption1, const c
 }
 
 const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
-                                  const char* caption2, const char* defaultText, int maxLength) {
+                                  const char* caption2, const char* defaultText, int maxLength, bool escapeCancels) {
     std::memset(gResult, 0, sizeof gResult);
     if (defaultText) std::strncpy(gResult, defaultText, kTextEntryMax);
     gEntryHelp = help;
@@ -164,6 +164,7 @@ const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const ch
     if (maxLength > kTextEntryMax) maxLength = kTextEntryMax;
     if (maxLength >= 1) xSetEntryMaxLen(kEntry, maxLength);
     holdEntryLength();
+    xSetEntryPassesEscape(kEntry, escapeCancels);
     if (defaultText) xSetEntryText(kEntry, gResult);
     fillTextEntryScreen();
     const uint16_t result = xTavr.xMessageLoop();

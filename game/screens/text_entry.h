@@ -30,9 +30,12 @@ const char* openTextEntryScreen(const char* title, const char* caption1, const c
 
 // The same on another layout with the text entry's controls (the editor's
 // popup 2), whose help requests go to `help` (null: the game's message box).
+// With `escapeCancels` one Escape while typing presses the layout's control
+// of hot key 27 (its Cancel); otherwise the first only ends the typing.
 using TextEntryHelpFn = void (*)(const xcEvent& ev);
 const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
-                                  const char* caption2, const char* defaultText, int maxLength);
+                                  const char* caption2, const char* defaultText, int maxLength,
+                                  bool escapeCancels = false);
 
 // Opens the message line, empty, and returns at once.
 void openMessageEntryScreen();

@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/item_chooser.h"
 #include "editor/item_library.h"
 #include "editor/main_menu.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "game/state/item_files.h"
 #include "game/state/record_io.h"
@@ -191,6 +194,51 @@ TEST_F(ItemLibrary, AStoredNameThatIsNotPlainDoesNotOpen) {
     EXPECT_TRUE(stepsDone());
     EXPECT_FALSE(lib().loaded);
     EXPECT_LE(editor::cleanItemFileName("abcdefghijkl").size(), 8u);
+}
+
+// A standard item saved under a new file keeps its name: the chooser shows
+// the file beside each of the two, so that they read apart, and a name too
+// long to leave room for it is cut, never the file. An item of its own name
+// shows the name alone.
+TEST_F(ItemLibrary, TheChooserTellsItemsOfOneNameApartByTheirFiles) {
+    editor::openLibraryItem("amulet");
+    const std::string amulet = rec::nameOf(lib().record.item.name);
+    ASSERT_TRUE(editor::saveLibraryItemAs("amulet2"));
+    const std::string longName(31, 'W');
+    for (const char* file : {"longa", "longb"}) {
+        editor::newLibraryItem(file);
+        rec::setName(lib().record.item.name, longName.c_str());
+        ASSERT_TRUE(editor::saveLibraryItem());
+    }
+    press(4);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kItemChooserPopup));
+    std::vector<std::string> lines;
+    for (int k = 0; xGetListText(4, k)[0]; ++k) lines.push_back(xGetListText(4, k));
+    testenv::keepScreenshot("editor_item_chooser_twins");
+    // The line ending "(<file>)", the file in any case.
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    auto lineOf = [&](const std::string& file) {
+        const std::string tail = "  (" + file + ")";
+        for (const std::string& l : lines)
+            if (l.size() > tail.size() && lower(l.substr(l.size() - tail.size())) == tail) return l;
+        return std::string();
+    };
+    EXPECT_EQ(lower(lineOf("amulet")), lower(amulet + "  (amulet)"));
+    EXPECT_EQ(lower(lineOf("amulet2")), lower(amulet + "  (amulet2)"));
+    for (const char* file : {"longa", "longb"}) {
+        const std::string l = lineOf(file);
+        ASSERT_FALSE(l.empty()) << file;
+        EXPECT_EQ(l.rfind("WWW", 0), 0u) << l;
+        EXPECT_LE(xGetTextWidth(l.c_str(), 3), 284 - 10) << l;
+    }
+    // An item no other shares its name with: the name alone.
+    const std::string staff = editor::readItemName("ashstaff");
+    ASSERT_FALSE(staff.empty());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), staff), lines.end());
+    press(3);
 }
 
 }  // namespace

@@ -20,20 +20,26 @@
 #include "editor/city_popups.h"
 #include "editor/ed_record.h"
 #include "editor/effect_text.h"
+#include "editor/item_chooser.h"
 #include "editor/item_placement.h"
+#include "editor/page_flow.h"
 #include "editor/ruin_popup.h"
 #include "editor/scenario_loader.h"
 #include "editor/screen_common.h"
 #include "editor/site_popup.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/primitives.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/input_hooks.h"
+#include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/state/data_dir.h"
 #include "game/state/item_files.h"
 #include "game/state/map_file.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/amount_wording.h"
 
 namespace {
 
@@ -578,7 +584,7 @@ TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
     // nothing and leaves OK locked; OK hands the row's effect over.
     EffectRecord current{};
     current.opcode = 1, current.operand1 = 3;
-    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current), 0);
+    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current, editor::EffectChoice::Ability), 0);
     pump();
     EXPECT_EQ(screenId(), editor::popupScreen(editor::kEffectChooserPopup));
     const int line = xGetListSel(4);
@@ -590,7 +596,7 @@ TEST_F(Choosers, EffectRowsSortedSelectedAndChosen) {
     EXPECT_EQ(gotEffect.opcode, -1);  // Cancel: none
 
     current.opcode = 7;
-    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current), 0);
+    ASSERT_EQ(editor::openEffectChooserScreen({1, 20}, onEffect, &current, editor::EffectChoice::Ability), 0);
     pump();
     EXPECT_EQ(xGetListSel(4), -1);
     EXPECT_EQ(stateOf(2), 2);
@@ -613,10 +619,136 @@ TEST_F(Choosers, EffectRowsAreKeptWholePastThirtyOneCharacters) {
     size_t longest = 0;
     for (const editor::EffectRow& r : rows) longest = std::max(longest, r.text.size());
     ASSERT_GT(longest, 31u) << "some row must be longer than a list's first line length";
-    ASSERT_EQ(editor::openEffectChooserScreen(opcodes, onEffect, nullptr), 0);
+    ASSERT_EQ(editor::openEffectChooserScreen(opcodes, onEffect, nullptr, editor::EffectChoice::Ability), 0);
     pump();
     for (size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(std::string(xGetListText(4, int32_t(k))), rows[k].text) << "row " << k;
+    press(3);
+}
+
+// One line serves every amount of an effect, so an amount of one may not
+// come before a plural ("Crushing blows: 1 extra hits a strike").
+TEST_F(Choosers, EveryEffectRowReadsRightWithAnAmountOfOne) {
+    std::vector<int16_t> opcodes;
+    for (int16_t op = 0; op < 64; ++op) opcodes.push_back(op);
+    int ones = 0;
+    for (const editor::EffectRow& r : editor::effectChooserRows(opcodes)) {
+        if (r.effect.operand1 != 1) continue;
+        ++ones;
+        EXPECT_FALSE(testenv::pluralAfterOne(r.text)) << r.effect.opcode << ": " << r.text;
+    }
+    EXPECT_GT(ones, 30);
+}
+
+// The chooser's title names what is chosen: a ruin's reward, a hero's
+// ability, an item's effect.
+TEST_F(Choosers, TheEffectChooserIsTitledByWhatItChooses) {
+    editor::installEditorPages();
+    const auto [hx, hy] = emptySquare();
+    ASSERT_GE(hx, 0);
+    const EffectRecord none{};
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        int popupsUnder;
+        std::string title;
+    } kCases[] = {
+        {"a ruin's reward",
+         [] {
+             ASSERT_EQ(editor::openRuinPopup(ed.Ruin[0].file.x, ed.Ruin[0].file.y), 0);
+             pump();
+             press(23);
+         },
+         1, "Choose a reward"},
+        {"a hero's ability",
+         [hx = hx, hy = hy] {
+             ASSERT_EQ(editor::openHeroPopup(hx, hy), 0);
+             pump();
+             press(54);
+         },
+         1, "Choose an ability"},
+        {"an item's effect",
+         [&none] {
+             const int16_t opcodes[] = {1, 2};
+             editor::pageFlow().effectChooser(2, opcodes, onEffect, &none);
+         },
+         0, "Choose an effect"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        pump();
+        ASSERT_EQ(screenId(), editor::popupScreen(editor::kEffectChooserPopup));
+        EXPECT_EQ(textOf(1), c.title);
+        press(3);
+        for (int k = 0; k < c.popupsUnder; ++k) xScreenStack.xClosePopup();
+    }
+}
+
+// Two items of ITEM.DAT of one name (a standard item saved under a new
+// file): the scenario item chooser shows each with its file, and the item
+// placement popup draws their rows apart.
+TEST_F(Choosers, ItemsOfOneNameAreToldApartWhereverTheScenarioOffersThem) {
+    const fs::path kitItems = fs::read_symlink("ITEMS");
+    fs::remove("ITEMS");
+    fs::copy(kitItems, "ITEMS");
+    std::string twin = testenv::readFile("ITEMS/amulet.ITM");
+    ASSERT_GE(twin.size(), 216u);
+    std::memcpy(twin.data() + 160, "amulet2", 8);
+    testenv::writeFile("ITEMS/amulet2.ITM", twin);
+    ItemListFile list{};
+    list.percent = 50;
+    rec::setName(list.always[0], "ashstaff");
+    rec::setName(list.always[1], "amulet");
+    rec::setName(list.always[2], "amulet2");
+    {
+        rec::RecordWriter w;
+        ASSERT_TRUE(layItemList(w, list));
+        ASSERT_TRUE(w.save("ITEM.DAT", kFolderScenario));
+    }
+    const std::string name = editor::readItemName("amulet");
+    ASSERT_FALSE(name.empty());
+
+    ASSERT_EQ(editor::openScenarioItemChooser(100, nullptr, nullptr, true), 0);
+    pump();
+    std::vector<std::string> twins;
+    for (int k = 0; xGetListText(4, k)[0]; ++k)
+        if (std::string(xGetListText(4, k)).rfind(name, 0) == 0) twins.push_back(xGetListText(4, k));
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_EQ(strcasecmp(twins[0].c_str(), (name + "  (amulet)").c_str()), 0) << twins[0];
+    EXPECT_EQ(strcasecmp(twins[1].c_str(), (name + "  (amulet2)").c_str()), 0) << twins[1];
+    press(3);
+
+    // The placement's rows 1 and 2: the same picture and name, but not the
+    // same line.
+    const auto [x, y] = emptySquare();
+    ASSERT_EQ(editor::openItemPlacementScreen(x, y), 0);
+    pump();
+    testenv::keepScreenshot("editor_item_placement_twins");
+    int differ = 0;
+    for (int32_t py = 0; py < 34; ++py)
+        for (int32_t px = 62; px < 378; ++px)
+            differ += xGetPixel(0, px, 41 + 34 + py) != xGetPixel(0, px, 41 + 68 + py);
+    EXPECT_GT(differ, 20) << "two rows of one name read alike";
+    press(3);
+}
+
+// The wheel turned over the effect chooser's list scrolls it, as the shell
+// hands the turn on.
+TEST_F(Choosers, TheMouseWheelScrollsTheEffectList) {
+    std::vector<int16_t> opcodes;
+    for (int16_t op = 1; op < 64; ++op) opcodes.push_back(op);
+    ASSERT_EQ(editor::openEffectChooserScreen(opcodes, onEffect, nullptr, editor::EffectChoice::Ability), 0);
+    pump();
+    const auto* list = dynamic_cast<const xcListCtrl*>(xScreenStack.xFindCtrl(4));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count, 30);
+    int x = 0, y = 0;
+    screeninput::centreOf(4, x, y);
+    EXPECT_EQ(xHookListWheel(x, y, -2), 1);
+    EXPECT_EQ(list->topLine, 6);
+    EXPECT_EQ(xHookListWheel(x, y, 1), 1);
+    EXPECT_EQ(list->topLine, 3);
     press(3);
 }
 

@@ -276,8 +276,14 @@ TEST_F(Packages, ATypeFileAnotherScenarioUsesIsReplacedOnlyWhenTheUserSaysSo) {
     testenv::writeFile("ARMY/NEWARMY.BMP", "other's picture");
     testenv::writeFile("ITEMS/NEWITEM.ITM", "an older item");
     // Yes to the scenario; no to each of NEWARMY's three files (asked once
-    // each, though two sides bring them); the closing notice.
-    EXPECT_EQ(install("FIX.t3s", {activate(2), activate(3), activate(3), activate(3), activate(3)}), 1);
+    // each, though two sides bring them); the closing notice. Each question
+    // names what is there and asks whether the package's copy takes its
+    // place.
+    std::vector<std::string> asked;
+    const Step lines = check([&] { asked.push_back(textOf(1) + " / " + textOf(5)); });
+    EXPECT_EQ(install("FIX.t3s", {lines, activate(2), lines, activate(3), activate(3), activate(3), activate(3)}), 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Replace scenario / Replace it with the one in the package?",
+                                               "Replace army type / Replace it with the one in the package?"}));
     EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.ARM"), "other's army");
     EXPECT_EQ(testenv::readFile("ARMY/NEWARMY.BMP"), "other's picture");
     EXPECT_EQ(testenv::readFile("ITEMS/NEWITEM.ITM"), "item") << "nobody else's: replaced by the setting";

@@ -122,6 +122,26 @@ TEST_F(Pump, HeadlessScriptDrivesTheHost) {
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
+// A turn of the wheel comes at the pointer, which moves there first.
+TEST_F(Pump, AScriptedWheelTurnComesWhereThePointerIs) {
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wheel 30 40 -2\n", &error)) << error;
+    std::vector<xShellMsg> seen;
+    xShellMsg m;
+    while (clock().ms() < 100) {
+        if (xShellPeek(m)) seen.push_back(m);
+        else clock().waitStep();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].msg, xMSG_MOUSEMOVE);
+    EXPECT_EQ(seen[1].msg, xMSG_MOUSEWHEEL);
+    EXPECT_EQ(seen[1].wparam, -2);
+    EXPECT_EQ(seen[1].x, 30);
+    EXPECT_EQ(seen[1].y, 40);
+    EXPECT_FALSE(host().loadScript("wheel 1 2\n", &error));
+    EXPECT_FALSE(host().loadScript("wheel 1 2 0\n", &error));
+}
+
 TEST_F(Pump, AScriptedClickCarriesTheKeysHeldWithIt) {
     std::string error;
     ASSERT_TRUE(host().loadScript("click 10 20 shift\ndown right 3 4 ctrl shift\nup right 3 4\n", &error)) << error;

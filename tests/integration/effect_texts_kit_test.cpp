@@ -1,6 +1,7 @@
 // The kit's texts of abilities and spells, as the rules fill them: every
-// opcode's long form shows its amounts and its short form none, named forms
-// show the name, and the status texts of casting show their numbers.
+// opcode's long form shows its amounts and its short form none, reads right
+// for an amount of one, named forms show the name, and the status texts of
+// casting show their numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/state/text_format.h"
 #include "tests/game/world_fixture.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/support/amount_wording.h"
 
 namespace {
 
@@ -58,6 +60,22 @@ TEST_F(EffectTextsKit, EveryAbilityShowsItsAmountsInTheLongFormOnly) {
             EXPECT_NE(longForm.find("Wolves"), std::string::npos);
             EXPECT_NE(shortForm.find("Wolves"), std::string::npos);
         }
+    }
+}
+
+// One line serves every amount, so an amount of one may not come before a
+// plural ("Crushing blows: 1 extra hits a strike").
+TEST_F(EffectTextsKit, EveryAbilityReadsRightWithAnAmountOfOne) {
+    for (int op = 1; op <= kEffectLastWithText; ++op) {
+        const EffectOpcodeInfo* info = effectOpcodeInfo(op);
+        if (info->text == 0 || (info->operand != EffectOperand::kFirst && info->operand != EffectOperand::kBoth))
+            continue;
+        EffectRecord e{};
+        e.opcode = int16_t(op);
+        e.operand1 = 1;
+        e.operand2 = 1;
+        const std::string longForm = textOf(e, true);
+        EXPECT_FALSE(testenv::pluralAfterOne(longForm)) << op << ": " << longForm;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/platform/fonts.h"
 #include "tests/tools/kit_fixture.h"
 #include "tools/thn3kit/check_captions.h"
 #include "tools/thn3kit/compile.h"
@@ -76,6 +77,34 @@ TEST_F(BoxCaptions, TheWidthTakesInTheBoxsWordsAndNothingElse) {
             continue;
         }
         EXPECT_TRUE(hasError(diag, c.where, c.phrase)) << diag.text();
+    }
+}
+
+// The engine draws a caption 8 pixels right of its box: a width that takes
+// in the box and the words but not the gap between them leaves the last
+// letters out of reach of a click.
+TEST_F(BoxCaptions, TheGapBetweenABoxAndItsCaptionIsPartOfTheWidth) {
+    plat::Font* font = plat::fonts().open("DejaVu Sans", 12, false, false);
+    ASSERT_NE(font, nullptr);
+    const int words = font->measure("Paint", 5);
+    ASSERT_GT(words, 0);
+    const struct {
+        int width;
+        bool passes;
+    } cases[] = {{16 + 8 + words, true}, {16 + 8 + words - 1, false}, {16 + words, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const kit::ProgramKit p = compiled("radio_button 1 x=10 y=10 width=" + std::to_string(c.width) +
+                                           " height=16 group=1\n    font=3 caption=\"Paint\"\n");
+        kit::Diag diag;
+        kit::checkBoxCaptions(p, diag);
+        if (c.passes) {
+            EXPECT_TRUE(diag.ok()) << diag.text();
+        } else {
+            EXPECT_TRUE(
+                hasError(diag, "list_101.kit:3", "radio_button 1 of list 101: a click on its words does nothing"))
+                << diag.text();
+        }
     }
 }
 

@@ -171,7 +171,7 @@ bool ScriptedHost::pollEvent(HostEvent& out) {
     out = queue_.front().ev;
     queue_.pop_front();
     if (out.type == HostEventType::PointerMove || out.type == HostEventType::ButtonDown ||
-        out.type == HostEventType::ButtonUp) {
+        out.type == HostEventType::ButtonUp || out.type == HostEventType::Wheel) {
         px_ = out.x;
         py_ = out.y;
     }
@@ -252,6 +252,14 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
             ev.type = HostEventType::ButtonDown;
             add(ev);
             ev.type = HostEventType::ButtonUp;
+            add(ev);
+        } else if (verb == "wheel") {
+            if (!(words >> ev.x >> ev.y >> ev.wheel) || ev.wheel == 0) return fail("wheel needs x y notches");
+            HostEvent move = ev;
+            move.type = HostEventType::PointerMove;
+            move.wheel = 0;
+            add(move);
+            ev.type = HostEventType::Wheel;
             add(ev);
         } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
             if (!(words >> ev.key) || ev.key < 0 || ev.key > 255) return fail(verb + " needs a key number 0..255");

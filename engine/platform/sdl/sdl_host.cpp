@@ -248,6 +248,16 @@ void SdlHost::translate(const SDL_Event& e) {
             setPointer(e.button.x, e.button.y, ev);
             ready_.push_back(ev);
             break;
+        case SDL_MOUSEWHEEL:
+            // At the pointer; a turn away from the user scrolls up, whatever
+            // way round the desktop reports it.
+            ev.type = HostEventType::Wheel;
+            ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            ev.mods = hostModsOf(uint16_t(SDL_GetModState()), SDL_GetMouseState(nullptr, nullptr));
+            ev.x = px_;
+            ev.y = py_;
+            if (ev.wheel != 0) ready_.push_back(ev);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             ev.key = virtualKeyOf(e.key.keysym);

@@ -149,6 +149,34 @@ TEST_F(ListCtrl, FiftyLinesScrollWithTheirSliderWhichPostsNothing) {
     EXPECT_EQ(list()->topLine, 20) << "in view: no scroll";
 }
 
+// The mouse wheel over a list, or over its slider, moves the first line
+// three lines a notch (up for a turn away), held to the lines; the slider
+// follows without an event. Elsewhere the wheel is not taken.
+TEST_F(ListCtrl, TheMouseWheelScrollsTheListUnderThePointer) {
+    fill(50);
+    const struct {
+        int32_t x, y, notches;
+        int taken;
+        int16_t top;
+    } turns[] = {
+        {30, rowY(3), -2, 1, 6}, {30, rowY(0), -20, 1, 40}, {30, rowY(9), 1, 1, 37},
+        {115, 50, 50, 1, 0},     {140, 50, -1, 0, 0},       {115, 50, 0, 1, 0},
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y) + " by " + std::to_string(t.notches));
+        EXPECT_EQ(xListWheel(t.x, t.y, t.notches), t.taken);
+        EXPECT_EQ(list()->topLine, t.top);
+        EXPECT_EQ(slider()->value, t.top);
+    }
+    for (const xcEvent& e : drain()) EXPECT_NE(e.type, xEV_SLIDER);
+    // Drawn at once: the first line in view is the one the wheel brought.
+    xListWheel(30, rowY(0), -1);
+    char line[64] = {};
+    list()->xGetLine(list()->topLine, line);
+    EXPECT_STREQ(line, "Line 3");
+    EXPECT_EQ(list()->redraw, 0) << "drawn, not left for later";
+}
+
 TEST_F(ListCtrl, TheSliderComesOnWhenTheLinesOutgrowTheView) {
     fill(10);
     EXPECT_EQ(slider()->enabled, 0);

@@ -214,6 +214,38 @@ TEST_F(Entry, FocusCaretBlinkAndEscape) {
     EXPECT_EQ(get(1)->editing, 0);
 }
 
+// Escape in an entry only ends the typing; in one that passes it on (a
+// prompt's entry) the same press then reaches the screen's Cancel, its hot
+// key 27, so one press cancels the prompt.
+TEST_F(Entry, EscapeGoesOnToTheCancelOnlyFromAnEntryThatPassesItOn) {
+    for (const bool passes : {false, true}) {
+        SCOPED_TRACE(passes ? "passes Escape on" : "keeps Escape");
+        Resources r;
+        r.page(1, 1, 160, 120);
+        r.lists[1].add(xCTRL_TEXT_ENTRY, entry(1, EntryShape{}));
+        r.lists[1].add(xCTRL_TEXT_BUTTON, textButton(2, 4, 60, 60, 20, 27));
+        useResources(r);
+        ASSERT_EQ(openPage(1), 0);
+        xSetCtrlState(1, 0);
+        xSetCtrlState(2, 0);
+        xSetEntryPassesEscape(1, passes);
+        get(1)->xActivate();
+        type("ab");
+        drain();
+        int presses = 0;
+        for (int k = 0; k < 2 && presses == 0; ++k) {
+            EXPECT_EQ(xInput.xKey(27, 1), 1);
+            EXPECT_EQ(get(1)->editing, 0);
+            for (const xcEvent& e : drain()) presses += e.type == xEV_ACTIVATED && e.id == 2;
+            if (presses) {
+                EXPECT_EQ(k, passes ? 0 : 1) << "the press that reached the Cancel";
+            }
+        }
+        EXPECT_EQ(presses, 1);
+        EXPECT_STREQ(get(1)->text, "ab");
+    }
+}
+
 TEST_F(Entry, KeyPressesAreNotTypedCharacters) {
     openWith({EntryShape{}});
     get(1)->xActivate();
