@@ -536,7 +536,7 @@ uint16_t openHeroPopup(int x, int y) {
         return r;
     }
     gHero = s;
-    letEscapeCancelTyping();
+    xLetEscapeCancelTyping();
     xClearList(kHeroSides);
     for (int k = 0; k < kSides; ++k) xAddListLine(kHeroSides, "");
     fillHeroPopup(true);

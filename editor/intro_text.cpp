@@ -124,7 +124,7 @@ uint16_t openIntroTextPopup(const char* fileName) {
     const uint16_t r = xScreenStack.xOpenPopup(kIntroTextPopup, introTextPopupEvent, introTextPopupRefresh,
                                                editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
-    letEscapeCancelTyping();
+    xLetEscapeCancelTyping();
     for (int k = 0; k < kIntroParagraphs; ++k) xSetEntryText(kEntries[k], p[size_t(k)].c_str());
     // What the entries show: a paragraph longer than an entry holds is cut.
     for (int k = 0; k < kIntroParagraphs; ++k)

@@ -259,7 +259,7 @@ uint16_t openNewScenarioPopup() {
     const uint16_t r = xScreenStack.xOpenPopup(kNewScenarioPopup, newScenarioPopupEvent, newScenarioPopupRefresh,
                                                editorScreenCursor, editorScreenNotify, nullptr, -1, -1, -1, 0);
     if (r != 0) return r;
-    letEscapeCancelTyping();
+    xLetEscapeCancelTyping();
     fillNewScenarioPopup(true);
     refreshAndRedrawTop();
     return 0;

@@ -50,13 +50,6 @@ std::string entryTextOn(int32_t screen, int32_t id) {
     return std::string();
 }
 
-void letEscapeCancelTyping() {
-    xcScreen* top = xScreenStack.xCurrentScreen();
-    if (!top) return;
-    for (int i = 0; i < top->xElementCount(); ++i)
-        if (auto* entry = dynamic_cast<xcTextEntry*>(top->xElementAt(i))) entry->passesEscape = 1;
-}
-
 void refreshAndRedrawTop() {
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();

@@ -32,8 +32,4 @@ void refreshAndRedrawTop();
 // of the stack); empty when no such screen or entry is open.
 std::string entryTextOn(int32_t screen, int32_t id);
 
-// On a popup that asks for text and has a Cancel (its hot key 27): one
-// Escape, while typing in any of its entries or not, cancels it.
-void letEscapeCancelTyping();
-
 }  // namespace editor

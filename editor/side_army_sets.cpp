@@ -313,7 +313,7 @@ uint16_t openSideArmySetScreen(SidesFileRecord* record) {
         gWork.reset();
         return r;
     }
-    letEscapeCancelTyping();
+    xLetEscapeCancelTyping();
     xSetSliderRange(kValueASlider, 0, kValueAMax - kValueAMin);
     xSetSliderRange(kGoldSlider, 0, kGoldMax);
     xSetSliderRange(kManaMaxSlider, 0, kManaMaxTop);

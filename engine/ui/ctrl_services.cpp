@@ -160,6 +160,13 @@ void xSetEntryPassesEscape(int32_t id, bool passes) {
     if (auto* e = find<xcTextEntry>(id)) e->passesEscape = passes ? 1 : 0;
 }
 
+void xLetEscapeCancelTyping() {
+    xcScreen* top = xScreenStack.xCurrentScreen();
+    if (!top) return;
+    for (int i = 0; i < top->xElementCount(); ++i)
+        if (auto* entry = dynamic_cast<xcTextEntry*>(top->xElementAt(i))) entry->passesEscape = 1;
+}
+
 void xSetEntryMaxLen(int32_t id, int32_t length) {
     if (auto* e = find<xcTextEntry>(id)) e->xSetMaxLen(length);
 }

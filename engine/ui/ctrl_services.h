@@ -56,6 +56,10 @@ void xSetEntryMasked(int32_t id, bool masked);
 // Escape in the entry ends the typing and goes on to the screen (its
 // control of hot key 27, a Cancel), rather than only ending the typing.
 void xSetEntryPassesEscape(int32_t id, bool passes);
+// Every entry of the top screen passes Escape on: on a popup that asks for
+// text and has a Cancel (its hot key 27), one Escape, while typing in any of
+// its entries or not, cancels it.
+void xLetEscapeCancelTyping();
 
 // Mark-up text boxes (engine/ui/markup_box.h).
 void xSetTextBoxText(int32_t id, const char* text);

@@ -702,6 +702,7 @@ uint16_t openPictureSetScreen(int side) {
     const uint16_t r =
         openScreenPopup(kArmySetChooserLayout, acEvent, acRefresh, screenCursor, acNotify, emptyScreenDraw);
     if (r) return r;
+    xLetEscapeCancelTyping();
     acFill(true);
     acRefresh(nullptr);
     return 0;

@@ -184,6 +184,7 @@ int openSideRosterScreen(int fromPlayers) {
     if (openScreenPopup(kSideRosterLayout, rosterEvent, rosterRefresh, screenCursor, standardScreenNotify,
                         emptyScreenDraw) != 0)
         return int(int16_t(xMODAL_CLOSED));
+    xLetEscapeCancelTyping();
     fillRoster();
     rosterRefresh(nullptr);
     const uint16_t result = xTavr.xMessageLoop();

@@ -145,6 +145,7 @@ uint16_t openFileChooserScreen(int saveFlag) {
         openScreenPopup(kFileChooserLayout, fcEvent, fcRefresh, standardScreenCursor, standardScreenNotify, emptyScreenDraw);
     if (r) return r;
     fcFill(true);
+    xLetEscapeCancelTyping();
     xActivateEntry(kFcName);
     fcRefresh(nullptr);
     return 0;

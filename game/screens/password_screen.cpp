@@ -108,6 +108,7 @@ void openPasswordScreen(const char* name, int mode) {
         return;
     xSetEntryMaxLen(kPasswordEntry, kPasswordChars);
     xSetEntryMasked(kPasswordEntry, true);
+    xLetEscapeCancelTyping();
     xActivateEntry(kPasswordEntry);
     passwordRefresh(nullptr);
     xScreenStack.xRefresh();

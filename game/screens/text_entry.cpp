@@ -145,7 +145,7 @@ uint16_t messageEntryScreenEvent(xcEvent* ev) {
 
 const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
                                 int maxLength) {
-    return openTextEntryScreenOn(kTextEntryLayout, nullptr, title, caption1, caption2, defaultText, maxLength);
+    return openTextEntryScreenOn(kTextEntryLayout, nullptr, title, caption1, caption2, defaultText, maxLength, true);
 }
 
 const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,

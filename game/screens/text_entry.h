@@ -24,7 +24,8 @@ inline constexpr int kMessageLineFont = 3;
 // leaves the entry empty. A maximum over 64 is held to 64, one of 0 or less
 // keeps the layout's. The typed text, in a buffer the next call overwrites,
 // or null when cancelled, when the popup was closed under the wait (the
-// turn's time running out) or when the program quits meanwhile.
+// turn's time running out) or when the program quits meanwhile. One Escape,
+// while typing or not, cancels.
 const char* openTextEntryScreen(const char* title, const char* caption1, const char* caption2, const char* defaultText,
                                 int maxLength);
 

@@ -141,6 +141,17 @@ TEST_F(MenusViewers, SaveNeedsANameAndDeleteAChosenLine) {
     testenv::keepScreenshot("file_chooser_44");
 }
 
+TEST_F(MenusViewers, OneEscapeWhileTypingANameClosesTheChooserUnsaved) {
+    fs::create_directories("SAVES");
+    ASSERT_EQ(openFileChooserScreen(1), 0);
+    type("Kept");
+    ASSERT_EQ(entryText(5), "Kept");
+    type("\x1b");
+    EXPECT_NE(top(), kFileChooserScreen);
+    EXPECT_FALSE(fs::exists("SAVES/Kept.SAV"));
+    EXPECT_EQ(gSaveHeader.saveNameSet, 0);
+}
+
 TEST_F(MenusViewers, DeleteRemovesTheChosenLinesFileAndNoOther) {
     struct Case {
         int16_t gameType;

@@ -314,6 +314,22 @@ TEST_F(SetScreens, TheChooserListsTheSetsAndChoosesTheSidesSet) {
     EXPECT_EQ(openPictureSetScreen(8), 1);
 }
 
+TEST_F(SetScreens, OneEscapeWhileTypingTheNameClosesTheChooserAndSendsNothing) {
+    fs::remove_all("PGS");
+    fs::create_directories("PGS");
+    writeSet("ONE", "First set");
+    ASSERT_EQ(openPictureSetScreen(0), 0);
+    xActivateEntry(5);
+    typeText("Bo");
+    pump();
+    const size_t sent = sentmsg::sentMessages().size();
+    typeText("\x1b");
+    pump();
+    EXPECT_NE(top(), kArmySetChooserScreen);
+    EXPECT_EQ(sentmsg::sentMessages().size(), sent);
+    EXPECT_EQ(rec::nameOf(g.Side[0].name), "Aldric");
+}
+
 TEST_F(SetScreens, OkSendsOnlyWhatChangedAndNothingForAnotherPlayersSide) {
     fs::remove_all("PGS");
     fs::create_directories("PGS");

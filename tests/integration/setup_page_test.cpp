@@ -159,7 +159,9 @@ protected:
         xInput.xLeftUp(x, y, 0);
         drain();
     }
-    static void armSteps(std::vector<Step> steps) { ticksteps::armSteps(std::move(steps)); }
+    static void armSteps(std::vector<Step> steps, ticksteps::AfterSteps after = ticksteps::AfterSteps::CloseAll) {
+        ticksteps::armSteps(std::move(steps), after);
+    }
 };
 
 TEST_F(SetupPage, AChoiceOpensThePageWhichComesAliveAndFillsItsSides) {
@@ -541,6 +543,19 @@ TEST_F(SetupPage, TheRosterFromThePlayersScreenPutsEverythingBackOnCancel) {
     EXPECT_STREQ(g.EmailGame.address[0], "ann@example.org");
     EXPECT_EQ(g.Password[0][0], 'x');
     EXPECT_EQ(g.emailWins[0], 3);
+}
+
+TEST_F(SetupPage, OneEscapeWhileTypingInTheRosterPutsEverythingBack) {
+    open();
+    rec::setName(g.EmailGame.gameName, "OLD");
+    armSteps({[] {
+                  xActivateEntry(39);
+                  for (char c : std::string("NEW")) xShellView.xDispatchKey(static_cast<unsigned char>(c), 1);
+              },
+              [] { xShellView.xDispatchKey(27, 1); }},
+             ticksteps::AfterSteps::FailWhenIdle);
+    EXPECT_EQ(openSideRosterScreen(1), int(int16_t(xMODAL_CLOSED)));
+    EXPECT_STREQ(g.EmailGame.gameName, "OLD");
 }
 
 TEST_F(SetupPage, TheRosterOfANewGameCleansItsNameAndDrawsAnId) {
