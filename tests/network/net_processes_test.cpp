@@ -154,8 +154,9 @@ TEST(NetProcesses, ThreeMachinesHostJoinExchangeAndLeave) {
 }
 
 TEST(NetProcesses, ALatePlayerIsTurnedAway) {
-    // The host listens on a loopback address other than the first.
-    Probe host({"host", "2", "50", "linger", "--bind", "127.0.0.2"});
+    // The host listens on a loopback address other than the first, and stays
+    // until it has turned the latecomer away.
+    Probe host({"host", "2", "50", "turn-away", "--bind", "127.0.0.2"});
     std::string address = addressOf(host);
     ASSERT_FALSE(address.empty()) << host.output();
     EXPECT_EQ(address.rfind("127.0.0.2:", 0), 0u);

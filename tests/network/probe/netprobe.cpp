@@ -4,7 +4,7 @@
 // check order and contents, and leave. Every run ends by itself within 20
 // seconds.
 //
-//   netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]
+//   netprobe host PLAYERS MESSAGES wait-leaves|linger|turn-away|stop-at:N|leave-at:N [options]
 //   netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]
 //   netprobe late ADDRESS
 //   netprobe flood ADDRESS SEATS RATE MS
@@ -412,6 +412,16 @@ int host(int players, const std::string& end) {
         while (xGetNumPlayers() > 1) idle();
         say("alone");
         linger(1500);  // what comes after the last player left is answered too
+    } else if (end == "turn-away") {
+        // Stays until a latecomer has been turned away, however slowly it
+        // starts, and then while the reject is repeated.
+        auto turnedAway = [] {
+            for (uint32_t id : xNetSession.rejectedIds)
+                if (id != 0) return true;
+            return false;
+        };
+        while (!turnedAway()) idle();
+        linger(4000);
     } else {
         linger(4000);
     }
@@ -813,7 +823,7 @@ int main(int argc, char** argv) {
         r = churn(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
         std::fprintf(stderr,
-                     "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|stop-at:N|leave-at:N [options]\n"
+                     "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|turn-away|stop-at:N|leave-at:N [options]\n"
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
                      "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
