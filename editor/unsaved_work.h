@@ -11,12 +11,12 @@
 
 namespace editor {
 
-// What the question names as what follows Yes (variants of text 154).
+// What the question names as what follows Yes (variants of text 182).
 enum class WayOut : int32_t { Back = 0, Close = 1, OpenAnother = 2, MakeNew = 3 };
 enum class ChangesAnswer { Save, Stay, Drop };
 
 // The question about the page's work (text 152), or with `popup` about the
-// work of the window on top of it (text 155), naming `way`.
+// work of the window on top of it (text 183), naming `way`.
 ChangesAnswer askBeforeChangesGo(bool popup, WayOut way);
 
 // Whether the page under any popups may be left by `way`. A page that holds

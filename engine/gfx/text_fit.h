@@ -2,9 +2,10 @@
 // fits is left whole; a line with no room for more lines is shortened after
 // its last whole word that fits with "..." after it; a text with room for
 // more lines wraps between words, the last line shortened as a single line.
-// Only a word wider than the whole box is cut inside it. Widths come from
-// a function giving a text's width in pixels, so the rule serves any font
-// and can be tried without one.
+// A word is cut inside it only when not even the first word fits with the
+// "..." (wider than the box, or fitting only without the dots). Widths come
+// from a function giving a text's width in pixels, so the rule serves any
+// font and can be tried without one.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -36,7 +37,7 @@ std::string fitLine(const std::string& text, int room, Width width) {
         const std::string head = headBefore(text, end);
         if (!head.empty() && width((head + kEllipsis).c_str()) <= room) return head + kEllipsis;
     }
-    // The first word alone is wider than the box: it is cut where it must be.
+    // Not even the first word fits with the dots: it is cut where it must be.
     std::string cut = text.substr(0, text.find(' '));
     while (!cut.empty() && width((cut + kEllipsis).c_str()) > room) cut.pop_back();
     return cut + kEllipsis;

@@ -18,7 +18,9 @@ void handleSessionEvent(int event, int value);
 // What must forget a player who left, called after the sides and the turn
 // order have been updated for it: the ended-turn marks, the turn-start
 // check, the production wait, the own move request, the pending battle and
-// move-all are built in; later parts add theirs (once each).
+// move-all are built in; the other modules that keep per-player state (the
+// computer turn's and a battle's barriers, the turn wait, the set-up and
+// launcher screens, ...) add theirs, each once.
 using PlayerLeftHook = void (*)(int player);
 void addPlayerLeftHook(PlayerLeftHook hook);
 

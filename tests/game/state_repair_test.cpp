@@ -729,9 +729,9 @@ TEST_F(StateRepair, EveryMachineIsComparedOneOutOfPlayTooButNotAcrossALeave) {
 }
 
 // The host stops the game when one machine has differed at the same number
-// of repairing checks running (a repair that does not hold); a check where
-// it agrees ends the run, and a turn start's check, which only logs, neither
-// counts nor ends one.
+// of repairing checks running (a repair that does not hold). A turn start's
+// check, which only logs, does not count; any check where it agrees, a turn
+// start's too, ends the run.
 TEST_F(StateRepair, AMachineThatNeedsARepairAtThreeChecksRunningStopsTheGame) {
     struct Case {
         const char* what;
