@@ -151,7 +151,10 @@ void parseCommandLineOption(const char* t, size_t& pos) {
             if (follows(t, pos, "og")) gGameLog.enable();
             else if ((v = digits(t, pos, 2)) >= 0) o.turnTimeLimit = int16_t(v);
             break;
-        case 'm': o.optM = digitFlag(t, pos); break;
+        case 'm':
+            if (follows(t, pos, "oorvale")) o.moorvale = 1;
+            else o.optM = digitFlag(t, pos);
+            break;
         case 'n':
             if (follows(t, pos, "ame=")) {
                 o.nameGiven = 1;

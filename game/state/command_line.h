@@ -31,6 +31,7 @@ struct CommandLineOptions {
     int16_t turnTimeLimit;
     int16_t gameLimitKind;
     int16_t gameLimitValue;
+    uint8_t moorvale;
     uint8_t nameGiven;
     char playerName[32];
     uint8_t noVersionCheck;

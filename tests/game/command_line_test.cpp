@@ -66,6 +66,7 @@ TEST_F(CommandLine, SingleOptions) {
         {"-rh", nullptr, &CommandLineOptions::worldH, 1},
         {"-re0", nullptr, &CommandLineOptions::worldHidden, 0},
         {"-rv", nullptr, &CommandLineOptions::worldFlag, 1},
+        {"-moorvale", nullptr, &CommandLineOptions::moorvale, 1},
         {"-m0", nullptr, &CommandLineOptions::optM, 0},
         {"-novers", nullptr, &CommandLineOptions::noVersionCheck, 1},
         {"-n0", nullptr, &CommandLineOptions::optN, 0},
