@@ -25,6 +25,7 @@
 #include "game/screens/main_screen.h"
 #include "game/screens/production_report.h"
 #include "game/screens/quest_screens.h"
+#include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/random_world_settings.h"
 #include "game/state/read_error.h"
@@ -120,9 +121,10 @@ TEST_P(WholeTexts, AGeneratedWorldsSitePopupShowsItsEffectWhole) {
             EXPECT_FALSE(read.empty()) << "\"" << effect << "\" is not shown whole";
         }
         const int city = findSiteCity(i);
-        if (city >= 0)
+        if (city >= 0) {
             EXPECT_FALSE(shown::readWhole(rec::nameOf(g.City[city].name), 1, 140, locationPicture()).empty())
                 << "the city it serves";
+        }
         testenv::keepScreenshot("whole_site_" + std::to_string(i) + "_" + size());
         xScreenStack.xClosePopup();
     }
