@@ -3,10 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/font_list.h"
+#include "engine/gfx/text_fit.h"
 
 #include "engine/ui/control.h"
 #include "engine/ui/input.h"
@@ -45,6 +47,39 @@ void followBoxWords(const xcCheckBox& box) {
         words->xSetStyle(locked ? box.lightColour : box.textColour, -1, -1);
         return;
     }
+}
+
+// A slider's words are the labels in the row just above it (their top at
+// most kSliderWordsAbove pixels over the slider's) that start over its
+// span: while it is locked they are drawn dimmed, as a locked box's words.
+constexpr int32_t kSliderWordsAbove = 24;
+void followSliderWords(const xcSlider& slider) {
+    xcScreen* s = xScreenStack.xCurrentScreen();
+    if (!s) return;
+    for (int i = 0; i < s->xElementCount(); ++i) {
+        auto* words = dynamic_cast<xcLabel*>(s->xElementAt(i));
+        if (!words || words->anchorY >= slider.xTop() || words->anchorY < slider.xTop() - kSliderWordsAbove) continue;
+        const int32_t left = words->alignment == 0 ? words->anchorX : words->xLeft();
+        if (left < slider.xLeft() || left > slider.xLeft() + slider.width - 1) continue;
+        words->xSetLocked(!slider.enabled);
+        if (words->redraw) words->draw();
+    }
+}
+
+// A text over labels, lines of one block wrapped in the first label's room
+// and font; a line is at most as long as a label holds, in characters as in
+// pixels. The labels left over are emptied; the number of lines used.
+int32_t setTextOver(const std::vector<int32_t>& ids, const char* text) {
+    auto* first = ids.empty() ? nullptr : find<xcLabel>(ids.front());
+    if (!first) return 0;
+    constexpr size_t kHolds = sizeof(xcLabel::text) - 1;
+    const int32_t font = first->fontId;
+    const std::vector<std::string> lines =
+        xtextfit::wrapLines(text ? text : "", first->xRoom(), int(ids.size()), [font](const char* t) {
+            return std::strlen(t) > kHolds ? INT32_MAX / 2 : xGetTextWidth(t, font);
+        });
+    for (size_t i = 0; i < ids.size(); ++i) xSetCtrlText(ids[i], i < lines.size() ? lines[i].c_str() : "");
+    return int32_t(lines.size());
 }
 
 }  // namespace
@@ -99,13 +134,14 @@ void xSetCtrlText(int32_t id, const char* text) {
     if (auto* l = find<xcLabel>(id)) l->xSetText(text);
 }
 
+int32_t xSetCtrlTextOver(std::initializer_list<int32_t> ids, const char* text) {
+    return setTextOver(std::vector<int32_t>(ids), text);
+}
+
 int32_t xSetCtrlTextLines(int32_t firstId, int32_t count, const char* text) {
-    auto* first = find<xcLabel>(firstId);
-    if (!first || count <= 0) return 0;
-    const std::vector<std::string> lines =
-        xWrapTextToWidth(text ? text : "", first->fontId, first->xRoom(), count);
-    for (int32_t i = 0; i < count; ++i) xSetCtrlText(firstId + i, size_t(i) < lines.size() ? lines[size_t(i)].c_str() : "");
-    return int32_t(lines.size());
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i) ids.push_back(firstId + i);
+    return setTextOver(ids, text);
 }
 
 void xFormatCtrlText(int32_t id, const char* format, ...) {
@@ -257,6 +293,7 @@ void xEnableSlider(int32_t id) {
     if (auto* s = find<xcSlider>(id)) {
         s->xEnable();
         if (s->redraw) s->draw();
+        followSliderWords(*s);
     }
 }
 
@@ -264,5 +301,6 @@ void xDisableSlider(int32_t id) {
     if (auto* s = find<xcSlider>(id)) {
         s->xDisable();
         if (s->redraw) s->draw();
+        followSliderWords(*s);
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 void xInvalidateCtrl(int32_t id);
 void xMarkCtrlDirty(int32_t id);
@@ -30,9 +31,12 @@ void xSetCtrlText(int32_t id, const char* text);
 // A text laid over the labels firstId .. firstId + count - 1, lines of one
 // block: wrapped between words in the first label's room and font, a line
 // break ("\n") kept, the last line shortened with "..." when the text needs
-// more (engine/gfx/text_fit.h); the labels left over are emptied. The
-// number of lines used.
+// more (engine/gfx/text_fit.h); a line is no longer than a label holds (63
+// characters). The labels left over are emptied. The number of lines used.
 int32_t xSetCtrlTextLines(int32_t firstId, int32_t count, const char* text);
+// The same over labels named one by one (lines that are not neighbours in
+// id), in the order given.
+int32_t xSetCtrlTextOver(std::initializer_list<int32_t> ids, const char* text);
 // Formats into a 64-byte buffer, then as xSetCtrlText.
 void xFormatCtrlText(int32_t id, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Label colours; -1 keeps a colour.

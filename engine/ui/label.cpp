@@ -93,8 +93,10 @@ void xcLabel::xAreaFromText() {
     height = h + 2;
 }
 
+int16_t xcLabel::xShownColour() const { return locked ? int16_t(xPalette.dimTable[uint8_t(colour)]) : colour; }
+
 void xcLabel::xDrawText() {
-    xSetFont(fontId, colour, secondColour, thirdColour, style);
+    xSetFont(fontId, xShownColour(), secondColour, thirdColour, style);
     xDrawTextInRoom(anchorX, anchorY, xRoom(), text,
                     alignment == 2 ? xALIGN_RIGHT : alignment == 1 ? xALIGN_CENTRE : xALIGN_LEFT);
 }
@@ -124,6 +126,12 @@ void xcLabel::xSetText(const char* newText) {
     tavr::copyField(next, sizeof next, xtextfit::fitLength(newText ? newText : "", sizeof text - 1).c_str());
     if (std::strcmp(next, text) == 0) return;
     std::memcpy(text, next, sizeof text);
+    redraw = 1;
+}
+
+void xcLabel::xSetLocked(bool on) {
+    if (locked == on) return;
+    locked = on;
     redraw = 1;
 }
 

@@ -22,6 +22,11 @@ public:
     // New colours; a negative value keeps that colour. Marked for redraw
     // when anything changed.
     void xSetStyle(int32_t colour, int32_t second, int32_t third);
+    // Words of a locked control: drawn in the dimmed form of their colour
+    // (the palette's dim table) until unlocked. Marked for redraw on a change.
+    void xSetLocked(bool on);
+    // The colour the text is drawn in: its own, or dimmed while locked.
+    int16_t xShownColour() const;
     // The width the text may take on the screen the label is drawn on: from
     // the anchor to a margin inside the screen's edge (both edges when
     // centred). A longer text is drawn shortened (engine/gfx/text_fit.h).
@@ -38,6 +43,7 @@ public:
     char text[64] = {};
     int16_t colour = kFirstProgramColour, secondColour = kFirstProgramColour, thirdColour = kFirstProgramColour;
     int32_t fontId = 0;
+    bool locked = false;
 
 protected:
     // Reads the fields types 18 and 19 share; false when left out.

@@ -1,12 +1,15 @@
 #include "game/screens/event_ticker.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/font_list.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/gfx/primitives.h"
+#include "engine/gfx/text_fit.h"
 #include "game/map/map_view.h"
 #include "game/map/strategic_map_view.h"
 #include "game/screens/main_screen.h"
@@ -127,9 +130,23 @@ std::string eventMessageText(const EventRow& r) {
     }
 }
 
-std::string eventRowShownText(const EventRow& row) {
-    return fitTextToWidth(eventMessageText(row), gEventTicker.width - kTextRoomLess,
-                          [](const char* text) { return xGetTextWidth(text, kTickerFont); });
+std::vector<std::string> eventRowShownLines(const EventRow& row) {
+    const EventTicker& t = gEventTicker;
+    const int most = std::max(1, std::min<int>(EventTicker::kMaxRowLines, t.rows));
+    return xtextfit::wrapLines(eventMessageText(row), t.width - kTextRoomLess, most,
+                               [](const char* text) { return xGetTextWidth(text, kTickerFont); });
+}
+
+int firstShownEventRow() {
+    const EventTicker& t = gEventTicker;
+    int lines = 0, first = t.inUse;
+    while (first > 0) {
+        const int more = int(eventRowShownLines(t.row[first - 1]).size());
+        if (lines + more > t.rows) break;
+        lines += more;
+        --first;
+    }
+    return first;
 }
 
 void resetEventTicker() { gEventTicker = EventTicker{}; }
@@ -201,23 +218,31 @@ void redrawEventMessages() {
 void drawEventMessages() {
     EventTicker& t = gEventTicker;
     if (!t.active || !tickerOnMainScreen()) return;
-    for (int i = 0; i < t.rows; ++i) {
-        const int top = t.y + EventTicker::kRowHeight * i;
-        xFillRect(t.x, top, t.width, EventTicker::kRowHeight, kTickerBackground);
+    // The newest rows whose lines fit, from the top; the lines below the
+    // last are filled with the background.
+    int line = 0;
+    for (int i = firstShownEventRow(); i < t.inUse && i < t.rows; ++i) {
         const EventRow& r = t.row[i];
-        if (i >= t.inUse || !r.used) continue;
+        if (!r.used) continue;
         int colour = kNoSideColour, second = 0;
         if (tickerValidSide(r.side)) {
-            xDrawImageFrame(kEmblemFrame + r.side, t.x, top + 1);
             colour = g.Side[r.side].const238;
             second = g.Side[r.side].const240;
             if (colour == kTickerBackground) colour = kNoSideColour;
         }
-        // The text at the row's top: the font's whole height, descenders
-        // included, lies inside the row; shortened as eventRowShownText says.
-        xSetFont(kTickerFont, int16_t(colour), int16_t(second), 0, 0);
-        xDrawTextInRoom(t.x + kTextIndent, top, t.width - kTextRoomLess, eventMessageText(r).c_str());
+        const std::vector<std::string> lines = eventRowShownLines(r);
+        for (size_t j = 0; j < lines.size() && line < t.rows; ++j, ++line) {
+            const int top = t.y + EventTicker::kRowHeight * line;
+            xFillRect(t.x, top, t.width, EventTicker::kRowHeight, kTickerBackground);
+            if (j == 0 && tickerValidSide(r.side)) xDrawImageFrame(kEmblemFrame + r.side, t.x, top + 1);
+            // The text at the line's top: the font's whole height, descenders
+            // included, lies inside the line.
+            xSetFont(kTickerFont, int16_t(colour), int16_t(second), 0, 0);
+            xDrawTextInRoom(t.x + kTextIndent, top, t.width - kTextRoomLess, lines[j].c_str());
+        }
     }
+    for (; line < t.rows; ++line)
+        xFillRect(t.x, t.y + EventTicker::kRowHeight * line, t.width, EventTicker::kRowHeight, kTickerBackground);
     t.dirty = false;
 }
 
@@ -229,8 +254,15 @@ bool isInEventMessageArea(int x, int y) {
 int findEventMessageAt(int x, int y) {
     const EventTicker& t = gEventTicker;
     if (!isInEventMessageArea(x, y)) return -1;
-    const int row = (y - t.y) / EventTicker::kRowHeight;
-    return row < t.inUse && row < t.rows && t.row[row].used ? row : -1;
+    const int line = (y - t.y) / EventTicker::kRowHeight;
+    int first = 0;
+    for (int i = firstShownEventRow(); i < t.inUse && i < t.rows; ++i) {
+        if (!t.row[i].used) continue;
+        const int lines = int(eventRowShownLines(t.row[i]).size());
+        if (line < first + lines) return i;
+        first += lines;
+    }
+    return -1;
 }
 
 void gotoEventMessage(int row) {

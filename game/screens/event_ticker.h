@@ -1,5 +1,5 @@
 // The event ticker: the main game screen's short list of game events, one
-// row each (the side's emblem and a line built from the event's kind), in
+// row each (the side's emblem and the text built from the event's kind), in
 // the lower right at 800 and 1024 wide. The rules add events through the
 // presenter (`addEventMessage`); a double click on a row centres the map on
 // its square, a right press in the list opens its options (popup 118).
@@ -7,12 +7,16 @@
 // Contract: the list is inactive until the main screen places it
 // (`layoutEventMessages`); at 640 wide it is never placed and takes no
 // events. Rows fill from the top; when every row is used the oldest goes.
-// Drawing happens only while screen 10 is on top; otherwise the list stays
-// dirty and the main screen draws it when it is uncovered or on its tick.
+// A row's line too long for the list's width wraps between words onto the
+// list's next lines (at most kMaxRowLines); the list shows the newest rows
+// whose lines fit, oldest at the top. Drawing happens only while screen 10
+// is on top; otherwise the list stays dirty and the main screen draws it
+// when it is uncovered or on its tick.
 // The list is not saved with the game.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #pragma pack(push, 1)
 struct EventRow {
@@ -31,8 +35,9 @@ struct EventTicker {
     static constexpr int kMaxRows = 20;
     static constexpr int kRowHeight = 15;
     static constexpr int kTextLength = 33;
+    static constexpr int kMaxRowLines = 3;
     int16_t x = -1, y = -1, width = 0, height = 0;
-    int16_t rows = 0;    // rows that fit the area
+    int16_t rows = 0;    // rows kept, and lines that fit the area
     int16_t inUse = 0;   // rows holding events, from the top
     bool active = false;
     bool dirty = false;
@@ -54,16 +59,22 @@ void clearEventMessages();
 // (both only while screen 10 is on top).
 void redrawEventMessages();
 void drawEventMessages();
-// The row in use under a screen point, -1 none (or inactive).
+// The row in use shown under a screen point (on any of its lines), -1 none
+// (or inactive).
 int findEventMessageAt(int x, int y);
 bool isInEventMessageArea(int x, int y);
 // Centres the main map on the row's square when the viewer has explored it.
 void gotoEventMessage(int row);
 // The line a row shows, built from its kind's text.
 std::string eventMessageText(const EventRow& row);
-// The row's text as the list shows it: cut to the list's width with "..."
-// at its end when it is too long.
-std::string eventRowShownText(const EventRow& row);
+// The row's text as the list shows it: wrapped between words onto the
+// lines the list's width needs, at most kMaxRowLines (fewer when the list
+// has fewer lines), the last shortened with "..." after a whole word when
+// it needs more.
+std::vector<std::string> eventRowShownLines(const EventRow& row);
+// The oldest row the list shows: the rows from it to the newest have lines
+// that all fit the list.
+int firstShownEventRow();
 
 // The ticker's options (popup 118) centred on the point (negative: where
 // the layout puts it): which events the list takes. 0, or the screen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
@@ -77,15 +78,19 @@ bool lcOnTop() { return xScreenStack.depth > 0 && xScreenStack.xGetScreenId() ==
 
 // --- the description ----------------------------------------------------
 
-// The description picture's width while it is drawn; its texts keep a
-// margin inside it.
-int gLcPictureWidth = 0;
+// The description picture's width and height while it is drawn; its texts
+// keep a margin inside it.
+int gLcPictureWidth = 0, gLcPictureHeight = 0;
 constexpr int kLcTextMargin = 4;
 // A site's lines start right of its 48-pixel picture, leaving the effect's
 // words the width they need.
 constexpr int kLcSiteTextX = 90;
-// Four lines of 15 pixels between the title and the description.
-constexpr int kLcSiteFirstLine = 36, kLcSiteLineStep = 15, kLcSiteLines = 4;
+// The lines beside the picture: a city's from 30 pixels down, 20 apart; a
+// site's from 36, 15 apart. Lines that need more rows than that spacing
+// gives above the description close up to 15 pixels.
+constexpr int kLcCityFirstLine = 30, kLcCityLineStep = 20, kLcSiteFirstLine = 36, kLcCloseStep = 15;
+// Where a city's and a site's description begin.
+constexpr int kLcCityTextTop = 110, kLcSiteTextTop = 100;
 
 // A line of the description at x (centred: around x) within the picture
 // (ox its left edge), shortened after a whole word when it would pass it.
@@ -95,6 +100,54 @@ void lcText(int font, int colour, int ox, int x, int y, const std::string& s, bo
     xDrawTextInRoom(x, y, centred ? 2 * std::min(left, right) : right, s.c_str(), centred ? xALIGN_CENTRE : xALIGN_LEFT);
 }
 const char* lcT(int id, int variant) { return xTextTable.xGetText(id, variant); }
+
+// One text of the lines beside the picture, in font 1: its colour, where it
+// starts right of the lines' left edge, and a picture drawn that far right
+// on its first row (0: none).
+struct LcLine {
+    std::string text;
+    int colour = 144;
+    int indent = 0;
+    int frame = 0, frameIndent = 0;
+};
+
+// Lays the texts one under another from `top`, left-aligned at x, each
+// wrapped between words onto the rows it needs while rows above `bottom`
+// last (a row kept for every text after it); the rows are `step` apart, or
+// closer when the texts need more rows than that spacing gives.
+void lcLayLines(int ox, int x, int top, int bottom, int step, const std::vector<LcLine>& lines) {
+    const int cell = xGetTextHeight("Ag", 1);
+    const int room = gLcPictureWidth - (x - ox) - kLcTextMargin;
+    auto rowsAt = [&](int s) { return bottom - top < cell ? 1 : (bottom - top - cell) / s + 1; };
+    size_t need = 0;
+    for (const LcLine& l : lines) need += xWrapTextToWidth(l.text, 1, room - l.indent, 1 << 10).size();
+    if (int(need) > rowsAt(step)) step = std::min(step, kLcCloseStep);
+    // The pictures first: a descender of the row above lies over them.
+    struct Row {
+        int y;
+        const LcLine* line;
+        std::string text;
+    };
+    std::vector<Row> rows;
+    int left = rowsAt(step), y = top;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LcLine& l = lines[i];
+        const int most = std::max(1, left - int(lines.size() - i - 1));
+        if (l.frame) xDrawImageFrame(l.frame, x + l.frameIndent, y);
+        for (const std::string& row : xWrapTextToWidth(l.text, 1, room - l.indent, most)) {
+            rows.push_back({y, &l, row});
+            y += step;
+            --left;
+        }
+    }
+    for (const Row& r : rows) lcText(1, r.line->colour, ox, x + r.line->indent, r.y, r.text, false);
+}
+
+// The bottom of the lines: the description's top, or the picture's foot
+// when there is no description.
+int lcLinesBottom(int oy, int textTop, bool described) {
+    return !described ? oy + gLcPictureHeight - kLcTextMargin : oy + textTop;
+}
 
 void lcDrawCity(int ox, int oy, int city) {
     const CityRecord& c = g.City[city];
@@ -111,17 +164,17 @@ void lcDrawCity(int ox, int oy, int city) {
         lcText(3, g.Side[owner].const238, ox, ox + 130, oy + 2, rec::nameOf(c.name), true, g.Side[owner].const240);
     else
         lcText(3, 35, ox, ox + 130, oy + 2, rec::nameOf(c.name), true);
+    // The holder, the city's kind and level, its income and, with the
+    // option, its garrison: each whole, a long one over two rows.
+    std::vector<LcLine> lines;
     if (ownerKnown) {
         xDrawImageFrame(kLcEmblemFrame + owner, ox + 2, oy + 6);
         xDrawImageFrame(kLcEmblemFrame + owner, ox + 247, oy + 6);
-        lcText(1, 144, ox, ox + 120, oy + 30, formatTextName(lcT(kLcOwnerText, 0), rec::nameOf(g.Side[owner].name).c_str()),
-               false);
+        lines.push_back({formatTextName(lcT(kLcOwnerText, 0), rec::nameOf(g.Side[owner].name).c_str())});
     }
     const std::string kind = rec::nameOf(g.cityType[c.kind & 3].levelName[c.status & 3]);
-    lcText(1, 144, ox, ox + 120, oy + 50,
-           c.status < 1 ? formatTextName(lcT(kLcLevelText, 0), kind.c_str())
-                        : formatTextFields(lcT(kLcLevelText, 1), {kind, long(c.status)}),
-           false);
+    lines.push_back({c.status < 1 ? formatTextName(lcT(kLcLevelText, 0), kind.c_str())
+                                  : formatTextFields(lcT(kLcLevelText, 1), {kind, long(c.status)})});
     long bonus = 0;
     for (int s = 0; s < g.nSite && s < kSites; ++s) {
         if (findSiteCity(s) != city || g.Site[s].state != 0) continue;
@@ -130,19 +183,16 @@ void lcDrawCity(int ox, int oy, int city) {
         if (e.opcode == kLcEffectSmallIncome) bonus += 2;
     }
     const std::string income = formatGold(c.income);
-    lcText(1, 144, ox, ox + 120, oy + 70,
-           bonus ? formatTextFields(lcT(kLcIncomeText, 1), {income, std::string(formatGold(bonus))})
-                 : formatTextName(lcT(kLcIncomeText, 0), income.c_str()),
-           false);
+    lines.push_back({bonus ? formatTextFields(lcT(kLcIncomeText, 1), {income, std::string(formatGold(bonus))})
+                           : formatTextName(lcT(kLcIncomeText, 0), income.c_str())});
     if (g.Options.byte[7] & 0x80) {
         const int count = c.extra169;
-        lcText(1, 144, ox, ox + 120, oy + 90,
-               count ? formatTextFields(lcT(kLcGarrisonText, 1),
-                                        {long(count), std::string(lcT(kLcGarrisonKind, c.incomeValue ? 1 : 0))})
-                     : lcT(kLcGarrisonText, 0),
-               false);
+        lines.push_back({count ? formatTextFields(lcT(kLcGarrisonText, 1),
+                                                  {long(count), std::string(lcT(kLcGarrisonKind, c.incomeValue ? 1 : 0))})
+                               : std::string(lcT(kLcGarrisonText, 0))});
     }
-    xDrawMarkupText(ox + 8, oy + 110, 244, 50, rec::nameOf(c.text).c_str(), 1, 144, 10, 0, 0);
+    lcLayLines(ox, ox + 120, oy + kLcCityFirstLine, lcLinesBottom(oy, kLcCityTextTop, !rec::nameOf(c.text).empty()), kLcCityLineStep, lines);
+    xDrawMarkupText(ox + 8, oy + kLcCityTextTop, 244, 50, rec::nameOf(c.text).c_str(), 1, 144, 10, 0, 0);
 }
 
 void lcDrawRuin(int ox, int oy, int ruin) {
@@ -169,29 +219,18 @@ void lcDrawSite(int ox, int oy, int site) {
     const SiteType& type = g.siteType[s.kind & 7];
     xTransBmap(kLcSiteSheet, 48 * (s.kind & 7), s.state != 0 ? 192 : 0, 48, 48, ox + 32, oy + 40);
     lcText(2, 35, ox, ox + 130, oy + 2, rec::nameOf(s.name), true);
-    // The state, the effect and the city the site serves run down from
-    // the picture's top in lines of their own, a long one wrapping onto
-    // the next while the lines above the description last.
+    // The state, the effect and the city the site serves run down from the
+    // picture's top, each whole while the rows above the description (or
+    // the picture's foot, when the site has none) last.
+    std::vector<LcLine> lines{{lcT(kLcSiteState, s.state != 0 ? 0 : type.flagA ? 1 : 2)}};
     char effect[96] = {};
-    const bool hasEffect = type.effect.opcode && getEffectText(type.effect, true, effect, sizeof effect) > 0;
+    if (type.effect.opcode && getEffectText(type.effect, true, effect, sizeof effect) > 0) lines.push_back({effect});
     const int city = findSiteCity(site);
-    const bool hasCity = city >= 0 && city < g.nCity && city < kCities;
-    int y = oy + kLcSiteFirstLine, lines = kLcSiteLines - (hasCity ? 1 : 0);
-    const int room = gLcPictureWidth - kLcSiteTextX - kLcTextMargin;
-    auto lay = [&](const std::string& text, int most) {
-        for (const std::string& line : xWrapTextToWidth(text, 1, room, std::max(1, most))) {
-            lcText(1, 144, ox, ox + kLcSiteTextX, y, line, false);
-            y += kLcSiteLineStep;
-            --lines;
-        }
-    };
-    lay(lcT(kLcSiteState, s.state != 0 ? 0 : type.flagA ? 1 : 2), lines - (hasEffect ? 1 : 0));
-    if (hasEffect) lay(effect, lines);
-    if (hasCity) {
-        xDrawImageFrame(kLcSiteCityFrame, ox + kLcSiteTextX + 30, y);
-        lcText(1, 140, ox, ox + kLcSiteTextX + 50, y, rec::nameOf(g.City[city].name), false);
-    }
-    xDrawMarkupText(ox + 8, oy + 100, 244, 56, rec::nameOf(s.text).c_str(), 1, 144, 10, 0, 0);
+    if (city >= 0 && city < g.nCity && city < kCities)
+        lines.push_back({rec::nameOf(g.City[city].name), 140, 50, kLcSiteCityFrame, 30});
+    lcLayLines(ox, ox + kLcSiteTextX, oy + kLcSiteFirstLine, lcLinesBottom(oy, kLcSiteTextTop, !rec::nameOf(s.text).empty()), kLcCloseStep,
+               lines);
+    xDrawMarkupText(ox + 8, oy + kLcSiteTextTop, 244, 56, rec::nameOf(s.text).c_str(), 1, 144, 10, 0, 0);
 }
 
 void lcDrawLand(int ox, int oy, const MapCell& cell) {
@@ -250,6 +289,7 @@ void lcDraw(int32_t id, int32_t x, int32_t y, int32_t) {
     const xcScreenElement* frame = xScreenStack.xFindCtrl(kLcDescription);
     const xcTextClip clip(x, y, frame ? frame->width : 0, frame ? frame->height : 0);
     gLcPictureWidth = frame ? frame->width : 0;
+    gLcPictureHeight = frame ? frame->height : 0;
     switch (locationKindAt(gLc.x, gLc.y, lcViewer())) {
         case LocationKind::City: lcDrawCity(x, y, lcCity()); break;
         case LocationKind::Ruin: lcDrawRuin(x, y, findRuinAt(gLc.x, gLc.y)); break;

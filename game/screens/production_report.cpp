@@ -20,7 +20,7 @@ namespace {
 
 enum : int32_t {
     kPrMap = 1, kPrClose = 2, kPrRows = 3, kPrReports = 4, kPrCount = 5, kPrPrevious = 6, kPrNext = 7, kPrPage = 8,
-    kPrFigure = 9, kPrNumber = 14, kPrLine = 19,
+    kPrFigure = 9, kPrNumber = 14, kPrLine = 19, kPrLineGoesOn = 24,
 };
 constexpr int kPrRowsPerPage = 5;
 constexpr int kPrMode = 6;
@@ -57,11 +57,12 @@ void prFill(bool full) {
         xMarkCtrlDirty(kPrFigure + r);
         if (e >= prCount()) {
             xSetCtrlText(kPrNumber + r, "");
-            xSetCtrlText(kPrLine + r, "");
+            xSetCtrlTextOver({kPrLine + r, kPrLineGoesOn + r}, "");
             continue;
         }
         xSetCtrlText(kPrNumber + r, (std::to_string(e + 1) + ".").c_str());
-        xSetCtrlText(kPrLine + r, prLine(g.ProductionReport.entry[e]).c_str());
+        // Both cities whole: a long line goes on below.
+        xSetCtrlTextOver({kPrLine + r, kPrLineGoesOn + r}, prLine(g.ProductionReport.entry[e]).c_str());
     }
     xSetCtrlText(kPrPage, formatTextNumbers(xTextTable.xGetText(kPrPageText, 0), {gPrPage + 1, prPages()}).c_str());
 }

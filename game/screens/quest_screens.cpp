@@ -97,7 +97,9 @@ void uncovered(PendingClose& p, int army) {
 
 // --- request ---
 
-enum : int32_t { kRqPicture1 = 2, kRqPicture2 = 3, kRqPicture3 = 4, kRqText = 5, kRqClose = 6, kRqEasy = 7 };
+enum : int32_t {
+    kRqPicture1 = 2, kRqPicture2 = 3, kRqPicture3 = 4, kRqText = 5, kRqClose = 6, kRqEasy = 7, kRqTextGoesOn = 10
+};
 int gRequestArmy = 0;
 PendingClose gRequestClose;
 
@@ -309,7 +311,8 @@ bool openQuestRequestScreen(int army) {
                                 {rec::nameOf(h.name), rec::nameOf(woman ? set->femaleName : set->maleName),
                                  rec::nameOf(g.City[city].name)});
     }
-    xSetCtrlText(kRqText, text.c_str());
+    // The hero and the city whole: a long request goes on in a second line.
+    xSetCtrlTextOver({kRqText, kRqTextGoesOn}, text.c_str());
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();
     return true;

@@ -23,6 +23,7 @@
 #include "engine/ui/label.h"
 #include "engine/script_probes.h"
 #include "engine/ui/slider.h"
+#include "engine/gfx/palette.h"
 #include "game/frontend/game_options.h"
 #include "game/frontend/game_options_dialog.h"
 #include "game/frontend/game_reset.h"
@@ -39,6 +40,7 @@
 #include "game/state/game_record.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -404,6 +406,45 @@ TEST_F(GameOptionDialogs, TheGameOptionsEnablingFollowsTheGameAndTheLabelsTheSid
     EXPECT_EQ(labelText(18), "Set side by side");
     EXPECT_EQ(labelText(26), "Set side by side");
     press(48);
+}
+
+// The words over the start-city count and the budget sliders are drawn in
+// the colour a locked box's words take while their sliders are locked, and
+// in the usable colour once the start modes unlock them: read back from
+// the display against the words of "No scenario heroes" (box 17), which
+// the same start mode locks.
+TEST_F(GameOptionDialogs, TheLockedSlidersWordsTakeTheLockedColour) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(w);
+        open(w, h);
+        applyOptionPreset(0, g.Options);
+        g.Options.byte[5] = 0;  // start cities and armies from the scenario
+        ASSERT_EQ(openGameOptionsScreen(), 0);
+        xScreenStack.xRedrawDirty();
+        const shown::Area dialog{xScreenStack.originX, xScreenStack.originY, 620, 460};
+        // The colour the words read whole in: the usable one (31), the
+        // boxes' locked one (29) or the palette's dimmed usable one.
+        auto colourOf = [&](const std::string& text) {
+            for (int colour : {31, 29, int(xPalette.dimTable[31])})
+                if (shown::findText(text, 3, colour, dialog).found()) return colour;
+            return -1;
+        };
+        const int lockedBox = colourOf("No scenario heroes");
+        ASSERT_NE(lockedBox, -1) << "the box's words are not shown";
+        ASSERT_NE(lockedBox, 31) << "box 17 is locked with counts off";
+        EXPECT_EQ(colourOf(labelText(18)), lockedBox) << "\"" << labelText(18) << "\" over the locked count slider";
+        EXPECT_EQ(colourOf(labelText(26)), lockedBox) << "\"" << labelText(26) << "\" over the locked budget slider";
+        testenv::keepScreenshot("game_options_locked_sliders_" + std::to_string(w));
+        press(16);  // counts per side: the count slider and box 17 usable
+        press(24);  // bought armies: the budget slider usable
+        xScreenStack.xRedrawDirty();
+        EXPECT_EQ(colourOf("No scenario heroes"), 31);
+        EXPECT_EQ(colourOf(labelText(18)), 31) << "\"" << labelText(18) << "\" over the usable count slider";
+        EXPECT_EQ(colourOf(labelText(26)), 31) << "\"" << labelText(26) << "\" over the usable budget slider";
+        press(48);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GameOptionDialogs, TheSideSettingsEditACopyThatOkGivesBack) {

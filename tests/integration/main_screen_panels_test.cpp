@@ -186,7 +186,7 @@ TEST_P(TickerByWidth, EachRowsLettersStayWholeInsideTheRow) {
     std::vector<int> before;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) before.push_back(at(x, y));
-    for (int i = 0; i < p.rows; ++i) addEventMessage(4, side, 0, "Gypsy jumpy quay", -1, -1);
+    for (int i = 0; i < p.rows; ++i) addEventMessage(4, side, 0, "Gypsy jumpy", -1, -1);
     drawEventMessages();
     for (int y = p.y - 4; y < rowsBottom + 12 && y < p.height; ++y)
         for (int x = p.x - 4; x < p.x + p.w + 4; ++x) {
@@ -197,7 +197,9 @@ TEST_P(TickerByWidth, EachRowsLettersStayWholeInsideTheRow) {
         }
     // The letters as drawn on a clear ground, against what each row holds.
     const int colour = g.Side[side].const238 == 10 ? 15 : g.Side[side].const238;
-    const std::string shown = eventRowShownText(gEventTicker.row[0]);
+    const std::vector<std::string> lines = eventRowShownLines(gEventTicker.row[0]);
+    ASSERT_EQ(lines.size(), 1u) << "a row of one line";
+    const std::string shown = lines[0];
     auto inkIn = [&](int x0, int y0, int w, int h) {
         int n = 0;
         for (int y = y0; y < y0 + h; ++y)
@@ -473,24 +475,32 @@ TEST_F(MainScreenPanels, TheOverviewsViewBoxFollowsTheCentredMap) {
     EXPECT_EQ(corner, StrategicMapView::kFrameColour) << "no view box at " << x << ", " << y;
 }
 
-// A row too long for the list is cut at its width and ends in "..."; one
-// that fits is shown whole.
-TEST_F(MainScreenPanels, ALongRowIsCutWithAnEllipsis) {
+// A row that fits is one line; a longer one goes on in the next lines of
+// the list, broken between words, each line within the list's width; only
+// a word wider than the whole list is cut, with "...".
+TEST_F(MainScreenPanels, ALongRowGoesOnInTheNextLine) {
     start(800, 600);
-    auto shown = [&](const char* text) {
+    auto lines = [&](const char* text, int kind) {
         EventRow r{};
         r.used = 1;
         r.side = int16_t(g.viewingSide);
         r.x = r.y = -1;
-        r.kind = 4;  // the text and a few words
+        r.kind = int16_t(kind);
+        r.value = 0;
         std::snprintf(r.text, sizeof r.text, "%s", text);
-        return eventRowShownText(r);
+        return eventRowShownLines(r);
     };
-    EXPECT_EQ(shown("Aric"), "Aric was rewarded");
-    const std::string cut = shown("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
-    ASSERT_GE(cut.size(), 4u);
-    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
-    EXPECT_LE(xGetTextWidth(cut.c_str(), 3), gEventTicker.width - 18);
+    EXPECT_EQ(lines("Aric", 4), std::vector<std::string>{"Aric was rewarded"});
+    const std::vector<std::string> two = lines("Harald Oakheart of Long Winter", 4);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0] + " " + two[1], "Harald Oakheart of Long Winter was rewarded") << "broken between words";
+    const std::vector<std::string> cut = lines("Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", 4);
+    ASSERT_EQ(cut.size(), 2u);
+    ASSERT_GE(cut[0].size(), 4u);
+    EXPECT_EQ(cut[0].substr(cut[0].size() - 3), "...");
+    EXPECT_EQ(cut[1], "was rewarded");
+    for (const auto& l : {two, cut})
+        for (const std::string& line : l) EXPECT_LE(xGetTextWidth(line.c_str(), 3), gEventTicker.width - 18) << line;
 }
 
 // After a move the panel shows the stack as it stands: every slot's moves

@@ -17,6 +17,8 @@
 #include "engine/core/event.h"
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
+#include "engine/ui/slider.h"
+#include "tests/support/shown_text.h"
 #include "tests/integration/screen_fixture.h"
 
 namespace {
@@ -159,6 +161,67 @@ TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
         xScreenStack.xClosePopup();
     }
     EXPECT_GT(boxes, 0) << "no box with a caption of its own";
+}
+
+// The words over every slider of the game's pages and popups (the labels
+// in the row just above it, starting over it) are drawn dimmer while the
+// slider is locked than while it is usable, as a locked box's words are:
+// read back from the display in the colour each is drawn in.
+TEST_F(KitScreens, ALockedSlidersWordsAreDimmerThanAUsableOnes) {
+    openEngine();
+    auto brightness = [](int colour) {
+        return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
+    };
+    int sliders = 0;
+    auto checkScreen = [&](const std::string& what) {
+        xcScreen* s = xScreenStack.xCurrentScreen();
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < s->xElementCount(); ++i) {
+            auto* slider = dynamic_cast<xcSlider*>(s->xElementAt(i));
+            if (!slider || slider->id <= 0 || !slider->active) continue;
+            for (int j = 0; j < s->xElementCount(); ++j) {
+                auto* words = dynamic_cast<xcLabel*>(s->xElementAt(j));
+                if (!words || !words->active || words->alignment != 0) continue;
+                if (words->anchorY >= slider->xTop() || words->anchorY < slider->xTop() - 24) continue;
+                if (words->anchorX < slider->xLeft() || words->anchorX >= slider->xLeft() + slider->width) continue;
+                if (!words->text[0] && words->id > 0) xSetCtrlText(words->id, "Seven words");
+                if (!words->text[0]) continue;
+                ++sliders;
+                const std::string text = words->text;
+                const shown::Area area{xScreenStack.originX + words->anchorX - 2, xScreenStack.originY + words->anchorY - 2,
+                                       xGetTextWidth(words->text, words->fontId) + 4,
+                                       xGetTextHeight(words->text, words->fontId) + 4};
+                xEnableSlider(slider->id);
+                xScreenStack.xRedrawDirty();
+                const int usable = words->colour;
+                const shown::Spot at = shown::findText(text, words->fontId, usable, area);
+                ASSERT_TRUE(at.found()) << what << ", slider " << slider->id << ": \"" << text << "\" not shown";
+                xDisableSlider(slider->id);
+                xScreenStack.xRedrawDirty();
+                const int locked = shown::inkColourAt(text, words->fontId, at);
+                ASSERT_GE(locked, 0);
+                EXPECT_TRUE(shown::findText(text, words->fontId, locked, area).found())
+                    << what << ", slider " << slider->id << ": \"" << text << "\" not whole in one colour";
+                EXPECT_LT(brightness(locked) * 4, brightness(usable) * 3)
+                    << what << ", slider " << slider->id << ": \"" << text << "\" as bright locked as usable";
+                xEnableSlider(slider->id);
+                xScreenStack.xRedrawDirty();
+                EXPECT_EQ(shown::inkColourAt(text, words->fontId, at), usable) << what << ": usable again";
+            }
+        }
+    };
+    for (int32_t page = 1; page <= 5; ++page) {
+        if (xScreenStack.xOpenScreen(page, recEvent, recRefresh, recCursor, recNotify, recDraw, -1) != 0) continue;
+        checkScreen("page " + std::to_string(page));
+    }
+    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
+    for (int32_t layout = 1; layout < 900; ++layout) {
+        if (xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0) != 0)
+            continue;
+        checkScreen("popup " + std::to_string(layout));
+        xScreenStack.xClosePopup();
+    }
+    EXPECT_GT(sliders, 0) << "no slider with words over it";
 }
 
 TEST_F(KitScreens, MissingLayoutsAndListsOpenNothing) {
