@@ -79,9 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2: {
             const int index = size ? data[0] % 12 : 0;
-            char name[40];
-            std::snprintf(name, sizeof name, "CAMPAIGN/FUZZ/OPT%d.DAT", index);
-            put(name, data, size);
+            put(("CAMPAIGN/FUZZ/" + campaignOptionsName(index)).c_str(), data, size);
             if (readCampaignOptions(index, g.Options)) summarise();
             break;
         }

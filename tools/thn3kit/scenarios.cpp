@@ -1105,11 +1105,10 @@ bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
-std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor) {
-    std::vector<uint8_t> bytes(19 * 64, 0);
-    for (size_t i = 0; i < 19; ++i)
-        std::memcpy(bytes.data() + i * 64, advisor.line[i].data(), std::min<size_t>(advisor.line[i].size(), 63));
-    return bytes;
+VerdictFile advisorVerdictFile(const Advisor& advisor) {
+    VerdictFile file{};
+    for (int i = 0; i < kVerdictStrings; ++i) setVerdictString(file, i, advisor.line[i]);
+    return file;
 }
 
 namespace {
@@ -1122,10 +1121,9 @@ void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag
     for (const Advisor& a : types.advisors) {
         const std::string stem = "ADVISOR/" + a.name;
         const std::vector<uint8_t> picture = kitart::advisorPicture(a.look).bmp(inks);
-        const std::vector<uint8_t> verdicts = advisorVerdictFile(a);
         if (!plat::writeFileAtomic(stem + ".BMP", picture.data(), picture.size()))
             diag.error(Origin{stem + ".BMP"}, "cannot be written");
-        if (!plat::writeFileAtomic(stem + ".AVR", verdicts.data(), verdicts.size()))
+        if (!writeVerdictFile((stem + ".AVR").c_str(), 0, advisorVerdictFile(a)))
             diag.error(Origin{stem + ".AVR"}, "cannot be written");
     }
 }
