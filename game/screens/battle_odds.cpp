@@ -137,7 +137,7 @@ bool readSideVerdictFile(int side, VerdictFile& file) {
     if (side < 0 || side >= kSides) return false;
     const std::string picture = rec::nameOf(g.Side[side].pictureName);
     if (!isPlainName(picture.c_str())) return false;
-    return readVerdictFile((picture + ".AVR").c_str(), kFolderAdvisor, file);
+    return readVerdictFile(verdictFileName(picture).c_str(), kFolderAdvisor, file);
 }
 
 void showBattleOdds(int average) {

@@ -51,12 +51,7 @@ MapHeader newMapHeader(int width, int height, int16_t extra0, int16_t extra1) {
     height = std::clamp(height, 1, kMapMaxHeight);
     int shift = 0;
     while ((1 << shift) < width) ++shift;
-    MapHeader h{};
-    h.width = int16_t(width);
-    h.height = int16_t(height);
-    h.rowShift = int16_t(shift);
-    h.rowLength = int16_t(1 << shift);
-    h.cellCount = int16_t(h.rowLength * height);
+    MapHeader h = mapHeaderFor(width, height, shift);
     h.extra[0] = extra0;
     h.extra[1] = extra1;
     return h;

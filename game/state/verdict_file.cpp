@@ -6,6 +6,8 @@
 #include "engine/core/file.h"
 #include "game/state/record_io.h"
 
+std::string verdictFileName(const std::string& picture) { return picture + ".AVR"; }
+
 std::string verdictString(const VerdictFile& file, int index) {
     if (index < 0 || index >= kVerdictStrings) return {};
     const char* s = file.text[index];

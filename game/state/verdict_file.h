@@ -19,6 +19,9 @@ struct VerdictFile {
 #pragma pack(pop)
 static_assert(sizeof(VerdictFile) == 1216);
 
+// The file's name for a side's picture name: "<picture>.AVR".
+std::string verdictFileName(const std::string& picture);
+
 // String `index` (0-18) as a text: up to its zero, cut at 63 bytes when the
 // field holds none; "" for an index outside 0-18.
 std::string verdictString(const VerdictFile& file, int index);

@@ -355,7 +355,7 @@ private:
                 xDecodeBmp(bytes.data(), bytes.size(), pic) != 0 || pic.width != 128 || pic.height != 160)
                 error(who + ": the picture is missing, does not read or is not 128 x 160");
             VerdictFile verdicts;
-            if (!readVerdictFile(("ADVISOR\\" + name + ".AVR").c_str(), 0, verdicts)) {
+            if (!readVerdictFile(("ADVISOR\\" + verdictFileName(name)).c_str(), 0, verdicts)) {
                 error(who + ": the verdict file is missing or not " + std::to_string(sizeof verdicts) + " bytes");
                 continue;
             }

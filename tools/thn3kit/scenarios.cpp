@@ -1123,8 +1123,9 @@ void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag
         const std::vector<uint8_t> picture = kitart::advisorPicture(a.look).bmp(inks);
         if (!plat::writeFileAtomic(stem + ".BMP", picture.data(), picture.size()))
             diag.error(Origin{stem + ".BMP"}, "cannot be written");
-        if (!writeVerdictFile((stem + ".AVR").c_str(), 0, advisorVerdictFile(a)))
-            diag.error(Origin{stem + ".AVR"}, "cannot be written");
+        const std::string verdicts = "ADVISOR/" + verdictFileName(a.name);
+        if (!writeVerdictFile(verdicts.c_str(), 0, advisorVerdictFile(a)))
+            diag.error(Origin{verdicts}, "cannot be written");
     }
 }
 
