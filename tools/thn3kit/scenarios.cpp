@@ -16,6 +16,7 @@
 #include "engine/platform/files.h"
 #include "game/rules/heroes.h"
 #include "game/state/combat_options.h"
+#include "game/frontend/game_options.h"
 #include "game/state/game_options.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/area_file.h"
@@ -875,7 +876,8 @@ private:
             if (!writeTextLines("TUTORIAL.TXT", s_.tutorial)) return fail("TUTORIAL.TXT cannot be written");
             GameOptions options{};
             applyOptionPreset(0, options);
-            if (!writeGameOptionsFile("OPT.DAT", kFolderScenario, options)) return fail("OPT.DAT cannot be written");
+            if (!writeGameOptionsFile(kScenarioOptionsFile, kFolderScenario, options))
+                return fail(std::string(kScenarioOptionsFile) + " cannot be written");
         }
         return true;
     }
