@@ -152,6 +152,7 @@ protected:
 // with every value in its range, else not at all; the difficulty the kit
 // writes into them is the one the set-up reads back.
 TEST_F(CampaignCarry, ScenarioOptionsAreReadWholeAndInRangeOnly) {
+    registerGamePaths();  // the campaign folder kind
     GameOptions good{};
     ASSERT_TRUE(applyOptionPreset(0, good));
     GameOptions outOfRange = good;
