@@ -167,11 +167,14 @@ TEST_F(OwnBox, TheDesktopsBoxGetsALongTextInLinesThatFitTheScreen) {
         } else {
             EXPECT_GE(lines.size(), 3u);
         }
-        for (const std::string& line : lines)
+        for (const std::string& line : lines) {
             EXPECT_LE(font->measure(line.data(), int(line.size())), 440) << line;
+        }
         std::string joined;
         for (size_t i = 0; i < lines.size(); ++i) joined += (i ? " " : "") + lines[i];
-        if (c.text.find('\n') == std::string::npos) EXPECT_EQ(joined, c.text) << "every word kept, in order";
+        if (c.text.find('\n') == std::string::npos) {
+            EXPECT_EQ(joined, c.text) << "every word kept, in order";
+        }
     }
 }
 
