@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/core/debug_log.h"
+#include "engine/message_box.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "fuzz/support/choice.h"
@@ -37,6 +38,9 @@ void setUpOnce() {
     for (const char* folder : {"DATA", "CAMPAIGN/FUZZ"}) std::filesystem::create_directories(folder);
     registerGamePaths();
     setCampaignName("FUZZ");
+    // A file set aside is said in a message box, whose font the engine opens
+    // once for the run: opened here, not inside the first input that warns.
+    xWrapBoxText("a warning");
 }
 
 // The headless audio keeps every call it takes for the tests to read;
