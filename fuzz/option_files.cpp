@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "engine/core/debug_log.h"
-#include "engine/message_box.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
@@ -38,9 +38,9 @@ void setUpOnce() {
     for (const char* folder : {"DATA", "CAMPAIGN/FUZZ"}) std::filesystem::create_directories(folder);
     registerGamePaths();
     setCampaignName("FUZZ");
-    // A file set aside is said in a message box, whose font the engine opens
-    // once for the run: opened here, not inside the first input that warns.
-    xWrapBoxText("a warning");
+    // A file set aside is said in a message box, measured in one pinned font
+    // (as the other targets that measure text do).
+    plat::setFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
 // The headless audio keeps every call it takes for the tests to read;
