@@ -44,10 +44,9 @@ constexpr const char* kSetFolders[kTerrainSets] = {"EdData\\Grass",   "EdData\\D
 constexpr const char* kSizeLabels[kMapSizes] = {"32 x 40", "40 x 50", "60 x 75", "80 x 100", "100 x 125", "128 x 160"};
 
 struct MapSize {
-    int16_t width, height, rowLength, rowShift;
+    int16_t width, height;
 };
-constexpr MapSize kSizes[kMapSizes] = {{32, 40, 32, 5},    {40, 50, 64, 6},     {60, 75, 64, 6},
-                                       {80, 100, 128, 7}, {100, 125, 128, 7}, {128, 160, 128, 7}};
+constexpr MapSize kSizes[kMapSizes] = {{32, 40}, {40, 50}, {60, 75}, {80, 100}, {100, 125}, {128, 160}};
 
 // Copied from the set into every new scenario, in this order.
 constexpr const char* kTemplates[] = {"SIDES.DAT",   "MISC.DAT",    "SCENARIO.DAT", "TERRAIN.DAT", "TERRCOL.DAT",
@@ -64,15 +63,7 @@ struct NewFile {
 
 MapHeader mapHeaderOf(int size) {
     const MapSize& s = kSizes[size];
-    MapHeader h{};
-    h.width = s.width;
-    h.height = s.height;
-    h.rowLength = s.rowLength;
-    h.rowShift = s.rowShift;
-    h.cellCount = int16_t(s.height * s.rowLength);
-    h.extra[0] = 250;
-    h.extra[1] = 200;
-    return h;
+    return newMapHeader(s.width, s.height, 250, 200);
 }
 
 // The template's SCENARIO.DAT with the new names; whatever it holds past

@@ -220,11 +220,21 @@ int xShowOwnBox(const std::string& caption, const std::string& text, int style) 
     return answer;
 }
 
+std::string xWrapBoxText(const std::string& text) {
+    const std::vector<std::string> lines = wrap(text);
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
 int xMessageBox(const std::string& caption, const std::string& text, int style) {
-    int answer = plat::host().messageBox(caption, text, style);
+    // The desktop's box sets each line as it comes: the text goes to it in
+    // the lines the engine's own box would show.
+    const std::string lines = xWrapBoxText(text);
+    int answer = plat::host().messageBox(caption, lines, style);
     if (answer != plat::kBoxNotShown) return answer;
     // The text is never lost, whatever becomes of the box.
     std::fprintf(stderr, "[message box] %s: %s\n", caption.c_str(), text.c_str());
     std::fprintf(stderr, "tavr: the desktop's message box could not be shown; the engine shows its own\n");
-    return xShowOwnBox(caption, text, style);
+    return xShowOwnBox(caption, lines, style);
 }

@@ -14,6 +14,12 @@
 
 int xMessageBox(const std::string& caption, const std::string& text, int style);
 
+// The text as either box shows it: broken between words into lines of at
+// most 440 pixels in the box's font (a longer word on a line of its own),
+// the lines apart by line breaks. xMessageBox hands the desktop's box the
+// text so, as a desktop box sets a line as long as it comes.
+std::string xWrapBoxText(const std::string& text);
+
 // Where the engine's own box puts its parts, in pixels of the box (tests).
 struct xOwnBoxLayout {
     int width = 0, height = 0;

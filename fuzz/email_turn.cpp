@@ -13,7 +13,6 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/le.h"
 #include "engine/platform/files.h"
-#include "fuzz/support/save_layout.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/rules/email_password.h"
 #include "game/rules/email_tally.h"
@@ -72,7 +71,7 @@ void tallies(const uint8_t* data, size_t size) {
 
 void turnFile(const uint8_t* data, size_t size) {
     std::vector<uint8_t> edited = goodTurn();
-    const size_t game = fuzzsupport::save::kGame;
+    const size_t game = savedgame::kGameAt;
     const size_t starts[] = {game + offsetof(GameRecord, EmailGame), game + offsetof(GameRecord, Password),
                              game + sizeof(GameRecord)};
     for (size_t at = 0; at + 3 <= size; at += 3) {

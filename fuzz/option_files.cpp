@@ -12,6 +12,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "fuzz/support/choice.h"
 #include "fuzz/support/put_file.h"
@@ -37,6 +38,9 @@ void setUpOnce() {
     for (const char* folder : {"DATA", "CAMPAIGN/FUZZ"}) std::filesystem::create_directories(folder);
     registerGamePaths();
     setCampaignName("FUZZ");
+    // A file set aside is said in a message box, measured in one pinned font
+    // (as the other targets that measure text do).
+    plat::setFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
 // The headless audio keeps every call it takes for the tests to read;
@@ -79,9 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2: {
             const int index = size ? data[0] % 12 : 0;
-            char name[40];
-            std::snprintf(name, sizeof name, "CAMPAIGN/FUZZ/OPT%d.DAT", index);
-            put(name, data, size);
+            put(("CAMPAIGN/FUZZ/" + campaignOptionsName(index)).c_str(), data, size);
             if (readCampaignOptions(index, g.Options)) summarise();
             break;
         }

@@ -9,7 +9,6 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/le.h"
-#include "fuzz/support/save_layout.h"
 #include "fuzz/support/scratch_folder.h"
 #include "game/rules/saved_game.h"
 #include "game/rules/turn_order.h"
@@ -63,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Edits aim at the items' beginnings (and anywhere in g), where the
     // checks are.
-    namespace lay = fuzzsupport::save;
-    const size_t starts[] = {0, lay::kWorldName, lay::kScenarioName, lay::kMapHeader, lay::kMapCells, lay::kGame,
-                             lay::kGame + offsetof(GameRecord, City), lay::kGame + offsetof(GameRecord, Army),
-                             lay::kTurnOrder, lay::kViews, lay::kHistory};
+    namespace lay = savedgame;
+    const size_t starts[] = {0, lay::kWorldTypeAt, lay::kScenarioAt, lay::kMapHeaderAt, lay::kMapCellsAt, lay::kGameAt,
+                             lay::kGameAt + offsetof(GameRecord, City), lay::kGameAt + offsetof(GameRecord, Army),
+                             lay::kTurnOrderAt, lay::kViewsAt, lay::kHistoryAt};
     constexpr size_t kStarts = sizeof starts / sizeof starts[0];
     std::vector<uint8_t> edited = good;
     if (size >= 4) {

@@ -59,11 +59,7 @@ void setUpOnce() {
 void setWorld() {
     clearGameRecord();
     resetStartCityMoves();
-    gMapHeader = MapHeader{};
-    gMapHeader.width = gMapHeader.height = 10;
-    gMapHeader.rowShift = 4;
-    gMapHeader.rowLength = 16;
-    gMapHeader.cellCount = 160;
+    gMapHeader = mapHeaderFor(10, 10, 4);
     std::memset(gMapCells, 0, sizeof gMapCells);
     gTerrainTable = TerrainTable{};
     gTerrainTable.typeCount = 2;

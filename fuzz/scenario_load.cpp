@@ -80,10 +80,7 @@ void writeSample() {
     writeRuinType("CRYPT", RuinType{});
     writeSiteType("WELL", SiteType{});
     writeCityType("TOWN", CityType{});
-    gMapHeader = MapHeader{};
-    gMapHeader.width = gMapHeader.height = gMapHeader.rowLength = 16;
-    gMapHeader.rowShift = 4;
-    gMapHeader.cellCount = 256;
+    gMapHeader = mapHeaderFor(16, 16, 4);
     std::memset(gMapCells, 0, sizeof gMapCells);
     writeMapFile();
     std::vector<CityFileRecord> cities(2);

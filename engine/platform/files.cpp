@@ -294,6 +294,21 @@ bool copyFile(const std::string& fromWin, const std::string& toWin) {
     return writeFileAtomic(toWin, bytes.data(), bytes.size());
 }
 
+bool moveFileNoReplace(const std::string& fromWin, const std::string& toWin) {
+    const std::string from = nativePath(fromWin), to = nativePath(toWin);
+    if (from.empty() || to.empty()) return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a link under the new
+    // name is refused as well when that name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool makeDir(const std::string& winPath) {
     std::string p = nativePath(winPath);
     while (p.size() > 1 && p.back() == '/') p.pop_back();

@@ -50,6 +50,10 @@ bool isDirectory(const std::string& winPath);
 bool removeFile(const std::string& winPath);
 // Copies; an existing target is overwritten (through a temporary and a rename).
 bool copyFile(const std::string& fromWin, const std::string& toWin);
+// Gives a file (or anything else in a folder: a FIFO, a folder) a new name
+// in place; false, nothing changed, when the new name is taken or the move
+// cannot be made.
+bool moveFileNoReplace(const std::string& fromWin, const std::string& toWin);
 // Creates one directory; false when it exists already or cannot be made.
 bool makeDir(const std::string& winPath);
 // Writes the whole file through a temporary beside it and renames it into

@@ -54,6 +54,7 @@
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
 #include "game/state/side.h"
+#include "game/state/save_header.h"
 #include "game/rules/turn_order.h"
 
 namespace {
@@ -311,7 +312,7 @@ void onAutoplayTurnChange(int now) {
     if (h.saved || !h.saveTurn || now != h.saveTurn) return;
     h.saved = true;
     sendSaveGame(kAutoplaySaveName, 0);
-    if (!plat::fileExists(std::string("SAVES\\") + kAutoplaySaveName + ".SAV")) {
+    if (!plat::fileExists(saveFileOf(kGameLocal, kAutoplaySaveName))) {
         end(kAutoplayNoStart, "", "the game of turn " + std::to_string(now) + " could not be saved");
         return;
     }

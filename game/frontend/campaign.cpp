@@ -364,15 +364,6 @@ void CampaignPort::startScenario() { sendReadyForGame(); }
 
 void setCampaignPort(CampaignPort* p) { gPort = p; }
 
-int campaignDifficultyPreset(uint8_t optionByte1) {
-    switch ((optionByte1 >> 5) & 3) {
-        case 1: return 5;
-        case 2: return 6;
-        case 3: return 4;
-        default: return 0;
-    }
-}
-
 void openCampaignScreen(int event) {
     gRun.event = event;
     gRun.step = -1;

@@ -63,6 +63,3 @@ int campaignStepNow();
 // 0 when it opened.
 uint16_t openCarriedHeroesScreen();
 
-// The difficulty preset that bits 5-6 of option byte 1 choose: 1 gives 5,
-// 2 gives 6, 3 gives 4, 0 gives 0.
-int campaignDifficultyPreset(uint8_t optionByte1);

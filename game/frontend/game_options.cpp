@@ -33,29 +33,41 @@ void optionsChanged() {
     refreshSetupPage(false);
 }
 
-// An options file that is there but cannot be taken as it is (not a plain
-// file, another size than the record's, or a value outside its range) is
-// set aside beside it as <name>.BAD, nothing lost, with a notice; the set-up
-// then uses the defaults. True when the file may be read.
-bool optionsFileFits(const char* name) {
-    if (!xFileExists(name)) return true;  // missing: the defaults, as always
-    std::vector<uint8_t> bytes;
-    std::string wrong;
-    if (!plat::readWholeFile(name, bytes)) {
-        wrong = "it cannot be read as a file";
-    } else if (bytes.size() != sizeof(GameOptions)) {
-        wrong = "it holds " + std::to_string(bytes.size()) + " bytes where the options are " +
-                std::to_string(sizeof(GameOptions));
-    } else {
-        GameOptions o;
-        std::memcpy(&o, bytes.data(), sizeof o);
-        if (const char* bad = findBadGameOptions(o)) wrong = std::string(bad) + " is outside its range";
+// The names an options file is set aside under, one after another: <name>.BAD,
+// then <name>.BAD2 to <name>.BAD99, so one set aside before is never
+// overwritten.
+constexpr int kMostSetAside = 99;
+
+std::string setAsideName(const char* name, int k) {
+    return std::string(name) + ".BAD" + (k > 1 ? std::to_string(k) : std::string());
+}
+
+// Moves the file under the first free set-aside name; "" when every name is
+// taken or the move cannot be made (the file then stays where it is).
+std::string setAside(const char* name) {
+    for (int k = 1; k <= kMostSetAside; ++k) {
+        const std::string aside = setAsideName(name, k);
+        if (plat::moveFileNoReplace(name, aside)) return aside;
+        if (plat::fileExists(aside) || plat::isDirectory(aside)) continue;
+        return "";  // the name is free and the move failed all the same
     }
-    if (wrong.empty()) return true;
-    const std::string aside = std::string(name) + ".BAD";
-    const bool moved = plat::copyFile(name, aside) && plat::removeFile(name);
+    return "";
+}
+
+// Reads an options file of the current folder. One that is there but cannot
+// be taken as it is (not a plain file, another size than the record's, or a
+// value outside its range) is set aside beside it, nothing lost, with a
+// notice; the set-up then uses the defaults. True when `out` holds the file.
+bool readOptionsOrSetAside(const char* name, GameOptions& out) {
+    std::string wrong;
+    switch (readGameOptionsFile(name, kFolderCurrent, out, &wrong)) {
+        case OptionsFileRead::Whole: return true;
+        case OptionsFileRead::Missing: return false;  // the defaults, as always
+        default: break;
+    }
+    const std::string aside = setAside(name);
     reportBadStart(std::string("the options file ") + name + " is not used: " + wrong + "; " +
-                   (moved ? "it is kept as " + aside : std::string("it stays where it is")) +
+                   (aside.empty() ? std::string("it stays where it is") : "it is kept as " + aside) +
                    ", and the default options are used");
     return false;
 }
@@ -83,16 +95,14 @@ bool loadGameOptions() {
         // The extra options go with an options file that was there, also
         // one set aside: they are a file of their own, checked as read.
         const bool exists = xFileExists(kOptionsFile) != 0;
-        const bool whole =
-            exists && optionsFileFits(kOptionsFile) && readGameOptionsFile(kOptionsFile, kFolderCurrent, g.Options);
+        const bool whole = readOptionsOrSetAside(kOptionsFile, g.Options);
         if (!whole) applyOptionPreset(0, g.Options);
         clearForbiddenOptions(g.Options);
         if (exists) readExtraOptionsFile(kExtraOptionsFile, kFolderCurrent, gExtraOptions);
         return whole;
     }
     if (ownPlayer() != 0) return false;  // the host's messages fill both blocks
-    const bool whole =
-        optionsFileFits(kNetOptionsFile) && readGameOptionsFile(kNetOptionsFile, kFolderCurrent, g.Options);
+    const bool whole = readOptionsOrSetAside(kNetOptionsFile, g.Options);
     if (!whole) applyOptionPreset(1, g.Options);
     clearForbiddenOptions(g.Options);
     sendSetGameOptions(&g.Options);

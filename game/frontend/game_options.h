@@ -12,6 +12,8 @@ inline constexpr const char* kOptionsFile = "DATA\\OPTIONS.DAT";
 inline constexpr const char* kExtraOptionsFile = "DATA\\OPT101.DAT";
 inline constexpr const char* kNetOptionsFile = "DATA\\OPTIONS.NET";
 inline constexpr const char* kNetExtraOptionsFile = "DATA\\OPT101.NET";
+// A scenario's own options (the tutorial's), in its folder.
+inline constexpr const char* kScenarioOptionsFile = "OPT.DAT";
 
 // Set while the scenario of the coming game is a random world of a special
 // kind: its start modes are the generator's, so the options keep both at 0.

@@ -102,7 +102,7 @@ void showLabels() {
     xFormatCtrlText(kCombatLabel, "%d", bits(4, 3, 5));
     showPerSide(kCountLabel, kTextCounts, countOf);
     showPerSide(kBudgetLabel, kTextBudgets, budgetOf);
-    xFormatCtrlText(kDeductionLabel, "%d", int(tavr::getI16(gExtraWork.bytes)));
+    xFormatCtrlText(kDeductionLabel, "%d", moveDeductionOf(gExtraWork));
 }
 
 // The controls from the work copies; sliders show stored values held to
@@ -113,8 +113,8 @@ void showWork() {
     bool allFlags = true;
     for (int s = 0; s < 8; ++s) allFlags = allFlags && gWork.byte[17 + s] != 0;
     xSetCtrlCheck(kCheckSideFlags, allFlags ? 1 : 0);
-    xSetCtrlCheck(kCheckVectoring, gExtraWork.bytes[8] ? 1 : 0);
-    xSetCtrlCheck(kCheckNoVectorTarget, gExtraWork.bytes[18] ? 1 : 0);
+    xSetCtrlCheck(kCheckVectoring, vectoringOn(gExtraWork) ? 1 : 0);
+    xSetCtrlCheck(kCheckNoVectorTarget, noVectorTargetOn(gExtraWork) ? 1 : 0);
     xSetRadioOn(kFirstArmyRadio + std::min(armyMode(), 3));
     xSetRadioOn(kFirstCityRadio + std::min(cityMode(), 3));
     xSetRadioOn(kFirstGarrisonRadio + std::min(bits(6, 1, 2), 1));
@@ -122,7 +122,7 @@ void showWork() {
     xSetSliderPos(kCombatSlider, std::clamp(bits(4, 3, 5) - kCombatBase, 0, kCombatPositions));
     xSetSliderPos(kCountSlider, std::clamp(countOf(firstPresentSide()) - 1, 0, kCountPositions));
     xSetSliderPos(kBudgetSlider, std::clamp(budgetOf(firstPresentSide()), 0, kBudgetMax));
-    xSetSliderPos(kDeductionSlider, std::clamp(int(tavr::getI16(gExtraWork.bytes)), 0, kDeductionMax));
+    xSetSliderPos(kDeductionSlider, std::clamp(moveDeductionOf(gExtraWork), 0, kDeductionMax));
     showLabels();
 }
 
@@ -195,9 +195,9 @@ uint16_t optionsEvent(xcEvent* ev) {
                 for (int s = 0; s < 8; ++s) gWork.byte[17 + s] = uint8_t(on);
                 setBits(5, 6, 1, 0);
             } else if (id == kCheckVectoring) {
-                gExtraWork.bytes[8] = uint8_t(on);
+                setVectoringOn(gExtraWork, on);
             } else if (id == kCheckNoVectorTarget) {
-                gExtraWork.bytes[18] = uint8_t(on);
+                setNoVectorTargetOn(gExtraWork, on);
             }
             showWork();
             changed();
@@ -218,7 +218,7 @@ uint16_t optionsEvent(xcEvent* ev) {
             else if (id == kBudgetSlider)
                 for (int s = 0; s < 8; ++s) gWork.startBudget[s] = int16_t(pos / 5 * 5);
             else if (id == kDeductionSlider)
-                tavr::putU16(gExtraWork.bytes, uint16_t(pos));
+                setMoveDeduction(gExtraWork, pos);
             changed();
             return 0;
         }

@@ -1,31 +1,11 @@
 #include "game/frontend/launcher_settings.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
+#include "engine/core/file.h"
 #include "engine/gfx/screen_ini.h"
 #include "engine/net/net_ini.h"
-
-namespace {
-
-// One line without its line break; false at the end of the file. A line of
-// any length is read whole (and cut by the caller), so a long line never
-// spills into the next.
-bool readLine(std::FILE* f, std::string& out) {
-    out.clear();
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        out.push_back(char(c));
-    }
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-    return any;
-}
-
-}  // namespace
 
 namespace {
 
@@ -62,19 +42,25 @@ bool writeNetIni(const std::string& gameName, const std::string& playerName, con
 }
 
 std::string readZoneFolder(const std::string& productName, const char* file) {
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) return "";
-    std::string line, folder;
-    while (readLine(f, line)) {
+    // Through the engine's file object, as every settings file: a FIFO or
+    // a device in the file's place is refused, never waited on.
+    xcFile f;
+    if (!file || !*file || !f.xOpen(file, xFILE_READ, 0)) return "";
+    std::string bytes(kZoneIniMostBytes, '\0');
+    bytes.resize(f.xRead(bytes.data(), kZoneIniMostBytes));
+    f.xClose();
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t lf = bytes.find('\n', at);
+        std::string line = bytes.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        at = lf == std::string::npos ? bytes.size() : lf + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t eq = line.find('=');
         if (eq == std::string::npos || eq != productName.size()) continue;
         bool same = true;
         for (size_t i = 0; i < eq && same; ++i)
             same = std::tolower(uint8_t(line[i])) == std::tolower(uint8_t(productName[i]));
-        if (!same) continue;
-        folder = line.substr(eq + 1);
-        break;
+        if (same) return line.substr(eq + 1);
     }
-    std::fclose(f);
-    return folder;
+    return "";
 }

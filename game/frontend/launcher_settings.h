@@ -5,6 +5,7 @@
 // the engine's readers and writers, so the launcher and the engine read a
 // file alike.
 #pragma once
+#include <cstddef>
 #include <string>
 
 // 0 for 640 x 480, 1 for 800 x 600, 2 for 1024 x 768, by the width that
@@ -25,5 +26,8 @@ bool writeNetIni(const std::string& gameName, const std::string& playerName, con
 
 // The online service's client folder registered for a product: the line
 // "<product name>=<folder>" of ZONE.INI whose name matches (any case); ""
-// when there is none.
+// when there is none, or when the file is no plain file (refused by the
+// engine's file layer with a notice on the standard error). Only the first
+// kZoneIniMostBytes of the file are read.
+inline constexpr size_t kZoneIniMostBytes = 64 * 1024;
 std::string readZoneFolder(const std::string& productName, const char* file = "ZONE.INI");

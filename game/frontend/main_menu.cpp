@@ -410,7 +410,7 @@ void startTutorial() {
     // The tutorial's own tip, from the program's folder.
     showTip(6, "TUTORIAL.TXT", 0, 0);
     // The tutorial's own options, whole; a short file changes nothing.
-    readGameOptionsFile("OPT.DAT", kFolderScenario, g.Options);
+    readGameOptionsFile(kScenarioOptionsFile, kFolderScenario, g.Options);
     // The sides as the scenario gives them, then the start.
     if (!readScenarioSides()) {
         xLog(0, "tutorial: the sides of TUTORIAL could not be read\n");

@@ -1,4 +1,6 @@
 #include "game/frontend/setup_page.h"
+
+#include "game/frontend/start_notice.h"
 #include "game/frontend/net_join.h"
 #include "game/frontend/remove_player.h"
 #include "game/screens/chat.h"
@@ -415,7 +417,7 @@ void startGame() {
         st.waiting = false;
         return;
     }
-    failAutoplayStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
+    reportFailedStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
     std::memset(st.ready, 0, sizeof st.ready);
     st.ownReady = false;
     st.hostSettingsShown = false;

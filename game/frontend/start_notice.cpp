@@ -17,3 +17,19 @@ void reportBadStart(const std::string& reason) {
     std::fprintf(stderr, "thn3: %s\n", reason.c_str());
     xMessageBox(xLoadString(22), reason, plat::kMbOk | plat::kMbIconWarning);
 }
+
+void reportFailedStart(const std::string& reason) {
+    if (autoplayActive()) {
+        failAutoplayStart(reason);
+        return;
+    }
+    std::string line;
+    for (char c : reason) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    std::fprintf(stderr, "thn3: %s\n", line.c_str());
+}

@@ -7,3 +7,8 @@
 #include <string>
 
 void reportBadStart(const std::string& reason);
+
+// A game whose scenario does not load at its start: the loader's notice
+// already shows the reason on screen; it goes to the standard error too, on
+// one line, and under the play harness the run ends with status 1 and it.
+void reportFailedStart(const std::string& reason);

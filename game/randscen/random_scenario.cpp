@@ -73,15 +73,7 @@ RandomPreviewOrigin randomPreviewOrigin() { return gPreview; }
 
 void layOutRandomMap(int size) {
     const RandomMapSize& m = randomMapSize(size);
-    MapHeader h{};
-    h.width = int16_t(m.width);
-    h.height = int16_t(m.height);
-    h.rowShift = int16_t(m.rowShift);
-    h.rowLength = int16_t(1 << m.rowShift);
-    h.cellCount = int16_t(h.rowLength * m.height);
-    h.extra[0] = 100;
-    h.extra[1] = 125;
-    gMapHeader = h;
+    gMapHeader = newMapHeader(m.width, m.height, 100, 125);
     // A map drawn over the last game's cells would keep what the generator
     // does not set, and machines with different pasts would differ.
     std::memset(gMapCells, 0, sizeof gMapCells);

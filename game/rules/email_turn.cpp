@@ -13,6 +13,7 @@
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
 #include "game/state/record_io.h"
+#include "game/state/save_header.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ std::string emailCoveringText(int side, const std::string& baseName) {
                            emailText(3), ""};
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
-    text += "EMail \\ " + baseName + ".EML\r\n";
+    text += "EMail \\ " + baseName + saveFolderOf(kGameEmail).extension + "\r\n";
     return text;
 }
 
 bool writeEmailTurn(int side, const std::string& baseName) {
     const std::string text = emailCoveringText(side, baseName);
-    const std::string path = "EMAIL\\" + baseName + ".TXT";
+    const std::string path = saveFolderOf(kGameEmail).folder + baseName + kEmailCoverExtension;
     if (baseName.empty() || !plat::writeFileAtomic(path, text.data(), text.size())) {
         xLog(0, "e-mail turn: %s could not be written\n", path.c_str());
         return false;

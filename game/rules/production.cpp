@@ -253,7 +253,7 @@ bool sendVectoredArmy(int city, int type, int destination) {
 
 int getVectorDelayClass(int from, int to) {
     if (!standing(from) || !standing(to) || g.City[from].owner != g.City[to].owner) return 0;
-    if (gExtraOptions.bytes[kVectoringDistanceByte] == 0) return -2;
+    if (!vectoringOn(gExtraOptions)) return -2;
     const CityRecord& a = g.City[from];
     const CityRecord& b = g.City[to];
     int d = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));

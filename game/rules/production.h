@@ -14,7 +14,6 @@
 #pragma once
 
 constexpr int kDrownedCue = 13;
-constexpr int kVectoringDistanceByte = 8;  // of the extra options
 
 // Handler of SideProduction (438).
 void msgSideProduction(int side);

@@ -14,23 +14,15 @@ int counted(int16_t n, int room) { return std::clamp(int(n), 0, room); }
 // the order the piece lists them.
 template <class F>
 void eachFeatureSquare(const GameRecord& r, F f) {
-    static const int kDx[4] = {0, 1, 0, 1};
-    static const int kDy[4] = {0, 0, 1, 1};
     for (int i = 0; i < counted(r.nCity, kCities); ++i)
-        for (int corner = 0; corner < 4; ++corner)
-            f(r.City[i].x + kDx[corner], r.City[i].y + kDy[corner], int(kFeatureCity));
+        forEachCitySquare(r.City[i].x, r.City[i].y, [&f](int x, int y, int) { f(x, y, int(kFeatureCity)); });
     for (int i = 0; i < counted(r.nRuin, kRuins); ++i) f(int(r.Ruin[i].x), int(r.Ruin[i].y), int(kFeatureRuin));
     for (int i = 0; i < counted(r.nSite, kSites); ++i) f(int(r.Site[i].x), int(r.Site[i].y), int(kFeatureSite));
 }
 
 MapCell readCell(const uint8_t* p) {
     MapCell c{};
-    c.ground = tavr::getU16(p);
-    c.marks = tavr::getU16(p + 2);
-    c.explored = p[4];
-    c.spare5 = p[5];
-    c.overlay = tavr::getU16(p + 6);
-    c.data = tavr::getU16(p + 8);
+    tavr::loadRecord(c, p, kRepairCellBytes);
     return c;
 }
 
@@ -48,12 +40,9 @@ std::vector<uint8_t> writeRepairCells() {
     eachFeatureSquare(g, [&out](int x, int y, int) {
         uint8_t p[kRepairCellBytes] = {};
         if (const MapCell* c = mapCellAt(x, y)) {
-            tavr::putU16(p, c->ground);
-            tavr::putU16(p + 2, uint16_t(c->marks & ~kCellViewBits));
-            p[4] = c->explored;
-            p[5] = c->spare5;
-            tavr::putU16(p + 6, c->overlay);
-            tavr::putU16(p + 8, c->data);
+            MapCell sent = *c;
+            sent.marks = uint16_t(sent.marks & ~kCellViewBits);
+            tavr::storeRecord(p, sent);
         }
         out.insert(out.end(), p, p + kRepairCellBytes);
     });

@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "game/state/game_record.h"
+#include "game/state/map_cell.h"
 
-constexpr size_t kRepairCellBytes = 10;
+constexpr size_t kRepairCellBytes = sizeof(MapCell);
 // The most squares a piece can list: four for each city, one each ruin and
 // site.
 int repairCellRoom();

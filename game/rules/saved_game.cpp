@@ -149,18 +149,16 @@ void cleanFileName(char* name) {
 }
 
 std::string saveFilePath(const char* name, int gameType) {
-    if (!saveNameFits(name)) return "";
-    if (gameType == kGameEmail) return std::string("EMAIL\\") + name + ".EML";
-    if (gameType == kGameNetwork) return std::string("NETSAVES\\") + name + ".SAV";
-    return std::string("SAVES\\") + name + ".SAV";
+    return saveNameFits(name) ? saveFileOf(gameType, name) : std::string();
 }
 
 std::string loadFilePath(const char* name, int mode) {
-    if (!saveNameFits(name)) return "";
-    if (mode == kLoadEmail) return std::string("EMAIL\\") + name + ".EML";
-    if (mode == kLoadNetSaves) return std::string("NETSAVES\\") + name + ".SAV";
-    if (mode == kLoadSaves) return std::string("SAVES\\") + name + ".SAV";
-    return "";
+    switch (mode) {
+        case kLoadSaves: return saveFilePath(name, kGameLocal);
+        case kLoadEmail: return saveFilePath(name, kGameEmail);
+        case kLoadNetSaves: return saveFilePath(name, kGameNetwork);
+        default: return "";
+    }
 }
 
 SaveHeader savedGameHeader(const char* name, int kind) {
@@ -169,9 +167,7 @@ SaveHeader savedGameHeader(const char* name, int kind) {
     rec::setName(header.saveName, name);
     header.saveNameSet = 1;
     if (type != kGameNetwork) {
-        char fileName[40];
-        std::snprintf(fileName, sizeof fileName, type == kGameEmail ? "%s.EML" : "%s.SAV", name);
-        rec::setName(header.fileName, fileName);
+        rec::setName(header.fileName, (std::string(name) + saveFolderOf(type).extension).c_str());
     }
     header.continueCampaign = type == kGameCampaign && kind == 1 ? 1 : 0;
     return header;

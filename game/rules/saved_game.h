@@ -113,6 +113,23 @@ struct SavedGameImage {
     bool extraShort = false;  // the file ended before the 24 bytes
 };
 
+// Where the items of a saved game that is no campaign game begin, in the
+// order layOutSavedGame writes them and readSavedGame reads them: the
+// header, the world type and scenario names, the map header and the whole
+// cell area, the terrain table, g, the turn order, the two view states,
+// then the history.
+namespace savedgame {
+constexpr size_t kWorldTypeAt = sizeof(SaveHeader);
+constexpr size_t kScenarioAt = kWorldTypeAt + sizeof(SavedGameImage::worldType);
+constexpr size_t kMapHeaderAt = kScenarioAt + sizeof(SavedGameImage::scenario);
+constexpr size_t kMapCellsAt = kMapHeaderAt + sizeof(MapHeader);
+constexpr size_t kTerrainAt = kMapCellsAt + sizeof(MapCell) * kMapCellArea;
+constexpr size_t kGameAt = kTerrainAt + sizeof(TerrainTable);
+constexpr size_t kTurnOrderAt = kGameAt + sizeof(GameRecord);
+constexpr size_t kViewsAt = kTurnOrderAt + sizeof(TurnOrderRecord);
+constexpr size_t kHistoryAt = kViewsAt + kMainViewStateBytes + kStrategicViewStateBytes;
+}  // namespace savedgame
+
 // The header a save under `name` writes (kind as for msgSaveGame): the
 // running game's, named.
 SaveHeader savedGameHeader(const char* name, int kind);

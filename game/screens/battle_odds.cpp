@@ -25,20 +25,12 @@ namespace {
 enum : int32_t { kBoPicture = 2, kBoClose = 3, kBoVerdict = 4 };
 constexpr int kBoAdvisorBitmap = 89, kBoAdvisorFrame = 98;
 constexpr int kBoTrialRuns = 10;
-// The strings of the verdict file.
-constexpr int kBoJoin = 4, kBoFirstClosing = 8;
-
 struct OddsShown {
-    uint8_t file[kVerdictFileSize] = {};
+    VerdictFile file{};
     int average = -1;
     std::string text;
 };
 OddsShown gOdds;
-
-std::string boString(const uint8_t (&file)[kVerdictFileSize], int index) {
-    const char* s = reinterpret_cast<const char*>(file) + index * kVerdictStringSize;
-    return std::string(s, strnlen(s, kVerdictStringSize - 1));
-}
 
 void boRefresh(xcScreen*) {
     xSetCtrlState(kBoClose, 0);
@@ -61,7 +53,7 @@ uint16_t boEvent(xcEvent* ev) {
 void boNotify(int32_t code) {
     if (code == 4) {
         // The verdict file's copy goes with the screen.
-        std::memset(gOdds.file, 0, sizeof gOdds.file);
+        gOdds.file = VerdictFile{};
         return;
     }
     standardScreenNotify(code);
@@ -132,25 +124,20 @@ void ssFill() {
 
 }  // namespace
 
-std::string battleOddsVerdict(const uint8_t (&file)[kVerdictFileSize], int average) {
+std::string battleOddsVerdict(const VerdictFile& file, int average) {
     average = std::clamp(average, 0, 10);
     const int opening = average == 0 ? 0 : average < 5 ? 1 : average < 10 ? 2 : 3;
-    std::string text = boString(file, opening);
-    if (average != 5) text += " " + boString(file, kBoJoin);
-    text += " " + boString(file, kBoFirstClosing + average);
+    std::string text = verdictString(file, opening);
+    if (average != 5) text += " " + verdictString(file, kVerdictJoin);
+    text += " " + verdictString(file, kVerdictFirstClosing + average);
     return text;
 }
 
-bool readVerdictFile(int side, uint8_t (&file)[kVerdictFileSize]) {
+bool readSideVerdictFile(int side, VerdictFile& file) {
     if (side < 0 || side >= kSides) return false;
     const std::string picture = rec::nameOf(g.Side[side].pictureName);
     if (!isPlainName(picture.c_str())) return false;
-    const std::string name = picture + ".AVR";
-    xcFile f;
-    if (!f.xOpen(name.c_str(), xFILE_READ, kFolderAdvisor)) return false;
-    const bool whole = f.xGetSize() == uint32_t(kVerdictFileSize) && f.xRead(file, kVerdictFileSize) == kVerdictFileSize;
-    f.xClose();
-    return whole;
+    return readVerdictFile(verdictFileName(picture).c_str(), kFolderAdvisor, file);
 }
 
 void showBattleOdds(int average) {
@@ -165,7 +152,7 @@ bool openBattleOddsScreen(int x, int y) {
     gOdds.average = -1;
     gOdds.text.clear();
     pictures().load(kBoAdvisorBitmap, rec::nameOf(g.Side[side].pictureName).c_str(), kFolderAdvisor);
-    if (!readVerdictFile(side, gOdds.file)) return false;
+    if (!readSideVerdictFile(side, gOdds.file)) return false;
     if (openScreenPopup(kBattleOddsLayout, boEvent, boRefresh, standardScreenCursor, boNotify, boDraw) != 0) return false;
     int wins = 0;
     for (int i = 0; i < kBoTrialRuns; ++i) wins += simulateBattle(side, x, y);

@@ -15,23 +15,19 @@
 #include <string>
 
 #include "game/rules/battle.h"
+#include "game/state/verdict_file.h"
 
 inline constexpr int kBattleOddsLayout = 29;
 inline constexpr int kStackStrengthLayout = 111;
-// The verdict file: 19 strings of 64 bytes.
-inline constexpr int kVerdictStrings = 19, kVerdictStringSize = 64;
-inline constexpr int kVerdictFileSize = kVerdictStrings * kVerdictStringSize;
+// The verdict for an average of 0..10 wins in ten from a verdict file: the
+// opening by class (0; 1-4; 5-9; 10), the joining phrase but for 5, and the
+// closing of the average, joined by blanks. A string not ended within its
+// 64 bytes is cut at 63. An average outside 0..10 is held to it.
+std::string battleOddsVerdict(const VerdictFile& file, int average);
 
-// The verdict for an average of 0..10 wins in ten from a verdict file's
-// bytes: the opening by class (0; 1-4; 5-9; 10), the joining phrase but for
-// 5, and the closing of the average, joined by blanks. A string not ended
-// within its 64 bytes is cut at 63. An average outside 0..10 is held to it.
-std::string battleOddsVerdict(const uint8_t (&file)[kVerdictFileSize], int average);
-
-// Reads the current side's verdict file into `file`: false when the side
-// has no plain picture name, or the file is missing or not exactly 1,216
-// bytes.
-bool readVerdictFile(int side, uint8_t (&file)[kVerdictFileSize]);
+// Reads a side's verdict file: false when the side has no plain picture
+// name, or the file is missing or not exactly 1,216 bytes.
+bool readSideVerdictFile(int side, VerdictFile& file);
 
 // Opens the odds of an attack on (x, y); false (nothing opened) without a
 // current side, a verdict file or room for the popup.

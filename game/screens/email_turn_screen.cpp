@@ -8,6 +8,7 @@
 #include "game/rules/message_senders.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
+#include "game/state/save_header.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 
@@ -41,8 +42,8 @@ bool openEmailTurnDialog(int side, const char* baseName) {
     const std::string shown = std::string("EMail \\ ") + baseName;
     xSetCtrlText(kPlayer, rec::nameOf(g.EmailGame.playerName[side]).c_str());
     xSetCtrlText(kAddress, rec::nameOf(g.EmailGame.address[side]).c_str());
-    xSetCtrlText(kTurnFile, (shown + ".EML").c_str());
-    xSetCtrlText(kCoveringFile, (shown + ".TXT").c_str());
+    xSetCtrlText(kTurnFile, (shown + saveFolderOf(kGameEmail).extension).c_str());
+    xSetCtrlText(kCoveringFile, (shown + kEmailCoverExtension).c_str());
     emailTurnRefresh(nullptr);
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();

@@ -30,12 +30,8 @@ std::string gFcName;  // the name being edited
 int gFcSaveFlag = 0;
 std::vector<ChooserLine> gFcLines;
 
-const char* fcFolder() {
-    if (gSaveHeader.gameType == kGameEmail) return "EMAIL\\";
-    if (gSaveHeader.gameType == kGameNetwork) return "NETSAVES\\";
-    return "SAVES\\";
-}
-const char* fcExtension() { return gSaveHeader.gameType == kGameEmail ? ".EML" : ".SAV"; }
+const char* fcFolder() { return saveFolderOf(gSaveHeader.gameType).folder; }
+const char* fcExtension() { return saveFolderOf(gSaveHeader.gameType).extension; }
 
 bool fcOnTop() { return topScreenNumber() == kFileChooserScreen; }
 
@@ -71,7 +67,7 @@ void fcSave() {
     xCloseTopPopup();
     const std::string name = fileChooserSaveName(gFcName.c_str());
     rec::setName(gSaveHeader.saveName, name.c_str());
-    rec::setName(gSaveHeader.fileName, (name + ".SAV").c_str());
+    rec::setName(gSaveHeader.fileName, (name + fcExtension()).c_str());
     gSaveHeader.saveNameSet = 1;
     quickSave(gFcSaveFlag);
 }
@@ -83,7 +79,7 @@ void fcDelete() {
     if (isPlainName(file.c_str())) {
         const std::string base = std::string(fcFolder()) + file;
         plat::removeFile(base + fcExtension());
-        if (gSaveHeader.gameType == kGameEmail) plat::removeFile(base + ".TXT");
+        if (gSaveHeader.gameType == kGameEmail) plat::removeFile(base + kEmailCoverExtension);
     }
     xSetListSel(kFcList, -1);
     fcFill(true);

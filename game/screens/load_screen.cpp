@@ -34,8 +34,10 @@ enum : int32_t {
 
 int gMode = kLoadScreenLocal;
 
-const char* folderOf(int mode) { return mode == kLoadScreenNetwork ? "NETSAVES" : mode == kLoadScreenEmail ? "EMAIL" : "SAVES"; }
-const char* extensionOf(int mode) { return mode == kLoadScreenEmail ? ".EML" : ".SAV"; }
+// The game type whose saves a mode of the screen lists.
+int gameTypeOf(int mode) {
+    return mode == kLoadScreenNetwork ? kGameNetwork : mode == kLoadScreenEmail ? kGameEmail : kGameLocal;
+}
 
 bool onTop() { return topScreenNumber() == kLoadScreenList; }
 
@@ -84,9 +86,9 @@ void loadChosen() {
 void deleteChosen() {
     const std::string name = xGetListText(kList, 0x8000);
     if (name.empty() || !isPlainName(name.c_str())) return;
-    const std::string base = std::string(folderOf(gMode)) + "\\" + name;
-    plat::removeFile(base + extensionOf(gMode));
-    if (gMode == kLoadScreenEmail) plat::removeFile(base + ".TXT");
+    const SaveFolder where = saveFolderOf(gameTypeOf(gMode));
+    plat::removeFile(where.folder + name + where.extension);
+    if (gMode == kLoadScreenEmail) plat::removeFile(where.folder + name + kEmailCoverExtension);
     xSetListSel(kList, -1);
     fillList();
 }
@@ -122,7 +124,8 @@ uint16_t loadEvent(xcEvent* ev) {
 
 std::vector<std::string> savedGameLines(int mode) {
     std::vector<std::string> lines;
-    for (const SavedGameEntry& e : listSavedGames(std::string(folderOf(mode)) + "\\", extensionOf(mode))) lines.push_back(e.shown);
+    const SaveFolder where = saveFolderOf(gameTypeOf(mode));
+    for (const SavedGameEntry& e : listSavedGames(where.folder, where.extension)) lines.push_back(e.shown);
     return lines;
 }
 

@@ -58,7 +58,6 @@ constexpr int kShortcutSlots = 9;
 constexpr int kHelpTextTitle = 29;
 // The shifted digits 1-9 of a US keyboard: ! @ # $ % ^ & * (
 constexpr int kStoreKeys[kShortcutSlots] = {33, 64, 35, 36, 37, 94, 38, 42, 40};
-constexpr int kExtraNoVectorTarget = 18;  // ExtraOptions byte: humans pick no vector target here
 
 bool validSide(int side) { return side >= 0 && side < kSides; }
 
@@ -87,7 +86,7 @@ bool mayVectorFromHere(int side) {
     if (!leader) return false;
     const int city = findCityAt(g.Army[leader].x, g.Army[leader].y);
     if (city < 0 || city >= g.nCity || g.City[city].status == 0) return false;
-    return !(g.Side[side].control == kControlHuman && gExtraOptions.bytes[kExtraNoVectorTarget]);
+    return !(g.Side[side].control == kControlHuman && noVectorTargetOn(gExtraOptions));
 }
 
 // Command 22: a standing city under the leader with razing allowed (option

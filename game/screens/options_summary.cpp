@@ -64,7 +64,7 @@ void fillSummary() {
         bool set = (o.byte[m.byte] >> m.bit) & 1;
         xSetCtrlImage(m.id, set != m.inverted ? kFrameOn : kFrameOff);
     }
-    xSetCtrlImage(kMarkVectoring, gExtraOptions.bytes[8] ? kFrameOn : kFrameOff);
+    xSetCtrlImage(kMarkVectoring, vectoringOn(gExtraOptions) ? kFrameOn : kFrameOff);
     xFormatCtrlText(kSummaryCombatValue, "%d", o.byte[4] >> 3);
     const OptionsSummaryTexts t = optionsSummaryTexts(o);
     xSetCtrlText(kSummaryGarrisons, t.garrisons.c_str());
@@ -73,7 +73,7 @@ void fillSummary() {
     int razing = (o.byte[7] >> 1) & 3;
     if (razing > 2) razing = 2;
     xSetRadioOn(kSummaryFirstRazing + razing);
-    xFormatCtrlText(kSummaryMoveDeduction, "%d", int(tavr::getI16(gExtraOptions.bytes)));
+    xFormatCtrlText(kSummaryMoveDeduction, "%d", moveDeductionOf(gExtraOptions));
 }
 
 void summaryRefresh(xcScreen*) {

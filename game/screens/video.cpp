@@ -127,7 +127,7 @@ bool playVideo(const std::string& name, int32_t folderKind, int flags, int32_t x
     const std::string native = plat::nativePath(f.xGetPath());
     f.xClose();
     VideoInfo info;
-    if (readVideoHeader(native, info) != 1) {
+    if (readVideoHeader(file.c_str(), folderKind, info) != 1) {
         xLog(1, "video: %s is not a video we play\n", file.c_str());
         return false;
     }

@@ -1,8 +1,8 @@
 #include "game/screens/video_header.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "engine/core/file.h"
 #include "engine/core/le.h"
 
 int readVideoHeaderBytes(const uint8_t* data, size_t size, uint64_t fileSize, VideoInfo& info) {
@@ -26,15 +26,13 @@ int readVideoHeaderBytes(const uint8_t* data, size_t size, uint64_t fileSize, Vi
     return 1;
 }
 
-int readVideoHeader(const std::string& nativePath, VideoInfo& info) {
+int readVideoHeader(const char* name, int32_t kind, VideoInfo& info) {
     info = VideoInfo{};
-    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
-    if (!f) return 0;
+    xcFile f;
+    if (!name || !f.xOpen(name, xFILE_READ, kind)) return 0;
     uint8_t head[24];
-    size_t n = std::fread(head, 1, sizeof head, f);
-    long fileSize = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
-    std::fclose(f);
-    if (fileSize < 0) return 0;
-    return readVideoHeaderBytes(head, n, uint64_t(fileSize), info);
+    const uint32_t n = f.xRead(head, sizeof head);
+    const uint64_t fileSize = f.xGetSize();
+    f.xClose();
+    return readVideoHeaderBytes(head, n, fileSize, info);
 }

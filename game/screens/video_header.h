@@ -52,5 +52,6 @@ inline constexpr uint32_t kVideoMaxFrames = 0xFFFFFF;
 // From the header's bytes (a file's first `size` bytes of `fileSize`):
 // 1 understood, else 0.
 int readVideoHeaderBytes(const uint8_t* data, size_t size, uint64_t fileSize, VideoInfo& info);
-// From a file by its native path.
-int readVideoHeader(const std::string& nativePath, VideoInfo& info);
+// From a file (name and folder kind) through the engine's file object, so
+// that nothing but a plain file is read.
+int readVideoHeader(const char* name, int32_t kind, VideoInfo& info);

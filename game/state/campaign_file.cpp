@@ -1,6 +1,5 @@
 #include "game/state/campaign_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/file.h"
@@ -34,8 +33,6 @@ bool readFolderBytes(const std::string& folder, const std::string& name, uint8_t
     if (!f.xOpen(("CAMPAIGN\\" + folder + "\\" + name).c_str(), xFILE_READ, 0)) return false;
     return f.xRead(out, uint32_t(size)) == size;
 }
-
-std::string rewardName(int index) { return "REWARD" + std::to_string(index) + ".DAT"; }
 
 template <class T>
 bool writeFolderRecord(const std::string& folder, const std::string& name, const T& record) {
@@ -72,11 +69,37 @@ bool readCampaignFileOf(const std::string& folder, CampaignFile& out) {
     return readFolderBytes(folder, "CAMPAIGN.DAT", bytes, sizeof bytes) && parseCampaignFile(bytes, sizeof bytes, out);
 }
 
+std::string campaignOptionsName(int index) { return "OPT" + std::to_string(index) + ".DAT"; }
+std::string campaignRewardName(int index) { return "REWARD" + std::to_string(index) + ".DAT"; }
+
 bool readCampaignOptions(int index, GameOptions& options) {
-    if (index < 0 || index >= kCampaignScenarios) return false;
-    char name[16];
-    std::snprintf(name, sizeof name, "OPT%d.DAT", index);
-    return campaignName()[0] && readGameOptionsFile(name, kFolderCampaign, options);
+    if (index < 0 || index >= kCampaignScenarios || !campaignName()[0]) return false;
+    return readGameOptionsFile(campaignOptionsName(index).c_str(), kFolderCampaign, options) == OptionsFileRead::Whole;
+}
+
+bool readCampaignOptionsOf(const std::string& folder, int index, GameOptions& options) {
+    if (index < 0 || index >= kCampaignScenarios || folder.empty() || !isPlainName(folder.c_str())) return false;
+    const std::string name = "CAMPAIGN\\" + folder + "\\" + campaignOptionsName(index);
+    return readGameOptionsFile(name.c_str(), kFolderCurrent, options) == OptionsFileRead::Whole;
+}
+
+bool writeCampaignOptions(const std::string& folder, int index, const GameOptions& options) {
+    if (index < 0 || index >= kCampaignScenarios || findBadGameOptions(options)) return false;
+    return writeFolderRecord(folder, campaignOptionsName(index), options);
+}
+
+int campaignDifficultyPreset(uint8_t optionByte1) {
+    switch ((optionByte1 >> 5) & 3) {
+        case 1: return 5;
+        case 2: return 6;
+        case 3: return 4;
+        default: return 0;
+    }
+}
+
+void setCampaignDifficultyPreset(GameOptions& options, int preset) {
+    const int bits = preset == 5 ? 1 : preset == 6 ? 2 : preset == 4 ? 3 : 0;
+    options.byte[1] = uint8_t((options.byte[1] & ~0x60) | (bits << 5));
 }
 
 bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out) {
@@ -94,14 +117,14 @@ bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out)
 bool readCampaignReward(int index, CampaignReward& out) {
     if (index < 0 || index >= kCampaignScenarios) return false;
     uint8_t bytes[sizeof(CampaignReward)];
-    return readCampaignBytes(rewardName(index).c_str(), bytes, sizeof bytes) &&
+    return readCampaignBytes(campaignRewardName(index).c_str(), bytes, sizeof bytes) &&
            parseCampaignReward(bytes, sizeof bytes, out);
 }
 
 bool readCampaignRewardOf(const std::string& folder, int index, CampaignReward& out) {
     if (index < 0 || index >= kCampaignScenarios) return false;
     uint8_t bytes[sizeof(CampaignReward)];
-    return readFolderBytes(folder, rewardName(index), bytes, sizeof bytes) &&
+    return readFolderBytes(folder, campaignRewardName(index), bytes, sizeof bytes) &&
            parseCampaignReward(bytes, sizeof bytes, out);
 }
 
@@ -117,7 +140,7 @@ bool writeCampaignReward(const std::string& folder, int index, const CampaignRew
     uint8_t bytes[sizeof reward];
     tavr::storeRecord(bytes, reward);
     CampaignReward check;
-    return parseCampaignReward(bytes, sizeof bytes, check) && writeFolderRecord(folder, rewardName(index), reward);
+    return parseCampaignReward(bytes, sizeof bytes, check) && writeFolderRecord(folder, campaignRewardName(index), reward);
 }
 
 std::string campaignFileName(const char (&field)[9]) {

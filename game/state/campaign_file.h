@@ -61,8 +61,26 @@ bool parseCampaignFile(const uint8_t* bytes, size_t size, CampaignFile& out);
 bool readCampaignFile(CampaignFile& out);
 // CAMPAIGN.DAT of CAMPAIGN\<folder>\ (a campaign not yet chosen).
 bool readCampaignFileOf(const std::string& folder, CampaignFile& out);
-// OPT<index>.DAT of the running campaign over `options` when it is whole.
+// The names of scenario `index`'s files in the campaign folder:
+// OPT<index>.DAT (its options) and REWARD<index>.DAT (its reward).
+std::string campaignOptionsName(int index);
+std::string campaignRewardName(int index);
+// OPT<index>.DAT of the running campaign over `options` when it is whole and
+// every value lies in its range (readGameOptionsFile); index 0-9.
 bool readCampaignOptions(int index, GameOptions& options);
+// OPT<index>.DAT of CAMPAIGN\<folder>\, read the same way.
+bool readCampaignOptionsOf(const std::string& folder, int index, GameOptions& options);
+// The writer of OPT<index>.DAT in CAMPAIGN\<folder>\; false (nothing
+// written) for a folder that is not a plain name, an index outside 0-9, a
+// record its reader would refuse, or a file that cannot be written.
+bool writeCampaignOptions(const std::string& folder, int index, const GameOptions& options);
+
+// A campaign scenario's options carry the set-up's difficulty preset in
+// bits 5-6 of option byte 1: 1 gives preset 5, 2 gives 6, 3 gives 4, 0
+// gives 0.
+int campaignDifficultyPreset(uint8_t optionByte1);
+// Sets those bits for a preset (5, 6, 4; any other preset: 0).
+void setCampaignDifficultyPreset(GameOptions& options, int preset);
 // Checks an 18-byte reward: a count 0-4, kinds 1-5, points 0-99.
 bool parseCampaignReward(const uint8_t* bytes, size_t size, CampaignReward& out);
 // REWARD<index>.DAT of the running campaign.

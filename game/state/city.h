@@ -8,6 +8,13 @@
 constexpr int kCities = 80;
 constexpr int kCityKinds = 4;
 
+// The four squares of a city standing at (x, y), by corner: 0 at (x, y), 1
+// right of it, 2 below, 3 below-right. Calls `fn(x, y, corner)` for each.
+template <class Fn>
+void forEachCitySquare(int x, int y, Fn fn) {
+    for (int corner = 0; corner < 4; ++corner) fn(x + (corner & 1), y + (corner >> 1), corner);
+}
+
 #pragma pack(push, 1)
 struct CityRecord {
     int16_t x;

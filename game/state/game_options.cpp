@@ -2,6 +2,7 @@
 
 #include "engine/core/file.h"
 #include "engine/core/le.h"
+#include "engine/platform/files.h"
 #include "game/state/city.h"
 #include "game/state/extra_options.h"
 #include "game/state/record_io.h"
@@ -20,8 +21,33 @@ bool readWholeRecord(const char* name, int32_t kind, T& out) {
 
 }  // namespace
 
-bool readGameOptionsFile(const char* name, int32_t kind, GameOptions& out) {
-    return readWholeRecord(name, kind, out);
+OptionsFileRead readGameOptionsFile(const char* name, int32_t kind, GameOptions& out, std::string* problem) {
+    auto said = [problem](OptionsFileRead r, const std::string& why) {
+        if (problem) *problem = why;
+        return r;
+    };
+    xcFile f;
+    if (!name || !*name || !f.xOpen(name, xFILE_READ, kind)) {
+        // Something in the file's place that does not open (a folder, a
+        // FIFO) is no missing file: it stands where the options belong.
+        const char* path = f.xGetPath();
+        if (path[0] && (plat::fileExists(path) || plat::isDirectory(path)))
+            return said(OptionsFileRead::Unreadable, "it cannot be read as a file");
+        return said(OptionsFileRead::Missing, "there is no such file");
+    }
+    // One byte more than the record tells a longer file from a whole one.
+    uint8_t bytes[sizeof(GameOptions) + 1];
+    const uint32_t size = f.xGetSize();
+    const uint32_t n = f.xRead(bytes, sizeof bytes);
+    f.xClose();
+    GameOptions o;
+    if (size != sizeof o || n != sizeof o || !tavr::loadRecord(o, bytes, sizeof o))
+        return said(OptionsFileRead::WrongSize,
+                    "it holds " + std::to_string(size) + " bytes where the options are " + std::to_string(sizeof o));
+    if (const char* bad = findBadGameOptions(o))
+        return said(OptionsFileRead::OutOfRange, std::string(bad) + " is outside its range");
+    out = o;
+    return OptionsFileRead::Whole;
 }
 
 // Only fields with a range are judged: bits and bytes no option uses are

@@ -1,14 +1,12 @@
 #include "game/state/game_rules.h"
 #include "engine/platform/files.h"
 
-#include <sstream>
 
 #include <strings.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -292,11 +290,11 @@ std::string rulesFileProblem(const char* fileName) {
     for (uint8_t b : bytes)
         if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A))
             return "it is not a text file";
-    // At least one of the rules' sections, as the reader finds them.
-    const std::string text(bytes.begin(), bytes.end());
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] != '[') continue;
+    // At least one of the rules' sections, in the lines the reader takes.
+    xcLineFile file(fileName, xFILE_READ, 0, 256);
+    if (!file.xOpen(fileName, xFILE_READ, 0)) return "it cannot be read (not a plain file, or not readable)";
+    for (const std::string& line : rulesLines(file)) {
+        if (line[0] != '[') continue;
         for (const RulesKey& k : kRulesKeys)
             if (startsWithNoCase(line.c_str() + 1, k.section)) return "";
     }

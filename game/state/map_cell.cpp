@@ -16,7 +16,9 @@ MapHeader mapHeaderFor(int w, int h, int shift) {
     m.height = int16_t(h);
     m.rowShift = int16_t(shift);
     m.rowLength = int16_t(1 << shift);
-    m.cellCount = int16_t(((h - 1) << shift) + w);
+    // Every row is stored at its full length.
+    const long cells = (long(h) << shift);
+    m.cellCount = int16_t(cells < 0 || cells > INT16_MAX ? INT16_MAX : cells);
     return m;
 }
 

@@ -156,8 +156,10 @@ static_assert(sizeof(MapCell) * kMapCellArea == 204800);
 // header that passes lets cellIndex address any square of width x height.
 bool mapHeaderFits(const MapHeader& h);
 
-// The header of a w x h map on rows of 1 << shift cells, counting the cells
-// up to the last square. The caller checks the result with mapHeaderFits.
+// The header of a w x h map on rows of 1 << shift cells, every row stored
+// at its full length (cell count = row length x height; a count past what a
+// header holds is kept at 32,767). The caller checks the result with
+// mapHeaderFits. newMapHeader (map_file.h) builds a new map's header on it.
 MapHeader mapHeaderFor(int w, int h, int shift);
 
 // The cell number of (x, y), or -1 off the map or outside the cell area.

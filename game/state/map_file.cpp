@@ -1,5 +1,6 @@
 #include "game/state/map_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/state/data_dir.h"
@@ -45,6 +46,17 @@ int readMapFile() {
     return 1;
 }
 
+MapHeader newMapHeader(int width, int height, int16_t extra0, int16_t extra1) {
+    width = std::clamp(width, 1, kMapMaxWidth);
+    height = std::clamp(height, 1, kMapMaxHeight);
+    int shift = 0;
+    while ((1 << shift) < width) ++shift;
+    MapHeader h = mapHeaderFor(width, height, shift);
+    h.extra[0] = extra0;
+    h.extra[1] = extra1;
+    return h;
+}
+
 bool layMapFile(rec::RecordWriter& w, const MapHeader& header, const MapCell* cells) {
     if (!mapHeaderFits(header)) return false;
     w.record(header);
@@ -58,11 +70,9 @@ bool writeMapFile() {
 }
 
 void markCity(const CityRecord& city) {
-    static const int kDx[4] = {0, 1, 0, 1};
-    static const int kDy[4] = {0, 0, 1, 1};
-    for (int corner = 0; corner < 4; ++corner) {
-        MapCell* c = mapCellAt(city.x + kDx[corner], city.y + kDy[corner]);
-        if (!c) continue;
+    forEachCitySquare(city.x, city.y, [&city](int x, int y, int corner) {
+        MapCell* c = mapCellAt(x, y);
+        if (!c) return;
         c->setFeature(kFeatureCity);
         c->setCityCorner(corner);
         c->setCityOwner(city.owner);
@@ -70,7 +80,7 @@ void markCity(const CityRecord& city) {
         c->setCityStatus(city.status & 3);
         c->setCityKind(city.kind & 3);
         c->setOwner(city.owner);
-    }
+    });
 }
 
 void markRuin(int x, int y, int knownBy, int kind) {

@@ -35,6 +35,13 @@ int readMapHeader(rec::RecordReader& f, MapHeader& out);
 // from the tables. 1 on success, 0 with the error text set.
 int readMapFile();
 
+// The header of a new map of width x height squares (held to 1..128 and
+// 1..160): rows of the least power of two cells that holds the width, every
+// row stored at its full length (cell count = row length x height), and the
+// first two of the four further values given. The game's generator, the
+// editor and the kit build every new map's header here.
+MapHeader newMapHeader(int width, int height, int16_t extra0, int16_t extra1);
+
 // Lays out MAP.DAT for a map: the header, then its stored count of cells;
 // false (nothing laid out) when the header does not fit.
 bool layMapFile(rec::RecordWriter& w, const MapHeader& header, const MapCell* cells);

@@ -49,6 +49,17 @@ bool readSaveFileStart(const std::string& path, size_t most, std::vector<uint8_t
     return true;
 }
 
+SaveFolder saveFolderOf(int gameType) {
+    if (gameType == kGameEmail) return {"EMAIL\\", ".EML"};
+    if (gameType == kGameNetwork) return {"NETSAVES\\", ".SAV"};
+    return {"SAVES\\", ".SAV"};
+}
+
+std::string saveFileOf(int gameType, const std::string& name) {
+    const SaveFolder where = saveFolderOf(gameType);
+    return where.folder + name + where.extension;
+}
+
 std::vector<SavedGameEntry> listSavedGames(const std::string& folder, const char* extension) {
     std::vector<SavedGameEntry> list;
     const size_t extLength = std::char_traits<char>::length(extension);

@@ -52,6 +52,19 @@ int readSaveHeader(tavr::ByteReader& in, SaveHeader& out, const char** what = nu
 // that a caller looks at); false when the file cannot be opened.
 bool readSaveFileStart(const std::string& path, size_t most, std::vector<uint8_t>& out);
 
+// Where the saved games of a game type lie: the folder (with its closing
+// backslash) and the extension: e-mail games EMAIL\ and .EML, network games
+// NETSAVES\ and .SAV, every other game SAVES\ and .SAV. An e-mail turn's
+// covering text lies beside its file, under the extension .TXT.
+struct SaveFolder {
+    const char* folder;
+    const char* extension;
+};
+SaveFolder saveFolderOf(int gameType);
+inline constexpr const char* kEmailCoverExtension = ".TXT";
+// "<folder><name><extension>" of a game type; the caller checks the name.
+std::string saveFileOf(int gameType, const std::string& name);
+
 // One saved game of a folder as the save lists show it: the file's name
 // without its extension, and what a list shows for it, the header's save
 // name where the header is whole and its name equals the file's name

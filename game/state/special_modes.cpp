@@ -79,8 +79,8 @@ int placeSpecialCity() {
     city.extra169 = 10;
     markMapFeatures();
     if (city.owner > 7) {
-        const int dx[4] = {0, 1, 0, 1}, dy[4] = {0, 0, 1, 1};
-        for (int i = 0; i < 4; ++i) createArmy(kNeutralSide, city.x + dx[i], city.y + dy[i], 0, 4, false, false);
+        forEachCitySquare(city.x, city.y,
+                          [](int x, int y, int) { createArmy(kNeutralSide, x, y, 0, 4, false, false); });
     }
     return best;
 }

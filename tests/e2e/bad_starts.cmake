@@ -6,8 +6,10 @@
 # A scenario that is not there (-a -s"NOSUCHSC"); a rules file (-rules=)
 # that is missing, a folder, binary junk or a FIFO; a scenario whose MAP.DAT
 # is cut short or is a FIFO; and an options file (DATA/OPTIONS.DAT) of the
-# wrong size or with a value out of range, which is set aside as
-# OPTIONS.DAT.BAD while the set-up opens on the default options.
+# wrong size or with a value out of range, which is moved aside as
+# OPTIONS.DAT.BAD while the set-up opens on the default options. A MAP.DAT
+# that does not load is named on the standard error with or without the
+# play harness.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
@@ -16,6 +18,7 @@ fresh_game_folder()
 set(WORK ${WORK}/game)
 file(WRITE ${WORK}/quit.txt "wait 2000\n")
 file(WRITE ${WORK}/setup.txt "screen 7 20000\nwait 300\n")
+file(WRITE ${WORK}/ready.txt "screen 7 20000\nwait 200\ncontrol 69\nwait 2000\n")
 
 # expect_word(<label> <text> <regex>): the text holds the clear word.
 function(expect_word label text regex)
@@ -69,6 +72,10 @@ foreach(kind "cut short" "a FIFO")
     message(FATAL_ERROR "a MAP.DAT ${kind}: the harness run ended with ${rc}, not 1:\n${err}")
   endif()
   expect_word("a MAP.DAT ${kind}" "${err}" "autoplay: scenario TWINFEN did not load: [^\n]*MAP.DAT")
+  # Without the harness the player sees the loader's notice, and the reason
+  # goes to the standard error as well.
+  harness_run("a MAP.DAT ${kind} (headless)" out err rc ENV THN3_SCRIPT=ready.txt ARGS -a "-sTWINFEN")
+  expect_word("a MAP.DAT ${kind} (headless)" "${err}" "thn3: scenario TWINFEN did not load: [^\n]*MAP.DAT")
 endforeach()
 file(REMOVE ${map})
 file(COPY ${GAME}/SCENARIO/TWINFEN/MAP.DAT DESTINATION ${WORK}/SCENARIO/TWINFEN)
@@ -96,5 +103,8 @@ foreach(case "junk|${longJunk}|it holds 160 bytes where the options are 42"
   file(READ ${options}.BAD kept HEX)
   if(NOT kept STREQUAL written)
     message(FATAL_ERROR "an options file of ${label}: the file set aside is not the one that was there")
+  endif()
+  if(EXISTS ${options})
+    message(FATAL_ERROR "an options file of ${label}: the file set aside is still in its place")
   endif()
 endforeach()

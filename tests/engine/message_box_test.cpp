@@ -3,8 +3,10 @@
 // small window of its own, and the picture it shows.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/message_box.h"
+#include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "tests/support/test_env.h"
 
@@ -129,6 +131,51 @@ TEST_F(OwnBox, OnlyWhenThePlatformCannotShowItsBox) {
     EXPECT_EQ(xMessageBox("C", "T", plat::kMbYesNo), plat::kIdNo);
     EXPECT_GT(presenter().presentCount(), 0u) << "the engine's box was shown";
     EXPECT_EQ(host().messageBoxes().size(), 2u);
+}
+
+// The desktop's box sets each line as it is given: a long text reaches it
+// broken between words into lines as narrow as the engine's own box shows
+// them (a warning of a bad start is some 1,200 pixels on one line), with
+// nothing of the text lost; a short text goes as it is.
+TEST_F(OwnBox, TheDesktopsBoxGetsALongTextInLinesThatFitTheScreen) {
+    const std::string longText =
+        "the options file DATA\\OPTIONS.DAT is not used: it holds 160 bytes where the options are 42; "
+        "it is kept as DATA\\OPTIONS.DAT.BAD2, and the default options are used";
+    plat::Font* font = plat::fonts().open("Arial", 15, false, false);
+    ASSERT_NE(font, nullptr);
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t lines;
+    } const cases[] = {
+        {"a long warning", longText, 0},
+        {"a short text", "Error starting Kelvarn Zone", 1},
+        {"lines of its own", "one\ntwo", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xMessageBox("Warning", c.text, plat::kMbOk);
+        const std::string shown = host().messageBoxes().back().text;
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (size_t lf; (lf = shown.find('\n', at)) != std::string::npos; at = lf + 1)
+            lines.push_back(shown.substr(at, lf - at));
+        lines.push_back(shown.substr(at));
+        if (c.lines) {
+            EXPECT_EQ(lines.size(), c.lines);
+            EXPECT_EQ(shown, c.text);
+        } else {
+            EXPECT_GE(lines.size(), 3u);
+        }
+        for (const std::string& line : lines) {
+            EXPECT_LE(font->measure(line.data(), int(line.size())), 440) << line;
+        }
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) joined += (i ? " " : "") + lines[i];
+        if (c.text.find('\n') == std::string::npos) {
+            EXPECT_EQ(joined, c.text) << "every word kept, in order";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/state/campaign_items.h"
 #include "game/state/campaign_state.h"
 #include "game/state/data_dir.h"
+#include "game/frontend/option_presets.h"
+#include "game/state/game_options.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
 #include "tests/support/test_env.h"
@@ -144,6 +147,52 @@ protected:
         return out;
     }
 };
+
+// A campaign scenario's options are read as every options file is: whole and
+// with every value in its range, else not at all; the difficulty the kit
+// writes into them is the one the set-up reads back.
+TEST_F(CampaignCarry, ScenarioOptionsAreReadWholeAndInRangeOnly) {
+    registerGamePaths();  // the campaign folder kind
+    GameOptions good{};
+    ASSERT_TRUE(applyOptionPreset(0, good));
+    GameOptions outOfRange = good;
+    outOfRange.byte[0] = 9;  // a preset that is none
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file
+        bool read;
+    } const cases[] = {
+        {"a whole file", std::string(reinterpret_cast<const char*>(&good), sizeof good), true},
+        {"a value out of its range", std::string(reinterpret_cast<const char*>(&outOfRange), sizeof outOfRange), false},
+        {"one byte short", std::string(reinterpret_cast<const char*>(&good), sizeof good - 1), false},
+        {"one byte long", std::string(reinterpret_cast<const char*>(&good), sizeof good) + "x", false},
+        {"no file", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("CAMPAIGN/TRIAL/" + campaignOptionsName(3));
+        if (!c.bytes.empty()) testenv::writeFile("CAMPAIGN/TRIAL/" + campaignOptionsName(3), c.bytes);
+        GameOptions o;
+        std::memset(&o, 0xEE, sizeof o);
+        EXPECT_EQ(readCampaignOptions(3, o), c.read);
+        EXPECT_EQ(readCampaignOptionsOf("TRIAL", 3, o), c.read);
+        if (c.read) {
+            EXPECT_EQ(std::memcmp(&o, &good, sizeof o), 0);
+        } else {
+            EXPECT_EQ(o.byte[0], 0xEE) << "a refused file changes nothing";
+        }
+    }
+    EXPECT_FALSE(writeCampaignOptions("TRIAL", 3, outOfRange)) << "the writer writes nothing its reader refuses";
+    for (int preset : {0, 4, 5, 6}) {
+        GameOptions o = good;
+        setCampaignDifficultyPreset(o, preset);
+        EXPECT_TRUE(writeCampaignOptions("TRIAL", 2, o));
+        GameOptions back{};
+        ASSERT_TRUE(readCampaignOptions(2, back));
+        EXPECT_EQ(campaignDifficultyPreset(back.byte[1]), preset);
+        EXPECT_EQ(back.byte[1] & ~0x60, good.byte[1] & ~0x60) << "only bits 5-6 carry it";
+    }
+}
 
 TEST_F(CampaignCarry, TheThreeHighestLevelsGoOnAndATieGoesToExperience) {
     addHero(1, 0, "Low", 1, 500);

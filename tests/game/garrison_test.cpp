@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/state/extra_options.h"
 #include "game/ai/army_values.h"
 #include "game/ai/garrison.h"
 #include "game/ai/vectoring.h"
@@ -220,7 +221,7 @@ TEST_F(Garrison, VectoringTakesAnArmyOffTheMapForItsCity) {
     order(a, 3, other, 1, 1);
     rebuildMapOwnership();
     ASSERT_TRUE(cell(7, 6).occupied());
-    gExtraOptions.bytes[kVectoringDistanceByte] = 1;
+    setVectoringOn(gExtraOptions, true);
     EXPECT_EQ(vectorDelay(a, other), -2);
     EXPECT_EQ(vectorDelay(a, 0 + 99), -2) << "no delay class: -2";
     vectorArmy(a, other);

@@ -123,7 +123,7 @@ TEST_F(MapCommands, EachActingCommandSendsItsRequestWhenItsConditionHolds) {
         {"vector while humans may not choose targets", kCmdVectorStackToCity,
          [](MapCommands&) {
              addCity(2, 2, 0);
-             gExtraOptions.bytes[18] = 1;
+             setNoVectorTargetOn(gExtraOptions, true);
          },
          {}},
     };

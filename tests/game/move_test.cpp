@@ -698,7 +698,7 @@ TEST_F(Move, LandingClearsTheEmbarkedMarkAndRescalesThePoints) {
         paint(0, 0, 1, 0, testenv::kWater);
         clearArmies();
         std::memset(gStackSelection, 0, sizeof gStackSelection);
-        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        setMoveDeduction(gExtraOptions, c.deduction);
         g.ArmyType[15].moves = uint8_t(c.water);
         // An embarked army on water (one without the mark would be stranded
         // there), and a path onto land set by hand, as the boat's path.
@@ -743,7 +743,7 @@ TEST_F(Move, BoardingSetsTheEmbarkedMarkAndRescalesThePoints) {
         paint(2, 0, 5, 0, testenv::kWater);
         clearArmies();
         std::memset(gStackSelection, 0, sizeof gStackSelection);
-        gExtraOptions.bytes[0] = uint8_t(c.deduction);
+        setMoveDeduction(gExtraOptions, c.deduction);
         g.ArmyType[15].moves = 24;
         const int id = stack(0, 1, 0, -1, -1, 1, 20);
         g.Army[id].setFlag(3, c.embarked);

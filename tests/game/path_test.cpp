@@ -445,7 +445,7 @@ TEST_F(Path, RescaleMovesTable) {
         {3, 1, 1, 3, 0},     {3, 1, 1, 9, 0},    {12, 20, 0, 5, 12}, {-4, 2, 1, 0, 0},
     };
     for (const auto& t : table) {
-        gExtraOptions.bytes[0] = uint8_t(t.deduction);
+        setMoveDeduction(gExtraOptions, t.deduction);
         EXPECT_EQ(rescaleMoves(t.points, t.mul, t.div), t.want) << t.points << "*" << t.mul << "/" << t.div;
     }
 }
@@ -478,7 +478,7 @@ TEST_F(Path, PathCostsAcrossLandAndWater) {
     EXPECT_EQ(left[2], 25);
     // The extra options' deduction follows a rescale.
     g.ArmyType[15].moves = 20;
-    gExtraOptions.bytes[0] = 2;
+    setMoveDeduction(gExtraOptions, 2);
     EXPECT_EQ(getPathCosts(0, 30, left, water, 8), 6);
     EXPECT_EQ(left[2], 10);
 }

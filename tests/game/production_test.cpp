@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/extra_options.h"
 #include "game/ai/ai_utilities.h"
 #include "game/ai/army_values.h"
 #include "game/ai/production.h"
@@ -513,7 +514,7 @@ protected:
     void SetUp() override {
         Expansion::SetUp();
         makeMap(80, 12);
-        gExtraOptions.bytes[kVectoringDistanceByte] = 1;
+        setVectoringOn(gExtraOptions, true);
         target = addCity(2, 5, kAi);
         nearCity = addCity(10, 5, kAi);   // 8 squares: two turns
         farCity = addCity(60, 5, kAi);    // 58 squares: three turns

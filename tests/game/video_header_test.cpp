@@ -68,7 +68,7 @@ TEST(VideoHeader, ReadsTheSignatureItKnowsAndRefusesTheRest) {
         EXPECT_EQ(info.frames, c.frames);
     }
     VideoInfo info;
-    EXPECT_EQ(readVideoHeader("no such file.smk", info), 0);
+    EXPECT_EQ(readVideoHeader("no such file.smk", 0, info), 0);
 }
 
 }  // namespace

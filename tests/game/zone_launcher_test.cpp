@@ -1,6 +1,9 @@
 // The online-service launcher against a stand-in client behind its system
 // calls, and the launcher window's handling of the client's messages.
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -457,6 +460,27 @@ TEST_F(Zone, TheClientsFolderIsALineOfZoneIni) {
     EXPECT_EQ(readZoneFolder("Unknown"), "");
     std::remove("ZONE.INI");
     EXPECT_EQ(readZoneFolder(kTitle), "");
+}
+
+// A FIFO in ZONE.INI's place is refused by the engine's file layer, never
+// waited on: the reader answers "" at once. Run in a child process, so a
+// reader that waits for a writer fails the test instead of holding it up.
+TEST_F(Zone, AFifoInZoneIniIsRefusedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo("ZONE.INI", 0644), 0) << std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(readZoneFolder(kTitle).empty() ? 0 : 1);
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; waited < 500 && (done = ::waitpid(child, &status, WNOHANG)) == 0; ++waited) ::usleep(10000);
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the reader waited on the FIFO for 5 seconds";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the FIFO read as a registered folder";
+    std::remove("ZONE.INI");
 }
 
 // ---- the launcher window with the online service ----

@@ -47,18 +47,20 @@ using screentest::KitScreens;
 
 constexpr int kBattleOddsScreen = 29, kStackStrengthScreen = 111, kBattleReportsScreen = 94;
 
+constexpr int kVerdictBytes = int(sizeof(VerdictFile));
+
 // A verdict file whose strings name themselves: "O0".."O3", "J", the
 // closings "C0".."C10".
-void sampleVerdicts(uint8_t (&file)[kVerdictFileSize]) {
-    std::memset(file, 0, sizeof file);
-    auto put = [&](int i, const std::string& s) { std::memcpy(file + i * kVerdictStringSize, s.data(), s.size()); };
+void sampleVerdicts(VerdictFile& file) {
+    file = VerdictFile{};
+    auto put = [&](int i, const std::string& s) { std::memcpy(file.text[i], s.data(), s.size()); };
     for (int i = 0; i < 4; ++i) put(i, "O" + std::to_string(i));
     put(4, "J");
     for (int i = 0; i <= 10; ++i) put(8 + i, "C" + std::to_string(i));
 }
 
 TEST(BattleOddsVerdict, TheAverageChoosesOpeningJoinAndClosing) {
-    uint8_t file[kVerdictFileSize];
+    VerdictFile file;
     sampleVerdicts(file);
     const struct {
         int average;
@@ -71,7 +73,7 @@ TEST(BattleOddsVerdict, TheAverageChoosesOpeningJoinAndClosing) {
     };
     for (const auto& c : cases) EXPECT_EQ(battleOddsVerdict(file, c.average), c.verdict) << c.average;
     // A string that fills its 64 bytes is cut at 63 and never runs into the next.
-    std::memset(file, 'x', kVerdictStringSize);
+    std::memset(file.text[0], 'x', kVerdictStringSize);
     EXPECT_EQ(battleOddsVerdict(file, 0), std::string(63, 'x') + " J C0");
 }
 
@@ -108,7 +110,7 @@ protected:
         rebuildMapOwnership();
         std::filesystem::create_directories("ADVISOR");
         sampleVerdicts(verdicts);
-        writeVerdicts(kVerdictFileSize);
+        writeVerdicts(kVerdictBytes);
     }
     void TearDown() override {
         xScreenStack.xCloseAll();
@@ -129,7 +131,7 @@ protected:
     }
     // The first `size` bytes of the verdicts (past 1,216: zeros).
     void writeVerdicts(size_t size) {
-        std::string bytes(reinterpret_cast<const char*>(verdicts), std::min<size_t>(size, kVerdictFileSize));
+        std::string bytes(reinterpret_cast<const char*>(&verdicts), std::min<size_t>(size, sizeof verdicts));
         bytes.resize(size, '\0');
         testenv::writeFile("ADVISOR/TESTADV.AVR", bytes);
     }
@@ -142,7 +144,7 @@ protected:
         ev.xSet(type, id, 0, 0, 0, 0, 0);
         xScreenStack.xDispatchEvent(&ev);
     }
-    uint8_t verdicts[kVerdictFileSize] = {};
+    VerdictFile verdicts{};
 };
 
 TEST_F(OddsScreens, TheOddsOpenOnlyWithAWholeVerdictFileAndTouchNothingShared) {
@@ -154,10 +156,10 @@ TEST_F(OddsScreens, TheOddsOpenOnlyWithAWholeVerdictFileAndTouchNothingShared) {
         size_t size;
         const char* picture;
     } refused[] = {
-        {"a short file", kVerdictFileSize - 1, "TESTADV"},
-        {"a long file", kVerdictFileSize + 1, "TESTADV"},
+        {"a short file", kVerdictBytes - 1, "TESTADV"},
+        {"a long file", kVerdictBytes + 1, "TESTADV"},
         {"no file", 0, "NOADV"},
-        {"a name leaving its folder", kVerdictFileSize, "..\\X"},
+        {"a name leaving its folder", kVerdictBytes, "..\\X"},
     };
     for (const Refused& r : refused) {
         writeVerdicts(r.size);
@@ -166,7 +168,7 @@ TEST_F(OddsScreens, TheOddsOpenOnlyWithAWholeVerdictFileAndTouchNothingShared) {
         EXPECT_EQ(xScreenStack.depth, depth) << r.what;
     }
 
-    writeVerdicts(kVerdictFileSize);
+    writeVerdicts(kVerdictBytes);
     rec::setName(g.Side[0].pictureName, "TESTADV");
     xSetSeed(4321);
     const uint32_t seed = xGetSeed();

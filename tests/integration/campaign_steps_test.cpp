@@ -124,7 +124,7 @@ protected:
     static void writeOptions(int index, uint8_t byte1) {
         GameOptions o{};
         o.byte[1] = byte1;
-        testenv::writeFile("CAMPAIGN/TEST/OPT" + std::to_string(index) + ".DAT",
+        testenv::writeFile("CAMPAIGN/TEST/" + campaignOptionsName(index),
                            std::string(reinterpret_cast<const char*>(&o), sizeof o));
     }
     // The steps run so far; the log is emptied.

@@ -108,7 +108,7 @@ TEST_F(GameOptionsMachines, TheHostsFilesReachEveryMachineAndAClientReadsNone) {
         net->runAs(k, [k] {
             EXPECT_EQ(g.Options.startBudget[4], 735) << k;
             EXPECT_EQ(extraMoveDeduction(), 4) << k;
-            EXPECT_EQ(gExtraOptions.bytes[8], 1) << k;
+            EXPECT_TRUE(vectoringOn(gExtraOptions)) << k;
         });
 }
 

@@ -151,6 +151,40 @@ TEST_F(GameStart, OptionsComeFromOptionsDatElsePresetZero) {
     EXPECT_EQ(rescaleMoves(99, 1, 1), 99);
 }
 
+// An options file that cannot be used is moved out of the way under a name
+// of its own: it leaves its place (else every start would refuse it again)
+// and never replaces one set aside before.
+TEST_F(GameStart, BadOptionsFilesAreSetAsideEachUnderAFreeName) {
+    fs::create_directories("DATA");
+    const std::string shortFile(41, '\x01');
+    std::string outOfRange(42, '\0');
+    outOfRange[0] = 9;  // a preset that is none
+    const std::string longFile(43, '\x02');
+    const size_t boxesBefore = host().messageBoxes().size();
+    struct Start {
+        std::string file;  // what lies in DATA/OPTIONS.DAT
+        const char* keptAs;
+    } const starts[] = {
+        {shortFile, "DATA/OPTIONS.DAT.BAD"},
+        {outOfRange, "DATA/OPTIONS.DAT.BAD2"},
+        {longFile, "DATA/OPTIONS.DAT.BAD3"},
+    };
+    for (const Start& st : starts) {
+        SCOPED_TRACE(st.keptAs);
+        testenv::writeFile("DATA/OPTIONS.DAT", st.file);
+        EXPECT_FALSE(loadGameOptions());
+        EXPECT_EQ(g.Options.byte[0], 0) << "the defaults, preset 0";
+        EXPECT_FALSE(fs::exists("DATA/OPTIONS.DAT")) << "the bad file left its place";
+        ASSERT_TRUE(fs::exists(st.keptAs));
+        EXPECT_EQ(testenv::readFile(st.keptAs), st.file);
+    }
+    EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT.BAD"), shortFile) << "the first set aside is kept";
+    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 3) << "one warning a bad file";
+    // The next start finds no file and warns of nothing.
+    EXPECT_FALSE(loadGameOptions());
+    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 3);
+}
+
 TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
     gCommandLine = CommandLineOptions{};  // no set-up values over the options
     fs::create_directories("DATA");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/message_box.h"
 #include "engine/shell.h"
 #include "game/frontend/program_hooks.h"
 #include "tests/integration/screen_fixture.h"
@@ -42,7 +43,7 @@ TEST_F(KitScreens, TheGameStartsWithItsIconAndReportsMissingFiles) {
             }
         if (c.box) {
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0], c.box);
+            EXPECT_EQ(warnings[0], xWrapBoxText(c.box)) << "in the lines the box shows";
         } else {
             EXPECT_TRUE(warnings.empty());
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/message_box.h"
 #include "engine/core/event.h"
 #include "engine/core/le.h"
 #include "engine/core/shell_queue.h"
@@ -141,7 +142,7 @@ TEST_F(MainMenu, AMenuThatCannotOpenEndsStartUpWithATextTheKitHas) {
         runShell("", initProgram, openProgram, exitProgram);
         EXPECT_EQ(xShellView.openFailure, c.failure);
         ASSERT_EQ(host().messageBoxes().size(), 1u);
-        EXPECT_EQ(host().messageBoxes()[0].text, c.text);
+        EXPECT_EQ(host().messageBoxes()[0].text, xWrapBoxText(c.text)) << "in the lines the box shows";
     }
 }
 

@@ -106,6 +106,12 @@ TEST_F(SavedGame, GrandvelRoundTripGivesTheSameBytesDigestAndGenerators) {
     ASSERT_TRUE(msgSaveGame("ROUND", 0));
     const std::vector<uint8_t> first = fileBytes("SAVES\\ROUND.SAV");
     ASSERT_GT(first.size(), 394'000u);
+    // The items lie where the one map of a save's layout says (the fuzz
+    // targets edit by it).
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data() + savedgame::kScenarioAt)), "GRANDVEL");
+    EXPECT_EQ(std::memcmp(first.data() + savedgame::kMapHeaderAt, &gMapHeader, sizeof gMapHeader), 0);
+    EXPECT_EQ(std::memcmp(first.data() + savedgame::kGameAt + offsetof(GameRecord, Side), &g.Side, sizeof g.Side), 0);
+    EXPECT_EQ(std::memcmp(first.data() + savedgame::kTurnOrderAt, &gTurnOrder, sizeof gTurnOrder), 0);
     EXPECT_EQ(xGetDiceState().seed, dice.seed) << "a save draws nothing";
     EXPECT_EQ(gMachine.localSeed, local);
 

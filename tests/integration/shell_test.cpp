@@ -131,7 +131,7 @@ TEST_F(Shell, WithoutThePlatformsBoxTheStartUpErrorIsTheEnginesOwn) {
         host().failBoxes(true);
         run("wait 2000\n" + answer + "wait 60000\n");
         ASSERT_EQ(host().messageBoxes().size(), 1u);
-        EXPECT_EQ(host().messageBoxes()[0].text, text);
+        EXPECT_EQ(host().messageBoxes()[0].text, xWrapBoxText(text));
         EXPECT_EQ(xShellView.openFailure, 3);
         EXPECT_EQ(prog().exits, 1);
         EXPECT_GE(xGetMs(), 2000u);
@@ -160,7 +160,7 @@ TEST_F(Shell, AScreenMissingAtOpenIsNamedInTheBox) {
         run("");
         EXPECT_EQ(xShellView.openFailure, c.failure);
         ASSERT_EQ(host().messageBoxes().size(), 1u);
-        EXPECT_EQ(host().messageBoxes()[0].text, c.text);
+        EXPECT_EQ(host().messageBoxes()[0].text, xWrapBoxText(c.text)) << "in the lines the box shows";
     }
 }
 

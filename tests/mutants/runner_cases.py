@@ -160,6 +160,45 @@ class Runner(unittest.TestCase):
                            text=True, timeout=60)
         self.assertEqual(r.stdout, "")
 
+    def test_check_beside_a_live_run_changes_nothing(self):
+        # A live run holds the file changed; --check reads the list and
+        # leaves the change and the run's own records as they are, so the
+        # live run still puts the file back when it ends.
+        p = subprocess.Popen([sys.executable, RUNNER, "--root", self.root, "--build-command", "true",
+                              "--test-command", "sleep 30", "--no-baseline", self.list],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            deadline = time.monotonic() + 20
+            mutated = None
+            while time.monotonic() < deadline:
+                with open(self.file, "rb") as f:
+                    mutated = f.read()
+                if mutated != ORIGINAL:
+                    break
+                time.sleep(0.02)
+            else:
+                self.fail("the runner never changed the file")
+            time.sleep(0.2)
+            state = os.path.join(self.root, "build", "dev", "mutants")
+            kept = sorted(os.listdir(state))
+            r = subprocess.run([sys.executable, RUNNER, "--root", self.root, "--check", self.list],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertNotIn("put back", r.stdout)
+            self.assertIn("src/rules.c holds a mutation of another run", r.stderr)
+            with open(self.file, "rb") as f:
+                self.assertEqual(f.read(), mutated)
+            self.assertEqual(sorted(os.listdir(state)), kept)
+            p.send_signal(signal.SIGINT)
+            out, err = p.communicate(timeout=20)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.communicate()
+        self.assertEqual(p.returncode, 130, err)
+        self.assertNotIn("Error", err)
+        self.assert_unchanged()
+
 
 if __name__ == "__main__":
     RUNNER = os.path.abspath(sys.argv.pop(1))

@@ -148,6 +148,9 @@ TEST_F(Samples, EachSampleHoldsWhatItsListingPromises) {
         EXPECT_TRUE(isStandardScenario(f.folder));
         open(f.folder);
         EXPECT_EQ(gMapHeader.rowShift, f.rowShift);
+        // The kit's maps are laid out as the editor's and the generator's:
+        // every row stored at its full length.
+        EXPECT_EQ(gMapHeader.cellCount, gMapHeader.rowLength * gMapHeader.height);
         EXPECT_EQ(readTable<SiteFileRecord>("SITE.DAT").size(), size_t(f.sites));
     }
     // The largest map fills the whole cell area.

@@ -128,7 +128,7 @@ TEST_F(VideoWriter, TheKitsVideosDecodeAtTheirSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         VideoInfo info;
-        ASSERT_EQ(readVideoHeader(c.path, info), 1);
+        ASSERT_EQ(readVideoHeader(c.path, 0, info), 1);
         EXPECT_EQ(int(info.width), c.width);
         EXPECT_EQ(int(info.height), c.height);
         Decoded d = decode(c.path);

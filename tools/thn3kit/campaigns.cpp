@@ -19,14 +19,14 @@ namespace kit {
 namespace {
 
 // One scenario of a campaign: its folder, the videos and texts around it,
-// the difficulty bits of its options (byte 1, bits 5-6) and its reward.
+// the difficulty preset its options carry and its reward.
 struct CampaignStep {
     const char* scenario;
     const char* videoBefore;
     const char* videoAfter;
     const char* textBefore;
     const char* textAfter;
-    int difficultyBits;
+    int difficultyPreset;  // the set-up's preset the options carry (0, 4, 5, 6)
     std::vector<CampaignReward::Pair> reward;  // empty: no REWARD file
 };
 
@@ -42,7 +42,7 @@ struct CampaignSource {
 const CampaignSource kCampaigns[] = {
     {"TRIAL", "trial", "The Last Keep", "Realm",
      {{"LASTKEEP", "TRIALIN", "TRIALWON", "TRIAL0", "TRIAL0W", 0, {{1, 2}, {2, 3}}},
-      {"FRAY", "", "", "TRIAL1", "TRIALEND", 1, {}}},
+      {"FRAY", "", "", "TRIAL1", "TRIALEND", 5, {}}},
      {"CAMPN.TXT", "TRIAL0.txt", "TRIAL0W.txt", "TRIAL1.txt", "TRIALEND.txt", "LOSS0.TXT", "LOSS1.TXT"}},
 };
 
@@ -81,8 +81,8 @@ bool writeCampaignsHere(const std::string& dataDir, Diag& diag) {
             rec::setName(file.textAfter[i], s.textAfter);
             GameOptions options{};
             applyOptionPreset(0, options);
-            options.byte[1] = uint8_t((options.byte[1] & ~0x60) | (s.difficultyBits << 5));
-            ok = writeGameOptionsFile((folder + "OPT" + std::to_string(i) + ".DAT").c_str(), kFolderCurrent, options) && ok;
+            setCampaignDifficultyPreset(options, s.difficultyPreset);
+            ok = writeCampaignOptions(c.folder, int(i), options) && ok;
             if (!s.reward.empty()) {
                 CampaignReward reward{};
                 reward.count = int16_t(s.reward.size());

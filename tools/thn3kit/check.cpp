@@ -49,7 +49,7 @@ void checkVideos(Diag& diag) {
         for (char& c : path)
             if (c == '\\') c = '/';
         VideoInfo info;
-        if (readVideoHeader(path, info) != 1 || info.frames == 0) {
+        if (readVideoHeader(m.name.c_str(), 0, info) != 1 || info.frames == 0) {
             diag.error(Origin{path}, "not a video the game plays");
             continue;
         }
@@ -88,11 +88,11 @@ void checkCampaigns(Diag& diag) {
             if (!xFileExists(("SCENARIO\\" + scenario + "\\SCENARIO.DAT").c_str()))
                 diag.error(Origin{at + "CAMPAIGN.DAT"}, "scenario " + std::to_string(i) + " names " + scenario +
                                                             ", which has no SCENARIO.DAT");
-            const std::string options = "OPT" + std::to_string(i) + ".DAT";
+            const std::string options = campaignOptionsName(i);
             GameOptions o;
-            if (!readGameOptionsFile(("CAMPAIGN\\" + folder + "\\" + options).c_str(), 0, o))
+            if (!readCampaignOptionsOf(folder, i, o))
                 diag.error(Origin{at + options}, "missing or refused by the game's reader");
-            const std::string reward = "REWARD" + std::to_string(i) + ".DAT";
+            const std::string reward = campaignRewardName(i);
             CampaignReward r;
             if (xFileExists(("CAMPAIGN\\" + folder + "\\" + reward).c_str()) && !readCampaignRewardOf(folder, i, r))
                 diag.error(Origin{at + reward}, "refused by the game's reader");

@@ -1,5 +1,6 @@
 #include "tools/thn3kit/check_scenarios.h"
 
+#include "game/state/verdict_file.h"
 #include "game/frontend/side_setup.h"
 #include "game/state/carried_records.h"
 
@@ -353,17 +354,13 @@ private:
             if (!plat::readWholeFile("ADVISOR\\" + name + ".BMP", bytes) ||
                 xDecodeBmp(bytes.data(), bytes.size(), pic) != 0 || pic.width != 128 || pic.height != 160)
                 error(who + ": the picture is missing, does not read or is not 128 x 160");
-            bytes.clear();
-            if (!plat::readWholeFile("ADVISOR\\" + name + ".AVR", bytes) || bytes.size() != 19 * 64) {
-                error(who + ": the verdict file is missing or not 1216 bytes");
+            VerdictFile verdicts;
+            if (!readVerdictFile(("ADVISOR\\" + verdictFileName(name)).c_str(), 0, verdicts)) {
+                error(who + ": the verdict file is missing or not " + std::to_string(sizeof verdicts) + " bytes");
                 continue;
             }
-            for (int i = 0; i < 19; ++i) {
-                if (i >= 5 && i <= 7) continue;
-                const uint8_t* at = bytes.data() + i * 64;
-                if (at[0] == 0 || std::memchr(at, 0, 64) == nullptr)
-                    error(who + ": verdict string " + std::to_string(i) + " is empty or not ended");
-            }
+            if (const int bad = findBadVerdictString(verdicts); bad >= 0)
+                error(who + ": verdict string " + std::to_string(bad) + " is empty or not ended");
         }
     }
 

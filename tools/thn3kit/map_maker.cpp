@@ -523,14 +523,7 @@ bool paintMap(const MapPlan& plan, const TypeSet& types, KitRandom& rng, MadeMap
         diag.error(where, "a map is 4..128 squares wide and 4..160 high");
         return false;
     }
-    int shift = 0;
-    while ((1 << shift) < plan.width) ++shift;
-    gMapHeader = MapHeader{};
-    gMapHeader.width = int16_t(plan.width);
-    gMapHeader.height = int16_t(plan.height);
-    gMapHeader.rowShift = int16_t(shift);
-    gMapHeader.rowLength = int16_t(1 << shift);
-    gMapHeader.cellCount = int16_t(((plan.height - 1) << shift) + plan.width);
+    gMapHeader = newMapHeader(plan.width, plan.height, 0, 0);
     std::memset(gMapCells, 0, sizeof gMapCells);
 
     Painter p{plan, types, rng, plan.width, plan.height};

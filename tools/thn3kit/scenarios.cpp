@@ -16,6 +16,7 @@
 #include "engine/platform/files.h"
 #include "game/rules/heroes.h"
 #include "game/state/combat_options.h"
+#include "game/frontend/game_options.h"
 #include "game/state/game_options.h"
 #include "game/frontend/option_presets.h"
 #include "game/state/area_file.h"
@@ -875,7 +876,8 @@ private:
             if (!writeTextLines("TUTORIAL.TXT", s_.tutorial)) return fail("TUTORIAL.TXT cannot be written");
             GameOptions options{};
             applyOptionPreset(0, options);
-            if (!writeGameOptionsFile("OPT.DAT", kFolderScenario, options)) return fail("OPT.DAT cannot be written");
+            if (!writeGameOptionsFile(kScenarioOptionsFile, kFolderScenario, options))
+                return fail(std::string(kScenarioOptionsFile) + " cannot be written");
         }
         return true;
     }
@@ -1105,11 +1107,10 @@ bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag) {
     return ok && compileScenarioSources(dataDir + "/scenarios", out.types, out.scenarios, diag);
 }
 
-std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor) {
-    std::vector<uint8_t> bytes(19 * 64, 0);
-    for (size_t i = 0; i < 19; ++i)
-        std::memcpy(bytes.data() + i * 64, advisor.line[i].data(), std::min<size_t>(advisor.line[i].size(), 63));
-    return bytes;
+VerdictFile advisorVerdictFile(const Advisor& advisor) {
+    VerdictFile file{};
+    for (int i = 0; i < kVerdictStrings; ++i) setVerdictString(file, i, advisor.line[i]);
+    return file;
 }
 
 namespace {
@@ -1122,11 +1123,11 @@ void writeAdvisors(const TypeSet& types, const xPaletteFile& palette, Diag& diag
     for (const Advisor& a : types.advisors) {
         const std::string stem = "ADVISOR/" + a.name;
         const std::vector<uint8_t> picture = kitart::advisorPicture(a.look).bmp(inks);
-        const std::vector<uint8_t> verdicts = advisorVerdictFile(a);
         if (!plat::writeFileAtomic(stem + ".BMP", picture.data(), picture.size()))
             diag.error(Origin{stem + ".BMP"}, "cannot be written");
-        if (!plat::writeFileAtomic(stem + ".AVR", verdicts.data(), verdicts.size()))
-            diag.error(Origin{stem + ".AVR"}, "cannot be written");
+        const std::string verdicts = "ADVISOR/" + verdictFileName(a.name);
+        if (!writeVerdictFile(verdicts.c_str(), 0, advisorVerdictFile(a)))
+            diag.error(Origin{verdicts}, "cannot be written");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/verdict_file.h"
 #include "engine/gfx/palette_file.h"
 #include "game/map/strategic_pictures.h"
 #include "game/state/rule_lists.h"
@@ -107,9 +108,9 @@ struct SampleKit {
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
-// The 1,216 bytes of an advisor's verdict file: its 19 strings, each in 64
-// bytes, zero-filled.
-std::vector<uint8_t> advisorVerdictFile(const Advisor& advisor);
+// An advisor's verdict file: its 19 strings, each cut to 63 bytes and
+// zero-filled.
+VerdictFile advisorVerdictFile(const Advisor& advisor);
 
 // Writes the compiled samples into the current folder (the game folder),
 // the strategic pictures in `palette`.
