@@ -9,13 +9,20 @@
 #            to it may be dropped, nor it leave); then a thn3 joiner joins
 #            through its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
-#            127.0.0.2 (each port with the host's cookie when the host gives
-#            one); 2 s in, a thn3 joiner joins through its lobby start.
-# The lobby start makes one join (one list, one join of 5 s): the joiner's
-# status is 0 only when that first try seats it. Prints one line a run and
-# ends with status 1 when a joiner was kept out.
+#            127.0.0.2 (each join with a cookie of the host's); 2 s in, a
+#            thn3 joiner joins through its lobby start.
+#   crowd  - netprobe sends RATE forged joins a second (1,000 unless given)
+#            from ADDRESSES addresses (64 unless given: 127.0.1.1 and up;
+#            256 sockets in all, at least one an address), each join with a
+#            cookie of the host's, for 25 s; 2 s in, a thn3 joiner joins
+#            through its lobby start.
+# The lobby start makes one list and one join of 20 s: the joiner's status
+# is 0 only when it is seated within them. Prints one line a run (with the
+# joiner's own join time and the flood's rate achieved) and ends with status
+# 1 when a joiner was kept out.
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16}
@@ -92,30 +99,40 @@ churnRun() {
     wait "$host" 2>/dev/null
 }
 
-floodRun() {
-    local host fpid
-    game flood_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
+# A joiner 2 s into a join flood: FLOOD_ARGS go to netprobe join-flood.
+floodRun() {  # NAME FLOOD_ARGS...
+    local name=$1 host fpid
+    shift
+    game ${name}_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
     host=$lastPid
-    waitFor "$work/flood_Ann/out.txt" "lobby: hosting" 60 || { echo "flood: the host never listened"; failed=1; return; }
-    "$probe" join-flood "$at" 1000 20000 --ports 256 --bind 127.0.0.2 > "$work/flood.txt" 2>&1 &
+    waitFor "$work/${name}_Ann/out.txt" "lobby: hosting" 60 || { echo "$name: the host never listened"; failed=1; return; }
+    "$probe" join-flood "$at" "$@" > "$work/$name.txt" 2>&1 &
     fpid=$!
     pids+=($fpid)
-    waitFor "$work/flood.txt" "flooding joins" 30
+    waitFor "$work/$name.txt" "flooding joins" 30
     sleep 2
-    joiner flood_Bob "screen 8 60000\nwait 500\n"
+    joiner ${name}_Bob "screen 8 60000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
-        "$work/flood_Bob/out.txt" | head -1)
-    grep -q "network session with 2 player(s)" "$work/flood_Bob/out.txt" || status=${status/#0/9}
+        "$work/${name}_Bob/out.txt" | head -1)
+    local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$work/${name}_Bob/out.txt" | head -1)
+    grep -q "network session with 2 player(s)" "$work/${name}_Bob/out.txt" || status=${status/#0/9}
     wait "$fpid"
-    echo "flood: $(grep 'forged joins sent' "$work/flood.txt"); the joiner during it: status $status in ${took} ms${why:+ ($why)}"
+    echo "$name: $(grep 'forged joins sent' "$work/$name.txt"); the joiner during it: status $status, ${joined:+joined in $joined ms, }its run ${took} ms${why:+ ($why)}"
     [ "$status" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
 }
 
+flood() { floodRun flood 1000 20000 --ports 256 --bind 127.0.0.2; }
+crowd() {  # RATE ADDRESSES
+    local perAddress=$((256 / $2))
+    floodRun crowd "$1" 25000 --addresses "$2" --ports $((perAddress > 0 ? perAddress : 1)) --bind 127.0.1.1
+}
+
 case $which in
     churn) churnRun ;;
-    flood) floodRun ;;
-    *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; floodRun ;;
+    flood) flood ;;
+    crowd) crowd "${5:-1000}" "${6:-64}" ;;
+    *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac
 exit $failed
