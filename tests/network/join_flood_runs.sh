@@ -14,15 +14,17 @@
 #   crowd  - netprobe sends RATE forged joins a second (1,000 unless given)
 #            from ADDRESSES addresses (64 unless given: 127.0.1.1 and up;
 #            256 sockets in all, at least one an address), each join with a
-#            cookie of the host's, for 25 s; 2 s in, a thn3 joiner joins
-#            through its lobby start.
+#            cookie of the host's for its key, for FLOOD_MS (25 s unless
+#            given), to a host's waiting room; from 2 s in, thn3 joiners join
+#            through their lobby start one after another while 22 s of the
+#            flood are left (one in 25 s), each leaving once in the room.
 # The lobby start makes one list and one join of 20 s: the joiner's status
 # is 0 only when it is seated within them. Prints one line a run (with the
 # joiner's own join time and the flood's rate achieved) and ends with status
 # 1 when a joiner was kept out.
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
-#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16}
@@ -124,15 +126,38 @@ floodRun() {  # NAME FLOOD_ARGS...
 }
 
 flood() { floodRun flood 1000 20000 --ports 256 --bind 127.0.0.2; }
-crowd() {  # RATE ADDRESSES
-    local perAddress=$((256 / $2))
-    floodRun crowd "$1" 25000 --addresses "$2" --ports $((perAddress > 0 ? perAddress : 1)) --bind 127.0.1.1
+crowdRun() {  # RATE ADDRESSES FLOOD_MS
+    local rate=$1 addresses=$2 floodMs=$3 host fpid n=0 joins=""
+    local perAddress=$((256 / addresses))
+    game crowd_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/crowd_Ann/out.txt" "lobby: hosting" 60 || { echo "crowd: the host never listened"; failed=1; return; }
+    "$probe" join-flood "$at" "$rate" "$floodMs" --addresses "$addresses" --ports $((perAddress > 0 ? perAddress : 1)) \
+        --bind 127.0.1.1 > "$work/crowd.txt" 2>&1 &
+    fpid=$!
+    pids+=($fpid)
+    waitFor "$work/crowd.txt" "flooding joins" 30
+    local start=$(date +%s%N)
+    sleep 2
+    while (( ($(date +%s%N) - start) / 1000000 <= floodMs - 22000 )); do
+        n=$((n + 1))
+        joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
+        local out=$work/crowd_Bob$n/out.txt
+        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" "$out" | head -1)
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        joins="$joins${joins:+, }${joined:-out} ms"
+        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
+    done
+    wait "$fpid"
+    echo "crowd: $(grep 'forged joins sent' "$work/crowd.txt"); $n joiner(s) during it, joined in: $joins"
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
 }
 
 case $which in
     churn) churnRun ;;
     flood) flood ;;
-    crowd) crowd "${5:-1000}" "${6:-64}" ;;
+    crowd) crowdRun "${5:-1000}" "${6:-64}" "${7:-25000}" ;;
     *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac
 exit $failed

@@ -269,6 +269,7 @@ void attack() {
             // comes to it can have one.
             plat::wire::JoinHello hello{};
             hello.nonce = req.nonce;
+            std::memcpy(hello.key, req.key, sizeof hello.key);
             g_tap->challenged = false;
             g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinHello, g_session.instance, 0, 0, 0, &hello,
                                             sizeof hello, nullptr));
@@ -503,12 +504,13 @@ std::unique_ptr<plat::DatagramPort> portAt(const char* ip) {
     return port;
 }
 
-// The host's cookie for `port`'s address and a hello of `nonce` (epoch 0
-// when none came within a second).
+// The host's cookie for `port`'s address and a hello of `nonce` naming
+// `pub` (epoch 0 when none came within a second).
 plat::wire::JoinChallenge askCookie(plat::DatagramPort& port, const plat::SessionInfo& info,
-                                    const plat::NetAddress& host, uint32_t nonce) {
+                                    const plat::NetAddress& host, uint32_t nonce, const uint8_t* pub) {
     plat::wire::JoinHello hello{};
     hello.nonce = nonce;
+    std::memcpy(hello.key, pub, sizeof hello.key);
     uint8_t d[plat::wire::kMaxDatagram];
     port.sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello, sizeof hello,
                                            nullptr));
@@ -618,7 +620,7 @@ int joinOnce(const char* address, int ms) {
     plat::NetAddress host;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
     auto port = portAt("127.0.0.1");
-    const plat::wire::JoinChallenge c = askCookie(*port, info, host, req.nonce);
+    const plat::wire::JoinChallenge c = askCookie(*port, info, host, req.nonce, req.key);
     if (c.epoch == 0) quit(1, "error: no challenge");
     req.epoch = c.epoch;
     std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
@@ -685,6 +687,7 @@ int joinFlood(const char* address, int rate, int ms) {
             plat::keys::randomBytes(ask.key, sizeof ask.key);
             plat::wire::JoinHello hello{};
             hello.nonce = nonce;
+            std::memcpy(hello.key, ask.key, sizeof hello.key);
             f.port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
                                                       sizeof hello, nullptr));
         }
