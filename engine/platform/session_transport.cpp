@@ -450,14 +450,19 @@ void SessionTransport::timers(bool judgeSilence) {
     uint64_t t = now();
     for (Pending& pe : pending_) {
         if (!pe.used) continue;
-        Member* m = memberById(pe.to);
-        if (!m || !inSession()) {
+        if (!inSession()) {
             pe.used = false;
-        } else if (!m->unconfirmed && t - pe.lastSent >= opt_.retryMs) {
-            pe.lastSent = t;
-            ++stats_.resent;
-            sendTo(*m, wire::kGData, pe.serial, pe.data, pe.len);
+            continue;
         }
+        for (PlayerId w : pe.waiting)
+            if (w != 0 && !memberById(w)) pe.confirmedBy(w);  // gone: nobody to wait for
+        if (!pe.used || t - pe.lastSent < opt_.retryMs) continue;
+        pe.lastSent = t;
+        for (const Member& m : members_)
+            if (pe.waitsFor(m.id) && !m.unconfirmed) {
+                ++stats_.resent;
+                sendTo(m, wire::kGData, pe.serial, pe.data, pe.len);
+            }
     }
     if (listing_) {
         for (Probe& probe : probes_)

@@ -107,13 +107,18 @@ private:
         bool keyed = false;                 // key holds a usable key
         Window counters;
     };
+    // A guaranteed send, kept once whatever the number of its receivers,
+    // until every one of them has confirmed it or left.
     struct Pending {
         bool used = false;
-        PlayerId to = 0;
         uint32_t serial = 0;
+        uint64_t firstSent = 0;
         uint64_t lastSent = 0;
         uint16_t len = 0;
+        PlayerId waiting[wire::kMaxMembers] = {};  // receivers yet to confirm it; 0: none in that place
         uint8_t data[kTransportMaxData];  // the body; tagged afresh at each sending
+        bool waitsFor(PlayerId id) const;
+        void confirmedBy(PlayerId id);  // frees the slot once nobody waits
     };
     struct Probe {
         NetAddress addr;
@@ -170,6 +175,7 @@ private:
     void clearSession();
     void dropPendingTo(PlayerId id);
     Pending* freePending(PlayerId to);
+    int pendingHeldBy(PlayerId id) const;
     void sendPendingTo(const Member& m);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
@@ -294,6 +300,7 @@ private:
     bool listing_ = false;
     std::vector<Probe> probes_;
 
+    // Guaranteed sends not yet confirmed by all their receivers.
     static constexpr int kPending = 64;
     Pending pending_[kPending];
     uint32_t nextSerial_ = 1;

@@ -6,8 +6,8 @@
 #            own, spread over ADDRESSES addresses (16 unless given:
 #            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1),
 #            while a thn3 member waits in the room (none of the host's sends
-#            to it may be dropped, nor it leave); then a thn3 joiner joins
-#            through its lobby start.
+#            to it may be dropped, nor may it leave or be put out); then a
+#            thn3 joiner joins through its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
 #            127.0.0.2 (each join with a cookie of the host's); 2 s in, a
 #            thn3 joiner joins through its lobby start.
@@ -24,7 +24,11 @@
 # 1 when a joiner was kept out.
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
+#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
+#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
+#
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16}
@@ -92,7 +96,9 @@ churnRun() {
     local joinerStatus=$status
     wait "$member"
     local memberStatus=$?
-    local dropped=$(grep -c "unconfirmed sends; one to player" "$work/churn_Ann/out.txt")
+    # The member is player 2: a send to it dropped for want of room, or the
+    # member put out for one (builds before the store kept a send once).
+    local dropped=$(grep -c "unconfirmed sends; one to player\|player 2 has not confirmed a send" "$work/churn_Ann/out.txt")
     local stayed=no
     [ "$memberStatus" = 0 ] && stayed=yes  # its waiting room still on top at the end
     echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the member stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
@@ -158,6 +164,7 @@ case $which in
     churn) churnRun ;;
     flood) flood ;;
     crowd) crowdRun "${5:-1000}" "${6:-64}" "${7:-25000}" ;;
+    crowds) crowdRun 5000 64 "${5:-90000}"; port=$((port + 1)); at=127.0.0.1:$port; crowdRun 1000 255 "${5:-90000}" ;;
     *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac
 exit $failed
