@@ -978,9 +978,10 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
 
 // A crowd of addresses, each asking a cookie for every join (a key of its
 // own, a forged tag), spends the host's whole budget of key work, and has
-// done so for two seconds when a joiner comes from an address of its own:
-// the joiner is served next and is in at once, while the crowd's key work
-// stays within the budget (a second's worth at once, then 64 a second).
+// done so for five seconds (every address served) when a joiner comes from
+// an address of its own: the joiner is served next and is in at once, while
+// the crowd's key work stays within the budget (a second's worth at once,
+// then 64 a second).
 TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     struct Case {
         int addresses;
@@ -1002,7 +1003,7 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
         Peer b;
         b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, joinerIp++), options);
         uint64_t joinFrom = 0, joinedAfter = 0;
-        for (int step = 0; step < 300 && joinedAfter == 0; ++step) {
+        for (int step = 0; step < 600 && joinedAfter == 0; ++step) {
             // Hellos, one a join, each naming a new key...
             std::vector<plat::wire::JoinRequest> asked(crowd.size());
             std::vector<bool> asking(crowd.size(), false);
@@ -1039,19 +1040,19 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
                     ++sent;
                 }
             }
-            if (step == 200) {
+            if (step == 500) {
                 ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
                 joinFrom = clock().ms();
             }
             run({&a, &b}, 10, 5);
             if (joinFrom && b.t->joinState() == plat::JoinState::Joined) joinedAfter = clock().ms() - joinFrom;
         }
-        EXPECT_GT(sent, uint32_t(c.perStep) * 200) << "every join had its cookie";
+        EXPECT_GT(sent, uint32_t(c.perStep) * 500) << "every join had its cookie";
         EXPECT_NE(joinedAfter, 0u) << "the joiner is kept out";
         EXPECT_LE(joinedAfter, 100u) << "the joiner waits for its turn";
         const uint32_t made = a.st().stats().joinKeysMade - madeBefore;
         EXPECT_LE(made, 64u + 64u * uint32_t(clock().ms() - floodFrom) / 1000u) << "the budget holds";
-        EXPECT_GE(made, 64u * 2) << "the crowd did spend it";
+        EXPECT_GE(made, 64u * 5) << "the crowd did spend it";
         b.t->destroyPlayer();
         run({&a}, 100);
     }
