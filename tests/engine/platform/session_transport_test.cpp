@@ -978,16 +978,17 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
 
 // A crowd of addresses, each asking a cookie for every join (a key of its
 // own, a forged tag), spends the host's whole budget of key work, and has
-// done so for five seconds (every address served) when a joiner comes from
-// an address of its own: the joiner is served next and is in at once, while
-// the crowd's key work stays within the budget (a second's worth at once,
-// then 64 a second).
+// done so for five seconds (every address served) when joiners come, one
+// every 270 ms, each from an address of its own: each is served next and is
+// in at once, while the crowd's key work stays within the budget (a
+// second's worth at once, then 64 a second).
 TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     struct Case {
         int addresses;
         int perStep;  // joins every 10 ms, from the addresses in turn
     } cases[] = {{64, 50}, {255, 10}};
-    uint32_t joinerIp = 0x7F000201;  // 127.0.2.1, a new one each case
+    constexpr int kJoiners = 5, kFirstJoinerStep = 500, kJoinerSteps = 27;
+    uint32_t joinerIp = 0x7F000201;  // 127.0.2.1 and up, a new one each joiner
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.addresses) + " addresses, " + std::to_string(c.perStep * 100) +
                      " joins a second");
@@ -1000,10 +1001,10 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
         const uint32_t madeBefore = a.st().stats().joinKeysMade;
         const uint64_t floodFrom = clock().ms();
         uint32_t sent = 0, next = 0, nonce = 1000;
-        Peer b;
-        b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, joinerIp++), options);
-        uint64_t joinFrom = 0, joinedAfter = 0;
-        for (int step = 0; step < 600 && joinedAfter == 0; ++step) {
+        std::vector<Peer> joiners(kJoiners);
+        std::vector<uint64_t> joinFrom(kJoiners, 0), joinedAfter(kJoiners, 0);
+        int started = 0, joined = 0;
+        for (int step = 0; step < kFirstJoinerStep + kJoinerSteps * kJoiners + 100 && joined < kJoiners; ++step) {
             // Hellos, one a join, each naming a new key...
             std::vector<plat::wire::JoinRequest> asked(crowd.size());
             std::vector<bool> asking(crowd.size(), false);
@@ -1040,20 +1041,31 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
                     ++sent;
                 }
             }
-            if (step == 500) {
-                ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
-                joinFrom = clock().ms();
+            if (started < kJoiners && step == kFirstJoinerStep + kJoinerSteps * started) {
+                Peer& b = joiners[size_t(started)];
+                b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, joinerIp++), options);
+                ASSERT_TRUE(b.t->startJoin(find(b, a), ("Bob " + std::to_string(started)).c_str()));
+                joinFrom[size_t(started++)] = clock().ms();
             }
-            run({&a, &b}, 10, 5);
-            if (joinFrom && b.t->joinState() == plat::JoinState::Joined) joinedAfter = clock().ms() - joinFrom;
+            std::vector<Peer*> peers{&a};
+            for (int k = 0; k < started; ++k) peers.push_back(&joiners[size_t(k)]);
+            run(peers, 10, 5);
+            for (int k = 0; k < started; ++k)
+                if (!joinedAfter[size_t(k)] && joiners[size_t(k)].t->joinState() == plat::JoinState::Joined) {
+                    joinedAfter[size_t(k)] = clock().ms() - joinFrom[size_t(k)];
+                    ++joined;
+                }
         }
-        EXPECT_GT(sent, uint32_t(c.perStep) * 500) << "every join had its cookie";
-        EXPECT_NE(joinedAfter, 0u) << "the joiner is kept out";
-        EXPECT_LE(joinedAfter, 100u) << "the joiner waits for its turn";
+        EXPECT_GT(sent, uint32_t(c.perStep) * kFirstJoinerStep) << "every join had its cookie";
+        for (int k = 0; k < kJoiners; ++k) {
+            EXPECT_NE(joinedAfter[size_t(k)], 0u) << "joiner " << k << " is kept out";
+            EXPECT_LE(joinedAfter[size_t(k)], 100u) << "joiner " << k << " waits for its turn";
+        }
         const uint32_t made = a.st().stats().joinKeysMade - madeBefore;
         EXPECT_LE(made, 64u + 64u * uint32_t(clock().ms() - floodFrom) / 1000u) << "the budget holds";
         EXPECT_GE(made, 64u * 5) << "the crowd did spend it";
-        b.t->destroyPlayer();
+        for (Peer& b : joiners)
+            if (b.t) b.t->destroyPlayer();
         run({&a}, 100);
     }
 }
