@@ -5,9 +5,10 @@
 #            for CHURN_MS (60 s unless given), each seat under a key of its
 #            own, spread over ADDRESSES addresses (16 unless given:
 #            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1),
-#            while a thn3 member waits in the room (none of the host's sends
-#            to it may be dropped, nor may it leave or be put out); then a
-#            thn3 joiner joins through its lobby start.
+#            while MEMBERS thn3 members (1 unless given, at most 6) wait in
+#            the room (none of the host's sends may be dropped, nor may a
+#            member leave or be put out); then a thn3 joiner joins through
+#            its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
 #            127.0.0.2 (each join with a cookie of the host's); 2 s in, a
 #            thn3 joiner joins through its lobby start.
@@ -23,7 +24,7 @@
 # joiner's own join time and the flood's rate achieved) and ends with status
 # 1 when a joiner was kept out.
 #
-#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES] [MEMBERS]
 #   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
 #            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
 #
@@ -31,7 +32,7 @@
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
-churnAddresses=${6:-16}
+churnAddresses=${6:-16} churnMembers=${7:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/thn3-joinflood-XXXXXX")
 port=$((43000 + ($$ % 1000) * 2))
 at=127.0.0.1:$port
@@ -74,11 +75,16 @@ churnRun() {
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
     host=$lastPid
     waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
-    # A member in the waiting room all through the churn, which then ends
-    # its run by itself: what the host sends it is never dropped for the
-    # churn's seats, and its waiting room is still up at the end.
-    game churn_Cid "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" "role=join;address=$at;player=Cid"
-    local member=$lastPid
+    # Members in the waiting room all through the churn, which then end
+    # their runs by themselves: what the host sends them is never dropped
+    # for the churn's seats, and their waiting rooms are still up at the end.
+    local members=() names=(Cid Dan Eve Fay Gil Hal) m
+    for ((m = 0; m < churnMembers; ++m)); do
+        game churn_${names[m]} "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" \
+            "role=join;address=$at;player=${names[m]}"
+        members+=($lastPid)
+        waitFor "$work/churn_${names[m]}/out.txt" "lobby: joined" 30
+    done
     sleep 3
     local cpids=() i
     for ((i = 0; i < churnAddresses; ++i)); do
@@ -93,15 +99,18 @@ churnRun() {
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
-    local joinerStatus=$status
-    wait "$member"
-    local memberStatus=$?
-    # The member is player 2: a send to it dropped for want of room, or the
-    # member put out for one (builds before the store kept a send once).
-    local dropped=$(grep -c "unconfirmed sends; one to player\|player 2 has not confirmed a send" "$work/churn_Ann/out.txt")
-    local stayed=no
-    [ "$memberStatus" = 0 ] && stayed=yes  # its waiting room still on top at the end
-    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the member stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
+    local joinerStatus=$status stayed=yes memberStatus=
+    for m in "${members[@]}"; do
+        wait "$m"
+        local st=$?
+        memberStatus="$memberStatus${memberStatus:+ }$st"
+        [ "$st" = 0 ] || stayed=no  # its waiting room still on top at the end
+    done
+    # A send dropped for want of room (to anyone), or a member (players 2
+    # and up, seated before the churn) put out for a full store.
+    local dropped=$(grep -c "unconfirmed sends; one to player\|player [2-$((churnMembers + 1))] has not confirmed a send" \
+        "$work/churn_Ann/out.txt")
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the $churnMembers member(s) stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
     [ "$joinerStatus" = 0 ] && [ "$stayed" = yes ] && [ "$dropped" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
