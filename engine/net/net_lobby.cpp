@@ -153,11 +153,14 @@ int xStartFromLobby(char* playerName, size_t size) {
             fail("no open session at " + s.address + " (no answer in " + seconds(kFindWaitMs) + ")");
         const plat::SessionInfo found = g_transport->listed()[0];
         if (!g_transport->startJoin(found, s.player.c_str())) fail("the session at " + s.address + " cannot be joined");
+        const uint64_t joinStart = plat::clock().ms();
         pumpUntil(kJoinWaitMs, [] { return g_transport->joinState() != plat::JoinState::Pending; });
         if (g_transport->joinState() != plat::JoinState::Joined)
             fail(g_transport->joinState() == plat::JoinState::Refused
                      ? "the host turned the join away (the session is full, or the player name is not allowed)"
                      : "the host did not answer the join in " + seconds(kJoinWaitMs));
+        xLog(0, "lobby: joined \"%s\" at %s in %llu ms\n", found.name.c_str(), s.address.c_str(),
+             static_cast<unsigned long long>((plat::clock().ms() - joinStart) / plat::clock().rate()));
     }
     if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
     xNetSession.xConnect(g_transport.get());

@@ -1,10 +1,12 @@
 // Admission: how a join reaches the host's seats. A joiner asks for a cookie
-// (a hello, as long as the answer it draws), the host answers with its tag of
-// the joiner's address, nonce and cookie period under a secret of its own and
-// keeps nothing; the join request then carries the cookie. The host checks,
-// cheapest first: the cookie (a forged sending address never saw one),
-// whether the join is one taken before, the bounds on key work per sending
-// address (its port aside) and in all, the key work and the tag.
+// (a hello naming the key it will join with, as long as the answer it draws),
+// the host answers with its tag of the joiner's address and port, nonce, key
+// and cookie period under a secret of its own and keeps nothing; the join
+// request then carries the cookie. The host checks, cheapest first: the
+// cookie (a forged sending address never saw one; it is good for one key),
+// whether the key is seated elsewhere, whether the join is one taken before,
+// a key it holds already; only then does a join wait for key work, whose
+// budget goes to the sending addresses in turn, and then its tag.
 #include <cstring>
 
 #include "engine/core/le.h"
@@ -15,22 +17,24 @@ namespace plat {
 namespace {
 
 // The bytes a cookie is the tag of.
-constexpr size_t kCookieInput = 4 + 4 + 2 + 4 + 4;
+constexpr size_t kCookieInput = 4 + 4 + 2 + 4 + keys::kPublicBytes + 4;
 void cookieInput(uint8_t (&out)[kCookieInput], uint32_t session, const NetAddress& a, uint32_t nonce,
-                 uint32_t period) {
+                 const uint8_t* pub, uint32_t period) {
     tavr::putU32(out, session);
     tavr::putU32(out + 4, a.ip);
     tavr::putU16(out + 8, a.port);
     tavr::putU32(out + 10, nonce);
-    tavr::putU32(out + 14, period);
+    std::memcpy(out + 14, pub, keys::kPublicBytes);
+    tavr::putU32(out + 14 + keys::kPublicBytes, period);
 }
 
 }  // namespace
 
-void SessionTransport::makeCookie(const NetAddress& to, uint32_t nonce, uint32_t period, uint8_t* out) const {
+void SessionTransport::makeCookie(const NetAddress& to, uint32_t nonce, const uint8_t* pub, uint32_t period,
+                                  uint8_t* out) const {
     static_assert(wire::kCookieBytes == keys::kTagBytes, "a cookie is a tag");
     uint8_t in[kCookieInput];
-    cookieInput(in, token_, to, nonce, period);
+    cookieInput(in, token_, to, nonce, pub, period);
     keys::tag(in, sizeof in, cookieSecret_, out);
 }
 
@@ -38,7 +42,7 @@ bool SessionTransport::cookieHolds(const NetAddress& from, const wire::JoinReque
     const uint32_t period = cookiePeriod();
     if (req.epoch != period && req.epoch + 1 != period) return false;
     uint8_t in[kCookieInput];
-    cookieInput(in, token_, from, req.nonce, req.epoch);
+    cookieInput(in, token_, from, req.nonce, req.key, req.epoch);
     return keys::tagMatches(in, sizeof in, cookieSecret_, req.cookie);
 }
 
@@ -57,7 +61,7 @@ void SessionTransport::handleJoinHello(const NetAddress& from, const wire::Parse
     wire::JoinChallenge c{};
     c.nonce = hello.nonce;
     c.epoch = cookiePeriod();
-    makeCookie(from, c.nonce, c.epoch, c.cookie);
+    makeCookie(from, c.nonce, hello.key, c.epoch, c.cookie);
     ++stats_.challenges;
     sendOpen(from, wire::kJoinChallenge, &c, sizeof c);
 }
@@ -78,6 +82,7 @@ void SessionTransport::handleJoinChallenge(const NetAddress& from, const wire::P
 void SessionTransport::sendJoinHello() {
     wire::JoinHello hello{};
     hello.nonce = joinNonce_;
+    std::memcpy(hello.key, own_.pub, sizeof hello.key);
     sendOpen(hostAddr_, wire::kJoinHello, &hello, sizeof hello);
 }
 
@@ -91,7 +96,11 @@ void SessionTransport::sendJoinRequest() {
     sendKeyed(hostAddr_, joinHost_.key, wire::kJoinRequest, 0, &req, sizeof req);
 }
 
-void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram& d) {
+void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram& d) { admitJoin(from, d, false); }
+
+// The checks of a join, cheapest first. Past them a join whose key is not
+// at hand needs key work: unless `mayWork` (its turn came), it waits for it.
+void SessionTransport::admitJoin(const NetAddress& from, const Datagram& d, bool mayWork) {
     if (d.p.head.session != token_) {
         stranger(from, "a join for another session");
         return;
@@ -103,7 +112,8 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
     }
     if (from == port_->local() || (opt_.loopbackOnly && !from.loopback())) return;
     // The cookie first: it costs one tag, and a join from an address that
-    // did not receive the host's challenge goes no further.
+    // did not receive the host's challenge, or naming another key than the
+    // hello did, goes no further.
     if (!cookieHolds(from, req)) {
         ++stats_.cookiesRefused;
         logLimited("net: a join from %s without a cookie of the host's for it (%u so far); dropped",
@@ -126,17 +136,25 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
     // The joiner shows that it holds the key it names: the request is tagged
     // under the key that key and ours give.
     uint8_t key[keys::kKeyBytes];
-    bool throttled = false;
-    if (!joinKey(from, req.key, key, throttled)) {
-        keys::wipe(key, sizeof key);
-        if (throttled) {
-            ++stats_.joinsThrottled;
-            logLimited("net: more joins with new keys in a second than the host takes (%d from one address, %d in "
-                       "all); one from %s dropped",
-                       kJoinKeysPerAddress, kJoinKeysPerSecond, formatAddress(from).c_str());
-        } else {
-            forged(from, "a join naming a key that gives no shared value");
+    bool valid = false;
+    if (!knownJoinKey(from, req.key, key, valid)) {
+        if (!mayWork) {
+            waitForKeyWork(from, d);
+            return;
         }
+        JoinSource* src = joinSource(from.ip);
+        ++stats_.joinKeysMade;
+        valid = keys::pairKey(own_, req.key, token_, salt_, key);
+        if (src) {
+            src->keyed = true;
+            src->keyValid = valid;
+            std::memcpy(src->pub, req.key, sizeof src->pub);
+            std::memcpy(src->key, key, sizeof src->key);
+        }
+    }
+    if (!valid) {
+        keys::wipe(key, sizeof key);
+        forged(from, "a join naming a key that gives no shared value");
         return;
     }
     if (!wire::authentic(d.data, d.n, key)) {
@@ -146,7 +164,7 @@ void SessionTransport::handleJoinRequest(const NetAddress& from, const Datagram&
     }
     if (!recent) recent = freeRecentJoin();
     if (!recent) {
-        // Only when more joins came in than the bounds let in: one is
+        // Only when more joins came in than the budget lets in: one is
         // dropped rather than a join still in its cookie's life forgotten.
         keys::wipe(key, sizeof key);
         ++stats_.joinsThrottled;
@@ -184,53 +202,120 @@ SessionTransport::RecentJoin* SessionTransport::freeRecentJoin() {
     return nullptr;
 }
 
-// The key a joiner's public key gives: from the few made last (a joiner
-// asks again every retry), else made anew, at most kJoinKeysPerAddress a
-// second for one sending address, whatever its port, and kJoinKeysPerSecond
-// in all, so that one address sending joins by the thousand from as many
-// ports leaves the others their share. False (nothing is seated) for a key
-// that gives no shared value or past those bounds (throttled).
-bool SessionTransport::joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled) {
-    throttled = false;
-    for (const JoinKey& k : joinKeys_)
-        if (k.used && std::memcmp(k.pub, pub, sizeof k.pub) == 0) {
-            if (!k.valid) return false;
-            std::memcpy(key, k.key, keys::kKeyBytes);
+// The key a joiner's public key gives when the host holds it already: the
+// seat's own at that address (a seated client sending its join again), or
+// the one made last for the sending address. `valid` false: the key gives no
+// shared value.
+bool SessionTransport::knownJoinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& valid) {
+    if (const Member* m = memberByAddr(from))
+        if (m->keyed && std::memcmp(m->pub, pub, sizeof m->pub) == 0) {
+            std::memcpy(key, m->key, keys::kKeyBytes);
+            valid = true;
             return true;
         }
-    const uint64_t t = now();
-    if (t - joinKeysSince_ >= 1000) {
-        joinKeysSince_ = t;
-        joinKeysMade_ = 0;
+    for (const JoinSource& s : joinSources_)
+        if (s.used && s.ip == from.ip) {
+            if (!s.keyed || std::memcmp(s.pub, pub, sizeof s.pub) != 0) return false;
+            std::memcpy(key, s.key, keys::kKeyBytes);
+            valid = s.keyValid;
+            return true;
+        }
+    return false;
+}
+
+// The entry of a sending address, made when there is none: in a free place,
+// else in place of the address, not waiting, served longest ago (forgetting
+// it only moves it to the front of a line it stood at the back of). Null
+// when every place holds a waiting join.
+SessionTransport::JoinSource* SessionTransport::joinSource(uint32_t ip) {
+    JoinSource* place = nullptr;
+    for (JoinSource& s : joinSources_) {
+        if (s.used && s.ip == ip) return &s;
+        if (!s.used) {
+            if (!place || place->used) place = &s;
+        } else if (!s.waiting && (!place || (place->used && s.served < place->served))) {
+            place = &s;
+        }
     }
-    // The address's own count of this second; an address not seen this
-    // second takes the place of the one seen longest ago.
-    JoinSource* src = nullptr;
-    for (JoinSource& s : joinSources_)
-        if (s.used && s.ip == from.ip) src = &s;
-    if (src && t - src->since >= 1000) *src = JoinSource{true, from.ip, t, 0};
+    if (!place) return nullptr;
+    keys::wipe(place, sizeof *place);
+    *place = JoinSource{};
+    place->used = true;
+    place->ip = ip;
+    return place;
+}
+
+// A join past its cheap checks waits for key work: one a sending address,
+// the latest (a joiner asks again every retry, with its latest cookie). When
+// every place holds a waiting join, the new one takes the place of the
+// address served last, if that was served at all.
+void SessionTransport::waitForKeyWork(const NetAddress& from, const Datagram& d) {
+    JoinSource* src = joinSource(from.ip);
     if (!src) {
-        src = &joinSources_[0];
+        JoinSource* latest = nullptr;
         for (JoinSource& s : joinSources_)
-            if (!s.used || (src->used && s.since < src->since)) src = &s;
-        *src = JoinSource{true, from.ip, t, 0};
+            if (s.served != 0 && (!latest || s.served > latest->served)) latest = &s;
+        if (latest) {
+            ++stats_.joinsThrottled;
+            keys::wipe(latest, sizeof *latest);
+            *latest = JoinSource{};
+            latest->used = true;
+            latest->ip = from.ip;
+            src = latest;
+        }
     }
-    if (src->made >= kJoinKeysPerAddress || joinKeysMade_ >= kJoinKeysPerSecond) {
-        throttled = true;
-        return false;
+    if (!src || d.n > sizeof src->join) {
+        ++stats_.joinsThrottled;
+        logLimited("net: %d addresses wait with joins; one from %s dropped", kJoinSources,
+                   formatAddress(from).c_str());
+        return;
     }
-    ++src->made;
-    ++joinKeysMade_;
-    ++stats_.joinKeysMade;
-    JoinKey& k = joinKeys_[joinKeysNext_];
-    joinKeysNext_ = (joinKeysNext_ + 1) % kJoinKeys;
-    k = JoinKey{};
-    k.used = true;
-    std::memcpy(k.pub, pub, sizeof k.pub);
-    k.valid = keys::pairKey(own_, pub, token_, salt_, k.key);
-    if (!k.valid) return false;
-    std::memcpy(key, k.key, keys::kKeyBytes);
-    return true;
+    if (src->waiting) {
+        ++stats_.joinsThrottled;
+        logLimited("net: joins wait for the host's key work; one from %s takes the place of its address's last",
+                   formatAddress(from).c_str());
+    } else {
+        src->waiting = true;
+        src->since = now();
+    }
+    src->from = from;
+    src->len = uint16_t(d.n);
+    std::memcpy(src->join, d.data, d.n);
+}
+
+// Key work for the waiting joins, as far as the budget goes: the address
+// served longest ago first (one never served before any other), among
+// equals the one waiting longest. Each join goes through every check again
+// (the session may have changed while it waited).
+void SessionTransport::serveWaitingJoins() {
+    const uint64_t t = now();
+    constexpr uint64_t full = uint64_t(kJoinKeysPerSecond) * kJoinBudgetUnit;
+    if (t > joinBudgetAt_) {
+        const uint64_t added = (t - joinBudgetAt_) * uint64_t(kJoinKeysPerSecond);  // thousandths
+        joinBudget_ = added >= full || joinBudget_ + added >= full ? full : joinBudget_ + added;
+        joinBudgetAt_ = t;
+    }
+    while (joinBudget_ >= kJoinBudgetUnit && role_ == Role::Host) {
+        JoinSource* next = nullptr;
+        for (JoinSource& s : joinSources_)
+            if (s.used && s.waiting &&
+                (!next || s.served < next->served || (s.served == next->served && s.since < next->since)))
+                next = &s;
+        if (!next) break;
+        next->waiting = false;
+        uint8_t data[wire::kJoinRequestBytes];
+        const size_t n = next->len;
+        const NetAddress from = next->from;
+        std::memcpy(data, next->join, n);
+        Datagram d{data, n, {}};
+        if (!wire::parse(data, n, d.p)) continue;
+        const uint32_t made = stats_.joinKeysMade;
+        admitJoin(from, d, true);
+        if (stats_.joinKeysMade != made) {
+            joinBudget_ -= kJoinBudgetUnit;
+            if (JoinSource* s = joinSource(from.ip)) s->served = t;
+        }
+    }
 }
 
 }  // namespace plat

@@ -534,10 +534,10 @@ void SessionTransport::clearSession() {
     droppedNext_ = 0;
     for (RecentJoin& j : recentJoins_) j = RecentJoin{};
     joinCookiePeriod_ = 0;
+    keys::wipe(joinSources_, sizeof joinSources_);
     for (JoinSource& s : joinSources_) s = JoinSource{};
-    keys::wipe(joinKeys_, sizeof joinKeys_);
-    for (JoinKey& k : joinKeys_) k = JoinKey{};
-    joinKeysNext_ = 0;
+    joinBudget_ = uint64_t(kJoinKeysPerSecond) * kJoinBudgetUnit;  // a second's worth at once
+    joinBudgetAt_ = now();
     for (Pending& p : pending_) p.used = false;
 }
 

@@ -66,70 +66,151 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
         Member* m = memberById(to);
         if (!m || to == ownId_) return SendResult::Failed;
     }
-    SendResult result = SendResult::Ok;
-    uint32_t serial = guaranteed ? nextSerial_++ : 0;
-    if (guaranteed && nextSerial_ == 0) nextSerial_ = 1;
-    for (const Member& m : members_) {
-        if (!m.used || m.id == ownId_ || (to != kAllPlayers && m.id != to)) continue;
-        // A player seated but not heard from since its join gets nothing
-        // but its accept; what is guaranteed waits until it speaks.
-        if (!guaranteed) {
-            if (m.unconfirmed) continue;
+    auto receives = [&](const Member& m) {
+        return m.used && m.id != ownId_ && (to == kAllPlayers || m.id == to);
+    };
+    if (!guaranteed) {
+        SendResult result = SendResult::Ok;
+        for (const Member& m : members_) {
+            // A player seated but not heard from since its join gets nothing
+            // but its accept.
+            if (!receives(m) || m.unconfirmed) continue;
             SendResult r = sendTo(m, wire::kData, 0, data, n);
             if (r == SendResult::Busy) result = SendResult::Busy;
             else if (r == SendResult::Failed && result == SendResult::Ok) result = SendResult::Failed;
-            continue;
         }
-        Pending* slot = freePending(m.id);
-        if (!m.used) continue;  // an unheard seat that could not be served whole, and was let go
-        if (!slot) {
-            logLimited("net: too many unconfirmed sends; one to player %u dropped", m.id);
-            result = SendResult::Failed;
-            continue;
-        }
-        slot->len = uint16_t(n);
-        if (n) std::memcpy(slot->data, data, n);
-        slot->used = true;
-        slot->to = m.id;
-        slot->serial = serial;
-        slot->lastSent = now();
-        if (!m.unconfirmed) sendTo(m, wire::kGData, serial, slot->data, slot->len);
+        return result;
     }
-    return result;
+    bool anyone = false;
+    for (const Member& m : members_) anyone = anyone || receives(m);
+    if (!anyone) return SendResult::Ok;
+    Pending* slot = freePending(to);
+    if (!slot) return inSession() ? SendResult::Ok : SendResult::Failed;  // its one receiver was let go
+    *slot = Pending{};
+    int k = 0;
+    for (const Member& m : members_)
+        if (receives(m)) slot->waiting[k++] = m.id;
+    if (k == 0) return SendResult::Ok;  // they left while it waited for a slot
+    slot->used = true;
+    slot->serial = nextSerial_++;
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    slot->len = uint16_t(n);
+    if (n) std::memcpy(slot->data, data, n);
+    slot->firstSent = slot->lastSent = now();
+    // A player seated but not heard from since its join gets what is
+    // guaranteed once it speaks.
+    for (const Member& m : members_)
+        if (slot->waitsFor(m.id) && !m.unconfirmed) sendTo(m, wire::kGData, slot->serial, slot->data, slot->len);
+    return SendResult::Ok;
 }
 
-// A free slot for what is sent to `to`. When every slot is taken, the host
-// lets a seat go that has not been heard from since its join (the one
-// holding the most slots; `to` itself when it is such a seat and holds
-// some, or when the heard players hold them all), so that joins nobody
-// follows up, however many come and go, never crowd out what goes to the
-// players in the game. Null when no slot is to be had.
+bool SessionTransport::Pending::waitsFor(PlayerId id) const {
+    if (!used || id == 0) return false;
+    for (PlayerId w : waiting)
+        if (w == id) return true;
+    return false;
+}
+
+void SessionTransport::Pending::confirmedBy(PlayerId id) {
+    bool any = false;
+    for (PlayerId& w : waiting) {
+        if (w == id) w = 0;
+        any = any || w != 0;
+    }
+    if (!any) used = false;
+}
+
+int SessionTransport::pendingHeldBy(PlayerId id) const {
+    int held = 0;
+    for (const Pending& p : pending_) held += p.waitsFor(id);
+    return held;
+}
+
+// A free slot for a guaranteed send (to one player, or kAllPlayers). When
+// every slot is taken:
+// - the host lets go the seats not heard from since their join, the one
+//   waited on by the most slots first (a send to such a seat alone lets it
+//   go when heard players hold every slot), so that joins nobody follows up
+//   never crowd out what goes to the players in the game;
+// - then the sender waits, reading acknowledgements, as the players confirm
+//   what they had (a burst of sends larger than the store to players who
+//   answer goes out whole); a player that leaves the oldest send
+//   unconfirmed for the time-out while the store is full is put out (on a
+//   member: the host is asked to; after another time-out the oldest send is
+//   given up for it), so no player holds the store for the others.
+// Null when the session ended meanwhile or the send's one receiver was let go.
 SessionTransport::Pending* SessionTransport::freePending(PlayerId to) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    auto freeSlot = [&]() -> Pending* {
         for (Pending& p : pending_)
             if (!p.used) return &p;
-        if (role_ != Role::Host) return nullptr;
-        PlayerId worst = 0;
-        int most = 0;
-        for (const Member& m : members_) {
-            if (!m.used || !m.unconfirmed || m.id == ownId_) continue;
-            int held = 0;
-            for (const Pending& p : pending_) held += p.used && p.to == m.id;
-            if (held > most || (held == most && held > 0 && m.id == to)) worst = m.id, most = held;
+        return nullptr;
+    };
+    if (Pending* p = freeSlot()) return p;
+    if (role_ == Role::Host) {
+        for (;;) {
+            PlayerId worst = 0;
+            int most = 0;
+            for (const Member& m : members_) {
+                if (!m.used || !m.unconfirmed || m.id == ownId_) continue;
+                const int held = pendingHeldBy(m.id);
+                if (held > most || (held == most && held > 0 && m.id == to)) worst = m.id, most = held;
+            }
+            if (worst == 0) break;
+            transportLog("net: player %u, not heard from since its join, holds %d unconfirmed sends; it leaves the "
+                         "session",
+                         worst, most);
+            dropMember(worst);
+            if (Pending* p = freeSlot()) return p;
         }
-        if (worst == 0) {
-            // Only heard players hold slots: an unheard seat itself cannot
-            // be served whole, and goes.
-            const Member* t = memberById(to);
-            if (t && t->unconfirmed) worst = to;
-            else return nullptr;
+        if (const Member* t = to != kAllPlayers ? memberById(to) : nullptr; t && t->unconfirmed) {
+            transportLog("net: player %u, not heard from since its join, cannot be sent more; it leaves the session",
+                         to);
+            dropMember(to);
+            return nullptr;
         }
-        transportLog("net: player %u, not heard from since its join, holds %d unconfirmed sends; it leaves the "
-                     "session",
-                     worst, most);
-        dropMember(worst);
     }
-    return nullptr;
+    const uint64_t waitFrom = now();
+    bool asked = false;
+    for (;;) {
+        if (!inSession() || (to != kAllPlayers && !memberById(to))) return nullptr;
+        if (Pending* p = freeSlot()) return p;
+        Pending* oldest = nullptr;
+        for (Pending& p : pending_)
+            if (p.used && (!oldest || int32_t(p.serial - oldest->serial) < 0)) oldest = &p;
+        const uint64_t t = now();
+        if (oldest && t - oldest->firstSent >= opt_.dropAfterMs) {
+            PlayerId late[wire::kMaxMembers];
+            int n = 0;
+            for (PlayerId w : oldest->waiting)
+                if (w != 0) late[n++] = w;
+            if (role_ == Role::Host) {
+                for (int i = 0; i < n; ++i) {
+                    transportLog("net: player %u has not confirmed a send in %llu ms, and every slot is taken; it "
+                                 "leaves the session",
+                                 late[i], static_cast<unsigned long long>(t - oldest->firstSent));
+                    removePlayer(late[i]);
+                }
+            } else if (!asked) {
+                asked = true;
+                for (int i = 0; i < n; ++i) {
+                    transportLog("net: player %u has not confirmed a send in %llu ms, and every slot is taken; the "
+                                 "host is asked to put it out",
+                                 late[i], static_cast<unsigned long long>(t - oldest->firstSent));
+                    removePlayer(late[i]);
+                }
+            } else if (t - waitFrom >= opt_.dropAfterMs) {
+                for (int i = 0; i < n; ++i) {
+                    transportLog("net: player %u has not confirmed a send in %llu ms, and the host keeps it; the "
+                                 "send is given up for it",
+                                 late[i], static_cast<unsigned long long>(t - oldest->firstSent));
+                    oldest->confirmedBy(late[i]);
+                }
+            }
+            if (Pending* p = freeSlot()) return p;
+        }
+        pump();
+        clk().waitStep();
+    }
 }
 
 // What waits for a player goes out in the order it was sent (by serial,
@@ -139,7 +220,7 @@ void SessionTransport::sendPendingTo(const Member& m) {
     int order[kPending];
     int n = 0;
     for (int i = 0; i < kPending; ++i)
-        if (pending_[i].used && pending_[i].to == m.id) order[n++] = i;
+        if (pending_[i].waitsFor(m.id)) order[n++] = i;
     std::sort(order, order + n,
               [&](int x, int y) { return int32_t(pending_[x].serial - pending_[y].serial) < 0; });
     for (int k = 0; k < n; ++k) {
@@ -151,12 +232,12 @@ void SessionTransport::sendPendingTo(const Member& m) {
 
 void SessionTransport::dropPendingTo(PlayerId id) {
     for (Pending& p : pending_)
-        if (p.used && p.to == id) p.used = false;
+        if (p.waitsFor(id)) p.confirmedBy(id);
 }
 
 void SessionTransport::acknowledged(PlayerId by, uint32_t serial) {
     for (Pending& pe : pending_)
-        if (pe.used && pe.to == by && pe.serial == serial) pe.used = false;
+        if (pe.used && pe.serial == serial && pe.waitsFor(by)) pe.confirmedBy(by);
 }
 
 }  // namespace plat

@@ -266,6 +266,7 @@ void SessionTransport::pump() {
         handle(from, buf, n);
         if (read % 64 == 0 && now() - t >= kPumpMs) break;
     }
+    if (role_ == Role::Host) serveWaitingJoins();
     // Datagrams left for the next pump may be the very ones that show a
     // player is there: nobody is taken for silent until they are read. (A
     // full queue is the program not reading: its own deafness, which parts
@@ -449,14 +450,19 @@ void SessionTransport::timers(bool judgeSilence) {
     uint64_t t = now();
     for (Pending& pe : pending_) {
         if (!pe.used) continue;
-        Member* m = memberById(pe.to);
-        if (!m || !inSession()) {
+        if (!inSession()) {
             pe.used = false;
-        } else if (!m->unconfirmed && t - pe.lastSent >= opt_.retryMs) {
-            pe.lastSent = t;
-            ++stats_.resent;
-            sendTo(*m, wire::kGData, pe.serial, pe.data, pe.len);
+            continue;
         }
+        for (PlayerId w : pe.waiting)
+            if (w != 0 && !memberById(w)) pe.confirmedBy(w);  // gone: nobody to wait for
+        if (!pe.used || t - pe.lastSent < opt_.retryMs) continue;
+        pe.lastSent = t;
+        for (const Member& m : members_)
+            if (pe.waitsFor(m.id) && !m.unconfirmed) {
+                ++stats_.resent;
+                sendTo(m, wire::kGData, pe.serial, pe.data, pe.len);
+            }
     }
     if (listing_) {
         for (Probe& probe : probes_)

@@ -67,7 +67,9 @@ public:
         uint32_t removalsRefused = 0;  // remove requests for a player the host still hears
         uint32_t takeoversRefused = 0; // rosters of a would-be host while the host still speaks
         uint32_t joinKeysMade = 0;     // keys made for joins (the dear step of a join)
-        uint32_t joinsThrottled = 0;   // joins with new keys past the bounds a second, or with the recent joins full
+        uint32_t joinsThrottled = 0;   // joins that waited for key work and were put aside (a later join of
+                                       // their address took their place, or no address could make room),
+                                       // or came with the recent joins full
         uint32_t cookiesRefused = 0;   // joins whose cookie is not the host's for their address, or too old
         uint32_t challenges = 0;       // cookies the host handed out
         uint32_t duplicates = 0;  // guaranteed data seen before
@@ -105,13 +107,18 @@ private:
         bool keyed = false;                 // key holds a usable key
         Window counters;
     };
+    // A guaranteed send, kept once whatever the number of its receivers,
+    // until every one of them has confirmed it or left.
     struct Pending {
         bool used = false;
-        PlayerId to = 0;
         uint32_t serial = 0;
+        uint64_t firstSent = 0;
         uint64_t lastSent = 0;
         uint16_t len = 0;
+        PlayerId waiting[wire::kMaxMembers] = {};  // receivers yet to confirm it; 0: none in that place
         uint8_t data[kTransportMaxData];  // the body; tagged afresh at each sending
+        bool waitsFor(PlayerId id) const;
+        void confirmedBy(PlayerId id);  // frees the slot once nobody waits
     };
     struct Probe {
         NetAddress addr;
@@ -168,6 +175,7 @@ private:
     void clearSession();
     void dropPendingTo(PlayerId id);
     Pending* freePending(PlayerId to);
+    int pendingHeldBy(PlayerId id) const;
     void sendPendingTo(const Member& m);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
@@ -200,19 +208,20 @@ private:
     Member dropped_[wire::kMaxMembers];
     int droppedNext_ = 0;
 
-    // Joins: a joiner first asks for a cookie (a hello), and the host
-    // answers with its tag of the joiner's address, the hello's nonce and
-    // the current cookie period under a secret of its own, keeping nothing.
-    // A join request must carry a cookie of this period or the last one for
-    // the address it comes from: a forged sending address gets no cookie, so
-    // its joins are dropped before any key work, and a join seen on the way
-    // is good for two periods at most.
+    // Joins: a joiner first asks for a cookie (a hello naming the key it
+    // will join with), and the host answers with its tag of the joiner's
+    // address and port, the hello's nonce and key and the current cookie
+    // period under a secret of its own, keeping nothing. A join request must
+    // carry a cookie of this period or the last one for the address it comes
+    // from and the key it names: a forged sending address gets no cookie, a
+    // cookie is good for one key, so its joins are dropped before any key
+    // work, and a join seen on the way is good for two periods at most.
     static constexpr uint64_t kCookiePeriodMs = 4000;
     // Drawn once per endpoint: a member that takes over as host has one
     // too, and the session's instance in every cookie keeps sessions apart.
     uint8_t cookieSecret_[keys::kKeyBytes] = {};
     uint32_t cookiePeriod() const { return uint32_t(now() / kCookiePeriodMs) + 1; }
-    void makeCookie(const NetAddress& to, uint32_t nonce, uint32_t period, uint8_t* out) const;
+    void makeCookie(const NetAddress& to, uint32_t nonce, const uint8_t* pub, uint32_t period, uint8_t* out) const;
     bool cookieHolds(const NetAddress& from, const wire::JoinRequest& req) const;
     void handleJoinHello(const NetAddress& from, const wire::Parsed& p);
     void handleJoinChallenge(const NetAddress& from, const wire::Parsed& p);
@@ -220,8 +229,8 @@ private:
     // The joins taken while their cookies still hold (the host), with the
     // counter each came with: a join of such a key again is taken only with
     // a later counter, so a join seen on the way and sent again seats nobody.
-    // Only a join that passed its cookie, the bounds on key work and its tag
-    // comes in, so the table holds at most what the bounds let in for the
+    // Only a join that passed its cookie, the key work and its tag comes in,
+    // so the table holds at most what the key work budget lets in for the
     // life of a cookie, and forgets each entry when its cookie no longer holds.
     struct RecentJoin {
         bool used = false;
@@ -229,35 +238,44 @@ private:
         uint64_t counter = 0; // the highest its key joined with
         uint8_t pub[keys::kPublicBytes] = {};
     };
-    // The keys made for the last joins, and how many were made this second.
-    struct JoinKey {
+    // Key work (making the key a joiner's public key gives) has a budget:
+    // kJoinKeysPerSecond, of which up to a second's worth may be spent at
+    // once. A join that needs it waits, one per sending address (its port
+    // aside: the sockets of one machine are one address), and the budget
+    // goes to the waiting address served longest ago (one never served
+    // first; among equals, the one waiting longest), so a crowd of addresses
+    // takes its turns and an address new to the host is served next.
+    static constexpr int kJoinKeysPerSecond = 64;
+    static constexpr int kJoinSources = 512;
+    static constexpr int kRecentJoins = kJoinKeysPerSecond * 10;
+    static_assert(kRecentJoins >= kJoinKeysPerSecond * (1 + 2 * kCookiePeriodMs / 1000),
+                  "the recent joins hold every join the key work budget lets in while its cookie holds");
+    struct JoinSource {  // a sending address (its port aside) that sent joins lately
         bool used = false;
-        bool valid = false;
+        uint32_t ip = 0;
+        uint64_t served = 0;    // when key work was last spent for it; 0: never (that this table knows)
+        bool waiting = false;   // a join waits for key work
+        uint64_t since = 0;     // when the address began to wait
+        NetAddress from;        // the waiting join's sender
+        uint16_t len = 0;
+        uint8_t join[wire::kJoinRequestBytes] = {};
+        bool keyed = false;     // the key made for it last, for the public key pub
+        bool keyValid = false;
         uint8_t pub[keys::kPublicBytes] = {};
         uint8_t key[keys::kKeyBytes] = {};
     };
-    static constexpr int kJoinKeys = 8;
-    static constexpr int kJoinKeysPerSecond = 64;
-    static constexpr int kJoinKeysPerAddress = 4;
-    static constexpr int kRecentJoins = kJoinKeysPerSecond * 10;
-    static_assert(kRecentJoins >= kJoinKeysPerSecond * (2 * kCookiePeriodMs / 1000 + 2),
-                  "the recent joins hold every join the bounds let in while its cookie holds");
-    struct JoinSource {  // a sending address (its port aside) that sent joins with new keys lately
-        bool used = false;
-        uint32_t ip = 0;
-        uint64_t since = 0;  // the start of its second
-        int made = 0;        // keys made for it in that second
-    };
-    static constexpr int kJoinSources = 64;
+    static constexpr uint64_t kJoinBudgetUnit = 1000;  // one key's work, in the budget's thousandths
     JoinSource joinSources_[kJoinSources];
-    JoinKey joinKeys_[kJoinKeys];
-    int joinKeysNext_ = 0;
-    uint64_t joinKeysSince_ = 0;
-    int joinKeysMade_ = 0;
-    bool joinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& throttled);
+    uint64_t joinBudget_ = 0;     // key work at hand, in thousandths of one key
+    uint64_t joinBudgetAt_ = 0;   // when it was last filled up
     RecentJoin recentJoins_[kRecentJoins];
     RecentJoin* recentJoin(const uint8_t* pub);
     RecentJoin* freeRecentJoin();
+    void admitJoin(const NetAddress& from, const Datagram& d, bool mayWork);
+    bool knownJoinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& valid);
+    JoinSource* joinSource(uint32_t ip);
+    void waitForKeyWork(const NetAddress& from, const Datagram& d);
+    void serveWaitingJoins();
 
     PlayerId succession_[wire::kMaxMembers] = {};
     int successionCount_ = 0;
@@ -282,6 +300,7 @@ private:
     bool listing_ = false;
     std::vector<Probe> probes_;
 
+    // Guaranteed sends not yet confirmed by all their receivers.
     static constexpr int kPending = 64;
     Pending pending_[kPending];
     uint32_t nextSerial_ = 1;

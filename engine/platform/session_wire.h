@@ -15,7 +15,7 @@
 namespace plat::wire {
 
 constexpr size_t kMaxDatagram = 1400;
-constexpr uint8_t kVersion = 4;
+constexpr uint8_t kVersion = 5;
 constexpr int kMaxMembers = 16;
 constexpr size_t kNameBytes = 32;
 
@@ -63,17 +63,18 @@ struct QueryReply {
 constexpr size_t kCookieBytes = 32;
 struct JoinHello {
     uint32_t nonce;     // the join's
-    uint8_t pad[36];    // zeros: a hello is as long as the challenge it draws
+    uint8_t key[keys::kPublicBytes];  // the key the join will name: the cookie is for it alone
+    uint8_t pad[4];     // zeros: a hello is as long as the challenge it draws
 };
 struct JoinChallenge {
     uint32_t nonce;     // the hello's
     uint32_t epoch;     // the host's cookie period the cookie belongs to
-    uint8_t cookie[kCookieBytes];  // the host's tag of the joiner's address, nonce and period
+    uint8_t cookie[kCookieBytes];  // the host's tag of the joiner's address, port, nonce, key and period
 };
 struct JoinRequest {
     uint32_t nonce;
     char name[kNameBytes];
-    uint8_t key[keys::kPublicBytes];  // the joiner's public key
+    uint8_t key[keys::kPublicBytes];  // the joiner's public key, the one its hello named
     uint32_t epoch;                   // the challenge's, as it came
     uint8_t cookie[kCookieBytes];
 };
@@ -107,6 +108,9 @@ static_assert(sizeof(QueryReply) == 84 && sizeof(JoinRequest) == 104 && sizeof(J
                   sizeof(RemoveRequest) == 4 && sizeof(JoinHello) == 40 && sizeof(JoinChallenge) == 40,
               "bodies");
 static_assert(sizeof(JoinHello) >= sizeof(JoinChallenge), "the host answers a hello with no more bytes than it got");
+static_assert(offsetof(JoinHello, key) == 4, "hello");
+// A join request datagram, whole.
+constexpr size_t kJoinRequestBytes = sizeof(Header) + sizeof(JoinRequest);
 static_assert(sizeof(RosterHead) == 12 && sizeof(RosterEntry) == 74, "roster");
 static_assert(sizeof(Header) + sizeof(JoinAnswer) + sizeof(RosterHead) + kMaxMembers * sizeof(RosterEntry) <=
                   kMaxDatagram,

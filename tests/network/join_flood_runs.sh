@@ -5,20 +5,34 @@
 #            for CHURN_MS (60 s unless given), each seat under a key of its
 #            own, spread over ADDRESSES addresses (16 unless given:
 #            127.0.0.16 to .31, 4 sockets each; 1: 16 ports of 127.0.0.1),
-#            while a thn3 member waits in the room (none of the host's sends
-#            to it may be dropped, nor it leave); then a thn3 joiner joins
-#            through its lobby start.
+#            while MEMBERS thn3 members (1 unless given, at most 6) wait in
+#            the room (none of the host's sends may be dropped, nor may a
+#            member leave or be put out); then a thn3 joiner joins through
+#            its lobby start.
 #   flood  - netprobe sends 1,000 forged joins a second from 256 ports of
-#            127.0.0.2 (each port with the host's cookie when the host gives
-#            one); 2 s in, a thn3 joiner joins through its lobby start.
-# The lobby start makes one join (one list, one join of 5 s): the joiner's
-# status is 0 only when that first try seats it. Prints one line a run and
-# ends with status 1 when a joiner was kept out.
+#            127.0.0.2 (each join with a cookie of the host's); 2 s in, a
+#            thn3 joiner joins through its lobby start.
+#   crowd  - netprobe sends RATE forged joins a second (1,000 unless given)
+#            from ADDRESSES addresses (64 unless given: 127.0.1.1 and up;
+#            256 sockets in all, at least one an address), each join with a
+#            cookie of the host's for its key, for FLOOD_MS (25 s unless
+#            given), to a host's waiting room; from 2 s in, thn3 joiners join
+#            through their lobby start one after another while 22 s of the
+#            flood are left (one in 25 s), each leaving once in the room.
+# The lobby start makes one list and one join of 20 s: the joiner's status
+# is 0 only when it is seated within them. Prints one line a run (with the
+# joiner's own join time and the flood's rate achieved) and ends with status
+# 1 when a joiner was kept out.
 #
-#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES] [MEMBERS]
+#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
+#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
+#
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
-churnAddresses=${6:-16}
+churnAddresses=${6:-16} churnMembers=${7:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/thn3-joinflood-XXXXXX")
 port=$((43000 + ($$ % 1000) * 2))
 at=127.0.0.1:$port
@@ -61,11 +75,16 @@ churnRun() {
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
     host=$lastPid
     waitFor "$work/churn_Ann/out.txt" "lobby: hosting" 60 || { echo "churn: the host never listened"; failed=1; return; }
-    # A member in the waiting room all through the churn, which then ends
-    # its run by itself: what the host sends it is never dropped for the
-    # churn's seats, and its waiting room is still up at the end.
-    game churn_Cid "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" "role=join;address=$at;player=Cid"
-    local member=$lastPid
+    # Members in the waiting room all through the churn, which then end
+    # their runs by themselves: what the host sends them is never dropped
+    # for the churn's seats, and their waiting rooms are still up at the end.
+    local members=() names=(Cid Dan Eve Fay Gil Hal) m
+    for ((m = 0; m < churnMembers; ++m)); do
+        game churn_${names[m]} "screen 1105 30000\nwait $((churnMs + 5000))\nscreen 1105 1000\n" \
+            "role=join;address=$at;player=${names[m]}"
+        members+=($lastPid)
+        waitFor "$work/churn_${names[m]}/out.txt" "lobby: joined" 30
+    done
     sleep 3
     local cpids=() i
     for ((i = 0; i < churnAddresses; ++i)); do
@@ -80,42 +99,81 @@ churnRun() {
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
-    local joinerStatus=$status
-    wait "$member"
-    local memberStatus=$?
-    local dropped=$(grep -c "unconfirmed sends; one to player" "$work/churn_Ann/out.txt")
-    local stayed=no
-    [ "$memberStatus" = 0 ] && stayed=yes  # its waiting room still on top at the end
-    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the member stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
+    local joinerStatus=$status stayed=yes memberStatus=
+    for m in "${members[@]}"; do
+        wait "$m"
+        local st=$?
+        memberStatus="$memberStatus${memberStatus:+ }$st"
+        [ "$st" = 0 ] || stayed=no  # its waiting room still on top at the end
+    done
+    # A send dropped for want of room (to anyone), or a member (players 2
+    # and up, seated before the churn) put out for a full store.
+    local dropped=$(grep -c "unconfirmed sends; one to player\|player [2-$((churnMembers + 1))] has not confirmed a send" \
+        "$work/churn_Ann/out.txt")
+    echo "churn: $cycles seat-and-leave cycles and $unseated joins without a seat from $churnAddresses address(es) in $churnMs ms; the joiner after it: status $joinerStatus in ${took} ms${why:+ ($why)}; the $churnMembers member(s) stayed in the room: $stayed (status $memberStatus), the host's sends dropped: $dropped"
     [ "$joinerStatus" = 0 ] && [ "$stayed" = yes ] && [ "$dropped" = 0 ] || failed=1
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
 }
 
-floodRun() {
-    local host fpid
-    game flood_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
+# A joiner 2 s into a join flood: FLOOD_ARGS go to netprobe join-flood.
+floodRun() {  # NAME FLOOD_ARGS...
+    local name=$1 host fpid
+    shift
+    game ${name}_Ann "screen 8 120000\nwait 30000\n" "role=host;address=$at;player=Ann;session=Evening;players=2;start=2"
     host=$lastPid
-    waitFor "$work/flood_Ann/out.txt" "lobby: hosting" 60 || { echo "flood: the host never listened"; failed=1; return; }
-    "$probe" join-flood "$at" 1000 20000 --ports 256 --bind 127.0.0.2 > "$work/flood.txt" 2>&1 &
+    waitFor "$work/${name}_Ann/out.txt" "lobby: hosting" 60 || { echo "$name: the host never listened"; failed=1; return; }
+    "$probe" join-flood "$at" "$@" > "$work/$name.txt" 2>&1 &
     fpid=$!
     pids+=($fpid)
-    waitFor "$work/flood.txt" "flooding joins" 30
+    waitFor "$work/$name.txt" "flooding joins" 30
     sleep 2
-    joiner flood_Bob "screen 8 60000\nwait 500\n"
+    joiner ${name}_Bob "screen 8 60000\nwait 500\n"
     local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
-        "$work/flood_Bob/out.txt" | head -1)
-    grep -q "network session with 2 player(s)" "$work/flood_Bob/out.txt" || status=${status/#0/9}
+        "$work/${name}_Bob/out.txt" | head -1)
+    local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$work/${name}_Bob/out.txt" | head -1)
+    grep -q "network session with 2 player(s)" "$work/${name}_Bob/out.txt" || status=${status/#0/9}
     wait "$fpid"
-    echo "flood: $(grep 'forged joins sent' "$work/flood.txt"); the joiner during it: status $status in ${took} ms${why:+ ($why)}"
+    echo "$name: $(grep 'forged joins sent' "$work/$name.txt"); the joiner during it: status $status, ${joined:+joined in $joined ms, }its run ${took} ms${why:+ ($why)}"
     [ "$status" = 0 ] || failed=1
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
+flood() { floodRun flood 1000 20000 --ports 256 --bind 127.0.0.2; }
+crowdRun() {  # RATE ADDRESSES FLOOD_MS
+    local rate=$1 addresses=$2 floodMs=$3 host fpid n=0 joins=""
+    local perAddress=$((256 / addresses))
+    game crowd_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/crowd_Ann/out.txt" "lobby: hosting" 60 || { echo "crowd: the host never listened"; failed=1; return; }
+    "$probe" join-flood "$at" "$rate" "$floodMs" --addresses "$addresses" --ports $((perAddress > 0 ? perAddress : 1)) \
+        --bind 127.0.1.1 > "$work/crowd.txt" 2>&1 &
+    fpid=$!
+    pids+=($fpid)
+    waitFor "$work/crowd.txt" "flooding joins" 30
+    local start=$(date +%s%N)
+    sleep 2
+    while (( ($(date +%s%N) - start) / 1000000 <= floodMs - 22000 )); do
+        n=$((n + 1))
+        joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
+        local out=$work/crowd_Bob$n/out.txt
+        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" "$out" | head -1)
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        joins="$joins${joins:+, }${joined:-out} ms"
+        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
+    done
+    wait "$fpid"
+    echo "crowd: $(grep 'forged joins sent' "$work/crowd.txt"); $n joiner(s) during it, joined in: $joins"
     kill -9 "$host" 2>/dev/null
     wait "$host" 2>/dev/null
 }
 
 case $which in
     churn) churnRun ;;
-    flood) floodRun ;;
-    *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; floodRun ;;
+    flood) flood ;;
+    crowd) crowdRun "${5:-1000}" "${6:-64}" "${7:-25000}" ;;
+    crowds) crowdRun 5000 64 "${5:-90000}"; port=$((port + 1)); at=127.0.0.1:$port; crowdRun 1000 255 "${5:-90000}" ;;
+    *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac
 exit $failed

@@ -545,7 +545,8 @@ TEST(LauncherProcesses, AJoinNeverFollowedUpDrawsItsAcceptAlone) {
 }
 
 // A real joiner gets in at its one try while 10,000 forged joins a second
-// (each with a key of its own) come from another address.
+// (each with a key of its own and the host's cookie for it) come from
+// another address.
 TEST(LauncherProcesses, ARealJoinerGetsInWhileForgedJoinsFloodTheHost) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 8);
     const fs::path hostDir = gameFolder("joinflood_Ann"), joinDir = gameFolder("joinflood_Bob");

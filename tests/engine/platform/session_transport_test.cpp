@@ -631,6 +631,7 @@ protected:
         std::memcpy(req.key, pair.pub, sizeof req.key);
         plat::wire::JoinHello hello{};
         hello.nonce = nonce;
+        std::memcpy(hello.key, pair.pub, sizeof hello.key);
         send(plat::wire::kJoinHello, instance, 0, &hello, sizeof hello, nullptr, 0, port);
         plat::wire::JoinChallenge c{};
         plat::wire::Parsed p = answer(plat::wire::kJoinChallenge, port);
@@ -843,9 +844,11 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
     EXPECT_EQ(answers, 0) << bytes << " bytes";
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the silent seat goes at the time-out";
 
-    // Joins with new keys, many in a second from one address: past its
-    // bound they are dropped before the key work; a second later a join is
-    // taken again.
+    // Joins with new keys, many at once from one address: the budget of
+    // key work (a second's worth at once) goes to them; past it one join of
+    // the address waits, each later one taking its place, and is served
+    // once the budget has grown again.
+    run({&a}, 1000);
     const uint32_t made = a.st().stats().joinKeysMade;
     for (int i = 0; i < 100; ++i) {
         plat::keys::KeyPair other;
@@ -855,17 +858,10 @@ TEST_F(HandPlayed, AJoinDrawsLittleWorkAndLittleAnswer) {
         plat::wire::JoinRequest r = request(uint32_t(10 + i), other);
         send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, otherKey, 1);
     }
-    EXPECT_EQ(a.st().stats().joinKeysMade - made, 4u);
-    EXPECT_EQ(a.st().stats().joinsThrottled, 96u);
-    run({&a}, 1000);
-    plat::keys::KeyPair late;
-    ASSERT_TRUE(plat::keys::makeKeyPair(late));
-    uint8_t lateKey[plat::keys::kKeyBytes];
-    ASSERT_TRUE(plat::keys::pairKey(late, listing.hostKey, instance, listing.salt, lateKey));
-    const uint32_t throttled = a.st().stats().joinsThrottled;
-    plat::wire::JoinRequest r = request(999, late);
-    send(plat::wire::kJoinRequest, instance, 0, &r, sizeof r, lateKey, 1);
-    EXPECT_EQ(a.st().stats().joinsThrottled, throttled);
+    EXPECT_EQ(a.st().stats().joinKeysMade - made, 64u);
+    EXPECT_EQ(a.st().stats().joinsThrottled, 35u) << "one waits; the others took its place in turn";
+    run({&a}, 20);
+    EXPECT_EQ(a.st().stats().joinKeysMade - made, 65u) << "the last waiting one, once the budget grew";
 }
 
 // A seat not heard from since its join gets its accept and nothing else:
@@ -915,27 +911,24 @@ TEST_F(HandPlayed, ASeatNotHeardFromSinceItsJoinGetsItsAcceptAlone) {
 }
 
 // A join from an address that never received the host's challenge (a
-// forged one) costs the host one tag and no key work; joins with cookies
-// by the thousand from 256 ports of one address cost it the key work that
-// address is allowed. A joiner at another address gets in, in the flood's
-// second, at its first request.
+// forged one), or naming another key than the hello its cookie answered,
+// costs the host one tag and no key work; joins by the thousand from 256
+// ports of one address, each with the cookie for its key, cost it the key
+// work of one join: one join of an address waits for it, the latest. A
+// joiner at another address gets in, in the flood's second, at its first
+// request.
 TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin) {
     plat::wire::JoinRequest forged{};
     tavr::copyField(forged.name, sizeof forged.name, "Forged");
-    auto forge = [&](plat::wire::JoinRequest& r, uint32_t nonce) {
-        r.nonce = nonce;
-        plat::keys::randomBytes(r.key, sizeof r.key);
-        uint8_t k[plat::keys::kKeyBytes];
-        plat::keys::randomBytes(k, sizeof k);
-        return plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, k);
-    };
+    enum Cookie { kGuessed, kForAnotherKey, kForItsKey };
     struct Case {
         const char* what;
-        bool spoofed;        // from 256 forged addresses, each a cookie of its own guessing
+        Cookie cookie;
         uint32_t keysMade;   // the host's key work for the flood
     } cases[] = {
-        {"256 forged addresses", true, 0},
-        {"256 ports of 127.0.0.2, each with its cookie", false, 4},
+        {"256 forged addresses, each a cookie of its own guessing", kGuessed, 0},
+        {"256 ports of 127.0.0.2, each a cookie for another key", kForAnotherKey, 0},
+        {"256 ports of 127.0.0.2, each the cookie for its key", kForItsKey, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -944,36 +937,136 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
         std::vector<std::unique_ptr<plat::DatagramPort>> ports;
         std::vector<plat::wire::JoinRequest> joins(256, forged);
         for (int i = 0; i < 256; ++i) {
-            if (c.spoofed) {
-                plat::keys::randomBytes(joins[size_t(i)].cookie, sizeof joins[size_t(i)].cookie);
-                joins[size_t(i)].epoch = 1;
+            plat::wire::JoinRequest& r = joins[size_t(i)];
+            if (c.cookie == kGuessed) {
+                plat::keys::randomBytes(r.cookie, sizeof r.cookie);
+                plat::keys::randomBytes(r.key, sizeof r.key);
+                r.epoch = 1;
                 continue;
             }
             ports.push_back(hub->openPort(0, 0x7F000002));
             ASSERT_TRUE(ports.back());
             plat::keys::KeyPair any;
             ASSERT_TRUE(plat::keys::makeKeyPair(any));
-            joins[size_t(i)] = request(uint32_t(i), any, ports.back().get());
-            ASSERT_NE(joins[size_t(i)].epoch, 0u) << "a real address gets its cookie";
+            r = request(uint32_t(i), any, ports.back().get());
+            ASSERT_NE(r.epoch, 0u) << "a real address gets its cookie";
+            if (c.cookie == kForAnotherKey) plat::keys::randomBytes(r.key, sizeof r.key);
         }
         for (int round = 0; round < 4; ++round)
             for (int i = 0; i < 256; ++i) {
-                const size_t n = forge(joins[size_t(i)], joins[size_t(i)].nonce);
-                const plat::NetAddress from = c.spoofed ? plat::NetAddress{0x7F010000u + uint32_t(i), 4000}
-                                                        : ports[size_t(i)]->local();
+                uint8_t k[plat::keys::kKeyBytes];
+                plat::keys::randomBytes(k, sizeof k);
+                const size_t n = plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1,
+                                                   &joins[size_t(i)], sizeof joins[size_t(i)], k);
+                const plat::NetAddress from = c.cookie == kGuessed ? plat::NetAddress{0x7F010000u + uint32_t(i), 4000}
+                                                                   : ports[size_t(i)]->local();
                 hub->inject(host.port, from, buf, n);
             }
         a.read();
         const plat::SessionTransport::Stats& after = a.st().stats();
         EXPECT_EQ(after.joinKeysMade - before.joinKeysMade, c.keysMade);
-        EXPECT_EQ(after.cookiesRefused - before.cookiesRefused, c.spoofed ? 1024u : 0u);
-        EXPECT_EQ(after.joinsThrottled - before.joinsThrottled, c.spoofed ? 0u : 1020u);
+        EXPECT_EQ(after.cookiesRefused - before.cookiesRefused, c.cookie == kForItsKey ? 0u : 1024u);
+        EXPECT_EQ(after.joinsThrottled - before.joinsThrottled, c.cookie == kForItsKey ? 1023u : 0u);
         Peer b = endpoint();
         ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
         for (int i = 0; i < 8 && b.t->joinState() == plat::JoinState::Pending; ++i) run({&a, &b}, 5);
         EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "in the flood's second, at the first request";
         b.t->destroyPlayer();
         a.read();
+    }
+}
+
+// A crowd of addresses, each asking a cookie for every join (a key of its
+// own, a forged tag), spends the host's whole budget of key work, and has
+// done so for five seconds (every address served) when joiners come, one
+// every 270 ms, each from an address of its own: each is served next and is
+// in at once, while the crowd's key work stays within the budget (a
+// second's worth at once, then 64 a second).
+TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
+    struct Case {
+        int addresses;
+        int perStep;  // joins every 10 ms, from the addresses in turn
+    } cases[] = {{64, 50}, {255, 10}};
+    constexpr int kJoiners = 5, kFirstJoinerStep = 500, kJoinerSteps = 27;
+    uint32_t joinerIp = 0x7F000201;  // 127.0.2.1 and up, a new one each joiner
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.addresses) + " addresses, " + std::to_string(c.perStep * 100) +
+                     " joins a second");
+        run({&a}, 1000);
+        std::vector<std::unique_ptr<plat::DatagramPort>> crowd;
+        for (int i = 0; i < c.addresses; ++i) {
+            crowd.push_back(hub->openPort(0, 0x7F000101u + uint32_t(i)));  // 127.0.1.1 and up
+            ASSERT_TRUE(crowd.back());
+        }
+        const uint32_t madeBefore = a.st().stats().joinKeysMade;
+        const uint64_t floodFrom = clock().ms();
+        uint32_t sent = 0, next = 0, nonce = 1000;
+        std::vector<Peer> joiners(kJoiners);
+        std::vector<uint64_t> joinFrom(kJoiners, 0), joinedAfter(kJoiners, 0);
+        int started = 0, joined = 0;
+        for (int step = 0; step < kFirstJoinerStep + kJoinerSteps * kJoiners + 100 && joined < kJoiners; ++step) {
+            // Hellos, one a join, each naming a new key...
+            std::vector<plat::wire::JoinRequest> asked(crowd.size());
+            std::vector<bool> asking(crowd.size(), false);
+            for (int j = 0; j < c.perStep; ++j, ++next) {
+                const size_t at = next % crowd.size();
+                plat::wire::JoinHello hello{};
+                hello.nonce = ++nonce;
+                plat::keys::randomBytes(hello.key, sizeof hello.key);
+                asked[at].nonce = hello.nonce;
+                std::memcpy(asked[at].key, hello.key, sizeof hello.key);
+                asking[at] = true;
+                crowd[at]->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinHello, instance, 0, 0, 0, &hello,
+                                                               sizeof hello, nullptr));
+            }
+            a.read();
+            // ...and the join each cookie came for, tagged under no key at all.
+            for (size_t at = 0; at < crowd.size(); ++at) {
+                plat::NetAddress from;
+                size_t n = 0;
+                while (crowd[at]->receiveFrom(from, got, sizeof got, n)) {
+                    plat::wire::Parsed p;
+                    plat::wire::JoinChallenge ch;
+                    if (!asking[at] || !plat::wire::parse(got, n, p) || p.head.kind != plat::wire::kJoinChallenge ||
+                        !tavr::loadRecord(ch, p.body, p.bodyLen) || ch.nonce != asked[at].nonce)
+                        continue;
+                    plat::wire::JoinRequest r = asked[at];
+                    tavr::copyField(r.name, sizeof r.name, "Crowd");
+                    r.epoch = ch.epoch;
+                    std::memcpy(r.cookie, ch.cookie, sizeof r.cookie);
+                    uint8_t k[plat::keys::kKeyBytes];
+                    plat::keys::randomBytes(k, sizeof k);
+                    crowd[at]->sendTo(host, buf,
+                                      plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, k));
+                    ++sent;
+                }
+            }
+            if (started < kJoiners && step == kFirstJoinerStep + kJoinerSteps * started) {
+                Peer& b = joiners[size_t(started)];
+                b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, joinerIp++), options);
+                ASSERT_TRUE(b.t->startJoin(find(b, a), ("Bob " + std::to_string(started)).c_str()));
+                joinFrom[size_t(started++)] = clock().ms();
+            }
+            std::vector<Peer*> peers{&a};
+            for (int k = 0; k < started; ++k) peers.push_back(&joiners[size_t(k)]);
+            run(peers, 10, 5);
+            for (int k = 0; k < started; ++k)
+                if (!joinedAfter[size_t(k)] && joiners[size_t(k)].t->joinState() == plat::JoinState::Joined) {
+                    joinedAfter[size_t(k)] = clock().ms() - joinFrom[size_t(k)];
+                    ++joined;
+                }
+        }
+        EXPECT_GT(sent, uint32_t(c.perStep) * kFirstJoinerStep) << "every join had its cookie";
+        for (int k = 0; k < kJoiners; ++k) {
+            EXPECT_NE(joinedAfter[size_t(k)], 0u) << "joiner " << k << " is kept out";
+            EXPECT_LE(joinedAfter[size_t(k)], 100u) << "joiner " << k << " waits for its turn";
+        }
+        const uint32_t made = a.st().stats().joinKeysMade - madeBefore;
+        EXPECT_LE(made, 64u + 64u * uint32_t(clock().ms() - floodFrom) / 1000u) << "the budget holds";
+        EXPECT_GE(made, 64u * 5) << "the crowd did spend it";
+        for (Peer& b : joiners)
+            if (b.t) b.t->destroyPlayer();
+        run({&a}, 100);
     }
 }
 
@@ -1059,16 +1152,70 @@ TEST_F(HandPlayed, UnheardSeatsNeverPushAPlayersGuaranteedSendsOut) {
     }
     ASSERT_EQ(a.t->playerCount(), 8);
     std::vector<std::string> sent;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 100; ++i) {
         sent.push_back("turn " + std::to_string(i));
         EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
             << i;
+        if (i % 10 == 9) run({&a, &b}, 50);
     }
     run({&a, &b}, 500);
     EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
     EXPECT_GE(a.count(NoticeType::PlayerLeft), 1) << "unheard seats were let go";
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
     EXPECT_EQ(a.t->playerCount() + a.count(NoticeType::PlayerLeft), 8);
+}
+
+// What the host sends every player is kept once, whatever the number of
+// players: a burst of sends to seven heard players, more than the store
+// would hold one copy a player, all goes out, every one in order.
+TEST_F(HandPlayed, ABurstOfSendsToEveryPlayerIsKeptOnceForThemAll) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (int i = 0; i < 6; ++i) {
+        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
+        plat::keys::KeyPair pair;
+        uint8_t k[plat::keys::kKeyBytes];
+        keyPair(pair, k);
+        const uint32_t id = joinAs(pair, k, uint32_t(50 + i), ports.back().get());
+        ASSERT_NE(id, 0u);
+        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, k, ++counter, ports.back().get());  // heard
+    }
+    ASSERT_EQ(a.t->playerCount(), 8);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 12; ++i) {  // 12 sends to 7 players: 84 copies
+        sent.push_back("list " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0);
+}
+
+// A player that speaks but confirms none of the host's sends cannot hold
+// the store for the others: once every slot is taken and the oldest send
+// has waited the time-out, that player is put out, and the player who
+// answers gets every send, in order.
+TEST_F(HandPlayed, APlayerThatConfirmsNothingCannotHoldTheSendsOfTheOthers) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 100; ++i) {
+        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);  // it speaks, and confirms nothing
+        sent.push_back("turn " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+        run({&a, &b}, 100);
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the one that confirmed nothing is put out";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
 }
 
 // A member that takes over as host hands out cookies under a secret of its

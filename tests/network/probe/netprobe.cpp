@@ -9,7 +9,7 @@
 //   netprobe late ADDRESS
 //   netprobe flood ADDRESS SEATS RATE MS
 //   netprobe join-once ADDRESS MS
-//   netprobe join-flood ADDRESS RATE MS [--ports N] [--bind A]
+//   netprobe join-flood ADDRESS RATE MS [--ports N] [--addresses M] [--bind A]
 //   netprobe churn ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
@@ -36,9 +36,12 @@
 // hello that gets it its cookie), and never follows it up: it counts what
 // comes back to the join in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
-// 127.0.0.3 (or --bind), from N sockets in turn (--ports, 1 unless given),
-// each with a key of its own (random bytes, a random tag) and the cookie the
-// host gave its socket, as a flood of forged joins from a real address would.
+// 127.0.0.3 (or --bind) and the next addresses up to M in all (--addresses,
+// 1 unless given), N sockets each (--ports, 1 unless given), in turn: each
+// join with a key of its own (random bytes, a random tag) and the cookie the
+// host gave its socket for it (a hello before every join), as a flood of
+// forged joins from real addresses would. It ends with the joins it sent and
+// their rate.
 // churn seats players and takes them out again as fast as the session lets
 // it for MS ms, from SOCKETS sockets of 127.0.0.2 (or --bind), each keeping
 // its port: every seat a key of its own, every seat left at once.
@@ -91,6 +94,7 @@ uint32_t g_timeoutMs = 0;
 std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
 std::string g_attack;                    // --attack
 int g_ports = 1;                         // --ports
+int g_addresses = 1;                     // --addresses
 plat::SessionInfo g_session;             // what a joiner with --bind joined
 
 // A joiner's UDP port, seen from inside: it keeps the last guaranteed
@@ -265,6 +269,7 @@ void attack() {
             // comes to it can have one.
             plat::wire::JoinHello hello{};
             hello.nonce = req.nonce;
+            std::memcpy(hello.key, req.key, sizeof hello.key);
             g_tap->challenged = false;
             g_tap->raw(d, plat::wire::build(d, plat::wire::kJoinHello, g_session.instance, 0, 0, 0, &hello,
                                             sizeof hello, nullptr));
@@ -509,12 +514,13 @@ std::unique_ptr<plat::DatagramPort> portAt(const char* ip) {
     return port;
 }
 
-// The host's cookie for `port`'s address and a hello of `nonce` (epoch 0
-// when none came within a second).
+// The host's cookie for `port`'s address and a hello of `nonce` naming
+// `pub` (epoch 0 when none came within a second).
 plat::wire::JoinChallenge askCookie(plat::DatagramPort& port, const plat::SessionInfo& info,
-                                    const plat::NetAddress& host, uint32_t nonce) {
+                                    const plat::NetAddress& host, uint32_t nonce, const uint8_t* pub) {
     plat::wire::JoinHello hello{};
     hello.nonce = nonce;
+    std::memcpy(hello.key, pub, sizeof hello.key);
     uint8_t d[plat::wire::kMaxDatagram];
     port.sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello, sizeof hello,
                                            nullptr));
@@ -624,7 +630,7 @@ int joinOnce(const char* address, int ms) {
     plat::NetAddress host;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
     auto port = portAt("127.0.0.1");
-    const plat::wire::JoinChallenge c = askCookie(*port, info, host, req.nonce);
+    const plat::wire::JoinChallenge c = askCookie(*port, info, host, req.nonce, req.key);
     if (c.epoch == 0) quit(1, "error: no challenge");
     req.epoch = c.epoch;
     std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
@@ -649,71 +655,82 @@ int joinOnce(const char* address, int ms) {
 int joinFlood(const char* address, int rate, int ms) {
     g_runLimitMs = uint32_t(ms) + 20000;
     const plat::SessionInfo info = findSession(address);
-    plat::NetAddress host;
+    plat::NetAddress host, first;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
-    // Every port asks for its cookie, and again every 2 s (a cookie holds
-    // for 4 s at least), so every forged join gets past the cookie.
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.0.0.3", first)) quit(1, "error: bad address");
+    if (!plat::NetAddress{first.ip + uint32_t(g_addresses - 1), 0}.loopback()) quit(1, "error: past 127/8");
+    // Every join asks for its own cookie first (a hello naming its key), so
+    // that each forged join carries a cookie of the host's for its address,
+    // port and key, as a flood of joins from real addresses can.
+    struct Ask {
+        uint32_t nonce = 0;
+        uint8_t key[plat::keys::kPublicBytes] = {};
+    };
+    constexpr uint32_t kAsks = 32;  // hellos a socket may have out
     struct FloodPort {
         std::unique_ptr<plat::DatagramPort> port;
-        plat::wire::JoinChallenge cookie{};
+        Ask asks[kAsks];
     };
-    std::vector<FloodPort> ports(static_cast<size_t>(g_ports));
-    for (FloodPort& f : ports) f.port = portAt(g_bindGiven ? g_bind.c_str() : "127.0.0.3");
-    uint32_t cookies = 0;
-    uint8_t d[plat::wire::kMaxDatagram], key[plat::keys::kKeyBytes];
-    auto askAll = [&] {
-        for (size_t i = 0; i < ports.size(); ++i) {
+    if (g_ports * g_addresses > 4096) quit(1, "error: at most 4096 sockets");
+    auto ipText = [](uint32_t ip) {
+        const std::string a = plat::formatAddress(plat::NetAddress{ip, 0});
+        return a.substr(0, a.rfind(':'));
+    };
+    std::vector<FloodPort> ports(size_t(g_ports * g_addresses));
+    for (size_t i = 0; i < ports.size(); ++i)
+        ports[i].port = portAt(ipText(first.ip + uint32_t(i) / uint32_t(g_ports)).c_str());
+    say("flooding joins from %d ports of %d addresses from %s", int(ports.size()), g_addresses,
+        ipText(first.ip).c_str());
+    uint8_t d[plat::wire::kMaxDatagram], tagKey[plat::keys::kKeyBytes];
+    plat::wire::JoinRequest req{};
+    tavr::copyField(req.name, sizeof req.name, "Forged");
+    uint32_t nonce = 0;
+    uint64_t asked = 0, sent = 0;
+    const uint64_t start = g_clock.ms();
+    uint64_t t = start;
+    for (; t - start < uint64_t(ms); t = g_clock.ms()) {
+        const uint64_t due = uint64_t(rate) * (t - start) / 1000;
+        for (int i = 0; asked < due && i < 1000; ++i, ++asked) {
+            FloodPort& f = ports[asked % ports.size()];
+            Ask& ask = f.asks[++nonce % kAsks];
+            ask.nonce = nonce;
+            plat::keys::randomBytes(ask.key, sizeof ask.key);
             plat::wire::JoinHello hello{};
-            hello.nonce = uint32_t(i + 1);
-            ports[i].port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
-                                                             sizeof hello, nullptr));
+            hello.nonce = nonce;
+            std::memcpy(hello.key, ask.key, sizeof hello.key);
+            f.port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                      sizeof hello, nullptr));
         }
-    };
-    auto readAll = [&] {
-        int have = 0;
         for (FloodPort& f : ports) {
             plat::NetAddress from;
             size_t n = 0;
             while (f.port->receiveFrom(from, d, sizeof d, n)) {
                 plat::wire::Parsed p;
                 plat::wire::JoinChallenge c;
-                if (plat::wire::parse(d, n, p) && p.head.kind == plat::wire::kJoinChallenge &&
-                    tavr::loadRecord(c, p.body, p.bodyLen) && c.epoch != 0)
-                    f.cookie = c, ++cookies;
+                if (!plat::wire::parse(d, n, p) || p.head.kind != plat::wire::kJoinChallenge ||
+                    !tavr::loadRecord(c, p.body, p.bodyLen) || c.epoch == 0)
+                    continue;
+                const Ask& ask = f.asks[c.nonce % kAsks];
+                if (ask.nonce != c.nonce) continue;
+                req.nonce = c.nonce;
+                req.epoch = c.epoch;
+                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                std::memcpy(req.key, ask.key, sizeof req.key);
+                plat::keys::randomBytes(tagKey, sizeof tagKey);
+                f.port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req,
+                                                          sizeof req, tagKey));
+                ++sent;
             }
-            have += f.cookie.epoch != 0;
-        }
-        return have;
-    };
-    askAll();
-    for (int i = 0; i < 1000 && readAll() < g_ports; ++i) g_clock.sleep(1);
-    say("flooding joins from %d ports", g_ports);
-    plat::wire::JoinRequest req{};
-    tavr::copyField(req.name, sizeof req.name, "Forged");
-    const uint64_t start = g_clock.ms();
-    uint64_t sent = 0, lastAsked = start;
-    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
-        if (t - lastAsked >= 2000) {
-            askAll();
-            lastAsked = t;
-        }
-        readAll();
-        const uint64_t due = uint64_t(rate) * (t - start) / 1000;
-        for (int i = 0; sent < due && i < 500; ++i, ++sent) {
-            FloodPort& f = ports[sent % ports.size()];
-            req.nonce = f.cookie.nonce;
-            req.epoch = f.cookie.epoch;
-            std::memcpy(req.cookie, f.cookie.cookie, sizeof req.cookie);
-            plat::keys::randomBytes(req.key, sizeof req.key);
-            plat::keys::randomBytes(key, sizeof key);
-            f.port->sendTo(host, d,
-                           plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &req, sizeof req, key));
         }
         g_clock.sleep(1);
         checkTime();
     }
-    say("forged joins sent: %llu in %d ms, with %u cookies of the host's", static_cast<unsigned long long>(sent), ms,
-        cookies);
+    const uint64_t took = t - start;
+    say("forged joins sent: %llu in %llu ms (%llu a second) from %d addresses, each with a cookie of the host's "
+        "(%llu hellos)",
+        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(took),
+        static_cast<unsigned long long>(took ? sent * 1000 / took : 0), g_addresses,
+        static_cast<unsigned long long>(asked));
     return 0;
 }
 
@@ -797,6 +814,9 @@ int main(int argc, char** argv) {
         } else if (a == "--ports" && i + 1 < argc) {
             g_ports = std::atoi(argv[++i]);
             if (g_ports < 1 || g_ports > 1024) g_ports = 1;
+        } else if (a == "--addresses" && i + 1 < argc) {
+            g_addresses = std::atoi(argv[++i]);
+            if (g_addresses < 1 || g_addresses > 255) g_addresses = 1;
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
@@ -828,7 +848,7 @@ int main(int argc, char** argv) {
                      "       netprobe late ADDRESS\n"
                      "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
                      "       netprobe churn ADDRESS SOCKETS MS\n"
-                     "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N\n");
+                     "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N, --addresses M\n");
         return 64;
     }
     if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);
