@@ -7,6 +7,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/le.h"
+#include "engine/core/shell_queue.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_lobby.h"
 #include "engine/net/net_packet.h"
@@ -45,6 +46,7 @@ void xcNetSession::xConnect(plat::Transport* t) {
     ownPlayerId = t ? int32_t(t->ownId()) : 0;
     isHost = t ? int32_t(t->isHost()) : 0;
     if (t) plat::setTransportLog(logTransport);
+    if (t) plat::setTransportQuitCheck(xShellQuitPending);
 }
 
 void xcNetSession::resetState() {

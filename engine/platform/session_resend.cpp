@@ -85,7 +85,11 @@ SendResult SessionTransport::send(PlayerId to, const void* data, size_t n, bool 
     for (const Member& m : members_) anyone = anyone || receives(m);
     if (!anyone) return SendResult::Ok;
     Pending* slot = freePending(to);
-    if (!slot) return inSession() ? SendResult::Ok : SendResult::Failed;  // its one receiver was let go
+    if (!slot) {
+        if (!inSession()) return SendResult::Failed;
+        if (transportQuitting()) return SendResult::Busy;  // the program quits while every slot is taken
+        return SendResult::Ok;                              // its one receiver was let go
+    }
     *slot = Pending{};
     int k = 0;
     for (const Member& m : members_)
@@ -138,7 +142,8 @@ int SessionTransport::pendingHeldBy(PlayerId id) const {
 //   unconfirmed for the time-out while the store is full is put out (on a
 //   member: the host is asked to; after another time-out the oldest send is
 //   given up for it), so no player holds the store for the others.
-// Null when the session ended meanwhile or the send's one receiver was let go.
+// Null when the session ended meanwhile, the send's one receiver was let go,
+// or the program quits (every wait ends on a pending quit).
 SessionTransport::Pending* SessionTransport::freePending(PlayerId to) {
     auto freeSlot = [&]() -> Pending* {
         for (Pending& p : pending_)
@@ -174,6 +179,7 @@ SessionTransport::Pending* SessionTransport::freePending(PlayerId to) {
     for (;;) {
         if (!inSession() || (to != kAllPlayers && !memberById(to))) return nullptr;
         if (Pending* p = freeSlot()) return p;
+        if (transportQuitting()) return nullptr;
         Pending* oldest = nullptr;
         for (Pending& p : pending_)
             if (p.used && (!oldest || int32_t(p.serial - oldest->serial) < 0)) oldest = &p;

@@ -14,6 +14,7 @@ namespace plat {
 namespace {
 
 TransportLogFn g_log = nullptr;
+TransportQuitFn g_quitting = nullptr;
 
 // A member's leave or the host's word that a member is out is sent a few
 // times: there is nobody left to confirm it.
@@ -22,6 +23,10 @@ constexpr int kFarewellCopies = 3;
 }  // namespace
 
 void setTransportLog(TransportLogFn fn) { g_log = fn; }
+
+void setTransportQuitCheck(TransportQuitFn fn) { g_quitting = fn; }
+
+bool transportQuitting() { return g_quitting && g_quitting(); }
 
 void transportLog(const char* format, ...) {
     if (!g_log) return;

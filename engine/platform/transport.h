@@ -128,4 +128,11 @@ using TransportLogFn = void (*)(const char* text);
 void setTransportLog(TransportLogFn fn);
 void transportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Whether the program is quitting; a send that waits for a free slot of the
+// guaranteed store gives up at once when it says so (the send is Busy). The
+// engine points it at its pending quit. Null: never.
+using TransportQuitFn = bool (*)();
+void setTransportQuitCheck(TransportQuitFn fn);
+bool transportQuitting();
+
 }  // namespace plat

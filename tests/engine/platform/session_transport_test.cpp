@@ -1218,6 +1218,31 @@ TEST_F(HandPlayed, APlayerThatConfirmsNothingCannotHoldTheSendsOfTheOthers) {
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
 }
 
+// A send that finds every slot taken waits for confirmations, but not
+// while the program quits: it gives up at once, as Busy, and the store is
+// as it was.
+TEST_F(HandPlayed, ASendThatFindsTheStoreFullGivesUpAtOnceWhenTheProgramQuits) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);  // heard, and confirms nothing
+    run({&a, &b}, 100);
+    const std::string text = "turn";
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(a.t->send(plat::kAllPlayers, text.data(), text.size(), true), plat::SendResult::Ok) << i;
+    static bool quitting = false;
+    plat::setTransportQuitCheck([] { return quitting; });
+    quitting = true;
+    const uint64_t before = clock().ms();
+    EXPECT_EQ(a.t->send(plat::kAllPlayers, text.data(), text.size(), true), plat::SendResult::Busy);
+    EXPECT_LT(clock().ms() - before, 100u) << "no wait for a slot while quitting";
+    quitting = false;
+    plat::setTransportQuitCheck(nullptr);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 0) << "nobody put out for it";
+}
+
 // A member that takes over as host hands out cookies under a secret of its
 // own, drawn from the generator: a cookie anyone could make (the tag under
 // a secret of zeros) seats nobody and costs the new host no key work, and a
