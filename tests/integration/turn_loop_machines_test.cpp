@@ -58,6 +58,8 @@ constexpr uint32_t kBusyMs = 50;
 // computer player takes it, a human side when its turn banner opens.
 using Played = std::vector<std::pair<int, int>>;
 Played g_played[kMachines + 1];
+// Whether the worlds built have machine 2's side out of play.
+bool g_watcher = false;
 
 int runningMachine() { return testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1; }
 
@@ -84,6 +86,7 @@ protected:
         xSetLogOutput(notePlayed);
     }
     void TearDown() override {
+        g_watcher = false;
         xSetLogOutput(nullptr);
         xSetLogLevel(0);
         net.reset();
@@ -92,6 +95,8 @@ protected:
 
     static void buildWorld() {
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
+        // Machine 2's side out of play: its player watches the others.
+        if (g_watcher) g.Side[2].playing = 0;
         gMachine.observer = logApplied;
     }
 
@@ -510,6 +515,77 @@ TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
         EXPECT_EQ(g.currentSide, 2);
     });
     EXPECT_EQ(shown("You are now the host of this game."), 1);
+}
+
+// The host is killed after its first turn's check; the machine that took
+// over is killed too, right after one of its own check lines of the next
+// turn (the turn's check, kind 0, or its turn start's, kind 1). The last
+// machine, whose side is out of play (its player watches the computer
+// sides) and whose end of the turn went to the dead host, loses the session
+// and plays on as a game on one machine: the computer sides play and the
+// turns go on, its player told once.
+TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
+    struct Case {
+        const char* what;
+        int kind;
+    } const cases[] = {
+        {"killed after its turn's check", 0},
+        {"killed after its turn start's check", 1},
+    };
+    setStateCheckEndHook(noteCheckLine);
+    g_watcher = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (HasFatalFailure()) break;
+        // The first kill: the host, after its first turn's check.
+        net->leave(0);
+        awaitPlayers({1, 2}, 2);
+        if (HasFatalFailure()) break;
+        for (auto& l : g_lines) l.clear();
+        // The new host plays turn 2 up to its check line of that kind: its
+        // turn's check once it stands at its side, its turn start's once
+        // it has ended turn 2 too.
+        auto lineOn1 = [](int turn, int kind) {
+            for (const CheckLine& l : g_lines[1])
+                if (l[0] == uint64_t(turn) && l[1] == uint64_t(kind)) return true;
+            return false;
+        };
+        endTurnOn(1);
+        for (int i = 0; i < 8 && !lineOn1(2, 0); ++i) tick();
+        ASSERT_TRUE(lineOn1(2, 0)) << "the new host's check of turn 2";
+        if (c.kind == 1) {
+            endTurnOn(1);
+            for (int i = 0; i < 20 && !lineOn1(2, 1); ++i) {
+                net->runAs(1, [] { turnLoopTick(); });
+                for (int n = 0; n < kTickPumps; ++n) net->step();
+            }
+            ASSERT_TRUE(lineOn1(2, 1)) << "the new host's check of turn 2's start";
+        }
+        net->settle();
+        // The second kill: machine 2's session is lost.
+        net->stopStepping(1);
+        presentation.notices.clear();
+        net->runAs(2, [] {
+            plat::TransportNotice lost{};
+            lost.type = plat::NoticeType::SessionLost;
+            gameSession().xHandleNotice(lost);
+            EXPECT_EQ(playerCount(), 1);
+        });
+        // Alone, the turns go on.
+        auto turnOn2 = [this] {
+            int turn = 0;
+            net->runAs(2, [&turn] { turn = currentTurn(); });
+            return turn;
+        };
+        for (int i = 0; i < 6 && turnOn2() < 4; ++i) tick();
+        EXPECT_GE(turnOn2(), 4) << "the last machine plays on";
+        const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
+            return n.text == "The connection to the other players is lost; you play on alone.";
+        });
+        EXPECT_EQ(told, 1u);
+    }
+    setStateCheckEndHook(nullptr);
 }
 
 TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
