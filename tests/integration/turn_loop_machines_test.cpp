@@ -58,8 +58,6 @@ constexpr uint32_t kBusyMs = 50;
 // computer player takes it, a human side when its turn banner opens.
 using Played = std::vector<std::pair<int, int>>;
 Played g_played[kMachines + 1];
-// Whether the worlds built have machine 2's side out of play.
-bool g_watcher = false;
 
 int runningMachine() { return testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1; }
 
@@ -86,7 +84,6 @@ protected:
         xSetLogOutput(notePlayed);
     }
     void TearDown() override {
-        g_watcher = false;
         xSetLogOutput(nullptr);
         xSetLogLevel(0);
         net.reset();
@@ -95,8 +92,6 @@ protected:
 
     static void buildWorld() {
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
-        // Machine 2's side out of play: its player watches the others.
-        if (g_watcher) g.Side[2].playing = 0;
         gMachine.observer = logApplied;
     }
 
@@ -533,11 +528,17 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
         {"killed after its turn start's check", 1},
     };
     setStateCheckEndHook(noteCheckLine);
-    g_watcher = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
         if (HasFatalFailure()) break;
+        // Side 2 loses its city in turn 1: it goes out at the turn's end,
+        // and from turn 2 on machine 2's player watches the others.
+        for (int k = 0; k < kMachines; ++k)
+            net->runAs(k, [] {
+                g.City[2].owner = 3;
+                rebuildMapOwnership();
+            });
         // The first kill: the host, after its first turn's check.
         net->leave(0);
         awaitPlayers({1, 2}, 2);
@@ -551,6 +552,7 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
                 if (l[0] == uint64_t(turn) && l[1] == uint64_t(kind)) return true;
             return false;
         };
+        endTurnOn(2);
         endTurnOn(1);
         for (int i = 0; i < 8 && !lineOn1(2, 0); ++i) tick();
         ASSERT_TRUE(lineOn1(2, 0)) << "the new host's check of turn 2";
@@ -571,15 +573,18 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
             lost.type = plat::NoticeType::SessionLost;
             gameSession().xHandleNotice(lost);
             EXPECT_EQ(playerCount(), 1);
+            // The game's last turn (the computer sides alone play on to it).
+            gTurnOrder.lastTurn = 5;
         });
-        // Alone, the turns go on.
-        auto turnOn2 = [this] {
-            int turn = 0;
-            net->runAs(2, [&turn] { turn = currentTurn(); });
-            return turn;
+        // Alone, the turns go on to the game's end.
+        auto endOn2 = [this] {
+            bool over = false;
+            net->runAs(2, [&over] { over = g.gameEndDue != 0; });
+            return over;
         };
-        for (int i = 0; i < 6 && turnOn2() < 4; ++i) tick();
-        EXPECT_GE(turnOn2(), 4) << "the last machine plays on";
+        for (int i = 0; i < 6 && !endOn2(); ++i) tick();
+        EXPECT_TRUE(endOn2()) << "the last machine plays on to the game's last turn";
+        net->runAs(2, [] { EXPECT_GE(currentTurn(), 5); });
         const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
             return n.text == "The connection to the other players is lost; you play on alone.";
         });
