@@ -24,6 +24,7 @@
 #include "game/rules/battle_finish.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/fog_requests.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/game_end.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/rule_queries.h"
@@ -50,9 +51,13 @@ void pumpOnce() {
     else xPumpMessage(0);
 }
 
-// Pumps until the flag drops (a pending quit ends the wait too).
+// Whether a wait of the turn is over for good: a quit is pending, or the
+// game stopped here (a stopped machine takes no more messages).
+bool waitsEnded() { return xQuitPending() || gameStoppedApart(); }
+
+// Pumps until the flag drops (or the waits end).
 void waitWhile(const uint8_t& flag) {
-    while (flag && !xQuitPending()) pumpOnce();
+    while (flag && !waitsEnded()) pumpOnce();
 }
 
 void waitAtFirstBarrier() {
@@ -221,7 +226,7 @@ void driveComputerTurn() {
         // sends no go, and another machine that came to the side only after
         // the leave would wait for that go for good. In the host's own
         // stream its go comes before its arrival.
-        while (st.turnWait && !(network && st.sync2Arrived[0]) && !xQuitPending()) pumpOnce();
+        while (st.turnWait && !(network && st.sync2Arrived[0]) && !waitsEnded()) pumpOnce();
         if (network) waitAtSecondBarrier();
     }
     gAnimationPair = savedAnimation;

@@ -6,6 +6,7 @@
 
 #include "engine/pump.h"
 #include "game/rules/battle.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
 #include "game/state/army_table.h"
@@ -85,7 +86,7 @@ void waitAtBattleBarrier(int which, void (*pump)()) {
     const int serial = b.syncEntered[which];
     if (which == 0) sendBattleStartSync();
     else sendBattleEndSync();
-    while (!battleBarrierOpen(which, serial) && !xQuitPending()) {
+    while (!battleBarrierOpen(which, serial) && !xQuitPending() && !gameStoppedApart()) {
         if (pump) pump();
         else pumpBattleWait();
     }

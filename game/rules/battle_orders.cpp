@@ -8,6 +8,7 @@
 #include "engine/core/text_table.h"
 #include "engine/pump.h"
 #include "game/state/army_creation.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/treasury_messages.h"
 #include "game/rules/battle.h"
 #include "game/rules/battle_finish.h"
@@ -170,7 +171,7 @@ int requestAttack(int side, int x, int y) {
     battleState().battleDone = 0;
     battleState().outcome = -1;
     sendAttackOrder(side, x, y);
-    while (battleState().battleFlag && !xQuitPending()) {
+    while (battleState().battleFlag && !xQuitPending() && !gameStoppedApart()) {
         if (gMachine.pump) gMachine.pump();
         else xPumpMessage(0);
     }

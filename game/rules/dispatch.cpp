@@ -314,6 +314,9 @@ void dispatchGameMessage(const MsgRecord& delivered, int32_t length) {
     std::memset(&msg, 0, sizeof msg);
     std::memcpy(&msg, &delivered, size_t(kMsgHeaderBytes + length));
 
+    // A machine whose game stopped takes nothing more: no host's place, no
+    // check's end with its save.
+    if (gMachine.stoppedApart) return;
     int id = msg.id;
     if (unsigned(id - msgcat::kFirstSessionEvent) > unsigned(msgcat::kLastMessage - msgcat::kFirstSessionEvent)) {
         drop(msg, "an id outside the catalogue");

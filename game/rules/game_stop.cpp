@@ -1,7 +1,13 @@
 #include "game/rules/game_stop.h"
 
+#include <string>
+
 #include "engine/core/debug_log.h"
 #include "engine/core/text_table.h"
+#include "engine/core/timer.h"
+#include "engine/net/net_link.h"
+#include "engine/net/net_session.h"
+#include "engine/pump.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/state/game_presenter.h"
@@ -11,16 +17,38 @@ namespace {
 
 GameStopHook gStopHook = nullptr;
 
-// The game stops here: said, told to the harness, and left.
+// Whether every other machine has acknowledged all this machine sent.
+bool everythingHeard() {
+    xcNetSession& s = gameSession();
+    return s.playerCount <= 1 || s.xLink().xFreeWindowEntries() >= kLinkWindow;
+}
+
+// The stop went out to every machine: the link sends it again every few
+// seconds to a machine that has not acknowledged it. This machine stays in
+// the session until each has, or until kStopHeardMs have passed (a machine
+// that hears nothing more is put out by its own session in the end).
+void awaitStopHeard() {
+    const uint32_t since = xGetMs();
+    while (!everythingHeard() && int32_t(xGetMs() - since) < int32_t(kStopHeardMs) && !xQuitPending()) {
+        if (gMachine.pump) gMachine.pump();
+        else xPumpMessage(0);
+    }
+    if (!everythingHeard()) xLog(0, "game: not every machine acknowledged the stop\n");
+}
+
+// The game stops here: said once, heard by every machine, told to the
+// harness, and left. The text is a copy: the text table's buffers are
+// reused by whatever is fetched while the machine leaves.
 void stopHere(int player) {
     if (gMachine.stoppedApart) return;
     gMachine.stoppedApart = true;
     xLog(0, "game: the machines no longer agree (player %d); the game stops\n", player);
-    const char* text = xTextTable.xGetText(kGameStopText, 0);
+    const std::string text = xTextTable.xGetText(kGameStopText, 0);
     presenter().closeEveryPopup();
-    presenter().openNoticeScreen("", text);
+    presenter().openNoticeScreen("", text.c_str());
+    awaitStopHeard();
     presenter().leaveAndQuit();
-    if (gStopHook) gStopHook(text);
+    if (gStopHook) gStopHook(text.c_str());
 }
 
 void gameStopsHandler(const GameMessage& m) {
@@ -28,6 +56,12 @@ void gameStopsHandler(const GameMessage& m) {
     // A client speaks for itself alone.
     if (m.sender != 0 && m.sender != player) {
         xLog(0, "game: player %d's word that player %d is apart ignored\n", m.sender, player);
+        return;
+    }
+    // The host passes a client's stop on as its own, so that a machine that
+    // missed the client's hears it from the host.
+    if (ownPlayer() == 0 && m.sender != 0) {
+        stopGameApart(player);
         return;
     }
     stopHere(player);

@@ -13,6 +13,7 @@
 #include "game/rules/battle.h"
 #include "game/rules/dispatch.h"
 #include "game/state/machine_context.h"
+#include "game/rules/game_stop.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/move_requests.h"
 #include "game/rules/path.h"
@@ -407,7 +408,7 @@ int executeStackMove(int side) {
         s.firstDeadline = xGetMs() + kMoveFirstDeadlineMs;
         s.firstArmed = true;
     }
-    while (ms().waiting && !xQuitPending()) {
+    while (ms().waiting && !xQuitPending() && !gameStoppedApart()) {
         pumpOnce();
         MoveState& w = ms();
         if (!w.waiting) break;

@@ -93,6 +93,15 @@ void playerLeft(int player) {
     TurnOrder::rebuild(false);
     for (PlayerLeftHook hook : hooks()) hook(player);
     stateCheckAfterLeave();
+    if (playerCount() <= 1) {
+        playOnAlone();
+        // A game under way is no longer one with the others: the player
+        // hears it once, as it would any end of a network game.
+        if (presenter().mainScreenOpen() && !gMachine.stoppedApart && !gMachine.toldAlone) {
+            gMachine.toldAlone = true;
+            tellSessionLost();
+        }
+    }
 }
 
 void removedFromGame() {
@@ -109,15 +118,11 @@ void removedFromGame() {
 // the highest index first so that the indices below stay put.
 void sessionLost() {
     xcNetSession& s = gameSession();
-    const bool others = s.playerCount > 1;
     for (int p = s.playerCount - 1; p >= 0; --p) {
         if (p == s.ownIndex) continue;
         s.xRemovePlayer(int16_t(p));
         playerLeft(p);
     }
-    // A game under way is no longer one with the others: the player hears
-    // it, as it would any end of a network game.
-    if (others && presenter().mainScreenOpen() && !gMachine.stoppedApart) tellSessionLost();
 }
 
 }  // namespace

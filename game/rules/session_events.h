@@ -4,9 +4,12 @@
 // -7: the host turned this machine away (it joined a game already under
 // way): the session is left, the player is told, and the program ends with
 // code 0. The session believes -7 only from the host.
-// -6: the session is lost: every other player is taken as having left, so
-// the game goes on on this machine alone and no wait hangs; in a game under
-// way the player is told (text 332's second line).
+// -6: the session is lost: every other player is taken as having left.
+// A leave that leaves this machine alone in a game under way (the last
+// other player left, or the session was lost) makes the game one machine's:
+// a turn this machine had asked to end starts the next one here, nothing
+// waits for other machines, and the player is told once (text 332's second
+// line).
 // -5: this machine became the host; -4 (value: the player's index): a
 // player left. Both come when the host leaves; the new host's step (text 331
 // and the move timer) runs once, whichever comes first.

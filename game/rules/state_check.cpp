@@ -368,68 +368,53 @@ void endRoundAsNewHost() {
     s.ending = false;
 }
 
-// The host's tables, piece by piece, each followed by a time unit in which
-// the machine breathes (the pieces go out meanwhile).
+// One list of a repair in pieces of at most `step` bytes (an empty list
+// still goes as one piece of length 0), each piece with the count `count`
+// and followed by a time unit in which the machine breathes (the pieces go
+// out meanwhile). False when a quit is pending.
+bool sendRepairPieces(int kind, const uint8_t* bytes, size_t total, int count, size_t step) {
+    size_t pos = 0;
+    do {
+        const size_t n = std::min(total - pos, step);
+        uint8_t piece[kPieceBytes] = {};
+        if (n) std::memcpy(piece, bytes + pos, n);
+        sendTransferData(kind, int(n), count, piece);
+        pos += n;
+        presenter().refreshTransferScreen();
+        xTimer.xWait(1, 0, 1);
+        if (xQuitPending()) return false;
+    } while (pos < total);
+    return true;
+}
+
+// The host's tables, then the other shared values, the next turn's order,
+// the squares, and where the turn stands.
 void sendRepairTables() {
+    const auto* record = reinterpret_cast<const uint8_t*>(&g);
     for (int kind = 0; kind < kTableKinds; ++kind) {
         const RepairTable& t = kRepairTables[kind];
         const int records = tableRecords(g, t);
-        const auto* table = reinterpret_cast<const uint8_t*>(&g) + t.offset;
-        const size_t total = size_t(records) * t.recordSize;
-        size_t pos = 0;
-        do {
-            const size_t n = std::min(total - pos, size_t(kPieceBytes));
-            uint8_t piece[kPieceBytes] = {};
-            std::memcpy(piece, table + pos, n);
-            sendTransferData(kind, int(n), records, piece);
-            pos += n;
-            presenter().refreshTransferScreen();
-            xTimer.xWait(1, 0, 1);
-            if (xQuitPending()) return;
-        } while (pos < total);
+        if (!sendRepairPieces(kind, record + t.offset, size_t(records) * t.recordSize, records, kPieceBytes)) return;
     }
     std::vector<uint8_t> values;
     values.reserve(sharedValueBytes());
-    const auto* record = reinterpret_cast<const uint8_t*>(&g);
     for (const RecordBytes& b : sharedValueRuns()) values.insert(values.end(), record + b.offset, record + b.offset + b.size);
-    for (size_t pos = 0; pos < values.size(); pos += kPieceBytes) {
-        const size_t n = std::min(values.size() - pos, size_t(kPieceBytes));
-        uint8_t piece[kPieceBytes] = {};
-        std::memcpy(piece, values.data() + pos, n);
-        sendTransferData(kSharedValuesKind, int(n), 1, piece);
-        presenter().refreshTransferScreen();
-        xTimer.xWait(1, 0, 1);
-        if (xQuitPending()) return;
-    }
+    if (!sendRepairPieces(kSharedValuesKind, values.data(), values.size(), 1, kPieceBytes)) return;
     {
-        uint8_t piece[kPieceBytes] = {};
-        for (int i = 0; i < 8; ++i) tavr::putU16(piece + 2 * i, uint16_t(gTurnOrder.nextOrder[i]));
-        tavr::putU16(piece + 16, uint16_t(gTurnOrder.nextCount));
-        piece[18] = TurnOrder::sidesPlayedAsHuman();
-        sendTransferData(kNextOrderKind, int(kNextOrderBytes), 1, piece);
-        presenter().refreshTransferScreen();
-        xTimer.xWait(1, 0, 1);
-        if (xQuitPending()) return;
+        uint8_t order[kNextOrderBytes] = {};
+        for (int i = 0; i < 8; ++i) tavr::putU16(order + 2 * i, uint16_t(gTurnOrder.nextOrder[i]));
+        tavr::putU16(order + 16, uint16_t(gTurnOrder.nextCount));
+        order[18] = TurnOrder::sidesPlayedAsHuman();
+        if (!sendRepairPieces(kNextOrderKind, order, sizeof order, 1, kPieceBytes)) return;
     }
     // The map's squares the tables do not make, each list in whole
     // records a piece (a run is never cut between two).
     const std::pair<int, std::vector<uint8_t>> lists[] = {{kMapCellsKind, writeRepairCells()},
                                                          {kExploredKind, writeExploredRuns()}};
     for (const auto& [kind, bytes] : lists) {
-        const size_t record = pieceShape(kind).recordSize;
-        const size_t step = kPieceBytes / record * record;
-        const int count = int(bytes.size() / record);
-        size_t pos = 0;
-        do {
-            const size_t n = std::min(bytes.size() - pos, step);
-            uint8_t piece[kPieceBytes] = {};
-            if (n) std::memcpy(piece, bytes.data() + pos, n);
-            sendTransferData(kind, int(n), count, piece);
-            pos += n;
-            presenter().refreshTransferScreen();
-            xTimer.xWait(1, 0, 1);
-            if (xQuitPending()) return;
-        } while (pos < bytes.size());
+        const size_t recordSize = pieceShape(kind).recordSize;
+        const int count = int(bytes.size() / recordSize);
+        if (!sendRepairPieces(kind, bytes.data(), bytes.size(), count, kPieceBytes / recordSize * recordSize)) return;
     }
     {
         uint8_t piece[kPieceBytes] = {};

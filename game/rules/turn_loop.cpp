@@ -365,6 +365,24 @@ void dropEndedPlayer(int player) {
     msgPlayerEndsTurn(-1);
 }
 
+void playOnAlone() {
+    TurnLoopState& state = st();
+    if (playerCount() > 1 || !presenter().mainScreenOpen()) return;
+    if (state.endRequested && ownPlayer() == 0) {
+        // Its end of the turn went to machines that are gone, and with no
+        // side of a player in play (this machine watches the computer
+        // sides, or its own side is out) no end marks the turn over: this
+        // machine starts the next turn itself, as a host whose every player
+        // has ended. Its check ends here at once and the loop runs at the
+        // next tick.
+        xLog(0, "turn %d: alone, this machine starts the next turn itself\n", currentTurn());
+        sendTurnStart();
+    }
+    // Nobody else is waited for: an end of the turn from now on runs the
+    // loop at once, as on one machine.
+    state.waiting = false;
+}
+
 void repeatEndTurnRequest(int) {
     TurnLoopState& state = st();
     // Also once every other machine has left: the request went to a host

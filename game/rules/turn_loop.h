@@ -50,6 +50,11 @@ bool turnLoopRunDue();
 bool takeTurnStartReportAsEnd(int player);
 // A network player left: the marks of the players above it move down.
 void dropEndedPlayer(int player);
+// The last step of a leave that left this machine alone (the session holds
+// it only): a turn it had asked to end starts the next turn here at once
+// (TurnStart, as the host of one), and nothing waits for other machines
+// any more, so the game goes on as a game on one machine.
+void playOnAlone();
 // While this machine waits for the turn to start after asking to end it:
 // the request again, at once (a player left) or every 3 seconds (the main
 // screen's tick). A request the host had is only marked again; one from a

@@ -198,7 +198,10 @@ void dropPlayerFromTurnWait(int player) {
         waitMarks().readyAgainDue = true;
         waitMarks().lastAgainMs = 0;
     }
-    if (!presenter().waitForPlayersOnTop()) return;
+    // The host checks again while its wait is shown, and while this machine
+    // waits for the release under another popup: left alone, it releases
+    // itself.
+    if (!presenter().waitForPlayersOnTop() && !waitMarks().waiting) return;
     msgPlayerReadyForTurn(-1);
 }
 

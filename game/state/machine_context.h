@@ -97,6 +97,8 @@ struct MachineContext {
     std::shared_ptr<ComputerTurnState> computerTurn = nullptr;
     // This machine has taken over as host (text 331, the move timer): once.
     bool becameHost = false;
+    // This machine's player was told that the game goes on here alone: once.
+    bool toldAlone = false;
     // What this machine shows and who plays its computer sides (null: the
     // base presenter, the default computer player).
     GamePresenter* presenter = nullptr;

@@ -13,11 +13,13 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/core/le.h"
+#include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/game_stop.h"
@@ -783,6 +785,49 @@ TEST_F(StateRepair, AClientsWordStopsTheGameOnlyForItself) {
         dispatchGameMessage(m, 2);
         EXPECT_EQ(gameStoppedApart(), stops);
     }
+}
+
+// A presenter whose leave fetches other texts, as a real leave does (the
+// session's events while it goes: "Player %d has left the game.", "You are
+// now the host of this game.").
+class FetchingLeave : public testenv::RecordingPresenter {
+public:
+    void leaveAndQuit() override {
+        RecordingPresenter::leaveAndQuit();
+        for (int i = 0; i < 4; ++i) xTextTable.xGetText(330 + i % 2, 0);
+    }
+};
+std::string g_stopText;
+void noteStopText(const char* text) { g_stopText = text ? text : ""; }
+
+// A stopped machine reports and shows the stop's own reason, however many
+// texts its leave fetches after it; from its stop on it takes nothing: no
+// host's place when the host leaves, no end of a check (with its save).
+TEST_F(StateRepair, AStoppedMachineKeepsItsReasonAndTakesNothingMore) {
+    FetchingLeave shows;
+    shows.install();
+    setGameStopHook(noteStopText);
+    g_stopText.clear();
+    xNetSession.ownIndex = 1;
+    gMachine.stoppedApart = false;
+    stopGameApart(1);
+    EXPECT_EQ(g_stopText, "The machines of this game no longer agree; the game stops.");
+    ASSERT_FALSE(shows.notices.empty());
+    EXPECT_EQ(shows.notices.back().text, "The machines of this game no longer agree; the game stops.");
+    // The host leaves and a check's end comes: neither is taken.
+    const int ends = stateCheckEnds();
+    for (const int id : {-5, -4, 470}) {
+        MsgRecord m{};
+        m.id = int16_t(id);
+        m.sender = 0;
+        dispatchGameMessage(m, 0);
+    }
+    EXPECT_FALSE(gMachine.becameHost);
+    EXPECT_EQ(stateCheckEnds(), ends);
+    EXPECT_EQ(shows.notices.size(), 1u) << "told once";
+    setGameStopHook(nullptr);
+    shows.uninstall();
+    gMachine.stoppedApart = false;
 }
 
 // A report that comes after its round ended (sent again, or one of a round

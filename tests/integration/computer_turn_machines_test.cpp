@@ -364,8 +364,9 @@ TEST_F(ComputerTurnMachines, AMapMarkApartIsRepairedOnceAndTheNextCheckPasses) {
 
 // A client's state drifts where no repair reaches (the ground of a square
 // no city, ruin or site stands on): the repaired machine still differs from
-// the host, says so to every machine, and the game stops on all three, each
-// player told, each machine leaving the game; nobody plays on apart.
+// the host, says so to every machine (the host sends its word on too), and
+// the game stops on all three, each player told, each machine leaving the
+// game; nobody plays on apart.
 TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
     start();
     if (HasFatalFailure()) return;
@@ -383,7 +384,9 @@ TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(count(k, 471), 1) << "one repair";
-        EXPECT_EQ(count(k, 475), 1) << "the word that the game stops came once";
+        // A machine takes nothing after its stop: a client the first word,
+        // the host the client's and the copy it sends on to every machine.
+        EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
         net->runAs(k, [&shows, k] {
             EXPECT_TRUE(gameStoppedApart());
             ASSERT_FALSE(shows[k].notices.empty());
@@ -440,7 +443,9 @@ TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEver
         for (int k = 0; k < kCtMachines; ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(count(k, 471), 1) << "one repair";
-            EXPECT_EQ(count(k, 475), 2) << "the word that the game stops, from each machine named";
+            // Each machine takes the first word that comes and nothing after
+            // its stop; the host sends the first client's on as its own.
+            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
             net->runAs(k, [&shows, k] {
                 EXPECT_FALSE(lastTransferApplied()) << "refused";
                 EXPECT_TRUE(gameStoppedApart());

@@ -512,6 +512,87 @@ TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
     EXPECT_EQ(shown("You are now the host of this game."), 1);
 }
 
+// The host is killed after its first turn's check; the machine that took
+// over is killed too, right after one of its own check lines of the next
+// turn (the turn's check, kind 0, or its turn start's, kind 1). The last
+// machine, whose side is out of play (its player watches the computer
+// sides) and whose end of the turn went to the dead host, loses the session
+// and plays on as a game on one machine: the computer sides play and the
+// turns go on, its player told once.
+TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
+    struct Case {
+        const char* what;
+        int kind;
+    } const cases[] = {
+        {"killed after its turn's check", 0},
+        {"killed after its turn start's check", 1},
+    };
+    setStateCheckEndHook(noteCheckLine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (HasFatalFailure()) break;
+        // Side 2 loses its city in turn 1: it goes out at the turn's end,
+        // and from turn 2 on machine 2's player watches the others.
+        for (int k = 0; k < kMachines; ++k)
+            net->runAs(k, [] {
+                g.City[2].owner = 3;
+                rebuildMapOwnership();
+            });
+        // The first kill: the host, after its first turn's check.
+        net->leave(0);
+        awaitPlayers({1, 2}, 2);
+        if (HasFatalFailure()) break;
+        for (auto& l : g_lines) l.clear();
+        // The new host plays turn 2 up to its check line of that kind: its
+        // turn's check once it stands at its side, its turn start's once
+        // it has ended turn 2 too.
+        auto lineOn1 = [](int turn, int kind) {
+            for (const CheckLine& l : g_lines[1])
+                if (l[0] == uint64_t(turn) && l[1] == uint64_t(kind)) return true;
+            return false;
+        };
+        endTurnOn(2);
+        endTurnOn(1);
+        for (int i = 0; i < 8 && !lineOn1(2, 0); ++i) tick();
+        ASSERT_TRUE(lineOn1(2, 0)) << "the new host's check of turn 2";
+        if (c.kind == 1) {
+            endTurnOn(1);
+            for (int i = 0; i < 20 && !lineOn1(2, 1); ++i) {
+                net->runAs(1, [] { turnLoopTick(); });
+                for (int n = 0; n < kTickPumps; ++n) net->step();
+            }
+            ASSERT_TRUE(lineOn1(2, 1)) << "the new host's check of turn 2's start";
+        }
+        net->settle();
+        // The second kill: machine 2's session is lost.
+        net->stopStepping(1);
+        presentation.notices.clear();
+        net->runAs(2, [] {
+            plat::TransportNotice lost{};
+            lost.type = plat::NoticeType::SessionLost;
+            gameSession().xHandleNotice(lost);
+            EXPECT_EQ(playerCount(), 1);
+            // The game's last turn (the computer sides alone play on to it).
+            gTurnOrder.lastTurn = 5;
+        });
+        // Alone, the turns go on to the game's end.
+        auto endOn2 = [this] {
+            bool over = false;
+            net->runAs(2, [&over] { over = g.gameEndDue != 0; });
+            return over;
+        };
+        for (int i = 0; i < 6 && !endOn2(); ++i) tick();
+        EXPECT_TRUE(endOn2()) << "the last machine plays on to the game's last turn";
+        net->runAs(2, [] { EXPECT_GE(currentTurn(), 5); });
+        const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
+            return n.text == "The connection to the other players is lost; you play on alone.";
+        });
+        EXPECT_EQ(told, 1u);
+    }
+    setStateCheckEndHook(nullptr);
+}
+
 TEST_F(TurnLoopMachines, ALateJoinerIsTurnedAwayAndItsProgramEndsWithZero) {
     setProgramCommandLine("");
     ASSERT_EQ(initProgram(), 1);  // its string resources; start-up is over
