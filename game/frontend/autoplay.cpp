@@ -19,6 +19,7 @@
 #include "game/state/combat_options.h"
 #include "game/state/command_line.h"
 #include "game/frontend/setup_page.h"
+#include "game/frontend/start_notice.h"
 #include "game/frontend/option_presets.h"
 #include "game/rules/turn_order.h"
 #include "game/rules/message_senders.h"
@@ -512,16 +513,7 @@ void setAutoplayFastSettings() {
 void failAutoplayStart(const std::string& reason) {
     if (!gHarness.active) return;
     // One line on standard error, however many the reason held.
-    std::string line;
-    for (char c : reason) {
-        if (c == '\n' || c == '\r') {
-            if (!line.empty() && line.back() != ' ') line += "; ";
-        } else {
-            line += c;
-        }
-    }
-    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
-    end(kAutoplayNoStart, "", line);
+    end(kAutoplayNoStart, "", reasonOnOneLine(reason));
 }
 
 void autoplayTick() {

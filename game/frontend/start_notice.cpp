@@ -23,6 +23,10 @@ void reportFailedStart(const std::string& reason) {
         failAutoplayStart(reason);
         return;
     }
+    std::fprintf(stderr, "thn3: %s\n", reasonOnOneLine(reason).c_str());
+}
+
+std::string reasonOnOneLine(const std::string& reason) {
     std::string line;
     for (char c : reason) {
         if (c == '\n' || c == '\r') {
@@ -31,5 +35,6 @@ void reportFailedStart(const std::string& reason) {
             line += c;
         }
     }
-    std::fprintf(stderr, "thn3: %s\n", line.c_str());
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+    return line;
 }

@@ -12,3 +12,7 @@ void reportBadStart(const std::string& reason);
 // already shows the reason on screen; it goes to the standard error too, on
 // one line, and under the play harness the run ends with status 1 and it.
 void reportFailedStart(const std::string& reason);
+
+// A reason of several lines as one line: each line break becomes "; ", and
+// blanks and semicolons at its end go.
+std::string reasonOnOneLine(const std::string& reason);
