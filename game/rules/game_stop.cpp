@@ -52,11 +52,14 @@ void stopHere(int player) {
 }
 
 void gameStopsHandler(const GameMessage& m) {
-    const int player = int16_t(m.payload[0] | m.payload[1] << 8);
-    // A client speaks for itself alone.
+    int player = int16_t(m.payload[0] | m.payload[1] << 8);
+    // A client speaks for itself alone: its stop is its own, whatever number
+    // it gave itself (a leave since it sent the stop renumbers the players
+    // after the one that left, so its number may be a place it no longer
+    // holds; a client can stop the game by naming itself in any case).
     if (m.sender != 0 && m.sender != player) {
-        xLog(0, "game: player %d's word that player %d is apart ignored\n", m.sender, player);
-        return;
+        xLog(0, "game: player %d's word that player %d is apart taken as its own\n", m.sender, player);
+        player = m.sender;
     }
     // The host passes a client's stop on as its own, so that a machine that
     // missed the client's hears it from the host.

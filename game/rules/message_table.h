@@ -181,7 +181,7 @@
     X(473, TransferData, fixed(262), kAll, 0, -1, kHostOnly, \
       fields(range(0, -1, 13), range(2, 0, 256), range(4, 0, 20480), opaque(6, 256))) \
     X(474, RequestStateChecksum, fixed(0), kAll, 0, -1, kHostOnly, fields()) \
-    X(475, GameStops, fixed(2), kAll, 0, -1, kDirect, fields(player(0))) \
+    X(475, GameStops, fixed(2), kAll, 0, -1, kDirect, fields(range(0, 0, 7))) \
     X(476, ExploreRect, fixed(10), kAll, 0, -1, kHostOnly, \
       fields(side(0), squareX(2), squareY(4), range(6, 0, 128), range(8, 0, 160))) \
     X(477, FocusCity, fixed(4), kAll, 0, -1, kHostOnly, fields(side(0), city(2))) \

@@ -770,10 +770,13 @@ TEST_F(StateRepair, AMachineThatNeedsARepairAtThreeChecksRunningStopsTheGame) {
     }
 }
 
-// Only the host may name another machine as apart; a client speaks for
-// itself.
-TEST_F(StateRepair, AClientsWordStopsTheGameOnlyForItself) {
-    for (const auto& [sender, named, stops] : {std::tuple{1, 1, true}, {1, 2, false}, {0, 2, true}}) {
+// Only the host may name another machine as apart; a client's word is its
+// own stop, whatever number it gave itself: a leave between its sending and
+// its arrival renumbers the players after the one that left, so a stop from
+// player 2 arrives from player 1 still naming 2, or a place nobody holds
+// (a machine that dropped it played on alone while the others stopped).
+TEST_F(StateRepair, AClientsWordIsItsOwnStopWhateverNumberItGaveItself) {
+    for (const auto& [sender, named, stops] : {std::tuple{1, 1, true}, {1, 2, true}, {1, 7, true}, {0, 2, true}}) {
         SCOPED_TRACE(testing::Message() << sender << " names " << named);
         gMachine.stoppedApart = false;
         uint8_t payload[2];
