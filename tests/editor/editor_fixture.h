@@ -9,6 +9,11 @@
 
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
+#include "editor/map_objects.h"
+#include "editor/save_notice.h"
+#include "editor/screen_common.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_stack.h"
 #include "game/state/map_file.h"
 #include "tests/integration/editor_screens.h"
 #include "tests/integration/sample_loading.h"
@@ -36,6 +41,27 @@ inline void smallMap(int w = 24, int h = 20, int shift = 5) {
 // sample scenario a copy of its own (the writer writes there).
 class EditorModel : public EditorScreens {
 protected:
+    // On the map page: saves by button 22 and reads the notes that follow
+    // (popup 34) as they are drawn, the rows joined by a space where they
+    // wrap; empty when none come.
+    static std::string saveAndReadNotes() {
+        std::string notes;
+        armSteps({check([&] {
+                      EXPECT_EQ(screenId(), editor::popupScreen(editor::kSaveNotesPopup));
+                      for (int32_t id = 4; id < 22; ++id) {
+                          const auto* row = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(id));
+                          ASSERT_NE(row, nullptr);
+                          const std::string shown = row->xShownText();
+                          EXPECT_EQ(shown, row->text) << "a row is drawn whole";
+                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
+                      }
+                  }),
+                  activate(3)});
+        press(22);
+        if (!stepsDone()) armSteps({});
+        EXPECT_EQ(screenId(), editor::kMapEditorScreen);
+        return notes;
+    }
     // Links what the scratch folder lacks, folder by folder; the scenarios
     // are copied.
     static void linkMissing(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -88,27 +88,6 @@ protected:
         const int px = x * 48 + 20, py = y * 48 + 20;
         post(type, 4, right ? 1 : 0, px, py, px, py);
     }
-    // Saves by button 22 and reads the notes that follow (popup 34) as they
-    // are drawn, the rows joined by a space where they wrap; empty when none
-    // come.
-    static std::string saveAndReadNotes() {
-        std::string notes;
-        armSteps({check([&] {
-                      EXPECT_EQ(screenId(), editor::popupScreen(editor::kSaveNotesPopup));
-                      for (int32_t id = 4; id < 22; ++id) {
-                          const auto* row = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(id));
-                          ASSERT_NE(row, nullptr);
-                          const std::string shown = row->xShownText();
-                          EXPECT_EQ(shown, row->text) << "a row is drawn whole";
-                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
-                      }
-                  }),
-                  activate(3)});
-        press(22);
-        if (!stepsDone()) armSteps({});
-        EXPECT_EQ(screenId(), kPage);
-        return notes;
-    }
     static void chooseRadio(int32_t id) {
         xSetRadioOn(id);
         post(xEV_RADIO_CHOSEN, id, 0, 0, 0, 0, 0);

@@ -53,27 +53,6 @@ protected:
         press(3);
         ASSERT_EQ(screenId(), kPage);
     }
-    // Saves by button 22 and reads the notes that follow (popup 34) as they
-    // are drawn, the rows joined by a space where they wrap; empty when none
-    // come.
-    static std::string saveAndReadNotes() {
-        std::string notes;
-        armSteps({check([&] {
-                      EXPECT_EQ(screenId(), editor::popupScreen(editor::kSaveNotesPopup));
-                      for (int32_t id = 4; id < 22; ++id) {
-                          const auto* row = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(id));
-                          ASSERT_NE(row, nullptr);
-                          const std::string shown = row->xShownText();
-                          EXPECT_EQ(shown, row->text) << "a row is drawn whole";
-                          if (!shown.empty()) notes += (notes.empty() ? "" : " ") + shown.substr(shown.find_first_not_of(' '));
-                      }
-                  }),
-                  activate(3)});
-        press(22);
-        if (!stepsDone()) armSteps({});
-        EXPECT_EQ(screenId(), kPage);
-        return notes;
-    }
     // The capitals of two sides in play: their sides and cities.
     static bool twoCapitals(int& s0, int& c0, int& s1, int& c1) {
         s0 = s1 = c0 = c1 = -1;
