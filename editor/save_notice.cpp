@@ -69,30 +69,24 @@ std::string notedSideName(int side) {
 
 std::string squareText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-// "a, b and c"; past kNotesListed names "a, b, c and 2 more".
-std::string notedNames(const std::vector<std::string>& names) {
+// A list for a note: "a, b and c" with sep ", "; past kNotesListed items
+// "a, b, c and 2 more".
+std::string notedList(const std::vector<std::string>& items, const char* sep) {
     std::string out;
-    const size_t shown = names.size() > kNotesListed + 1 ? kNotesListed : names.size();
+    const size_t shown = items.size() > kNotesListed + 1 ? kNotesListed : items.size();
     for (size_t k = 0; k < shown; ++k) {
-        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
-        out += names[k];
+        if (k > 0) out += k + 1 == items.size() ? " and " : sep;
+        out += items[k];
     }
-    if (shown < names.size()) out += " and " + std::to_string(names.size() - shown) + " more";
+    if (shown < items.size()) out += " and " + std::to_string(items.size() - shown) + " more";
     return out;
 }
 
+std::string notedNames(const std::vector<std::string>& names) { return notedList(names, ", "); }
+
 // "8,8 and 45,53"; "8,8; 10,10; 12,12 and 14,14" (a comma is inside a
-// square); past kNotesListed squares "8,8; 10,10; 12,12 and 2 more".
-std::string notedSquares(const std::vector<std::string>& squares) {
-    std::string out;
-    const size_t shown = squares.size() > kNotesListed + 1 ? kNotesListed : squares.size();
-    for (size_t k = 0; k < shown; ++k) {
-        if (k > 0) out += k + 1 == squares.size() ? " and " : "; ";
-        out += squares[k];
-    }
-    if (shown < squares.size()) out += " and " + std::to_string(squares.size() - shown) + " more";
-    return out;
-}
+// square, so squares part by semicolons).
+std::string notedSquares(const std::vector<std::string>& squares) { return notedList(squares, "; "); }
 
 template <class Fn>
 std::vector<std::string> textsOf(const std::vector<int>& things, Fn fn) {
