@@ -165,7 +165,8 @@ void fillInScenarioDefaults() {
         if (gChoice.cityNames) rename(c.file.name);
     }
     for (int i = 0; i < ruinCount(); ++i)
-        if (gChoice.ruinNames && unnamed(ed.Ruin[i].file.name, sizeof ed.Ruin[i].file.name)) rename(ed.Ruin[i].file.name);
+        if (gChoice.ruinNames && unnamed(ed.Ruin[i].file.name, sizeof ed.Ruin[i].file.name))
+            rename(ed.Ruin[i].file.name);
     for (int i = 0; i < siteCount(); ++i)
         if (gChoice.siteNames && unnamed(ed.Site[i].name, sizeof ed.Site[i].name)) rename(ed.Site[i].name);
     markObjectsOnMap();
