@@ -113,7 +113,7 @@ int breadthFirst(editor::SketchGrid& grid, int w, int h, std::vector<uint8_t>& s
 
 void BM_SketchFill(benchmark::State& state) {
     constexpr int w = kMapMaxWidth, h = kMapMaxHeight;
-    gMapHeader = mapHeaderFor(w, h, 7);
+    gMapHeader = newMapHeader(w, h, 0, 0);
     editor::SketchGrid& grid = editor::sketchGrid();
     std::vector<uint8_t> seen(size_t(w * h));
     std::vector<int> queue;

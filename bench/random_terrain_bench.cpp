@@ -14,6 +14,7 @@
 #include "bench/baseline.h"
 #include "engine/core/dice.h"
 #include "game/randscen/random_terrain.h"
+#include "game/state/map_file.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ void BM_RandomTerrain(benchmark::State& state) {
     const RandomMapSize& m = kRandomMapSizes[size];
     auto work = std::make_unique<RandomTerrainWork>();
     std::vector<MapCell> cells(kMapCellArea);
-    MapHeader header{};
-    header.width = int16_t(m.width), header.height = int16_t(m.height);
-    header.rowShift = int16_t(m.rowShift), header.rowLength = int16_t(1 << m.rowShift);
-    header.cellCount = int16_t(header.rowLength * m.height);
+    const MapHeader header = newMapHeader(m.width, m.height, 0, 0);
     RandomWorldSettings s = defaultRandomWorldSettings(1);
     s.size = int16_t(size);
     s.layout = int16_t(kRandomSizeRanges[size].layout.high);

@@ -23,6 +23,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
+#include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/terrain_data.h"
 
@@ -37,11 +38,14 @@ bool setUp() {
     if (!plat::initBackend("headless", &error)) return false;
     char tmpl[] = "/tmp/thn3-savebench-XXXXXX";
     if (!mkdtemp(tmpl)) return false;
+    // The game folder linked in, but a save folder of its own.
+    std::string saves = saveFolderOf(kGameLocal).folder;
+    saves.pop_back();
     for (const auto& e : fs::directory_iterator(THN3_GAME_DIR)) {
         const std::string name = e.path().filename().string();
-        if (name != "SAVES") fs::create_directory_symlink(e.path(), fs::path(tmpl) / name);
+        if (name != saves) fs::create_directory_symlink(e.path(), fs::path(tmpl) / name);
     }
-    fs::create_directory(fs::path(tmpl) / "SAVES");
+    fs::create_directory(fs::path(tmpl) / saves);
     fs::current_path(tmpl);
     registerGamePaths();
     static NoPictures pictures;
@@ -71,15 +75,16 @@ void BM_SaveLoadLargest(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> bytes;
-    plat::readWholeFile("SAVES\\BENCH.SAV", bytes);
+    plat::readWholeFile(saveFileOf(kGameLocal, "BENCH"), bytes);
+    const std::string rawFile = saveFileOf(kGameLocal, "RAW");
     double work = 0, raw = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         const bool ok = msgSaveGame("BENCH", 0) && msgLoadGame("BENCH", kLoadSaves);
         auto t1 = std::chrono::steady_clock::now();
         std::vector<uint8_t> back;
-        plat::writeFileAtomic("SAVES\\RAW.SAV", bytes.data(), bytes.size());
-        plat::readWholeFile("SAVES\\RAW.SAV", back);
+        plat::writeFileAtomic(rawFile, bytes.data(), bytes.size());
+        plat::readWholeFile(rawFile, back);
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(back.data());

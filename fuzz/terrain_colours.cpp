@@ -22,14 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The bytes after the record lay out a map of up to 8 x 8 squares.
     const uint8_t* rest = data + sizeof(TerrainColourFile);
     size_t left = size - sizeof(TerrainColourFile);
-    gMapHeader = MapHeader{};
-    gMapHeader.width = int16_t(1 + (left ? rest[0] % 8 : 0));
-    gMapHeader.height = int16_t(1 + (left > 1 ? rest[1] % 8 : 0));
-    gMapHeader.rowShift = 3;
-    gMapHeader.rowLength = 8;
-    gMapHeader.cellCount = 64;
-    std::memset(gMapCells, 0, sizeof(MapCell) * 64);
-    for (size_t i = 2; i + 1 < left && (i - 2) / 2 < 64 * 5; i += 2) {
+    gMapHeader = newMapHeader(1 + (left ? rest[0] % 8 : 0), 1 + (left > 1 ? rest[1] % 8 : 0), 0, 0);
+    const size_t cells = size_t(gMapHeader.cellCount);
+    std::memset(gMapCells, 0, sizeof(MapCell) * cells);
+    for (size_t i = 2; i + 1 < left && (i - 2) / 2 < cells * 5; i += 2) {
         size_t cell = ((i - 2) / 2) / 5, word = ((i - 2) / 2) % 5;
         uint16_t v = uint16_t(rest[i] | (rest[i + 1] << 8));
         std::memcpy(reinterpret_cast<uint8_t*>(&gMapCells[cell]) + 2 * word, &v, 2);

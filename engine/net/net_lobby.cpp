@@ -174,6 +174,11 @@ bool xLobbySettingsGiven() {
     return text && *text;
 }
 
+bool xGivenLobbySettings(xLobbySettings& out) {
+    const char* text = givenSettings();
+    return text && *text && xParseLobbySettings(text, out, nullptr);
+}
+
 const xLobbySettings* xLobbySettingsInUse() { return g_started ? &g_inUse : nullptr; }
 
 plat::Transport* xLobbyTransport() { return g_transport.get(); }

@@ -44,6 +44,9 @@ int xStartFromLobby(char* playerName, size_t size);
 
 // True when settings were given (the command line's or THN3_LOBBY), good or not.
 bool xLobbySettingsGiven();
+// The settings given, parsed; false when none were given or they do not
+// parse (the lobby start then says why).
+bool xGivenLobbySettings(xLobbySettings& out);
 // The settings of the lobby start that succeeded (null before, or none).
 const xLobbySettings* xLobbySettingsInUse();
 

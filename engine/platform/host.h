@@ -89,6 +89,10 @@ public:
     // and how a player would close the popup on top (ScriptClose).
     virtual void setControlProbe(bool (*probe)(int id, int32_t* x, int32_t* y)) { (void)probe; }
     virtual void setCloseProbe(int (*probe)(int32_t* x, int32_t* y)) { (void)probe; }
+    // Whether input may still come: a person at a desktop may always give
+    // some; a scripted host only while its script (or a test) has events
+    // left for it.
+    virtual bool inputMayCome() const { return true; }
 };
 
 // What the close probe answers: nothing to close (no popup), click the

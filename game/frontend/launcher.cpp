@@ -21,9 +21,11 @@
 #include "engine/platform/files.h"
 #include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
+#include "game/frontend/autoplay.h"
 #include "game/frontend/launcher_art.h"
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/launcher_settings.h"
+#include "game/frontend/launcher_unattended.h"
 #include "game/state/command_line.h"
 #include "game/state/game_log.h"
 #include "game/state/machine_context.h"
@@ -701,6 +703,10 @@ int runLauncher(const char* gameName, const char* playerName) {
     LauncherState& l = gLauncher;
     l.gameName = tavr::netName(gameName ? gameName : "");
     l.playerName = tavr::netName(playerName ? playerName : "");
+    if (const std::string why = launcherStartRefusal(); !why.empty()) {
+        reportLauncherRefusal(why);
+        return 17;
+    }
     xNetSession.eventCallback = launcherNetEvent;
     gGameLog.setPlayerNames(launcherPlayerName);
     plat::setClockOverride(&systemClock());
@@ -758,6 +764,12 @@ int runLauncher(const char* gameName, const char* playerName) {
         }
         if (xShellQuitPending()) endProgram();
         if (!l.done) launcherReadNetwork();
+        if (const std::string why = launcherWaitRefusal(l); !why.empty()) {
+            reportLauncherRefusal(why);
+            closeLauncher();
+            closeConnection();
+            std::exit(reportAutoplayOutcome());
+        }
         uint64_t now = plat::clock().ms();
         if (now - l.lastTickMs >= kTickMs) {
             l.lastTickMs = now;

@@ -141,7 +141,8 @@ int openProgram() {
     xInput.captionStyle = 32;
     xInput.captionOffsetY = -3;
     loadPreferences();
-    for (const char* dir : {"SAVES", "NETSAVES", "EMAIL", "RANDSCEN"}) xMakeDir(dir);
+    for (const std::string& dir : saveFolderNames()) xMakeDir(dir.c_str());
+    xMakeDir("RANDSCEN");
     // Under the play harness standard output carries its one line.
     if (!autoplayActive())
         std::printf("thn3: engine open: %s, display %dx%dx%d, %s session with %d player(s)\n", xTavr.version,

@@ -82,7 +82,7 @@ bool writeEmailTurn(int side, const std::string& baseName) {
 bool handOverEmailTurn(int side) {
     const std::string base = makeTurnFileName(side, currentTurn());
     if (!base.empty() && msgSaveGame(base.c_str(), 0) && writeEmailTurn(side, base)) {
-        xLog(0, "e-mail turn: EMAIL\\%s.EML for side %d\n", base.c_str(), side);
+        xLog(0, "e-mail turn: %s for side %d\n", saveFileOf(kGameEmail, base).c_str(), side);
         gLastTurnFile = base;
         return true;
     }

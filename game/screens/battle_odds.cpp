@@ -126,8 +126,7 @@ void ssFill() {
 
 std::string battleOddsVerdict(const VerdictFile& file, int average) {
     average = std::clamp(average, 0, 10);
-    const int opening = average == 0 ? 0 : average < 5 ? 1 : average < 10 ? 2 : 3;
-    std::string text = verdictString(file, opening);
+    std::string text = verdictString(file, verdictOpening(average));
     if (average != 5) text += " " + verdictString(file, kVerdictJoin);
     text += " " + verdictString(file, kVerdictFirstClosing + average);
     return text;

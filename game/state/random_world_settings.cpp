@@ -9,8 +9,8 @@
 #include "game/state/record_io.h"
 
 const RandomMapSize kRandomMapSizes[kRandomSizes] = {
-    {32, 40, 5, 48, 60},   {40, 50, 6, 44, 55},   {60, 75, 6, 34, 42},
-    {80, 100, 7, 24, 30},  {100, 125, 7, 14, 17}, {128, 160, 7, 0, 0},
+    {32, 40, 48, 60},  {40, 50, 44, 55},   {60, 75, 34, 42},
+    {80, 100, 24, 30}, {100, 125, 14, 17}, {128, 160, 0, 0},
 };
 
 const RandomSizeRanges kRandomSizeRanges[kRandomSizes] = {

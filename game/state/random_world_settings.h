@@ -44,10 +44,11 @@ static_assert(offsetof(RandomWorldSettings, forestAmount) == 26);
 static_assert(offsetof(RandomWorldSettings, slots) == 32);
 static_assert(offsetof(RandomWorldSettings, progress) == 44);
 
-// A map size: the header the generator writes and the preview's place of
-// the map inside the 128 x 160 frame of a 640 x 480 screen.
+// A map size: the generator's map of width x height squares (its header is
+// newMapHeader's, map_file.h) and the preview's place of the map inside the
+// 128 x 160 frame of a 640 x 480 screen.
 struct RandomMapSize {
-    int width, height, rowShift;
+    int width, height;
     int previewX, previewY;
 };
 extern const RandomMapSize kRandomMapSizes[kRandomSizes];

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "engine/core/le.h"
 #include "engine/platform/files.h"
 #include "game/state/data_dir.h"
@@ -53,6 +55,16 @@ SaveFolder saveFolderOf(int gameType) {
     if (gameType == kGameEmail) return {"EMAIL\\", ".EML"};
     if (gameType == kGameNetwork) return {"NETSAVES\\", ".SAV"};
     return {"SAVES\\", ".SAV"};
+}
+
+std::vector<std::string> saveFolderNames() {
+    std::vector<std::string> names;
+    for (int type : {kGameLocal, kGameEmail, kGameNetwork, kGameCampaign}) {
+        std::string folder = saveFolderOf(type).folder;
+        folder.pop_back();
+        if (std::find(names.begin(), names.end(), folder) == names.end()) names.push_back(folder);
+    }
+    return names;
 }
 
 std::string saveFileOf(int gameType, const std::string& name) {

@@ -61,6 +61,9 @@ struct SaveFolder {
     const char* extension;
 };
 SaveFolder saveFolderOf(int gameType);
+// The save folders' names without their backslash (SAVES, EMAIL, NETSAVES),
+// each once: the folders start-up makes.
+std::vector<std::string> saveFolderNames();
 inline constexpr const char* kEmailCoverExtension = ".TXT";
 // "<folder><name><extension>" of a game type; the caller checks the name.
 std::string saveFileOf(int gameType, const std::string& name);

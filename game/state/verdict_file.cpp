@@ -6,6 +6,11 @@
 #include "engine/core/file.h"
 #include "game/state/record_io.h"
 
+int verdictOpening(int average) {
+    average = std::clamp(average, 0, 10);
+    return average == 0 ? 0 : average < 5 ? 1 : average < 10 ? 2 : 3;
+}
+
 std::string verdictFileName(const std::string& picture) { return picture + ".AVR"; }
 
 std::string verdictString(const VerdictFile& file, int index) {

@@ -9,7 +9,7 @@
 #include <string>
 
 inline constexpr int kVerdictStrings = 19, kVerdictStringSize = 64;
-inline constexpr int kVerdictJoin = 4, kVerdictFirstClosing = 8;
+inline constexpr int kVerdictOpenings = 4, kVerdictJoin = 4, kVerdictFirstClosing = 8;
 inline constexpr int kVerdictFirstUnread = 5, kVerdictLastUnread = 7;
 
 #pragma pack(push, 1)
@@ -18,6 +18,10 @@ struct VerdictFile {
 };
 #pragma pack(pop)
 static_assert(sizeof(VerdictFile) == 1216);
+
+// The opening string (0 to kVerdictOpenings - 1) for an average of 0-10
+// wins in ten, held to that range.
+int verdictOpening(int average);
 
 // The file's name for a side's picture name: "<picture>.AVR".
 std::string verdictFileName(const std::string& picture);

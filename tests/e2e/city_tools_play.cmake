@@ -88,7 +88,6 @@ function(computer_bands rules want)
   endif()
 endfunction()
 # With offers always made the computer takes some (how many follows its
-# play: 4 in these three turns as the computer plays now), never any with
-# offers off.
+# play), never any with offers off.
 computer_bands(ALWAYS.INI "[1-9][0-9]*")
 computer_bands(NEVER.INI 0)

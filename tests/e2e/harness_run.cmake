@@ -1,7 +1,9 @@
-# harness_run(<label> <out> <err> <rc> ENV <NAME=value>... ARGS <arg>...):
-# thn3 once in ${WORK} with the arguments given and each NAME=value in its
-# environment for this run alone (an empty value: NAME unset), at most 120
-# seconds (scaled as run_limit scales it). Prints "<label>: status N" and
+# harness_run(<label> <out> <err> <rc> [LIMIT <seconds>] ENV <NAME=value>...
+# ARGS <arg>...): thn3 once in ${WORK} with the arguments given and each
+# NAME=value in its environment for this run alone (an empty value: NAME
+# unset), at most 120 seconds (scaled as run_limit scales it), or LIMIT
+# seconds scaled, without run_limit's floor, where a quick end is what the
+# run checks. Prints "<label>: status N" and
 # what it wrote on standard output, and sets <out>, <err> and <rc> in the
 # caller to its standard output, standard error and exit status; unlike
 # run_game it leaves the status to the caller (the play harness's bad
@@ -9,7 +11,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
 function(harness_run label out_var err_var rc_var)
-  cmake_parse_arguments(PARSE_ARGV 4 RUN "" "" "ENV;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 4 RUN "" "LIMIT" "ENV;ARGS")
   set(names "")
   foreach(pair IN LISTS RUN_ENV)
     string(FIND "${pair}" "=" at)
@@ -19,7 +21,14 @@ function(harness_run label out_var err_var rc_var)
     set(ENV{${name}} "${value}")
     list(APPEND names ${name})
   endforeach()
-  run_limit(limit 120)
+  if(DEFINED RUN_LIMIT)
+    if(NOT DEFINED TIMEOUT_PERMILLE)
+      set(TIMEOUT_PERMILLE 1000)
+    endif()
+    math(EXPR limit "(${RUN_LIMIT} * ${TIMEOUT_PERMILLE} + 999) / 1000")
+  else()
+    run_limit(limit 120)
+  endif()
   execute_process(COMMAND ${THN3} ${RUN_ARGS} WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
   foreach(name IN LISTS names)

@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -120,6 +121,46 @@ TEST_F(Pump, HeadlessScriptDrivesTheHost) {
     EXPECT_EQ(y, 20);
     EXPECT_FALSE(host().loadScript("jump 1 2\n", &error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+// Whether input may still come: a script's events, or the close that ends a
+// script given when the run closes at its end; never the close of a run
+// given nothing (that is no one's input), nor anything once all is taken.
+TEST_F(Pump, InputMayComeWhileAScriptHasEventsOrItsClosingLeft) {
+    struct Case {
+        const char* script;  // null: none given
+        bool closeAtEnd;
+        bool before;
+    } cases[] = {
+        {nullptr, true, false},         // a headless run given nothing
+        {nullptr, false, false},
+        {"wait 5000\n", true, true},     // waits, then the run closes
+        {"wait 5000\n", false, false},   // under the harness: no event ever
+        {"wait 100\nmove 1 1\n", false, true},
+        {"wait 100\nmove 1 1\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script ? c.script : "no script") + (c.closeAtEnd ? ", closing" : ""));
+        TearDown();
+        SetUp();
+        std::string error;
+        if (c.script) {
+            ASSERT_TRUE(host().loadScript(c.script, &error)) << error;
+        }
+        host().setCloseWhenScriptEnds(c.closeAtEnd);
+        EXPECT_EQ(host().inputMayCome(), c.before);
+        plat::HostEvent ev;
+        while (clock().ms() < 10000)
+            if (!host().pollEvent(ev)) clock().waitStep();
+        EXPECT_FALSE(host().inputMayCome()) << "everything taken";
+    }
+    TearDown();
+    SetUp();
+    host().push(plat::HostEvent{});
+    EXPECT_TRUE(host().inputMayCome()) << "a test's event";
+    plat::HostEvent ev;
+    EXPECT_TRUE(host().pollEvent(ev));
+    EXPECT_FALSE(host().inputMayCome());
 }
 
 // A turn of the wheel comes at the pointer, which moves there first.

@@ -337,8 +337,8 @@ private:
 
     // A human side names an advisor (its player may ask for the odds), and
     // every advisor a present side names has a picture that reads at
-    // 128 x 160 and a verdict file of 19 strings of 64 bytes, each one the
-    // battle odds read ended within its 64 bytes and not empty.
+    // 128 x 160 and a whole verdict file (verdict_file.h) whose every string
+    // the battle odds read ends within its field and is not empty.
     void checkAdvisors() {
         for (int side = 0; side < kSides; ++side) {
             if (!g.Side[side].present) continue;

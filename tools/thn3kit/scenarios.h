@@ -108,8 +108,8 @@ struct SampleKit {
 };
 bool compileSamples(const std::string& dataDir, SampleKit& out, Diag& diag);
 
-// An advisor's verdict file: its 19 strings, each cut to 63 bytes and
-// zero-filled.
+// An advisor's verdict file (verdict_file.h): each string cut to fit its
+// field, the rest zeros.
 VerdictFile advisorVerdictFile(const Advisor& advisor);
 
 // Writes the compiled samples into the current folder (the game folder),

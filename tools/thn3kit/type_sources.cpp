@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -69,6 +70,13 @@ void FieldReader::only(std::initializer_list<const char*> keys) const {
             diag.error(Origin{r.at.file, f.line},
                        f.key.empty() ? "a bare value has no meaning here" : "unknown field " + f.key);
     }
+}
+
+void FieldReader::only(const std::vector<std::string>& keys) const {
+    for (const auto& f : r.fields)
+        if (std::find(keys.begin(), keys.end(), f.key) == keys.end())
+            diag.error(Origin{r.at.file, f.line},
+                       f.key.empty() ? "a bare value has no meaning here" : "unknown field " + f.key);
 }
 
 namespace {
@@ -372,23 +380,33 @@ void compileSide(const Record& r, TypeSet& ts, Diag& diag) {
     if (i == kNeutralSide && set.heroType[0][0]) diag.error(at(r), "the neutral side has no hero sets");
 }
 
-// The verdict's strings by key: the openings for no wins, a few, many and
-// all ten, the joining phrase, then the closings for 0..10 wins.
+// The advisor source's key of verdict string `index` (verdict_file.h): the
+// openings for no wins, a few, many and all ten, the joining phrase, the
+// closings for 0..10 wins; empty for a string the battle odds do not read.
+std::string verdictKey(int index) {
+    static const char* const kOpenings[kVerdictOpenings] = {"none", "few", "many", "all"};
+    if (index >= 0 && index < kVerdictOpenings) return kOpenings[index];
+    if (index == kVerdictJoin) return "join";
+    if (index >= kVerdictFirstClosing && index < kVerdictStrings)
+        return "close" + std::to_string(index - kVerdictFirstClosing);
+    return "";
+}
+
 void compileAdvisor(const Record& r, TypeSet& ts, Diag& diag) {
-    static const char* const kKeys[19] = {"none",    "few",     "many",    "all",     "join",    "",       "",
-                                          "",        "close0",  "close1",  "close2",  "close3",  "close4", "close5",
-                                          "close6",  "close7",  "close8",  "close9",  "close10"};
     FieldReader f{r, diag};
-    f.only({"name", "look", "none", "few", "many", "all", "join", "close0", "close1", "close2", "close3", "close4",
-            "close5", "close6", "close7", "close8", "close9", "close10"});
+    std::vector<std::string> keys{"name", "look"};
+    for (int i = 0; i < kVerdictStrings; ++i)
+        if (const std::string key = verdictKey(i); !key.empty()) keys.push_back(key);
+    f.only(keys);
     Advisor a;
     a.name = f.text("name", "", 8);
     if (a.name.empty() || !isPlainName(a.name.c_str())) diag.error(at(r), "an advisor needs a plain name of 1-8");
     a.look = int(f.num("look", 0, 0, kSides - 1));
-    for (int i = 0; i < 19; ++i) {
-        if (!*kKeys[i]) continue;
-        a.line[i] = f.text(kKeys[i], "", 63);
-        if (a.line[i].empty()) diag.error(at(r), std::string("advisor ") + a.name + " needs " + kKeys[i]);
+    for (int i = 0; i < kVerdictStrings; ++i) {
+        const std::string key = verdictKey(i);
+        if (key.empty()) continue;
+        a.line[i] = f.text(key.c_str(), "", kVerdictStringSize - 1);
+        if (a.line[i].empty()) diag.error(at(r), "advisor " + a.name + " needs " + key);
     }
     for (const Advisor& other : ts.advisors)
         if (other.name == a.name) diag.error(at(r), "advisor " + a.name + " is named twice");

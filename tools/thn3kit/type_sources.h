@@ -20,6 +20,7 @@
 #include "game/state/site.h"
 #include "game/state/spell.h"
 #include "game/state/terrain_table.h"
+#include "game/state/verdict_file.h"
 #include "tools/thn3kit/diag.h"
 #include "tools/thn3kit/source.h"
 
@@ -42,11 +43,11 @@ struct SideSet {
 };
 
 // An advisor of the battle odds: the look of the picture (a side's colours)
-// and the 19 strings of the verdict file (5-7 unused, empty).
+// and the strings of the verdict file (verdict_file.h; the unread ones empty).
 struct Advisor {
     std::string name;
     int look = 0;
-    std::string line[19];
+    std::string line[kVerdictStrings];
 };
 
 struct TypeSet {
@@ -100,6 +101,7 @@ struct FieldReader {
     std::vector<std::string> names(const char* key) const;
     // Every field's key must be one of `keys`.
     void only(std::initializer_list<const char*> keys) const;
+    void only(const std::vector<std::string>& keys) const;
 };
 
 // Parses every file of the type sources; false (with errors) when any is

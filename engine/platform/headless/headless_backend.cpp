@@ -41,6 +41,7 @@ int ScriptedHost::messageBox(const std::string& caption, const std::string& text
 }
 
 void ScriptedHost::push(const HostEvent& ev, uint64_t delayMs) {
+    given_ = true;
     uint64_t due = plat::clock().ms() + delayMs;
     if (!queue_.empty() && queue_.back().due > due) due = queue_.back().due;  // keep order
     queue_.push_back({due, ev});
@@ -350,6 +351,7 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
     }
     for (auto& t : parsed) queue_.push_back(t);
     script_end_ = at;
+    given_ = true;
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     int height() const { return height_; }
     bool minimized() const { return minimized_; }
     size_t pending() const { return queue_.size(); }
+    // Events left, or the close that ends a script given (a run without a
+    // script closes by itself: nobody's input).
+    bool inputMayCome() const override { return !queue_.empty() || (given_ && close_at_end_ && !end_close_sent_); }
     // A program run headless asks for this: after the last scripted event (or
     // at once when there is no script) the host asks the program to close, once.
     void setCloseWhenScriptEnds(bool on) { close_at_end_ = on; }
@@ -109,6 +112,7 @@ private:
     bool minimized_ = false;
     bool system_cursor_ = true;
     bool close_at_end_ = false;
+    bool given_ = false;  // a script was loaded or a test pushed events
     bool end_close_sent_ = false;
     bool fail_boxes_ = false;
     SystemCursor cursor_shape_ = SystemCursor::Arrow;
