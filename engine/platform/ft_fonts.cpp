@@ -194,9 +194,11 @@ private:
 
 }  // namespace
 
+// Never destroyed: the engine's font list and its text keep pointers to the
+// fonts up to the program's last step.
 Fonts& fonts() {
-    static FtFonts instance;
-    return instance;
+    static FtFonts* instance = new FtFonts;
+    return *instance;
 }
 
 void setFontFileOverride(const std::string& path) {
