@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/fonts.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "engine/platform/sdl/sdl_backend.h"
 
@@ -65,6 +66,7 @@ void endBackend() {
     if (g_ended) return;
     setClockOverride(nullptr);
     replaceBackend(nullptr);
+    closeFonts();
     g_ended = true;
 }
 
