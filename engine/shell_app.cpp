@@ -1,8 +1,10 @@
 // The application object: the program's hooks, the main loop and its idle
 // step.
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/event.h"
+#include "engine/net/net_lobby.h"
 #include "engine/platform/backend.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/shell.h"
@@ -13,6 +15,10 @@ xcShellState xShell;
 xcShellApp xShellApp;
 
 int xcShellApp::xRun(const char* windowTitle, const xProgramHooks& programHooks) {
+    // A program that ends by exit() on the way (a failed start, a launcher
+    // left) leaves its session at exit too, before the backend ends.
+    static bool networkEndRegistered = false;
+    if (!networkEndRegistered) networkEndRegistered = std::atexit(xEndNetwork) == 0;
     hooks = &programHooks;
     xShellSetWindowProc(xShellWindowProc);
     xInitApplication();
@@ -69,9 +75,11 @@ int xcShellApp::xMainLoop() {
 }
 
 void xcShellApp::xExitInstance() {
-    // The screens close while the program's state still stands.
+    // The screens close while the program's state still stands; the network
+    // session after the program's own end, while the platform stands.
     xScreenStack.xCloseScreen();
     if (hooks && hooks->exitProgram) hooks->exitProgram();
+    xEndNetwork();
     xTimerStopEngine();
     xShellKillTimer(1);
 }

@@ -18,11 +18,20 @@ namespace {
 
 std::string g_settings;
 bool g_settingsGiven = false;
-std::unique_ptr<plat::Transport> g_transport;
+// Owned here, but not a static object with a destructor: the session closes
+// while the platform stands (xEndNetwork at the program's end), never among
+// the static objects at exit.
+plat::Transport* g_transport = nullptr;
 xLobbySettings g_inUse;
 bool g_started = false;
 
 const char* givenSettings() { return g_settingsGiven ? g_settings.c_str() : std::getenv("THN3_LOBBY"); }
+
+void dropTransport() {
+    plat::Transport* t = g_transport;
+    g_transport = nullptr;
+    delete t;
+}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t");
@@ -34,7 +43,7 @@ std::string trim(const std::string& s) {
 [[noreturn]] void fail(const std::string& why) {
     xLog(0, "lobby start failed: %s\n", why.c_str());
     std::fprintf(stderr, "thn3: lobby start failed: %s\n", why.c_str());
-    g_transport.reset();
+    dropTransport();
     std::exit(1);
 }
 
@@ -139,7 +148,8 @@ int xStartFromLobby(char* playerName, size_t size) {
     options.loopbackOnly = at.loopback();
     options.joinTimeoutMs = kJoinWaitMs * plat::clock().rate();
     std::string bind = s.host ? plat::formatAddress(at) : std::string(at.loopback() ? "127.0.0.1" : "0.0.0.0");
-    g_transport = plat::createUdpTransport(bind, options, &error);
+    xCloseLobby();
+    g_transport = plat::createUdpTransport(bind, options, &error).release();
     if (!g_transport) fail(error);
     if (s.host) {
         if (!g_transport->host(s.session.c_str(), s.player.c_str(), s.players))
@@ -163,7 +173,7 @@ int xStartFromLobby(char* playerName, size_t size) {
              static_cast<unsigned long long>((plat::clock().ms() - joinStart) / plat::clock().rate()));
     }
     if (playerName && size) tavr::copyField(playerName, size, s.player.c_str());
-    xNetSession.xConnect(g_transport.get());
+    xNetSession.xConnect(g_transport);
     g_inUse = s;
     g_started = true;
     return 1;
@@ -181,10 +191,17 @@ bool xGivenLobbySettings(xLobbySettings& out) {
 
 const xLobbySettings* xLobbySettingsInUse() { return g_started ? &g_inUse : nullptr; }
 
-plat::Transport* xLobbyTransport() { return g_transport.get(); }
+plat::Transport* xLobbyTransport() { return g_transport; }
 
 void xCloseLobby() {
-    if (g_transport && xNetSession.transport == g_transport.get()) xNetSession.xConnect(nullptr);
-    g_transport.reset();
+    if (g_transport && xNetSession.transport == g_transport) xNetSession.xConnect(nullptr);
+    dropTransport();
     g_started = false;
+}
+
+void xEndNetwork() {
+    // The farewells go out now, while the clock and the sockets stand.
+    if (plat::Transport* t = xNetSession.transport; t && t->inSession()) t->destroyPlayer();
+    if (g_transport && g_transport->inSession()) g_transport->destroyPlayer();
+    xCloseLobby();
 }

@@ -54,3 +54,10 @@ const xLobbySettings* xLobbySettingsInUse();
 // and takes it out of the engine's session.
 plat::Transport* xLobbyTransport();
 void xCloseLobby();
+
+// The program's end for the network: this machine leaves the session the
+// engine's session is in (the others hear it go), whoever owns the service,
+// and the lobby's service closes. The shell runs it when its main loop ends
+// and at exit (for a program that ends by exit() on the way); it runs while
+// the platform still stands, and again does nothing.
+void xEndNetwork();

@@ -23,11 +23,15 @@ public:
 };
 
 // Chooses and starts the backend named by THN3_PLATFORM (or `name` when given).
-// False with a message when that backend is unknown or cannot start.
+// False with a message when that backend is unknown or cannot start. The
+// first call also has the backend ended at exit (endBackend), after what the
+// program closes at exit on its way and before the static objects go.
 bool initBackend(const char* name, std::string* error);
 
 // The running backend; starts the headless one when none was chosen, so that
-// tests and tools need no set-up.
+// tests and tools need no set-up. Once the backend has ended for the
+// program's end, a call here (or to clock()) is a fault of the program: it
+// names the call on the standard error and aborts, in every build.
 Backend& backend();
 
 // Host of the running backend.
@@ -38,6 +42,16 @@ inline Presenter& presenter() { return backend().presenter(); }
 
 // Ends the backend (tests start a fresh one).
 void shutdownBackend();
+
+// Ends the backend for the program's end: the clock is the backend's own
+// again and the backend goes; from here on the platform takes no more calls.
+// What must run while the platform stands (the network session's farewells,
+// media, the cursor's thread) has ended before.
+void endBackend();
+bool backendEnded();
+// Names the call on the standard error and aborts: the platform was called
+// after the program's end.
+[[noreturn]] void calledAfterEnd(const char* what);
 
 // The running program's name, which begins the lines the engine writes on
 // the standard error: "thn3" unless the program names itself first.

@@ -11,7 +11,10 @@ namespace {
 Clock* g_override = nullptr;
 }
 
-Clock& clock() { return g_override ? *g_override : backend().clock(); }
+Clock& clock() {
+    if (backendEnded()) calledAfterEnd("clock");
+    return g_override ? *g_override : backend().clock();
+}
 
 void setClockOverride(Clock* c) { g_override = c; }
 

@@ -35,6 +35,10 @@ public:
 // implementation serves every backend.
 Fonts& fonts();
 
+// The program's end: every font goes and the font libraries let go of what
+// they hold (endBackend calls it; no font is used after it).
+void closeFonts();
+
 // Every face resolves to this font file while it is set (empty: the normal
 // lookup). Tests pin one file so that metrics never drift; THN3_FONT_FILE
 // sets it at start-up. Fonts opened before the change keep their file.

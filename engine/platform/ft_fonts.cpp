@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/fonts.h"
+#include "engine/platform/backend.h"
 
 namespace plat {
 
@@ -130,10 +131,15 @@ public:
     FtFonts() {
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     }
-    ~FtFonts() override {
+    ~FtFonts() override { close(); }
+
+    // Every font goes, and the libraries let go of what they hold.
+    void close() {
         fonts_.clear();
         if (library_) FT_Done_FreeType(library_);
+        library_ = nullptr;
         if (fcReady_) FcFini();
+        fcReady_ = false;
     }
 
     Font* open(const std::string& face, int pixelHeight, bool bold, bool italic) override {
@@ -194,9 +200,21 @@ private:
 
 }  // namespace
 
+namespace {
+// Never destroyed by a static destructor: the engine's font list keeps
+// pointers to the fonts up to the program's end, which closes them
+// (endBackend).
+FtFonts* g_ftFonts = nullptr;
+}  // namespace
+
 Fonts& fonts() {
-    static FtFonts instance;
-    return instance;
+    if (backendEnded()) calledAfterEnd("fonts");
+    if (!g_ftFonts) g_ftFonts = new FtFonts;
+    return *g_ftFonts;
+}
+
+void closeFonts() {
+    if (g_ftFonts) g_ftFonts->close();
 }
 
 void setFontFileOverride(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/le.h"
+#include "engine/platform/backend.h"
 #include "engine/platform/clock.h"
 
 namespace plat {
@@ -51,7 +52,12 @@ SessionTransport::~SessionTransport() {
     keys::wipe(cookieSecret_, sizeof cookieSecret_);
 }
 
-Clock& SessionTransport::clk() const { return opt_.clock ? *opt_.clock : plat::clock(); }
+Clock& SessionTransport::clk() const {
+    // A session still open when the backend has ended is one the program
+    // forgot to close while the platform stood (its farewells are late).
+    if (backendEnded()) calledAfterEnd("session clock");
+    return opt_.clock ? *opt_.clock : plat::clock();
+}
 uint64_t SessionTransport::now() const { return clk().ms(); }
 
 void SessionTransport::logLimited(const char* format, ...) {

@@ -66,10 +66,11 @@ private:
 
 constexpr int kReceiveBuffer = 4 << 20;
 
-// Protocol timers of a UDP endpoint run in real time.
+// Protocol timers of a UDP endpoint run in real time. Never destroyed: an
+// endpoint may still read it while the program ends.
 Clock& realClock() {
-    static SystemClock clock;
-    return clock;
+    static SystemClock* clock = new SystemClock;
+    return *clock;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/text_table.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/core/timer.h"
+#include "engine/net/net_lobby.h"
 #include "engine/platform/log_writer.h"
 #include "engine/tavr.h"
 #include "game/ai/computer_hooks.h"
@@ -521,7 +522,11 @@ void autoplayTick() {
     if (!h.active) return;
     if (h.outcome.ended) {
         // Told to end and still running: a wait that does not end on a quit.
-        if (elapsed(h.endedAt, kWindDownMs)) std::_Exit(reportAutoplayOutcome());
+        // The session is left first, so that the others hear this machine go.
+        if (elapsed(h.endedAt, kWindDownMs)) {
+            xEndNetwork();
+            std::_Exit(reportAutoplayOutcome());
+        }
         return;
     }
     if (h.started && (g.gameOver || noGameNoticeOnTop())) {

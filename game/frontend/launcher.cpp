@@ -76,10 +76,11 @@ const ControlPlace kControls[] = {
 };
 
 // The launcher and every network run keep time by the system clock,
-// whatever the backend: the other machines live in real time.
+// whatever the backend: the other machines live in real time. Never
+// destroyed: it stays the engine's clock to the program's end.
 plat::SystemClock& systemClock() {
-    static plat::SystemClock clock;
-    return clock;
+    static plat::SystemClock* clock = new plat::SystemClock;
+    return *clock;
 }
 
 // Back to the backend's own clock, carried on from where the system clock

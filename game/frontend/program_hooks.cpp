@@ -153,7 +153,11 @@ int openProgram() {
     return openMainMenuScreen();
 }
 
-void exitProgram() { xTextTable.xFree(); }
+void exitProgram() {
+    xTextTable.xFree();
+    // The launcher's service (or the lobby's) leaves its session now.
+    closeConnection();
+}
 
 int acceptsMusicDisc(int16_t tracks) { return tracks == 19 ? 1 : 0; }
 

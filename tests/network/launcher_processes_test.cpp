@@ -337,6 +337,32 @@ TEST(LauncherProcesses, TwoLobbyProcessesCheckTheirVersionsAndTheHostTakesBothOn
     keepPicture(hostDir / "SCR_0001.BMP", "net_status_host", 640, 480);
 }
 
+// A lobby host whose run ends with its session open (its script is over)
+// leaves the session at its end and ends with 0: once after its joiner has
+// gone, once with the joiner still in, who hears it go.
+TEST(LauncherProcesses, ALobbyHostWhoseRunEndsInItsOpenSessionLeavesItAndEndsWithZero) {
+    struct Case {
+        const char* name;
+        int hostWaitMs, joinerWaitMs;
+        bool joinerStays;
+    };
+    const Case cases[] = {{"the joiner gone first", 10000, 3000, false}, {"the joiner still in", 4000, 120000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 13);
+        Game host(gameFolder("end_Ann"), "wait " + std::to_string(c.hostWaitMs) + "\n",
+                  {"THN3_LOBBY=role=host;address=" + at + ";player=Ann;session=Evening;players=2;start=2"});
+        ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+        Game joiner(gameFolder("end_Bob"), "wait " + std::to_string(c.joinerWaitMs) + "\n",
+                    {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
+        if (!c.joinerStays) EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+        EXPECT_EQ(host.finish(), 0) << host.output();
+        EXPECT_EQ(host.output().find("pure virtual"), std::string::npos) << host.output();
+        EXPECT_EQ(host.output().find("after the program's end"), std::string::npos) << host.output();
+        if (c.joinerStays) EXPECT_TRUE(joiner.waitForOutput("net: the host (player 1) left", 20000)) << joiner.output();
+    }
+}
+
 TEST(LauncherProcesses, TheHostsSetUpChatLineOpensTheJoinersPanel) {
     const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 3);
     const fs::path hostDir = gameFolder("chat_Ann"), joinDir = gameFolder("chat_Bob");
