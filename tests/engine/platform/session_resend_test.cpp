@@ -1,0 +1,118 @@
+// The session service's guaranteed sends: the store of unconfirmed sends,
+// who may hold it, and what goes out when it is full.
+#include "tests/engine/platform/session_test_fixture.h"
+
+namespace {
+
+using namespace sessiontest;
+using plat::NoticeType;
+
+// Seats that never speak after their join, however many come, never crowd
+// out what the host sends a player in the game: when every slot for
+// unconfirmed sends is taken, the unheard seat holding the most goes.
+TEST_F(HandPlayed, UnheardSeatsNeverPushAPlayersGuaranteedSendsOut) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (int i = 0; i < 6; ++i) {
+        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
+        plat::keys::KeyPair pair;
+        uint8_t k[plat::keys::kKeyBytes];
+        keyPair(pair, k);
+        ASSERT_NE(joinAs(pair, k, uint32_t(50 + i), ports.back().get()), 0u);
+    }
+    ASSERT_EQ(a.t->playerCount(), 8);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 100; ++i) {
+        sent.push_back("turn " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+        if (i % 10 == 9) run({&a, &b}, 50);
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_GE(a.count(NoticeType::PlayerLeft), 1) << "unheard seats were let go";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
+    EXPECT_EQ(a.t->playerCount() + a.count(NoticeType::PlayerLeft), 8);
+}
+
+// What the host sends every player is kept once, whatever the number of
+// players: a burst of sends to seven heard players, more than the store
+// would hold one copy a player, all goes out, every one in order.
+TEST_F(HandPlayed, ABurstOfSendsToEveryPlayerIsKeptOnceForThemAll) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+    for (int i = 0; i < 6; ++i) {
+        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
+        plat::keys::KeyPair pair;
+        uint8_t k[plat::keys::kKeyBytes];
+        keyPair(pair, k);
+        const uint32_t id = joinAs(pair, k, uint32_t(50 + i), ports.back().get());
+        ASSERT_NE(id, 0u);
+        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, k, ++counter, ports.back().get());  // heard
+    }
+    ASSERT_EQ(a.t->playerCount(), 8);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 12; ++i) {  // 12 sends to 7 players: 84 copies
+        sent.push_back("list " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0);
+}
+
+// A player that speaks but confirms none of the host's sends cannot hold
+// the store for the others: once every slot is taken and the oldest send
+// has waited the time-out, that player is put out, and the player who
+// answers gets every send, in order.
+TEST_F(HandPlayed, APlayerThatConfirmsNothingCannotHoldTheSendsOfTheOthers) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 100; ++i) {
+        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);  // it speaks, and confirms nothing
+        sent.push_back("turn " + std::to_string(i));
+        EXPECT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+        run({&a, &b}, 100);
+    }
+    run({&a, &b}, 500);
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "the one that confirmed nothing is put out";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
+}
+
+// A send that finds every slot taken waits for confirmations, but not
+// while the program quits: it gives up at once, as Busy, and the store is
+// as it was.
+TEST_F(HandPlayed, ASendThatFindsTheStoreFullGivesUpAtOnceWhenTheProgramQuits) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    const uint32_t id = joinAs(mine, key, 5);
+    ASSERT_NE(id, 0u);
+    send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);  // heard, and confirms nothing
+    run({&a, &b}, 100);
+    const std::string text = "turn";
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(a.t->send(plat::kAllPlayers, text.data(), text.size(), true), plat::SendResult::Ok) << i;
+    static bool quitting = false;
+    plat::setTransportQuitCheck([] { return quitting; });
+    quitting = true;
+    const uint64_t before = clock().ms();
+    EXPECT_EQ(a.t->send(plat::kAllPlayers, text.data(), text.size(), true), plat::SendResult::Busy);
+    EXPECT_LT(clock().ms() - before, 100u) << "no wait for a slot while quitting";
+    quitting = false;
+    plat::setTransportQuitCheck(nullptr);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 0) << "nobody put out for it";
+}
+
+}  // namespace
