@@ -247,9 +247,9 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     struct Case {
         int addresses;
         int perStep;  // joins every 10 ms, from the addresses in turn
-    } cases[] = {{64, 50}, {255, 10}};
+    } cases[] = {{64, 50}, {255, 10}, {1024, 10}, {2048, 60}};
     constexpr int kJoiners = 5, kFirstJoinerStep = 500, kJoinerSteps = 27;
-    uint32_t joinerIp = 0x7F000201;  // 127.0.2.1 and up, a new one each joiner
+    uint32_t joinerIp = 0x7F010001;  // 127.1.0.1 and up, a new one each joiner
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.addresses) + " addresses, " + std::to_string(c.perStep * 100) +
                      " joins a second");
@@ -488,6 +488,79 @@ TEST_F(SessionTransportTest, NoTwoSessionsAndNoTwoPairsShareAKey) {
     salt[0] ^= 1;
     ASSERT_TRUE(plat::keys::pairKey(p, q.pub, 0x1234, salt, k2));
     EXPECT_NE(std::memcmp(k1, k2, sizeof k1), 0) << "nor the salt";
+}
+
+// Seats taken by joins that never say a word after them, from 64 sockets
+// of 16 addresses joining again every 250 ms, each under a key of its own:
+// each seat is freed after the first word's time, and a joiner from another
+// address, told "full", is seated within 2 s, ahead of the addresses that
+// had seats; a member that keeps quiet in the room, but for its
+// keep-alives, stays.
+TEST_F(HandPlayed, SeatsThatNeverSpeakHoldNoRoomAgainstAJoiner) {
+    options.joinTimeoutMs = 20000;  // as the lobby start waits
+    Peer c = endpoint();
+    join(c, a, "Cid");
+    std::vector<RawPlayer> silent = rawPlayers(0x7F000010, 16, 4);  // 127.0.0.16 to .31
+    uint32_t nonce = 1000;
+    auto round = [&] {
+        for (RawPlayer& p : silent) sendJoin(p, ++nonce);
+        run({&a, &c}, 250);
+    };
+    int full = 0;
+    for (int i = 0; i < 20; ++i) {
+        round();
+        full += a.t->playerCount() == 8;
+    }
+    EXPECT_GE(full, 15) << "the silent seats fill the room";
+    EXPECT_GT(a.st().stats().silentSeats, 8u) << "and are freed";
+    Peer b = endpoint();
+    b.t->startList({a.t->address()});
+    run({&a, &b, &c}, 20);
+    ASSERT_EQ(b.t->answered().size(), 1u);
+    ASSERT_TRUE(b.t->startJoin(b.t->answered()[0], "Bob"));
+    const uint64_t from = clock().ms();
+    for (int i = 0; i < 40 && b.t->joinState() == plat::JoinState::Pending; ++i) {
+        for (RawPlayer& p : silent) sendJoin(p, ++nonce);
+        run({&a, &b, &c}, 50);
+    }
+    EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined);
+    EXPECT_LE(clock().ms() - from, 2000u);
+    run({&a, &b, &c}, 2000);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, c.t->ownId()), 0) << "the quiet member stays";
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
+}
+
+// Once every place of the table of sending addresses is used (448
+// addresses served, 64 more served at once), a join that waits for key work
+// keeps its place: 64 new addresses take the places of addresses served
+// before, and every waiting join is served as the budget grows again.
+TEST_F(HandPlayed, AJoinWaitingForKeyWorkKeepsItsPlaceWhenEveryPlaceIsUsed) {
+    std::vector<RawPlayer> served = rawPlayers(0x7F000301, 448, 1);  // 127.0.3.1 and up
+    std::vector<RawPlayer> drain = rawPlayers(0x7F000601, 64, 1);
+    std::vector<RawPlayer> waiting = rawPlayers(0x7F000701, 64, 1);
+    std::vector<RawPlayer> late = rawPlayers(0x7F000801, 64, 1);
+    uint32_t nonce = 1;
+    // The served ones ask again every second, as joiners do, until each is served.
+    for (int second = 0; second < 10 && a.st().stats().joinKeysMade < 448; ++second) {
+        for (RawPlayer& p : served) sendJoin(p, ++nonce);
+        run({&a}, 1000);
+    }
+    ASSERT_EQ(a.st().stats().joinKeysMade, 448u);
+    run({&a}, 1000);  // the budget full again
+    for (RawPlayer& p : drain) sendJoin(p, ++nonce);
+    a.read();
+    ASSERT_EQ(a.st().stats().joinKeysMade, 448u + 64u) << "every place used";
+    for (RawPlayer& p : waiting) sendJoin(p, ++nonce);
+    a.read();
+    for (RawPlayer& p : late) sendJoin(p, ++nonce);
+    a.read();
+    ASSERT_EQ(a.st().stats().joinKeysMade, 448u + 64u) << "128 wait";
+    int answered = 0;
+    for (int step = 0; step < 30; ++step) {
+        run({&a}, 100);
+        for (RawPlayer& p : waiting) answered += answersTo(p) > 0;
+    }
+    EXPECT_EQ(answered, 64) << "every waiting join served";
 }
 
 }  // namespace

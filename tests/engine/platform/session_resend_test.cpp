@@ -1,5 +1,7 @@
 // The session service's guaranteed sends: the store of unconfirmed sends,
 // who may hold it, and what goes out when it is full.
+#include <functional>
+
 #include "tests/engine/platform/session_test_fixture.h"
 
 namespace {
@@ -113,6 +115,62 @@ TEST_F(HandPlayed, ASendThatFindsTheStoreFullGivesUpAtOnceWhenTheProgramQuits) {
     quitting = false;
     plat::setTransportQuitCheck(nullptr);
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 0) << "nobody put out for it";
+}
+
+// A clock that lets the test's other players run while an endpoint waits:
+// every `everyMs` of its waiting, `onWait` runs.
+class WaitingClock : public plat::Clock {
+public:
+    WaitingClock(plat::Clock& inner, uint64_t everyMs, std::function<void()> onWait)
+        : inner_(inner), every_(everyMs), onWait_(std::move(onWait)) {}
+    uint64_t ms() override { return inner_.ms(); }
+    int64_t unixSeconds() override { return inner_.unixSeconds(); }
+    void sleep(uint32_t ms) override { inner_.sleep(ms); }
+    void waitStep() override {
+        inner_.waitStep();
+        if (inner_.ms() - last_ < every_ || busy_) return;
+        last_ = inner_.ms();
+        busy_ = true;
+        onWait_();
+        busy_ = false;
+    }
+
+private:
+    plat::Clock& inner_;
+    uint64_t every_;
+    std::function<void()> onWait_;
+    uint64_t last_ = 0;
+    bool busy_ = false;
+};
+
+// A burst of guaranteed sends larger than the store, to players that
+// confirm honestly but late (every 2 s, a third of the time-out): the host
+// waits for them as the store frees, puts nobody out, and every send
+// arrives, in order.
+TEST_F(SessionTransportTest, ABurstLargerThanTheStoreWaitsForLateConfirmers) {
+    std::vector<Peer> members(2);
+    WaitingClock waiting(clock(), 2000, [&] {
+        for (Peer& m : members) m.read();
+    });
+    plat::TransportOptions hostOptions = options;
+    hostOptions.clock = &waiting;
+    Peer a;
+    a.t = hub->createEndpoint(hostOptions);
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    for (size_t i = 0; i < members.size(); ++i) {
+        members[i] = endpoint();
+        join(members[i], a, ("Bob " + std::to_string(i)).c_str());
+    }
+    run({&a, &members[0], &members[1]}, options.dropAfterMs * 2);  // a clock well past the time-out
+    std::vector<std::string> sent;
+    for (int i = 0; i < 150; ++i) {
+        sent.push_back("order " + std::to_string(i));
+        ASSERT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+    }
+    run({&a, &members[0], &members[1]}, 1000);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0) << "nobody put out";
+    for (Peer& m : members) EXPECT_EQ(m.dataFrom(a.t->ownId()), sent) << "every one, in order";
 }
 
 }  // namespace

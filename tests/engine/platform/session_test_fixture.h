@@ -159,6 +159,46 @@ protected:
         if (!tavr::loadRecord(seat, accept.body, accept.bodyLen) || !plat::wire::authentic(got, gotLen, k)) return 0;
         return seat.id;
     }
+    // A player at a raw port of its own, with a key pair of its own.
+    struct RawPlayer {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::keys::KeyPair pair;
+        uint8_t key[plat::keys::kKeyBytes] = {};
+    };
+    // `addresses` addresses from `firstIp` on, `perAddress` players each.
+    std::vector<RawPlayer> rawPlayers(uint32_t firstIp, int addresses, int perAddress) {
+        std::vector<RawPlayer> out;
+        for (int i = 0; i < addresses * perAddress; ++i) {
+            RawPlayer p;
+            p.port = hub->openPort(0, firstIp + uint32_t(i / perAddress));
+            keyPair(p.pair, p.key);
+            if (!p.port) ADD_FAILURE() << "no port";
+            out.push_back(std::move(p));
+        }
+        return out;
+    }
+    // Its join (after the hello that gets it its cookie), not waiting for
+    // the answer.
+    void sendJoin(RawPlayer& p, uint32_t nonce) {
+        plat::wire::JoinRequest req = request(nonce, p.pair, p.port.get());
+        p.port->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, ++counter, &req,
+                                                    sizeof req, p.key));
+    }
+    // What the host answered its joins since the last look: accepts and
+    // refusals under its key.
+    int answersTo(RawPlayer& p) {
+        plat::NetAddress from;
+        size_t n = 0;
+        int answers = 0;
+        while (p.port->receiveFrom(from, got, sizeof got, n)) {
+            plat::wire::Parsed q;
+            if (plat::wire::parse(got, n, q) &&
+                (q.head.kind == plat::wire::kJoinAccept || q.head.kind == plat::wire::kJoinRefuse) &&
+                plat::wire::authentic(got, n, p.key))
+                ++answers;
+        }
+        return answers;
+    }
     // A key pair and the key it shares with the host.
     void keyPair(plat::keys::KeyPair& pair, uint8_t (&k)[plat::keys::kKeyBytes]) {
         ASSERT_TRUE(plat::keys::makeKeyPair(pair));
