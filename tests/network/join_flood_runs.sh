@@ -97,7 +97,7 @@ churnRun() {
     local cycles=$(cat "$work"/churn_*.txt | sed -n 's/churn over: \([0-9]*\) seat.*/\1/p' | paste -sd+ | bc)
     local unseated=$(cat "$work"/churn_*.txt | sed -n 's/.*cycles, \([0-9]*\) joins.*/\1/p' | paste -sd+ | bc)
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
     local joinerStatus=$status stayed=yes memberStatus=
     for m in "${members[@]}"; do
@@ -129,7 +129,7 @@ floodRun() {  # NAME FLOOD_ARGS...
     waitFor "$work/$name.txt" "flooding joins" 30
     sleep 2
     joiner ${name}_Bob "screen 8 60000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
         "$work/${name}_Bob/out.txt" | head -1)
     local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$work/${name}_Bob/out.txt" | head -1)
     grep -q "network session with 2 player(s)" "$work/${name}_Bob/out.txt" || status=${status/#0/9}
@@ -158,7 +158,7 @@ crowdRun() {  # RATE ADDRESSES FLOOD_MS
         n=$((n + 1))
         joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
         local out=$work/crowd_Bob$n/out.txt
-        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" "$out" | head -1)
+        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" "$out" | head -1)
         local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
         joins="$joins${joins:+, }${joined:-out} ms"
         [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
