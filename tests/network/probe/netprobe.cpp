@@ -37,7 +37,7 @@
 // hello that gets it its cookie), and never follows it up: it counts what
 // comes back to the join in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
-// 127.0.0.3 (or --bind) and the next addresses up to M in all (--addresses,
+// 127.0.0.3 (or --bind) and the next addresses up to M in all (--addresses, at most 4,096;
 // 1 unless given), N sockets each (--ports, 1 unless given), in turn: each
 // join with a key of its own (random bytes, a random tag) and the cookie the
 // host gave its socket for it (a hello before every join), as a flood of
@@ -892,7 +892,7 @@ int main(int argc, char** argv) {
             if (g_ports < 1 || g_ports > 1024) g_ports = 1;
         } else if (a == "--addresses" && i + 1 < argc) {
             g_addresses = std::atoi(argv[++i]);
-            if (g_addresses < 1 || g_addresses > 255) g_addresses = 1;
+            if (g_addresses < 1 || g_addresses > 4096) g_addresses = 1;
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
