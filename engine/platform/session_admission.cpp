@@ -226,13 +226,14 @@ bool SessionTransport::knownJoinKey(const NetAddress& from, const uint8_t* pub, 
 }
 
 // Whether x's waiting join is served before y's: an address never served
-// first, the one the host saw first last ahead; then the one served longest
-// ago; among equals, the one waiting longest.
+// first, the one the host saw first last ahead; then one whose last join
+// served was true; then the rest; in those two, the one served longest ago;
+// among equals, the one waiting longest.
 bool SessionTransport::servedBefore(const JoinSource& x, const JoinSource& y) {
-    const bool xNever = x.served == 0, yNever = y.served == 0;
-    if (xNever != yNever) return xNever;
-    if (xNever && x.seen != y.seen) return x.seen > y.seen;
-    if (!xNever && x.served != y.served) return x.served < y.served;
+    auto rank = [](const JoinSource& s) { return s.served == 0 ? 0 : s.honest ? 1 : 2; };
+    if (rank(x) != rank(y)) return rank(x) < rank(y);
+    if (rank(x) == 0 && x.seen != y.seen) return x.seen > y.seen;
+    if (rank(x) != 0 && x.served != y.served) return x.served < y.served;
     return x.since < y.since;
 }
 
@@ -248,6 +249,8 @@ void startSource(Source& place, uint32_t ip, const History* history, uint64_t no
     if (history) {
         place.served = history->served.read(ip);
         place.seen = history->seen.read(ip);
+        const uint64_t honest = history->honest.read(ip);
+        place.honest = place.served != 0 && honest != 0 && honest >= place.served;
     }
     if (place.seen == 0) place.seen = now;
 }
@@ -285,7 +288,9 @@ void SessionTransport::waitForKeyWork(const NetAddress& from, const Datagram& d)
         JoinSource* last = nullptr;
         for (JoinSource& s : joinSources_)
             if (!last || servedBefore(*last, s)) last = &s;
-        if (last && servedBefore(incoming, *last)) {
+        // An address whose last join was true has every other key: it may
+        // put aside a join of one whose was not.
+        if (last && (servedBefore(incoming, *last) || (incoming.honest && !last->honest))) {
             ++stats_.joinsThrottled;
             *last = incoming;
             src = last;
@@ -324,10 +329,14 @@ void SessionTransport::serveWaitingJoins() {
         joinBudgetAt_ = t;
     }
     while (joinBudget_ >= kJoinBudgetUnit && role_ == Role::Host) {
-        JoinSource* next = nullptr;
-        for (JoinSource& s : joinSources_)
-            if (s.used && s.waiting && (!next || servedBefore(s, *next))) next = &s;
+        JoinSource *next = nullptr, *honest = nullptr;
+        for (JoinSource& s : joinSources_) {
+            if (!s.used || !s.waiting) continue;
+            if (!next || servedBefore(s, *next)) next = &s;
+            if (s.honest && (!honest || servedBefore(s, *honest))) honest = &s;
+        }
         if (!next) break;
+        if (honestTurn_ && honest) next = honest;
         next->waiting = false;
         uint8_t data[wire::kJoinRequestBytes];
         const size_t n = next->len;
@@ -335,12 +344,20 @@ void SessionTransport::serveWaitingJoins() {
         std::memcpy(data, next->join, n);
         Datagram d{data, n, {}};
         if (!wire::parse(data, n, d.p)) continue;
-        const uint32_t made = stats_.joinKeysMade;
+        const uint32_t made = stats_.joinKeysMade, forgedBefore = stats_.forged;
         admitJoin(from, d, true);
         if (stats_.joinKeysMade != made) {
             joinBudget_ -= kJoinBudgetUnit;
-            if (history_) history_->served.note(from.ip, t);
-            if (JoinSource* s = joinSource(from.ip)) s->served = t;
+            honestTurn_ = !honestTurn_;
+            const bool honest = stats_.forged == forgedBefore;
+            if (history_) {
+                history_->served.note(from.ip, t);
+                if (honest) history_->honest.note(from.ip, t);
+            }
+            if (JoinSource* s = joinSource(from.ip)) {
+                s->served = t;
+                s->honest = honest;
+            }
         }
     }
 }

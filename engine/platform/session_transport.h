@@ -248,8 +248,12 @@ private:
     // aside: the sockets of one machine are one address), and the budget
     // goes first to the addresses never served, the one the host saw first
     // last ahead (an address new to the host is served next, whatever the
-    // crowd that came before it), then to the address served longest ago,
-    // so a crowd of addresses takes its turns. When and whether an address
+    // crowd that came before it), then to the addresses whose last join
+    // served was a true one (tagged under the key it named), then to the
+    // rest (a crowd of forged joins), in each the address served longest
+    // ago first; every other key goes to the first of those with a true
+    // join, if one waits. So a crowd of addresses takes its turns, and
+    // neither a new address nor a machine that joined before waits behind it. When and whether an address
     // was served or seen is kept for any number of addresses (`history_`),
     // apart from the places of the waiting joins.
     static constexpr int kJoinKeysPerSecond = 64;
@@ -262,6 +266,7 @@ private:
         uint32_t ip = 0;
         uint64_t served = 0;    // when key work was last spent for it; 0: never
         uint64_t seen = 0;      // when the host first saw a join of it
+        bool honest = false;    // its last join served was tagged under the key it named
         bool waiting = false;   // a join waits for key work
         uint64_t since = 0;     // when the address began to wait
         NetAddress from;        // the waiting join's sender
@@ -276,6 +281,7 @@ private:
     JoinSource joinSources_[kJoinSources];
     uint64_t joinBudget_ = 0;     // key work at hand, in thousandths of one key
     uint64_t joinBudgetAt_ = 0;   // when it was last filled up
+    bool honestTurn_ = false;     // the next key goes to an address whose last join was true
     RecentJoin recentJoins_[kRecentJoins];
     RecentJoin* recentJoin(const uint8_t* pub);
     RecentJoin* freeRecentJoin();
@@ -291,6 +297,7 @@ private:
         AddressStamps served{AddressStamps::Keep::Latest};
         AddressStamps seen{AddressStamps::Keep::Earliest};
         AddressStamps seated{AddressStamps::Keep::Latest};
+        AddressStamps honest{AddressStamps::Keep::Latest};  // when a true join of it was last served
     };
     std::unique_ptr<JoinHistory> history_;
 

@@ -239,10 +239,12 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
 
 // A crowd of addresses, each asking a cookie for every join (a key of its
 // own, a forged tag), spends the host's whole budget of key work, and has
-// done so for five seconds (every address served) when joiners come, one
-// every 270 ms, each from an address of its own: each is served next and is
-// in at once, while the crowd's key work stays within the budget (a
-// second's worth at once, then 64 a second).
+// done so for five seconds (64 and 255 addresses: every address served;
+// 1,024 and 2,048: far from all) when joiners come, one every 270 ms, each
+// from an address of its own but the last, which comes from the first's
+// (a machine that joined before): each is served at once and is in, while
+// the crowd's key work stays within the budget (a second's worth at once,
+// then 64 a second).
 TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     struct Case {
         int addresses;
@@ -250,6 +252,7 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     } cases[] = {{64, 50}, {255, 10}, {1024, 10}, {2048, 60}};
     constexpr int kJoiners = 5, kFirstJoinerStep = 500, kJoinerSteps = 27;
     uint32_t joinerIp = 0x7F010001;  // 127.1.0.1 and up, a new one each joiner
+    uint32_t firstJoinerIp = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.addresses) + " addresses, " + std::to_string(c.perStep * 100) +
                      " joins a second");
@@ -262,6 +265,7 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
         const uint32_t madeBefore = a.st().stats().joinKeysMade;
         const uint64_t floodFrom = clock().ms();
         uint32_t sent = 0, next = 0, nonce = 1000;
+        firstJoinerIp = joinerIp;
         std::vector<Peer> joiners(kJoiners);
         std::vector<uint64_t> joinFrom(kJoiners, 0), joinedAfter(kJoiners, 0);
         int started = 0, joined = 0;
@@ -304,7 +308,9 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
             }
             if (started < kJoiners && step == kFirstJoinerStep + kJoinerSteps * started) {
                 Peer& b = joiners[size_t(started)];
-                b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, joinerIp++), options);
+                // The last from the first one's address: a machine that joined before.
+                const uint32_t ip = started == kJoiners - 1 ? firstJoinerIp : joinerIp++;
+                b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, ip), options);
                 ASSERT_TRUE(b.t->startJoin(find(b, a), ("Bob " + std::to_string(started)).c_str()));
                 joinFrom[size_t(started++)] = clock().ms();
             }
