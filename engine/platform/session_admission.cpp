@@ -362,10 +362,6 @@ void SessionTransport::serveWaitingJoins() {
     }
 }
 
-}  // namespace plat
-
-namespace plat {
-
 // Whether a free seat waits for another address: one asking longer, or
 // seated longer ago, holds a live claim for each free seat.
 bool SessionTransport::seatHeldForOthers(uint32_t ip) {
