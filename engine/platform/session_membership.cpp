@@ -14,7 +14,7 @@ namespace plat {
 void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     const wire::Parsed& p = d.p;
     if (p.head.kind == wire::kJoinRequest) {
-        handleJoinRequest(from, d);
+        if (!waitingForSlot_) handleJoinRequest(from, d);  // else the joiner asks again
         return;
     }
     Member* m = nullptr;

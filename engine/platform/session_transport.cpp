@@ -281,7 +281,7 @@ void SessionTransport::pump() {
         handle(from, buf, n);
         if (read % 64 == 0 && now() - t >= kPumpMs) break;
     }
-    if (role_ == Role::Host) serveWaitingJoins();
+    if (role_ == Role::Host && !waitingForSlot_) serveWaitingJoins();
     // Datagrams left for the next pump may be the very ones that show a
     // player is there: nobody is taken for silent until they are read. (A
     // full queue is the program not reading: its own deafness, which parts

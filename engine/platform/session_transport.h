@@ -347,6 +347,10 @@ private:
 
     // Guaranteed sends not yet confirmed by all their receivers.
     static constexpr int kPending = 64;
+    // A send waits for a free slot: the program reads no notices meanwhile,
+    // so the host seats nobody (joiners ask again) and the notices of new
+    // players do not fill the queue that keeps the confirmations unread.
+    bool waitingForSlot_ = false;
     Pending pending_[kPending];
     uint32_t nextSerial_ = 1;
 
