@@ -1,7 +1,5 @@
 // The session service's guaranteed sends: the store of unconfirmed sends,
 // who may hold it, and what goes out when it is full.
-#include <functional>
-
 #include "tests/engine/platform/session_test_fixture.h"
 
 namespace {
@@ -117,45 +115,19 @@ TEST_F(HandPlayed, ASendThatFindsTheStoreFullGivesUpAtOnceWhenTheProgramQuits) {
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 0) << "nobody put out for it";
 }
 
-// A clock that lets the test's other players run while an endpoint waits:
-// every `everyMs` of its waiting, `onWait` runs.
-class WaitingClock : public plat::Clock {
-public:
-    WaitingClock(plat::Clock& inner, uint64_t everyMs, std::function<void()> onWait)
-        : inner_(inner), every_(everyMs), onWait_(std::move(onWait)) {}
-    uint64_t ms() override { return inner_.ms(); }
-    int64_t unixSeconds() override { return inner_.unixSeconds(); }
-    void sleep(uint32_t ms) override { inner_.sleep(ms); }
-    void waitStep() override {
-        inner_.waitStep();
-        if (inner_.ms() - last_ < every_ || busy_) return;
-        last_ = inner_.ms();
-        busy_ = true;
-        onWait_();
-        busy_ = false;
-    }
-
-private:
-    plat::Clock& inner_;
-    uint64_t every_;
-    std::function<void()> onWait_;
-    uint64_t last_ = 0;
-    bool busy_ = false;
-};
-
 // A burst of guaranteed sends larger than the store, to players that
 // confirm honestly but late (every 2 s, a third of the time-out): the host
 // waits for them as the store frees, puts nobody out, and every send
 // arrives, in order.
 TEST_F(SessionTransportTest, ABurstLargerThanTheStoreWaitsForLateConfirmers) {
     std::vector<Peer> members(2);
-    WaitingClock waiting(clock(), 2000, [&] {
+    uint64_t lastRead = 0;
+    onWait = [&] {
+        if (clock().ms() - lastRead < 2000) return;
+        lastRead = clock().ms();
         for (Peer& m : members) m.read();
-    });
-    plat::TransportOptions hostOptions = options;
-    hostOptions.clock = &waiting;
-    Peer a;
-    a.t = hub->createEndpoint(hostOptions);
+    };
+    Peer a = endpoint();
     ASSERT_TRUE(a.t->host("G", "Ann", 8));
     for (size_t i = 0; i < members.size(); ++i) {
         members[i] = endpoint();
@@ -171,6 +143,69 @@ TEST_F(SessionTransportTest, ABurstLargerThanTheStoreWaitsForLateConfirmers) {
     run({&a, &members[0], &members[1]}, 1000);
     EXPECT_EQ(a.count(NoticeType::PlayerLeft), 0) << "nobody put out";
     for (Peer& m : members) EXPECT_EQ(m.dataFrom(a.t->ownId()), sent) << "every one, in order";
+}
+
+// While a send waits for a free slot the program reads no notices: the host
+// seats nobody meanwhile (joiners ask again), so joins during the wait do
+// not fill the queue of notices until the confirmations of a player who
+// answers late go unread and it is put out.
+TEST_F(HandPlayed, JoinsWhileASendWaitsForASlotLeaveTheConfirmationsRead) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    const plat::PlayerId idb = b.t->ownId();
+    run({&a, &b}, options.dropAfterMs * 2);
+    std::vector<RawPlayer> joiners = rawPlayers(0x7F000501, 64, 1);  // 127.0.5.1 and up
+    uint32_t nonce = 100;
+    size_t next = 0;
+    uint64_t lastRead = clock().ms(), lastJoins = 0;
+    onWait = [&] {
+        // Hellos, and the joins their challenges came for, straight from the
+        // ports: the host's notices stay unread.
+        if (clock().ms() - lastJoins >= 100) {
+            lastJoins = clock().ms();
+            for (int i = 0; i < 8; ++i) {
+                RawPlayer& p = joiners[next++ % joiners.size()];
+                plat::wire::JoinHello hello{};
+                hello.nonce = ++nonce;
+                std::memcpy(hello.key, p.pair.pub, sizeof hello.key);
+                p.port->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinHello, instance, 0, 0, 0, &hello,
+                                                            sizeof hello, nullptr));
+            }
+        }
+        for (RawPlayer& p : joiners) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (p.port->receiveFrom(from, got, sizeof got, n)) {
+                plat::wire::Parsed q;
+                plat::wire::JoinChallenge c;
+                if (!plat::wire::parse(got, n, q) || q.head.kind != plat::wire::kJoinChallenge ||
+                    !tavr::loadRecord(c, q.body, q.bodyLen))
+                    continue;
+                plat::wire::JoinRequest req{};
+                req.nonce = c.nonce;
+                tavr::copyField(req.name, sizeof req.name, "Raw");
+                std::memcpy(req.key, p.pair.pub, sizeof req.key);
+                req.epoch = c.epoch;
+                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                p.port->sendTo(host, buf, plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, ++counter,
+                                                            &req, sizeof req, p.key));
+            }
+        }
+        if (clock().ms() - lastRead >= 4500) {  // three quarters of the time-out
+            lastRead = clock().ms();
+            b.read();
+        }
+    };
+    std::vector<std::string> sent;
+    for (int i = 0; i < 250; ++i) {
+        sent.push_back("order " + std::to_string(i));
+        ASSERT_EQ(a.t->send(plat::kAllPlayers, sent.back().data(), sent.back().size(), true), plat::SendResult::Ok)
+            << i;
+    }
+    onWait = nullptr;
+    run({&a, &b}, 1000);
+    EXPECT_EQ(a.count(NoticeType::PlayerLeft, idb), 0) << "the player who answers late stays";
+    EXPECT_EQ(b.dataFrom(a.t->ownId()), sent) << "every one, in order";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include <tuple>
 #include <vector>
 #include "engine/core/le.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/loopback_hub.h"
 #include "engine/platform/session_keys.h"
 #include "engine/platform/session_transport.h"
@@ -56,6 +58,28 @@ struct Peer {
     }
 };
 
+// The test's clock, through which every endpoint waits: while an endpoint
+// waits (a send for a free slot), `onWait` runs at each step, so the test's
+// other players can answer meanwhile.
+class WaitHookClock : public plat::Clock {
+public:
+    explicit WaitHookClock(std::function<void()>& onWait) : onWait_(onWait) {}
+    uint64_t ms() override { return plat::clock().ms(); }
+    int64_t unixSeconds() override { return plat::clock().unixSeconds(); }
+    void sleep(uint32_t ms) override { plat::clock().sleep(ms); }
+    void waitStep() override {
+        plat::clock().waitStep();
+        if (!onWait_ || busy_) return;
+        busy_ = true;
+        onWait_();
+        busy_ = false;
+    }
+
+private:
+    std::function<void()>& onWait_;
+    bool busy_ = false;
+};
+
 class SessionTransportTest : public testenv::Headless {
 protected:
     Peer endpoint() {
@@ -84,8 +108,15 @@ protected:
         ASSERT_EQ(who.t->joinState(), plat::JoinState::Joined);
     }
 
+    std::function<void()> onWait;
+    WaitHookClock waitClock{onWait};
     std::unique_ptr<plat::LoopbackHub> hub = std::make_unique<plat::LoopbackHub>(7);
-    plat::TransportOptions options;
+    plat::TransportOptions options = withClock(&waitClock);
+    static plat::TransportOptions withClock(plat::Clock* c) {
+        plat::TransportOptions o;
+        o.clock = c;
+        return o;
+    }
 };
 
 // A player played by hand from a raw port: it joins with a key pair of its
