@@ -157,18 +157,28 @@ int xStartFromLobby(char* playerName, size_t size) {
         xLog(0, "lobby: hosting \"%s\" at %s\n", s.session.c_str(), s.address.c_str());
     } else {
         // The host may be busy a while (a loaded machine, a long step):
-        // the question and the join go again until the wait is up.
+        // the question and the join go again until the wait is up. A host
+        // that answers "full" is joined all the same: the join asks again
+        // until its wait is up and takes a seat as soon as one frees.
         g_transport->startList({plat::formatAddress(at)});
-        if (!pumpUntil(kFindWaitMs, [] { return !g_transport->listed().empty(); }))
+        if (!pumpUntil(kFindWaitMs, [] { return !g_transport->answered().empty(); }))
             fail("no open session at " + s.address + " (no answer in " + seconds(kFindWaitMs) + ")");
-        const plat::SessionInfo found = g_transport->listed()[0];
+        plat::SessionInfo found = g_transport->answered()[0];
+        if (!g_transport->listed().empty()) found = g_transport->listed()[0];
         if (!g_transport->startJoin(found, s.player.c_str())) fail("the session at " + s.address + " cannot be joined");
         const uint64_t joinStart = plat::clock().ms();
-        pumpUntil(kJoinWaitMs, [] { return g_transport->joinState() != plat::JoinState::Pending; });
-        if (g_transport->joinState() != plat::JoinState::Joined)
-            fail(g_transport->joinState() == plat::JoinState::Refused
-                     ? "the host turned the join away (the session is full, or the player name is not allowed)"
-                     : "the host did not answer the join in " + seconds(kJoinWaitMs));
+        // The service's own time-out ends the join (a second's margin here).
+        pumpUntil(kJoinWaitMs + 1000, [] { return g_transport->joinState() != plat::JoinState::Pending; });
+        switch (g_transport->joinState()) {
+            case plat::JoinState::Joined:
+                break;
+            case plat::JoinState::Full:
+                fail("the session at " + s.address + " is full (no seat came free in " + seconds(kJoinWaitMs) + ")");
+            case plat::JoinState::Refused:
+                fail("the host turned the join away (the player name is not allowed)");
+            default:
+                fail("the host did not answer the join in " + seconds(kJoinWaitMs));
+        }
         xLog(0, "lobby: joined \"%s\" at %s in %llu ms\n", found.name.c_str(), s.address.c_str(),
              static_cast<unsigned long long>((plat::clock().ms() - joinStart) / plat::clock().rate()));
     }

@@ -6,7 +6,9 @@
 // cookie (a forged sending address never saw one; it is good for one key),
 // whether the key is seated elsewhere, whether the join is one taken before,
 // a key it holds already; only then does a join wait for key work, whose
-// budget goes to the sending addresses in turn, and then its tag.
+// budget goes to the sending addresses in turn, and then its tag. A join
+// past them all is seated when a seat is free and no address that asked
+// longer holds a claim on it.
 #include <cstring>
 
 #include "engine/core/le.h"
@@ -223,10 +225,42 @@ bool SessionTransport::knownJoinKey(const NetAddress& from, const uint8_t* pub, 
     return false;
 }
 
+// Whether x's waiting join is served before y's: an address never served
+// first, the one the host saw first last ahead; then one whose last join
+// served was true; then the rest; in those two, the one served longest ago;
+// among equals, the one waiting longest.
+bool SessionTransport::servedBefore(const JoinSource& x, const JoinSource& y) {
+    auto rank = [](const JoinSource& s) { return s.served == 0 ? 0 : s.honest ? 1 : 2; };
+    if (rank(x) != rank(y)) return rank(x) < rank(y);
+    if (rank(x) == 0 && x.seen != y.seen) return x.seen > y.seen;
+    if (rank(x) != 0 && x.served != y.served) return x.served < y.served;
+    return x.since < y.since;
+}
+
+namespace {
+
+// A fresh entry for an address, with what the host knows of it.
+template <class Source, class History>
+void startSource(Source& place, uint32_t ip, const History* history, uint64_t now) {
+    keys::wipe(&place, sizeof place);
+    place = Source{};
+    place.used = true;
+    place.ip = ip;
+    if (history) {
+        place.served = history->served.read(ip);
+        place.seen = history->seen.read(ip);
+        const uint64_t honest = history->honest.read(ip);
+        place.honest = place.served != 0 && honest != 0 && honest >= place.served;
+    }
+    if (place.seen == 0) place.seen = now;
+}
+
+}  // namespace
+
 // The entry of a sending address, made when there is none: in a free place,
-// else in place of the address, not waiting, served longest ago (forgetting
-// it only moves it to the front of a line it stood at the back of). Null
-// when every place holds a waiting join.
+// else in place of an address not waiting, served longest ago (what the host
+// knows of it stays in `history_`). Null when every place holds a waiting
+// join.
 SessionTransport::JoinSource* SessionTransport::joinSource(uint32_t ip) {
     JoinSource* place = nullptr;
     for (JoinSource& s : joinSources_) {
@@ -238,32 +272,31 @@ SessionTransport::JoinSource* SessionTransport::joinSource(uint32_t ip) {
         }
     }
     if (!place) return nullptr;
-    keys::wipe(place, sizeof *place);
-    *place = JoinSource{};
-    place->used = true;
-    place->ip = ip;
+    startSource(*place, ip, history_.get(), now());
     return place;
 }
 
 // A join past its cheap checks waits for key work: one a sending address,
 // the latest (a joiner asks again every retry, with its latest cookie). When
-// every place holds a waiting join, the new one takes the place of the
-// address served last, if that was served at all.
+// every place holds a waiting join, the new one takes the place of the one
+// served last of all, if the new one comes before it.
 void SessionTransport::waitForKeyWork(const NetAddress& from, const Datagram& d) {
     JoinSource* src = joinSource(from.ip);
     if (!src) {
-        JoinSource* latest = nullptr;
+        JoinSource incoming;
+        startSource(incoming, from.ip, history_.get(), now());
+        JoinSource* last = nullptr;
         for (JoinSource& s : joinSources_)
-            if (s.served != 0 && (!latest || s.served > latest->served)) latest = &s;
-        if (latest) {
+            if (!last || servedBefore(*last, s)) last = &s;
+        // An address whose last join was true has every other key: it may
+        // put aside a join of one whose was not.
+        if (last && (servedBefore(incoming, *last) || (incoming.honest && !last->honest))) {
             ++stats_.joinsThrottled;
-            keys::wipe(latest, sizeof *latest);
-            *latest = JoinSource{};
-            latest->used = true;
-            latest->ip = from.ip;
-            src = latest;
+            *last = incoming;
+            src = last;
         }
     }
+    if (history_) history_->seen.note(from.ip, now());
     if (!src || d.n > sizeof src->join) {
         ++stats_.joinsThrottled;
         logLimited("net: %d addresses wait with joins; one from %s dropped", kJoinSources,
@@ -296,12 +329,14 @@ void SessionTransport::serveWaitingJoins() {
         joinBudgetAt_ = t;
     }
     while (joinBudget_ >= kJoinBudgetUnit && role_ == Role::Host) {
-        JoinSource* next = nullptr;
-        for (JoinSource& s : joinSources_)
-            if (s.used && s.waiting &&
-                (!next || s.served < next->served || (s.served == next->served && s.since < next->since)))
-                next = &s;
+        JoinSource *next = nullptr, *honest = nullptr;
+        for (JoinSource& s : joinSources_) {
+            if (!s.used || !s.waiting) continue;
+            if (!next || servedBefore(s, *next)) next = &s;
+            if (s.honest && (!honest || servedBefore(s, *honest))) honest = &s;
+        }
         if (!next) break;
+        if (honestTurn_ && honest) next = honest;
         next->waiting = false;
         uint8_t data[wire::kJoinRequestBytes];
         const size_t n = next->len;
@@ -309,13 +344,64 @@ void SessionTransport::serveWaitingJoins() {
         std::memcpy(data, next->join, n);
         Datagram d{data, n, {}};
         if (!wire::parse(data, n, d.p)) continue;
-        const uint32_t made = stats_.joinKeysMade;
+        const uint32_t made = stats_.joinKeysMade, forgedBefore = stats_.forged;
         admitJoin(from, d, true);
         if (stats_.joinKeysMade != made) {
             joinBudget_ -= kJoinBudgetUnit;
-            if (JoinSource* s = joinSource(from.ip)) s->served = t;
+            honestTurn_ = !honestTurn_;
+            const bool honest = stats_.forged == forgedBefore;
+            if (history_) {
+                history_->served.note(from.ip, t);
+                if (honest) history_->honest.note(from.ip, t);
+            }
+            if (JoinSource* s = joinSource(from.ip)) {
+                s->served = t;
+                s->honest = honest;
+            }
         }
     }
+}
+
+// Whether a free seat waits for another address: one asking longer, or
+// seated longer ago, holds a live claim for each free seat.
+bool SessionTransport::seatHeldForOthers(uint32_t ip) {
+    const uint64_t t = now();
+    auto seated = [&](uint32_t of) { return history_ ? history_->seated.read(of) : 0; };
+    uint64_t since = t;
+    for (const SeatClaim& c : seatClaims_)
+        if (c.used && c.ip == ip) since = c.since;
+    const uint64_t mine = seated(ip);
+    int ahead = 0;
+    for (const SeatClaim& c : seatClaims_) {
+        if (!c.used || c.ip == ip || t - c.asked >= kClaimLiveMs) continue;
+        const uint64_t theirs = seated(c.ip);
+        const bool before = (theirs == 0) != (mine == 0) ? theirs == 0
+                            : theirs != mine             ? theirs < mine
+                                                         : c.since < since;
+        ahead += before;
+    }
+    return ahead > 0 && ahead >= maxPlayers_ - memberCount();
+}
+
+// The address was told "full": its claim holds while it asks again. With
+// every place taken by a live claim, it takes the place of the one claiming
+// last.
+void SessionTransport::claimSeat(uint32_t ip) {
+    const uint64_t t = now();
+    SeatClaim* place = nullptr;
+    for (SeatClaim& c : seatClaims_) {
+        if (c.used && c.ip == ip) {
+            c.asked = t;
+            return;
+        }
+        const bool live = c.used && t - c.asked < kClaimLiveMs;
+        if (!live) {
+            if (!place || (place->used && t - place->asked < kClaimLiveMs)) place = &c;
+        } else if (!place || (place->used && t - place->asked < kClaimLiveMs && c.since > place->since)) {
+            place = &c;
+        }
+    }
+    *place = SeatClaim{true, ip, t, t};
 }
 
 }  // namespace plat

@@ -14,7 +14,7 @@ namespace plat {
 void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     const wire::Parsed& p = d.p;
     if (p.head.kind == wire::kJoinRequest) {
-        handleJoinRequest(from, d);
+        if (!waitingForSlot_) handleJoinRequest(from, d);  // else the joiner asks again
         return;
     }
     Member* m = nullptr;
@@ -96,6 +96,15 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
                 return;
             }
             m->counters.take(counter);
+            // A seat not heard from since its join keeps the time of its
+            // first join: its joins again (its accept lost, or a join
+            // started anew) are answered, and it is still freed once it has
+            // said nothing else for the first word's time.
+            if (m->unconfirmed) {
+                m->nonce = req.nonce;
+                sendTo(*m, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, m->id));
+                return;
+            }
             m->lastHeard = now();
             if (m->nonce == req.nonce) {  // its accept was lost: answer again
                 sendTo(*m, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, m->id));
@@ -119,7 +128,10 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
             slot = &m;
             break;
         }
-    if (memberCount() >= maxPlayers_ || !slot || nextId_ == 0xFFFFFFFFu) {
+    const bool full = memberCount() >= maxPlayers_ || !slot || nextId_ == 0xFFFFFFFFu;
+    if (full || seatHeldForOthers(from.ip)) {
+        if (!full) ++stats_.seatsHeldForOthers;
+        claimSeat(from.ip);
         wire::JoinAnswer refuse{req.nonce, wire::kRefuseFull};
         sendKeyed(from, key, wire::kJoinRefuse, 0, &refuse, sizeof refuse);
         return;
@@ -144,6 +156,9 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     slot->keyed = true;
     slot->counters.startAt(counter);
     slot->unconfirmed = true;
+    for (SeatClaim& c : seatClaims_)
+        if (c.used && c.ip == from.ip) c = SeatClaim{};
+    if (history_) history_->seated.note(from.ip, now());
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
@@ -230,6 +245,12 @@ void SessionTransport::handleJoinAnswer(const NetAddress& from, const Datagram& 
     }
     if (answer.nonce != joinNonce_) return;
     if (p.head.kind == wire::kJoinRefuse) {
+        if (answer.id == wire::kRefuseFull) {
+            // Every seat is taken: the join goes again at the next retry,
+            // until its time-out, and takes a seat as soon as one frees.
+            joinFull_ = true;
+            return;
+        }
         clearSession();
         joinState_ = JoinState::Refused;
         return;
@@ -508,6 +529,7 @@ void SessionTransport::becomeHost() {
         }
     nextId_ = top + 1;
     ++rosterVersion_;
+    if (!history_) history_ = std::make_unique<JoinHistory>();
     transportLog("net: this machine is the host now");
     push(NoticeType::HostMigrated, ownId_, nullptr, nullptr, 0);
     lastKeepAlive_ = t;
@@ -533,6 +555,8 @@ void SessionTransport::clearSession() {
     for (Member& m : dropped_) m = Member{};
     droppedNext_ = 0;
     for (RecentJoin& j : recentJoins_) j = RecentJoin{};
+    for (SeatClaim& c : seatClaims_) c = SeatClaim{};
+    history_.reset();
     joinCookiePeriod_ = 0;
     keys::wipe(joinSources_, sizeof joinSources_);
     for (JoinSource& s : joinSources_) s = JoinSource{};

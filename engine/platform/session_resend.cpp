@@ -176,6 +176,12 @@ SessionTransport::Pending* SessionTransport::freePending(PlayerId to) {
     }
     const uint64_t waitFrom = now();
     bool asked = false;
+    struct Waiting {
+        bool& flag;
+        bool was;
+        explicit Waiting(bool& f) : flag(f), was(f) { flag = true; }
+        ~Waiting() { flag = was; }
+    } waiting(waitingForSlot_);
     for (;;) {
         if (!inSession() || (to != kAllPlayers && !memberById(to))) return nullptr;
         if (Pending* p = freeSlot()) return p;

@@ -1,5 +1,6 @@
 #include "engine/platform/session_transport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -103,6 +104,7 @@ bool SessionTransport::host(const char* sessionName, const char* playerName, int
     std::memcpy(self.name, ownName_, sizeof self.name);
     std::memcpy(self.pub, own_.pub, sizeof self.pub);
     rosterVersion_ = 1;
+    history_ = std::make_unique<JoinHistory>();
     lastKeepAlive_ = now();
     role_ = Role::Host;
     joinState_ = JoinState::Idle;
@@ -134,6 +136,13 @@ std::vector<SessionInfo> SessionTransport::listed() const {
     std::vector<SessionInfo> out;
     for (const Probe& p : probes_)
         if (p.answered && p.open) out.push_back(p.info);
+    return out;
+}
+
+std::vector<SessionInfo> SessionTransport::answered() const {
+    std::vector<SessionInfo> out;
+    for (const Probe& p : probes_)
+        if (p.answered) out.push_back(p.info);
     return out;
 }
 
@@ -174,6 +183,7 @@ bool SessionTransport::startJoin(const SessionInfo& session, const char* playerN
     tavr::copyField(ownName_, sizeof ownName_, playerName);
     role_ = Role::Joining;
     joinState_ = JoinState::Pending;
+    joinFull_ = false;
     joinStarted_ = joinLastTry_ = now();
     sendJoinHello();
     return true;
@@ -187,7 +197,7 @@ bool SessionTransport::join(const SessionInfo& session, const char* playerName, 
         if (joinState_ != JoinState::Pending) break;
         if (now() - start >= timeoutMs) {
             clearSession();
-            joinState_ = JoinState::Failed;
+            joinState_ = joinFull_ ? JoinState::Full : JoinState::Failed;
             break;
         }
         clk().waitStep();
@@ -277,7 +287,7 @@ void SessionTransport::pump() {
         handle(from, buf, n);
         if (read % 64 == 0 && now() - t >= kPumpMs) break;
     }
-    if (role_ == Role::Host) serveWaitingJoins();
+    if (role_ == Role::Host && !waitingForSlot_) serveWaitingJoins();
     // Datagrams left for the next pump may be the very ones that show a
     // player is there: nobody is taken for silent until they are read. (A
     // full queue is the program not reading: its own deafness, which parts
@@ -476,8 +486,9 @@ void SessionTransport::timers(bool judgeSilence) {
             }
     }
     if (listing_) {
+        // A session that answered "full" is asked again too: a seat may free.
         for (Probe& probe : probes_)
-            if (!probe.answered && t - probe.lastSent >= opt_.retryMs) {
+            if ((!probe.answered || !probe.open) && t - probe.lastSent >= opt_.retryMs) {
                 probe.lastSent = t;
                 sendOpen(probe.addr, wire::kQuery, nullptr, 0);
             }
@@ -486,25 +497,35 @@ void SessionTransport::timers(bool judgeSilence) {
         case Role::Joining:
             if (t - joinStarted_ >= opt_.joinTimeoutMs) {
                 clearSession();
-                joinState_ = JoinState::Failed;
+                joinState_ = joinFull_ ? JoinState::Full : JoinState::Failed;
             } else if (t - joinLastTry_ >= opt_.retryMs) {
                 joinLastTry_ = t;
                 sendJoinHello();
             }
             break;
-        case Role::Host:
-            for (Member& m : members_)
-                if (judgeSilence && m.used && m.id != ownId_ &&
-                    t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
+        case Role::Host: {
+            // A seat whose player said nothing since its join is freed after
+            // the first word's time: a joiner speaks as soon as it is seated.
+            const uint64_t firstWord = std::min<uint64_t>(opt_.firstWordMs, opt_.dropAfterMs);
+            for (Member& m : members_) {
+                if (!judgeSilence || !m.used || m.id == ownId_) continue;
+                if (m.unconfirmed && t - m.lastHeard >= firstWord) {
+                    ++stats_.silentSeats;
+                    logLimited("net: player %u said nothing after its join; its seat is free again (%u so far)",
+                               m.id, stats_.silentSeats);
+                    dropMember(m.id);
+                } else if (t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
                     if (!m.unconfirmed) sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
+            }
             if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
                 lastKeepAlive_ = t;
                 broadcastRoster();
             }
             break;
+        }
         case Role::Member: {
             Member* h = memberById(hostId_);
             if (!h || (judgeSilence && t - h->lastHeard >= opt_.dropAfterMs)) {

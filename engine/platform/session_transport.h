@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/log_limit.h"
+#include "engine/platform/address_stamps.h"
 #include "engine/platform/datagram_port.h"
 #include "engine/platform/session_keys.h"
 #include "engine/platform/session_wire.h"
@@ -30,6 +31,7 @@ public:
     bool host(const char* sessionName, const char* playerName, int maxPlayers) override;
     void startList(const std::vector<std::string>& addresses) override;
     std::vector<SessionInfo> listed() const override;
+    std::vector<SessionInfo> answered() const override;
     std::vector<SessionInfo> list(const std::vector<std::string>& addresses, uint32_t timeoutMs) override;
     bool startJoin(const SessionInfo& session, const char* playerName) override;
     JoinState joinState() const override { return joinState_; }
@@ -71,6 +73,8 @@ public:
                                        // their address took their place, or no address could make room),
                                        // or came with the recent joins full
         uint32_t cookiesRefused = 0;   // joins whose cookie is not the host's for their address, or too old
+        uint32_t silentSeats = 0;      // seats freed because their player said nothing after its join
+        uint32_t seatsHeldForOthers = 0;  // joins told "full" while a free seat waits for an address asking longer
         uint32_t challenges = 0;       // cookies the host handed out
         uint32_t duplicates = 0;  // guaranteed data seen before
         uint32_t refused = 0;     // sends to an address outside the loopback net
@@ -242,9 +246,16 @@ private:
     // kJoinKeysPerSecond, of which up to a second's worth may be spent at
     // once. A join that needs it waits, one per sending address (its port
     // aside: the sockets of one machine are one address), and the budget
-    // goes to the waiting address served longest ago (one never served
-    // first; among equals, the one waiting longest), so a crowd of addresses
-    // takes its turns and an address new to the host is served next.
+    // goes first to the addresses never served, the one the host saw first
+    // last ahead (an address new to the host is served next, whatever the
+    // crowd that came before it), then to the addresses whose last join
+    // served was a true one (tagged under the key it named), then to the
+    // rest (a crowd of forged joins), in each the address served longest
+    // ago first; every other key goes to the first of those with a true
+    // join, if one waits. So a crowd of addresses takes its turns, and
+    // neither a new address nor a machine that joined before waits behind it. When and whether an address
+    // was served or seen is kept for any number of addresses (`history_`),
+    // apart from the places of the waiting joins.
     static constexpr int kJoinKeysPerSecond = 64;
     static constexpr int kJoinSources = 512;
     static constexpr int kRecentJoins = kJoinKeysPerSecond * 10;
@@ -253,7 +264,9 @@ private:
     struct JoinSource {  // a sending address (its port aside) that sent joins lately
         bool used = false;
         uint32_t ip = 0;
-        uint64_t served = 0;    // when key work was last spent for it; 0: never (that this table knows)
+        uint64_t served = 0;    // when key work was last spent for it; 0: never
+        uint64_t seen = 0;      // when the host first saw a join of it
+        bool honest = false;    // its last join served was tagged under the key it named
         bool waiting = false;   // a join waits for key work
         uint64_t since = 0;     // when the address began to wait
         NetAddress from;        // the waiting join's sender
@@ -268,12 +281,43 @@ private:
     JoinSource joinSources_[kJoinSources];
     uint64_t joinBudget_ = 0;     // key work at hand, in thousandths of one key
     uint64_t joinBudgetAt_ = 0;   // when it was last filled up
+    bool honestTurn_ = false;     // the next key goes to an address whose last join was true
     RecentJoin recentJoins_[kRecentJoins];
     RecentJoin* recentJoin(const uint8_t* pub);
     RecentJoin* freeRecentJoin();
     void admitJoin(const NetAddress& from, const Datagram& d, bool mayWork);
     bool knownJoinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& valid);
     JoinSource* joinSource(uint32_t ip);
+    static bool servedBefore(const JoinSource& x, const JoinSource& y);
+
+    // What the host knows of every sending address of joins: when it was
+    // last served key work, when a join of it first came, when it was last
+    // given a seat. Made when this endpoint hosts.
+    struct JoinHistory {
+        AddressStamps served{AddressStamps::Keep::Latest};
+        AddressStamps seen{AddressStamps::Keep::Earliest};
+        AddressStamps seated{AddressStamps::Keep::Latest};
+        AddressStamps honest{AddressStamps::Keep::Latest};  // when a true join of it was last served
+    };
+    std::unique_ptr<JoinHistory> history_;
+
+    // Seats: a join past every check that finds the room full is told so,
+    // and its address keeps a claim while it asks again; a seat that frees
+    // goes to the claiming address seated longest ago (one never seated
+    // first; among equals, the one claiming longest), not to whoever asks
+    // first, so seats taken and left in turn from a few addresses leave a
+    // joiner from another its seat at once.
+    struct SeatClaim {
+        bool used = false;
+        uint32_t ip = 0;
+        uint64_t since = 0;     // first told "full"
+        uint64_t asked = 0;     // last told "full"
+    };
+    static constexpr int kSeatClaims = 32;
+    static constexpr uint64_t kClaimLiveMs = 1000;  // a joiner told "full" asks again every retry
+    SeatClaim seatClaims_[kSeatClaims];
+    bool seatHeldForOthers(uint32_t ip);
+    void claimSeat(uint32_t ip);
     void waitForKeyWork(const NetAddress& from, const Datagram& d);
     void serveWaitingJoins();
 
@@ -289,6 +333,7 @@ private:
     uint8_t joinCookie_[wire::kCookieBytes] = {};
     uint64_t joinStarted_ = 0;
     uint64_t joinLastTry_ = 0;
+    bool joinFull_ = false;  // the host's last answer to this join: every seat taken
     uint64_t lastKeepAlive_ = 0;
     // The last pump; a longer gap than kDeafMs is time this endpoint did not
     // listen, and does not count as anyone's silence.
@@ -302,6 +347,10 @@ private:
 
     // Guaranteed sends not yet confirmed by all their receivers.
     static constexpr int kPending = 64;
+    // A send waits for a free slot: the program reads no notices meanwhile,
+    // so the host seats nobody (joiners ask again) and the notices of new
+    // players do not fill the queue that keeps the confirmations unread.
+    bool waitingForSlot_ = false;
     Pending pending_[kPending];
     uint32_t nextSerial_ = 1;
 

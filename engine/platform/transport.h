@@ -50,7 +50,10 @@ struct SessionInfo {
 };
 
 enum class SendResult : uint8_t { Ok, Busy, Failed };
-enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed };
+// Refused: the host turned the join away for good (the player name). Full:
+// the host answered, all through the join's wait, that every seat is taken.
+// Failed: no answer in the wait.
+enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed, Full };
 
 // Timers and limits of an endpoint; tests shorten them.
 struct TransportOptions {
@@ -59,7 +62,10 @@ struct TransportOptions {
     uint32_t keepAliveMs = 500;    // members tell the host they live; the host sends its roster
     uint32_t dropAfterMs = 6000;   // silence after which a member (or the host) is gone
     uint32_t retryMs = 200;        // guaranteed sends, join and list requests are repeated
-    uint32_t joinTimeoutMs = 5000; // a join that had no answer by then fails
+    uint32_t joinTimeoutMs = 5000; // a join that had no answer by then fails; one the host answers
+                                   // "full" asks again until then
+    uint32_t firstWordMs = 1500;   // a seat not heard from since its join is freed after this (a joiner
+                                   // speaks at its accept, then at every keep-alive)
 };
 
 class Transport {
@@ -74,11 +80,15 @@ public:
     // answered and can be joined (open, not full).
     virtual void startList(const std::vector<std::string>& addresses) = 0;
     virtual std::vector<SessionInfo> listed() const = 0;
+    // Every session that answered, the full ones too (asked again while the
+    // list runs, so a seat that frees shows).
+    virtual std::vector<SessionInfo> answered() const { return listed(); }
     // Blocking form: until every address answered or the time is up.
     virtual std::vector<SessionInfo> list(const std::vector<std::string>& addresses, uint32_t timeoutMs) = 0;
 
     // Joins a listed session and creates the own player; the outcome shows
-    // in joinState() as the endpoint is pumped.
+    // in joinState() as the endpoint is pumped. While the host answers that
+    // the session is full, the join goes again until its time-out.
     virtual bool startJoin(const SessionInfo& session, const char* playerName) = 0;
     virtual JoinState joinState() const = 0;
     // Blocking form: true once joined.

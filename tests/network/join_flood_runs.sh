@@ -19,6 +19,12 @@
 #            given), to a host's waiting room; from 2 s in, thn3 joiners join
 #            through their lobby start one after another while 22 s of the
 #            flood are left (one in 25 s), each leaving once in the room.
+#   silent - netprobe takes seats from 64 sockets of 16 addresses (127.0.0.16
+#            to .31) for SILENT_MS (30 s unless given), joining again every
+#            250 ms each under a key of its own and never saying a word
+#            after; from 5 s in, thn3 joiners join through their lobby start
+#            one after another while 10 s of it are left, each leaving once
+#            in the room: each must be seated within 2 s of its first hello.
 # The lobby start makes one list and one join of 20 s: the joiner's status
 # is 0 only when it is seated within them. Prints one line a run (with the
 # joiner's own join time and the flood's rate achieved) and ends with status
@@ -30,6 +36,7 @@
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER silent [SILENT_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16} churnMembers=${7:-1}
@@ -97,7 +104,7 @@ churnRun() {
     local cycles=$(cat "$work"/churn_*.txt | sed -n 's/churn over: \([0-9]*\) seat.*/\1/p' | paste -sd+ | bc)
     local unseated=$(cat "$work"/churn_*.txt | sed -n 's/.*cycles, \([0-9]*\) joins.*/\1/p' | paste -sd+ | bc)
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
         "$work/churn_Bob/out.txt" | head -1)
     local joinerStatus=$status stayed=yes memberStatus=
     for m in "${members[@]}"; do
@@ -129,7 +136,7 @@ floodRun() {  # NAME FLOOD_ARGS...
     waitFor "$work/$name.txt" "flooding joins" 30
     sleep 2
     joiner ${name}_Bob "screen 8 60000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" \
+    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
         "$work/${name}_Bob/out.txt" | head -1)
     local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$work/${name}_Bob/out.txt" | head -1)
     grep -q "network session with 2 player(s)" "$work/${name}_Bob/out.txt" || status=${status/#0/9}
@@ -158,7 +165,7 @@ crowdRun() {  # RATE ADDRESSES FLOOD_MS
         n=$((n + 1))
         joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
         local out=$work/crowd_Bob$n/out.txt
-        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the host turned the join away" "$out" | head -1)
+        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" "$out" | head -1)
         local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
         joins="$joins${joins:+, }${joined:-out} ms"
         [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
@@ -169,8 +176,38 @@ crowdRun() {  # RATE ADDRESSES FLOOD_MS
     wait "$host" 2>/dev/null
 }
 
+silentRun() {  # SILENT_MS
+    local silentMs=$1 host n=0 joins="" spids=() i
+    game silent_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/silent_Ann/out.txt" "lobby: hosting" 60 || { echo "silent: the host never listened"; failed=1; return; }
+    for ((i = 0; i < 16; ++i)); do
+        "$probe" silent "$at" 4 "$silentMs" --bind "127.0.0.$((16 + i))" > "$work/silent_$i.txt" 2>&1 &
+        spids+=($!)
+        pids+=($!)
+    done
+    local start=$(date +%s%N)
+    sleep 5
+    while (( ($(date +%s%N) - start) / 1000000 <= silentMs - 10000 )); do
+        n=$((n + 1))
+        joiner silent_Bob$n "screen 1105 30000\nwait 500\n"
+        local out=$work/silent_Bob$n/out.txt
+        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" "$out" | head -1)
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        joins="$joins${joins:+, }${joined:-out} ms"
+        [ "$status" = 0 ] && [ -n "$joined" ] && [ "$joined" -le 2000 ] || { failed=1; echo "silent: joiner $n: status $status${why:+ ($why)}"; }
+    done
+    wait "${spids[@]}"
+    local accepts=$(cat "$work"/silent_[0-9]*.txt | sed -n 's/silent over: \([0-9]*\) accepts.*/\1/p' | paste -sd+ | bc)
+    local full=$(cat "$work"/silent_[0-9]*.txt | sed -n 's/.*accepts, \([0-9]*\) full.*/\1/p' | paste -sd+ | bc)
+    echo "silent: $accepts seats taken and $full \"full\" answers to silent joins from 64 sockets of 16 addresses in $silentMs ms; $n joiner(s) during it, joined in: $joins"
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
 case $which in
     churn) churnRun ;;
+    silent) silentRun "${5:-30000}" ;;
     flood) flood ;;
     crowd) crowdRun "${5:-1000}" "${6:-64}" "${7:-25000}" ;;
     crowds) crowdRun 5000 64 "${5:-90000}"; port=$((port + 1)); at=127.0.0.1:$port; crowdRun 1000 255 "${5:-90000}" ;;

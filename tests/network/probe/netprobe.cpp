@@ -11,6 +11,7 @@
 //   netprobe join-once ADDRESS MS
 //   netprobe join-flood ADDRESS RATE MS [--ports N] [--addresses M] [--bind A]
 //   netprobe churn ADDRESS SOCKETS MS [--bind A]
+//   netprobe silent ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -36,7 +37,7 @@
 // hello that gets it its cookie), and never follows it up: it counts what
 // comes back to the join in MS ms ("answers N bytes B").
 // join-flood sends a session RATE join requests a second for MS ms from
-// 127.0.0.3 (or --bind) and the next addresses up to M in all (--addresses,
+// 127.0.0.3 (or --bind) and the next addresses up to M in all (--addresses, at most 4,096;
 // 1 unless given), N sockets each (--ports, 1 unless given), in turn: each
 // join with a key of its own (random bytes, a random tag) and the cookie the
 // host gave its socket for it (a hello before every join), as a flood of
@@ -45,6 +46,11 @@
 // churn seats players and takes them out again as fast as the session lets
 // it for MS ms, from SOCKETS sockets of 127.0.0.2 (or --bind), each keeping
 // its port: every seat a key of its own, every seat left at once.
+//
+// silent joins from SOCKETS sockets of 127.0.0.2 (or --bind) for MS ms,
+// each under a key of its own, again every 250 ms, and never says a word
+// after its join: seats taken and held as long as the host lets them. It
+// ends with the accepts and the "full" answers it had.
 //
 // Every machine prints the key it shares with each other player as a short
 // fingerprint ("key I F"); the host ends with what its service refused
@@ -785,6 +791,76 @@ int churn(const char* address, int sockets, int ms) {
     return 0;
 }
 
+int silent(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host, at;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.0.0.2", at)) quit(1, "error: bad address");
+    struct Seat {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::keys::KeyPair pair;
+        uint8_t key[plat::keys::kKeyBytes] = {};
+        uint32_t nonce = 0;
+        uint64_t counter = 0;
+    };
+    std::vector<Seat> seats(static_cast<size_t>(sockets));
+    for (Seat& s : seats) {
+        std::string error;
+        s.port = plat::openUdpPort(plat::NetAddress{at.ip, 0}, &error);
+        if (!s.port) quit(1, ("error: " + error).c_str());
+        if (!plat::keys::makeKeyPair(s.pair) ||
+            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
+            quit(1, "error: no key pair");
+    }
+    say("silent joins from %d sockets of %s", sockets, plat::formatAddress(at).c_str());
+    uint64_t accepts = 0, full = 0, last = 0;
+    uint8_t d[plat::wire::kMaxDatagram];
+    const uint64_t start = g_clock.ms();
+    while (g_clock.ms() - start < uint64_t(ms)) {
+        const uint64_t t = g_clock.ms();
+        if (t - last >= 250) {
+            last = t;
+            for (Seat& s : seats) {
+                plat::wire::JoinHello hello{};
+                hello.nonce = s.nonce = plat::keys::randomId();
+                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
+                s.port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                          sizeof hello, nullptr));
+            }
+        }
+        for (Seat& s : seats) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (s.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                if (!plat::wire::parse(d, n, p)) continue;
+                if (p.head.kind == plat::wire::kJoinAccept) ++accepts;
+                if (p.head.kind == plat::wire::kJoinRefuse) ++full;
+                plat::wire::JoinChallenge c;
+                if (p.head.kind != plat::wire::kJoinChallenge || !tavr::loadRecord(c, p.body, p.bodyLen) ||
+                    c.nonce != s.nonce || c.epoch == 0)
+                    continue;
+                plat::wire::JoinRequest req{};
+                req.nonce = c.nonce;
+                tavr::copyField(req.name, sizeof req.name, "Silent");
+                std::memcpy(req.key, s.pair.pub, sizeof req.key);
+                req.epoch = c.epoch;
+                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                uint8_t j[plat::wire::kMaxDatagram];
+                s.port->sendTo(host, j, plat::wire::build(j, plat::wire::kJoinRequest, info.instance, 0, 0,
+                                                          ++s.counter, &req, sizeof req, s.key));
+            }
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    say("silent over: %llu accepts, %llu full answers in %d ms", static_cast<unsigned long long>(accepts),
+        static_cast<unsigned long long>(full), ms);
+    return 0;
+}
+
 int late(const char* address) {
     startJoin(address, "Late");
     while (!g_rejected) {
@@ -816,7 +892,7 @@ int main(int argc, char** argv) {
             if (g_ports < 1 || g_ports > 1024) g_ports = 1;
         } else if (a == "--addresses" && i + 1 < argc) {
             g_addresses = std::atoi(argv[++i]);
-            if (g_addresses < 1 || g_addresses > 255) g_addresses = 1;
+            if (g_addresses < 1 || g_addresses > 4096) g_addresses = 1;
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
@@ -839,6 +915,8 @@ int main(int argc, char** argv) {
         r = joinOnce(args[1].c_str(), std::atoi(args[2].c_str()));
     } else if (role == "join-flood" && args.size() == 4) {
         r = joinFlood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "silent" && args.size() == 4) {
+        r = silent(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "churn" && args.size() == 4) {
         r = churn(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
@@ -847,7 +925,7 @@ int main(int argc, char** argv) {
                      "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
                      "       netprobe late ADDRESS\n"
                      "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
-                     "       netprobe churn ADDRESS SOCKETS MS\n"
+                     "       netprobe churn ADDRESS SOCKETS MS | silent ADDRESS SOCKETS MS\n"
                      "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N, --addresses M\n");
         return 64;
     }
