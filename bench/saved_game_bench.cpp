@@ -71,7 +71,7 @@ void BM_SaveLoadLargest(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> bytes;
-    plat::readWholeFile("SAVES\\BENCH.SAV", bytes);
+    plat::readWholeFile("SAVES\\BENCH.SAV", bytes, kSavedGameMaxBytes);
     double work = 0, raw = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -79,7 +79,7 @@ void BM_SaveLoadLargest(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         std::vector<uint8_t> back;
         plat::writeFileAtomic("SAVES\\RAW.SAV", bytes.data(), bytes.size());
-        plat::readWholeFile("SAVES\\RAW.SAV", back);
+        plat::readWholeFile("SAVES\\RAW.SAV", back, kSavedGameMaxBytes);
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(back.data());
