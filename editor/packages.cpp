@@ -353,14 +353,20 @@ bool writeScenarioPackage(const char* folder) {
         showEditorNotice(xTextTable.xGetText(kNotWrittenText, 0), reason.empty() ? nullptr : reason.c_str(), 0, 0);
         return false;
     }
-    std::string said = formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file});
-    if (!package.leftOut.empty()) {
-        std::string links;
-        for (const std::string& p : package.leftOut) links += (links.empty() ? "" : ", ") + p;
-        said += " " + formatTextFields(xTextTable.xGetText(kWrittenText, 1), {links});
-        xLog(0, "package %s: left out, being links: %s\n", file.c_str(), links.c_str());
+    const std::string written = formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file});
+    if (package.leftOut.empty()) {
+        notice(kPackageTitle, written);
+        return true;
     }
-    notice(kPackageTitle, said);
+    // The links by their file names, the written text above them.
+    std::string links, paths;
+    for (const std::string& p : package.leftOut) {
+        links += (links.empty() ? "" : ", ") + p.substr(p.rfind('\\') + 1);
+        paths += (paths.empty() ? "" : ", ") + p;
+    }
+    xLog(0, "package %s: links left out: %s\n", file.c_str(), paths.c_str());
+    const std::string leftOut = formatTextFields(xTextTable.xGetText(kWrittenText, 1), {links});
+    showEditorNotice(written.c_str(), leftOut.c_str(), 0, 0);
     return true;
 }
 

@@ -242,13 +242,16 @@ TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
     const std::string bytes(package.bytes.begin(), package.bytes.end());
     EXPECT_EQ(bytes.find("outside the game folder"), std::string::npos);
 
-    std::string second;
-    armSteps({check([&] { second = textOf(2); }), activate(3)});
+    std::string first, second;
+    armSteps({check([&] {
+                  first = textOf(1);
+                  second = textOf(2);
+              }),
+              activate(3)});
     EXPECT_TRUE(editor::writeScenarioPackage("FIX"));
     EXPECT_TRUE(stepsDone());
-    EXPECT_NE(second.find("FIX.t3s"), std::string::npos) << second;
-    EXPECT_NE(second.find("SCENARIO\\FIX\\NOTES.TXT"), std::string::npos) << second;
-    EXPECT_NE(second.find("ARMY\\NEWARMY.SHP"), std::string::npos) << second;
+    EXPECT_EQ(first, "The package FIX.t3s is written.");
+    EXPECT_EQ(second, "Links left out: NEWARMY.SHP, NOTES.TXT, OUT.");
     EXPECT_EQ(testenv::readFile("FIX.t3s").find("outside the game folder"), std::string::npos);
     fs::remove("FIX.t3s");
 
@@ -259,7 +262,7 @@ TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
     armSteps({check([&] { second = textOf(2); }), activate(3)});
     EXPECT_FALSE(editor::writeScenarioPackage("FIX"));
     EXPECT_TRUE(stepsDone());
-    EXPECT_EQ(second, "The file SCENARIO\\FIX\\BIG.BMP is larger than such a file can be.");
+    EXPECT_EQ(second, "The file SCENARIO\\FIX\\BIG.BMP is too large.");
     EXPECT_FALSE(fs::exists("FIX.t3s"));
     fs::remove("SCENARIO/FIX/BIG.BMP");
     fs::remove_all(outside);
@@ -280,7 +283,7 @@ TEST_F(Packages, APackageLargerThanAnyIsRefusedByNameAndWritesNothing) {
                                    activate(3)}),
               0);
     EXPECT_EQ(first, xTextTable.xGetText(24, 0));
-    EXPECT_EQ(second, "The file HUGE.t3s is larger than such a file can be.");
+    EXPECT_EQ(second, "The file HUGE.t3s is too large.");
     EXPECT_EQ(tree(), before);
     fs::remove("HUGE.t3s");
 }

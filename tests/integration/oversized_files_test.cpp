@@ -92,7 +92,7 @@ TEST_F(OversizedFiles, ASaveOrTurnFileLargerThanAnyIsRefusedByNameAndTheGameGoes
         EXPECT_EQ(xGetDiceState().seed, dice.seed);
         ASSERT_EQ(shows.notices.size(), notices + 1) << "one notice says why";
         EXPECT_NE(shows.notices.back().title.find("HUGE"), std::string::npos) << shows.notices.back().title;
-        EXPECT_EQ(shows.notices.back().text, "The file " + path + " is larger than such a file can be.");
+        EXPECT_EQ(shows.notices.back().text, "The file " + path + " is too large.");
         EXPECT_NE(said.find("HUGE"), std::string::npos) << said;
         PasswordLock lock;
         EXPECT_FALSE(readPasswordLock("HUGE", c.mode, lock));
@@ -117,7 +117,7 @@ TEST_F(OversizedFiles, AScenarioFileLargerThanAnyFailsTheLoadNamingIt) {
         prepare(name.c_str());
         EXPECT_NE(loadScenarioCore(), kLoadedOk);
         const std::string text = loadErrorText();
-        EXPECT_NE(text.find(std::string(file) + " is larger than such a file can be."), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(file) + " is too large."), std::string::npos) << text;
         EXPECT_EQ(fs::file_size("SCENARIO/" + name + "/" + file), kGB);
     }
 }
