@@ -46,19 +46,27 @@ uint16_t editorNoticeEvent(xcEvent* ev) {
         xSaveScreenShot();
         return 0;
     }
-    // A press outside (not its release) closes it; the shell posts the
-    // button's state as the event's id.
-    const bool closes = (ev->type == xEV_ACTIVATED && ev->id == kNoticeOk) || ev->type == xEV_KEY ||
-                        ((ev->type == xEV_LEFT_OUTSIDE || ev->type == xEV_RIGHT_OUTSIDE) && ev->id != 0);
-    if (!closes) return 0;
-    xScreenStack.xClosePopup();
-    return xMODAL_ACCEPT;
+    return closeEditorNoticeOn(*ev, kNoticeOk);
 }
 
 void editorNoticeRefresh(xcScreen*) {
     xSetCtrlState(kNoticeOk, 0);
     xScreenStack.xRedrawDirty();
 }
+
+}  // namespace
+
+uint16_t closeEditorNoticeOn(const xcEvent& ev, int32_t ok) {
+    // A press outside (not its release) closes it; the shell posts the
+    // button's state as the event's id.
+    const bool closes = (ev.type == xEV_ACTIVATED && ev.id == ok) || ev.type == xEV_KEY ||
+                        ((ev.type == xEV_LEFT_OUTSIDE || ev.type == xEV_RIGHT_OUTSIDE) && ev.id != 0);
+    if (!closes) return 0;
+    xScreenStack.xClosePopup();
+    return xMODAL_ACCEPT;
+}
+
+namespace {
 
 // ---- question (popup 3) ------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+struct xcEvent;
+
 namespace editor {
 
 inline constexpr int32_t kHelpPopup = 1;
@@ -29,6 +31,11 @@ uint16_t openEditorHelpScreen(const char* title, const char* text, int32_t x, in
 // a press outside; otherwise the popup shows that long on the engine timer
 // (running the idle step when `timerArgument` is set) and closes itself.
 void showEditorNotice(const char* firstText, const char* secondText, int32_t milliseconds, int32_t timerArgument);
+
+// The closing step of a notice whose OK button is `ok`: OK, any key or a
+// press (not its release) outside its controls closes the popup on top and
+// ends its wait (xMODAL_ACCEPT); 0, nothing done, for anything else.
+uint16_t closeEditorNoticeOn(const xcEvent& ev, int32_t ok);
 
 // The text entry: the typed text (a buffer the next call overwrites), or
 // null on Cancel (also one Escape, while typing or not), when the popup

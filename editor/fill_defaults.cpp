@@ -41,15 +41,23 @@ bool unnamed(const char* name, size_t room) {
     return !name[0] || gChoice.mode == 1 || strncasecmp(name, xTextTable.xGetText(kUnnamedText, 0), room) == 0;
 }
 
-// Gives the name field of thing `i` of `n` a random name none of the others
-// bears.
-template <class Field>
-void rename(int i, int n, Field field) {
+int cityCount() { return std::clamp<int>(ed.nCity, 0, kCities); }
+int ruinCount() { return std::clamp<int>(ed.nRuin, 0, kRuins); }
+int siteCount() { return std::clamp<int>(ed.nSite, 0, kSites); }
+
+// Gives a name field of a city, ruin or site a random name that no other
+// city, ruin or site bears, so that no two things on the map share one.
+template <size_t N>
+void rename(char (&own)[N]) {
     std::vector<std::string> taken;
-    for (int j = 0; j < n; ++j)
-        if (j != i) taken.push_back(rec::nameOf(field(j)));
+    const auto take = [&](const auto& field) {
+        if (static_cast<const void*>(field) != static_cast<const void*>(own)) taken.push_back(rec::nameOf(field));
+    };
+    for (int j = 0; j < cityCount(); ++j) take(ed.City[j].file.name);
+    for (int j = 0; j < ruinCount(); ++j) take(ed.Ruin[j].file.name);
+    for (int j = 0; j < siteCount(); ++j) take(ed.Site[j].name);
     const std::string name = randomNameLine(kNamesFile, 15, taken);
-    if (!name.empty()) rec::setName(field(i), name.c_str());
+    if (!name.empty()) rec::setName(own, name.c_str());
 }
 
 bool untouched(const EdCity& c) {
@@ -152,20 +160,17 @@ std::string randomNameLine(const char* file, size_t room, const std::vector<std:
 
 void fillInScenarioDefaults() {
     if (!gChoice.cityNames && !gChoice.cityValues && !gChoice.ruinNames && !gChoice.siteNames) return;
-    const int cities = std::clamp<int>(ed.nCity, 0, kCities), ruins = std::clamp<int>(ed.nRuin, 0, kRuins),
-              sites = std::clamp<int>(ed.nSite, 0, kSites);
-    for (int i = 0; i < cities; ++i) {
+    for (int i = 0; i < cityCount(); ++i) {
         EdCity& c = ed.City[i];
         if (!unnamed(c.file.name, sizeof c.file.name)) continue;
         if (gChoice.cityValues && (gChoice.mode == 1 || untouched(c))) newValues(c);
-        if (gChoice.cityNames) rename(i, cities, [](int j) -> auto& { return ed.City[j].file.name; });
+        if (gChoice.cityNames) rename(c.file.name);
     }
-    for (int i = 0; i < ruins; ++i)
+    for (int i = 0; i < ruinCount(); ++i)
         if (gChoice.ruinNames && unnamed(ed.Ruin[i].file.name, sizeof ed.Ruin[i].file.name))
-            rename(i, ruins, [](int j) -> auto& { return ed.Ruin[j].file.name; });
-    for (int i = 0; i < sites; ++i)
-        if (gChoice.siteNames && unnamed(ed.Site[i].name, sizeof ed.Site[i].name))
-            rename(i, sites, [](int j) -> auto& { return ed.Site[j].name; });
+            rename(ed.Ruin[i].file.name);
+    for (int i = 0; i < siteCount(); ++i)
+        if (gChoice.siteNames && unnamed(ed.Site[i].name, sizeof ed.Site[i].name)) rename(ed.Site[i].name);
     markObjectsOnMap();
     showEditorNotice(xTextTable.xGetText(kFilledText, 0), xTextTable.xGetText(kFilledText, 1), 0, 0);
 }

@@ -23,8 +23,9 @@ FillDefaultsChoice& fillDefaultsChoice();
 // A random line of a text file (folder kind 0), cut to `room` characters;
 // empty when the file is missing or holds no line. The draw leaves out the
 // lines that, cut so, are one of the `taken` names (case ignored), unless
-// every line is: the game keeps one city, ruin or site of a name, so a name
-// filled in is one no other thing of its kind bears while the file has one.
+// every line is: a name filled in is one no other city, ruin or site bears
+// while the file has one (the game keeps one thing of a kind a name, and
+// the designer tells the things on the map apart by name).
 std::string randomNameLine(const char* file, size_t room, const std::vector<std::string>& taken = {});
 
 // Fills in by the choice with the shared dice, marks the objects on the map

@@ -36,6 +36,9 @@ bool readItem(const std::string& base, ItemRecord& out) {
     return true;
 }
 
+// What follows an item's name when its file is shown: "  (SWORD2)".
+std::string fileAfterName(const std::string& file) { return file.empty() ? std::string() : "  (" + file + ")"; }
+
 void finish(const char* file) {
     const ItemChoiceFn callback = gItemChooser.callback;
     xScreenStack.xClosePopup();
@@ -106,9 +109,33 @@ std::vector<bool> itemNamesShared(const std::vector<ItemChoice>& items) {
 std::string itemLine(const std::string& prefix, const std::string& name, const std::string& file,
                      const std::string& suffix, int room, int32_t font) {
     const auto width = [font](const char* t) { return xGetTextWidth(t, font); };
-    const std::string tail = (file.empty() ? std::string() : "  (" + file + ")") + suffix;
+    const std::string tail = fileAfterName(file) + suffix;
     const int left = room - width(prefix.c_str()) - width(tail.c_str());
     return prefix + fitTextToWidth(name, left, width) + tail;
+}
+
+ItemShownNames::ItemShownNames() : items_(listItemChoices(false)), shared_(itemNamesShared(items_)) {}
+
+const ItemChoice* ItemShownNames::find(const std::string& file) const {
+    for (const ItemChoice& c : items_)
+        if (strcasecmp(c.file.c_str(), file.c_str()) == 0) return &c;
+    return nullptr;
+}
+
+std::string ItemShownNames::name(const std::string& file) const {
+    const ItemChoice* c = find(file);
+    return c ? c->name : std::string();
+}
+
+std::string ItemShownNames::fileShown(const std::string& file) const {
+    const ItemChoice* c = find(file);
+    return c && shared_[size_t(c - items_.data())] ? c->file : std::string();
+}
+
+std::string ItemShownNames::shown(const std::string& file) const {
+    const ItemChoice* c = find(file);
+    if (!c) return file;
+    return c->name + fileAfterName(fileShown(file));
 }
 
 bool isItemInItemSet(const char* name, const ItemListFile* set) {

@@ -32,6 +32,27 @@ std::vector<bool> itemNamesShared(const std::vector<ItemChoice>& items);
 // closed by "...", so that the file always shows.
 std::string itemLine(const std::string& prefix, const std::string& name, const std::string& file,
                      const std::string& suffix, int room, int32_t font);
+// The names the library's items show by wherever the editor names an item
+// (the choosers, the scenario items page, the notes after a save): the
+// item's name, and its file after it where another item file bears the
+// name too (the choosers' rule), read once from ITEMS\*.ITM.
+class ItemShownNames {
+public:
+    ItemShownNames();
+    // The item name of the item whose file is `file` (any case); empty when
+    // no item file of the library has it.
+    std::string name(const std::string& file) const;
+    // `file` when another item file bears the same item name, else empty:
+    // what a line shows after the name.
+    std::string fileShown(const std::string& file) const;
+    // "Sword" or "Sword  (SWORD2)"; `file` itself when no item file has it.
+    std::string shown(const std::string& file) const;
+
+private:
+    const ItemChoice* find(const std::string& file) const;
+    std::vector<ItemChoice> items_;
+    std::vector<bool> shared_;
+};
 // Whether `name` is one of the 40 names of the set (any case); false for
 // an empty name or no set.
 bool isItemInItemSet(const char* name, const ItemListFile* set);

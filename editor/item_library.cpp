@@ -282,6 +282,9 @@ bool saveLibraryItemAs(const char* name) {
     }
     rec::setName(gLibrary.record.item.shortName, file.c_str());
     const bool saved = saveLibraryItem();
+    // The page is the new file's from now on: Save and a way out's Yes
+    // write to it.
+    if (saved) gLibrary.standard = isStandardItem(file.c_str());
     fillItemLibraryScreen(false);
     itemLibraryScreenRefresh(nullptr);
     return saved;

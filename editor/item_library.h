@@ -6,7 +6,8 @@
 // Open (4) chooses through the item chooser; Save (5) writes the file
 // (through a temporary; a failed write keeps the item modified, plays no
 // sound and shows the not-written notice). Items EdData\Item.Lst lists are
-// standard: they open and save under a new name but Save stays locked.
+// standard: they open and save under a new name but Save stays locked;
+// once saved under a name of its own the page is that file's (Save open).
 // Leaving a modified item (Back, Ctrl+Q, New, Open, the close box) asks the
 // editor's one question first (editor/unsaved_work.h).
 #pragma once
@@ -43,7 +44,8 @@ void openLibraryItem(const char* name);
 // 218 bytes); false when it could not be.
 bool saveLibraryItem();
 // Notice 107 when the file exists; else the file name becomes `name` and
-// the item is saved.
+// the item is saved; once written, the page is the new file's: standard
+// only when that name is listed.
 bool saveLibraryItemAs(const char* name);
 // Whether a loaded item holds changes not written: it differs from what
 // was last read or written (a new item from what New made).

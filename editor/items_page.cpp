@@ -31,6 +31,10 @@ enum : int32_t {
     kFirstSlotButton = 51,  // 51..90, slot by slot
 };
 constexpr int kSlots = 40;
+// A slot label's room: up to the next column's buttons (the last column:
+// the page's margin), in the labels' font.
+constexpr int kSlotRoom = 168;
+constexpr int32_t kSlotFont = 3;
 // The second line of the notice of an ITEM.DAT that could not be read.
 constexpr int kItemsNotReadText = 142;
 
@@ -53,11 +57,17 @@ char (&slotName(ItemListFile& s, int slot))[9] {
 const char (&slotName(const ItemListFile& s, int slot))[9] { return slotName(const_cast<ItemListFile&>(s), slot); }
 
 void fillItemsPage(bool initial) {
+    const ItemShownNames names;
     for (int k = 0; k < kSlots; ++k) {
         const int number = k < 16 ? k + 1 : k < 32 ? k - 15 : k - 31;
-        const std::string name = readItemName(rec::nameOf(slotName(gItems, k)).c_str());
-        if (name.empty()) xFormatCtrlText(kFirstSlotLabel + k, "%d. -", number);
-        else xFormatCtrlText(kFirstSlotLabel + k, "%d. %s", number, name.c_str());
+        const std::string file = rec::nameOf(slotName(gItems, k));
+        // A file the library does not list by that name still shows its item.
+        std::string name = names.name(file);
+        if (name.empty()) name = readItemName(file.c_str());
+        const std::string prefix = std::to_string(number) + ". ";
+        const std::string line = name.empty() ? prefix + "-"
+                                              : itemLine(prefix, name, names.fileShown(file), "", kSlotRoom, kSlotFont);
+        xSetCtrlText(kFirstSlotLabel + k, line.c_str());
     }
     if (initial) xSetSliderPos(kPercentSlider, gItems.percent);
     xFormatCtrlText(kPercentLabel, "%d %%", gItems.percent);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "editor/boxes.h"
 #include "editor/ed_record.h"
+#include "editor/item_chooser.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/gfx/bmap.h"
@@ -104,6 +106,16 @@ std::string notedHeroSquare(int slot) {
     return squareText(a.x, a.y);
 }
 std::string notedArmySquare(int i) { return squareText(ed.Army[i].army.x, ed.Army[i].army.y); }
+// "\"Silverdell\" at 8,8".
+std::string notedCityAt(int i) { return quotedName(notedCityName(i)) + " at " + notedCitySquare(i); }
+// Where a placed item stands: its hero's square, its ruin's, or its own.
+std::string itemPlaceSquare(const ItemPlace& p) {
+    switch (p.place) {
+        case 1: return notedHeroSquare(p.holder);
+        case 2: return notedRuinSquare(p.holder);
+        default: return squareText(ed.Item[p.holder].item.x, ed.Item[p.holder].item.y);
+    }
+}
 
 std::string sharedNameText(int variant, const std::string& name, const std::vector<std::string>& squares) {
     return formatTextFields(notesText(variant).c_str(), {name, int(squares.size()), notedSquares(squares)});
@@ -113,20 +125,10 @@ std::string oneOrManyText(int one, int many, const std::vector<std::string>& nam
     return formatTextFields(notesText(names.size() == 1 ? one : many).c_str(), {notedNames(names)});
 }
 
+// Closes as the notice does; Ctrl+S and help requests first.
 uint16_t notesEvent(xcEvent* ev) {
-    if (ev->type == xEV_KEY && ev->id == 19) {
-        xSaveScreenShot();
-        return 0;
-    }
-    // A press outside (not its release) closes it, as the notice's does.
-    const bool closes = (ev->type == xEV_ACTIVATED && ev->id == kNotesOk) || ev->type == xEV_KEY ||
-                        ((ev->type == xEV_LEFT_OUTSIDE || ev->type == xEV_RIGHT_OUTSIDE) && ev->id != 0);
-    if (!closes) {
-        editorScreenStep(*ev, false);
-        return 0;
-    }
-    xScreenStack.xClosePopup();
-    return xMODAL_ACCEPT;
+    if (editorScreenStep(*ev, false)) return 0;
+    return closeEditorNoticeOn(*ev, kNotesOk);
 }
 
 void notesRefresh(xcScreen*) {
@@ -146,8 +148,8 @@ std::string concernText(const PlacementConcern& c) {
         case K::SitesShareAName: return sharedNameText(kVSites, rec::nameOf(ed.Site[t[0]].name), textsOf(t, notedSiteSquare));
         case K::SideHasCapitals:
             return formatTextFields(notesText(kVCapitals).c_str(),
-                                    {notedSideName(c.side), int(t.size()),
-                                     notedNames(textsOf(t, [](int i) { return quotedName(notedCityName(i)); })), notedCityName(t[0])});
+                                    {notedSideName(c.side), int(t.size()), notedSquares(textsOf(t, notedCityAt)),
+                                     notedCityAt(t[0])});
         case K::SidesWithoutCapital: return oneOrManyText(kVNoCapital, kVNoCapitals, textsOf(t, notedSideName));
         case K::CitiesOfSidesOutOfPlay:
             return oneOrManyText(kVOutOfPlay, kVOutOfPlayMany, textsOf(t, [](int i) { return quotedName(notedCityName(i)); }));
@@ -165,11 +167,16 @@ std::string concernText(const PlacementConcern& c) {
         case K::ItemPlacedTwice:
         case K::ItemNeverPlaced: {
             const std::vector<ItemPlace> places = itemPlacements();
-            if (size_t(t[0]) >= places.size()) return {};
-            const std::string& name = places[size_t(t[0])].shortName;
+            std::vector<std::string> squares;
+            for (int i : t) {
+                if (size_t(i) >= places.size()) return {};
+                squares.push_back(itemPlaceSquare(places[size_t(i)]));
+            }
+            const std::string name = ItemShownNames().shown(places[size_t(t[0])].shortName);
             if (c.kind == K::ItemPlacedTwice)
-                return formatTextFields(notesText(kVItemTwice).c_str(), {name, int(t.size())});
-            return formatTextFields(notesText(c.special ? kVItemSpecial : kVItemUnknown).c_str(), {name});
+                return formatTextFields(notesText(kVItemTwice).c_str(), {name, int(t.size()), notedSquares(squares)});
+            return formatTextFields(notesText(c.special ? kVItemSpecial : kVItemUnknown).c_str(),
+                                    {name, notedSquares(squares)});
         }
         case K::RuinHoldsItems: {
             int held = 0;

@@ -11,6 +11,7 @@
 #include "editor/editor_paths.h"
 #include "editor/map_objects.h"
 #include "editor/save_notice.h"
+#include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
@@ -89,6 +90,27 @@ protected:
         std::filesystem::remove_all("SCENARIO/WEST");
         std::filesystem::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
     }
+    // The map page on a scratch copy of a sample as SCENARIO\WEST\, through
+    // the hub's button 3 (the editor opened first when it is not).
+    void openMapPage(const char* sample = "QUADMERE") {
+        if (!mapEditorOpen_) openEditor();
+        mapEditorOpen_ = true;
+        std::filesystem::remove_all("SCENARIO/WEST");
+        std::filesystem::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
+        ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
+        pump();
+        press(3);
+        ASSERT_EQ(screenId(), editor::kMapEditorScreen);
+        ASSERT_GT(editor::ed.nCity, 0);
+    }
+    // An ITEMS folder of the test's own in place of the kit's link: the
+    // library and the tests write there.
+    static void ownItemsFolder() {
+        namespace fs = std::filesystem;
+        const fs::path kitItems = fs::read_symlink("ITEMS");
+        fs::remove("ITEMS");
+        fs::copy(kitItems, "ITEMS");
+    }
     // Opens a page by its opener (0 when it opened) and checks that it is on top.
     void openPage(uint16_t (*opener)(), int screen) {
         ASSERT_EQ(opener(), 0);
@@ -97,6 +119,9 @@ protected:
     }
     static std::string scenarioFile(const std::string& name) { return testenv::readFile("SCENARIO/WEST/" + name); }
     static bool scenarioHas(const std::string& name) { return std::filesystem::exists("SCENARIO/WEST/" + name); }
+
+private:
+    bool mapEditorOpen_ = false;
 };
 
 }  // namespace editortest

@@ -157,10 +157,12 @@ TEST_F(FillDefaults, PopupOpensWithItsDefaultsAndFillsOnItsButton) {
     }
 }
 
-// The game keeps one city, ruin or site of a name: the names filled in are
-// ones no other thing of the kind bears while the file has such a name, on
-// every seed; with more things than names the last takes a name again.
-TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherOfTheKindBears) {
+// The names filled in are ones no other city, ruin or site bears while the
+// file has such a name, on every seed (the game keeps one thing of a kind a
+// name, and the designer tells the map's things apart by name); with more
+// things than names the last takes a name again.
+TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherCityRuinOrSiteBears) {
+    testenv::writeFile("EDDATA/NAMES.TXT", "Alpha\nBravo\nCharlie\nDelta\nEcho\nFoxtrot\nGolf\nHotel\nIndia\nJuliet\n");
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         ed.nRuin = 4;
@@ -172,17 +174,15 @@ TEST_F(FillDefaults, NamesFilledInAreOnesNoOtherOfTheKindBears) {
         ed.City[2] = newCity("Charlie");
         ed.City[3] = newCity("unnamed");
         fill(seed);
-        std::set<std::string> ruins;
-        for (int i = 0; i < 4; ++i) ruins.insert(rec::nameOf(ed.Ruin[i].file.name));
-        EXPECT_EQ(ruins.size(), 4u);
-        EXPECT_STRNE(ed.Site[0].name, "Bravo");
-        for (int i : {0, 1, 3}) {
-            EXPECT_STRNE(ed.City[i].file.name, "Charlie");
-        }
-        std::set<std::string> cities;
-        for (int i = 0; i < 4; ++i) cities.insert(rec::nameOf(ed.City[i].file.name));
-        EXPECT_EQ(cities.size(), 4u);
+        std::set<std::string> names;
+        for (int i = 0; i < 4; ++i) names.insert(rec::nameOf(ed.City[i].file.name));
+        for (int i = 0; i < 4; ++i) names.insert(rec::nameOf(ed.Ruin[i].file.name));
+        for (int i = 0; i < 2; ++i) names.insert(rec::nameOf(ed.Site[i].name));
+        EXPECT_EQ(names.size(), 10u) << "two of the map's things share a name";
+        EXPECT_EQ(rec::nameOf(ed.City[2].file.name), "Charlie");
+        EXPECT_EQ(rec::nameOf(ed.Site[1].name), "Bravo");
     }
+    testenv::writeFile("EDDATA/NAMES.TXT", "Alpha\nBravo\r\nCharlie\nAVeryLongNameOfTwentyOne\n");
     ed.nRuin = 5;
     for (int i = 0; i < 5; ++i) rec::setName(ed.Ruin[i].file.name, "Unnamed");
     fill(3);

@@ -30,17 +30,14 @@ namespace {
 using namespace editortest;
 namespace fs = std::filesystem;
 
-constexpr int kNotice = 104;
+constexpr int kNotice = 104, kQuestion = 103, kYes = 2;
 
 class ItemLibrary : public EditorModel {
 protected:
     void SetUp() override {
         EditorModel::SetUp();
         openEditor();
-        // A folder of its own: the library writes there.
-        const fs::path kitItems = fs::read_symlink("ITEMS");
-        fs::remove("ITEMS");
-        fs::copy(kitItems, "ITEMS");
+        ownItemsFolder();
         press(4);
         ASSERT_EQ(screenId(), editor::kItemLibraryPage);
     }
@@ -93,20 +90,44 @@ TEST_F(ItemLibrary, NewItemDefaultsAndSave) {
     EXPECT_EQ(rec::nameOf(lib().record.item.name), "Ring of Dawn");
 }
 
-TEST_F(ItemLibrary, StandardItemsOpenWithSaveLocked) {
+// A standard item opens with Save locked; saved under a new name the page
+// is the new file's: Save opens, and a change left by Back with Yes is
+// written to the new file without a name asked again, the standard file
+// untouched.
+TEST_F(ItemLibrary, StandardItemsOpenWithSaveLockedAndSavedAsAreTheNewFiles) {
+    const std::string standard = testenv::readFile("ITEMS/ashstaff.ITM");
     editor::openLibraryItem("ashstaff");
     ASSERT_TRUE(lib().loaded);
     EXPECT_TRUE(lib().standard);
     EXPECT_EQ(stateOf(5), 2);
     EXPECT_EQ(stateOf(6), 0);
-    // Saved under a new name it is an ordinary file; Save stays locked until
-    // it is opened again.
-    EXPECT_TRUE(editor::saveLibraryItemAs("mystaff"));
-    EXPECT_EQ(stateOf(5), 2);
-    EXPECT_EQ(testenv::readFile("ITEMS/mystaff.ITM").size(), 218u);
-    editor::openLibraryItem("mystaff");
+    armSteps({[] { xSetEntryText(3, "ashstaf3"); }, activate(5)});
+    press(6);
+    ASSERT_TRUE(stepsDone());
+    EXPECT_EQ(textOf(8), "ashstaf3");
     EXPECT_FALSE(lib().standard);
-    EXPECT_EQ(stateOf(5), 0);
+    EXPECT_EQ(stateOf(5), 0) << "Save is the new file's";
+    const std::string written = testenv::readFile("ITEMS/ashstaf3.ITM");
+    ASSERT_EQ(written.size(), 218u);
+
+    const int value = le16(written, 180);
+    xSetSliderPos(22, value + 10);
+    xcEvent ev{};
+    ev.xSet(xEV_SLIDER, 22, -1, 0, 0, 0, 0);
+    ev.xPost();
+    pump();
+    ASSERT_TRUE(lib().modified);
+    bool asked = false;
+    armSteps({check([&] { asked = screenId() == kQuestion; }), activate(kYes)});
+    press(2);
+    EXPECT_TRUE(stepsDone()) << "Yes asked for something more than the question";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(screenId(), editor::kMainMenuPage);
+    const std::string saved = testenv::readFile("ITEMS/ashstaf3.ITM");
+    ASSERT_EQ(saved.size(), 218u);
+    EXPECT_EQ(le16(saved, 180), value + 10);
+    EXPECT_EQ(textAt(saved, 160), "ashstaf3");
+    EXPECT_EQ(testenv::readFile("ITEMS/ashstaff.ITM"), standard);
 }
 
 TEST_F(ItemLibrary, AFailedWriteKeepsTheItemModifiedAndTheOldFile) {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "editor/item_chooser.h"
@@ -16,6 +17,7 @@
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "engine/ui/ctrl_services.h"
+#include "game/state/item_files.h"
 #include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -81,9 +83,7 @@ TEST_F(ItemsPage, ChooserFillsSlotsAndDuplicatesLockSave) {
     ASSERT_EQ(bad.size(), 216u);
     std::memcpy(bad.data(), "Aaa Strange\0", 12);
     std::memcpy(bad.data() + 160, "..\\x\0", 5);
-    const fs::path kitItems = fs::read_symlink("ITEMS");
-    fs::remove("ITEMS");
-    fs::copy(kitItems, "ITEMS");
+    ownItemsFolder();
     testenv::writeFile("ITEMS/strange.ITM", bad);
     fs::remove("SCENARIO/WEST/ITEM.DAT");
     open();
@@ -128,6 +128,40 @@ TEST_F(ItemsPage, ChooserFillsSlotsAndDuplicatesLockSave) {
     press(2);
     EXPECT_EQ(screenId(), editor::kScenarioHubPage);
     EXPECT_EQ(textAt(scenarioFile("ITEM.DAT"), 2), first.file);
+}
+
+// Two item files of one name show on the page as in the chooser opened
+// from it: the name and the file, "Ash staff  (ashstaf3)"; an item whose
+// name no other file bears shows its name alone.
+TEST_F(ItemsPage, ItemsOfOneNameShowTheirFilesAsTheChooserDoes) {
+    ownItemsFolder();
+    std::string copy = testenv::readFile("ITEMS/ashstaff.ITM");
+    ASSERT_EQ(copy.size(), 216u);
+    copy.replace(160, 9, std::string("ashstaf3") + '\0');
+    testenv::writeFile("ITEMS/ashstaf3.ITM", copy);
+    ItemListFile set{};
+    set.percent = 50;
+    rec::setName(set.always[0], "ashstaff");
+    rec::setName(set.always[1], "ashstaf3");
+    rec::setName(set.special[0], "amulet");
+    ASSERT_TRUE(writeItemList(set));
+    open();
+    EXPECT_EQ(textOf(7), "1. Ash staff  (ashstaff)");
+    EXPECT_EQ(textOf(8), "2. Ash staff  (ashstaf3)");
+    const std::string amulet = editor::readItemName("amulet");
+    ASSERT_FALSE(amulet.empty());
+    EXPECT_EQ(textOf(39), "1. " + amulet);
+    // The chooser marks the set's items: each such line is its slot's label.
+    press(51);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kItemChooserPopup));
+    std::set<std::string> marked;
+    const int lines = int(editor::listItemChoices(true).size());
+    for (int line = 0; line < lines; ++line) {
+        const std::string text = xGetListText(4, line);
+        if (text.rfind("* ", 0) == 0) marked.insert(text.substr(2));
+    }
+    press(3);
+    EXPECT_EQ(marked, (std::set<std::string>{textOf(7).substr(3), textOf(8).substr(3), textOf(39).substr(3)}));
 }
 
 }  // namespace

@@ -62,17 +62,6 @@ constexpr int kHub = 3;
 
 class MapPage : public EditorModel {
 protected:
-    // The hub on a copy of a sample as SCENARIO\WEST\, then its button 3.
-    void openPage(const char* sample = "QUADMERE") {
-        openEditor();
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
-        ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
-        pump();
-        press(3);
-        ASSERT_EQ(screenId(), kPage);
-        ASSERT_GT(ed.nCity, 0);
-    }
     static void post(int32_t type, int32_t id, int32_t value, int x, int y, int lx, int ly) {
         xcEvent ev{};
         ev.xSet(type, id, value, x, y, lx, ly);
@@ -157,7 +146,7 @@ TEST(MapPageEdgeScroll, SpeedsGrowByThreeToFortyEightAndStopOffTheEdges) {
 }
 
 TEST_F(MapPage, EdgeScrollingMovesTheViewByTheGrowingSpeeds) {
-    openPage();
+    openMapPage();
     testenv::keepScreenshot("editor_page_8");
     editor::moveEditorView(20, 0, 0, 0);
     // Six ticks at the left edge: 4, 7, 10, 13, 16, 19 pixels.
@@ -184,7 +173,7 @@ TEST_F(MapPage, EdgeScrollingMovesTheViewByTheGrowingSpeeds) {
 // the editor's marks, pixel for pixel as the golden picture
 // tests/integration/golden/editor_map_twinfen.bmp holds them.
 TEST_F(MapPage, TheMapViewDrawsASampleAsItsGoldenPicture) {
-    openPage("TWINFEN");
+    openMapPage("TWINFEN");
     MapView& v = editor::editorMapView();
     editor::editorSetOrigin(v, 9, 13, 0, 0);  // the river, a city, marsh and roads
     v.frameCounter = 0;
@@ -199,7 +188,7 @@ TEST_F(MapPage, TheMapViewDrawsASampleAsItsGoldenPicture) {
 }
 
 TEST_F(MapPage, ThePaletteResetsTheToolAndTileAndBlockTypesLockTheTileButton) {
-    openPage();
+    openMapPage();
     const int plain = firstPresent(1, false), block = firstPresent(0, true);
     ASSERT_GT(plain, 0);
     ASSERT_GT(block, 0);
@@ -237,7 +226,7 @@ TEST_F(MapPage, ThePaletteResetsTheToolAndTileAndBlockTypesLockTheTileButton) {
 }
 
 TEST_F(MapPage, TheBrushPaintsAndOffMapCellsFallOnTheAnchor) {
-    openPage();
+    openMapPage();
     const int water = firstPresent(1, false);
     ASSERT_GT(water, 0);
     const int before = mapCellAt(5, 5)->terrain();
@@ -258,7 +247,7 @@ TEST_F(MapPage, TheBrushPaintsAndOffMapCellsFallOnTheAnchor) {
 }
 
 TEST_F(MapPage, APressOnAnObjectAsksForItsPopupByTool) {
-    openPage();
+    openMapPage();
     const CityFileRecord& city = ed.City[0].file;
     const int cx = city.x + 1, cy = city.y + 1;
     ASSERT_EQ(mapCellAt(cx, cy)->feature(), kFeatureCity);
@@ -376,7 +365,7 @@ TEST_F(MapPage, TheObjectPopupsShowTheMapAsPaintedBeforeASave) {
 // middle of the view.
 TEST_F(MapPage, AStrategicMapPressCentresTheStretchUnderThePixel) {
     {
-        openPage();
+        openMapPage();
         const MapView& v = editor::editorMapView();
         const int w = editor::kEditorStrategicW, h = editor::kEditorStrategicH;
         const int mapW = gMapHeader.width * 48, mapH = gMapHeader.height * 48;
@@ -485,7 +474,7 @@ TEST_F(MapPage, OneSquareRunsOfWaterAndHillsAreDrawnUnbroken) {
 }
 
 TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
-    openPage();
+    openMapPage();
     ASSERT_EQ(editor::openMapEditorMenuScreen(320, 240), 0);
     pump();
     ASSERT_EQ(screenId(), editor::popupScreen(editor::kMapMenuPopup));
@@ -505,7 +494,7 @@ TEST_F(MapPage, TheMenusOpeningReleaseRunsNothing) {
 }
 
 TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
-    openPage();
+    openMapPage();
     const std::vector<std::string> files = {"MAP.DAT", "CITY.DAT", "STRAT_S.BMP", "STRAT_L.BMP"};
     std::vector<std::string> saved;
     for (const std::string& f : files) saved.push_back(scenarioFile(f));
@@ -588,7 +577,7 @@ TEST_F(MapPage, LeavingWithoutSavingKeepsTheFolderOrPutsThePicturesBack) {
 // pictures a rebuild of that map writes; saved unchanged, the kit's own
 // pictures stay.
 TEST_F(MapPage, SaveWritesThePicturesOfThePaintedMapAndCtrlQKeepsThem) {
-    openPage();
+    openMapPage();
     const std::string kitSmall = scenarioFile("STRAT_S.BMP"), kitLarge = scenarioFile("STRAT_L.BMP");
     press(22);
     EXPECT_EQ(scenarioFile("STRAT_S.BMP"), kitSmall);
@@ -619,7 +608,7 @@ TEST_F(MapPage, SaveWritesThePicturesOfThePaintedMapAndCtrlQKeepsThem) {
 // painting No keeps the page and the painting, "Don't save" ends the run
 // with the pictures put back and nothing written.
 TEST_F(MapPage, TheCloseBoxAsksBeforeUnsavedPaintingIsLost) {
-    openPage();
+    openMapPage();
     const std::string map = scenarioFile("MAP.DAT"), large = scenarioFile("STRAT_L.BMP");
     EXPECT_EQ(editor::canCloseEditor(), 1) << "nothing changed: no question";
 
@@ -650,7 +639,7 @@ TEST_F(MapPage, TheCloseBoxAsksBeforeUnsavedPaintingIsLost) {
 // The question before Ctrl+Q guards every change of the page, not only the
 // map's squares: a city renamed in its popup is work that is not saved.
 TEST_F(MapPage, CtrlQAsksBeforeAChangedCityIsLost) {
-    openPage();
+    openMapPage();
     rec::setName(ed.City[0].file.name, "Renamed Keep");
     armSteps({activate(3)});
     post(xEV_KEY, 17, 0, 0, 0, 0, 0);
@@ -664,7 +653,7 @@ TEST_F(MapPage, CtrlQAsksBeforeAChangedCityIsLost) {
 // A city given to a side builds nothing until its army types are chosen:
 // the save says which, and says nothing once the owner popup chose one.
 TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
-    openPage();
+    openMapPage();
     editor::EdCity& c = ed.City[0];
     c.owner = 0;
     rec::setName(c.file.name, "Bare Keep");
@@ -684,7 +673,7 @@ TEST_F(MapPage, SaveSaysWhenACityOfASideBuildsNothing) {
 // is one of the owner's types. Every owned city with types chosen saves
 // without a word, whatever its Build list; one without any is named alone.
 TEST_F(MapPage, TheSaveNoticeNamesOnlyACityTheGameLeavesWithoutProduction) {
-    openPage();
+    openMapPage();
     ASSERT_GE(ed.nCity, 3);
     const char* own = ed.ArmyType[0].shortName;  // side 0's first type
     // A type of the neutral side that side 0 lacks.
@@ -754,7 +743,7 @@ TEST_F(MapPage, TheSaveNoticeNamesOnlyACityTheGameLeavesWithoutProduction) {
 // click on a brush's words the brush: the words are the radio's own, so the
 // next map click places a city rather than painting over the land.
 TEST_F(MapPage, AClickOnARadiosWordsChoosesIt) {
-    openPage();
+    openMapPage();
     ASSERT_EQ(editor::mapPageState().toolMode, editor::kToolPaint);
     struct Case {
         int32_t id;
@@ -784,7 +773,7 @@ TEST_F(MapPage, AClickOnARadiosWordsChoosesIt) {
 // the neutral side does: the save names none for building nothing, whether
 // its side is missing from the scenario or present but not playing.
 TEST_F(MapPage, TheBuildsNothingNoticeLeavesOutCitiesOfSidesOutOfPlay) {
-    openPage();
+    openMapPage();
     editor::EdCity& c = ed.City[0];
     for (auto& name : c.file.productionName) std::fill(std::begin(name), std::end(name), char(0));
     for (auto& name : c.furtherName) std::fill(std::begin(name), std::end(name), char(0));
@@ -813,7 +802,7 @@ TEST_F(MapPage, TheBuildsNothingNoticeLeavesOutCitiesOfSidesOutOfPlay) {
 // name, the cities' count and their squares, and says nothing once each
 // name is a city's own.
 TEST_F(MapPage, SaveNamesTheCitiesThatShareAName) {
-    openPage();
+    openMapPage();
     ASSERT_GE(ed.nCity, 4);
     ASSERT_TRUE(editor::citiesSharingNames().empty()) << "the sample's names are its cities' own";
     editor::EdCity& first = ed.City[1];
@@ -851,7 +840,7 @@ TEST_F(MapPage, SaveNamesTheCitiesThatShareAName) {
 // kit's, square for square and name for name, and a city's squares lie in
 // the area named after it.
 TEST_F(MapPage, TheAreasOfAnUnchangedSampleAreTheKits) {
-    openPage();
+    openMapPage();
     const std::string kitAreas = scenarioFile("AREA.DAT");
     std::vector<int> kitSquares;
     for (int y = 0; y < gMapHeader.height; ++y)

@@ -38,20 +38,13 @@ constexpr int kNotes = 100 + editor::kSaveNotesPopup;
 std::string sq(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 std::string side(int s) { return rec::nameOf(ed.Side[s].name); }
 std::string city(int i) { return rec::nameOf(ed.City[i].file.name); }
+std::string cityAt(int i) { return "\"" + city(i) + "\" at " + sq(ed.City[i].file.x, ed.City[i].file.y); }
 
 class SaveNotes : public EditorModel {
 protected:
-    // The map page on a copy of a sample as SCENARIO\WEST\ (the editor
-    // opened first when it is not).
-    void openPage(const char* sample = "QUADMERE") {
-        if (!editorOpen_) openEditor();
-        editorOpen_ = true;
-        fs::remove_all("SCENARIO/WEST");
-        fs::copy(std::string("SCENARIO/") + sample, "SCENARIO/WEST");
-        ASSERT_EQ(editor::openScenarioHubScreen("WEST"), 0);
-        pump();
-        press(3);
-        ASSERT_EQ(screenId(), kPage);
+    void SetUp() override {
+        EditorModel::SetUp();
+        ownItemsFolder();
     }
     // The capitals of two sides in play: their sides and cities.
     static bool twoCapitals(int& s0, int& c0, int& s1, int& c1) {
@@ -111,6 +104,16 @@ protected:
         s.x = int16_t(x);
         s.y = int16_t(y);
     }
+    // Names the item in the first empty slot of a list of ITEM.DAT.
+    template <size_t N>
+    static void listItem(char (&slots)[N][9], const char* item) {
+        for (auto& slot : slots)
+            if (!slot[0]) {
+                rec::setName(slot, item);
+                return;
+            }
+        ADD_FAILURE() << "no empty slot for " << item;
+    }
     static void addMapItem(const char* name, int x, int y) {
         editor::EdItem& it = ed.Item[ed.nItem++];
         it = editor::EdItem{};
@@ -118,8 +121,6 @@ protected:
         it.item.x = int16_t(x);
         it.item.y = int16_t(y);
     }
-
-    bool editorOpen_ = false;
 };
 
 // Each sample of the kit, opened and saved as it is, leaves the game
@@ -134,7 +135,7 @@ TEST_F(SaveNotes, TheKitsSamplesSaveWithoutANote) {
     ASSERT_GE(samples.size(), 3u);
     for (const std::string& sample : samples) {
         SCOPED_TRACE(sample);
-        openPage(sample.c_str());
+        openMapPage(sample.c_str());
         for (const PlacementConcern& c : editor::placementConcerns()) {
             if (c.kind != PlacementConcern::CitiesBuildingNothing) {
                 ADD_FAILURE() << editor::concernText(c);
@@ -165,8 +166,8 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              int s0, c0, s1, c1;
              EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
              ed.City[c1].owner = uint8_t(s0);
-             return std::vector<std::string>{side(s0) + " has 2 capitals, \"" + city(c0) + "\" and \"" + city(c1) +
-                                                 "\": the game keeps \"" + city(c0) + "\".",
+             return std::vector<std::string>{side(s0) + " has 2 capitals, " + cityAt(c0) + " and " + cityAt(c1) +
+                                                 ": the game keeps " + cityAt(c0) + ".",
                                              side(s1) + " has no capital: the game gives it a neutral city by chance."};
          }},
         {"cities of a side taken out of play",
@@ -205,33 +206,54 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              return std::vector<std::string>{"The army group at " + sq(ed.City[c0].file.x + 1, ed.City[c0].file.y + 1) +
                                              " stands in another side's city: the game leaves it out."};
          }},
-        {"items placed twice, a special one, an unknown one, a ruin holding two",
+        {"items placed twice (by a hero and on the map), a special one, an unknown one in a ruin holding three",
          [] {
              ItemListFile list{};
              EXPECT_TRUE(readScenarioItemList(list));
-             rec::setName(list.always[0], "TWICE");
-             rec::setName(list.always[1], "FIRST");
-             rec::setName(list.always[2], "SECOND");
-             rec::setName(list.special[0], "CROWN");
+             for (const char* item : {"moonblad", "amulet", "flute"}) listItem(list.always, item);
+             listItem(list.special, "artblack");
              EXPECT_TRUE(writeItemList(list));
-             addMapItem("TWICE", 5, 5);
-             addMapItem("TWICE", 6, 5);
-             addMapItem("CROWN", 7, 5);
-             addMapItem("NOSUCH", 8, 5);
+             int s0, c0, s1, c1;
+             EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
+             const int hero = addHero(s0, "Harald", 20, 20);
+             rec::setName(ed.Hero[hero].items[0].item.shortName, "moonblad");
+             addMapItem("moonblad", 5, 5);
+             addMapItem("artblack", 7, 5);
              EXPECT_GT(ed.nRuin, 0);
-             rec::setName(ed.Ruin[0].items[0].item.shortName, "FIRST");
-             rec::setName(ed.Ruin[0].items[2].item.shortName, "SECOND");
+             rec::setName(ed.Ruin[0].items[0].item.shortName, "amulet");
+             rec::setName(ed.Ruin[0].items[1].item.shortName, "NOSUCH");
+             rec::setName(ed.Ruin[0].items[2].item.shortName, "flute");
              const std::string ruin = rec::nameOf(ed.Ruin[0].file.name);
+             const std::string at = sq(ed.Ruin[0].file.x, ed.Ruin[0].file.y);
              return std::vector<std::string>{
-                 "The item \"TWICE\" is placed 2 times: the game places it once.",
-                 "The item \"CROWN\" is a special one: the game places it nowhere.",
-                 "The item \"NOSUCH\" is not among the scenario's items: the game places it nowhere.",
-                 "The ruin \"" + ruin + "\" holds 2 items: the game leaves one of them in it."};
+                 "The item \"Moon blade\" is placed 2 times, at 20,20 and 5,5: the game places it once.",
+                 "The item \"Black standard\" at 7,5 is a special one: the game places it nowhere.",
+                 "The item \"NOSUCH\" at " + at + " is not a scenario item: the game places it nowhere.",
+                 "The ruin \"" + ruin + "\" holds 3 items: the game leaves one of them in it."};
+         }},
+        {"an item placed twice whose name another item file bears too",
+         [] {
+             // A copy of the staff under a file of its own: two items show as
+             // "Ash staff", told apart by their files.
+             std::string copy = testenv::readFile("ITEMS/ashstaff.ITM");
+             EXPECT_GE(copy.size(), 170u);
+             copy.replace(160, 9, std::string("ashstaf3") + '\0');
+             testenv::writeFile("ITEMS/ashstaf3.ITM", copy);
+             ItemListFile list{};
+             EXPECT_TRUE(readScenarioItemList(list));
+             listItem(list.always, "ashstaf3");
+             EXPECT_TRUE(writeItemList(list));
+             addMapItem("ashstaf3", 5, 5);
+             addMapItem("ashstaf3", 8, 7);
+             addMapItem("ashstaf3", 9, 7);
+             // The notes' rows wrap at spaces: the two before the file read as one.
+             return std::vector<std::string>{
+                 "The item \"Ash staff (ashstaf3)\" is placed 3 times, at 5,5; 8,7 and 9,7: the game places it once."};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openPage();
+        openMapPage();
         ASSERT_TRUE(editor::placementConcerns().empty());
         const std::vector<std::string> expected = c.change();
         const std::string notes = saveAndReadNotes();
@@ -246,7 +268,7 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
 // its room (its width in the popup's font, and the 63 characters a label
 // holds), so that each is drawn whole.
 TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
-    openPage();
+    openMapPage();
     ed.nRuin = 0;
     for (int k = 0; k < 20; ++k) {
         const std::string name = "Twin " + std::to_string(k);
@@ -294,7 +316,7 @@ TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
 // Fill in defaults, the way to name many at once, names ruins and sites so
 // that the game keeps every one: after it the save's notes name none.
 TEST_F(SaveNotes, FillInDefaultsLeavesNoNameShared) {
-    openPage();
+    openMapPage();
     for (int k = 0; k < 4; ++k) addRuin("Unnamed", 10 + 3 * k, 30);
     addSite("Unnamed", 11, 40);
     addSite("Unnamed", 12, 40);

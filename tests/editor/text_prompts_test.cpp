@@ -44,10 +44,7 @@ protected:
     void SetUp() override {
         EditorModel::SetUp();
         openOnCopy();
-        // A folder of its own: the library writes there.
-        const fs::path kitItems = fs::read_symlink("ITEMS");
-        fs::remove("ITEMS");
-        fs::copy(kitItems, "ITEMS");
+        ownItemsFolder();
     }
 };
 

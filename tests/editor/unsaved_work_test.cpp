@@ -94,10 +94,7 @@ protected:
     void SetUp() override {
         EditorModel::SetUp();
         openOnCopy();
-        // A folder of its own: the library writes there.
-        const fs::path kitItems = fs::read_symlink("ITEMS");
-        fs::remove("ITEMS");
-        fs::copy(kitItems, "ITEMS");
+        ownItemsFolder();
     }
 
     static Way back(int32_t button, int target) {
