@@ -91,7 +91,8 @@ bool copyScenario(const char* folder, const char* title) {
         return false;
     }
     openScenarioHubScreen(folder);
-    const std::string leftOut = links.empty() ? std::string() : formatTextFields(xTextTable.xGetText(kCopyText, 6), {links});
+    const std::string leftOut =
+        links.empty() ? std::string() : formatTextFields(xTextTable.xGetText(kCopyText, 6), {links});
     showEditorNotice(xTextTable.xGetText(kCopyText, 3), links.empty() ? nullptr : leftOut.c_str(), 0, 0);
     return true;
 }

@@ -234,7 +234,8 @@ void setCityTypeSlot(const char* name) { setSlot(gWorld.misc.cityKind, kCityKind
 
 uint16_t openWorldScreen() {
     WorldPageState s;
-    if (!readScenarioHeader(s.header) || !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile, rec::kMaxDataFile) ||
+    if (!readScenarioHeader(s.header) ||
+        !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile, rec::kMaxDataFile) ||
         !readMisc(s.misc, s.miscFile))
         return 1;
     gWorld = std::move(s);

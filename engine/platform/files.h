@@ -82,8 +82,7 @@ bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes);
 // Reads a whole file of at most `maxBytes` bytes, the largest its format can
 // be: a larger file is refused by sizeWithin before anything is read (and
 // `tooLarge`, when given, set). False when it cannot be opened or is refused.
-bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes,
-                   bool* tooLarge = nullptr);
+bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes, bool* tooLarge = nullptr);
 
 struct DirEntry {
     std::string name;

@@ -67,8 +67,8 @@ void startConnectSound() {
     stopConnectSound();
     std::vector<uint8_t> bytes;
     xWavInfo info;
-    if (!plat::readWholeFile("CONNECT.WAV", bytes, kConnectSoundMaxBytes) || !xParseWav(bytes.data(), bytes.size(), &info) ||
-        !xWavPlayable(info) || info.dataSize == 0) {
+    if (!plat::readWholeFile("CONNECT.WAV", bytes, kConnectSoundMaxBytes) ||
+        !xParseWav(bytes.data(), bytes.size(), &info) || !xWavPlayable(info) || info.dataSize == 0) {
         xLog(1, "launcher: no playable CONNECT.WAV, no sound\n");
         return;
     }

@@ -166,7 +166,8 @@ void sendScenarioFiles() {
     std::vector<plat::DirEntry> entries;
     for (const plat::DirEntry& e : plat::findFiles(folder + "*.*")) {
         if (e.isLink) {
-            std::fprintf(stderr, "thn3: scenario transfer: %s%s is a link, which may lead outside the game folder; not sent\n",
+            std::fprintf(stderr,
+                         "thn3: scenario transfer: %s%s is a link, which may lead outside the game folder; not sent\n",
                          folder.c_str(), e.name.c_str());
             xLog(0, "scenario transfer: %s%s is a link; not sent\n", folder.c_str(), e.name.c_str());
         } else if (!e.isDir) {

@@ -31,8 +31,8 @@ std::string scenarioFile(const char* name) {
 bool pictureFits(const std::string& winPath, const PictureSize& z) {
     std::vector<uint8_t> bytes;
     xPicture p;
-    return !winPath.empty() && plat::readWholeFile(winPath, bytes, kMaxPictureFileBytes) && xDecodeBmp(bytes.data(), bytes.size(), p) == 0 &&
-           p.width == z.width && p.height == z.height;
+    return !winPath.empty() && plat::readWholeFile(winPath, bytes, kMaxPictureFileBytes) &&
+           xDecodeBmp(bytes.data(), bytes.size(), p) == 0 && p.width == z.width && p.height == z.height;
 }
 
 bool readTemplates(StrategicPicture& small, StrategicPicture& large) {

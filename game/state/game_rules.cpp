@@ -291,7 +291,8 @@ std::string rulesFileProblem(const char* fileName) {
     std::vector<uint8_t> bytes;
     bool tooLarge = false;
     if (!plat::readWholeFile(fileName, bytes, kRulesFileMaxBytes, &tooLarge))
-        return tooLarge ? "it is larger than a rules file can be" : "it cannot be read (not a plain file, or not readable)";
+        return tooLarge ? "it is larger than a rules file can be"
+                        : "it cannot be read (not a plain file, or not readable)";
     for (uint8_t b : bytes)
         if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A))
             return "it is not a text file";

@@ -107,7 +107,10 @@ TEST_F(OversizedFiles, AScenarioFileLargerThanAnyFailsTheLoadNamingIt) {
     const struct {
         const char* folder;
         const char* file;
-    } cases[] = {{"BIGMAP", "MAP.DAT"}, {"BIGCITY", "CITY.DAT"}, {"BIGRUIN", "RUIN.DAT"}, {"BIGSITE", "SITE.DAT"},
+    } cases[] = {{"BIGMAP", "MAP.DAT"},
+                 {"BIGCITY", "CITY.DAT"},
+                 {"BIGRUIN", "RUIN.DAT"},
+                 {"BIGSITE", "SITE.DAT"},
                  {"BIGTERR", "TERRAIN.DAT"}};
     for (const auto& [folder, file] : cases) {
         SCOPED_TRACE(file);
@@ -134,7 +137,8 @@ TEST_F(OversizedFiles, TheOtherWholeReadersRefuseAFileLargerThanTheirFormat) {
     testing::internal::CaptureStderr();
     readHistoryEvents();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("HISTORY.DAT is " + std::to_string(kHistoryMaxBytes + 1) + " bytes"), std::string::npos) << said;
+    EXPECT_NE(said.find("HISTORY.DAT is " + std::to_string(kHistoryMaxBytes + 1) + " bytes"), std::string::npos)
+        << said;
 
     sparse("HUGE.INI", 3 * kGB);
     EXPECT_EQ(rulesFileProblem("HUGE.INI"), "it is larger than a rules file can be");
