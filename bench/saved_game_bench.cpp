@@ -75,7 +75,7 @@ void BM_SaveLoadLargest(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> bytes;
-    plat::readWholeFile(saveFileOf(kGameLocal, "BENCH"), bytes);
+    plat::readWholeFile(saveFileOf(kGameLocal, "BENCH"), bytes, kSavedGameMaxBytes);
     const std::string rawFile = saveFileOf(kGameLocal, "RAW");
     double work = 0, raw = 0;
     for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_SaveLoadLargest(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         std::vector<uint8_t> back;
         plat::writeFileAtomic(rawFile, bytes.data(), bytes.size());
-        plat::readWholeFile(rawFile, back);
+        plat::readWholeFile(rawFile, back, kSavedGameMaxBytes);
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(back.data());

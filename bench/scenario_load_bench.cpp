@@ -21,6 +21,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/pictures.h"
+#include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 #include "game/rules/scenario_loader.h"
 #include "game/state/terrain_data.h"
@@ -69,7 +70,7 @@ double rawNanos(const std::vector<std::string>& files) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i)
         for (const std::string& f : files) {
-            plat::readWholeFile(f, bytes);
+            plat::readWholeFile(f, bytes, rec::kMaxDataFile);
             benchmark::DoNotOptimize(bytes.data());
         }
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;

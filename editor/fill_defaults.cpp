@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kUnnamedText = 108;
 constexpr int kFilledText = 133;
+// A name list holds at most 32,000 lines of a short name each.
+constexpr uint64_t kNameListMaxBytes = uint64_t(32000) * 80;
 constexpr const char* kNamesFile = "EDDATA\\NAMES.TXT";
 
 enum : int32_t {
@@ -133,7 +135,7 @@ FillDefaultsChoice& fillDefaultsChoice() { return gChoice; }
 
 std::string randomNameLine(const char* file, size_t room, const std::vector<std::string>& taken) {
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(file, bytes)) return {};
+    if (!plat::readWholeFile(file, bytes, kNameListMaxBytes)) return {};
     std::vector<std::string> lines;
     std::string line;
     for (uint8_t b : bytes) {

@@ -10,6 +10,7 @@
 #include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/state/record_io.h"
 
 namespace editor {
 namespace {
@@ -108,7 +109,7 @@ std::string layIntroText(const IntroParagraphs& paragraphs) {
 
 IntroParagraphs readIntroText(const std::string& winPath) {
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(winPath, bytes)) return {};
+    if (!plat::readWholeFile(winPath, bytes, rec::kMaxDataFile)) return {};
     return parseIntroText(std::string(bytes.begin(), bytes.end()));
 }
 

@@ -143,7 +143,7 @@ bool buildMapFromPicture(const char* name) {
     if (!name || !*name) return false;
     const std::string file = name;
     std::vector<uint8_t> bytes;
-    if (file.size() < 5 || !plat::readWholeFile(file, bytes)) {
+    if (file.size() < 5 || !plat::readWholeFile(file, bytes, kMaxPictureFileBytes)) {
         notice(kNotOpenedText);
         return false;
     }

@@ -212,7 +212,7 @@ NewScenarioResult createScenarioFolder(const char* folderTyped, const char* titl
     std::vector<NewFile> files;
     for (const char* name : kTemplates) {
         NewFile f{name, {}};
-        const bool read = plat::readWholeFile(std::string(kSetFolders[set]) + "\\" + name, f.bytes);
+        const bool read = plat::readWholeFile(std::string(kSetFolders[set]) + "\\" + name, f.bytes, rec::kMaxDataFile);
         const bool whole = read && (f.name != "SCENARIO.DAT" ||
                                     headerBytes(f.bytes, folder, title ? title : "", second ? second : ""));
         if (!whole) {

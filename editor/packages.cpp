@@ -9,6 +9,7 @@
 #include <set>
 
 #include "editor/boxes.h"
+#include "engine/core/debug_log.h"
 #include "engine/core/file.h"
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
@@ -248,7 +249,17 @@ bool fileExists(const std::string& path) { return plat::fileExists(path); }
 
 void packFile(PackageBytes& package, const std::string& path) {
     std::vector<uint8_t> contents;
-    if (path.size() >= sizeof(PackageEntry::path) || !plat::readWholeFile(path, contents)) return;
+    if (path.size() >= sizeof(PackageEntry::path)) return;
+    if (plat::isSymbolicLink(path)) {
+        if (std::find(package.leftOut.begin(), package.leftOut.end(), path) == package.leftOut.end())
+            package.leftOut.push_back(path);
+        return;
+    }
+    bool tooLarge = false;
+    if (!plat::readWholeFile(path, contents, kPackageMaxBytes, &tooLarge)) {
+        if (tooLarge && package.tooLarge.empty()) package.tooLarge = path;
+        return;
+    }
     appendEntry(package.bytes, path, contents, 0);
     package.paths.push_back(path);
 }
@@ -320,8 +331,14 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
     }
     // The scenario folder's own files.
     for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*"))
-        if (!e.isDir) packFile(out, dir + "\\" + e.name);
+        if (!e.isDir || e.isLink) packFile(out, dir + "\\" + e.name);
     appendEntry(out.bytes, "", {}, 1);
+    // A package the reader would refuse is not written.
+    if (!out.tooLarge.empty() || out.bytes.size() > kPackageMaxBytes) {
+        readError(kReadFileTooLarge, (out.tooLarge.empty() ? std::string(folder) + ".t3s" : out.tooLarge).c_str());
+        out = PackageBytes{};
+        return false;
+    }
     return true;
 }
 
@@ -336,7 +353,20 @@ bool writeScenarioPackage(const char* folder) {
         showEditorNotice(xTextTable.xGetText(kNotWrittenText, 0), reason.empty() ? nullptr : reason.c_str(), 0, 0);
         return false;
     }
-    notice(kPackageTitle, formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file}));
+    const std::string written = formatTextFields(xTextTable.xGetText(kWrittenText, 0), {file});
+    if (package.leftOut.empty()) {
+        notice(kPackageTitle, written);
+        return true;
+    }
+    // The links by their file names, the written text above them.
+    std::string links, paths;
+    for (const std::string& p : package.leftOut) {
+        links += (links.empty() ? "" : ", ") + p.substr(p.rfind('\\') + 1);
+        paths += (paths.empty() ? "" : ", ") + p;
+    }
+    xLog(0, "package %s: links left out: %s\n", file.c_str(), paths.c_str());
+    const std::string leftOut = formatTextFields(xTextTable.xGetText(kWrittenText, 1), {links});
+    showEditorNotice(written.c_str(), leftOut.c_str(), 0, 0);
     return true;
 }
 
@@ -402,12 +432,13 @@ int readScenarioPackage(const char* file) {
         notice(kNoticeTitle, xTextTable.xGetText(kNotOpenedText, 0));
         return 0;
     }
-    const int64_t size = f.size();
     f.close();
     CheckedPackage package;
-    if (size < 0 || uint64_t(size) > kPackageMaxBytes || !plat::readWholeFile(path, bytes) ||
-        !checkScenarioPackage(bytes, package)) {
-        notice(kNoticeTitle, xTextTable.xGetText(kNotPackageText, 0));
+    bool tooLarge = false;
+    if (!plat::readWholeFile(path, bytes, kPackageMaxBytes, &tooLarge) || !checkScenarioPackage(bytes, package)) {
+        // A file larger than any package is named, and nothing is read.
+        if (tooLarge) readError(kReadFileTooLarge, path.c_str());
+        notice(kNoticeTitle, tooLarge ? loadErrorText() : xTextTable.xGetText(kNotPackageText, 0));
         return 0;
     }
 

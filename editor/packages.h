@@ -50,9 +50,13 @@ bool fileExists(const std::string& path);
 // A package being laid out in memory.
 struct PackageBytes {
     std::vector<uint8_t> bytes;
-    std::vector<std::string> paths;  // the entries in order
+    std::vector<std::string> paths;    // the entries in order
+    std::vector<std::string> leftOut;  // symbolic links, which may lead out of the game folder: not packed
+    std::string tooLarge;              // a file larger than a package can hold, if any
 };
-// Appends the file under its path when it can be read; nothing otherwise.
+// Appends the file under its path when it is a file (not a symbolic link)
+// that can be read; a link is named in leftOut, a file larger than
+// kPackageMaxBytes in tooLarge, and neither is packed.
 void packFile(PackageBytes& package, const std::string& path);
 // The files of one type: an army type (.ARM, its picture, its ship's .SHP),
 // a hero set (.HER and the two pictures <name>F and <name>M), a spell
@@ -65,10 +69,12 @@ void packSiteFiles(PackageBytes& package, const char* name);
 void packItemFiles(PackageBytes& package, const char* name);
 
 // Lays out the package of SCENARIO\<folder>\: false without its
-// SCENARIO.DAT or MISC.DAT.
+// SCENARIO.DAT or MISC.DAT, or (the error text naming the file) when a file
+// or the whole is larger than a package can be.
 bool layScenarioPackage(const char* folder, PackageBytes& out);
 // Writes "<folder>.t3s" in the working folder (whole or not at all) and
-// says so in a notice (text 121, or 123 when it could not be written).
+// says so in a notice (text 121, with the links left out named, or 123 when
+// it could not be written).
 bool writeScenarioPackage(const char* folder);
 
 // What the import popup's check boxes set, each time it opens: replace the

@@ -11,10 +11,12 @@
 #include "editor/new_scenario.h"
 #include "editor/scenario_hub.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
 #include "game/state/data_dir.h"
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
+#include "game/state/text_format.h"
 
 namespace editor {
 namespace {
@@ -51,12 +53,18 @@ bool copyScenario(const char* folder, const char* title) {
         return false;
     }
     // The source's files, read whole before anything is written; the header
-    // takes the new folder name and title.
+    // takes the new folder name and title. A symbolic link may lead out of
+    // the game folder: it is named, not copied.
     std::vector<CopiedFile> files;
+    std::string links;
     for (const plat::DirEntry& e : plat::findFiles(from + "\\*.*")) {
+        if (e.isLink) {
+            links += (links.empty() ? "" : ", ") + e.name;
+            continue;
+        }
         if (e.isDir) continue;
         CopiedFile f{e.name, {}};
-        if (!plat::readWholeFile(from + "\\" + e.name, f.bytes)) continue;
+        if (!plat::readWholeFile(from + "\\" + e.name, f.bytes, kMaxPictureFileBytes)) continue;
         ScenarioHeader h;
         if (strcasecmp(e.name.c_str(), "SCENARIO.DAT") == 0 && readScenarioHeaderBytes(f.bytes, h)) {
             rec::setName(h.folder, folder);
@@ -83,7 +91,9 @@ bool copyScenario(const char* folder, const char* title) {
         return false;
     }
     openScenarioHubScreen(folder);
-    showEditorNotice(xTextTable.xGetText(kCopyText, 3), nullptr, 0, 0);
+    const std::string leftOut =
+        links.empty() ? std::string() : formatTextFields(xTextTable.xGetText(kCopyText, 6), {links});
+    showEditorNotice(xTextTable.xGetText(kCopyText, 3), links.empty() ? nullptr : leftOut.c_str(), 0, 0);
     return true;
 }
 

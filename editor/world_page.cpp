@@ -206,7 +206,7 @@ uint16_t worldScreenEvent(xcEvent* ev) {
 // MISC.DAT by the game's reader over the file's bytes, which the page
 // keeps; false when it is missing or short.
 bool readMisc(MiscFileRecord& out, std::vector<uint8_t>& whole) {
-    if (!plat::readWholeFile(scenarioPath("MISC.DAT"), whole)) return false;
+    if (!plat::readWholeFile(scenarioPath("MISC.DAT"), whole, rec::kMaxDataFile)) return false;
     rec::RecordReader f;
     f.attach("MISC.DAT", whole);
     return readMiscRecord(f, out);
@@ -234,7 +234,8 @@ void setCityTypeSlot(const char* name) { setSlot(gWorld.misc.cityKind, kCityKind
 
 uint16_t openWorldScreen() {
     WorldPageState s;
-    if (!readScenarioHeader(s.header) || !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile) ||
+    if (!readScenarioHeader(s.header) ||
+        !plat::readWholeFile(scenarioPath("SCENARIO.DAT"), s.headerFile, rec::kMaxDataFile) ||
         !readMisc(s.misc, s.miscFile))
         return 1;
     gWorld = std::move(s);

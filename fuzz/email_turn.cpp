@@ -65,7 +65,8 @@ void tallies(const uint8_t* data, size_t size) {
     if (readResultCount("duel", 77, 1, kTallyLoads) != std::min(before + 1, 32767)) __builtin_trap();
     for (const char* file : kTallyFiles) {
         std::vector<uint8_t> after;
-        if (plat::readWholeFile(file, after) && after.size() % sizeof(EmailTallyRecord) != 0) __builtin_trap();
+        if (plat::readWholeFile(file, after, kTallyMaxBytes) && after.size() % sizeof(EmailTallyRecord) != 0)
+            __builtin_trap();
     }
 }
 

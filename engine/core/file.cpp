@@ -98,16 +98,18 @@ int xcFile::xExists() {
     return probe.open(path, plat::OpenAccess::Read) ? 1 : 0;
 }
 
+namespace {
+// A size past 32 bits reads as the largest 32-bit size, so that no bound a
+// reader checks lets it pass as a small file.
+uint32_t size32(int64_t s) { return s < 0 ? 0 : s > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(s); }
+}  // namespace
+
 uint32_t xcFile::xGetSize() {
-    if (open) {
-        int64_t s = handle.size();
-        return s < 0 ? 0 : uint32_t(s);
-    }
+    if (open) return size32(handle.size());
     if (!path[0]) return 0;
     plat::NativeFile probe;
     if (!probe.open(path, plat::OpenAccess::Read)) return 0;
-    int64_t s = probe.size();
-    return s < 0 ? 0 : uint32_t(s);
+    return size32(probe.size());
 }
 
 int xcFile::xDelete() {
@@ -216,7 +218,7 @@ int xDeleteFile(const char* name) {
 
 int xCopyFile(const char* existing, const char* newName) {
     if (!existing || !newName) return 0;
-    return plat::copyFile(existing, newName) ? 1 : 0;
+    return plat::copyFile(existing, newName, kMaxCopiedFile) ? 1 : 0;
 }
 
 int xMakeDir(const char* name) { return name && plat::makeDir(name) ? 1 : 0; }

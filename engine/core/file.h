@@ -36,6 +36,7 @@ public:
     int32_t xSeek(int32_t distance, int method);
     int32_t xRewind() { return xSeek(0, 0); }
     int xExists();
+    // The size; a file of 4 GB or more gives 0xFFFFFFFF.
     uint32_t xGetSize();
     // Closes and deletes the file at the path; 1 when deleted.
     int xDelete();
@@ -83,6 +84,9 @@ uint32_t xReadFileSlot(int slot, void* buffer, uint32_t n);
 
 int xFileExists(const char* name);
 int xDeleteFile(const char* name);
+// Copies a file of at most kMaxCopiedFile bytes (the programs copy scenario
+// and map files); 1 when copied.
+inline constexpr uint64_t kMaxCopiedFile = uint64_t(16) << 20;
 int xCopyFile(const char* existing, const char* newName);
 int xMakeDir(const char* name);
 

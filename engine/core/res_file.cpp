@@ -16,6 +16,12 @@ void xcResFile::xSetName(const char* name) { tavr::copyField(name_, sizeof name_
 uint16_t xcResFile::xOpen() {
     xClose();
     if (!file_.xOpen(name_, xFILE_READ, 0)) return xk_ERROR_RESOPEN;
+    // Chunks are read whole and addressed by 32-bit offsets: a file near
+    // that size is no resource file of ours.
+    if (!plat::sizeWithin(file_.xGetPath(), file_.xGetSize(), kMaxResFileBytes)) {
+        xClose();
+        return xk_ERROR_RESMAGIC;
+    }
     return indexChunks(file_.xGetSize());
 }
 

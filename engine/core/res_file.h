@@ -43,11 +43,16 @@ struct xCtrlList {
     std::vector<uint8_t> body;
 };
 
+// The largest resource file opened (larger: 0x19, named on the standard
+// error, nothing read).
+inline constexpr uint32_t kMaxResFileBytes = 256u << 20;
+
 class xcResFile {
 public:
     xcResFile();
-    // Opens the stored name: 0, 0x14 cannot open, 0x19 short, wrong magic
-    // or a chunk that runs past the end of the file.
+    // Opens the stored name: 0, 0x14 cannot open, 0x19 short, wrong magic,
+    // larger than kMaxResFileBytes or a chunk that runs past the end of the
+    // file.
     uint16_t xOpen();
     // The same checks on the bytes of a resource file held in memory, which
     // the object keeps until it closes (tools and fuzzing read no file).

@@ -31,6 +31,7 @@ int xcTextTable::xLoad(const char* name) {
     // A length the file cannot hold would leave part of the block unread.
     uint32_t fileSize = f.xGetSize();
     if (fileSize < 4 || length > fileSize - 4) return 0;
+    if (!plat::sizeWithin(f.xGetPath(), fileSize, kMaxTextTableBytes)) return 0;
     uint8_t* block = static_cast<uint8_t*>(xAllocMem(length ? length : 1));
     if (!block) return 0;
     if (f.xRead(block, length) != length) {

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The largest text table file loaded; a larger one is named on the standard
+// error and not read.
+inline constexpr uint32_t kMaxTextTableBytes = 16u << 20;
+
 class xcTextTable {
 public:
     explicit xcTextTable(const char* fileName);

@@ -21,9 +21,6 @@ xcBmapList xBmapList;
 
 namespace {
 
-// Picture files are read whole; nothing we draw is near this size.
-constexpr uint32_t kMaxPictureFile = 80u << 20;
-
 // A picture name stays inside its folder: no root, drive or "..".
 bool safeName(const char* name) {
     if (!name[0] || name[0] == '\\' || name[0] == '/' || std::strchr(name, ':')) return false;
@@ -44,7 +41,11 @@ bool readPicture(const char* name, int32_t kind, std::vector<uint8_t>& bytes) {
     xcFile f;
     if (!f.xOpen(name, xFILE_READ, kind)) return false;
     uint32_t size = f.xGetSize();
-    if (size > kMaxPictureFile) size = kMaxPictureFile + 1;  // refused by the caller
+    // No bytes: refused by the caller as no picture, never read.
+    if (!plat::sizeWithin(f.xGetPath(), size, kMaxPictureFileBytes)) {
+        bytes.clear();
+        return true;
+    }
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc&) {
@@ -102,7 +103,7 @@ uint16_t xcBmap::xLoad(int32_t) {
             if (!readPicture((base + ".PCX").c_str(), folderKind, bytes)) return xk_ERROR_PICTMISSING;
             pcx = true;
         }
-        if (bytes.empty() || bytes.size() > kMaxPictureFile) return xk_ERROR_PICTINVALID;
+        if (bytes.empty() || bytes.size() > kMaxPictureFileBytes) return xk_ERROR_PICTINVALID;
         xPicture pic;
         uint16_t r = pcx ? xDecodePcx(bytes.data(), bytes.size(), pic) : xDecodeBmp(bytes.data(), bytes.size(), pic);
         if (r != 0) return r;

@@ -17,6 +17,8 @@ enum : uint16_t {
 // Larger pictures are refused as invalid: no screen or strip is near this,
 // and a forged header must not make us allocate gigabytes.
 inline constexpr int32_t kMaxPictureSide = 8192;
+// Picture files are read whole; a larger file is refused before it is read.
+inline constexpr uint32_t kMaxPictureFileBytes = 80u << 20;
 
 struct xPicture {
     int32_t width = 0, height = 0;

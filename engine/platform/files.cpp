@@ -119,7 +119,14 @@ bool NativeFile::open(const std::string& winPath, OpenAccess access) {
     fd_ = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
     if (fd_ < 0) return false;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
+        close();
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        // A folder where a file is read (a settings file's place, say) is
+        // named, not taken for a missing file.
+        std::fprintf(stderr, "files: %s is a folder, not a file; not opened\n", path.c_str());
         close();
         return false;
     }
@@ -189,16 +196,36 @@ bool isDirectory(const std::string& winPath) {
     return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isSymbolicLink(const std::string& winPath) {
+    struct stat st;
+    std::string p = nativePath(winPath);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool removeFile(const std::string& winPath) {
     std::string p = nativePath(winPath);
     return !p.empty() && ::unlink(p.c_str()) == 0;
 }
 
-bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out) {
+bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes) {
+    if (size <= maxBytes) return true;
+    std::fprintf(stderr, "files: %s is %llu bytes, more than such a file can hold (%llu); not read\n", winPath.c_str(),
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(maxBytes));
+    return false;
+}
+
+bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
+    out.clear();
     NativeFile f;
     if (!f.open(winPath, OpenAccess::Read)) return false;
     int64_t n = f.size();
     if (n < 0) return false;
+    if (!sizeWithin(winPath, uint64_t(n), maxBytes)) {
+        if (tooLarge) *tooLarge = true;
+        return false;
+    }
     out.resize(size_t(n));
     out.resize(f.read(out.data(), out.size()));
     return true;
@@ -288,9 +315,9 @@ bool writeFilesAtomic(const std::vector<FileBytes>& files, size_t* failed) {
     return true;
 }
 
-bool copyFile(const std::string& fromWin, const std::string& toWin) {
+bool copyFile(const std::string& fromWin, const std::string& toWin, uint64_t maxBytes) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(fromWin, bytes)) return false;
+    if (!readWholeFile(fromWin, bytes, maxBytes)) return false;
     return writeFileAtomic(toWin, bytes.data(), bytes.size());
 }
 
@@ -358,10 +385,11 @@ std::vector<DirEntry> findFiles(const std::string& winPattern) {
         std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         if (!wildcardMatch(pat, name)) continue;
-        struct stat st;
+        struct stat st, lst;
         std::string full = (dir.back() == '/' ? dir : dir + "/") + name;
         if (::stat(full.c_str(), &st) != 0) continue;
-        out.push_back({name, S_ISDIR(st.st_mode), uint64_t(st.st_size)});
+        const bool link = ::lstat(full.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+        out.push_back({name, S_ISDIR(st.st_mode), uint64_t(st.st_size), link});
     }
     ::closedir(d);
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -47,9 +47,12 @@ private:
 
 bool fileExists(const std::string& winPath);
 bool isDirectory(const std::string& winPath);
+// Whether the path itself is a symbolic link (whatever it leads to).
+bool isSymbolicLink(const std::string& winPath);
 bool removeFile(const std::string& winPath);
-// Copies; an existing target is overwritten (through a temporary and a rename).
-bool copyFile(const std::string& fromWin, const std::string& toWin);
+// Copies a file of at most `maxBytes` (read whole, as readWholeFile); an
+// existing target is overwritten (through a temporary and a rename).
+bool copyFile(const std::string& fromWin, const std::string& toWin, uint64_t maxBytes);
 // Gives a file (or anything else in a folder: a FIFO, a folder) a new name
 // in place; false, nothing changed, when the new name is taken or the move
 // cannot be made.
@@ -72,13 +75,22 @@ struct FileBytes {
     size_t size = 0;
 };
 bool writeFilesAtomic(const std::vector<FileBytes>& files, size_t* failed = nullptr);
-// Reads a whole file; false when it cannot be opened.
-bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out);
+// Whether a file of `size` bytes may be read whole where its format holds
+// at most `maxBytes`; when not, a line on the standard error names the file
+// (`winPath`) and says it is not read.
+bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes);
+// Reads a whole file of at most `maxBytes` bytes, the largest its format can
+// be: a larger file is refused by sizeWithin before anything is read (and
+// `tooLarge`, when given, set). False when it cannot be opened or is refused.
+bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes, bool* tooLarge = nullptr);
 
 struct DirEntry {
     std::string name;
-    bool isDir = false;
+    bool isDir = false;  // a folder, or a link to one
     uint64_t size = 0;
+    // A symbolic link (isDir and size are its target's): it may lead out of
+    // the folder, so whatever sends or packs a folder's files skips it.
+    bool isLink = false;
 };
 
 // Entries of the pattern's folder whose names match its last component

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The connect sound is held whole while it plays.
+constexpr uint64_t kConnectSoundMaxBytes = uint64_t(16) << 20;
+
 int g_soundBuffer = -1;
 bool g_soundOpened = false;  // the sound device was opened for the launcher
 
@@ -21,7 +24,7 @@ bool loadLauncherPicture(int number, LauncherPicture& out) {
     char path[32];
     std::snprintf(path, sizeof path, "PICTS\\LNCH%d.BMP", number);
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(path, bytes)) {
+    if (!plat::readWholeFile(path, bytes, kMaxPictureFileBytes)) {
         xLog(1, "launcher: no %s, a plain background\n", path);
         return false;
     }
@@ -64,8 +67,8 @@ void startConnectSound() {
     stopConnectSound();
     std::vector<uint8_t> bytes;
     xWavInfo info;
-    if (!plat::readWholeFile("CONNECT.WAV", bytes) || !xParseWav(bytes.data(), bytes.size(), &info) ||
-        !xWavPlayable(info) || info.dataSize == 0) {
+    if (!plat::readWholeFile("CONNECT.WAV", bytes, kConnectSoundMaxBytes) ||
+        !xParseWav(bytes.data(), bytes.size(), &info) || !xWavPlayable(info) || info.dataSize == 0) {
         xLog(1, "launcher: no playable CONNECT.WAV, no sound\n");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -156,13 +157,23 @@ void writeReceivedFiles() {
 }
 
 // The host sends its folder's files, waiting 100 ms (the idle step
-// running) after each piece; it stops at once when the dialog closed.
+// running) after each piece; it stops at once when the dialog closed. A
+// symbolic link may lead out of the game folder: it is named on the host
+// and not sent.
 void sendScenarioFiles() {
     ScenarioTransferState& s = st();
     const std::string folder = scenarioFolder();
     std::vector<plat::DirEntry> entries;
-    for (const plat::DirEntry& e : plat::findFiles(folder + "*.*"))
-        if (!e.isDir) entries.push_back(e);
+    for (const plat::DirEntry& e : plat::findFiles(folder + "*.*")) {
+        if (e.isLink) {
+            std::fprintf(stderr,
+                         "thn3: scenario transfer: %s%s is a link, which may lead outside the game folder; not sent\n",
+                         folder.c_str(), e.name.c_str());
+            xLog(0, "scenario transfer: %s%s is a link; not sent\n", folder.c_str(), e.name.c_str());
+        } else if (!e.isDir) {
+            entries.push_back(e);
+        }
+    }
     bool fits = !folder.empty() && int(entries.size()) <= kMaxTransferFiles;
     size_t total = 0;
     for (const plat::DirEntry& e : entries) {
@@ -183,8 +194,7 @@ void sendScenarioFiles() {
     bool going = pause();
     for (size_t i = 0; going && i < entries.size(); ++i) {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(folder + entries[i].name, bytes)) bytes.clear();
-        if (bytes.size() > kMaxTransferFileBytes) bytes.resize(kMaxTransferFileBytes);
+        if (!plat::readWholeFile(folder + entries[i].name, bytes, kMaxTransferFileBytes)) bytes.clear();
         sendScenarioFileData(2, int32_t(bytes.size()), entries[i].name.c_str());
         going = pause();
         for (size_t at = 0; going && at < bytes.size(); at += kTransferPieceBytes) {
@@ -230,7 +240,7 @@ uint32_t scenarioFolderCheck(bool* has) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const char* name : kCheckedFiles) {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(folder + name, bytes)) continue;
+        if (!plat::readWholeFile(folder + name, bytes, kMaxTransferFileBytes)) continue;
         if (has && sameName(name, "SCENARIO.DAT")) *has = true;
         files.emplace_back(name, std::move(bytes));
     }

@@ -409,15 +409,19 @@ bool startCityChoiceDue() {
     return true;
 }
 
-// The scenario loads; a failure leaves the page (every player not ready).
+// The scenario loads; a failure is said on the standard error (or ends a
+// harness run) before its notice shows, and leaves the page (every player
+// not ready).
 void startGame() {
     SetupPageState& st = setupState();
-    if (loadScenario()) {
+    const auto failed = [](const char* reason) {
+        reportFailedStart(std::string("scenario ") + scenarioName() + " did not load: " + reason);
+    };
+    if (loadScenario(failed)) {
         st.ownReady = false;
         st.waiting = false;
         return;
     }
-    reportFailedStart(std::string("scenario ") + scenarioName() + " did not load: " + loadErrorText());
     std::memset(st.ready, 0, sizeof st.ready);
     st.ownReady = false;
     st.hostSettingsShown = false;

@@ -30,7 +30,10 @@ std::string reasonOnOneLine(const std::string& reason) {
     std::string line;
     for (char c : reason) {
         if (c == '\n' || c == '\r') {
-            if (!line.empty() && line.back() != ' ') line += "; ";
+            // A line that ends its sentence is followed by the next sentence.
+            if (line.empty() || line.back() == ' ') continue;
+            const char last = line.back();
+            line += last == '.' || last == '!' || last == '?' ? " " : "; ";
         } else {
             line += c;
         }

@@ -8,11 +8,11 @@
 
 void reportBadStart(const std::string& reason);
 
-// A game whose scenario does not load at its start: the loader's notice
-// already shows the reason on screen; it goes to the standard error too, on
-// one line, and under the play harness the run ends with status 1 and it.
+// A game whose scenario does not load at its start, told before the loader's
+// notice shows the reason on screen: it goes to the standard error, on one
+// line, and under the play harness the run ends with status 1 and it.
 void reportFailedStart(const std::string& reason);
 
-// A reason of several lines as one line: each line break becomes "; ", and
-// blanks and semicolons at its end go.
+// A reason of several lines as one line: a line break after a sentence's end
+// becomes a blank, any other "; "; blanks and semicolons at its end go.
 std::string reasonOnOneLine(const std::string& reason);

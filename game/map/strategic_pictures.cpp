@@ -31,8 +31,8 @@ std::string scenarioFile(const char* name) {
 bool pictureFits(const std::string& winPath, const PictureSize& z) {
     std::vector<uint8_t> bytes;
     xPicture p;
-    return !winPath.empty() && plat::readWholeFile(winPath, bytes) && xDecodeBmp(bytes.data(), bytes.size(), p) == 0 &&
-           p.width == z.width && p.height == z.height;
+    return !winPath.empty() && plat::readWholeFile(winPath, bytes, kMaxPictureFileBytes) &&
+           xDecodeBmp(bytes.data(), bytes.size(), p) == 0 && p.width == z.width && p.height == z.height;
 }
 
 bool readTemplates(StrategicPicture& small, StrategicPicture& large) {
@@ -82,7 +82,7 @@ bool readStrategicPicture(const std::string& winPath, StrategicPicture& out) {
     std::vector<uint8_t> bytes;
     xPicture p;
     xBmpColourTable table;
-    if (!plat::readWholeFile(winPath, bytes) || xDecodeBmp(bytes.data(), bytes.size(), p) != 0 ||
+    if (!plat::readWholeFile(winPath, bytes, kMaxPictureFileBytes) || xDecodeBmp(bytes.data(), bytes.size(), p) != 0 ||
         xReadBmpColourTable(bytes.data(), bytes.size(), table) != 0)
         return false;
     out = StrategicPicture{};

@@ -26,7 +26,7 @@ TallyFile readTallyFile(const char* path) {
         return f;
     }
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(path, bytes)) return f;
+    if (!plat::readWholeFile(path, bytes, kTallyMaxBytes)) return f;
     f.readable = true;
     f.records = parseTallyRecords(bytes);
     return f;

@@ -12,6 +12,7 @@
 // within its 12 bytes never match (the latter is kept as it lies; the
 // former is dropped at the next rewrite).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ static_assert(sizeof(EmailTallyRecord) == 48);
 enum TallyKind : int { kTallyLoads = 0, kTallyChanges = 1 };
 
 constexpr const char* kTallyFiles[2] = {"DATA\\THN3.REG", "PICTS\\PICTS.DAT"};
+// The largest tally file read: a record for each of 65,536 games.
+constexpr size_t kTallyMaxBytes = size_t(65536) * sizeof(EmailTallyRecord);
 
 // The whole records of a tally file's bytes (a partial last one dropped).
 std::vector<EmailTallyRecord> parseTallyRecords(const std::vector<uint8_t>& bytes);

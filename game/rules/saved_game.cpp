@@ -110,9 +110,10 @@ void reportSave(int variant) {
     presenter().addStatusMessage(tableText(kSaveStatusText, variant), 20);
 }
 
-// The refusal: text 490's title with the name, the reader's text with it.
-void refuseLoad(const char* name, int code, const std::string& what) {
-    readError(code, name);
+// The notice of a save that is refused: titled with its name, the reader's
+// text naming `file` (the name itself unless given).
+void refuseLoad(const char* name, int code, const std::string& what, const char* file = nullptr) {
+    readError(code, file ? file : name);
     const std::string title = fillReadErrorFormat(tableText(kReadErrorText, 0)[0] ? tableText(kReadErrorText, 0)
                                                                                    : "%s cannot be loaded",
                                                   0, name);
@@ -395,8 +396,12 @@ void commitSavedGame(const SavedGameImage& image) {
 bool msgLoadGame(const char* name, int mode) {
     const std::string path = loadFilePath(name, mode);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !plat::readWholeFile(path, bytes)) {
+    bool tooLarge = false;
+    if (path.empty() || !plat::readWholeFile(path, bytes, kSavedGameMaxBytes, &tooLarge)) {
         xLog(0, "load: %s cannot be opened\n", path.empty() ? (name ? name : "") : path.c_str());
+        // A file larger than any saved game is named in a notice; the game
+        // goes on as it was.
+        if (tooLarge) refuseLoad(name, kReadFileTooLarge, "larger than any saved game", path.c_str());
         return false;
     }
     const int32_t gameBefore = gSaveHeader.gameNumber;

@@ -142,6 +142,11 @@ std::vector<uint8_t> layOutSavedGame(const char* name, int kind);
 // file's first bytes (at most kSavedGameHeadMost), false when it cannot be
 // opened or its head is refused.
 constexpr size_t kSavedGameHeadMost = sizeof(SaveHeader) + 12 + sizeof(CampaignState) + 1 + 9 + 12;
+// The largest saved game (or e-mail turn) file: the head, the fixed items up
+// to the history, the largest history and best-event table, the area part,
+// the time left and the extra options, each with its length word.
+constexpr size_t kSavedGameMaxBytes = kSavedGameHeadMost + savedgame::kHistoryAt + 4 + kHistoryMaxBytes +
+                                      size_t(kBestEventTableBytes) + 4 + 4 + 4 + size_t(kAreaPartRoom) + 64;
 int readSavedGameHead(const uint8_t* data, size_t n, SavedGameImage& out, std::string* what = nullptr);
 bool readSavedGameHeadFile(const std::string& path, SavedGameImage& out);
 // Reads and checks a file's bytes: 0 when every item is whole and fits

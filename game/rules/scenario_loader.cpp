@@ -268,7 +268,7 @@ int loadScenarioCore() {
     return kLoadedOk;
 }
 
-int loadScenario() {
+int loadScenario(LoadFailureFn told) {
     auto before = takeSnapshot();
     presenter().beginProgress(tableText(kLoadProgressText, 0));
     resetForNewGame();
@@ -286,6 +286,7 @@ int loadScenario() {
         if (loadErrorText()[0]) appendLoadErrorText("\n");
         appendLoadErrorText(stageText(failed).c_str());
         xLog(0, "scenario %s not loaded: %s\n", scenarioName(), loadErrorText());
+        if (told) told(loadErrorText());
         presenter().openNoticeScreen(stageText(kLoadErrorTitle).c_str(), loadErrorText());
         return 0;
     }

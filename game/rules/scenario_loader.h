@@ -45,9 +45,14 @@ enum LoadStageError : int {
     kStageViews = 19,
 };
 
+// Told of a load that failed, with the reason (the shared error text), as
+// soon as it is known and before the notice that shows it waits for OK.
+using LoadFailureFn = void (*)(const char* reason);
+
 // Loads the scenario: 1 when the game is loaded and the main game screen is
-// open, 0 after the error notice (the game stays in the front end).
-int loadScenario();
+// open, 0 after the error notice (the game stays in the front end), which
+// opens once `failed` (when given) has been told.
+int loadScenario(LoadFailureFn failed = nullptr);
 
 // The reading of the scenario without the progress screen, the views and
 // the main screen around it (tests and the benchmark call it): the stages

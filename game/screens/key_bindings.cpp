@@ -7,6 +7,9 @@
 
 namespace {
 
+// The key file holds a line for each map command.
+constexpr uint64_t kKeyFileMaxBytes = uint64_t(64) << 10;
+
 using Bindings = std::array<int16_t, kMapCommands>;
 
 constexpr Bindings unbound() {
@@ -87,7 +90,7 @@ void resetKeyBindings() { gBinding = unbound(); }
 void readKeyBindings() {
     resetKeyBindings();
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(kKeyFileName, bytes)) return;
+    if (!plat::readWholeFile(kKeyFileName, bytes, kKeyFileMaxBytes)) return;
     const std::vector<std::string> lines =
         splitKeyFileLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     for (int command = 0; command < kMapCommands; ++command) {

@@ -165,6 +165,9 @@ void setDefaultRules(GameRules* rules) {
 
 namespace {
 
+// A rules file is a short text; nothing near this size is one.
+constexpr uint64_t kRulesFileMaxBytes = uint64_t(1) << 20;
+
 bool startsWithNoCase(const char* text, const char* word) { return strncasecmp(text, word, std::strlen(word)) == 0; }
 
 // A whole number, blanks before it skipped, held to the 16-bit field it
@@ -286,7 +289,10 @@ std::string rulesFileProblem(const char* fileName) {
     if (plat::isDirectory(fileName)) return "it is a folder, not a rules file";
     if (!plat::fileExists(fileName)) return "there is no such file";
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(fileName, bytes)) return "it cannot be read (not a plain file, or not readable)";
+    bool tooLarge = false;
+    if (!plat::readWholeFile(fileName, bytes, kRulesFileMaxBytes, &tooLarge))
+        return tooLarge ? "it is larger than a rules file can be"
+                        : "it cannot be read (not a plain file, or not readable)";
     for (uint8_t b : bytes)
         if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != 0x1A))
             return "it is not a text file";

@@ -30,7 +30,7 @@ int eventsInTable() {
 // The stored file, or nothing.
 std::vector<uint8_t> historyFile() {
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(kHistoryFile, bytes)) bytes.clear();
+    if (!plat::readWholeFile(kHistoryFile, bytes, kHistoryMaxBytes)) bytes.clear();
     return bytes;
 }
 

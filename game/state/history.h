@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/city.h"
+
 #pragma pack(push, 1)
 struct BestEventRecord {
     int16_t value;   // what the caller passes (the event's kind); 0 or less: empty
@@ -56,7 +58,10 @@ constexpr uint8_t kHistoryNoOwner = 8;
 extern BestEventRecord gBestEvents[8][kBestEventSlots];
 
 // The length a record of `cities` cities and `events` events must have.
-inline int historyRecordLength(int cities, int events) { return 72 + cities + 28 * events; }
+constexpr int historyRecordLength(int cities, int events) { return 72 + cities + 28 * events; }
+// The largest HISTORY.DAT: a record of every city and 16 events for each turn
+// a 16-bit turn number counts.
+constexpr size_t kHistoryMaxBytes = size_t(32767) * size_t(historyRecordLength(kCities, kMaxHistoryEvents));
 
 // At the end of a turn: one record for the turn that ends, appended to
 // HISTORY.DAT (created anew on turn 1); the best-event table is cleared once

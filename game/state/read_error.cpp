@@ -32,6 +32,7 @@ const char* readErrorFormat(int code) {
         case kReadBadCount: return "The file %s holds a bad count.";
         case kReadShortRecord: return "The file %s holds a short or damaged record.";
         case kReadPictureMissing: return "Cannot find the picture %s.";
+        case kReadFileTooLarge: return "The file %s is too large.";
         default: return "Error %d reading the file %s.";
     }
 }

@@ -12,6 +12,7 @@ enum ReadErrorCode : int {
     kReadBadCount = 22,
     kReadShortRecord = 23,  // also a record that does not hold what it must
     kReadPictureMissing = 24,
+    kReadFileTooLarge = 25,  // larger than its format can be: not read
 };
 
 constexpr int kReadErrorText = 490;

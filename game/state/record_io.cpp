@@ -12,19 +12,26 @@ namespace {
 
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-// The files a ReadOnce of this thread keeps, by folder kind and name (null:
-// absent); null when no ReadOnce lives.
-thread_local std::unordered_map<std::string, Bytes>* tKept = nullptr;
+// A file as read: its bytes, or null with the reason (code 20 or 25).
+struct ReadFile {
+    Bytes bytes;
+    int code = kReadFileMissing;
+};
 
-// The file whole (up to kMaxDataFile), or null when it cannot be opened.
-Bytes readFile(const char* name, int32_t kind) {
+// The files a ReadOnce of this thread keeps, by folder kind and name;
+// null when no ReadOnce lives.
+thread_local std::unordered_map<std::string, ReadFile>* tKept = nullptr;
+
+// The file whole; a file that cannot be opened, or one larger than
+// kMaxDataFile (refused before it is read), gives no bytes.
+ReadFile readFile(const char* name, int32_t kind) {
     xcFile f;
-    if (!f.xOpen(name, xFILE_READ, kind)) return nullptr;
-    uint32_t size = f.xGetSize();
-    if (size > kMaxDataFile) size = kMaxDataFile;
+    if (!f.xOpen(name, xFILE_READ, kind)) return {};
+    const uint32_t size = f.xGetSize();
+    if (!plat::sizeWithin(f.xGetPath(), size, kMaxDataFile)) return {nullptr, kReadFileTooLarge};
     auto bytes = std::make_shared<std::vector<uint8_t>>(size);
     bytes->resize(size ? f.xRead(bytes->data(), size) : 0);
-    return bytes;
+    return {bytes, 0};
 }
 
 // A file written through the library while a ReadOnce lives (the loader
@@ -36,7 +43,7 @@ void forgetKept() {
 }  // namespace
 
 ReadOnce::ReadOnce() : outermost_(tKept == nullptr) {
-    if (outermost_) tKept = new std::unordered_map<std::string, Bytes>();
+    if (outermost_) tKept = new std::unordered_map<std::string, ReadFile>();
 }
 
 ReadOnce::~ReadOnce() {
@@ -45,27 +52,40 @@ ReadOnce::~ReadOnce() {
     tKept = nullptr;
 }
 
-bool RecordReader::load(const char* name, int32_t kind) {
+int RecordReader::load(const char* name, int32_t kind) {
     name_ = name ? name : "";
+    tooLarge_ = false;
     data_.reset();
     in_ = tavr::ByteReader(nullptr, 0);
-    if (!name) return false;
+    if (!name) return kReadFileMissing;
+    ReadFile file;
     if (tKept) {
         std::string key = std::to_string(kind) + '|' + name;
         auto at = tKept->find(key);
         if (at == tKept->end()) at = tKept->emplace(std::move(key), readFile(name, kind)).first;
-        data_ = at->second;
+        file = at->second;
     } else {
-        data_ = readFile(name, kind);
+        file = readFile(name, kind);
     }
-    if (!data_) return false;
+    if (!file.bytes) {
+        tooLarge_ = file.code == kReadFileTooLarge;
+        return file.code;
+    }
+    data_ = file.bytes;
     in_ = tavr::ByteReader(data_->data(), data_->size());
-    return true;
+    return 0;
 }
 
-bool RecordReader::open(const char* name, int32_t kind) { return load(name, kind) || failed(kReadFileMissing); }
+bool RecordReader::open(const char* name, int32_t kind) {
+    const int code = load(name, kind);
+    return code == 0 || failed(code);
+}
 
-bool RecordReader::openIfPresent(const char* name, int32_t kind) { return load(name, kind); }
+bool RecordReader::openIfPresent(const char* name, int32_t kind) {
+    const int code = load(name, kind);
+    // A file too large to be one is there but refused: it says so.
+    return code == 0 || (code == kReadFileTooLarge && failed(code));
+}
 
 void RecordReader::attach(const char* name, std::vector<uint8_t> bytes) {
     name_ = name ? name : "";

@@ -16,7 +16,7 @@
 namespace rec {
 
 // Files read here are small (the largest, MAP.DAT, is about 200 KB); a file
-// longer than this is read only up to it.
+// longer than this is refused before it is read (code 25).
 constexpr uint32_t kMaxDataFile = 1u << 20;
 
 // A name of a fixed field: the bounded copy fills the rest with zeros, so the
@@ -49,10 +49,14 @@ public:
     RecordReader& operator=(const RecordReader&) = delete;
 
     // Reads the file whole from its folder kind. A file that cannot be
-    // opened fails with code 20.
+    // opened fails with code 20, one larger than kMaxDataFile with code 25.
     bool open(const char* name, int32_t kind);
-    // The same without the error, for files that may be absent.
+    // The same without the error for a file that cannot be opened, for files
+    // that may be absent (a file too large still fails with code 25).
     bool openIfPresent(const char* name, int32_t kind);
+    // Whether the last open found the file larger than kMaxDataFile: there,
+    // but refused (a reader of a file that may be absent fails on it).
+    bool tooLarge() const { return tooLarge_; }
     // Bytes already at hand (a transfer from a peer, a test), under a name
     // for the error text.
     void attach(const char* name, std::vector<uint8_t> bytes);
@@ -92,9 +96,11 @@ private:
         fail(code);
         return false;
     }
-    bool load(const char* name, int32_t kind);
+    // 0, or why the file gives no bytes (code 20 or 25).
+    int load(const char* name, int32_t kind);
 
     std::string name_;
+    bool tooLarge_ = false;
     // The file's bytes, shared with a ReadOnce that keeps them.
     std::shared_ptr<const std::vector<uint8_t>> data_;
     tavr::ByteReader in_{nullptr, 0};

@@ -5,7 +5,7 @@
 #
 # A scenario that is not there (-a -s"NOSUCHSC"); a rules file (-rules=)
 # that is missing, a folder, binary junk or a FIFO; a scenario whose MAP.DAT
-# is cut short or is a FIFO; and an options file (DATA/OPTIONS.DAT) of the
+# is cut short, larger than any map file (1 GB) or a FIFO; and an options file (DATA/OPTIONS.DAT) of the
 # wrong size or with a value out of range, which is moved aside as
 # OPTIONS.DAT.BAD while the set-up opens on the default options. A MAP.DAT
 # that does not load is named on the standard error with or without the
@@ -62,8 +62,11 @@ bad_start("a rules file that is a FIFO" "the rules file FIFO.INI is not used: it
 set(map ${WORK}/SCENARIO/TWINFEN/MAP.DAT)
 execute_process(COMMAND head -c 1000 ${GAME}/SCENARIO/TWINFEN/MAP.DAT OUTPUT_FILE ${map}.cut)
 file(RENAME ${map}.cut ${map})
-foreach(kind "cut short" "a FIFO")
-  if(kind STREQUAL "a FIFO")
+foreach(kind "cut short" "of 1 GB" "a FIFO")
+  if(kind STREQUAL "of 1 GB")
+    # Sparse: larger than any map file, refused before any of it is read.
+    execute_process(COMMAND truncate -s 1G ${map})
+  elseif(kind STREQUAL "a FIFO")
     file(REMOVE ${map})
     execute_process(COMMAND mkfifo ${map})
   endif()
@@ -76,6 +79,13 @@ foreach(kind "cut short" "a FIFO")
   # goes to the standard error as well.
   harness_run("a MAP.DAT ${kind} (headless)" out err rc ENV THN3_SCRIPT=ready.txt ARGS -a "-sTWINFEN")
   expect_word("a MAP.DAT ${kind} (headless)" "${err}" "thn3: scenario TWINFEN did not load: [^\n]*MAP.DAT")
+  # One sentence after another, never ".;".
+  if(err MATCHES "\\.;")
+    message(FATAL_ERROR "a MAP.DAT ${kind}: the reason doubles its punctuation:\n${err}")
+  endif()
+  if(kind STREQUAL "of 1 GB")
+    expect_word("a MAP.DAT ${kind}" "${err}" "MAP.DAT is too large")
+  endif()
 endforeach()
 file(REMOVE ${map})
 file(COPY ${GAME}/SCENARIO/TWINFEN/MAP.DAT DESTINATION ${WORK}/SCENARIO/TWINFEN)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editor/packages.h"
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
@@ -216,6 +218,74 @@ TEST_F(Packages, AScenarioWithAShortFileIsNotPackedAndTheNoticeNamesTheFile) {
     ASSERT_TRUE(editor::layScenarioPackage("FIX", package));
     EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "HERO\\NEWHERO.HER"), 1);
     EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "SPELL\\NEWSPELL.SPL"), 0);
+}
+
+// A symbolic link in the scenario folder, or in a type file's place, may
+// lead out of the game folder: it is named in the closing notice and not
+// packed, and the rest is packed as ever. A file larger than a package can
+// carry stops the package, naming the file.
+TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
+    fs::create_directories(outside);
+    testenv::writeFile((outside / "SECRET.TXT").string(), "a file outside the game folder");
+    fs::create_symlink(outside / "SECRET.TXT", "SCENARIO/FIX/NOTES.TXT");
+    fs::create_directory_symlink(outside, "SCENARIO/FIX/OUT");
+    fs::remove("ARMY/NEWARMY.SHP");
+    fs::create_symlink(outside / "SECRET.TXT", "ARMY/NEWARMY.SHP");
+
+    editor::PackageBytes package;
+    ASSERT_TRUE(editor::layScenarioPackage("FIX", package));
+    EXPECT_EQ(package.leftOut,
+              (std::vector<std::string>{"ARMY\\NEWARMY.SHP", "SCENARIO\\FIX\\NOTES.TXT", "SCENARIO\\FIX\\OUT"}));
+    for (const std::string& p : package.paths) EXPECT_EQ(p.find("NOTES"), std::string::npos) << p;
+    EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "ARMY\\NEWARMY.ARM"), 2) << "the rest as ever";
+    const std::string bytes(package.bytes.begin(), package.bytes.end());
+    EXPECT_EQ(bytes.find("outside the game folder"), std::string::npos);
+
+    std::string first, second;
+    armSteps({check([&] {
+                  first = textOf(1);
+                  second = textOf(2);
+              }),
+              activate(3)});
+    EXPECT_TRUE(editor::writeScenarioPackage("FIX"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(first, "The package FIX.t3s is written.");
+    EXPECT_EQ(second, "Links left out: NEWARMY.SHP, NOTES.TXT, OUT.");
+    EXPECT_EQ(testenv::readFile("FIX.t3s").find("outside the game folder"), std::string::npos);
+    fs::remove("FIX.t3s");
+
+    // A sparse file past the package's largest: nothing is written.
+    testenv::writeFile("SCENARIO/FIX/BIG.BMP", "");
+    fs::resize_file("SCENARIO/FIX/BIG.BMP", editor::kPackageMaxBytes + 1);
+    EXPECT_FALSE(editor::layScenarioPackage("FIX", package));
+    armSteps({check([&] { second = textOf(2); }), activate(3)});
+    EXPECT_FALSE(editor::writeScenarioPackage("FIX"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(second, "The file SCENARIO\\FIX\\BIG.BMP is too large.");
+    EXPECT_FALSE(fs::exists("FIX.t3s"));
+    fs::remove("SCENARIO/FIX/BIG.BMP");
+    fs::remove_all(outside);
+}
+
+// A package larger than any is refused by name before any of it is read:
+// a sparse file of 2 GB with a true header installs nothing.
+TEST_F(Packages, APackageLargerThanAnyIsRefusedByNameAndWritesNothing) {
+    removeFixture();
+    const auto before = tree();
+    testenv::writeFile("HUGE.t3s", header() + entry("SCENARIO\\FIX\\MAP.DAT", "map") + endEntry());
+    fs::resize_file("HUGE.t3s", uint64_t(2) << 30);
+    std::string first, second;
+    EXPECT_EQ(install("HUGE.t3s", {check([&] {
+                                       first = textOf(1);
+                                       second = textOf(2);
+                                   }),
+                                   activate(3)}),
+              0);
+    EXPECT_EQ(first, xTextTable.xGetText(24, 0));
+    EXPECT_EQ(second, "The file HUGE.t3s is too large.");
+    EXPECT_EQ(tree(), before);
+    fs::remove("HUGE.t3s");
 }
 
 TEST_F(Packages, WithoutTheArmyListEveryArmyIsPackedForEachSide) {

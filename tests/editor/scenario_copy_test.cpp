@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editor/editor_paths.h"
 #include "editor/scenario_copy.h"
 #include "editor/scenario_hub.h"
@@ -109,6 +111,27 @@ TEST_F(ScenarioCopy, ACopyThatCannotBeWrittenLeavesNothingOfItself) {
     EXPECT_TRUE(stepsDone());
     EXPECT_EQ(filesOf("SCENARIO/BROKEN"), std::vector<std::string>{"MAP.DAT"});
     EXPECT_STREQ(editor::currentScenarioName(), "TWINFEN");
+}
+
+// A symbolic link in the source folder may lead out of the game folder: it
+// is not copied, and the closing notice names it.
+TEST_F(ScenarioCopy, ALinkInTheSourceFolderIsNamedAndNotCopied) {
+    ASSERT_TRUE(editor::setCurrentScenarioName("TWINFEN"));
+    const std::string source = fs::canonical("SCENARIO/TWINFEN").string();
+    fs::remove_all("SCENARIO/MINE");
+    fs::copy(source, "SCENARIO/MINE", fs::copy_options::recursive);
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()) + ".txt");
+    testenv::writeFile(outside.string(), "a file outside the game folder");
+    fs::create_symlink(outside, "SCENARIO/MINE/NOTES.TXT");
+    ASSERT_TRUE(editor::setCurrentScenarioName("MINE"));
+    std::string second;
+    armSteps({check([&] { second = textOf(2); }), activate(3)});
+    EXPECT_TRUE(editor::copyScenario("MINECOPY", "Mine again"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_FALSE(fs::exists("SCENARIO/MINECOPY/NOTES.TXT"));
+    EXPECT_TRUE(fs::exists("SCENARIO/MINECOPY/MAP.DAT"));
+    EXPECT_NE(second.find("NOTES.TXT"), std::string::npos) << second;
+    fs::remove(outside);
 }
 
 }  // namespace

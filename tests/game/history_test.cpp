@@ -41,7 +41,7 @@ protected:
 
     std::vector<uint8_t> file() {
         std::vector<uint8_t> bytes;
-        plat::readWholeFile(kHistoryFile, bytes);
+        plat::readWholeFile(kHistoryFile, bytes, kHistoryMaxBytes);
         return bytes;
     }
 

@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> fileBytes(const char* winPath) {
     std::vector<uint8_t> bytes;
-    plat::readWholeFile(winPath, bytes);
+    plat::readWholeFile(winPath, bytes, kSavedGameMaxBytes);
     return bytes;
 }
 
@@ -298,7 +298,7 @@ TEST_F(EmailGame, PasswordsAreHashedAndCheckedOnEveryLoadOfAnEmailSave) {
 
     // A copy in SAVES still asks, and a load there keeps the password.
     gSaveHeader.gameType = kGameLocal;
-    ASSERT_TRUE(plat::copyFile("EMAIL\\duel_P1_T1.EML", "SAVES\\COPY.SAV"));
+    ASSERT_TRUE(plat::copyFile("EMAIL\\duel_P1_T1.EML", "SAVES\\COPY.SAV", kSavedGameMaxBytes));
     EXPECT_FALSE(loadTyped("COPY", "", kLoadSaves));
     forgetTypedPassword();
     EXPECT_FALSE(msgLoadGame("COPY", kLoadSaves)) << "no password typed at all";

@@ -27,6 +27,7 @@
 #include "game/rules/dispatch.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_canvas.h"
+#include "tests/support/recording_presenter.h"
 
 namespace {
 
@@ -162,27 +163,34 @@ TEST_F(GameStart, BadOptionsFilesAreSetAsideEachUnderAFreeName) {
     const std::string longFile(43, '\x02');
     const size_t boxesBefore = host().messageBoxes().size();
     struct Start {
-        std::string file;  // what lies in DATA/OPTIONS.DAT
+        std::string file;  // what lies in DATA/OPTIONS.DAT (a folder: what its file KEEP holds)
         const char* keptAs;
+        bool folder = false;
     } const starts[] = {
         {shortFile, "DATA/OPTIONS.DAT.BAD"},
         {outOfRange, "DATA/OPTIONS.DAT.BAD2"},
         {longFile, "DATA/OPTIONS.DAT.BAD3"},
+        {"a player's file", "DATA/OPTIONS.DAT.BAD4", true},
     };
     for (const Start& st : starts) {
         SCOPED_TRACE(st.keptAs);
-        testenv::writeFile("DATA/OPTIONS.DAT", st.file);
+        const std::string inPlace = st.folder ? "DATA/OPTIONS.DAT/KEEP" : "DATA/OPTIONS.DAT";
+        testenv::writeFile(inPlace, st.file);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(loadGameOptions());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("it is kept as DATA\\OPTIONS.DAT.BAD") + (st.keptAs + 20)), std::string::npos)
+            << said;
         EXPECT_EQ(g.Options.byte[0], 0) << "the defaults, preset 0";
         EXPECT_FALSE(fs::exists("DATA/OPTIONS.DAT")) << "the bad file left its place";
         ASSERT_TRUE(fs::exists(st.keptAs));
-        EXPECT_EQ(testenv::readFile(st.keptAs), st.file);
+        EXPECT_EQ(testenv::readFile(st.folder ? std::string(st.keptAs) + "/KEEP" : st.keptAs), st.file);
     }
     EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT.BAD"), shortFile) << "the first set aside is kept";
-    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 3) << "one warning a bad file";
+    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 4) << "one warning a bad file";
     // The next start finds no file and warns of nothing.
     EXPECT_FALSE(loadGameOptions());
-    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 3);
+    EXPECT_EQ(host().messageBoxes().size(), boxesBefore + 4);
 }
 
 TEST_F(GameStart, AStartKeepsItsOptionsUnlessACampaignPlays) {
@@ -281,6 +289,43 @@ TEST_F(GameStart, TheTutorialStartsWithItsHintsAndItsOptions) {
     EXPECT_EQ(g.hintFlags[2], 0x80);
     EXPECT_EQ(g.Options.byte[25], 0x3C) << "OPT.DAT read";
     EXPECT_EQ(testenv::readFile("DATA/OPTIONS.DAT")[25], 0x3C) << "kept like the options of any start";
+}
+
+// A scenario whose map does not load says so on the standard error before
+// its notice shows (a run ended while the notice waits for OK leaves the
+// word), one sentence after another on one line.
+class StderrAtNotice : public testenv::RecordingPresenter {
+public:
+    int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout,
+                         int stayOpen) override {
+        if (capturing) {
+            said = testing::internal::GetCapturedStderr();
+            capturing = false;
+        }
+        return RecordingPresenter::openNoticeScreen(title, text, showTime, idleFlag, timeout, stayOpen);
+    }
+    bool capturing = false;
+    std::string said;
+};
+
+TEST_F(GameStart, AScenarioThatDoesNotLoadIsOnTheStandardErrorBeforeItsNotice) {
+    gCommandLine = CommandLineOptions{};  // no set-up values over the options
+    fs::remove("DATA/OPTIONS.DAT");
+    copySample("TWINFEN", "BROKEN");
+    const std::string map = "SCENARIO/BROKEN/MAP.DAT";
+    testenv::writeFile(map, testenv::readFile(map).substr(0, 1000));
+    choose("BROKEN");
+    StderrAtNotice shows;
+    shows.install();
+    shows.capturing = true;
+    testing::internal::CaptureStderr();
+    sendReadyForGame();
+    if (shows.capturing) testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shows.notices.size(), 1u) << loadErrorText();
+    EXPECT_FALSE(mainScreenOpen());
+    EXPECT_EQ(shows.said,
+              "thn3: scenario BROKEN did not load: The file MAP.DAT holds a short or damaged record. "
+              "The map of BROKEN could not be read.\n");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ using loadtest::SampleLoad;
 
 std::vector<uint8_t> fileBytes(const char* winPath) {
     std::vector<uint8_t> bytes;
-    plat::readWholeFile(winPath, bytes);
+    plat::readWholeFile(winPath, bytes, kSavedGameMaxBytes);
     return bytes;
 }
 

@@ -186,6 +186,28 @@ TEST_F(ScenarioTransferMachines, AMissingScenarioIsSentToTheMachineThatLacksItAn
     }
 }
 
+// A symbolic link in the host's folder may lead out of its game folder:
+// the host names it and sends the folder's files without it.
+TEST_F(ScenarioTransferMachines, ALinkInTheHostsFolderIsNamedAndNotSent) {
+    start();
+    if (HasFatalFailure()) return;
+    const fs::path outside = fs::absolute(net->folder(0)).parent_path() / "outside-secret.txt";
+    testenv::writeFile(outside.string(), "a file outside the game folder");
+    fs::create_symlink(outside, net->folder(0) / "SCENARIO" / kScenario / "NOTES.TXT");
+    choose();
+    testing::internal::CaptureStderr();
+    runAs(0, [] { scenarioOffer(); });
+    settle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("NOTES.TXT is a link"), std::string::npos) << said;
+    EXPECT_EQ(count518(1, 2), 4) << "the four files, not the link";
+    EXPECT_FALSE(fs::exists(net->folder(1) / "SCENARIO" / kScenario / "NOTES.TXT"));
+    for (const auto& [name, bytes] : hostFiles(1000))
+        EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / name), bytes) << name;
+    EXPECT_EQ(stages(), (std::vector<int>{kTransferAgreed, kTransferAgreed, kTransferAgreed}));
+    fs::remove(outside);
+}
+
 TEST_F(ScenarioTransferMachines, EveryMachineHoldingTheHostsCopyGoesOnWithoutAnOffer) {
     start();
     if (HasFatalFailure()) return;

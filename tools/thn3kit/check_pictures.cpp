@@ -40,7 +40,8 @@ int tableMismatch(const std::vector<uint8_t>& bmp, const xPaletteFile& palette) 
 
 bool readFile(const std::string& name, std::vector<uint8_t>& out) {
     xcFile f;
-    if (!f.xOpen(name.c_str(), xFILE_READ, 0)) return false;
+    if (!f.xOpen(name.c_str(), xFILE_READ, 0) || !plat::sizeWithin(name, f.xGetSize(), kMaxPictureFileBytes))
+        return false;
     out.resize(f.xGetSize());
     return f.xRead(out.data(), uint32_t(out.size())) == out.size();
 }

@@ -95,7 +95,7 @@ private:
 std::vector<std::string> scenarioList(Diag& diag) {
     std::vector<std::string> out;
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(kScenarioList, bytes)) {
+    if (!plat::readWholeFile(kScenarioList, bytes, rec::kMaxDataFile)) {
         diag.error(Origin{"EdData/Scenario.Lst"}, "is missing: no sample scenarios are listed");
         return out;
     }
@@ -271,7 +271,7 @@ private:
     // Every land square lies in an area that AREA.DAT names.
     void checkAreas() {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\AREA.DAT", bytes)) return error("AREA.DAT is missing");
+        if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\AREA.DAT", bytes, rec::kMaxDataFile)) return error("AREA.DAT is missing");
         size_t areas = bytes.size() / sizeof(AreaRecord);
         int bare = 0;
         for (int y = 0; y < gMapHeader.height; ++y)
@@ -298,7 +298,7 @@ private:
     // the wilderness.
     void checkRandomAreas() {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(root_ + folder_ + "\\AREA.DAT", bytes) || bytes.empty())
+        if (!plat::readWholeFile(root_ + folder_ + "\\AREA.DAT", bytes, rec::kMaxDataFile) || bytes.empty())
             return error("AREA.DAT is missing");
         const size_t areas = bytes.size() / sizeof(AreaRecord);
         if (bytes.size() % sizeof(AreaRecord)) error("AREA.DAT is not a whole number of records");
@@ -324,7 +324,7 @@ private:
         for (Want want : {Want{"STRAT_S", 100, 125}, Want{"STRAT_L", 200, 250}}) {
             std::vector<uint8_t> bytes;
             xPicture pic;
-            if (!plat::readWholeFile(root_ + folder_ + "\\" + want.name + ".BMP", bytes) ||
+            if (!plat::readWholeFile(root_ + folder_ + "\\" + want.name + ".BMP", bytes, kMaxPictureFileBytes) ||
                 xDecodeBmp(bytes.data(), bytes.size(), pic) != 0) {
                 error(std::string(want.name) + ".BMP is missing or does not read");
                 continue;
@@ -351,7 +351,7 @@ private:
             }
             std::vector<uint8_t> bytes;
             xPicture pic;
-            if (!plat::readWholeFile("ADVISOR\\" + name + ".BMP", bytes) ||
+            if (!plat::readWholeFile("ADVISOR\\" + name + ".BMP", bytes, kMaxPictureFileBytes) ||
                 xDecodeBmp(bytes.data(), bytes.size(), pic) != 0 || pic.width != 128 || pic.height != 160)
                 error(who + ": the picture is missing, does not read or is not 128 x 160");
             VerdictFile verdicts;
@@ -398,7 +398,7 @@ void checkStandardLists(Diag& diag) {
         std::string origin(k.list);
         std::replace(origin.begin(), origin.end(), '\\', '/');
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(k.list, bytes)) {
+        if (!plat::readWholeFile(k.list, bytes, rec::kMaxDataFile)) {
             diag.error(Origin{origin}, "is missing: the standard types are not listed");
             continue;
         }

@@ -43,7 +43,8 @@ void checkTerrainPieces(const xPaletteFile& palette, Diag& diag) {
         const Origin at{name};
         std::vector<uint8_t> bytes;
         xPicture pic;
-        if (!plat::readWholeFile(std::string("TERRAIN\\DATA\\") + t.name + ".BMP", bytes) || xDecodeBmp(bytes.data(), bytes.size(), pic) != 0) {
+        if (!plat::readWholeFile(std::string("TERRAIN\\DATA\\") + t.name + ".BMP", bytes, kMaxPictureFileBytes) ||
+            xDecodeBmp(bytes.data(), bytes.size(), pic) != 0) {
             diag.error(at, "the terrain sheet does not read");
             continue;
         }

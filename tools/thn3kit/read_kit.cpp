@@ -1,5 +1,7 @@
 #include "tools/thn3kit/read_kit.h"
 
+#include <algorithm>
+
 #include "engine/core/file.h"
 #include "tools/thn3kit/initerrs.h"
 #include "tools/thn3kit/key_file.h"
@@ -15,7 +17,8 @@ bool readPalette(xPaletteFile& out, Diag& diag) {
         diag.error(Origin{kPaletteName}, "the palette file cannot be opened");
         return false;
     }
-    std::vector<uint8_t> bytes(f.xGetSize());
+    // One byte more than the largest palette file tells a longer file.
+    std::vector<uint8_t> bytes(std::min<uint32_t>(f.xGetSize(), 1281));
     if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size() || bytes.size() < 768) {
         diag.error(Origin{kPaletteName}, "the palette file is short");
         return false;

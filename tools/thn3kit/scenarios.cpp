@@ -1184,10 +1184,10 @@ void writeTerrainSets(const std::vector<ScenarioSource>& scenarios, Diag& diag) 
         plat::makeDir(dir);
         for (const char* t : kTemplates)
             if (plat::fileExists("SCENARIO\\" + from + "\\" + t) &&
-                !plat::copyFile("SCENARIO\\" + from + "\\" + t, dir + "\\" + t))
+                !plat::copyFile("SCENARIO\\" + from + "\\" + t, dir + "\\" + t, kMaxPictureFileBytes))
                 diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
         for (const char* t : kBlankPictures)
-            if (!plat::copyFile(std::string(kStrategicTemplateFolder) + t, dir + "\\" + t))
+            if (!plat::copyFile(std::string(kStrategicTemplateFolder) + t, dir + "\\" + t, kMaxPictureFileBytes))
                 diag.error(Origin{"EdData/" + std::string(set) + "/" + t}, "cannot be written");
         if (!writeScenarioHeaderFile((dir + "\\SCENARIO.DAT").c_str(), 0, ScenarioHeader{}))
             diag.error(Origin{"EdData/" + std::string(set) + "/SCENARIO.DAT"}, "cannot be written");

@@ -11,6 +11,12 @@ bool readWholeFile(const char* name, std::string& bytes, Diag& diag) {
         diag.error(Origin{name}, "the file cannot be opened");
         return false;
     }
+    // The kit's text files are small; anything near this size is none.
+    constexpr uint32_t kMostBytes = 16u << 20;
+    if (f.xGetSize() > kMostBytes) {
+        diag.error(Origin{name}, "the file is larger than such a file can be");
+        return false;
+    }
     bytes.assign(f.xGetSize(), '\0');
     if (f.xRead(bytes.data(), uint32_t(bytes.size())) != bytes.size()) {
         diag.error(Origin{name}, "the file cannot be read");

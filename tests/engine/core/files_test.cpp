@@ -1,5 +1,7 @@
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/file.h"
 #include "engine/platform/files.h"
@@ -200,3 +202,77 @@ TEST_F(Files, ScreenIni) {
 }
 
 }  // namespace
+
+// A file larger than its format can be is refused by name before any of it
+// is read: sparse files of 64 GB, 5 GB (past 32 bits by a little) and 2 GB
+// cost no disk and would cost the memory of their size if read.
+class OversizedFiles : public Files {
+protected:
+    static void sparse(const std::string& path, uint64_t size) {
+        testenv::writeFile(path, "");
+        std::filesystem::resize_file(path, size);
+    }
+};
+
+TEST_F(OversizedFiles, EveryWholeReaderRefusesByNameAndReadsNothing) {
+    constexpr uint64_t kGB = uint64_t(1) << 30;
+    sparse("BIG64.SAV", 64 * kGB);
+    sparse("BIG5.DAT", 5 * kGB + 1);
+    sparse("BIG2.T3S", 2 * kGB);
+    testenv::writeFile("SMALL.DAT", "four");
+    struct Case {
+        const char* file;
+        uint64_t bound;
+        bool read;
+    } const cases[] = {
+        {"BIG64.SAV", uint64_t(64) << 20, false},
+        {"BIG5.DAT", uint64_t(1) << 20, false},
+        {"BIG2.T3S", uint64_t(64) << 20, false},
+        {"BIG2.T3S", 2 * kGB - 1, false},  // one byte past the bound is past it
+        {"SMALL.DAT", 4, true},
+        {"SMALL.DAT", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " within " + std::to_string(c.bound));
+        std::vector<uint8_t> bytes{1, 2, 3};
+        bool tooLarge = !c.read;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::readWholeFile(c.file, bytes, c.bound, &tooLarge), c.read);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tooLarge, !c.read);
+        if (c.read) {
+            EXPECT_EQ(bytes, (std::vector<uint8_t>{'f', 'o', 'u', 'r'}));
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_NE(said.find(c.file), std::string::npos) << said;
+            EXPECT_NE(said.find("not read"), std::string::npos) << said;
+        }
+    }
+    // The engine's 32-bit size: a file of 4 GB or more is the largest size,
+    // never its low 32 bits (5 GB + 1 would pass as 1 byte, 64 GB as empty).
+    for (const char* name : {"BIG64.SAV", "BIG5.DAT"}) {
+        xcFile f;
+        ASSERT_EQ(f.xOpen(name, xFILE_READ, 0), 1);
+        EXPECT_EQ(f.xGetSize(), UINT32_MAX) << name;
+        EXPECT_EQ(xcFile(name, xFILE_READ, 0).xGetSize(), UINT32_MAX) << name << " (not open)";
+    }
+    // A copy reads whole as well: the largest the engine copies.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(xCopyFile("BIG2.T3S", "COPY.T3S"), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("BIG2.T3S"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("COPY.T3S"));
+}
+
+// A folder where a file is read is named on the standard error (a FIFO's
+// refusal says the same), so a settings file's place taken by a folder is
+// never taken silently for a missing file.
+TEST_F(Files, AFolderOpenedAsAFileIsNamedAndNotOpened) {
+    std::filesystem::create_directories("DATA/PREF.DAT");
+    xcFile f;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(f.xOpen("DATA\\PREF.DAT", xFILE_READ, 0), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("DATA/PREF.DAT is a folder"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_directory("DATA/PREF.DAT")) << "left as it is";
+}
