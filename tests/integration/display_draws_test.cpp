@@ -31,13 +31,7 @@ class DisplayDraws : public KitGameScreens, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         KitGameScreens::SetUp();
-        openKitGame(GetParam().first, GetParam().second);
-        ASSERT_FALSE(HasFatalFailure());
-        loadKitSample("QUADMERE");
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(layoutGameViews());
-        openMainScreen(1);
-        ASSERT_EQ(xScreenStack.xGetScreenId(), kMainScreenNumber);
+        openKitMainScreen(GetParam().first, GetParam().second);
     }
 };
 

@@ -29,15 +29,8 @@ class TurnBannerView : public KitGameScreens, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         KitGameScreens::SetUp();
-        openKitGame(GetParam().first, GetParam().second);
+        openKitMainScreen(GetParam().first, GetParam().second);
         ASSERT_FALSE(HasFatalFailure());
-        loadKitSample("QUADMERE");
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(layoutGameViews());
-        const CityRecord& home = g.City[g.Side[g.viewingSide].capital];
-        mainMapView().centreOn(home.x, home.y);
-        openMainScreen(1);
-        ASSERT_EQ(top(), kMainScreenNumber);
         drawMainScreenNow();
     }
     static int top() { return xScreenStack.xGetScreenId(); }
