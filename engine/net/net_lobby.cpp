@@ -141,6 +141,11 @@ int xStartFromLobby(char* playerName, size_t size) {
     std::string bind = s.host ? plat::formatAddress(at) : std::string(at.loopback() ? "127.0.0.1" : "0.0.0.0");
     g_transport = plat::createUdpTransport(bind, options, &error);
     if (!g_transport) fail(error);
+    // The transport leaves its session at the end of the run, reading the
+    // platform's clock: it goes before the statics that hold the platform
+    // (registered now, the handler runs before their destructors).
+    static const bool released = std::atexit([] { g_transport.reset(); }) == 0;
+    (void)released;
     if (s.host) {
         if (!g_transport->host(s.session.c_str(), s.player.c_str(), s.players))
             fail("cannot open a session at " + s.address);
