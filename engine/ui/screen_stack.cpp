@@ -413,6 +413,15 @@ bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32
     return true;
 }
 
+bool xPopupLayoutSize(int32_t layoutId, int32_t* width, int32_t* height) {
+    X_CHECK_RET(width && height, false);
+    xPopupLayoutRecord layout{};
+    if (!readPopup(layoutId, layout)) return false;
+    *width = layout.width;
+    *height = layout.height;
+    return true;
+}
+
 namespace {
 int g_cursorTracking = 1;
 }  // namespace

@@ -100,6 +100,8 @@ extern xcScreenStack xScreenStack;
 // Where a popup of a layout centred on the local point (x, y) goes, kept 8
 // pixels inside the screen; false (outputs x, y) when the layout is missing.
 bool xCentrePopupAt(int32_t layoutId, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
+// The width and height of a popup layout; false when the layout is missing.
+bool xPopupLayoutSize(int32_t layoutId, int32_t* width, int32_t* height);
 
 // Whether screens' cursor callbacks run.
 void xSetCursorTracking(int on);

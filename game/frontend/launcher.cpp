@@ -26,6 +26,7 @@
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/launcher_settings.h"
 #include "game/frontend/launcher_unattended.h"
+#include "game/map/display_random.h"
 #include "game/state/command_line.h"
 #include "game/state/game_log.h"
 #include "game/state/machine_context.h"
@@ -657,8 +658,8 @@ void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
     }
     pixels.assign(size_t(kLauncherWidth) * kLauncherHeight, kBlack);
     Canvas c{pixels};
-    // This machine's own draw: the shared dice are the game's, drawn alike everywhere.
-    if (gLauncher.background < 0) gLauncher.background = localRoll(1, 4, -1);
+    // The display's own draw: no generator of the game moves for a picture.
+    if (gLauncher.background < 0) gLauncher.background = displayRoll(1, 4, -1);
     paintBackground(c, palette);
     const char* face = "Uncial ATT";
     const LauncherState& l = gLauncher;

@@ -20,6 +20,7 @@
 #include "engine/core/text_table.h"
 #include "game/frontend/anim_cursor_types.h"
 #include "game/frontend/autoplay.h"
+#include "game/map/display_random.h"
 #include "game/state/preferences.h"
 #include "game/map/move_animation.h"
 #include "game/state/command_line.h"
@@ -102,8 +103,10 @@ int initProgram() {
     registerMoveAnimation();
     setMessageHandler(521, [](const GameMessage& m) { msgAddGameLogStat(m.sender); });
     seedLocalRandom();
-    // A text's random variant is this machine's own draw, not the shared dice's.
-    xTextTable.variantDraw = [](int variants) { return localRoll(1, variants, -1); };
+    seedDisplayRandom();
+    // A text's random variant changes only what is shown: the display's own
+    // draw, so neither the dice nor the local generator move for it.
+    xTextTable.variantDraw = [](int variants) { return displayRoll(1, variants, -1); };
 
     // A lossy network asked for that cannot be had ends the start.
     if (std::string why; plat::netLossPercent(&why) < 0) {

@@ -10,6 +10,7 @@
 #include "engine/gfx/graphics.h"
 #include "engine/platform/clock.h"
 #include "engine/pump.h"
+#include "game/map/display_random.h"
 #include "game/map/map_canvas.h"
 #include "game/map/strategic_map_view.h"
 #include "game/state/machine_context.h"
@@ -333,7 +334,7 @@ void MapView::render() {
 
 void MapView::advanceCounters() {
     frameCounter = uint16_t((frameCounter + 1) % 16);
-    if (localRoll(1, 6, 0) == 1) slowCounter = uint16_t((slowCounter + 1) % 16);
+    if (displayRoll(1, 6, 0) == 1) slowCounter = uint16_t((slowCounter + 1) % 16);
     gTerrainCounter = (gTerrainCounter + 1) % 3;
     if (gTerrainCounter == 0) gTerrainPhase = (gTerrainPhase + 1) % 4;
 }

@@ -488,7 +488,7 @@ bool openBattleDisplay(int side) {
         mainStrategicMap().draw(true, -1, -1);
     // Open before the popup comes up: its first drawing paints the columns.
     gShow.open = true;
-    if (openScreenPopup(kBattleLayout, bsEvent, bsRefresh, standardScreenCursor, bsNotify, bsDraw) != 0) {
+    if (openScreenPopupOverMap(kBattleLayout, bsEvent, bsRefresh, standardScreenCursor, bsNotify, bsDraw) != 0) {
         gShow.open = false;
         bsBarrier(1);
         redrawEventMessages();

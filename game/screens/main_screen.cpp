@@ -661,6 +661,27 @@ uint16_t mainScreenEvent(xcEvent* ev) {
     return 0;
 }
 
+namespace {
+
+void drawPageWhole() {
+    mainStrategicMap().redrawMode(kStrategicMode, -1);
+    mainStrategicMap().draw(true, -1, -1);
+    if (mainMapView().isSetUp()) {
+        mainMapView().invalidate();
+        mainMapView().render();
+    }
+    redrawStatusPanel(true);
+    drawEventMessages();
+}
+
+}  // namespace
+
+void drawMainScreenNow() {
+    if (!onTop()) return;
+    drawPageWhole();
+    refreshTurnPanels(true);
+}
+
 void mainScreenNotify(int32_t code) {
     switch (code) {
     case 1: gOpen = true; break;
@@ -676,12 +697,7 @@ void mainScreenNotify(int32_t code) {
     case 7:
         // The stack repaints this page beneath its popups too: the map and
         // the overview are drawn whole now, not when the page is next on top.
-        mainStrategicMap().redrawMode(kStrategicMode, -1);
-        mainStrategicMap().draw(true, -1, -1);
-        mainMapView().invalidate();
-        mainMapView().render();
-        redrawStatusPanel(true);
-        drawEventMessages();
+        drawPageWhole();
         highlightCommandCell(-2);
         break;
     default: break;

@@ -56,6 +56,12 @@ bool mainFrameArtAt(int x, int y);
 // The status panel, the two maps marked dirty, the info line (with the
 // clock when asked), then the dirty areas redrawn.
 void refreshTurnPanels(bool withClock);
+// The page as the game stands now, while it is on top: the map and the
+// overview rendered, the status panel and the event list drawn whole, the
+// turn panels refreshed. For a popup about to cover the page (the turn
+// banner), which would otherwise stand over what was drawn before the last
+// moves. Nothing while another screen is on top.
+void drawMainScreenNow();
 // -2 repaints all six cells unlit; else the lit cell goes out and n lights.
 void highlightCommandCell(int n);
 int highlightedCommandCell();

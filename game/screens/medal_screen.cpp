@@ -6,6 +6,7 @@
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/map/display_random.h"
 #include "game/rules/medals.h"
 #include "game/screens/framed_pictures.h"
 #include "game/screens/screen_common.h"
@@ -44,10 +45,10 @@ uint16_t medalEvent(xcEvent* ev) {
     return 0;
 }
 
-// A random variant of a text, drawn by this machine alone.
+// A random variant of a text: a draw of the display's own.
 int localVariant(int number) {
     const int variants = xTextTable.xVariantCount(number);
-    return variants > 1 ? int(localRandom() % unsigned(variants)) : 0;
+    return variants > 1 ? displayRoll(1, variants, -1) : 0;
 }
 
 }  // namespace

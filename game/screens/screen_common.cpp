@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "engine/gfx/bmap.h"
+#include "engine/gfx/graphics.h"
 #include "engine/ui/control.h"
 #include "engine/ui/screen_stack.h"
 #include "game/screens/boxes.h"
 #include "game/screens/turn_clock.h"
+#include "game/screens/view_layout.h"
 
 namespace {
+
+// The drop shadow's reach beyond a popup's right and bottom edges.
+constexpr int32_t kPopupShadow = 8;
 
 std::vector<SquareChangeHook> gSquareHooks;
 std::vector<CityChangeHook> gCityHooks;
@@ -67,6 +72,25 @@ uint16_t openScreenPopup(int32_t layout, xScreenEventFn event, xScreenRefreshFn 
     int32_t px = -1, py = -1;
     if (x >= 0 && y >= 0 && !xCentrePopupAt(layout, x, y, &px, &py)) px = py = -1;
     return xScreenStack.xOpenPopup(layout, event, refresh, cursor, notify, draw, px, py, -1, wholeScreen);
+}
+
+bool popupPlaceOverMap(int32_t layout, int32_t* x, int32_t* y) {
+    const GameViewLayout* views = gameViewLayoutFor(xScreenWidth());
+    int32_t w = 0, h = 0;
+    if (!views || !xPopupLayoutSize(layout, &w, &h)) return false;
+    const ViewRect& map = views->map;
+    const int32_t outerW = w + kPopupShadow, outerH = h + kPopupShadow;
+    if (outerW > map.w || outerH > map.h) return false;
+    *x = map.x + (map.w - outerW) / 2;
+    *y = map.y + (map.h - outerH) / 2;
+    return true;
+}
+
+uint16_t openScreenPopupOverMap(int32_t layout, xScreenEventFn event, xScreenRefreshFn refresh, xScreenCursorFn cursor,
+                                xScreenNotifyFn notify, xScreenDrawFn draw) {
+    int32_t px = -1, py = -1;
+    if (!popupPlaceOverMap(layout, &px, &py)) px = py = -1;
+    return xScreenStack.xOpenPopup(layout, event, refresh, cursor, notify, draw, px, py, -1, 0);
 }
 
 bool ScreenCloseRequest::request() {

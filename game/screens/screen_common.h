@@ -51,6 +51,18 @@ uint16_t openScreenPopupPlacedBy(int32_t layout, int32_t placeBy, xScreenEventFn
                                  xScreenCursorFn cursor, xScreenNotifyFn notify, xScreenDrawFn draw, int32_t x,
                                  int32_t y);
 
+// Where a popup of `layout` and its 8-pixel drop shadow stand centred over
+// the main map view of the screen's width: true with the popup's top-left
+// when both fit inside the map, false when they do not (or there is no such
+// layout or no map layout for the width).
+bool popupPlaceOverMap(int32_t layout, int32_t* x, int32_t* y);
+// Opens popup `layout` centred over the main map view, so that neither it
+// nor its shadow covers the overview, the command panel or the status
+// panel; where it does not fit the map, where the layout puts it. As
+// `openScreenPopup`.
+uint16_t openScreenPopupOverMap(int32_t layout, xScreenEventFn event, xScreenRefreshFn refresh, xScreenCursorFn cursor,
+                                xScreenNotifyFn notify, xScreenDrawFn draw);
+
 // A request from outside a screen to close it (a city changed hands, a
 // battle on the square it shows).
 struct ScreenCloseRequest {

@@ -7,6 +7,7 @@
 #include "engine/tavr.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/map/display_random.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/state/game_record.h"
@@ -50,9 +51,9 @@ bool openSideEliminatedDialog(int side) {
     if (openScreenPopup(kSideEliminatedLayout, eliminatedEvent, eliminatedRefresh, standardScreenCursor,
                         standardScreenNotify, eliminatedDraw) != 0)
         return false;
-    // A draw of this machine alone: the shared dice stay as they are.
+    // The wording is the display's own draw: no generator of the game moves.
     const int variants = xTextTable.xVariantCount(kFallText);
-    const int variant = variants > 1 ? int(localRandom() % unsigned(variants)) : 0;
+    const int variant = variants > 1 ? displayRoll(1, variants, -1) : 0;
     const std::string name = rec::nameOf(g.Side[side].name);
     xSetCtrlText(kText, formatTextName(xTextTable.xGetText(kFallText, variant), name.c_str()).c_str());
     xScreenStack.xRefresh();

@@ -6,6 +6,7 @@
 #include "engine/core/media_record.h"
 #include "engine/media/digi.h"
 #include "engine/media/media.h"
+#include "game/map/display_random.h"
 #include "game/state/preferences.h"
 #include "game/state/machine_context.h"
 #include "game/state/army_table.h"
@@ -71,7 +72,7 @@ bool musicOn() { return (gPreferences.flags & kPrefMusic) != 0; }
 bool soundOn() { return (gPreferences.flags & kPrefSound) != 0; }
 
 int32_t pick(const int32_t* table, int size, int variant) {
-    int i = variant < 0 ? localRoll(1, size, -1) : std::min(variant, size - 1);
+    int i = variant < 0 ? displayRoll(1, size, -1) : std::min(variant, size - 1);
     return table[std::clamp(i, 0, size - 1)];
 }
 
@@ -83,7 +84,7 @@ int32_t musicIdFor(int situation, int variant) {
         case 3: return musicOn() ? 18 : soundOn() ? 21 : 0;
         case 4: return musicOn() || soundOn() ? 22 : 0;
         case 5: return !musicOn() ? 0 : variant <= 0 ? 14 : variant == 1 ? 6 : 18;
-        case 6: return variant > 0 ? 21 : variant == 0 ? 20 : (localRoll(1, 2, -1) ? 21 : 20);
+        case 6: return variant > 0 ? 21 : variant == 0 ? 20 : (displayRoll(1, 2, -1) ? 21 : 20);
         case 7: return musicOn() || soundOn() ? 20 : 0;
         case 8: return soundOn() ? 19 : 0;
         case 9: return 51;

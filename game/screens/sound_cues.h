@@ -2,9 +2,10 @@
 // sound starts here, by a situation or cue number that names an entry of the
 // media list, and plays only when the player's preferences allow it (the
 // music and sound switches, and the three sound groups). Random choices
-// (the variant of a situation) are this machine's own draws, never the
-// shared dice. What plays goes through a media output: the engine's media
-// list, or a test's recorder.
+// (the variant of a situation) are the display's own draws
+// (game/map/display_random.h), never the dice or the local generator. What
+// plays goes through a media output: the engine's media list, or a test's
+// recorder.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,8 @@ struct MediaOutput {
 void setMediaOutput(MediaOutput* output);
 
 // Plays the music of a situation (0..9) unless the entry playing is that
-// situation's and force is 0. A negative variant lets the local generator
-// choose where a situation has several pieces. A piece that starts is
+// situation's and force is 0. A negative variant lets the display's
+// generator choose where a situation has several pieces. A piece that starts is
 // logged ("music: situation S plays media ID").
 void playMusic(int situation, int variant, int force);
 // Stops the current music when it plays, and forgets it.

@@ -10,6 +10,7 @@
 #include "game/rules/turn_banner.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/framed_pictures.h"
+#include "game/screens/main_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
 #include "game/screens/sound_cues.h"
@@ -121,7 +122,12 @@ bool openTurnBannerScreen() {
     suspendTurnTimer();
     xPumpAllMessages();  // clicks made before the banner do not dismiss it
     playSoundCue(kBannerCue, -1);
-    if (openScreenPopup(kTurnBannerLayout, bannerEvent, bannerRefresh, pointerScreenCursor, bannerNotify, nullptr) != 0) {
+    // The banner stands over the side's new turn: the map, the overview, the
+    // status panel and the event list as they are now, not as they were
+    // drawn before the last moves; it and its shadow stay over the map.
+    drawMainScreenNow();
+    if (openScreenPopupOverMap(kTurnBannerLayout, bannerEvent, bannerRefresh, pointerScreenCursor, bannerNotify,
+                               nullptr) != 0) {
         // Without its banner the turn starts at once.
         startSideTurn(0);
         return true;

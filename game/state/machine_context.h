@@ -156,9 +156,11 @@ int16_t gameNetSend(int16_t id, const void* payload, int32_t length);
 int ownPlayer();    // 0 on the host and on one machine
 int playerCount();  // 1 on one machine
 
-// The local generator: the dice's generator with its own state, for draws
-// only this machine makes (a text's random variant, sounds) and for the
-// seeds a machine sends.
+// The local generator: the dice's generator with its own state, for the
+// game's draws only this machine makes (an offer, a quest, a computer
+// side's choices) and for the seeds a machine sends. What is only shown or
+// played draws from the display's generator (game/map/display_random.h),
+// so the screen never moves this one.
 void seedLocalRandom();  // THN3_SEED when set, else the clock
 void setLocalSeed(uint16_t seed);
 uint16_t localRandom();

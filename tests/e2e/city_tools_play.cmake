@@ -2,7 +2,8 @@
 # scenario thn3kit makes in the test's own folder from
 # tests/e2e/scenarios/toolyard.kit (the kit's samples start with no razed
 # place, no mercenary flag and no city to take beside a hero). A RULES file
-# of the test (-rules=) makes a mercenary offer certain and paid.
+# of the test (-rules=) makes a mercenary offer certain and paid, and the
+# hero offers after the first none, so the turn's offer is the mercenaries'.
 #
 # Under the harness with side 0 played by the script (THN3_AUTOPLAY=2,
 # -side=0, THN3_AUTOPLAY_SUMMARY=1), turn 1:
@@ -36,7 +37,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/keep_screenshots.cmake)
 
 fresh_game_folder()
 yard_scenario(TOOLYARD)
-file(WRITE ${WORK}/game/ALWAYS.INI "[MERCENARIES]\nBaseMercChance=100\nFreeMercChance=0\n")
+file(WRITE ${WORK}/game/ALWAYS.INI
+  "[HEROES]\nSubsequentHeroes=Off\n[MERCENARIES]\nBaseMercChance=100\nFreeMercChance=0\n")
 file(WRITE ${WORK}/game/NEVER.INI "[MERCENARIES]\nBaseMercChance=0\n")
 
 # Square (x, y) of the map has its centre at 48x + 24, 48y + 24. The

@@ -1,7 +1,8 @@
 # The computer sides explore a hidden map, played by the harness:
 #   - QUADMERE with THN3_AUTOPLAY_PRESET=3 (the hidden map), every side of
-#     kind 2, seed 1, 60 turns: the trace shows each side's explorers ("In
-#     explore phase - hidden cities H") and, once it has found every city,
+#     kind 2, seed 2 (no side falls in the 60 turns), 60 turns: the trace
+#     shows each side's explorers ("In explore phase - hidden cities H")
+#     and, once it has found every city,
 #     the whole map revealed to it exactly once ("Explored expose [0]",
 #     later turns "[1]"); the harness's line as it always is;
 #   - with the default preset (no hidden map) nobody explores;
@@ -14,10 +15,10 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${GAME}/ DESTINATION ${WORK})
 file(WRITE ${WORK}/INTRO.INI "1")
 
-# run(<turns> <preset> <out> <err> <rc>): QUADMERE, seed 1, kind 2, traced.
+# run(<turns> <preset> <out> <err> <rc>): QUADMERE, seed 2, kind 2, traced.
 macro(run turns preset out_var err_var rc_var)
   harness_run("THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_PRESET=${preset}" ${out_var} ${err_var} ${rc_var}
-    ENV THN3_PLATFORM=headless THN3_SEED=1 THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_KIND=2
+    ENV THN3_PLATFORM=headless THN3_SEED=2 THN3_AUTOPLAY=${turns} THN3_AUTOPLAY_KIND=2
         "THN3_AUTOPLAY_PRESET=${preset}" THN3_AUTOPLAY_TRACE=1
     ARGS -a -sQUADMERE)
 endmacro()

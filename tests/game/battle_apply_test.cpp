@@ -11,6 +11,7 @@
 #include "game/rules/move.h"
 #include "game/rules/session_events.h"
 #include "tests/game/battle_fixture.h"
+#include "tests/support/recording_presenter.h"
 
 namespace {
 
@@ -112,6 +113,42 @@ TEST_F(BattleApply, ALostAttackRewardsTheDefendingHeroAndRestocksANeutralCity) {
     select(0, {unit(0, 7, 6, 1, 1)});
     ASSERT_EQ(fightAndApply(8, 6), 0);
     EXPECT_NE(g.City[neutral].countdown, 0) << "the neutral city starts its next garrison army";
+}
+
+// The event list hears of a battle the attacker won: one in the open (kind
+// 1, with the square's area) or a city taken (kind 2, with the city), on the
+// attacker's side and square; an attack lost adds nothing.
+TEST_F(BattleApply, TheEventListHearsOfEveryBattleWonAndNoAttackLost) {
+    testenv::RecordingPresenter shows;
+    shows.install();
+    struct Case {
+        const char* what;
+        bool city;
+        int attackerStrength, defenderStrength;
+        std::vector<int> kinds;
+    } const cases[] = {
+        {"won in the open", false, 15, 1, {1}},
+        {"a city taken", true, 15, 1, {2}},
+        {"lost in the open", false, 1, 15, {}},
+        {"lost against a city", true, 1, 15, {}},
+    };
+    int y = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 3;  // each battle on squares of its own
+        const int city = c.city ? addCity(3, y, 1) : -1;
+        unit(1, 3, y, c.defenderStrength, c.defenderStrength > 1 ? 4 : 1);
+        select(0, {unit(0, 2, y, c.attackerStrength, c.attackerStrength > 1 ? 4 : 1)});
+        shows.eventKinds.clear();
+        shows.eventValues.clear();
+        fightAndApply(3, y);
+        EXPECT_EQ(shows.eventKinds, c.kinds);
+        if (!c.kinds.empty()) {
+            const MapCell* at = mapCellAt(3, y);
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(shows.eventValues.back(), c.city ? city : at->area()) << "the city or the area";
+        }
+    }
 }
 
 TEST_F(BattleApply, LandingAndBoardingRescaleTheMovesLeft) {

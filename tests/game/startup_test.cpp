@@ -7,6 +7,7 @@
 #include "engine/core/string_resources.h"
 #include "game/state/command_line.h"
 #include "game/rules/dispatch.h"
+#include "game/map/display_random.h"
 #include "game/state/machine_context.h"
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
@@ -93,18 +94,20 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
     setMessageHandler(446, cancel);
 }
 
-TEST_F(Startup, TextVariantsAreDrawnFromTheLocalGenerator) {
+TEST_F(Startup, TextVariantsAreDrawnFromTheDisplaysGenerator) {
     ASSERT_EQ(initProgram(), 1);
     ASSERT_NE(xTextTable.variantDraw, nullptr);
     xSetSeed(5);
     setLocalSeed(5);
+    setDisplaySeed(5);
     for (int i = 0; i < 50; ++i) {
         int v = xTextTable.variantDraw(3);
         EXPECT_GE(v, 0);
         EXPECT_LT(v, 3);
     }
     EXPECT_EQ(xGetSeed(), 5u) << "the shared dice are not drawn";
-    EXPECT_NE(gMachine.localSeed, 5) << "the local generator is";
+    EXPECT_EQ(gMachine.localSeed, 5) << "nor the local generator, which the game's own draws take";
+    EXPECT_NE(displaySeed(), 5) << "the display's generator is";
 }
 
 TEST_F(Startup, ANetworkSettingsFileOpensTheLauncherBeforeTheGame) {

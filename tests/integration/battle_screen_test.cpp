@@ -44,11 +44,13 @@
 #include "game/state/map_file.h"
 #include "game/state/quests.h"
 #include "game/state/record_io.h"
+#include "game/screens/view_layout.h"
 #include "game/state/stack_selection_record.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/screen_fixture.h"
 #include "tests/support/keep_screenshot.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -219,6 +221,33 @@ TEST_F(BattleScreens, AFixtureBattlePlaysToItsEndAndChangesNothing) {
         TearDown();
         KitScreens::SetUp();
     }
+}
+
+// What the screen showed outside the main map when the first step was drawn,
+// against the picture before the display opened.
+shown::Picture gBeforeBattle;
+int gChangedOutsideMap = -1;
+void countChangedOutsideMap(const PlaybackStep&) {
+    if (gChangedOutsideMap >= 0) return;
+    const ViewRect m = gameViewLayoutFor(xDisplay.width)->map;
+    gChangedOutsideMap = shown::differingPixels(gBeforeBattle, shown::takePicture(),
+                                                {0, 0, xDisplay.width, xDisplay.height}, {m.x, m.y, m.w, m.h});
+    testenv::keepScreenshot("battle_over_map_" + std::to_string(xDisplay.width));
+}
+
+// At 1024 wide the main map has room for the display: it and its shadow
+// stand over the map, and the status panel and the overview beside it
+// stay as they were while the battle shows.
+TEST_F(BattleScreens, TheDisplayAndItsShadowStayOverTheMapWhereTheyFit) {
+    open(1024, 768);
+    if (HasFatalFailure()) return;
+    gBeforeBattle = shown::takePicture();
+    gChangedOutsideMap = -1;
+    setBattleDisplayStepHook(countChangedOutsideMap);
+    std::string error;
+    ASSERT_TRUE(host().loadScript("wait 60000\n", &error)) << error;
+    ASSERT_TRUE(openBattleDisplay(0));
+    EXPECT_EQ(gChangedOutsideMap, 0) << "pixels outside the map changed while the battle showed";
 }
 
 TEST_F(BattleScreens, TheBonusSummaryAndTheResultLine) {

@@ -19,9 +19,12 @@
 #include "engine/ui/screen_stack.h"
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
+#include "game/map/map_view.h"
 #include "game/map/strategic_pictures.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/scenario_loader.h"
+#include "game/screens/main_screen.h"
+#include "game/screens/view_layout.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
@@ -71,6 +74,21 @@ protected:
         g.currentSide = g.viewingSide = int16_t(first);
         gTurnOrder.currentSide = int16_t(first);
         loadStrategicMapBitmaps(true);  // the report maps' picture, as the main screen loads it
+    }
+    // The engine at w x h with the sample loaded (after openKitGame's and
+    // loadKitSample's steps), its views laid out for the width, the map on
+    // the viewing side's capital and the main game screen open over it, as
+    // a loaded game shows it. Fails the test (fatally) when any step fails.
+    void openKitMainScreen(int w, int h, const char* folder = "QUADMERE") {
+        openKitGame(w, h);
+        if (HasFatalFailure()) return;
+        loadKitSample(folder);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(layoutGameViews());
+        const int capital = g.Side[g.viewingSide].capital;
+        if (capital >= 0 && capital < g.nCity) mainMapView().centreOn(g.City[capital].x, g.City[capital].y);
+        openMainScreen(1);
+        ASSERT_EQ(xScreenStack.xGetScreenId(), kMainScreenNumber);
     }
     void TearDown() override {
         xScreenStack.xCloseAll();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/gfx/display.h"
@@ -87,6 +88,27 @@ TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
     EXPECT_EQ(xScreenStack.xGetScreenId(), 900);
 }
 
+// The sum of a palette colour's three channels.
+int brightness(int colour) {
+    return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
+}
+
+// Every page of the game's kit (1-5) and every popup (1-899, over page
+// 900) that opens, handed to `check` by its name while it is on top.
+void forEveryGameScreen(const std::function<void(const std::string&)>& check) {
+    for (int32_t page = 1; page <= 5; ++page) {
+        if (xScreenStack.xOpenScreen(page, recEvent, recRefresh, recCursor, recNotify, recDraw, -1) != 0) continue;
+        check("page " + std::to_string(page));
+    }
+    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
+    for (int32_t layout = 1; layout < 900; ++layout) {
+        if (xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0) != 0)
+            continue;
+        check("popup " + std::to_string(layout));
+        xScreenStack.xClosePopup();
+    }
+}
+
 // Every check box and radio of the game's pages and popups shows its words
 // (its own caption, or the label laid where the caption would stand)
 // dimmer while locked than while usable, so that a player tells a box he
@@ -94,9 +116,6 @@ TEST_F(KitScreens, PagesAndPopupsOpenCloseAndGiveBackWhatLayUnder) {
 // engine's picture of each control in each state, is not a game screen.)
 TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
     openEngine();
-    auto brightness = [](int colour) {
-        return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
-    };
     // The brightest colour of the caption as the box draws it in `state`,
     // on a black ground.
     auto captionBrightest = [&](xcCheckBox& c, int16_t state) {
@@ -149,17 +168,8 @@ TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
                                               << "\": locked as bright as usable";
         }
     };
-    for (int32_t page = 1; page <= 5; ++page) {
-        if (xScreenStack.xOpenScreen(page, recEvent, recRefresh, recCursor, recNotify, recDraw, -1) != 0) continue;
-        checkScreen("page " + std::to_string(page));
-    }
-    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
-    for (int32_t layout = 1; layout < 900; ++layout) {
-        if (xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0) != 0)
-            continue;
-        checkScreen("popup " + std::to_string(layout));
-        xScreenStack.xClosePopup();
-    }
+    forEveryGameScreen(checkScreen);
+    if (HasFatalFailure()) return;
     EXPECT_GT(boxes, 0) << "no box with a caption of its own";
 }
 
@@ -169,9 +179,6 @@ TEST_F(KitScreens, ALockedBoxsCaptionIsDimmerThanAUsableOnes) {
 // read back from the display in the colour each is drawn in.
 TEST_F(KitScreens, ALockedSlidersWordsAreDimmerThanAUsableOnes) {
     openEngine();
-    auto brightness = [](int colour) {
-        return xPalette.colours[colour][0] + xPalette.colours[colour][1] + xPalette.colours[colour][2];
-    };
     int sliders = 0;
     auto checkScreen = [&](const std::string& what) {
         xcScreen* s = xScreenStack.xCurrentScreen();
@@ -210,17 +217,8 @@ TEST_F(KitScreens, ALockedSlidersWordsAreDimmerThanAUsableOnes) {
             }
         }
     };
-    for (int32_t page = 1; page <= 5; ++page) {
-        if (xScreenStack.xOpenScreen(page, recEvent, recRefresh, recCursor, recNotify, recDraw, -1) != 0) continue;
-        checkScreen("page " + std::to_string(page));
-    }
-    ASSERT_EQ(xScreenStack.xOpenScreen(900, recEvent, recRefresh, recCursor, recNotify, recDraw, -1), 0);
-    for (int32_t layout = 1; layout < 900; ++layout) {
-        if (xScreenStack.xOpenPopup(layout, recEvent, recRefresh, recCursor, recNotify, recDraw, -1, -1, -1, 0) != 0)
-            continue;
-        checkScreen("popup " + std::to_string(layout));
-        xScreenStack.xClosePopup();
-    }
+    forEveryGameScreen(checkScreen);
+    if (HasFatalFailure()) return;
     EXPECT_GT(sliders, 0) << "no slider with words over it";
 }
 

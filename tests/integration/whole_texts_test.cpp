@@ -31,6 +31,7 @@
 #include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/text_format.h"
+#include "game/state/treasury.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/kit_game_screens.h"
 #include "tests/support/keep_screenshot.h"
@@ -83,6 +84,53 @@ TEST_P(WholeTexts, TheCityPopupNamesItsHolderWhole) {
         xScreenStack.xClosePopup();
     }
     EXPECT_GE(shownSides, 4) << "QUADMERE's four sides hold cities";
+}
+
+// A holder's line too long for the rows it may take is shortened: the kind,
+// the income and the garrison after it keep their rows, each whole, one
+// under another, above the description, which stays whole in its box.
+TEST_P(WholeTexts, ALongHoldersLineLeavesTheLinesAfterItTheirRows) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // A side's city that no site pays into: its income line is the plain one.
+    int city = -1;
+    for (int i = 0; i < g.nCity && city < 0; ++i) {
+        bool served = false;
+        for (int s = 0; s < g.nSite; ++s) served = served || findSiteCity(s) == i;
+        if (g.City[i].owner >= 0 && g.City[i].owner < kSides && !served) city = i;
+    }
+    ASSERT_GE(city, 0);
+    CityRecord& c = g.City[city];
+    rec::setName(g.Side[c.owner].name, "Wwwmm Wwwmmm Wwwmm Wwwmmm Wwwm");
+    const std::string holder = formatTextName(text(174, 0).c_str(), rec::nameOf(g.Side[c.owner].name).c_str());
+    ASSERT_GE(xWrapTextToWidth(holder, 1, 262 - 120 - 4, 10).size(), 3u) << "the holder needs three rows";
+    g.Options.byte[7] |= 0x80;  // the garrison line
+    c.extra169 = 2;
+    const std::string description = "A quiet harbour town.";
+    rec::setName(c.text, description.c_str());
+    ASSERT_TRUE(openLocationScreen(-1, -1, c.x, c.y));
+    testenv::keepScreenshot("location_long_holder_" + size());
+    const shown::Area picture = locationPicture();
+    // The lines beside the picture end where the description begins.
+    const shown::Area lines{picture.x + 118, picture.y + 28, picture.w - 118, 110 - 28};
+    const std::string kind = rec::nameOf(g.cityType[c.kind & 3].levelName[c.status & 3]);
+    const std::vector<std::string> after = {
+        c.status < 1 ? formatTextName(text(175, 0).c_str(), kind.c_str())
+                     : formatTextFields(text(175, 1).c_str(), {kind, long(c.status)}),
+        formatTextName(text(176, 0).c_str(), formatGold(c.income)),
+        formatTextFields(text(155, 1).c_str(), {long(c.extra169), std::string(text(154, c.incomeValue ? 1 : 0))}),
+    };
+    int lastRow = -1;
+    for (const std::string& line : after) {
+        SCOPED_TRACE(line);
+        std::vector<shown::Spot> at;
+        ASSERT_FALSE(shown::readWhole(line, 1, 144, lines, 1, &at).empty()) << "not whole above the description";
+        EXPECT_GE(at.front().y, lastRow + 15) << "over the row before it";
+        lastRow = at.back().y;
+    }
+    const shown::Area box{picture.x + 8 - 1, picture.y + 110 - 1, 244 + 2, 50 + 2};
+    EXPECT_FALSE(shown::readWhole(description, 1, 144, box).empty()) << "the description is drawn over";
+    xScreenStack.xClosePopup();
 }
 
 // The sites of a generated world have no description: the popup gives

@@ -152,3 +152,43 @@ bool anyInk(int colour, const Area& area) {
 }
 
 }  // namespace shown
+
+namespace shown {
+
+Picture takePicture() {
+    Picture p;
+    p.width = xDisplay.width;
+    p.height = xDisplay.height;
+    p.pixels.assign(size_t(p.width) * size_t(p.height), 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = uint8_t(pixelAt(x, y));
+    return p;
+}
+
+int Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+    return pixels[size_t(y) * size_t(width) + size_t(x)];
+}
+
+bool inside(const Area& a, int x, int y) { return x >= a.x && y >= a.y && x < a.x + a.w && y < a.y + a.h; }
+
+int differingPixels(const Picture& a, const Picture& b, const Area& in, const Area& except) {
+    int n = 0;
+    for (int y = in.y; y < in.y + in.h; ++y)
+        for (int x = in.x; x < in.x + in.w; ++x)
+            if (!inside(except, x, y) && a.at(x, y) != b.at(x, y)) ++n;
+    return n;
+}
+
+Area changedBounds(const Picture& a, const Picture& b) {
+    int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? Area{} : Area{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace shown

@@ -43,4 +43,17 @@ int inkColourAt(const std::string& text, int font, const Spot& at);
 // Whether any pixel of the colour lies inside the area.
 bool anyInk(int colour, const Area& area);
 
+// A copy of the display's pixels, to compare what two moments show.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const;  // -1 off the picture
+};
+Picture takePicture();
+bool inside(const Area& a, int x, int y);
+// How many pixels of `in` outside `except` differ between the two.
+int differingPixels(const Picture& a, const Picture& b, const Area& in, const Area& except = {});
+// The smallest area holding every pixel that differs (w 0 when none does).
+Area changedBounds(const Picture& a, const Picture& b);
+
 }  // namespace shown

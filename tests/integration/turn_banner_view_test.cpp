@@ -1,0 +1,99 @@
+// The turn banner over the main game screen on the kit at 640, 800 and
+// 1024, read back from the display: the banner and its shadow stand inside
+// the main map, leaving the overview, the command panel and the status
+// panel as they were; and the page under it is the new turn's (the view
+// the turn loop moved to, the gold as it stands now), not the one drawn
+// before the last moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/ui/screen_stack.h"
+#include "game/map/map_view.h"
+#include "game/screens/main_screen.h"
+#include "game/rules/turn_banner.h"
+#include "game/screens/turn_banner.h"
+#include "game/screens/view_layout.h"
+#include "game/state/game_record.h"
+#include "game/state/map_file.h"
+#include "tests/integration/kit_game_screens.h"
+#include "tests/support/keep_screenshot.h"
+#include "tests/support/shown_text.h"
+
+namespace {
+
+using screentest::KitGameScreens;
+
+class TurnBannerView : public KitGameScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        KitGameScreens::SetUp();
+        openKitMainScreen(GetParam().first, GetParam().second);
+        ASSERT_FALSE(HasFatalFailure());
+        drawMainScreenNow();
+    }
+    static int top() { return xScreenStack.xGetScreenId(); }
+    static shown::Area mapArea() {
+        const ViewRect m = gameViewLayoutFor(GetParam().first)->map;
+        return {m.x, m.y, m.w, m.h};
+    }
+    static shown::Area wholeScreen() { return {0, 0, GetParam().first, GetParam().second}; }
+    std::string size() const { return std::to_string(GetParam().first); }
+};
+
+TEST_P(TurnBannerView, TheBannerAndItsShadowStayInsideTheMap) {
+    const shown::Picture before = shown::takePicture();
+    ASSERT_TRUE(openTurnBannerScreen());
+    ASSERT_EQ(top(), kTurnBannerScreen);
+    testenv::keepScreenshot("turn_banner_over_map_" + size());
+    const shown::Picture after = shown::takePicture();
+    const shown::Area changed = shown::changedBounds(before, after);
+    ASSERT_GT(changed.w, 0) << "the banner is drawn";
+    EXPECT_EQ(shown::differingPixels(before, after, wholeScreen(), mapArea()), 0)
+        << "changed from (" << changed.x << ", " << changed.y << ") to (" << changed.x + changed.w - 1 << ", "
+        << changed.y + changed.h - 1 << ")";
+    // The box with its 8-pixel shadow, whole.
+    EXPECT_GE(changed.w, 360 + 8);
+    EXPECT_GE(changed.h, 120 + 8);
+}
+
+TEST_P(TurnBannerView, TheBannerStandsOverTheNewTurnsPage) {
+    const shown::Picture stale = shown::takePicture();
+    // What the turn loop does before the banner, none of it drawn yet: the
+    // view moved to the side's ground (here the map's far corner), the gold
+    // changed by the moves of the sides before.
+    const int me = g.viewingSide;
+    mainMapView().centreOn(gMapHeader.width - 1, gMapHeader.height - 1);
+    g.Side[me].gold += 39;
+    ASSERT_TRUE(openTurnBannerScreen());
+    ASSERT_EQ(top(), kTurnBannerScreen);
+    const shown::Picture underBanner = shown::takePicture();
+    testenv::keepScreenshot("turn_banner_new_turn_" + size());
+    // The banner with its shadow.
+    const xcScreen* popup = xScreenStack.xCurrentScreen();
+    ASSERT_NE(popup, nullptr);
+    const shown::Area banner{popup->x, popup->y, popup->width + 8, popup->height + 8};
+    // The page as it stands, drawn afresh once the banner has gone.
+    xScreenStack.xClosePopup();
+    ASSERT_EQ(top(), kMainScreenNumber);
+    drawMainScreenNow();
+    const shown::Picture fresh = shown::takePicture();
+    const ViewRect s = statusPanelArea();
+    const shown::Area panel{s.x, s.y, s.w, s.h};
+    ASSERT_GT(shown::differingPixels(stale, fresh, panel), 0) << "the gold figure changed";
+    EXPECT_EQ(shown::differingPixels(underBanner, fresh, panel), 0) << "the status panel beside the banner";
+    // The map beside the banner: the new view (only its water's phase may
+    // differ between two renders), not the old one.
+    const shown::Area map = mapArea();
+    const int area = map.w * map.h;
+    ASSERT_GT(shown::differingPixels(stale, fresh, map, banner), area / 4) << "the view moved";
+    EXPECT_LT(shown::differingPixels(underBanner, fresh, map, banner), area / 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TurnBannerView,
+                         ::testing::Values(std::make_pair(640, 480), std::make_pair(800, 600),
+                                           std::make_pair(1024, 768)),
+                         [](const auto& info) { return std::to_string(info.param.first); });
+
+}  // namespace
