@@ -273,6 +273,7 @@ void SessionTransport::handleJoinAnswer(const NetAddress& from, const Datagram& 
     // The host hears from us at once: it sends a player rosters only once
     // it has heard from it.
     lastKeepAlive_ = now();
+    heardAsSeated_ = false;
     if (const Member* h = memberById(hostId_)) sendTo(*h, wire::kKeepAlive, 0, nullptr, 0);
 }
 
@@ -327,6 +328,8 @@ void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
                 hostGone("is silent, and its successor took over");
                 if (role_ != Role::Member || hostId_ != r.hostId) return;
             }
+            // Rosters go only to players the host has heard since their join.
+            heardAsSeated_ = true;
             if (awaitHost_ || r.version > rosterVersion_) {
                 awaitHost_ = false;
                 applyRoster(r, false);

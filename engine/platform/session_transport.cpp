@@ -532,7 +532,10 @@ void SessionTransport::timers(bool judgeSilence) {
                 hostGone("went quiet");
                 break;
             }
-            if (t - lastKeepAlive_ >= opt_.keepAliveMs) {
+            // Until the host shows it heard us since our accept (its first
+            // roster), the word goes again at the resend pace: a seat whose
+            // first word is lost is freed after the first word's time.
+            if (t - lastKeepAlive_ >= (heardAsSeated_ ? opt_.keepAliveMs : opt_.retryMs)) {
                 lastKeepAlive_ = t;
                 sendTo(*h, wire::kKeepAlive, 0, nullptr, 0);
             }

@@ -335,6 +335,7 @@ private:
     uint64_t joinLastTry_ = 0;
     bool joinFull_ = false;  // the host's last answer to this join: every seat taken
     uint64_t lastKeepAlive_ = 0;
+    bool heardAsSeated_ = false;  // a member: the host answered a word since our accept (its roster came)
     // The last pump; a longer gap than kDeafMs is time this endpoint did not
     // listen, and does not count as anyone's silence.
     uint64_t lastPump_ = 0;

@@ -500,6 +500,14 @@ private:
             clock_.advance(5);
         }
         ASSERT_EQ(t.joinState(), plat::JoinState::Joined) << k;
+        // The joiner's first word reaches the host (it goes again after a
+        // loss) while both listen, before the next one joins: a seat silent
+        // for the first word's time is freed.
+        for (int i = 0; i < 300; ++i) {
+            t.pump();
+            host.pump();
+            clock_.advance(5);
+        }
     }
 
     void connect(int k, const std::function<void(int k)>& setUp) {
