@@ -366,14 +366,33 @@ TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
 
 // A session lost while a game is under way (this machine no longer hears
 // the others, a take-over it took no part in): every other player leaves
-// here, the game goes on alone, and its player is told so once; outside a
-// game nothing is shown.
+// here, the game goes on alone, and its player is told so once, where the
+// game goes on (the main screen's next tick), never that it is the host of
+// nobody; outside a game nothing is shown, and neither at the game's end
+// (the others left because the game ended there) nor on a stopped machine.
 TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
-    for (bool inGame : {true, false}) {
-        SCOPED_TRACE(inGame);
+    struct Case {
+        const char* what;
+        bool inGame;
+        void (*then)();
+        bool told;
+    } const cases[] = {
+        {"a game under way", true, [] {}, true},
+        {"outside a game", false, [] {}, false},
+        {"the game over here", true, [] { g.gameOver = 1; }, false},
+        {"the game's end due at the next side", true, [] { g.gameEndDue = 1; }, false},
+    };
+    auto alone = [this] {
+        return std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
+            return n.text == "The connection to the other players is lost; you play on alone.";
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         resetMachineContext();
         presentation.notices.clear();
-        presentation.mainOpen = inGame;
+        status.clear();
+        presentation.mainOpen = c.inGame;
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
         xNetSession.solo = 0;
         xNetSession.playerCount = 3;
@@ -382,10 +401,11 @@ TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
         EXPECT_EQ(playerCount(), 1);
         EXPECT_EQ(g.Side[0].control, 2) << "the others' sides go to the computer";
         EXPECT_EQ(g.Side[1].control, 2);
-        const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
-            return n.text == "The connection to the other players is lost; you play on alone.";
-        });
-        EXPECT_EQ(told, inGame ? 1u : 0u);
+        c.then();
+        for (int tick = 0; tick < 3; ++tick) turnLoopTick();
+        EXPECT_EQ(alone(), c.told ? 1 : 0);
+        EXPECT_EQ(shown("You are now the host of this game."), 0) << "the host of nobody";
+        g.gameOver = g.gameEndDue = 0;
     }
     presentation.mainOpen.reset();
     xNetSession.xStartSolo();
