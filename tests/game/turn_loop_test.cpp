@@ -58,6 +58,18 @@ protected:
             if (c == name) return true;
         return false;
     }
+    // An e-mail game of two human sides named `name`, the EMAIL folder
+    // without its first turn's files.
+    static void emailGameOfTwo(const char* name) {
+        buildSides({{kHumanControl}, {kHumanControl}});
+        g.Options.byte[3] = 0x01;
+        rec::setName(g.EmailGame.gameName, name);
+        gSaveHeader.gameType = kGameEmail;
+        plat::makeDir("EMAIL");
+        const std::string turn = std::string("EMAIL\\") + name + "_P1_T1";
+        plat::removeFile(turn + ".EML");
+        plat::removeFile(turn + ".TXT");
+    }
 
     std::vector<int> started;
     std::vector<std::string> calls;
@@ -116,13 +128,7 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
         bool handsOver;
     } const cases[] = {{0, 0, true}, {1, 1, true}, {1, 0, false}};
     for (const Case& c : cases) {
-        buildSides({{kHumanControl}, {kHumanControl}});
-        g.Options.byte[3] = 0x01;
-        rec::setName(g.EmailGame.gameName, "duel");
-        gSaveHeader.gameType = kGameEmail;
-        plat::makeDir("EMAIL");
-        plat::removeFile("EMAIL\\duel_P1_T1.EML");
-        plat::removeFile("EMAIL\\duel_P1_T1.TXT");
+        emailGameOfTwo("duel");
         TurnOrder::reset();
         gTurnOrder.humanHasStarted = uint8_t(c.seen);
         g.viewingSide = int16_t(c.viewing);
@@ -139,13 +145,7 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
 // says so, the turn order stays locked on the side, and End Turn tries the
 // same hand-over again (not the next side).
 TEST_F(TurnLoop, AnEmailHandOverThatCannotBeWrittenWaitsForEndTurnToTryAgain) {
-    buildSides({{kHumanControl}, {kHumanControl}});
-    g.Options.byte[3] = 0x01;
-    rec::setName(g.EmailGame.gameName, "retry");
-    gSaveHeader.gameType = kGameEmail;
-    plat::removeFile("EMAIL\\retry_P1_T1.EML");
-    plat::removeFile("EMAIL\\retry_P1_T1.TXT");
-    plat::makeDir("EMAIL");
+    emailGameOfTwo("retry");
     // A folder in the covering file's place: it cannot be written.
     plat::makeDir("EMAIL\\retry_P1_T1.TXT");
     TurnOrder::reset();
@@ -209,7 +209,19 @@ TEST_F(TurnLoop, AnEndedTurnClearsTheBattleReportsItShould) {
     xNetSession.playerCount = 1;
 }
 
-class SessionEvents : public TurnLoop {};
+class SessionEvents : public TurnLoop {
+protected:
+    // The host of three players (sides 0, 1 and 2 theirs, side 3 the
+    // computer's) at its own side 0 of turn 1.
+    static void hostOfThreeAtItsSide() {
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        TurnOrder::reset();
+        TurnOrder::advance();
+    }
+};
 
 TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveMoveDown) {
     struct Case {
@@ -286,12 +298,7 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
         SCOPED_TRACE(c.what);
         resetMachineContext();
         resetStateCheck();
-        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        TurnOrder::reset();
-        TurnOrder::advance();
+        hostOfThreeAtItsSide();
         ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
         TurnOrder::setLocked(1);  // this machine ended its turn and waits
         if (c.leaverEnded == End::BeforeLeave) msgPlayerEndsTurn(1, 1);
@@ -317,12 +324,7 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
 // turn and leaves in this one before ending it has its side played by the
 // computer in this turn, as any leaver's side whose turn is not over.
 TEST_F(SessionEvents, ALeaverWhoEndedOnlyTheLastTurnHasItsSidePlayedByTheComputerThisTurn) {
-    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
-    xNetSession.solo = 0;
-    xNetSession.playerCount = 3;
-    xNetSession.ownIndex = 0;
-    TurnOrder::reset();
-    TurnOrder::advance();
+    hostOfThreeAtItsSide();
     ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
     // Turn 1: player 1 ends the turn, TurnStart, the computer's side 3.
     TurnOrder::setLocked(1);

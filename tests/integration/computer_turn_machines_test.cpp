@@ -118,16 +118,35 @@ protected:
             });
     }
 
-    // Each machine's presenter, and machine k's player told that the game
-    // stops, its machine leaving the game.
-    void expectStoppedAndTold(StopShows& shows, int k) {
-        net->runAs(k, [&shows, k] {
-            EXPECT_TRUE(gameStoppedApart());
-            ASSERT_FALSE(shows[k].notices.empty());
-            EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
-            EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
-            shows[k].uninstall();
-        });
+    // Every machine shows through `shows` (its leave a real one), no side
+    // is a human's, machine 2 drifts (`drift`), the host forges its own state
+    // (`forge`), and every machine plays the turn.
+    void playTheTurnToAStop(StopShows& shows, void (*drift)(), const std::function<void()>& forge = nullptr) {
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [&shows, k] { shows[k].install(); });
+        noHumanSides();
+        net->runAs(2, drift);
+        if (forge) net->runAs(0, forge);
+        ASSERT_TRUE(everyMachinePlaysTheTurn());
+    }
+
+    // Every machine had the one repair, stopped, was told and left the
+    // session. It takes nothing after its stop: a client the first word
+    // that the game stops, the host the client's and the copy it sends on
+    // to every machine as its own.
+    void expectEveryMachineStopped(StopShows& shows) {
+        for (int k = 0; k < kCtMachines; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(count(k, 471), 1) << "one repair";
+            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
+            EXPECT_FALSE(net->isLive(k)) << "it left the session";
+            net->runAs(k, [&shows, k] {
+                EXPECT_TRUE(gameStoppedApart());
+                ASSERT_FALSE(shows[k].notices.empty());
+                EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
+                EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
+                shows[k].uninstall();
+            });
+        }
     }
 
     // The host's stack moves step on its move timer, which each machine's
@@ -402,22 +421,12 @@ TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
         start(nullptr, testnet::lossyHub(), hubSeed);
         if (HasFatalFailure()) return;
         StopShows shows;
-        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [&shows, k] { shows[k].install(); });
-        noHumanSides();
-        net->runAs(2, [] {
+        playTheTurnToAStop(shows, [] {
             MapCell* c = mapCellAt(25, 9);
             c->setTerrain((c->terrain() + 1) % 5);
         });
-        ASSERT_TRUE(everyMachinePlaysTheTurn());
-        for (int k = 0; k < kCtMachines; ++k) {
-            SCOPED_TRACE(k);
-            EXPECT_EQ(count(k, 471), 1) << "one repair";
-            // A machine takes nothing after its stop: a client the first word,
-            // the host the client's and the copy it sends on to every machine.
-            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
-            EXPECT_FALSE(net->isLive(k)) << "it left the session";
-            expectStoppedAndTold(shows, k);
-        }
+        if (HasFatalFailure()) return;
+        expectEveryMachineStopped(shows);
         TearDown();
         SetUp();
     }
@@ -457,20 +466,10 @@ TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEver
         start();
         if (HasFatalFailure()) return;
         StopShows shows;
-        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [&shows, k] { shows[k].install(); });
-        noHumanSides();
-        net->runAs(2, [] { g.Side[0].gold += 1; });
-        net->runAs(0, c.forge);
-        ASSERT_TRUE(everyMachinePlaysTheTurn());
-        for (int k = 0; k < kCtMachines; ++k) {
-            SCOPED_TRACE(k);
-            EXPECT_EQ(count(k, 471), 1) << "one repair";
-            // Each machine takes the first word that comes and nothing after
-            // its stop; the host sends the first client's on as its own.
-            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
-            net->runAs(k, [] { EXPECT_FALSE(lastTransferApplied()) << "refused"; });
-            expectStoppedAndTold(shows, k);
-        }
+        playTheTurnToAStop(shows, [] { g.Side[0].gold += 1; }, c.forge);
+        if (HasFatalFailure()) return;
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [k] { EXPECT_FALSE(lastTransferApplied()) << k << ": refused"; });
+        expectEveryMachineStopped(shows);
         TearDown();
         SetUp();
     }
