@@ -22,6 +22,8 @@
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
+#include "engine/core/timer.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/game_stop.h"
 #include "game/rules/message_check.h"
@@ -933,6 +935,73 @@ TEST_F(StateRepair, AStoppedMachineKeepsItsReasonAndTakesNothingMore) {
     setGameStopHook(nullptr);
     shows.uninstall();
     gMachine.stoppedApart = false;
+}
+
+// A stopping machine in a session (its service stands in: never touched,
+// as nothing goes out while it waits): its pump lets the clock run and has
+// the other players leave after `othersLeaveAfterMs` (never for 0); its
+// leave notes how many players were still there and when.
+struct StopLeave {
+    static inline uint32_t othersLeaveAfterMs = 0;
+    static inline uint32_t since = 0;
+    static inline int playersAtLeave = -1;
+    static inline uint32_t msAtLeave = 0;
+    static void pump() {
+        plat::clock().sleep(100);
+        if (othersLeaveAfterMs && xGetMs() - since >= othersLeaveAfterMs) xNetSession.playerCount = 1;
+    }
+};
+class LeavingInASession : public testenv::RecordingPresenter {
+public:
+    int openNoticeScreen(const char* title, const char* text, int a, int b, int timeout, int stayOpen) override {
+        // The stop has gone out: from now on this machine is in a session.
+        xNetSession.transport = reinterpret_cast<plat::Transport*>(this);
+        return RecordingPresenter::openNoticeScreen(title, text, a, b, timeout, stayOpen);
+    }
+    void leaveAndQuit() override {
+        RecordingPresenter::leaveAndQuit();
+        xNetSession.transport = nullptr;
+        StopLeave::playersAtLeave = xNetSession.playerCount;
+        StopLeave::msAtLeave = xGetMs() - StopLeave::since;
+    }
+};
+
+// The host is the last machine of a stopped game to leave: a machine still
+// waiting on its own stop would take the place of a host that left before
+// it. A client leaves once all it sent is acknowledged; the host once the
+// others have left too, or after kStopHeardMs whatever they do.
+TEST_F(StateRepair, TheHostLeavesAStoppedGameLast) {
+    struct Case {
+        const char* what;
+        int own;
+        uint32_t othersLeaveAfterMs;
+        int playersAtLeave;
+        uint32_t leavesByMs;
+    } const cases[] = {
+        {"a client", 1, 0, 3, 0},
+        {"the host, the others leaving", 0, 2000, 1, 2000},
+        {"the host, the others staying", 0, 0, 3, kStopHeardMs},
+    };
+    LeavingInASession shows;
+    shows.install();
+    gMachine.pump = StopLeave::pump;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gMachine.stoppedApart = false;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = int16_t(c.own);
+        StopLeave::othersLeaveAfterMs = c.othersLeaveAfterMs;
+        StopLeave::since = xGetMs();
+        StopLeave::playersAtLeave = -1;
+        stopGameApart(1);
+        EXPECT_EQ(StopLeave::playersAtLeave, c.playersAtLeave);
+        EXPECT_GE(StopLeave::msAtLeave, c.leavesByMs);
+        EXPECT_LE(StopLeave::msAtLeave, c.leavesByMs + 200) << "no longer than it must";
+    }
+    gMachine.pump = nullptr;
+    xNetSession.playerCount = 3;
+    gMachine.stoppedApart = false;
+    shows.uninstall();
 }
 
 // A report that comes after its round ended (sent again, or one of a round
