@@ -91,20 +91,20 @@ void playerLeft(int player) {
         if (p != 255 && p > player) --p;
     }
     gNetworkGame = playerCount() > 1 ? 1 : 0;
+    // A game under way is no longer one with the others: it goes on here,
+    // its turns saved as before, from the check this leave may end here on
+    // (its end went with the host), and the player hears it once where the
+    // game goes on (`tellAloneIfDue`; the others may have left because the
+    // game ended there, which it is about to here too).
+    const bool aloneInAGame = playerCount() <= 1 && presenter().mainScreenOpen() && !gMachine.stoppedApart;
     if (playerCount() <= 1) gSaveHeader.gameType = kGameLocal;
+    if (aloneInAGame) gMachine.playsOnAlone = true;
     TurnOrder::rebuild(false);
     for (PlayerLeftHook hook : hooks()) hook(player);
     stateCheckAfterLeave();
     if (playerCount() <= 1) {
         playOnAlone();
-        // A game under way is no longer one with the others: it goes on
-        // here, its turns saved as before, and the player hears it once
-        // where the game goes on (`tellAloneIfDue`; the others may have left
-        // because the game ended there, which it is about to here too).
-        if (presenter().mainScreenOpen() && !gMachine.stoppedApart) {
-            gMachine.playsOnAlone = true;
-            if (!gMachine.toldAlone) gMachine.aloneToTell = true;
-        }
+        if (aloneInAGame && !gMachine.toldAlone) gMachine.aloneToTell = true;
     }
 }
 

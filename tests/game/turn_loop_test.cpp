@@ -413,6 +413,30 @@ TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
     xNetSession.xStartSolo();
 }
 
+// A machine whose report of the turn's check is out when it loses the
+// session (the check's end went with the host) ends that check itself as
+// the machine left, and saves the turn as the network game would have;
+// from then on it saves each turn as it comes.
+TEST_F(SessionEvents, AMachineLeftAloneInTheTurnsCheckSavesThatTurn) {
+    presentation.mainOpen = true;
+    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+    gSaveHeader.gameType = kGameNetwork;
+    rec::setName(gSaveHeader.saveName, "LOST");
+    plat::makeDir("NETSAVES");
+    xNetSession.solo = 0;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 2;
+    TurnOrder::reset();
+    reportOwnChecksum(0);
+    const std::string save = "NETSAVES\\LOST_" + std::to_string(currentTurn()) + ".SAV";
+    ASSERT_FALSE(plat::fileExists(save));
+    handleSessionEvent(-6, 0);
+    EXPECT_EQ(playerCount(), 1);
+    EXPECT_TRUE(plat::fileExists(save)) << "the turn whose check the leave ended";
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
 TEST_F(SessionEvents, RemovalByTheHostTellsThePlayerAndQuitsWithZero) {
     setProgramCommandLine("");
     ASSERT_EQ(initProgram(), 1);  // the string resources
