@@ -431,6 +431,7 @@ bool msgLoadGame(const char* name, int mode) {
     progress(2);
     commitSavedGame(image);
     gMachine.playsOnAlone = false;
+    gMachine.aloneToTell = false;
     presenter().resetGameChat();
     progress(4);
 
