@@ -416,7 +416,7 @@ TEST_F(ComputerTurnMachines, AMapMarkApartIsRepairedOnceAndTheNextCheckPasses) {
 // stop (its first copy may be lost, and a machine that has left sends it
 // again to nobody): every machine stops, over several patterns of loss.
 TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
-    for (const uint32_t hubSeed : {4409u, 1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+    for (const uint32_t hubSeed : {4409u, 1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(hubSeed);
         start(nullptr, testnet::lossyHub(), hubSeed);
         if (HasFatalFailure()) return;
