@@ -35,11 +35,16 @@ bool mayLeave() {
 // The stop went out to every machine: the link sends it again every few
 // seconds to a machine that has not acknowledged it. This machine stays in
 // the session until each has (the host until every other machine has left
-// too), or until kStopHeardMs have passed (a machine that hears nothing
-// more is put out by its own session in the end).
+// too), or until kStopHeardMs have passed (twice that on the host; a
+// machine that hears nothing more is put out by its own session in the
+// end).
 void awaitStopHeard() {
     const uint32_t since = xGetMs();
-    while (!mayLeave() && int32_t(xGetMs() - since) < int32_t(kStopHeardMs) && !xQuitPending()) {
+    // Each other machine leaves within its own wait, which may begin after
+    // the host's (it hears the stop from the host, or shows its notice
+    // later): the host waits twice as long for them.
+    const uint32_t bound = ownPlayer() == 0 ? 2 * kStopHeardMs : kStopHeardMs;
+    while (!mayLeave() && int32_t(xGetMs() - since) < int32_t(bound) && !xQuitPending()) {
         if (gMachine.pump) gMachine.pump();
         else xPumpMessage(0);
     }

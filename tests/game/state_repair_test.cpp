@@ -969,7 +969,9 @@ public:
 // The host is the last machine of a stopped game to leave: a machine still
 // waiting on its own stop would take the place of a host that left before
 // it. A client leaves once all it sent is acknowledged; the host once the
-// others have left too, or after kStopHeardMs whatever they do.
+// others have left too, or after twice kStopHeardMs whatever they do (each
+// of them waits up to kStopHeardMs from its own stop, which may come after
+// the host's).
 TEST_F(StateRepair, TheHostLeavesAStoppedGameLast) {
     struct Case {
         const char* what;
@@ -980,7 +982,7 @@ TEST_F(StateRepair, TheHostLeavesAStoppedGameLast) {
     } const cases[] = {
         {"a client", 1, 0, 3, 0},
         {"the host, the others leaving", 0, 2000, 1, 2000},
-        {"the host, the others staying", 0, 0, 3, kStopHeardMs},
+        {"the host, the others staying", 0, 0, 3, 2 * kStopHeardMs},
     };
     LeavingInASession shows;
     shows.install();
