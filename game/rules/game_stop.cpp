@@ -23,17 +23,33 @@ bool everythingHeard() {
     return s.playerCount <= 1 || s.xLink().xFreeWindowEntries() >= kLinkWindow;
 }
 
+// Whether this machine may leave: every other machine has heard all it
+// sent, and the host is the last to go (a machine still waiting on its own
+// stop would take the place of a host that left before it).
+bool mayLeave() {
+    xcNetSession& s = gameSession();
+    const bool othersGone = s.playerCount <= 1 || ownPlayer() != 0 || !s.transport;
+    return everythingHeard() && othersGone;
+}
+
 // The stop went out to every machine: the link sends it again every few
 // seconds to a machine that has not acknowledged it. This machine stays in
-// the session until each has, or until kStopHeardMs have passed (a machine
-// that hears nothing more is put out by its own session in the end).
+// the session until each has (the host until every other machine has left
+// too), or until kStopHeardMs have passed (twice that on the host; a
+// machine that hears nothing more is put out by its own session in the
+// end).
 void awaitStopHeard() {
     const uint32_t since = xGetMs();
-    while (!everythingHeard() && int32_t(xGetMs() - since) < int32_t(kStopHeardMs) && !xQuitPending()) {
+    // Each other machine leaves within its own wait, which may begin after
+    // the host's (it hears the stop from the host, or shows its notice
+    // later): the host waits twice as long for them.
+    const uint32_t bound = ownPlayer() == 0 ? 2 * kStopHeardMs : kStopHeardMs;
+    while (!mayLeave() && int32_t(xGetMs() - since) < int32_t(bound) && !xQuitPending()) {
         if (gMachine.pump) gMachine.pump();
         else xPumpMessage(0);
     }
     if (!everythingHeard()) xLog(0, "game: not every machine acknowledged the stop\n");
+    else if (!mayLeave()) xLog(0, "game: the host leaves before every other machine has left\n");
 }
 
 // The game stops here: said once, heard by every machine, told to the

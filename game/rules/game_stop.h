@@ -9,7 +9,8 @@
 // stop goes straight from its sender to every machine, and the host sends
 // a client's stop on as its own; a stopping machine stays in the session
 // until every other one has acknowledged what it sent (the link repeats
-// it), at most kStopHeardMs. Once stopped, a machine takes no further
+// it), at most kStopHeardMs, and the host until every other machine has
+// left, at most twice that. Once stopped, a machine takes no further
 // message or session event: it takes no host's place and writes no save.
 //
 // A machine whose session is lost while a network game is played (it no

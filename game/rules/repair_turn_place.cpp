@@ -31,7 +31,7 @@ void writeTurnPlace(uint8_t* piece) {
     tavr::putU32(piece + kDigestAt + 4, uint32_t(digest >> 32));
 }
 
-const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r) {
+const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r, unsigned humansThen) {
     const char* const kOrder = "this turn's order";
     const int count = tavr::getI16(piece + kCountAt);
     if (count < 0 || count > 8) return kOrder;
@@ -51,15 +51,23 @@ const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r) {
     // computer's. Since then a side may have gone out of play (its entry
     // taken out, which keeps both runs) or from its player to the computer
     // (its player left; its entry stays in the first run). So at most one
-    // step down, and no human side behind it.
+    // step down, no human side behind it, and before it only human sides
+    // and sides of the computer that may have been human at the turn's
+    // change (`humansThen`). Without a step down the humans' run ends at the
+    // last human side.
     int down = -1;
     for (int i = 1; i < count; ++i)
         if (order[i] < order[i - 1]) {
             if (down >= 0) return kOrder;
             down = i;
         }
-    for (int i = down < 0 ? count : down; i < count; ++i)
-        if (r.Side[order[i]].control == kControlHuman) return kOrder;
+    int humansEnd = 0;
+    for (int i = 0; i < count; ++i)
+        if (r.Side[order[i]].control == kControlHuman) humansEnd = i + 1;
+    if (down >= 0 && humansEnd > down) return kOrder;
+    if (down < 0) down = humansEnd;
+    for (int i = 0; i < down; ++i)
+        if (r.Side[order[i]].control != kControlHuman && !(humansThen >> order[i] & 1u)) return kOrder;
     if (piece[kFirstRollAt] > 1) return "the dice";
     return nullptr;
 }

@@ -22,9 +22,14 @@ void writeTurnPlace(uint8_t* piece);
 // a side in play left out or one out of play listed (a side left out would
 // not play this turn here, a turn of none would end at once), or an order no
 // network turn can have (see `networkTurnOrder`: the humans first, each
-// group in index order, but for a side whose player left in the turn, which
-// keeps its place among the humans).
-const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r);
+// group in index order, but for a side whose player left since the turn's
+// change, which keeps its place among the humans). `humansThen` holds, a bit
+// a side, the sides of the computer in `r` that this machine knows may have
+// been human at the host's turn change (human here still, or handed over
+// here in this turn or the last); any other side of the computer among the
+// humans would have this machine play the computer's sides in an order the
+// host does not.
+const char* turnPlaceRefusal(const uint8_t* piece, const GameRecord& r, unsigned humansThen);
 // The host's order and dice put in place (after the tables): this machine's
 // place in the order follows its current side.
 void applyTurnPlace(const uint8_t* piece);

@@ -435,6 +435,8 @@ bool msgLoadGame(const char* name, int mode) {
     }
     progress(2);
     commitSavedGame(image);
+    gMachine.playsOnAlone = false;
+    gMachine.aloneToTell = false;
     presenter().resetGameChat();
     progress(4);
 
@@ -572,7 +574,17 @@ std::string turnSaveName(const std::string& base, int turn) {
 }  // namespace
 
 void autoSaveTurn() {
-    if (gSaveHeader.gameType != kGameNetwork) return;
+    // A machine the others left plays on as a game on one machine, and
+    // keeps saving its turns as the network game did: in NETSAVES, under the
+    // host's save name, the file a network game's.
+    const int type = gSaveHeader.gameType;
+    const bool alone = type == kGameLocal && gMachine.playsOnAlone;
+    if (type != kGameNetwork && !alone) return;
+    struct NetworkType {
+        int kept;
+        NetworkType() : kept(gSaveHeader.gameType) { gSaveHeader.gameType = kGameNetwork; }
+        ~NetworkType() { gSaveHeader.gameType = int16_t(kept); }
+    } asNetwork;
     // The host's save name; a game the host left unnamed is told apart by
     // its game number, which every machine drew alike.
     std::string base = rec::nameOf(gSaveHeader.saveName);

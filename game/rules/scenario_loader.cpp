@@ -33,6 +33,7 @@
 #include "game/state/fog.h"
 #include "game/state/game_record.h"
 #include "game/state/item_files.h"
+#include "game/state/machine_context.h"
 #include "game/state/map_file.h"
 #include "game/state/misc_file.h"
 #include "game/state/move_undo.h"
@@ -136,6 +137,8 @@ int16_t newGameType() {
 void resetForNewGame() {
     gSaveHeader = SaveHeader{};
     gSaveHeader.gameType = newGameType();
+    gMachine.playsOnAlone = false;
+    gMachine.aloneToTell = false;
     gSaveHeader.gameNumber = int32_t(xRollDice(1, 10000, 0));
     if (gSaveHeader.gameType == kGameCampaign) gSaveHeader.campaignValue = g.campaignScenario;
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;

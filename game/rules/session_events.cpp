@@ -49,11 +49,13 @@ std::vector<PlayerLeftHook>& hooks() {
     return list;
 }
 
-// This machine became the host: said once, the move timer started once.
+// This machine became the host: said once, the move timer started once. A
+// machine the others all left is host of nobody: it hears that it plays on
+// alone instead.
 void becomeHost() {
     if (gMachine.becameHost) return;
     gMachine.becameHost = true;
-    presenter().addStatusMessage(xTextTable.xGetText(kNowHostText, 0), kStatusTenths);
+    if (playerCount() > 1) presenter().addStatusMessage(xTextTable.xGetText(kNowHostText, 0), kStatusTenths);
     startSimultaneousMoveTimer();
 }
 
@@ -89,18 +91,20 @@ void playerLeft(int player) {
         if (p != 255 && p > player) --p;
     }
     gNetworkGame = playerCount() > 1 ? 1 : 0;
+    // A game under way is no longer one with the others: it goes on here,
+    // its turns saved as before, from the check this leave may end here on
+    // (its end went with the host), and the player hears it once where the
+    // game goes on (`tellAloneIfDue`; the others may have left because the
+    // game ended there, which it is about to here too).
+    const bool aloneInAGame = playerCount() <= 1 && presenter().mainScreenOpen() && !gMachine.stoppedApart;
     if (playerCount() <= 1) gSaveHeader.gameType = kGameLocal;
+    if (aloneInAGame) gMachine.playsOnAlone = true;
     TurnOrder::rebuild(false);
     for (PlayerLeftHook hook : hooks()) hook(player);
     stateCheckAfterLeave();
     if (playerCount() <= 1) {
         playOnAlone();
-        // A game under way is no longer one with the others: the player
-        // hears it once, as it would any end of a network game.
-        if (presenter().mainScreenOpen() && !gMachine.stoppedApart && !gMachine.toldAlone) {
-            gMachine.toldAlone = true;
-            tellSessionLost();
-        }
+        if (aloneInAGame && !gMachine.toldAlone) gMachine.aloneToTell = true;
     }
 }
 
@@ -130,6 +134,13 @@ void sessionLost() {
 void addPlayerLeftHook(PlayerLeftHook hook) {
     auto& list = hooks();
     if (hook && std::find(list.begin(), list.end(), hook) == list.end()) list.push_back(hook);
+}
+
+void tellAloneIfDue() {
+    if (!gMachine.aloneToTell || gMachine.stoppedApart || g.gameOver || g.gameEndDue) return;
+    gMachine.aloneToTell = false;
+    gMachine.toldAlone = true;
+    tellSessionLost();
 }
 
 void handleSessionEvent(int event, int value) {

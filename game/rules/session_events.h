@@ -8,15 +8,22 @@
 // A leave that leaves this machine alone in a game under way (the last
 // other player left, or the session was lost) makes the game one machine's:
 // a turn this machine had asked to end starts the next one here, nothing
-// waits for other machines, and the player is told once (text 332's second
-// line).
+// waits for other machines, its turns are still saved as the network game's
+// were, and the player is told once (text 332's second line) where the game
+// goes on (`tellAloneIfDue`), never at the game's end.
 // -5: this machine became the host; -4 (value: the player's index): a
 // player left. Both come when the host leaves; the new host's step (text 331
-// and the move timer) runs once, whichever comes first.
+// and the move timer) runs once, whichever comes first; a machine left alone
+// is not told it is the host.
 // -8: nothing.
 #pragma once
 
 void handleSessionEvent(int event, int value);
+
+// The player of a machine the others left hears it now, unless the game
+// has ended or is about to (its end due) or stopped: the main screen's tick
+// while the turn loop is not running, and the loop at each change of side.
+void tellAloneIfDue();
 
 // What must forget a player who left, called after the sides and the turn
 // order have been updated for it: the ended-turn marks, the turn-start

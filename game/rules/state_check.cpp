@@ -236,6 +236,8 @@ struct StateCheckState {
     // order or the next turn's): no host that plays by its own sends one
     // this game cannot have.
     bool placeRefused = false;
+    // The check ending now leaves this machine apart (its game stops next).
+    bool endsApart = false;
     // On the host: the repairing checks running at which each player's
     // value differed from the host's (a check where it agreed ends the run).
     int apartRuns[kPlayers] = {};
@@ -514,6 +516,17 @@ const char* findSenselessRepair(const GameRecord& r, const NextOrder* order, uin
     return nullptr;
 }
 
+// The sides that may have been human at the host's turn change, a bit a
+// side: human here, or handed to the computer here in this turn or the
+// last (a leave reaches the host and this machine on either side of their
+// turn changes).
+unsigned humansThen() {
+    unsigned sides = unsigned(gMachine.handedOverThisTurn | gMachine.handedOverLastTurn);
+    for (int s = 0; s < kSides; ++s)
+        if (g.Side[s].control == kControlHuman) sides |= 1u << s;
+    return sides;
+}
+
 // The staged tables put in place at once, when they hold: every table
 // whole, and the record they make with the rest of g passing a load's
 // checks and one the rules can play.
@@ -588,7 +601,7 @@ bool applyStagedRepair(const StateRepair& r) {
     // host that plays by them never sends otherwise.
     const char* badPlace = nullptr;
     if (!bad && order.begun) badPlace = nextOrderRefusal(*next, came);
-    if (!bad && !badPlace && place.begun) badPlace = turnPlaceRefusal(place.bytes.data(), *next);
+    if (!bad && !badPlace && place.begun) badPlace = turnPlaceRefusal(place.bytes.data(), *next, humansThen());
     if (!bad) bad = badPlace;
     if (!bad)
         bad = findSenselessRepair(*next, order.begun ? &came : nullptr,
@@ -713,8 +726,11 @@ void msgTransferProgress() {
         gCheckEndHook(s.kind, repaired, now ? currentTurn() : s.reportTurn, now ? computeStateDigest() : s.reportDigest);
     }
     s.reportTaken = false;
+    const bool apart = s.endsApart;
+    s.endsApart = false;
     if (s.kind == 0) {
-        autoSaveTurn();
+        // A state known to be apart is not saved: the game stops.
+        if (!apart) autoSaveTurn();
         startTurnTimer(0);
     } else if (s.kind == 1) {
         requestTurnLoopRun(1);
@@ -787,6 +803,7 @@ void msgTransferEnd() {
         if (s.lastApplied) xLog(0, "state repair: the host's tables are in place\n");
         apart = (s.lastApplied && s.apartAfterRepair) || s.placeRefused;
     }
+    s.endsApart = apart;
     msgTransferProgress();
     presenter().refreshTopScreen();
     // The host's whole state came and this machine still holds another: it

@@ -19,6 +19,7 @@
 #include "game/rules/state_check.h"
 #include "game/state/turn_seed.h"
 #include "game/rules/saved_game.h"
+#include "game/rules/session_events.h"
 #include "game/rules/turn_calls.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/battle_reports.h"
@@ -168,6 +169,11 @@ int runTurnLoop() {
             return 0;
         }
         checkSurrenderConditions();
+        // A machine the others left saves each turn as the network game did
+        // (its checks, which saved them, are gone), and its player hears
+        // that the game goes on here alone.
+        if (currentTurn() != turnBefore && gMachine.playsOnAlone) autoSaveTurn();
+        tellAloneIfDue();
 
         s = gTurnOrder.currentSide;
         if (TurnOrder::isLocked()) {
@@ -393,6 +399,7 @@ void repeatEndTurnRequest(int) {
 }
 
 void turnLoopTick() {
+    if (!st().running) tellAloneIfDue();
     resendTurnStartChecksum();
     resendReadyForTurn();
     const TurnLoopState& state = st();

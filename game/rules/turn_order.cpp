@@ -93,11 +93,14 @@ void forgetSidesPlayed() {
     gMachine.humanSidesPlayed = false;
     gMachine.playedAsHuman = 0;
     gMachine.handedOverThisTurn = 0;
+    gMachine.handedOverLastTurn = 0;
     gMachine.endedSides = 0;
 }
 
 void turnChange() {
+    const uint8_t handedOver = gMachine.handedOverThisTurn;
     forgetSidesPlayed();
+    gMachine.handedOverLastTurn = handedOver;
     TurnOrder::adoptNextOrder();
     TurnOrder::orderSidesInPlay();
     gTurnOrder.wrapped = 0;

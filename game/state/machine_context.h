@@ -99,6 +99,13 @@ struct MachineContext {
     bool becameHost = false;
     // This machine's player was told that the game goes on here alone: once.
     bool toldAlone = false;
+    // The game went on here alone when the others left it: its turns are
+    // saved as the network game saved them (game/rules/saved_game); a new
+    // game or a load clears it.
+    bool playsOnAlone = false;
+    // The others left and the player has yet to hear it: told at the main
+    // screen's next tick where the game goes on (not where it has ended).
+    bool aloneToTell = false;
     // What this machine shows and who plays its computer sides (null: the
     // base presenter, the default computer player).
     GamePresenter* presenter = nullptr;
@@ -137,6 +144,12 @@ struct MachineContext {
     // whatever point of the turn the leave came: the most a repair's
     // sides played this turn may name (game/rules/state_check).
     uint8_t handedOverThisTurn = 0;
+    // Those of the turn before. A leave reaches each machine at its own
+    // moment: where it came before the turn's change the side stands among
+    // the computer's in this turn's order, where it came after, among the
+    // humans, so another machine's order may keep such a side among the
+    // humans a turn longer than this machine's (game/rules/repair_turn_place).
+    uint8_t handedOverLastTurn = 0;
     // The game stopped here, its machines apart beyond repair
     // (game/rules/game_stop).
     bool stoppedApart = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
 #include "engine/net/net_session.h"
+#include "engine/platform/clock.h"
+#include "engine/core/timer.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/game_stop.h"
 #include "game/rules/message_check.h"
@@ -32,6 +35,7 @@
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "game/state/machine_context.h"
+#include "game/state/save_header.h"
 #include "game/state/turn_order_record.h"
 #include "game/state/world_lookups.h"
 #include "tests/game/turn_world.h"
@@ -429,6 +433,47 @@ TEST_F(StateRepair, ATargetTakesTheHostsMapSquaresAndKeepsItsOwnView) {
     EXPECT_FALSE(stateApartAfterRepair());
 }
 
+// The turn's check ends in the turn's save: a repair that mends this
+// machine saves the host's state, one that leaves it apart saves nothing
+// (the game stops; a save of that state would carry it on).
+TEST_F(StateRepair, AMachineARepairLeavesApartSavesNothingBeforeItStops) {
+    gSaveHeader.gameType = kGameNetwork;
+    std::memcpy(gSaveHeader.saveName, "APART", 6);
+    std::filesystem::create_directory("NETSAVES");
+    const std::vector<Piece> pieces = hostPieces();
+    struct Case {
+        const char* what;
+        void (*drift)();
+        bool stops;
+    } const cases[] = {
+        {"a city's income, which the repair carries", [] { g.City[0].income = uint8_t(g.City[0].income + 1); }, false},
+        {"the ground of a square no repair carries",
+         [] {
+             MapCell* c = mapCellAt(20, 9);
+             c->setTerrain((c->terrain() + 1) % 5);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("NETSAVES");
+        std::filesystem::create_directory("NETSAVES");
+        resetStateCheck();
+        gMachine.stoppedApart = false;
+        c.drift();
+        // This machine's report of the turn's check, then the repair.
+        xNetSession.ownIndex = 1;
+        reportOwnChecksum(0);
+        receiveAsTarget(pieces);
+        EXPECT_EQ(gameStoppedApart(), c.stops);
+        EXPECT_EQ(stateApartAfterRepair(), c.stops);
+        const auto saves = std::distance(std::filesystem::directory_iterator("NETSAVES"),
+                                         std::filesystem::directory_iterator());
+        EXPECT_EQ(saves, c.stops ? 0 : 1) << "the turn's save";
+    }
+    gMachine.stoppedApart = false;
+}
+
 // A host whose record every index of which fits makes each checked value
 // of its repair in turn (`host` spoils the host's record before it sends;
 // `here` sets up the target): whether the target takes it, and when it does
@@ -587,6 +632,12 @@ TEST_F(RepairBoundary, ANextTurnsOrderMustBeTheOneEveryMachineMakesOfTheSidesInP
 TEST_F(RepairBoundary, ThisTurnsOrderMustHoldEverySideStillToPlayInATurnsOrder) {
     sixSides();
     auto order = [](std::initializer_list<int> sides) { return [=] { thisOrder(sides); }; };
+    auto humans2And4 = [] {
+        for (int s = 0; s < 6; ++s) g.Side[s].control = testenv::kComputerControl;
+        g.Side[2].control = g.Side[4].control = kHumanControl;
+        TurnOrder::orderSidesInPlay();
+        TurnOrder::adoptNextOrder();
+    };
     check({
         {"every side in play, humans first", order({0, 1, 2, 3, 4, 5}), true},
         {"an order of none", order({}), false},
@@ -616,15 +667,68 @@ TEST_F(RepairBoundary, ThisTurnsOrderMustHoldEverySideStillToPlayInATurnsOrder) 
          }, true},
         {"a side whose player left in this turn, where it stood", [] { leftThisTurn(1); }, true},
         {"the last human side's player left in this turn", [] { leftThisTurn(2); }, true},
-        {"a side whose player left, with the computer's sides of lower index", [] {
+        {"a side whose player left, with the computer's sides of lower index", [=] {
              // The humans 2 and 4 first, then the computer's 0, 1, 3 and 5;
-             // side 4's player left this turn.
-             for (int s = 0; s < 6; ++s) g.Side[s].control = testenv::kComputerControl;
-             g.Side[2].control = g.Side[4].control = kHumanControl;
-             TurnOrder::orderSidesInPlay();
-             TurnOrder::adoptNextOrder();
+             // side 4's player left this turn (the leave not here yet).
+             humans2And4();
              leftThisTurn(4);
-         }, true},
+         }, true, humans2And4},
+        // The computer's sides in an order of their own, one of them where
+        // only a side human at the turn's change can stand: taken, this
+        // machine would play the computer's sides in another order than the
+        // host and wait for it at another side.
+        {"the computer's last two sides swapped", order({0, 1, 2, 3, 5, 4}), false},
+        {"a side never human among the humans", order({0, 1, 2, 4, 3, 5}), false},
+        {"a side of the computer among the humans in place of one handed over", [] {
+             thisOrder({0, 1, 3, 2, 4, 5});
+             g.Side[2].control = testenv::kComputerControl;
+         }, false},
+    }, true);
+}
+
+// A side whose player left stands among the humans of this turn's order on
+// a machine that had the leave after its turn's change, among the
+// computer's where the leave came before it. The host's order may so keep
+// among the humans a side this machine handed over in this turn or the
+// last, or one still human here (the leave has not come here yet); no other
+// side of the computer.
+TEST_F(RepairBoundary, AComputerSideAmongTheHumansMustBeOneThatMayHaveBeenHumanAtTheTurnsChange) {
+    sixSides();
+    // The host: side 1's player left after its turn's change.
+    auto hostKeptSide1 = [] {
+        g.Side[1].control = testenv::kComputerControl;
+        TurnOrder::orderSidesInPlay();
+    };
+    auto computerHere = [](uint8_t thisTurn, uint8_t lastTurn) {
+        return [=] {
+            g.Side[1].control = testenv::kComputerControl;
+            TurnOrder::orderSidesInPlay();
+            TurnOrder::adoptNextOrder();
+            gMachine.handedOverThisTurn = thisTurn;
+            gMachine.handedOverLastTurn = lastTurn;
+        };
+    };
+    // Humans 1 and 3, side 0 handed over in this turn: the network order
+    // is 0, 1, 3, then the computer's 2, 4, 5. Two steps down are none.
+    auto humans1And3 = [] {
+        for (int s = 0; s < 6; ++s) g.Side[s].control = testenv::kComputerControl;
+        g.Side[1].control = g.Side[3].control = kHumanControl;
+        TurnOrder::orderSidesInPlay();
+        gMachine.handedOverThisTurn = 1u << 0;
+    };
+    check({
+        {"the leave not here yet", hostKeptSide1, true},
+        {"handed over here in this turn", hostKeptSide1, true, computerHere(1u << 1, 0)},
+        {"handed over here before this machine's turn change", hostKeptSide1, true, computerHere(0, 1u << 1)},
+        {"the computer's here since before the last turn", hostKeptSide1, false, computerHere(0, 0)},
+        {"humans 1 and 3, side 0 left where it stood", [&] {
+             humans1And3();
+             thisOrder({0, 1, 3, 2, 4, 5});
+         }, true, humans1And3},
+        {"humans 1 and 3 out of index order, two steps down", [&] {
+             humans1And3();
+             thisOrder({1, 0, 3, 2, 4, 5});
+         }, false, humans1And3},
     }, true);
 }
 
@@ -831,6 +935,75 @@ TEST_F(StateRepair, AStoppedMachineKeepsItsReasonAndTakesNothingMore) {
     setGameStopHook(nullptr);
     shows.uninstall();
     gMachine.stoppedApart = false;
+}
+
+// A stopping machine in a session (its service stands in: never touched,
+// as nothing goes out while it waits): its pump lets the clock run and has
+// the other players leave after `othersLeaveAfterMs` (never for 0); its
+// leave notes how many players were still there and when.
+struct StopLeave {
+    static inline uint32_t othersLeaveAfterMs = 0;
+    static inline uint32_t since = 0;
+    static inline int playersAtLeave = -1;
+    static inline uint32_t msAtLeave = 0;
+    static void pump() {
+        plat::clock().sleep(100);
+        if (othersLeaveAfterMs && xGetMs() - since >= othersLeaveAfterMs) xNetSession.playerCount = 1;
+    }
+};
+class LeavingInASession : public testenv::RecordingPresenter {
+public:
+    int openNoticeScreen(const char* title, const char* text, int a, int b, int timeout, int stayOpen) override {
+        // The stop has gone out: from now on this machine is in a session.
+        xNetSession.transport = reinterpret_cast<plat::Transport*>(this);
+        return RecordingPresenter::openNoticeScreen(title, text, a, b, timeout, stayOpen);
+    }
+    void leaveAndQuit() override {
+        RecordingPresenter::leaveAndQuit();
+        xNetSession.transport = nullptr;
+        StopLeave::playersAtLeave = xNetSession.playerCount;
+        StopLeave::msAtLeave = xGetMs() - StopLeave::since;
+    }
+};
+
+// The host is the last machine of a stopped game to leave: a machine still
+// waiting on its own stop would take the place of a host that left before
+// it. A client leaves once all it sent is acknowledged; the host once the
+// others have left too, or after twice kStopHeardMs whatever they do (each
+// of them waits up to kStopHeardMs from its own stop, which may come after
+// the host's).
+TEST_F(StateRepair, TheHostLeavesAStoppedGameLast) {
+    struct Case {
+        const char* what;
+        int own;
+        uint32_t othersLeaveAfterMs;
+        int playersAtLeave;
+        uint32_t leavesByMs;
+    } const cases[] = {
+        {"a client", 1, 0, 3, 0},
+        {"the host, the others leaving", 0, 2000, 1, 2000},
+        {"the host, the others staying", 0, 0, 3, 2 * kStopHeardMs},
+    };
+    LeavingInASession shows;
+    shows.install();
+    gMachine.pump = StopLeave::pump;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gMachine.stoppedApart = false;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = int16_t(c.own);
+        StopLeave::othersLeaveAfterMs = c.othersLeaveAfterMs;
+        StopLeave::since = xGetMs();
+        StopLeave::playersAtLeave = -1;
+        stopGameApart(1);
+        EXPECT_EQ(StopLeave::playersAtLeave, c.playersAtLeave);
+        EXPECT_GE(StopLeave::msAtLeave, c.leavesByMs);
+        EXPECT_LE(StopLeave::msAtLeave, c.leavesByMs + 200) << "no longer than it must";
+    }
+    gMachine.pump = nullptr;
+    xNetSession.playerCount = 3;
+    gMachine.stoppedApart = false;
+    shows.uninstall();
 }
 
 // A report that comes after its round ended (sent again, or one of a round

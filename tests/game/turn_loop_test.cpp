@@ -58,6 +58,18 @@ protected:
             if (c == name) return true;
         return false;
     }
+    // An e-mail game of two human sides named `name`, the EMAIL folder
+    // without its first turn's files.
+    static void emailGameOfTwo(const char* name) {
+        buildSides({{kHumanControl}, {kHumanControl}});
+        g.Options.byte[3] = 0x01;
+        rec::setName(g.EmailGame.gameName, name);
+        gSaveHeader.gameType = kGameEmail;
+        plat::makeDir("EMAIL");
+        const std::string turn = std::string("EMAIL\\") + name + "_P1_T1";
+        plat::removeFile(turn + ".EML");
+        plat::removeFile(turn + ".TXT");
+    }
 
     std::vector<int> started;
     std::vector<std::string> calls;
@@ -116,13 +128,7 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
         bool handsOver;
     } const cases[] = {{0, 0, true}, {1, 1, true}, {1, 0, false}};
     for (const Case& c : cases) {
-        buildSides({{kHumanControl}, {kHumanControl}});
-        g.Options.byte[3] = 0x01;
-        rec::setName(g.EmailGame.gameName, "duel");
-        gSaveHeader.gameType = kGameEmail;
-        plat::makeDir("EMAIL");
-        plat::removeFile("EMAIL\\duel_P1_T1.EML");
-        plat::removeFile("EMAIL\\duel_P1_T1.TXT");
+        emailGameOfTwo("duel");
         TurnOrder::reset();
         gTurnOrder.humanHasStarted = uint8_t(c.seen);
         g.viewingSide = int16_t(c.viewing);
@@ -139,13 +145,7 @@ TEST_F(TurnLoop, AnEmailGameHandsTheTurnOverUnlessThisMachinesSideComesBackToIt)
 // says so, the turn order stays locked on the side, and End Turn tries the
 // same hand-over again (not the next side).
 TEST_F(TurnLoop, AnEmailHandOverThatCannotBeWrittenWaitsForEndTurnToTryAgain) {
-    buildSides({{kHumanControl}, {kHumanControl}});
-    g.Options.byte[3] = 0x01;
-    rec::setName(g.EmailGame.gameName, "retry");
-    gSaveHeader.gameType = kGameEmail;
-    plat::removeFile("EMAIL\\retry_P1_T1.EML");
-    plat::removeFile("EMAIL\\retry_P1_T1.TXT");
-    plat::makeDir("EMAIL");
+    emailGameOfTwo("retry");
     // A folder in the covering file's place: it cannot be written.
     plat::makeDir("EMAIL\\retry_P1_T1.TXT");
     TurnOrder::reset();
@@ -209,7 +209,19 @@ TEST_F(TurnLoop, AnEndedTurnClearsTheBattleReportsItShould) {
     xNetSession.playerCount = 1;
 }
 
-class SessionEvents : public TurnLoop {};
+class SessionEvents : public TurnLoop {
+protected:
+    // The host of three players (sides 0, 1 and 2 theirs, side 3 the
+    // computer's) at its own side 0 of turn 1.
+    static void hostOfThreeAtItsSide() {
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 0;
+        TurnOrder::reset();
+        TurnOrder::advance();
+    }
+};
 
 TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveMoveDown) {
     struct Case {
@@ -286,12 +298,7 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
         SCOPED_TRACE(c.what);
         resetMachineContext();
         resetStateCheck();
-        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
-        xNetSession.solo = 0;
-        xNetSession.playerCount = 3;
-        xNetSession.ownIndex = 0;
-        TurnOrder::reset();
-        TurnOrder::advance();
+        hostOfThreeAtItsSide();
         ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
         TurnOrder::setLocked(1);  // this machine ended its turn and waits
         if (c.leaverEnded == End::BeforeLeave) msgPlayerEndsTurn(1, 1);
@@ -317,12 +324,7 @@ TEST_F(SessionEvents, ASideWhoseHumanTurnWasOverIsNotPlayedAgainThisTurn) {
 // turn and leaves in this one before ending it has its side played by the
 // computer in this turn, as any leaver's side whose turn is not over.
 TEST_F(SessionEvents, ALeaverWhoEndedOnlyTheLastTurnHasItsSidePlayedByTheComputerThisTurn) {
-    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {2, 0}});
-    xNetSession.solo = 0;
-    xNetSession.playerCount = 3;
-    xNetSession.ownIndex = 0;
-    TurnOrder::reset();
-    TurnOrder::advance();
+    hostOfThreeAtItsSide();
     ASSERT_EQ(TurnOrder::getCurrentSide(), 0);
     // Turn 1: player 1 ends the turn, TurnStart, the computer's side 3.
     TurnOrder::setLocked(1);
@@ -366,14 +368,33 @@ TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
 
 // A session lost while a game is under way (this machine no longer hears
 // the others, a take-over it took no part in): every other player leaves
-// here, the game goes on alone, and its player is told so once; outside a
-// game nothing is shown.
+// here, the game goes on alone, and its player is told so once, where the
+// game goes on (the main screen's next tick), never that it is the host of
+// nobody; outside a game nothing is shown, and neither at the game's end
+// (the others left because the game ended there) nor on a stopped machine.
 TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
-    for (bool inGame : {true, false}) {
-        SCOPED_TRACE(inGame);
+    struct Case {
+        const char* what;
+        bool inGame;
+        void (*then)();
+        bool told;
+    } const cases[] = {
+        {"a game under way", true, [] {}, true},
+        {"outside a game", false, [] {}, false},
+        {"the game over here", true, [] { g.gameOver = 1; }, false},
+        {"the game's end due at the next side", true, [] { g.gameEndDue = 1; }, false},
+    };
+    auto alone = [this] {
+        return std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
+            return n.text == "The connection to the other players is lost; you play on alone.";
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         resetMachineContext();
         presentation.notices.clear();
-        presentation.mainOpen = inGame;
+        status.clear();
+        presentation.mainOpen = c.inGame;
         buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
         xNetSession.solo = 0;
         xNetSession.playerCount = 3;
@@ -382,11 +403,36 @@ TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
         EXPECT_EQ(playerCount(), 1);
         EXPECT_EQ(g.Side[0].control, 2) << "the others' sides go to the computer";
         EXPECT_EQ(g.Side[1].control, 2);
-        const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
-            return n.text == "The connection to the other players is lost; you play on alone.";
-        });
-        EXPECT_EQ(told, inGame ? 1u : 0u);
+        c.then();
+        for (int tick = 0; tick < 3; ++tick) turnLoopTick();
+        EXPECT_EQ(alone(), c.told ? 1 : 0);
+        EXPECT_EQ(shown("You are now the host of this game."), 0) << "the host of nobody";
+        g.gameOver = g.gameEndDue = 0;
     }
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
+// A machine whose report of the turn's check is out when it loses the
+// session (the check's end went with the host) ends that check itself as
+// the machine left, and saves the turn as the network game would have;
+// from then on it saves each turn as it comes.
+TEST_F(SessionEvents, AMachineLeftAloneInTheTurnsCheckSavesThatTurn) {
+    presentation.mainOpen = true;
+    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+    gSaveHeader.gameType = kGameNetwork;
+    rec::setName(gSaveHeader.saveName, "LOST");
+    plat::makeDir("NETSAVES");
+    xNetSession.solo = 0;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 2;
+    TurnOrder::reset();
+    reportOwnChecksum(0);
+    const std::string save = "NETSAVES\\LOST_" + std::to_string(currentTurn()) + ".SAV";
+    ASSERT_FALSE(plat::fileExists(save));
+    handleSessionEvent(-6, 0);
+    EXPECT_EQ(playerCount(), 1);
+    EXPECT_TRUE(plat::fileExists(save)) << "the turn whose check the leave ended";
     presentation.mainOpen.reset();
     xNetSession.xStartSolo();
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -66,6 +68,18 @@ void ctObserve(int id, int, const uint8_t* payload, int length) {
     if (k >= 0 && k < kCtMachines) g_ctApplied[k].push_back({id, length >= 2 ? int16_t(tavr::getU16(payload)) : 0});
 }
 
+// A presenter whose leave is a real one: the machine leaves the session
+// and takes no more steps, as a program that ends.
+class LeavingPresenter : public testenv::RecordingPresenter {
+public:
+    void leaveAndQuit() override {
+        RecordingPresenter::leaveAndQuit();
+        testnet::GameMachines* net = testnet::GameMachines::current;
+        if (net && net->running() >= 0 && net->isLive(net->running())) net->leave(net->running());
+    }
+};
+using StopShows = LeavingPresenter[kCtMachines];
+
 class ComputerTurnMachines : public testnet::ComputerTurnWorld {
 protected:
     void SetUp() override {
@@ -79,9 +93,9 @@ protected:
 
     // Three machines meet, take the host's dice, and come to side 3's turn;
     // `extra` adds to the world each machine builds.
-    void start(void (*extra)() = nullptr, const plat::HubFaults& faults = testnet::lossyHub()) {
+    void start(void (*extra)() = nullptr, const plat::HubFaults& faults = testnet::lossyHub(), uint32_t hubSeed = 4409) {
         g_ctExtra = extra;
-        makeMachines(kCtMachines, 4409, faults);
+        makeMachines(kCtMachines, hubSeed, faults);
         meetAtTurnOf(kCtComputerSide, "Computer turn", [](int k) {
             setLocalSeed(uint16_t(500 + k));
             buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}, {kComputerControl, 0}});
@@ -95,6 +109,46 @@ protected:
         if (HasFatalFailure()) return;
         for (auto& a : g_ctApplied) a.clear();
     }
+    // No side is a human's on any machine: the turn has no TurnStart, and
+    // the host checks the machines' state after the first barrier.
+    void noHumanSides() {
+        for (int k = 0; k < kCtMachines; ++k)
+            net->runAs(k, [] {
+                for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+            });
+    }
+
+    // Every machine shows through `shows` (its leave a real one), no side
+    // is a human's, machine 2 drifts (`drift`), the host forges its own state
+    // (`forge`), and every machine plays the turn.
+    void playTheTurnToAStop(StopShows& shows, void (*drift)(), const std::function<void()>& forge = nullptr) {
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [&shows, k] { shows[k].install(); });
+        noHumanSides();
+        net->runAs(2, drift);
+        if (forge) net->runAs(0, forge);
+        ASSERT_TRUE(everyMachinePlaysTheTurn());
+    }
+
+    // Every machine had the one repair, stopped, was told and left the
+    // session. It takes nothing after its stop: a client the first word
+    // that the game stops, the host the client's and the copy it sends on
+    // to every machine as its own.
+    void expectEveryMachineStopped(StopShows& shows) {
+        for (int k = 0; k < kCtMachines; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(count(k, 471), 1) << "one repair";
+            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
+            EXPECT_FALSE(net->isLive(k)) << "it left the session";
+            net->runAs(k, [&shows, k] {
+                EXPECT_TRUE(gameStoppedApart());
+                ASSERT_FALSE(shows[k].notices.empty());
+                EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
+                EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
+                shows[k].uninstall();
+            });
+        }
+    }
+
     // The host's stack moves step on its move timer, which each machine's
     // window timer drives.
     void stepStacksOnWindowTimers() {
@@ -253,10 +307,7 @@ TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHo
     start();
     if (HasFatalFailure()) return;
     // Nobody plays a human side.
-    for (int k = 0; k < kCtMachines; ++k)
-        net->runAs(k, [] {
-            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
-        });
+    noHumanSides();
     ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
         SCOPED_TRACE(k);
@@ -286,10 +337,7 @@ TEST_F(ComputerTurnMachines, ATurnWithoutAHumanSideChecksTheStateOnceBeforeTheHo
 TEST_F(ComputerTurnMachines, AForcedDivergenceOnALossyHubIsRepairedAndEveryDigestAgrees) {
     start();
     if (HasFatalFailure()) return;
-    for (int k = 0; k < kCtMachines; ++k)
-        net->runAs(k, [] {
-            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
-        });
+    noHumanSides();
     net->runAs(2, [] { g.Side[0].gold += 1; });
     ASSERT_TRUE(everyMachinePlaysTheTurn());
     for (int k = 0; k < kCtMachines; ++k) {
@@ -333,10 +381,7 @@ TEST_F(ComputerTurnMachines, AMapMarkApartIsRepairedOnceAndTheNextCheckPasses) {
         SCOPED_TRACE(c.what);
         start();
         if (HasFatalFailure()) return;
-        for (int k = 0; k < kCtMachines; ++k)
-            net->runAs(k, [] {
-                for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
-            });
+        noHumanSides();
         net->runAs(2, c.drift);
         ASSERT_TRUE(everyMachinePlaysTheTurn());
         for (int k = 0; k < kCtMachines; ++k) {
@@ -366,60 +411,49 @@ TEST_F(ComputerTurnMachines, AMapMarkApartIsRepairedOnceAndTheNextCheckPasses) {
 // no city, ruin or site stands on): the repaired machine still differs from
 // the host, says so to every machine (the host sends its word on too), and
 // the game stops on all three, each player told, each machine leaving the
-// game; nobody plays on apart.
+// session; nobody plays on apart. On a hub that loses a fifth of the
+// datagrams a machine leaves only once the others have acknowledged its
+// stop (its first copy may be lost, and a machine that has left sends it
+// again to nobody): every machine stops, over several patterns of loss.
 TEST_F(ComputerTurnMachines, AStateNoRepairCanMendStopsTheGameOnEveryMachine) {
-    start();
-    if (HasFatalFailure()) return;
-    testenv::RecordingPresenter shows[kCtMachines];
-    for (int k = 0; k < kCtMachines; ++k)
-        net->runAs(k, [&shows, k] {
-            shows[k].install();
-            for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
+    for (const uint32_t hubSeed : {4409u, 1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(hubSeed);
+        start(nullptr, testnet::lossyHub(), hubSeed);
+        if (HasFatalFailure()) return;
+        StopShows shows;
+        playTheTurnToAStop(shows, [] {
+            MapCell* c = mapCellAt(25, 9);
+            c->setTerrain((c->terrain() + 1) % 5);
         });
-    net->runAs(2, [] {
-        MapCell* c = mapCellAt(25, 9);
-        c->setTerrain((c->terrain() + 1) % 5);
-    });
-    ASSERT_TRUE(everyMachinePlaysTheTurn());
-    for (int k = 0; k < kCtMachines; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(count(k, 471), 1) << "one repair";
-        // A machine takes nothing after its stop: a client the first word,
-        // the host the client's and the copy it sends on to every machine.
-        EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
-        net->runAs(k, [&shows, k] {
-            EXPECT_TRUE(gameStoppedApart());
-            ASSERT_FALSE(shows[k].notices.empty());
-            EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
-            EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
-            shows[k].uninstall();
-        });
+        if (HasFatalFailure()) return;
+        expectEveryMachineStopped(shows);
+        TearDown();
+        SetUp();
     }
 }
 
 // A hostile host forges where the turn stands in its own state, so that the
 // digest its repair sends agrees with the forged values: this turn's order
-// empty or its own side alone, or the next turn's order reversed. Taken,
-// each would leave a repaired machine waiting for sides the host does not
-// play. Both clients now differ from the host and are named; each refuses
-// the repair and stops the game, every machine told, each leaving the game.
+// empty or its own side alone, a side of the computer among the humans (the
+// computer's sides would play here in another order than on the host), or
+// the next turn's order reversed. Taken, each would leave a repaired machine
+// waiting for sides the host does not play. Both clients now differ from
+// the host and are named; each refuses the repair and stops the game, every
+// machine told, each leaving the game.
 TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEveryMachine) {
+    auto thisOrder = [](std::initializer_list<int16_t> sides) {
+        std::fill(std::begin(gTurnOrder.order), std::end(gTurnOrder.order), int16_t(-1));
+        std::copy(sides.begin(), sides.end(), gTurnOrder.order);
+        gTurnOrder.count = int16_t(sides.size());
+    };
     struct Case {
         const char* what;
-        void (*forge)();
+        std::function<void()> forge;
     };
     const Case cases[] = {
-        {"this turn's order empty",
-         [] {
-             std::fill(std::begin(gTurnOrder.order), std::end(gTurnOrder.order), int16_t(-1));
-             gTurnOrder.count = 0;
-         }},
-        {"this turn's order the host's side alone",
-         [] {
-             std::fill(std::begin(gTurnOrder.order), std::end(gTurnOrder.order), int16_t(-1));
-             gTurnOrder.order[0] = 0;
-             gTurnOrder.count = 1;
-         }},
+        {"this turn's order empty", [&] { thisOrder({}); }},
+        {"this turn's order the host's side alone", [&] { thisOrder({0}); }},
+        {"this turn's order with the computer's last two sides swapped", [&] { thisOrder({0, 1, 3, 2}); }},
         {"the next turn's order reversed",
          [] {
              const int16_t reversed[8] = {3, 2, 1, 0, -1, -1, -1, -1};
@@ -431,30 +465,11 @@ TEST_F(ComputerTurnMachines, AHostsPlaceInTheTurnNoGameCanHaveStopsTheGameOnEver
         SCOPED_TRACE(c.what);
         start();
         if (HasFatalFailure()) return;
-        testenv::RecordingPresenter shows[kCtMachines];
-        for (int k = 0; k < kCtMachines; ++k)
-            net->runAs(k, [&shows, k] {
-                shows[k].install();
-                for (int s = 0; s < kCtComputerSide; ++s) g.Side[s].control = 0;
-            });
-        net->runAs(2, [] { g.Side[0].gold += 1; });
-        net->runAs(0, c.forge);
-        ASSERT_TRUE(everyMachinePlaysTheTurn());
-        for (int k = 0; k < kCtMachines; ++k) {
-            SCOPED_TRACE(k);
-            EXPECT_EQ(count(k, 471), 1) << "one repair";
-            // Each machine takes the first word that comes and nothing after
-            // its stop; the host sends the first client's on as its own.
-            EXPECT_EQ(count(k, 475), k == 0 ? 2 : 1) << "the words that the game stops";
-            net->runAs(k, [&shows, k] {
-                EXPECT_FALSE(lastTransferApplied()) << "refused";
-                EXPECT_TRUE(gameStoppedApart());
-                ASSERT_FALSE(shows[k].notices.empty());
-                EXPECT_EQ(shows[k].notices.back().text, "The machines of this game no longer agree; the game stops.");
-                EXPECT_NE(std::find(shows[k].calls.begin(), shows[k].calls.end(), "leaveAndQuit"), shows[k].calls.end());
-                shows[k].uninstall();
-            });
-        }
+        StopShows shows;
+        playTheTurnToAStop(shows, [] { g.Side[0].gold += 1; }, c.forge);
+        if (HasFatalFailure()) return;
+        for (int k = 0; k < kCtMachines; ++k) net->runAs(k, [k] { EXPECT_FALSE(lastTransferApplied()) << k << ": refused"; });
+        expectEveryMachineStopped(shows);
         TearDown();
         SetUp();
     }

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,8 @@
 #include "game/rules/turn_order.h"
 #include "game/rules/turn_wait.h"
 #include "game/state/world_lookups.h"
+#include "engine/platform/files.h"
+#include "game/state/save_header.h"
 #include "game/screens/notice.h"
 #include "tests/game/turn_world.h"
 #include "tests/integration/applied_messages.h"
@@ -61,10 +66,19 @@ Played g_played[kMachines + 1];
 
 int runningMachine() { return testnet::GameMachines::current ? testnet::GameMachines::current->running() : -1; }
 
+// The turns of the per-turn saves each machine wrote (the game ALONE's).
+std::vector<int> g_saved[kMachines + 1];
+
 void notePlayed(const char* line) {
     const int k = runningMachine();
     if (k < 0 || k > kMachines) return;
     int turn = 0, side = 0;
+    const std::string text = line;
+    const size_t save = text.find("ALONE_");
+    if (text.rfind("save: NETSAVES", 0) == 0 && text.find(" written") != std::string::npos && save != std::string::npos) {
+        g_saved[k].push_back(std::atoi(text.c_str() + save + 6));
+        return;
+    }
     if (std::sscanf(line, "doComputerTurn: *** TURN %d PLAYER %d ***", &turn, &side) == 2 ||
         std::sscanf(line, "turn %d: side %d starts", &turn, &side) == 2)
         g_played[k].push_back({side, turn});
@@ -509,7 +523,7 @@ TEST_F(TurnLoopMachines, AMachineThatLosesTheSessionPlaysOnAlone) {
         EXPECT_EQ(currentTurn(), 2);
         EXPECT_EQ(g.currentSide, 2);
     });
-    EXPECT_EQ(shown("You are now the host of this game."), 1);
+    EXPECT_EQ(shown("You are now the host of this game."), 0) << "alone, it is the host of nobody";
 }
 
 // The host is killed after its first turn's check; the machine that took
@@ -533,12 +547,17 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
         restart();
         if (HasFatalFailure()) break;
         // Side 2 loses its city in turn 1: it goes out at the turn's end,
-        // and from turn 2 on machine 2's player watches the others.
+        // and from turn 2 on machine 2's player watches the others. The
+        // game, a network game, is saved each turn as ALONE_T.
         for (int k = 0; k < kMachines; ++k)
             net->runAs(k, [] {
                 g.City[2].owner = 3;
                 rebuildMapOwnership();
+                gSaveHeader.gameType = kGameNetwork;
+                std::memcpy(gSaveHeader.saveName, "ALONE", 6);
+                plat::makeDir("NETSAVES");
             });
+        for (auto& saved : g_saved) saved.clear();
         // The first kill: the host, after its first turn's check.
         net->leave(0);
         awaitPlayers({1, 2}, 2);
@@ -568,11 +587,13 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
         // The second kill: machine 2's session is lost.
         net->stopStepping(1);
         presentation.notices.clear();
-        net->runAs(2, [] {
+        int aloneFrom = 0;
+        net->runAs(2, [&aloneFrom] {
             plat::TransportNotice lost{};
             lost.type = plat::NoticeType::SessionLost;
             gameSession().xHandleNotice(lost);
             EXPECT_EQ(playerCount(), 1);
+            aloneFrom = currentTurn();
             // The game's last turn (the computer sides alone play on to it).
             gTurnOrder.lastTurn = 5;
         });
@@ -585,6 +606,9 @@ TEST_F(TurnLoopMachines, TheMachineLeftAloneBySecondKillPlaysOn) {
         for (int i = 0; i < 6 && !endOn2(); ++i) tick();
         EXPECT_TRUE(endOn2()) << "the last machine plays on to the game's last turn";
         net->runAs(2, [] { EXPECT_GE(currentTurn(), 5); });
+        // Alone, its turns are saved as the network game's were.
+        for (int turn = aloneFrom + 1; turn <= 5; ++turn)
+            EXPECT_NE(std::find(g_saved[2].begin(), g_saved[2].end(), turn), g_saved[2].end()) << "turn " << turn;
         const size_t told = std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
             return n.text == "The connection to the other players is lost; you play on alone.";
         });
