@@ -13,6 +13,7 @@
 // `together`: each machine's code in a thread of its own, one thread at a
 // time, each handing over whenever it pumps, as separate programs would.
 #pragma once
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -483,9 +484,29 @@ private:
     static constexpr const char* kNames[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal"};
 
     // Machine k's service finds the host's game and joins it.
+    // Machine k joins the host's session. A seat is freed when the host
+    // hears nothing from it for the first word's time, which a joiner whose
+    // accept came late through the lossy hub can miss: it joins again then.
     void join(int k) {
         plat::Transport& t = *machines_[size_t(k)]->service;
         plat::Transport& host = *machines_[0]->service;
+        const int seated = host.playerCount();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) t.destroyPlayer();
+            joinOnce(k, t, host);
+            if (::testing::Test::HasFatalFailure()) return;
+            // Its first word reaches the host (it goes again after a loss)
+            // while both listen, before the next one joins.
+            for (int i = 0; i < 300; ++i) {
+                t.pump();
+                host.pump();
+                clock_.advance(5);
+            }
+            if (t.joinState() == plat::JoinState::Joined && host.playerCount() > seated) return;
+        }
+        FAIL() << "machine " << k << " lost its seat after every join";
+    }
+    void joinOnce(int k, plat::Transport& t, plat::Transport& host) {
         t.startList({host.address()});
         for (int i = 0; i < 400 && t.listed().empty(); ++i) {
             t.pump();
@@ -500,14 +521,6 @@ private:
             clock_.advance(5);
         }
         ASSERT_EQ(t.joinState(), plat::JoinState::Joined) << k;
-        // The joiner's first word reaches the host (it goes again after a
-        // loss) while both listen, before the next one joins: a seat silent
-        // for the first word's time is freed.
-        for (int i = 0; i < 300; ++i) {
-            t.pump();
-            host.pump();
-            clock_.advance(5);
-        }
     }
 
     void connect(int k, const std::function<void(int k)>& setUp) {
@@ -525,8 +538,12 @@ private:
         });
     }
 
+    // The host's waiting room: a player joined (code 0) or left (code 1).
     static void onEvent(int code, int, const char*, int value) {
-        if (code == 0 && current && current->in_ >= 0) (*current)[current->in_].joinedIds.push_back(value);
+        if (!current || current->in_ < 0) return;
+        std::vector<int32_t>& ids = (*current)[current->in_].joinedIds;
+        if (code == 0) ids.push_back(value);
+        else if (code == 1) ids.erase(std::remove(ids.begin(), ids.end(), value), ids.end());
     }
 
     plat::VirtualClock& clock_;

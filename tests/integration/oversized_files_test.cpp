@@ -28,6 +28,7 @@
 #include "game/rules/turn_order.h"
 #include "game/state/game_rules.h"
 #include "game/state/history.h"
+#include "tests/integration/saved_game_fixture.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_presenter.h"
 
@@ -43,30 +44,7 @@ void sparse(const std::string& nativePath, uint64_t size) {
 
 std::string native(const std::string& winPath) { return plat::nativePath(winPath); }
 
-class OversizedFiles : public loadtest::SampleLoad {
-protected:
-    void SetUp() override {
-        SampleLoad::SetUp();
-        for (const char* dir : {"SAVES", "NETSAVES", "EMAIL"}) plat::makeDir(dir);
-        shows.install();
-    }
-    void TearDown() override {
-        shows.uninstall();
-        SampleLoad::TearDown();
-    }
-    void start(const char* scenario) {
-        prepare(scenario);
-        resetForNewGame();
-        ASSERT_TRUE(applyOptionPreset(1, g.Options));
-        xNetSession.xStartSolo();
-        xNetSession.receive = dispatchGameMessage;
-        registerMessageHandlers();
-        registerSetupHandlers();
-        ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
-        TurnOrder::reset();
-    }
-    testenv::RecordingPresenter shows;
-};
+class OversizedFiles : public loadtest::SavedGameStart {};
 
 TEST_F(OversizedFiles, ASaveOrTurnFileLargerThanAnyIsRefusedByNameAndTheGameGoesOn) {
     start("TWINFEN");

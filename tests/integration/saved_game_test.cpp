@@ -27,13 +27,13 @@
 #include "game/state/history.h"
 #include "game/state/machine_context.h"
 #include "game/state/program_state.h"
+#include "tests/integration/saved_game_fixture.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_presenter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using loadtest::SampleLoad;
 
 std::vector<uint8_t> fileBytes(const char* winPath) {
     std::vector<uint8_t> bytes;
@@ -51,30 +51,9 @@ struct Offsets {
            game = 127 + 204800 + 2710, turnOrder = game + 186516, views = turnOrder + 62, history = views + 60;
 };
 
-class SavedGame : public SampleLoad {
+class SavedGame : public loadtest::SavedGameStart {
 protected:
-    void SetUp() override {
-        SampleLoad::SetUp();
-        for (const char* dir : {"SAVES", "NETSAVES", "EMAIL"}) plat::makeDir(dir);
-        shows.install();
-    }
-    void TearDown() override {
-        shows.uninstall();
-        SampleLoad::TearDown();
-    }
-
-    void start(const char* scenario) {
-        prepare(scenario);
-        resetForNewGame();
-        ASSERT_TRUE(applyOptionPreset(1, g.Options));
-        g.Options.byte[3] = uint8_t(g.Options.byte[3] & 0x07);
-        xNetSession.xStartSolo();
-        xNetSession.receive = dispatchGameMessage;
-        registerMessageHandlers();
-        registerSetupHandlers();
-        ASSERT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
-        TurnOrder::reset();
-    }
+    void adjustOptions() override { g.Options.byte[3] = uint8_t(g.Options.byte[3] & 0x07); }
 
     // n changes of side with every side starting its turn and passing.
     void play(int changes) {
@@ -92,8 +71,6 @@ protected:
         for (int i = 0; i < 5; ++i) xRollDice(1, 100, 0);
         setLocalSeed(uint16_t(localRandom() ^ 0x1234));
     }
-
-    testenv::RecordingPresenter shows;
 };
 
 TEST_F(SavedGame, GrandvelRoundTripGivesTheSameBytesDigestAndGenerators) {

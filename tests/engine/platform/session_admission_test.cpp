@@ -408,9 +408,7 @@ TEST_F(HandPlayed, ChurnAtTheBoundsFillsTheReplayTableYetLetsNoReplayInAndNoJoin
 // joiner gets in through the new host's own challenge.
 TEST_F(SessionTransportTest, ANewHostsCookiesComeFromASecretOfItsOwn) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 200);
     a.t->destroyPlayer();
     run({&b, &c}, 200);

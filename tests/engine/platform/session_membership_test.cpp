@@ -9,9 +9,7 @@ using plat::NoticeType;
 
 TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     plat::PlayerId idb = b.t->ownId();
     b.t->destroyPlayer();
     EXPECT_FALSE(b.t->inSession());
@@ -98,9 +96,7 @@ TEST_F(SessionTransportTest, WhenTheHostGoesTheNextPlayerTakesOver) {
 
 TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeOverUnasked) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 100);
     // Cy, not next in line, sends Bob a roster naming itself host, with the
     // session's token from its own address: not believed.
@@ -147,9 +143,7 @@ TEST_F(SessionTransportTest, ALoneSurvivorHasLostTheSessionAndAMemberCannotTakeO
 // follows the successor once it has missed the host for the time-out too.
 TEST_F(SessionTransportTest, AMemberFollowsTheSuccessorOnlyOnceItMissesTheHostItself) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 600);
     const plat::PlayerId host = a.t->ownId(), idb = b.t->ownId(), idc = c.t->ownId();
     Peer e = endpoint();
@@ -200,9 +194,7 @@ TEST_F(SessionTransportTest, AMemberFollowsTheSuccessorOnlyOnceItMissesTheHostIt
 // the member has missed the host for the whole time-out.
 TEST_F(SessionTransportTest, AMemberKeepsAHostSilentForLessThanTheTimeOut) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 600);
     const plat::PlayerId host = a.t->ownId(), idb = b.t->ownId();
     Peer e = endpoint();
@@ -232,9 +224,7 @@ TEST_F(SessionTransportTest, AMemberKeepsAHostSilentForLessThanTheTimeOut) {
 // waits two time-outs for each member to follow it.
 TEST_F(SessionTransportTest, ANewHostWaitsForAMemberThatMissesTheOldHostLater) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 600);
     const plat::PlayerId idb = b.t->ownId(), idc = c.t->ownId();
     // The host falls silent; Cy's program stalls just then for longer than
@@ -253,9 +243,7 @@ TEST_F(SessionTransportTest, ANewHostWaitsForAMemberThatMissesTheOldHostLater) {
 // under the key the two share, changes nothing.
 TEST_F(SessionTransportTest, OnlyTheHostsRemovalPutsAMemberOut) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 100);
     Peer e = endpoint();
     const uint32_t instance = find(e, a).instance;
@@ -275,9 +263,7 @@ TEST_F(SessionTransportTest, OnlyTheHostsRemovalPutsAMemberOut) {
 // who keeps talking to the host stays whoever asks.
 TEST_F(SessionTransportTest, AMemberCannotHaveAPlayerTheHostHearsPutOut) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 100);
     plat::PlayerId idc = c.t->ownId();
     b.t->removePlayer(b.t->ownId());  // not itself
@@ -304,9 +290,7 @@ TEST_F(SessionTransportTest, AMemberCannotHaveAPlayerTheHostHearsPutOut) {
 // host.
 TEST_F(SessionTransportTest, AMemberTakesOnlyASilentHostForGone) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     run({&a, &b, &c}, 100);
     const plat::PlayerId host = a.t->ownId();
     b.t->removePlayer(host);
@@ -339,9 +323,7 @@ TEST_F(SessionTransportTest, AStallOfTheEndpointsThemselvesPutsNobodyOut) {
 
 TEST_F(SessionTransportTest, KeepAliveDropsTheQuiet) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
-    ASSERT_TRUE(a.t->host("G", "Ann", 8));
-    join(b, a, "Bob");
-    join(c, a, "Cy");
+    ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
     plat::PlayerId idb = b.t->ownId();
     run({&a, &b, &c}, options.dropAfterMs * 2);
     EXPECT_EQ(a.t->playerCount(), 3) << "keep-alives keep everyone";

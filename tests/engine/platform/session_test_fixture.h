@@ -107,6 +107,12 @@ protected:
         for (int i = 0; i < 1100 && who.t->joinState() == plat::JoinState::Pending; ++i) run({&who, &host}, 5);
         ASSERT_EQ(who.t->joinState(), plat::JoinState::Joined);
     }
+    // Ann hosts "G" for eight; Bob, then Cy, join it.
+    void hostBobAndCy(Peer& a, Peer& b, Peer& c) {
+        ASSERT_TRUE(a.t->host("G", "Ann", 8));
+        join(b, a, "Bob");
+        join(c, a, "Cy");
+    }
 
     std::function<void()> onWait;
     WaitHookClock waitClock{onWait};
