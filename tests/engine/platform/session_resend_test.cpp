@@ -15,13 +15,7 @@ TEST_F(HandPlayed, UnheardSeatsNeverPushAPlayersGuaranteedSendsOut) {
     join(b, a, "Bob");
     run({&a, &b}, 100);
     std::vector<std::unique_ptr<plat::DatagramPort>> ports;
-    for (int i = 0; i < 6; ++i) {
-        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
-        plat::keys::KeyPair pair;
-        uint8_t k[plat::keys::kKeyBytes];
-        keyPair(pair, k);
-        ASSERT_NE(joinAs(pair, k, uint32_t(50 + i), ports.back().get()), 0u);
-    }
+    ASSERT_NO_FATAL_FAILURE(seatSixByHand(ports, false));
     ASSERT_EQ(a.t->playerCount(), 8);
     std::vector<std::string> sent;
     for (int i = 0; i < 100; ++i) {
@@ -45,15 +39,7 @@ TEST_F(HandPlayed, ABurstOfSendsToEveryPlayerIsKeptOnceForThemAll) {
     join(b, a, "Bob");
     run({&a, &b}, 100);
     std::vector<std::unique_ptr<plat::DatagramPort>> ports;
-    for (int i = 0; i < 6; ++i) {
-        ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
-        plat::keys::KeyPair pair;
-        uint8_t k[plat::keys::kKeyBytes];
-        keyPair(pair, k);
-        const uint32_t id = joinAs(pair, k, uint32_t(50 + i), ports.back().get());
-        ASSERT_NE(id, 0u);
-        send(plat::wire::kKeepAlive, instance, id, nullptr, 0, k, ++counter, ports.back().get());  // heard
-    }
+    ASSERT_NO_FATAL_FAILURE(seatSixByHand(ports, true));
     ASSERT_EQ(a.t->playerCount(), 8);
     std::vector<std::string> sent;
     for (int i = 0; i < 12; ++i) {  // 12 sends to 7 players: 84 copies

@@ -242,6 +242,20 @@ protected:
         ASSERT_TRUE(plat::keys::pairKey(pair, listing.hostKey, instance, listing.salt, k));
     }
 
+    // Six players seated by hand from ports of 127.0.0.3 to .8; with
+    // `heard`, each says a word after its join.
+    void seatSixByHand(std::vector<std::unique_ptr<plat::DatagramPort>>& ports, bool heard) {
+        for (int i = 0; i < 6; ++i) {
+            ports.push_back(hub->openPort(0, 0x7F000003 + uint32_t(i)));
+            plat::keys::KeyPair pair;
+            uint8_t k[plat::keys::kKeyBytes];
+            keyPair(pair, k);
+            const uint32_t id = joinAs(pair, k, uint32_t(50 + i), ports.back().get());
+            ASSERT_NE(id, 0u);
+            if (heard) send(plat::wire::kKeepAlive, instance, id, nullptr, 0, k, ++counter, ports.back().get());
+        }
+    }
+
     Peer a = endpoint();
     std::unique_ptr<plat::DatagramPort> raw = hub->openPort();
     plat::NetAddress host;
