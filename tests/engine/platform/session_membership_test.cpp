@@ -7,6 +7,18 @@ namespace {
 using namespace sessiontest;
 using plat::NoticeType;
 
+// A roster newer than `r` without the host `gone`, naming `next` host,
+// written into `body`: what a usurper would send.
+size_t rosterWithout(plat::wire::Roster r, plat::PlayerId gone, plat::PlayerId next, uint8_t* body) {
+    int kept = 0;
+    for (int i = 0; i < r.count; ++i)
+        if (r.entries[i].id != gone) r.entries[kept++] = r.entries[i];
+    r.count = kept;
+    r.hostId = next;
+    r.version += 100;
+    return plat::wire::writeRoster(body, r);
+}
+
 TEST_F(SessionTransportTest, LeavingPlayersAndAHostThatGoes) {
     Peer a = endpoint(), b = endpoint(), c = endpoint();
     ASSERT_NO_FATAL_FAILURE(hostBobAndCy(a, b, c));
@@ -151,14 +163,8 @@ TEST_F(SessionTransportTest, AMemberFollowsTheSuccessorOnlyOnceItMissesTheHostIt
 
     plat::wire::Roster r = b.st().currentRoster();
     ASSERT_EQ(r.count, 3);
-    int kept = 0;
-    for (int i = 0; i < r.count; ++i)
-        if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
-    r.count = kept;
-    r.hostId = idb;
-    r.version += 100;
     uint8_t body[plat::wire::kMaxDatagram];
-    const size_t n = plat::wire::writeRoster(body, r);
+    const size_t n = rosterWithout(r, host, idb, body);
     for (int i = 0; i < 3; ++i) {
         injectFrom(*hub, b, c, plat::wire::kRoster, instance, body, n, uint64_t(2 + i));
         run({&a, &b, &c}, options.dropAfterMs / 2);
@@ -200,14 +206,8 @@ TEST_F(SessionTransportTest, AMemberKeepsAHostSilentForLessThanTheTimeOut) {
     Peer e = endpoint();
     const uint32_t instance = find(e, a).instance;
     plat::wire::Roster r = b.st().currentRoster();
-    int kept = 0;
-    for (int i = 0; i < r.count; ++i)
-        if (r.entries[i].id != host) r.entries[kept++] = r.entries[i];
-    r.count = kept;
-    r.hostId = idb;
-    r.version += 100;
     uint8_t body[plat::wire::kMaxDatagram];
-    const size_t n = plat::wire::writeRoster(body, r);
+    const size_t n = rosterWithout(r, host, idb, body);
     run({&b, &c}, options.keepAliveMs * 4);  // the host says nothing for four intervals
     injectFrom(*hub, b, c, plat::wire::kRoster, instance, body, n);
     run({&b, &c}, 20);
