@@ -94,7 +94,7 @@ TEST_F(ScenarioCopy, TheFolderPromptTakesWhatIsTypedWholeOrSaysItIsTooLong) {
         {"a name of twelve letters, then one of six",
          {promptShows("TWINFEN"), typing("TFCOPYLONGER"), activate(5), check([] {
               EXPECT_EQ(screenId(), 104);
-              EXPECT_EQ(textOf(1), "\"TFCOPYLONGER\" is longer than the 8 letters that fit here.");
+              EXPECT_EQ(textOf(1), "\"TFCOPYLONGER\" is too long: at most 8 letters fit here.");
           }),
           activate(3), promptShows("TFCOPYLONGER"), typing("TFLONG"), activate(5)},
          "TFLONG"},
