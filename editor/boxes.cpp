@@ -208,6 +208,7 @@ const char* askEditorText(const char* title, const char* prompt, const char* thi
     // with what was typed.
     std::string shown = initialText ? initialText : "";
     const bool bounded = maxLength > 0 && maxLength < kTextEntryMax;
+    const int32_t under = xScreenStack.xGetScreenId();
     for (;;) {
         const char* typed = openTextEntryScreenOn(
             kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText,
@@ -220,7 +221,8 @@ const char* askEditorText(const char* title, const char* prompt, const char* thi
         shown = typed;
         const std::string said = formatTextFields(xTextTable.xGetText(kTooLongText, 0), {shown, maxLength});
         showEditorNotice(said.c_str(), xTextTable.xGetText(kTooLongText, 1), 0, 0);
-        if (xQuitPending()) return nullptr;
+        // A quit, or the screens closed under the notice, ends the asking.
+        if (xQuitPending() || xScreenStack.xGetScreenId() != under) return nullptr;
         initialText = shown.c_str();
     }
 }
