@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "editor/screen_common.h"
@@ -209,10 +210,16 @@ const char* askEditorText(const char* title, const char* prompt, const char* thi
     std::string shown = initialText ? initialText : "";
     const bool bounded = maxLength > 0 && maxLength < kTextEntryMax;
     const int32_t under = xScreenStack.xGetScreenId();
+    // The texts may lie in the text table's buffer, which the notice's texts
+    // take over: they are kept for the prompt asked again.
+    const auto kept = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    const std::optional<std::string> titleText = kept(title), promptText = kept(prompt), third = kept(thirdText);
+    const auto textOf = [](const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; };
     for (;;) {
         const char* typed = openTextEntryScreenOn(
-            kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText,
-            initialText ? shown.c_str() : nullptr, maxLength > 0 ? kTextEntryMax : maxLength, true, true);
+            kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, textOf(titleText),
+            textOf(promptText), textOf(third), initialText ? shown.c_str() : nullptr,
+            maxLength > 0 ? kTextEntryMax : maxLength, true, true);
         if (!typed) return nullptr;
         if (!bounded || std::strlen(typed) <= size_t(maxLength)) {
             std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);

@@ -79,6 +79,7 @@ TEST_F(ScenarioCopy, TheFolderPromptTakesWhatIsTypedWholeOrSaysItIsTooLong) {
     const auto promptShows = [](const char* text) {
         return check([text] {
             EXPECT_EQ(screenId(), 102);
+            EXPECT_EQ(textOf(4), "(at most 8 letters)") << "the prompt as it was";
             EXPECT_EQ(editor::entryTextOn(102, 3), text);
             const auto* entry = dynamic_cast<const xcTextEntry*>(xScreenStack.xFindCtrl(3));
             ASSERT_NE(entry, nullptr);
