@@ -16,6 +16,8 @@
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "engine/ui/ctrl_services.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/ui/text_entry.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -68,6 +70,47 @@ TEST_F(ScenarioCopy, AStandardSampleCopiedFromTheHubCanBeEdited) {
         if (f != "SCENARIO.DAT") {
             EXPECT_EQ(testenv::readFile("SCENARIO/A_B/" + f), testenv::readFile("SCENARIO/TWINFEN/" + f)) << f;
         }
+}
+
+// The folder prompt opens on the current folder name selected: what is
+// typed replaces it. A name longer than a folder name holds is said, and
+// asked again on what was typed, selected; nothing is cut unseen.
+TEST_F(ScenarioCopy, TheFolderPromptTakesWhatIsTypedWholeOrSaysItIsTooLong) {
+    const auto promptShows = [](const char* text) {
+        return check([text] {
+            EXPECT_EQ(screenId(), 102);
+            EXPECT_EQ(textOf(4), "(at most 8 letters)") << "the prompt as it was";
+            EXPECT_EQ(editor::entryTextOn(102, 3), text);
+            const auto* entry = dynamic_cast<const xcTextEntry*>(xScreenStack.xFindCtrl(3));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->selectedAll, 1) << "the text is selected";
+        });
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;  // from the folder prompt to the title's OK
+        const char* folder;
+    } cases[] = {
+        {"a name typed at once", {promptShows("TWINFEN"), typing("TFCOPY"), activate(5)}, "TFCOPY"},
+        {"a name of twelve letters, then one of six",
+         {promptShows("TWINFEN"), typing("TFCOPYLONGER"), activate(5), check([] {
+              EXPECT_EQ(screenId(), 104);
+              EXPECT_EQ(textOf(1), "\"TFCOPYLONGER\" is too long: at most 8 letters fit here.");
+          }),
+          activate(3), promptShows("TFCOPYLONGER"), typing("TFLONG"), activate(5)},
+         "TFLONG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(editor::openScenarioHubScreen("TWINFEN"), 0);
+        std::vector<Step> steps = c.steps;
+        for (const Step& s : {typing("Fens copy"), activate(5), activate(3)}) steps.push_back(s);
+        armSteps(steps);
+        press(11);
+        EXPECT_TRUE(stepsDone());
+        EXPECT_STREQ(editor::currentScenarioName(), c.folder);
+        EXPECT_EQ(textAt(testenv::readFile(std::string("SCENARIO/") + c.folder + "/SCENARIO.DAT"), 56), "Fens copy");
+    }
 }
 
 TEST_F(ScenarioCopy, CancelOrAnEmptyAnswerCopiesNothing) {
