@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/editor_paths.h"
 #include "editor/scenario_copy.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
+#include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/ui/text_entry.h"
@@ -166,15 +169,70 @@ TEST_F(ScenarioCopy, ALinkInTheSourceFolderIsNamedAndNotCopied) {
     const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()) + ".txt");
     testenv::writeFile(outside.string(), "a file outside the game folder");
     fs::create_symlink(outside, "SCENARIO/MINE/NOTES.TXT");
+    fs::create_symlink("NOWHERE.TXT", "SCENARIO/MINE/GONE.TXT");
     ASSERT_TRUE(editor::setCurrentScenarioName("MINE"));
     std::string second;
     armSteps({check([&] { second = textOf(2); }), activate(3)});
     EXPECT_TRUE(editor::copyScenario("MINECOPY", "Mine again"));
     EXPECT_TRUE(stepsDone());
     EXPECT_FALSE(fs::exists("SCENARIO/MINECOPY/NOTES.TXT"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("SCENARIO/MINECOPY/GONE.TXT")));
     EXPECT_TRUE(fs::exists("SCENARIO/MINECOPY/MAP.DAT"));
-    EXPECT_NE(second.find("NOTES.TXT"), std::string::npos) << second;
+    EXPECT_EQ(second, "Links left out: GONE.TXT, NOTES.TXT.") << "a link that leads nowhere named too";
     fs::remove(outside);
+}
+
+// What the copy cannot read whole in the source (a FIFO, a file larger than
+// any), or a link in the place of the copy's folder, which may lead out of
+// the game folder, stops the copy before anything is written: the notice
+// names it, and the source stays current.
+TEST_F(ScenarioCopy, ACopyStopsAtWhatItCannotReadOrWriteThroughALink) {
+    ASSERT_TRUE(editor::setCurrentScenarioName("TWINFEN"));
+    const std::string source = fs::canonical("SCENARIO/TWINFEN").string();
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
+    const struct {
+        const char* what;
+        std::function<void()> lay;
+        const char* said;
+        const char* title = nullptr;  // the notice's first line, when not text 24's
+    } cases[] = {
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("SCENARIO/MINE/PIPE.DAT", 0644), 0); },
+         "The file SCENARIO\\MINE\\PIPE.DAT is there but cannot be read."},
+        {"a file larger than any",
+         [] {
+             testenv::writeFile("SCENARIO/MINE/HUGE.BMP", "");
+             fs::resize_file("SCENARIO/MINE/HUGE.BMP", uint64_t(64) << 30);
+         },
+         "The file SCENARIO\\MINE\\HUGE.BMP is too large."},
+        {"the copy's folder a link out", [&] { fs::create_directory_symlink(outside, "SCENARIO/COPY"); },
+         "It may lead out of the game folder: nothing is written.", "SCENARIO\\COPY is a link."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("SCENARIO/MINE");
+        fs::remove_all("SCENARIO/COPY");
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        fs::copy(source, "SCENARIO/MINE", fs::copy_options::recursive);
+        ASSERT_TRUE(editor::setCurrentScenarioName("MINE"));
+        c.lay();
+        std::string first, second;
+        armSteps({check([&] {
+                      first = textOf(1);
+                      second = textOf(2);
+                  }),
+                  activate(3)});
+        EXPECT_FALSE(editor::copyScenario("COPY", "Copy"));
+        EXPECT_TRUE(stepsDone());
+        EXPECT_EQ(first, c.title ? c.title : xTextTable.xGetText(24, 0));
+        EXPECT_EQ(second, c.said);
+        EXPECT_TRUE(fs::is_empty(outside)) << "nothing written outside";
+        EXPECT_TRUE(!fs::exists("SCENARIO/COPY") || fs::is_symlink("SCENARIO/COPY")) << "nothing copied";
+        EXPECT_STREQ(editor::currentScenarioName(), "MINE");
+    }
+    fs::remove_all("SCENARIO/MINE");
+    fs::remove("SCENARIO/COPY");
+    fs::remove_all(outside);
 }
 
 }  // namespace
