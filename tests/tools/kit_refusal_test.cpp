@@ -141,7 +141,7 @@ TEST_F(KitFixture, BadSourcesAreRefusedWithTheirPlace) {
          [&] { replaceIn("data/palette.kit", "colour 163 63 44 16", "colour 163 63 30 22"); }, "data/palette.kit:1",
          "the graph lines of sides 2 and 3 (colours 163, 171) are too close"},
         {"start-up error format",
-         [&] { replaceIn("data/initerrs.txt", "%s: %s", "%s"); }, "data/initerrs.txt:2", "line 2 is the format"},
+         [&] { replaceIn("data/initerrs.txt", "%.0s%s", "%s"); }, "data/initerrs.txt:2", "line 2 is the format"},
         {"key bindings missing", [&] { fs::remove("data/keys.t3"); }, "data/keys.t3",
          "missing: the default key bindings"},
         {"an editor name over 15 characters",
