@@ -11,7 +11,10 @@
 # FIFO; and an options file (DATA/OPTIONS.DAT) of the wrong size or with a
 # value out of range, which is moved aside as OPTIONS.DAT.BAD while the
 # set-up opens on the default options. A scenario file that does not load
-# is named on the standard error with or without the play harness.
+# is named on the standard error with or without the play harness. A font
+# file (THN3_FONT_FILE) that is not there, a folder or not a font: the
+# start-up error box says so under its caption once, and the standard error
+# names the variable and the file.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
@@ -167,4 +170,32 @@ foreach(case "junk|${longJunk}|it holds 160 bytes where the options are 42"
   if(EXISTS ${options})
     message(FATAL_ERROR "an options file of ${label}: the file set aside is still in its place")
   endif()
+endforeach()
+
+# Fonts that cannot be made from the file THN3_FONT_FILE names: the box's
+# text (on standard output headless) is the step's line and the reason, its
+# caption not repeated; the standard error and the harness's reason say
+# both as well.
+foreach(case "/nonexistent.ttf|which is not there"
+             "${WORK}/RULESDIR|which is a folder"
+             "${WORK}/JUNK.INI|which FreeType cannot read as a font")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 font)
+  list(GET parts 1 what)
+  string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\1" font_regex "${font}")
+  set(word "the game failed to open \\(8\\): The fonts could not be created\\. THN3_FONT_FILE names the font file ${font_regex}, ${what}\\.")
+  harness_run("a font file ${what} (headless)" out err rc ENV THN3_SCRIPT=quit.txt THN3_FONT_FILE=${font}
+    ARGS -a "-sTWINFEN")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "a font file ${what}: the headless run ended with ${rc}, not 1:\n${err}")
+  endif()
+  expect_word("a font file ${what} (headless)" "${err}" "thn3: ${word}")
+  # The box wraps its lines at its width.
+  expect_word("a font file ${what} (its box)" "${out}"
+    "\\[message box\\] Start-up error: The fonts could not be created\\.\nTHN3_FONT_FILE names the font file")
+  harness_run("a font file ${what} (harness)" out err rc ENV THN3_AUTOPLAY=2 THN3_FONT_FILE=${font} ARGS -a "-sTWINFEN")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "a font file ${what}: the harness run ended with ${rc}, not 1:\n${err}")
+  endif()
+  expect_word("a font file ${what} (harness)" "${err}" "autoplay: ${word}")
 endforeach()
