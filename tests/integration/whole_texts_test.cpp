@@ -99,7 +99,7 @@ TEST_P(WholeTexts, ALongHoldersLineLeavesTheLinesAfterItTheirRows) {
     for (int i = 0; i < g.nCity && city < 0; ++i) {
         bool served = false;
         for (int s = 0; s < g.nSite; ++s) served = served || findSiteCity(s) == i;
-        if (g.City[i].owner >= 0 && g.City[i].owner < kSides && !served) city = i;
+        if (g.City[i].owner < kSides && !served) city = i;
     }
     ASSERT_GE(city, 0);
     CityRecord& c = g.City[city];

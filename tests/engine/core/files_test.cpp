@@ -246,8 +246,6 @@ TEST_F(Files, ScreenIni) {
     }
 }
 
-}  // namespace
-
 // A file larger than its format can be is refused by name before any of it
 // is read: sparse files of 64 GB, 5 GB (past 32 bits by a little) and 2 GB
 // cost no disk and would cost the memory of their size if read.
@@ -321,3 +319,5 @@ TEST_F(Files, AFolderOpenedAsAFileIsNamedAndNotOpened) {
     EXPECT_NE(said.find("DATA/PREF.DAT is a folder"), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::is_directory("DATA/PREF.DAT")) << "left as it is";
 }
+
+}  // namespace
