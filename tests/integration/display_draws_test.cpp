@@ -189,7 +189,7 @@ TEST_P(DisplayDraws, AScreenOpenedOrNotLeavesTheGameTheSameNumbers) {
         const GameDraws without = from(false);
         const GameDraws with = from(true);
         if (HasFatalFailure()) return;
-        EXPECT_NE(displaySeed(), 77) << "the screen drew from the display's generator";
+        EXPECT_NE(displaySeed(), 77) << "the display's generator drew";
         EXPECT_EQ(with.shared, without.shared) << "the shared dice";
         EXPECT_EQ(with.local, without.local) << "the local generator";
     }

@@ -1,9 +1,11 @@
 // The turn banner over the main game screen on the kit at 640, 800 and
 // 1024, read back from the display: the banner and its shadow stand inside
 // the main map, leaving the overview, the command panel and the status
-// panel as they were; and the page under it is the new turn's (the view
-// the turn loop moved to, the gold as it stands now), not the one drawn
-// before the last moves.
+// panel as they were; the page under it is the new turn's (the view the
+// turn loop moved to, the gold as it stands now), not the one drawn before
+// the last moves; and the status panel drawn whole beside the map (as
+// before the banner, or when a popup goes) leaves the map's right frame as
+// the map draws it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/map/map_view.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/status_panel.h"
 #include "game/rules/turn_banner.h"
 #include "game/screens/turn_banner.h"
 #include "game/screens/view_layout.h"
@@ -89,6 +92,26 @@ TEST_P(TurnBannerView, TheBannerStandsOverTheNewTurnsPage) {
     const int area = map.w * map.h;
     ASSERT_GT(shown::differingPixels(stale, fresh, map, banner), area / 4) << "the view moved";
     EXPECT_LT(shown::differingPixels(underBanner, fresh, map, banner), area / 20);
+}
+
+// At 1024 the status panel's area begins on the map's last column and its
+// first badges reach two columns further left, onto the map's right frame:
+// the panel's background put back there cut a black bar through the frame,
+// which stood while a popup kept the map from drawing again.
+TEST_P(TurnBannerView, ThePanelDrawnWholeLeavesTheMapsRightFrame) {
+    redrawStatusPanel(true);
+    const shown::Picture page = shown::takePicture();
+    mainMapView().invalidate();
+    mainMapView().render();
+    const shown::Picture mapAgain = shown::takePicture();
+    // The map's right frame piece (36 wide) beside the panel's rows and the
+    // two rows below them that a whole redraw puts back.
+    const shown::Area map = mapArea();
+    const ViewRect panel = statusPanelArea();
+    const shown::Area frame{map.x + map.w - 36, panel.y, 36, panel.h + 2};
+    ASSERT_TRUE(openTurnBannerScreen());
+    EXPECT_EQ(shown::differingPixels(page, mapAgain, frame), 0) << "the frame as the map draws it";
+    EXPECT_EQ(shown::differingPixels(page, shown::takePicture(), frame), 0) << "the frame beside the banner";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TurnBannerView,
