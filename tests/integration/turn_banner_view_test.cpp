@@ -1,26 +1,33 @@
 // The turn banner over the main game screen on the kit at 640, 800 and
 // 1024, read back from the display: the banner and its shadow stand inside
 // the main map, leaving the overview, the command panel and the status
-// panel as they were; the page under it is the new turn's (the view the
+// panel as they were, and so do the medal notice and the capture screen; the page under it is the new turn's (the view the
 // turn loop moved to, the gold as it stands now), not the one drawn before
 // the last moves; and the status panel drawn whole beside the map (as
 // before the banner, or when a popup goes) leaves the map's right frame as
 // the map draws it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "engine/ui/screen_stack.h"
+#include "game/rules/battle.h"
+#include "game/rules/medals.h"
 #include "game/map/map_view.h"
+#include "game/screens/capture_screen.h"
 #include "game/screens/main_screen.h"
+#include "game/screens/medal_screen.h"
 #include "game/screens/status_panel.h"
 #include "game/rules/turn_banner.h"
 #include "game/screens/turn_banner.h"
 #include "game/screens/view_layout.h"
+#include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
 #include "tests/integration/kit_game_screens.h"
+#include "tests/integration/tick_steps.h"
 #include "tests/support/keep_screenshot.h"
 #include "tests/support/shown_text.h"
 
@@ -92,6 +99,74 @@ TEST_P(TurnBannerView, TheBannerStandsOverTheNewTurnsPage) {
     const int area = map.w * map.h;
     ASSERT_GT(shown::differingPixels(stale, fresh, map, banner), area / 4) << "the view moved";
     EXPECT_LT(shown::differingPixels(underBanner, fresh, map, banner), area / 20);
+}
+
+// The notices of play that stand over the map as the banner does: a medal
+// won, and a city taken (the capture screen, modal, answered from the
+// window timer). Each with its shadow changes no pixel outside the main map.
+TEST_P(TurnBannerView, TheMedalAndCaptureBoxesStayInsideTheMap) {
+    const int side = g.currentSide;
+    const int city = g.Side[side].capital;
+    ASSERT_GE(city, 0);
+    ArmyRecord* a = allocArmy(side);
+    ASSERT_NE(a, nullptr);
+    a->x = g.City[city].x;
+    a->y = g.City[city].y;
+    a->setType(0);
+    const int army = armyIndexOf(a);
+    struct Box {
+        const char* what;
+        int screen;
+        std::function<void(const std::function<void()>&)> open;  // runs the check while it is up
+    } const boxes[] = {
+        {"the medal notice", kMedalLayout,
+         [army](const std::function<void()>& check) {
+             ASSERT_TRUE(openMedalScreen(army));
+             check();
+             xScreenStack.xClosePopup();
+         }},
+        {"the capture screen", kCaptureScreen,
+         [side, city, army](const std::function<void()>& check) {
+             BattleRecord& r = battleState().record[side];
+             r = BattleRecord{};
+             r.attackerSide = int8_t(side);
+             r.city = int16_t(city);
+             r.attackerCount = 1;
+             r.unit[0].army = int16_t(army);
+             BattleResult& res = battleState().result[side];
+             res = BattleResult{};
+             res.outcome = 1;
+             res.city = int16_t(city);
+             ticksteps::armSteps({check, [] {
+                                      xcEvent ev;
+                                      ev.xSet(xEV_ACTIVATED, 7, 0, 0, 0, 0, 0);  // Occupy
+                                      ev.xPost();
+                                  }},
+                                 ticksteps::AfterSteps::FailWhenIdle);
+             ASSERT_TRUE(openVictoryScreen(r, res));
+             EXPECT_TRUE(ticksteps::stepsDone());
+         }},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.what);
+        drawMainScreenNow();
+        const shown::Picture before = shown::takePicture();
+        bool checked = false;
+        box.open([&] {
+            checked = true;
+            ASSERT_EQ(top(), box.screen);
+            const shown::Picture after = shown::takePicture();
+            const shown::Area changed = shown::changedBounds(before, after);
+            ASSERT_GT(changed.w, 0) << "the box is drawn";
+            EXPECT_EQ(shown::differingPixels(before, after, wholeScreen(), mapArea()), 0)
+                << "changed from (" << changed.x << ", " << changed.y << ") to (" << changed.x + changed.w - 1 << ", "
+                << changed.y + changed.h - 1 << ")";
+        });
+        EXPECT_TRUE(checked);
+        // Occupy opens the taken city's screen over the page.
+        while (xScreenStack.depth > 0) xScreenStack.xClosePopup();
+        EXPECT_EQ(top(), kMainScreenNumber);
+    }
 }
 
 // At 1024 the status panel's area begins on the map's last column and its
