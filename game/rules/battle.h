@@ -234,8 +234,8 @@ bool resolveBattle(BattleRecord& record, BattleResult& result, bool trial, Battl
 void applyPreBattleSpecials(BattleRecord& record, bool trial, BattleDice dice, int& poisoned, int& diseased,
                             int& paralyzed);
 // Ten trial battles of an attack on (x, y) by the side's selected stack on a
-// scratch record and `dice` (never the shared dice): the attacker's wins,
-// 0..10.
+// scratch record and `dice` (a trial is one machine's: never the shared
+// dice): the attacker's wins, 0..10.
 int simulateBattle(int side, int x, int y, BattleDice dice = BattleDice::Local);
 
 // --- Orders and applying -------------------------------------------------

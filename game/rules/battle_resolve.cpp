@@ -357,8 +357,7 @@ int simulateBattle(int side, int x, int y, BattleDice dice) {
     for (int i = 0; i < kBattleTrials; ++i) {
         trial = base;
         resetBattleUnits(trial);
-        if (resolveBattle(trial, result, true, dice.source == BattleDice::Source::Shared ? BattleDice::Local : dice))
-            ++wins;
+        if (resolveBattle(trial, result, true, dice)) ++wins;
     }
     return wins;
 }
