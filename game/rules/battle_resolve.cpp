@@ -6,12 +6,12 @@
 
 #include "engine/core/dice.h"
 #include "game/rules/battle.h"
-#include "game/state/machine_context.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/machine_context.h"
 #include "game/state/treasury.h"
 #include "game/state/turn_seed.h"
-#include "game/state/game_presenter.h"
 
 namespace {
 

@@ -209,7 +209,7 @@ bool openVictoryScreen(const BattleRecord& record, const BattleResult& result) {
     gCapture.attacker = csAttackerName(record);
     // Over the main map with its shadow inside it, the overview and the
     // status panel beside it left as they were.
-    if (openScreenPopupOverMap(kCaptureLayout, csEvent, csRefresh, standardScreenCursor, csNotify, emptyScreenDraw) != 0)
+    if (openScreenPopupOverMap(kCaptureLayout, csEvent, csRefresh, standardScreenCursor, csNotify, emptyScreenDraw))
         return false;
     gCapture.open = true;
     xScreenStack.xDrawPopupFrame();

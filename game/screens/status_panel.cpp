@@ -174,7 +174,7 @@ bool drawPanelSlots(const PanelState& s, bool full, int side) {
         const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
         restorePanelRect(sx, sy, kPanelSlotBox, kPanelSlotBox);
         restorePanelRect(sx - kPanelBadgeOverhang, sy + kPanelBadgeTop, kPanelBadgeOverhang,
-                                    kPanelSlotBox - kPanelBadgeTop);
+                         kPanelSlotBox - kPanelBadgeTop);
     }
     for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, changed[i], side);
     return metIcon;
@@ -267,13 +267,15 @@ void drawStatusPanel() {
     // The badges of the first column reach past the area's left edge.
     if (full)
         restorePanelRect(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang,
-                  std::max<int>(p.height, pl.stackY + kPanelStackFrameHeight));
+                         std::max<int>(p.height, pl.stackY + kPanelStackFrameHeight));
     if (full || s.gold != p.drawn.gold) {
         if (!full) restorePanelRect(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
         drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
     }
     if (full || s.mana != p.drawn.mana) {
-        if (!full) restorePanelRect(p.x + pl.manaX - kPanelNumberBox[0], p.y + pl.manaY, kPanelNumberBox[0], kPanelNumberBox[1]);
+        if (!full)
+            restorePanelRect(p.x + pl.manaX - kPanelNumberBox[0], p.y + pl.manaY, kPanelNumberBox[0],
+                             kPanelNumberBox[1]);
         drawPanelNumber(s.mana, p.x + pl.manaX, p.y + pl.manaY, 2);
     }
     if (s.mode == 1) {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -19,9 +19,10 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
 #include "engine/ui/screen_stack.h"
+#include "game/map/map_view.h"
 #include "game/rules/battle.h"
 #include "game/rules/medals.h"
-#include "game/map/map_view.h"
+#include "game/rules/turn_banner.h"
 #include "game/screens/battle_playback.h"
 #include "game/screens/battle_screen.h"
 #include "game/screens/capture_screen.h"
@@ -29,7 +30,6 @@
 #include "game/screens/medal_screen.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/status_panel.h"
-#include "game/rules/turn_banner.h"
 #include "game/screens/turn_banner.h"
 #include "game/screens/view_layout.h"
 #include "game/state/army_table.h"
@@ -147,7 +147,8 @@ TEST_P(TurnBannerView, TheMedalAndCaptureBoxesStayInsideTheMap) {
              res = BattleResult{};
              res.outcome = 1;
              res.city = int16_t(city);
-             ticksteps::armSteps({check, [] {
+             ticksteps::armSteps({check,
+                                  [] {
                                       xcEvent ev;
                                       ev.xSet(xEV_ACTIVATED, 7, 0, 0, 0, 0, 0);  // Occupy
                                       ev.xPost();
@@ -260,7 +261,8 @@ TEST_P(TurnBannerView, TheBattleDisplayStandsOverTheBattlesGround) {
     ASSERT_TRUE(gBattleShot);
     int32_t bx = 0, by = 0, bw = 0, bh = 0;
     ASSERT_TRUE(xPopupLayoutSize(kBattleLayout, &bw, &bh));
-    if (!popupPlaceOverMap(kBattleLayout, &bx, &by)) bx = (GetParam().first - bw) / 2, by = (GetParam().second - bh) / 2;
+    if (!popupPlaceOverMap(kBattleLayout, &bx, &by))
+        bx = (GetParam().first - bw) / 2, by = (GetParam().second - bh) / 2;
     const shown::Area box{bx, by, bw + 8, bh + 8};
     ASSERT_EQ(top(), kMainScreenNumber);
     drawMainScreenNow();

@@ -294,8 +294,9 @@ TEST_F(Files, ARegularFileWithinItsBoundIsToldSilently) {
         uint64_t bound;
         bool within;
     } const cases[] = {
-        {"FOUR.DAT", 4, true},    {"four.dat", 4, true},     {"FOUR.DAT", 3, false},
-        {"LINK.DAT", 4, true},    {"NOWHERE.DAT", 4, false}, {"FOLDER.DAT", 1u << 20, false},
+        {"FOUR.DAT", 4, true},         {"four.dat", 4, true},
+        {"FOUR.DAT", 3, false},        {"LINK.DAT", 4, true},
+        {"NOWHERE.DAT", 4, false},     {"FOLDER.DAT", 1u << 20, false},
         {"PIPE.DAT", 1u << 20, false}, {"MISSING.DAT", 1u << 20, false},
     };
     for (const Case& c : cases) {
