@@ -20,6 +20,7 @@
 #include "engine/core/timer.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/map_view.h"
+#include "game/map/sheet_geometry.h"
 #include "game/rules/battle.h"
 #include "game/rules/medals.h"
 #include "game/rules/turn_banner.h"
@@ -190,11 +191,12 @@ TEST_P(TurnBannerView, ThePanelDrawnWholeLeavesTheMapsRightFrame) {
     mainMapView().invalidate();
     mainMapView().render();
     const shown::Picture mapAgain = shown::takePicture();
-    // The map's right frame piece (36 wide) beside the panel's rows and the
+    // The studded column of the map's right frame (the piece's art; the rest
+    // of the piece shows the squares beneath) beside the panel's rows and the
     // two rows below them that a whole redraw puts back.
     const shown::Area map = mapArea();
     const ViewRect panel = statusPanelArea();
-    const shown::Area frame{map.x + map.w - 36, panel.y, 36, panel.h + 2};
+    const shown::Area frame{map.x + map.w - sheet::kFrameColumn, panel.y, sheet::kFrameColumn, panel.h + 2};
     ASSERT_TRUE(openTurnBannerScreen());
     EXPECT_EQ(shown::differingPixels(page, mapAgain, frame), 0) << "the frame as the map draws it";
     EXPECT_EQ(shown::differingPixels(page, shown::takePicture(), frame), 0) << "the frame beside the banner";
