@@ -242,6 +242,12 @@ bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes) {
     return false;
 }
 
+bool regularFileWithin(const std::string& winPath, uint64_t maxBytes) {
+    struct stat st;
+    const std::string p = nativePath(winPath);
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= maxBytes;
+}
+
 bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes, bool* tooLarge) {
     if (tooLarge) *tooLarge = false;
     out.clear();

@@ -92,6 +92,11 @@ bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes);
 // be: a larger file is refused by sizeWithin before anything is read (and
 // `tooLarge`, when given, set). False when it cannot be opened or is refused.
 bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64_t maxBytes, bool* tooLarge = nullptr);
+// Whether the path is a regular file (or a link to one) of at most
+// `maxBytes`, asked without opening it and without a word: a reader that
+// only looks ahead of a read that follows (the password screen before a
+// load) leaves naming what is refused to that read.
+bool regularFileWithin(const std::string& winPath, uint64_t maxBytes);
 
 struct DirEntry {
     std::string name;

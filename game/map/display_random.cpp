@@ -29,3 +29,5 @@ void seedDisplayRandom() {
 }
 
 int displayRoll(int count, int sides, int base) { return gDisplay.roll(count, sides, base); }
+
+SeededGenerator& displayGenerator() { return gDisplay; }

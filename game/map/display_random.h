@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+class SeededGenerator;
+
 // From THN3_SEED when set (apart from the dice's and the local generator's),
 // else the clock.
 void seedDisplayRandom();
@@ -14,3 +16,6 @@ void setDisplaySeed(uint16_t seed);
 uint16_t displaySeed();
 // The sum of `count` rolls of 1..sides, plus base.
 int displayRoll(int count, int sides, int base);
+// The generator itself, for code that draws through a generator it is
+// handed (the battle odds' trial battles).
+SeededGenerator& displayGenerator();

@@ -181,9 +181,22 @@ BattleState& battleState();
 // Clears every record, result and pending battle; no wait, outcome -1.
 void clearBattleState();
 
+class SeededGenerator;
+
 // Which dice a resolution draws from: the shared dice for a fought battle,
-// this machine's local generator for trials.
-enum class BattleDice { Shared, Local };
+// this machine's local generator for the computer player's trials, or a
+// generator the caller holds (the battle odds, which only this machine's
+// player sees, draw on the display's).
+struct BattleDice {
+    enum class Source : uint8_t { Shared, Local, Held };
+    Source source = Source::Shared;
+    SeededGenerator* held = nullptr;
+
+    static const BattleDice Shared, Local;
+    static BattleDice on(SeededGenerator& generator) { return {Source::Held, &generator}; }
+};
+inline constexpr BattleDice BattleDice::Shared{BattleDice::Source::Shared, nullptr};
+inline constexpr BattleDice BattleDice::Local{BattleDice::Source::Local, nullptr};
 
 // The faces of the combat die (GameOptions byte +4 / 8, at least 2).
 int combatDieFaces();
@@ -221,8 +234,9 @@ bool resolveBattle(BattleRecord& record, BattleResult& result, bool trial, Battl
 void applyPreBattleSpecials(BattleRecord& record, bool trial, BattleDice dice, int& poisoned, int& diseased,
                             int& paralyzed);
 // Ten trial battles of an attack on (x, y) by the side's selected stack on a
-// scratch record and the local generator: the attacker's wins, 0..10.
-int simulateBattle(int side, int x, int y);
+// scratch record and `dice` (a trial is one machine's: never the shared
+// dice): the attacker's wins, 0..10.
+int simulateBattle(int side, int x, int y, BattleDice dice = BattleDice::Local);
 
 // --- Orders and applying -------------------------------------------------
 // The side's attack on (x, y): sends AttackOrder and waits (ending on a

@@ -6,11 +6,12 @@
 
 #include "engine/core/dice.h"
 #include "game/rules/battle.h"
-#include "game/state/machine_context.h"
+#include "game/state/game_presenter.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
+#include "game/state/machine_context.h"
 #include "game/state/treasury.h"
-#include "game/state/game_presenter.h"
+#include "game/state/turn_seed.h"
 
 namespace {
 
@@ -21,8 +22,14 @@ static_assert(kEvAttackerSlaying + kMaxDamage < kEvDefenderStrikeBase + 2);
 
 int roll(BattleDice dice, int sides) {
     sides = std::max(1, sides);
-    return dice == BattleDice::Shared ? int(xRollDice(1, int16_t(std::min(sides, 32767)), 0))
-                                      : localRoll(1, sides, 0);
+    switch (dice.source) {
+        case BattleDice::Source::Shared: return int(xRollDice(1, int16_t(std::min(sides, 32767)), 0));
+        case BattleDice::Source::Held:
+            if (dice.held) return dice.held->roll(1, sides, 0);
+            break;
+        case BattleDice::Source::Local: break;
+    }
+    return localRoll(1, sides, 0);
 }
 
 struct EventWriter {
@@ -337,7 +344,7 @@ bool resolveBattle(BattleRecord& rec, BattleResult& result, bool trial, BattleDi
     return result.outcome == 1;
 }
 
-int simulateBattle(int side, int x, int y) {
+int simulateBattle(int side, int x, int y, BattleDice dice) {
     if (side < 0 || side >= kSides) return 0;
     BattleRecord base{};
     StackBonusRecord ab{}, db{};
@@ -350,7 +357,7 @@ int simulateBattle(int side, int x, int y) {
     for (int i = 0; i < kBattleTrials; ++i) {
         trial = base;
         resetBattleUnits(trial);
-        if (resolveBattle(trial, result, true, BattleDice::Local)) ++wins;
+        if (resolveBattle(trial, result, true, dice)) ++wins;
     }
     return wins;
 }

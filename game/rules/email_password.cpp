@@ -114,7 +114,10 @@ bool PasswordLock::guarded() const { return passwordForm(record) != kPasswordNon
 bool readPasswordLock(const char* name, int mode, PasswordLock& out) {
     const std::string path = loadFilePath(name, mode);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !plat::readWholeFile(path, bytes, kSavedGameMaxBytes)) return false;
+    // A file the load will refuse is left to the load to name, once.
+    if (path.empty() || !plat::regularFileWithin(path, kSavedGameMaxBytes) ||
+        !plat::readWholeFile(path, bytes, kSavedGameMaxBytes))
+        return false;
     SavedGameImage image;
     if (readSavedGame(bytes.data(), bytes.size(), image) != 0) return false;
     const int side = image.turnOrder.currentSide;

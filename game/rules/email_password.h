@@ -40,7 +40,9 @@ void hashPassword(char (&record)[kPasswordBytes], int32_t gameId, int side, cons
 
 // The lock of a saved game: its side to move and that side's record, from
 // the file read and checked as a load reads it. False when the file cannot
-// be opened, is refused, or is not an e-mail game.
+// be opened, is refused, or is not an e-mail game; a file the load refuses
+// (not a regular file, or larger than any saved game) is not opened here,
+// so that the load alone names it.
 struct PasswordLock {
     int side = -1;
     int32_t gameId = 0;

@@ -7,6 +7,7 @@
 #include "engine/core/text_table.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/map/display_random.h"
 #include "game/screens/framed_pictures.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
@@ -154,7 +155,9 @@ bool openBattleOddsScreen(int x, int y) {
     if (!readSideVerdictFile(side, gOdds.file)) return false;
     if (openScreenPopup(kBattleOddsLayout, boEvent, boRefresh, standardScreenCursor, boNotify, boDraw) != 0) return false;
     int wins = 0;
-    for (int i = 0; i < kBoTrialRuns; ++i) wins += simulateBattle(side, x, y);
+    // Only this machine's player sees the odds: the trials draw on the
+    // display's generator, so the game's dice and local generator do not move.
+    for (int i = 0; i < kBoTrialRuns; ++i) wins += simulateBattle(side, x, y, BattleDice::on(displayGenerator()));
     showBattleOdds(wins / kBoTrialRuns);
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();

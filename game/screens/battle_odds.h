@@ -4,9 +4,9 @@
 // the side's picture name names), and the stack strength (popup 111), the
 // stack-wide bonuses of the selected stack.
 //
-// Contract: the odds run trial battles on scratch records with this
-// machine's own generator (`simulateBattle`); neither screen draws from the
-// shared dice, writes the rules' battle records or sends a message. Both
+// Contract: the odds run trial battles on scratch records with the
+// display's generator (`simulateBattle`); neither screen draws from the
+// shared dice or the local generator, writes the rules' battle records or sends a message. Both
 // open through the opener table (the odds) and the main screen's strength
 // bar (control 23); nothing opens without a selected stack, and the odds
 // open only with a well-formed verdict file.

@@ -484,8 +484,13 @@ bool openBattleDisplay(int side) {
     const BattleRecord& r = gShow.record;
     MapView& view = mainMapView();
     if (view.isSetUp()) view.centreOn(r.targetX, r.targetY, 0, 0);
-    if (xScreenStack.xGetScreenId() == kMainGameScreen && mainStrategicMap().isSetUp())
-        mainStrategicMap().draw(true, -1, -1);
+    if (xScreenStack.xGetScreenId() == kMainGameScreen) {
+        if (mainStrategicMap().isSetUp()) mainStrategicMap().draw(true, -1, -1);
+        // The map beside the display shows the battle's ground as the game
+        // stands (the battle is applied), not the view drawn before it: the
+        // map is not drawn again while a popup is on top.
+        if (view.isSetUp()) view.render();
+    }
     // Open before the popup comes up: its first drawing paints the columns.
     gShow.open = true;
     if (openScreenPopupOverMap(kBattleLayout, bsEvent, bsRefresh, standardScreenCursor, bsNotify, bsDraw) != 0) {

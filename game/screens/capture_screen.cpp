@@ -207,7 +207,9 @@ bool openVictoryScreen(const BattleRecord& record, const BattleResult& result) {
     gCapture.sack = getCitySackWorth(result.city);
     gCapture.suggestion = getCaptureSuggestion(side, result.city);
     gCapture.attacker = csAttackerName(record);
-    if (openScreenPopup(kCaptureLayout, csEvent, csRefresh, standardScreenCursor, csNotify, emptyScreenDraw) != 0)
+    // Over the main map with its shadow inside it, the overview and the
+    // status panel beside it left as they were.
+    if (openScreenPopupOverMap(kCaptureLayout, csEvent, csRefresh, standardScreenCursor, csNotify, emptyScreenDraw))
         return false;
     gCapture.open = true;
     xScreenStack.xDrawPopupFrame();

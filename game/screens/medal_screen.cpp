@@ -62,8 +62,9 @@ bool openMedalScreen(int army) {
     const ArmyTypeRecord& type = g.ArmyType[side * kArmyTypesPerSide + a.type()];
     const std::string picture = rec::nameOf(type.shortName);
     if (!picture.empty()) pictures().load(kPortraitBitmap, picture.c_str(), kFolderArmy);
-    if (openScreenPopup(kMedalLayout, medalEvent, medalRefresh, standardScreenCursor, standardScreenNotify,
-                        medalDraw) != 0)
+    // Over the main map with its shadow inside it, as the turn banner.
+    if (openScreenPopupOverMap(kMedalLayout, medalEvent, medalRefresh, standardScreenCursor, standardScreenNotify,
+                               medalDraw) != 0)
         return false;
     xScreenStack.xDrawPopupFrame();
     const std::string name = rec::nameOf(type.name);

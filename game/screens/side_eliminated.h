@@ -1,6 +1,6 @@
 // The notice that a realm is out of the game (popup 13, screen 213: list
 // 13 is the army purchase's): the side's shield and one variant of text 210,
-// drawn from this machine's own generator, with OK (3).
+// drawn from the display's generator, with OK (3).
 //
 // Contract: in a game on one machine the call waits for OK (or Enter), as
 // a modal box; over the network it only opens the box and returns. True

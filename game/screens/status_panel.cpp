@@ -5,6 +5,7 @@
 #include "engine/gfx/image_frame.h"
 #include "engine/ui/screen_stack.h"
 #include "game/map/army_figure.h"
+#include "game/map/map_view.h"
 #include "game/screens/game_over.h"
 #include "game/screens/stack_panel.h"
 #include "game/state/army_table.h"
@@ -86,6 +87,25 @@ void drawPanelNumber(int value, int x, int y, int align) {
 
 bool panelPopupOpen() { return xScreenStack.depth > 0; }
 
+// The page's background put back over a rectangle of the panel, but never
+// over the main map's pixels: at 1024 wide the area's first column and the
+// badges' overhang lie on the map's right frame, which the map draws (a
+// popup over a page drawn just before, the turn banner's, would stand over
+// a black bar through the frame). The panel lies right of the map, so the
+// part left of the map's right edge is left out.
+void restorePanelRect(int x, int y, int w, int h) {
+    const MapView& map = mainMapView();
+    if (map.isSetUp()) {
+        const ViewRect m = map.rect();
+        const int mapRight = m.x + m.w;
+        if (y < m.y + m.h && y + h > m.y && x < mapRight && x + w > m.x) {
+            w -= mapRight - x;
+            x = mapRight;
+        }
+    }
+    if (w > 0 && h > 0) statusPanelCanvas().restore(x, y, w, h);
+}
+
 // The strength badge stands this far left of its slot's box, over the gap
 // between two slots and the last column of the slot before.
 constexpr int kPanelBadgeOverhang = 2;
@@ -152,9 +172,9 @@ bool drawPanelSlots(const PanelState& s, bool full, int side) {
                               pl.slotX[i] - kPanelBadgeOverhang < pl.iconX + kPanelIconBox[0] &&
                               pl.slotX[i] + kPanelSlotBox > pl.iconX);
         const int sx = p.x + pl.slotX[i], sy = p.y + pl.slotY[i];
-        statusPanelCanvas().restore(sx, sy, kPanelSlotBox, kPanelSlotBox);
-        statusPanelCanvas().restore(sx - kPanelBadgeOverhang, sy + kPanelBadgeTop, kPanelBadgeOverhang,
-                                    kPanelSlotBox - kPanelBadgeTop);
+        restorePanelRect(sx, sy, kPanelSlotBox, kPanelSlotBox);
+        restorePanelRect(sx - kPanelBadgeOverhang, sy + kPanelBadgeTop, kPanelBadgeOverhang,
+                         kPanelSlotBox - kPanelBadgeTop);
     }
     for (int i = 0; i < 8; ++i) drawPanelSlot(s, i, changed[i], side);
     return metIcon;
@@ -246,14 +266,16 @@ void drawStatusPanel() {
     p.fullRedraw = false;
     // The badges of the first column reach past the area's left edge.
     if (full)
-        c.restore(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang,
-                  std::max<int>(p.height, pl.stackY + kPanelStackFrameHeight));
+        restorePanelRect(p.x - kPanelBadgeOverhang, p.y, p.width + kPanelBadgeOverhang,
+                         std::max<int>(p.height, pl.stackY + kPanelStackFrameHeight));
     if (full || s.gold != p.drawn.gold) {
-        if (!full) c.restore(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
+        if (!full) restorePanelRect(p.x + pl.goldX, p.y + pl.goldY, kPanelNumberBox[0], kPanelNumberBox[1]);
         drawPanelNumber(s.gold, p.x + pl.goldX, p.y + pl.goldY, 0);
     }
     if (full || s.mana != p.drawn.mana) {
-        if (!full) c.restore(p.x + pl.manaX - kPanelNumberBox[0], p.y + pl.manaY, kPanelNumberBox[0], kPanelNumberBox[1]);
+        if (!full)
+            restorePanelRect(p.x + pl.manaX - kPanelNumberBox[0], p.y + pl.manaY, kPanelNumberBox[0],
+                             kPanelNumberBox[1]);
         drawPanelNumber(s.mana, p.x + pl.manaX, p.y + pl.manaY, 2);
     }
     if (s.mode == 1) {
@@ -261,7 +283,7 @@ void drawStatusPanel() {
         if (full) c.frame(kPanelStackFrame, p.x + pl.stackX, p.y + pl.stackY);
         const bool iconCovered = drawPanelSlots(s, full, side);
         if (full || iconCovered || s.moveMode != p.drawn.moveMode || s.moveFlags != p.drawn.moveFlags) {
-            c.restore(p.x + pl.iconX, p.y + pl.iconY, kPanelIconBox[0], kPanelIconBox[1]);
+            restorePanelRect(p.x + pl.iconX, p.y + pl.iconY, kPanelIconBox[0], kPanelIconBox[1]);
             if (const int icon = moveStateFrame(s)) c.frame(icon, p.x + pl.iconX, p.y + pl.iconY);
         }
         if (full || s.stackMoves != p.drawn.stackMoves) {

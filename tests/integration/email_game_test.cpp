@@ -308,6 +308,34 @@ TEST_F(EmailGame, PasswordsAreHashedAndCheckedOnEveryLoadOfAnEmailSave) {
     EXPECT_EQ(gSaveHeader.gameType, kGameEmail);
 }
 
+// The turn banner after a load: an e-mail game's turn file starts the side
+// to move's turn with it; a game on one machine goes on where it was saved
+// (its turn had started), the same game or another.
+TEST_F(EmailGame, OnlyAnEmailTurnsLoadOpensTheTurnBanner) {
+    start();
+    struct Case {
+        const char* what;
+        GameType type;
+        const char* name;
+        int mode;
+        bool anotherGame;
+        bool banner;
+    } const cases[] = {
+        {"an e-mail turn", kGameEmail, "duel_P1_T1", kLoadEmail, false, true},
+        {"the same game on one machine", kGameLocal, "HOME", kLoadSaves, false, false},
+        {"another game on one machine", kGameLocal, "HOME", kLoadSaves, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSaveHeader.gameType = c.type;
+        saveTurn(c.name);
+        if (c.anotherGame) gSaveHeader.gameNumber += 1;
+        shows.calls.clear();
+        ASSERT_TRUE(loadTyped(c.name, "", c.mode));
+        EXPECT_EQ(std::count(shows.calls.begin(), shows.calls.end(), "openTurnBannerScreen"), c.banner ? 1 : 0);
+    }
+}
+
 TEST_F(EmailGame, PasswordRecordsOfEveryForm) {
     start();
     // One text on two sides, or twice on one side, stores different bytes.

@@ -5,9 +5,11 @@
 // folder in its place), a huge tally, history, rules file, text table,
 // resource file and picture.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "game/rules/scenario_loader.h"
 #include "game/rules/state_digest.h"
 #include "game/rules/turn_order.h"
+#include "game/screens/password_screen.h"
 #include "game/state/game_rules.h"
 #include "game/state/history.h"
 #include "game/state/record_io.h"
@@ -81,6 +84,39 @@ TEST_F(OversizedFiles, ASaveOrTurnFileLargerThanAnyIsRefusedByNameAndTheGameGoes
         EXPECT_EQ(fs::file_size(native(path)), c.size) << "the file is left as it is";
         fs::remove(native(path));
     }
+}
+
+// A save chosen on the saved-games screen is read twice, for its password
+// lock and by the load; what the load refuses (larger than any saved game,
+// a FIFO, a folder) is named on the standard error once, by the load.
+TEST_F(OversizedFiles, ARefusedSaveChosenToLoadIsNamedOnce) {
+    start("TWINFEN");
+    struct Kind {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } const kinds[] = {
+        {"64 GB", [](const std::string& p) { sparse(p, 64 * kGB); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    struct Where {
+        int gameType, mode;
+    } const wheres[] = {{kGameLocal, kLoadSaves}, {kGameEmail, kLoadEmail}};
+    for (const Kind& k : kinds)
+        for (const Where& w : wheres) {
+            const std::string path = saveFileOf(w.gameType, "REFUSED");
+            SCOPED_TRACE(std::string(k.what) + " as " + path);
+            k.make(native(path));
+            const uint64_t before = computeStateDigest();
+            testing::internal::CaptureStderr();
+            openPasswordScreen("REFUSED", w.mode);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(computeStateDigest(), before);
+            size_t named = 0;
+            for (size_t at = said.find("REFUSED"); at != std::string::npos; at = said.find("REFUSED", at + 1)) ++named;
+            EXPECT_EQ(named, 1u) << said;
+            fs::remove(native(path));
+        }
 }
 
 // Every file of a scenario is read whole through the record library: one

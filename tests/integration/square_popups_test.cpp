@@ -1,8 +1,9 @@
 // The map location (popup 38) and the square information (popup 37) on the
 // kit at each display size: what each describes, when the location opens in
-// place of the stack, which commands are usable, and the arming of a popup
-// opened by a click. Screenshots of a city, a ruin, a site and land, and of
-// an own and a foreign stack, are kept in the test output.
+// place of the stack, which commands are usable, the arming of a popup
+// opened by a click, and each command's help read back whole from its help
+// line (the stack popup's, 36, too). Screenshots of a city, a ruin, a site
+// and land, and of an own and a foreign stack, are kept in the test output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +21,13 @@
 #include "game/frontend/game_reset.h"
 #include "game/frontend/main_menu.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/stack_selection.h"
 #include "game/rules/turn_order.h"
 #include "game/screens/location_screen.h"
 #include "game/screens/screen_openers.h"
 #include "game/screens/square_info_screen.h"
+#include "game/screens/stack_menu.h"
+#include "game/screens/stack_panel.h"
 #include "game/state/army_table.h"
 #include "game/state/game_record.h"
 #include "game/state/map_file.h"
@@ -31,7 +35,9 @@
 #include "game/state/terrain_data.h"
 #include "game/state/world_lookups.h"
 #include "tests/integration/screen_fixture.h"
+#include "tests/integration/screen_input.h"
 #include "tests/support/keep_screenshot.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -356,6 +362,59 @@ TEST_F(SquarePopups, OwnAndForeignStacksAtEachSize) {
         post(xEV_POINTER_MOVED, 0, 0, 1, 1);
         post(xEV_HOT_RELEASED, 11, 0, 0, 0);
         EXPECT_EQ(top(), kLocationScreen);
+        TearDown();
+        KitScreens::SetUp();
+    }
+}
+
+// Under the pointer, every command's help stands whole on its popup's help
+// line, read back from the display at each size (a help longer than the
+// line's room is cut with "...").
+TEST_F(SquarePopups, EveryCommandsHelpReadsWholeOnItsHelpLine) {
+    struct Popup {
+        const char* what;
+        int screen, helpLine;
+        std::vector<int> commands;
+    };
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+        start(w, h);
+        selectStack(0, own[0], false, false, false, false);
+        fillShownStack(0);
+        const Popup popups[] = {
+            {"the square information", kSquareInfoScreen, 13, {9, 10, 11}},
+            {"the map location", kLocationScreen, 8, {2, 3, 4, 5, 6}},
+            {"the stack popup", kStackMenuScreen, 18, {9, 10, 11, 12, 13, 14, 15, 16, 19, 20}},
+        };
+        for (const Popup& p : popups) {
+            SCOPED_TRACE(std::string(p.what) + " at " + std::to_string(w));
+            if (p.screen == kSquareInfoScreen) ASSERT_TRUE(openSquareInfoScreen(w / 2, h / 2, 3, 8));
+            else if (p.screen == kLocationScreen) ASSERT_TRUE(openLocationScreen(w / 2, h / 2, 1, 1));
+            else ASSERT_EQ(openStackMenuScreen(w / 2, h / 2), 0);
+            pump();
+            ASSERT_EQ(top(), p.screen);
+            const xcScreen* popup = xScreenStack.xCurrentScreen();
+            ASSERT_NE(popup, nullptr);
+            const shown::Area area{popup->x, popup->y, popup->width, popup->height};
+            for (int id : p.commands) {
+                SCOPED_TRACE(id);
+                auto* command = dynamic_cast<xcControl*>(xScreenStack.xFindCtrl(id));
+                ASSERT_NE(command, nullptr);
+                char title[32] = {}, text[64] = {};
+                command->xGetHelpText(title, text);
+                ASSERT_NE(text[0], 0);
+                int x = 0, y = 0;
+                screeninput::centreOf(id, x, y);
+                xScreenStack.xScreenToLocal(&x, &y);
+                xScreenStack.xCursor(x, y, 0);
+                xScreenStack.xRedrawDirty();
+                xDisplay.xPresent();
+                auto* line = dynamic_cast<xcLabel*>(xScreenStack.xFindCtrl(p.helpLine));
+                ASSERT_NE(line, nullptr);
+                ASSERT_EQ(std::string(line->text), text);
+                EXPECT_FALSE(shown::readWhole(text, line->fontId, line->xShownColour(), area, 1).empty()) << text;
+            }
+            xScreenStack.xClosePopup();
+        }
         TearDown();
         KitScreens::SetUp();
     }

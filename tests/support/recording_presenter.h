@@ -93,6 +93,10 @@ public:
         return true;
     }
     void startTurnTimer() override { note("startTurnTimer"); }
+    bool openTurnBannerScreen() override {
+        note("openTurnBannerScreen");
+        return false;
+    }
     void redrawStatusPanel(bool) override { note("redrawStatusPanel"); }
     void refreshGameOverDialog() override { note("refreshGameOverDialog"); }
     void refreshTurnPanels(bool) override { note("refreshTurnPanels"); }

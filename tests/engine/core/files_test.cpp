@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -243,6 +245,34 @@ TEST_F(Files, ScreenIni) {
         EXPECT_EQ(xScreenIniWidth, c.w) << (c.text ? c.text : "(none)");
         EXPECT_EQ(xScreenIniHeight, c.h);
         EXPECT_EQ(xScreenIniDepth, c.d);
+    }
+}
+
+// The look ahead of a read: whether a path is a regular file within a bound,
+// asked without opening it and without a word (the read that follows names
+// what it refuses).
+TEST_F(Files, ARegularFileWithinItsBoundIsToldSilently) {
+    namespace fs = std::filesystem;
+    testenv::writeFile("FOUR.DAT", "four");
+    fs::create_directory("FOLDER.DAT");
+    ASSERT_EQ(::mkfifo("PIPE.DAT", 0600), 0);
+    fs::create_symlink("FOUR.DAT", "LINK.DAT");
+    fs::create_symlink("GONE.DAT", "NOWHERE.DAT");
+    struct Case {
+        const char* path;
+        uint64_t bound;
+        bool within;
+    } const cases[] = {
+        {"FOUR.DAT", 4, true},         {"four.dat", 4, true},
+        {"FOUR.DAT", 3, false},        {"LINK.DAT", 4, true},
+        {"NOWHERE.DAT", 4, false},     {"FOLDER.DAT", 1u << 20, false},
+        {"PIPE.DAT", 1u << 20, false}, {"MISSING.DAT", 1u << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::regularFileWithin(c.path, c.bound), c.within);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 
