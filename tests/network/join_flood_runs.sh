@@ -55,10 +55,15 @@
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER silent [SILENT_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER stream [RATE] [ADDRESSES] [FLOOD_MS] [RUNS] [MIN_IN]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER rotate [SOCKETS] [ROTATE_MS]
+#   mute   - netprobe seats SOCKETS players (6 unless given) from 127.0.0.2
+#            in a waiting room, each sending keep-alives and confirming
+#            nothing for MUTE_MS (30 s unless given): every one must be put
+#            out, and the line counts what the host sent them again.
 #   streams - stream ten runs at 100 joins a second (every joiner in), then
 #            ten at 1,000 a second (eight in at least), each from new
 #            addresses for 25 s.
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER streams
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER mute [SOCKETS] [MUTE_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16} churnMembers=${7:-1}
@@ -289,6 +294,20 @@ rotateRun() {  # SOCKETS ROTATE_MS
     wait "$host" "$member" 2>/dev/null
 }
 
+muteRun() {  # SOCKETS MUTE_MS
+    local sockets=$1 muteMs=$2 host
+    game mute_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/mute_Ann/out.txt" "lobby: hosting" 60 || { echo "mute: the host never listened"; failed=1; return; }
+    "$probe" mute "$at" "$sockets" "$muteMs" > "$work/mute.txt" 2>&1
+    local line=$(grep 'mute over' "$work/mute.txt")
+    echo "mute: $line"
+    local seated=$(echo "$line" | sed -n 's/.*over: \([0-9]*\) seated.*/\1/p') out=$(echo "$line" | sed -n 's/.*, \([0-9]*\) put out.*/\1/p')
+    [ -n "$seated" ] && [ "$seated" -gt 0 ] && [ "$out" = "$seated" ] || failed=1
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
 case $which in
     churn) churnRun ;;
     silent) silentRun "${5:-30000}" ;;
@@ -297,6 +316,7 @@ case $which in
     stream) streamRuns "${5:-100}" "${6:-0}" "${7:-25000}" "${8:-1}" "${9:-${8:-1}}" ;;
     rotate) rotateRun "${5:-16}" "${6:-30000}" ;;
     streams) streamRuns 100 0 25000 10 10; streamRuns 1000 0 25000 10 8 ;;
+    mute) muteRun "${5:-6}" "${6:-30000}" ;;
     crowds) crowdRun 5000 64 "${5:-90000}"; port=$((port + 1)); at=127.0.0.1:$port; crowdRun 1000 255 "${5:-90000}" ;;
     *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac

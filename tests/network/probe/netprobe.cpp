@@ -14,6 +14,7 @@
 //   netprobe silent ADDRESS SOCKETS MS [--bind A]
 //   netprobe join-stream ADDRESS RATE MS [--addresses M] [--bind A]
 //   netprobe rotate ADDRESS SOCKETS MS [--bind A] [--rate R]
+//   netprobe mute ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -63,6 +64,11 @@
 // the host has freed its seat (after 1.6 s) it joins again from the next new
 // address (at most R new addresses a second in all with --rate). It ends
 // with the seats it took, the "full" answers and the addresses it used.
+//
+// mute joins from SOCKETS sockets of 127.0.0.2 (or --bind) once each, and
+// once seated sends the host a keep-alive every 500 ms and confirms nothing,
+// for MS ms: it ends with the keep-alives sent, the guaranteed datagrams the
+// host sent it and how many seats the host put out.
 //
 // silent joins from SOCKETS sockets of 127.0.0.2 (or --bind) for MS ms,
 // each under a key of its own, again every 250 ms, and never says a word
@@ -1059,6 +1065,91 @@ int rotate(const char* address, int sockets, int ms) {
     return 0;
 }
 
+// Seats that speak (keep-alives) and confirm nothing the host sends them.
+int mute(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host, at;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.0.0.2", at)) quit(1, "error: bad address");
+    struct Seat {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::keys::KeyPair pair;
+        uint8_t key[plat::keys::kKeyBytes] = {};
+        uint32_t nonce = 0, id = 0;
+        uint64_t counter = 0, lastSent = 0;
+        bool removed = false;
+    };
+    std::vector<Seat> seats(static_cast<size_t>(sockets));
+    for (Seat& s : seats) {
+        std::string error;
+        s.port = plat::openUdpPort(plat::NetAddress{at.ip, 0}, &error);
+        if (!s.port) quit(1, ("error: " + error).c_str());
+        if (!plat::keys::makeKeyPair(s.pair) ||
+            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
+            quit(1, "error: no key pair");
+        s.nonce = plat::keys::randomId();
+    }
+    say("mute seats from %d sockets of %s", sockets, ipText(at.ip).c_str());
+    uint64_t keepAlives = 0, guaranteed = 0;
+    uint8_t d[plat::wire::kMaxDatagram];
+    const uint64_t start = g_clock.ms();
+    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        for (Seat& s : seats) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (s.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                if (!plat::wire::parse(d, n, p)) continue;
+                plat::wire::JoinChallenge c;
+                if (p.head.kind == plat::wire::kJoinChallenge && !s.id && tavr::loadRecord(c, p.body, p.bodyLen) &&
+                    c.nonce == s.nonce && c.epoch != 0) {
+                    plat::wire::JoinRequest req{};
+                    req.nonce = c.nonce;
+                    tavr::copyField(req.name, sizeof req.name, "Mute");
+                    std::memcpy(req.key, s.pair.pub, sizeof req.key);
+                    req.epoch = c.epoch;
+                    std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                    s.port->sendTo(host, d,
+                                   plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, ++s.counter,
+                                                     &req, sizeof req, s.key));
+                    continue;
+                }
+                if (!plat::wire::authentic(d, n, s.key)) continue;
+                plat::wire::JoinAnswer a;
+                if (p.head.kind == plat::wire::kJoinAccept && !s.id && tavr::loadRecord(a, p.body, p.bodyLen))
+                    s.id = a.id;
+                else if (p.head.kind == plat::wire::kGData) ++guaranteed;
+                else if (p.head.kind == plat::wire::kRemoved) s.removed = true;
+            }
+            if (s.removed) continue;
+            if (!s.id && t - s.lastSent >= 200) {  // its join, until it is seated
+                s.lastSent = t;
+                plat::wire::JoinHello hello{};
+                hello.nonce = s.nonce;
+                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                 sizeof hello, nullptr));
+            } else if (s.id && t - s.lastSent >= 500) {
+                s.lastSent = t;
+                ++keepAlives;
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kKeepAlive, info.instance, s.id, 0, ++s.counter,
+                                                 nullptr, 0, s.key));
+            }
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    int seated = 0, removed = 0;
+    for (const Seat& s : seats) seated += s.id != 0, removed += s.removed;
+    say("mute over: %d seated, %llu keep-alives, %llu guaranteed datagrams from the host, %d put out, in %d ms", seated,
+        static_cast<unsigned long long>(keepAlives), static_cast<unsigned long long>(guaranteed), removed, ms);
+    return 0;
+}
+
 int late(const char* address) {
     startJoin(address, "Late");
     while (!g_rejected) {
@@ -1119,6 +1210,8 @@ int main(int argc, char** argv) {
         r = silent(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "join-stream" && args.size() == 4) {
         r = joinStream(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "mute" && args.size() == 4) {
+        r = mute(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "rotate" && args.size() == 4) {
         r = rotate(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "churn" && args.size() == 4) {
@@ -1131,7 +1224,7 @@ int main(int argc, char** argv) {
             "       netprobe late ADDRESS\n"
             "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
             "       netprobe churn ADDRESS SOCKETS MS | silent ADDRESS SOCKETS MS\n"
-            "       netprobe join-stream ADDRESS RATE MS | rotate ADDRESS SOCKETS MS\n"
+            "       netprobe join-stream ADDRESS RATE MS | rotate ADDRESS SOCKETS MS | mute ADDRESS SOCKETS MS\n"
             "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N, --addresses M, --rate R\n");
         return 64;
     }
