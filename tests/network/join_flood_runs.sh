@@ -41,28 +41,27 @@
 #            joiners from 127.0.0.1 (the member's address) join one after
 #            another while 20 s of it are left (at least one), each leaving
 #            once in the room: each must be seated within its wait.
+#   streams - stream ten runs at 100 joins a second (every joiner in), then
+#            ten at 1,000 a second (eight in at least), each from new
+#            addresses for 25 s.
+#   mute   - netprobe seats SOCKETS players (6 unless given) from 127.0.0.2
+#            in a waiting room, each sending keep-alives and confirming
+#            nothing for MUTE_MS (30 s unless given): every one must be put
+#            out, and the line counts what the host sent them again.
+#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
+#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
 # The lobby start makes one list and one join of 20 s: the joiner's status
 # is 0 only when it is seated within them. Prints one line a run (with the
 # joiner's own join time and the flood's rate achieved) and ends with status
 # 1 when a joiner was kept out.
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES] [MEMBERS]
-#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
-#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
-#
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER silent [SILENT_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER stream [RATE] [ADDRESSES] [FLOOD_MS] [RUNS] [MIN_IN]
-#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER rotate [SOCKETS] [ROTATE_MS]
-#   mute   - netprobe seats SOCKETS players (6 unless given) from 127.0.0.2
-#            in a waiting room, each sending keep-alives and confirming
-#            nothing for MUTE_MS (30 s unless given): every one must be put
-#            out, and the line counts what the host sent them again.
-#   streams - stream ten runs at 100 joins a second (every joiner in), then
-#            ten at 1,000 a second (eight in at least), each from new
-#            addresses for 25 s.
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER streams
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER rotate [SOCKETS] [ROTATE_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER mute [SOCKETS] [MUTE_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
