@@ -176,6 +176,8 @@ int xStartFromLobby(char* playerName, size_t size) {
                 fail("the session at " + s.address + " is full (no seat came free in " + seconds(kJoinWaitMs) + ")");
             case plat::JoinState::Refused:
                 fail("the host turned the join away (the player name is not allowed)");
+            case plat::JoinState::Busy:
+                fail("the host was busy with other joins and did not get to this one in " + seconds(kJoinWaitMs));
             default:
                 fail("the host did not answer the join in " + seconds(kJoinWaitMs));
         }

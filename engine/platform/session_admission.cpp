@@ -6,9 +6,10 @@
 // cookie (a forged sending address never saw one; it is good for one key),
 // whether the key is seated elsewhere, whether the join is one taken before,
 // a key it holds already; only then does a join wait for key work, whose
-// budget goes to the sending addresses in turn, and then its tag. A join
-// past them all is seated when a seat is free and no address that asked
-// longer holds a claim on it.
+// budget goes to the sending addresses in turn (those never served by lot),
+// and then its tag. A join past them all is seated when a seat is free and
+// no address that asked longer holds a claim on it.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/le.h"
@@ -76,6 +77,7 @@ void SessionTransport::handleJoinChallenge(const NetAddress& from, const wire::P
         return;
     }
     if (c.nonce != joinNonce_ || c.epoch == 0) return;
+    joinChallenged_ = true;
     joinCookiePeriod_ = c.epoch;
     std::memcpy(joinCookie_, c.cookie, sizeof joinCookie_);
     sendJoinRequest();
@@ -225,16 +227,45 @@ bool SessionTransport::knownJoinKey(const NetAddress& from, const uint8_t* pub, 
     return false;
 }
 
-// Whether x's waiting join is served before y's: an address never served
-// first, the one the host saw first last ahead; then one whose last join
-// served was true; then the rest; in those two, the one served longest ago;
-// among equals, the one waiting longest.
-bool SessionTransport::servedBefore(const JoinSource& x, const JoinSource& y) {
+// Whether x's waiting join keeps its place before y's: an address never
+// served first (its turn comes by lot), the one that asked last ahead (an
+// address that stopped asking is the first to give its place up); then one
+// whose last join served was true; then the rest; in those two, the one
+// served longest ago first (the order they are served in), among equals
+// the one waiting longest.
+bool SessionTransport::keptBefore(const JoinSource& x, const JoinSource& y) {
     auto rank = [](const JoinSource& s) { return s.served == 0 ? 0 : s.honest ? 1 : 2; };
     if (rank(x) != rank(y)) return rank(x) < rank(y);
-    if (rank(x) == 0 && x.seen != y.seen) return x.seen > y.seen;
-    if (rank(x) != 0 && x.served != y.served) return x.served < y.served;
+    if (rank(x) == 0) return x.asked > y.asked;
+    if (x.served != y.served) return x.served < y.served;
     return x.since < y.since;
+}
+
+// The waiting address never served whose turn the lot gives; null for none.
+SessionTransport::JoinSource* SessionTransport::drawNewcomer() {
+    const uint64_t t = now();
+    const uint64_t from = t > kLotMs ? t - kLotMs : 0;
+    uint64_t newest = 0;
+    uint32_t count = 0;
+    for (const JoinSource& s : joinSources_)
+        if (s.used && s.waiting && s.served == 0) {
+            ++count;
+            newest = std::max(newest, s.seen);
+        }
+    if (count == 0) return nullptr;
+    if (newest < from) {  // every spell began before the span: one at random
+        uint32_t k = keys::randomBelow(count);
+        for (JoinSource& s : joinSources_)
+            if (s.used && s.waiting && s.served == 0 && k-- == 0) return &s;
+        return nullptr;
+    }
+    const uint64_t at = from + keys::randomBelow(uint32_t(std::min<uint64_t>(newest - from + 1, 0xFFFFFFFFu)));
+    JoinSource* pick = nullptr;
+    for (JoinSource& s : joinSources_)
+        if (s.used && s.waiting && s.served == 0 && s.seen >= at &&
+            (!pick || s.seen < pick->seen || (s.seen == pick->seen && s.since < pick->since)))
+            pick = &s;
+    return pick;
 }
 
 namespace {
@@ -247,12 +278,13 @@ void startSource(Source& place, uint32_t ip, const History* history, uint64_t no
     place.used = true;
     place.ip = ip;
     if (history) {
-        place.served = history->served.read(ip);
-        place.seen = history->seen.read(ip);
-        const uint64_t honest = history->honest.read(ip);
+        place.served = history->read(ip, History::kServed);
+        place.seen = history->read(ip, History::kSpell);
+        const uint64_t honest = history->read(ip, History::kHonest);
         place.honest = place.served != 0 && honest != 0 && honest >= place.served;
     }
     if (place.seen == 0) place.seen = now;
+    place.asked = now;
 }
 
 }  // namespace
@@ -279,24 +311,29 @@ SessionTransport::JoinSource* SessionTransport::joinSource(uint32_t ip) {
 // A join past its cheap checks waits for key work: one a sending address,
 // the latest (a joiner asks again every retry, with its latest cookie). When
 // every place holds a waiting join, the new one takes the place of the one
-// served last of all, if the new one comes before it.
+// that keeps its place last, if the new one comes before it.
 void SessionTransport::waitForKeyWork(const NetAddress& from, const Datagram& d) {
+    const uint64_t t = now();
+    if (history_) {
+        const uint64_t asked = history_->read(from.ip, JoinHistory::kAsked);
+        if (asked == 0 || t > asked + kSpellGapMs) history_->note(from.ip, JoinHistory::kSpell, t);
+        history_->note(from.ip, JoinHistory::kAsked, t);
+    }
     JoinSource* src = joinSource(from.ip);
     if (!src) {
         JoinSource incoming;
-        startSource(incoming, from.ip, history_.get(), now());
+        startSource(incoming, from.ip, history_.get(), t);
         JoinSource* last = nullptr;
         for (JoinSource& s : joinSources_)
-            if (!last || servedBefore(*last, s)) last = &s;
+            if (!last || keptBefore(*last, s)) last = &s;
         // An address whose last join was true has every other key: it may
         // put aside a join of one whose was not.
-        if (last && (servedBefore(incoming, *last) || (incoming.honest && !last->honest))) {
+        if (last && (keptBefore(incoming, *last) || (incoming.honest && !last->honest))) {
             ++stats_.joinsThrottled;
             *last = incoming;
             src = last;
         }
     }
-    if (history_) history_->seen.note(from.ip, now());
     if (!src || d.n > sizeof src->join) {
         ++stats_.joinsThrottled;
         logLimited("net: %d addresses wait with joins; one from %s dropped", kJoinSources,
@@ -309,16 +346,22 @@ void SessionTransport::waitForKeyWork(const NetAddress& from, const Datagram& d)
                    formatAddress(from).c_str());
     } else {
         src->waiting = true;
-        src->since = now();
+        src->since = t;
     }
+    if (history_ && src->served == 0) {
+        const uint64_t spell = history_->read(from.ip, JoinHistory::kSpell);
+        if (spell) src->seen = spell;
+    }
+    src->asked = t;
     src->from = from;
     src->len = uint16_t(d.n);
     std::memcpy(src->join, d.data, d.n);
 }
 
-// Key work for the waiting joins, as far as the budget goes: the address
-// served longest ago first (one never served before any other), among
-// equals the one waiting longest. Each join goes through every check again
+// Key work for the waiting joins, as far as the budget goes: an address
+// never served first, by lot; then the address served longest ago, among
+// equals the one waiting longest; every other key to the first of those
+// whose last join served was true. Each join goes through every check again
 // (the session may have changed while it waited).
 void SessionTransport::serveWaitingJoins() {
     const uint64_t t = now();
@@ -330,13 +373,19 @@ void SessionTransport::serveWaitingJoins() {
     }
     while (joinBudget_ >= kJoinBudgetUnit && role_ == Role::Host) {
         JoinSource *next = nullptr, *honest = nullptr;
+        bool newcomers = false;
         for (JoinSource& s : joinSources_) {
             if (!s.used || !s.waiting) continue;
-            if (!next || servedBefore(s, *next)) next = &s;
-            if (s.honest && (!honest || servedBefore(s, *honest))) honest = &s;
+            if (s.served == 0) {
+                newcomers = true;
+                continue;
+            }
+            if (!next || keptBefore(s, *next)) next = &s;
+            if (s.honest && (!honest || keptBefore(s, *honest))) honest = &s;
         }
-        if (!next) break;
         if (honestTurn_ && honest) next = honest;
+        else if (newcomers) next = drawNewcomer();
+        if (!next) break;
         next->waiting = false;
         uint8_t data[wire::kJoinRequestBytes];
         const size_t n = next->len;
@@ -351,8 +400,8 @@ void SessionTransport::serveWaitingJoins() {
             honestTurn_ = !honestTurn_;
             const bool honest = stats_.forged == forgedBefore;
             if (history_) {
-                history_->served.note(from.ip, t);
-                if (honest) history_->honest.note(from.ip, t);
+                history_->note(from.ip, JoinHistory::kServed, t);
+                if (honest) history_->note(from.ip, JoinHistory::kHonest, t);
             }
             if (JoinSource* s = joinSource(from.ip)) {
                 s->served = t;
@@ -362,30 +411,22 @@ void SessionTransport::serveWaitingJoins() {
     }
 }
 
-// Whether a free seat waits for another address: one asking longer, or
-// seated longer ago, holds a live claim for each free seat.
+// Whether a free seat waits for another address: one claiming longer
+// holds a live claim for each free seat.
 bool SessionTransport::seatHeldForOthers(uint32_t ip) {
     const uint64_t t = now();
-    auto seated = [&](uint32_t of) { return history_ ? history_->seated.read(of) : 0; };
     uint64_t since = t;
     for (const SeatClaim& c : seatClaims_)
         if (c.used && c.ip == ip) since = c.since;
-    const uint64_t mine = seated(ip);
     int ahead = 0;
-    for (const SeatClaim& c : seatClaims_) {
-        if (!c.used || c.ip == ip || t - c.asked >= kClaimLiveMs) continue;
-        const uint64_t theirs = seated(c.ip);
-        const bool before = (theirs == 0) != (mine == 0) ? theirs == 0
-                            : theirs != mine             ? theirs < mine
-                                                         : c.since < since;
-        ahead += before;
-    }
+    for (const SeatClaim& c : seatClaims_)
+        ahead += c.used && c.ip != ip && t - c.asked < kClaimLiveMs && c.since < since;
     return ahead > 0 && ahead >= maxPlayers_ - memberCount();
 }
 
 // The address was told "full": its claim holds while it asks again. With
-// every place taken by a live claim, it takes the place of the one claiming
-// last.
+// every place taken by a live claim, a new one has none (each of those
+// claims longer than it).
 void SessionTransport::claimSeat(uint32_t ip) {
     const uint64_t t = now();
     SeatClaim* place = nullptr;
@@ -394,14 +435,9 @@ void SessionTransport::claimSeat(uint32_t ip) {
             c.asked = t;
             return;
         }
-        const bool live = c.used && t - c.asked < kClaimLiveMs;
-        if (!live) {
-            if (!place || (place->used && t - place->asked < kClaimLiveMs)) place = &c;
-        } else if (!place || (place->used && t - place->asked < kClaimLiveMs && c.since > place->since)) {
-            place = &c;
-        }
+        if (!place && (!c.used || t - c.asked >= kClaimLiveMs)) place = &c;
     }
-    *place = SeatClaim{true, ip, t, t};
+    if (place) *place = SeatClaim{true, ip, t, t};
 }
 
 }  // namespace plat

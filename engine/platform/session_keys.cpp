@@ -43,6 +43,11 @@ uint32_t randomId() {
     return v;
 }
 
+uint32_t randomBelow(uint32_t bound) {
+    if (bound == 0 || !ready()) return 0;
+    return randombytes_uniform(bound);
+}
+
 bool pairKey(const KeyPair& own, const uint8_t theirs[kPublicBytes], uint32_t instance,
              const uint8_t salt[kSaltBytes], uint8_t out[kKeyBytes]) {
     if (!ready()) return false;

@@ -30,6 +30,8 @@ bool makeKeyPair(KeyPair& out);
 void randomBytes(void* out, size_t n);
 // A random 32-bit value that is neither 0 nor 0xFFFFFFFF.
 uint32_t randomId();
+// A random value below `bound` (0 for a bound of 0), each as likely.
+uint32_t randomBelow(uint32_t bound);
 
 // The key this endpoint (own) shares with the holder of `theirs` in the
 // session of `instance` and `salt`. False for a public key that gives no

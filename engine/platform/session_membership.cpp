@@ -27,6 +27,7 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
     m->awaited = false;
     if (m->unconfirmed) {  // its first word since its join: the roster it missed, and what waited for it
         m->unconfirmed = false;
+        m->spokeAt = now();
         uint8_t body[wire::kMaxDatagram];
         sendTo(*m, wire::kRoster, 0, body, wire::writeRoster(body, roster()));
         sendPendingTo(*m);
@@ -158,7 +159,6 @@ void SessionTransport::seat(const NetAddress& from, const wire::JoinRequest& req
     slot->unconfirmed = true;
     for (SeatClaim& c : seatClaims_)
         if (c.used && c.ip == from.ip) c = SeatClaim{};
-    if (history_) history_->seated.note(from.ip, now());
     ++rosterVersion_;
     push(NoticeType::PlayerJoined, slot->id, slot->name, nullptr, 0);
     sendTo(*slot, wire::kJoinAccept, 0, body, buildAccept(body, req.nonce, slot->id));
@@ -526,7 +526,7 @@ void SessionTransport::becomeHost() {
     // twice the time-out to show itself.
     for (Member& m : members_)
         if (m.used) {
-            m.lastHeard = t;
+            m.lastHeard = m.spokeAt = t;
             m.awaited = m.id != ownId_;
             if (m.id > top) top = m.id;
         }

@@ -242,6 +242,21 @@ void SessionTransport::sendPendingTo(const Member& m) {
     }
 }
 
+// Whether a heard member has left a guaranteed send unconfirmed for the
+// time-out (counted from its first word, when what waited for it went
+// out), and spoke after that: it hears the host and confirms nothing, so it
+// is put out whatever the store holds. (One that stopped speaking is the
+// silence rule's.)
+bool SessionTransport::confirmsNothing(const Member& m, uint64_t t) const {
+    bool owes = false;
+    uint64_t oldest = 0;
+    for (const Pending& p : pending_)
+        if (p.waitsFor(m.id) && (!owes || p.firstSent < oldest)) owes = true, oldest = p.firstSent;
+    if (!owes) return false;
+    const uint64_t due = std::max(oldest, m.spokeAt) + opt_.dropAfterMs * (m.awaited ? 2 : 1);
+    return t >= due && m.lastHeard >= due;
+}
+
 void SessionTransport::dropPendingTo(PlayerId id) {
     for (Pending& p : pending_)
         if (p.waitsFor(id)) p.confirmedBy(id);

@@ -183,7 +183,7 @@ bool SessionTransport::startJoin(const SessionInfo& session, const char* playerN
     tavr::copyField(ownName_, sizeof ownName_, playerName);
     role_ = Role::Joining;
     joinState_ = JoinState::Pending;
-    joinFull_ = false;
+    joinFull_ = joinChallenged_ = false;
     joinStarted_ = joinLastTry_ = now();
     sendJoinHello();
     return true;
@@ -196,13 +196,18 @@ bool SessionTransport::join(const SessionInfo& session, const char* playerName, 
         pump();
         if (joinState_ != JoinState::Pending) break;
         if (now() - start >= timeoutMs) {
-            clearSession();
-            joinState_ = joinFull_ ? JoinState::Full : JoinState::Failed;
+            joinTimedOut();
             break;
         }
         clk().waitStep();
     }
     return joinState_ == JoinState::Joined;
+}
+
+// A join's wait is up: what the host said last names why.
+void SessionTransport::joinTimedOut() {
+    clearSession();
+    joinState_ = joinFull_ ? JoinState::Full : joinChallenged_ ? JoinState::Busy : JoinState::Failed;
 }
 
 int SessionTransport::playerCount() const { return inSession() ? memberCount() : 0; }
@@ -267,8 +272,11 @@ void SessionTransport::pump() {
     const uint64_t t = now();
     if (lastPump_ != 0 && t - lastPump_ > kDeafMs) {
         const uint64_t deaf = t - lastPump_;
+        auto later = [&](uint64_t& at) { at = at + deaf < t ? at + deaf : t; };
         for (Member& m : members_)
-            if (m.used) m.lastHeard = m.lastHeard + deaf < t ? m.lastHeard + deaf : t;
+            if (m.used) later(m.lastHeard), later(m.spokeAt);
+        for (Pending& pe : pending_)
+            if (pe.used) later(pe.firstSent);
     }
     lastPump_ = t;
     // The port is read empty, however much arrives (a flood of junk too):
@@ -496,8 +504,7 @@ void SessionTransport::timers(bool judgeSilence) {
     switch (role_) {
         case Role::Joining:
             if (t - joinStarted_ >= opt_.joinTimeoutMs) {
-                clearSession();
-                joinState_ = joinFull_ ? JoinState::Full : JoinState::Failed;
+                joinTimedOut();
             } else if (t - joinLastTry_ >= opt_.retryMs) {
                 joinLastTry_ = t;
                 sendJoinHello();
@@ -517,6 +524,12 @@ void SessionTransport::timers(bool judgeSilence) {
                 } else if (t - m.lastHeard >= opt_.dropAfterMs * (m.awaited ? 2 : 1)) {
                     transportLog("net: player %u went quiet and leaves the session", m.id);
                     if (!m.unconfirmed) sendTo(m, wire::kRemoved, 0, nullptr, 0);
+                    dropMember(m.id);
+                } else if (!m.unconfirmed && confirmsNothing(m, t)) {
+                    ++stats_.confirmedNothing;
+                    transportLog("net: player %u speaks but confirmed nothing for the time-out and leaves the session",
+                                 m.id);
+                    sendTo(m, wire::kRemoved, 0, nullptr, 0);
                     dropMember(m.id);
                 }
             }

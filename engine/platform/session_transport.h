@@ -74,6 +74,7 @@ public:
                                        // or came with the recent joins full
         uint32_t cookiesRefused = 0;   // joins whose cookie is not the host's for their address, or too old
         uint32_t silentSeats = 0;      // seats freed because their player said nothing after its join
+        uint32_t confirmedNothing = 0;    // players put out for leaving a guaranteed send unconfirmed for the time-out
         uint32_t seatsHeldForOthers = 0;  // joins told "full" while a free seat waits for an address asking longer
         uint32_t challenges = 0;       // cookies the host handed out
         uint32_t duplicates = 0;  // guaranteed data seen before
@@ -103,6 +104,7 @@ private:
         uint64_t lastHeard = 0;
         bool awaited = false;   // not heard since this endpoint took over as host
         bool unconfirmed = false;  // seated by the host, not heard from since (its accept alone goes to it)
+        uint64_t spokeAt = 0;      // its first word since its join (the host): what waited for it went out then
         uint32_t nonce = 0;     // the join request that seated it (host)
         uint32_t gotTop = 0;    // highest guaranteed serial seen from it
         uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
@@ -180,6 +182,7 @@ private:
     void dropPendingTo(PlayerId id);
     Pending* freePending(PlayerId to);
     int pendingHeldBy(PlayerId id) const;
+    bool confirmsNothing(const Member& m, uint64_t t) const;
     void sendPendingTo(const Member& m);
 
     void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
@@ -245,17 +248,17 @@ private:
     // Key work (making the key a joiner's public key gives) has a budget:
     // kJoinKeysPerSecond, of which up to a second's worth may be spent at
     // once. A join that needs it waits, one per sending address (its port
-    // aside: the sockets of one machine are one address), and the budget
-    // goes first to the addresses never served, the one the host saw first
-    // last ahead (an address new to the host is served next, whatever the
-    // crowd that came before it), then to the addresses whose last join
-    // served was a true one (tagged under the key it named), then to the
-    // rest (a crowd of forged joins), in each the address served longest
-    // ago first; every other key goes to the first of those with a true
-    // join, if one waits. So a crowd of addresses takes its turns, and
-    // neither a new address nor a machine that joined before waits behind it. When and whether an address
-    // was served or seen is kept for any number of addresses (`history_`),
-    // apart from the places of the waiting joins.
+    // aside: the sockets of one machine are one address). The budget goes
+    // first to the addresses never served, by lot (drawNewcomer), so a
+    // crowd of them delays a joiner by chance, never for certain, and one
+    // that comes after a crowd is served next almost surely; then to the
+    // addresses whose last join served was a true one (tagged under the key
+    // it named), then to the rest (a crowd of forged joins), in each the
+    // address served longest ago first; every other key goes to the first
+    // of those with a true join, if one waits, so a machine that joined
+    // before does not wait behind a crowd either. What the host knows of an
+    // address is kept for any number of addresses (`history_`), apart from
+    // the places of the waiting joins.
     static constexpr int kJoinKeysPerSecond = 64;
     static constexpr int kJoinSources = 512;
     static constexpr int kRecentJoins = kJoinKeysPerSecond * 10;
@@ -265,7 +268,8 @@ private:
         bool used = false;
         uint32_t ip = 0;
         uint64_t served = 0;    // when key work was last spent for it; 0: never
-        uint64_t seen = 0;      // when the host first saw a join of it
+        uint64_t seen = 0;      // when its spell of asking began (its lot)
+        uint64_t asked = 0;     // when its last join came
         bool honest = false;    // its last join served was tagged under the key it named
         bool waiting = false;   // a join waits for key work
         uint64_t since = 0;     // when the address began to wait
@@ -288,25 +292,35 @@ private:
     void admitJoin(const NetAddress& from, const Datagram& d, bool mayWork);
     bool knownJoinKey(const NetAddress& from, const uint8_t* pub, uint8_t* key, bool& valid);
     JoinSource* joinSource(uint32_t ip);
-    static bool servedBefore(const JoinSource& x, const JoinSource& y);
+    static bool keptBefore(const JoinSource& x, const JoinSource& y);
+    JoinSource* drawNewcomer();
+    // The lot of an address never served: a random instant of the last
+    // kLotMs (longer than any joiner of ours waits) is drawn, and the
+    // waiting address whose spell of asking began next at or after it is
+    // served; when every spell began before that span, one of them at
+    // random. So each holds the time since the spell before it began (and
+    // that of those before it that were served or put aside), and an
+    // address that comes after a quiet while holds the whole while. A spell
+    // begins at an address's first join, or at its first after a pause of
+    // kSpellGapMs (a joiner asks again every retry).
+    static constexpr uint64_t kLotMs = 20000;
+    static constexpr uint64_t kSpellGapMs = 2000;
 
     // What the host knows of every sending address of joins: when it was
-    // last served key work, when a join of it first came, when it was last
-    // given a seat. Made when this endpoint hosts.
-    struct JoinHistory {
-        AddressStamps served{AddressStamps::Keep::Latest};
-        AddressStamps seen{AddressStamps::Keep::Earliest};
-        AddressStamps seated{AddressStamps::Keep::Latest};
-        AddressStamps honest{AddressStamps::Keep::Latest};  // when a true join of it was last served
+    // last served key work, when a true join of it was last served, when
+    // its last join came and when its spell of asking began. Made when this
+    // endpoint hosts.
+    struct JoinHistory : AddressStamps {
+        enum Field { kServed, kHonest, kAsked, kSpell, kFields };
+        JoinHistory() : AddressStamps(kFields) {}
     };
     std::unique_ptr<JoinHistory> history_;
 
     // Seats: a join past every check that finds the room full is told so,
     // and its address keeps a claim while it asks again; a seat that frees
-    // goes to the claiming address seated longest ago (one never seated
-    // first; among equals, the one claiming longest), not to whoever asks
-    // first, so seats taken and left in turn from a few addresses leave a
-    // joiner from another its seat at once.
+    // goes to the address claiming longest, not to whoever asks first, so
+    // seats taken and left in turn from other addresses, new ones or not,
+    // hold a joiner back by one seat each claim ahead of its own at most.
     struct SeatClaim {
         bool used = false;
         uint32_t ip = 0;
@@ -334,6 +348,8 @@ private:
     uint64_t joinStarted_ = 0;
     uint64_t joinLastTry_ = 0;
     bool joinFull_ = false;  // the host's last answer to this join: every seat taken
+    bool joinChallenged_ = false;  // the host answered a hello of this join
+    void joinTimedOut();
     uint64_t lastKeepAlive_ = 0;
     bool heardAsSeated_ = false;  // a member: the host answered a word since our accept (its roster came)
     // The last pump; a longer gap than kDeafMs is time this endpoint did not

@@ -52,8 +52,9 @@ struct SessionInfo {
 enum class SendResult : uint8_t { Ok, Busy, Failed };
 // Refused: the host turned the join away for good (the player name). Full:
 // the host answered, all through the join's wait, that every seat is taken.
-// Failed: no answer in the wait.
-enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed, Full };
+// Busy: the host answered the join's hellos but did not get to the join in
+// the wait (other joins had its key work). Failed: no answer in the wait.
+enum class JoinState : uint8_t { Idle, Pending, Joined, Refused, Failed, Full, Busy };
 
 // Timers and limits of an endpoint; tests shorten them.
 struct TransportOptions {

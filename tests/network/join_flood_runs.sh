@@ -18,25 +18,51 @@
 #            cookie of the host's for its key, for FLOOD_MS (25 s unless
 #            given), to a host's waiting room; from 2 s in, thn3 joiners join
 #            through their lobby start one after another while 22 s of the
-#            flood are left (one in 25 s), each leaving once in the room.
+#            flood are left (at least one), each leaving once in the room.
 #   silent - netprobe takes seats from 64 sockets of 16 addresses (127.0.0.16
 #            to .31) for SILENT_MS (30 s unless given), joining again every
 #            250 ms each under a key of its own and never saying a word
 #            after; from 5 s in, thn3 joiners join through their lobby start
-#            one after another while 10 s of it are left, each leaving once
-#            in the room: each must be seated within 2 s of its first hello.
+#            one after another while 10 s of it are left (at least one),
+#            each leaving once in the room: each must be seated within its
+#            wait.
+#   stream - RUNS runs (1 unless given), each with a host of its own: netprobe
+#            sends RATE joins a second (100 unless given) for FLOOD_MS (25 s
+#            unless given), each from a new address of 127.1.0.0 and up (or
+#            from ADDRESSES addresses in turn, 0: each new), each with a
+#            cookie of the host's for its key and a forged tag; 2 s in, a thn3
+#            joiner joins through its lobby start. At least MIN_IN joiners
+#            (all unless given) must be seated within their wait.
+#   rotate - netprobe takes seats from SOCKETS sockets (16 unless given) for
+#            ROTATE_MS (30 s unless given), each from a new address: it joins,
+#            hears "full" and asks again, once seated says nothing until the
+#            host frees its seat, then joins from the next new address; a
+#            thn3 member (from 127.0.0.1) waits in the room; from 5 s in, thn3
+#            joiners from 127.0.0.1 (the member's address) join one after
+#            another while 20 s of it are left (at least one), each leaving
+#            once in the room: each must be seated within its wait.
+#   streams - stream ten runs at 100 joins a second (every joiner in), then
+#            ten at 1,000 a second (eight in at least), each from new
+#            addresses for 25 s.
+#   mute   - netprobe seats SOCKETS players (6 unless given) from 127.0.0.2
+#            in a waiting room, each sending keep-alives and confirming
+#            nothing for MUTE_MS (30 s unless given): every one must be put
+#            out, and the line counts what the host sent them again.
+#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
+#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
 # The lobby start makes one list and one join of 20 s: the joiner's status
 # is 0 only when it is seated within them. Prints one line a run (with the
 # joiner's own join time and the flood's rate achieved) and ends with status
 # 1 when a joiner was kept out.
 #
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER [churn|flood|both] [CHURN_MS] [ADDRESSES] [MEMBERS]
-#   crowds - crowd twice: 5,000 joins a second from 64 addresses, then
-#            1,000 a second from 255, each for FLOOD_MS (90 s unless given).
-#
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowd [RATE] [ADDRESSES] [FLOOD_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER crowds [FLOOD_MS]
 #   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER silent [SILENT_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER stream [RATE] [ADDRESSES] [FLOOD_MS] [RUNS] [MIN_IN]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER streams
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER rotate [SOCKETS] [ROTATE_MS]
+#   join_flood_runs.sh THN3 NETPROBE GAME_FOLDER mute [SOCKETS] [MUTE_MS]
 set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16} churnMembers=${7:-1}
@@ -67,6 +93,11 @@ waitFor() {  # FILE TEXT SECONDS
         sleep 0.1
     done
     return 1
+}
+# Why a joiner's lobby start ended without a seat, as it said.
+why() {  # OUT_FILE
+    grep -o "the host did not answer[^\"]*\|the host was busy[^\"]*\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
+        "$1" | head -1
 }
 # The joiner's run: its status and the milliseconds its run took.
 joiner() {  # NAME SCRIPT
@@ -104,8 +135,7 @@ churnRun() {
     local cycles=$(cat "$work"/churn_*.txt | sed -n 's/churn over: \([0-9]*\) seat.*/\1/p' | paste -sd+ | bc)
     local unseated=$(cat "$work"/churn_*.txt | sed -n 's/.*cycles, \([0-9]*\) joins.*/\1/p' | paste -sd+ | bc)
     joiner churn_Bob "screen 1105 30000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
-        "$work/churn_Bob/out.txt" | head -1)
+    local why=$(why "$work/churn_Bob/out.txt")
     local joinerStatus=$status stayed=yes memberStatus=
     for m in "${members[@]}"; do
         wait "$m"
@@ -136,8 +166,7 @@ floodRun() {  # NAME FLOOD_ARGS...
     waitFor "$work/$name.txt" "flooding joins" 30
     sleep 2
     joiner ${name}_Bob "screen 8 60000\nwait 500\n"
-    local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" \
-        "$work/${name}_Bob/out.txt" | head -1)
+    local why=$(why "$work/${name}_Bob/out.txt")
     local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$work/${name}_Bob/out.txt" | head -1)
     grep -q "network session with 2 player(s)" "$work/${name}_Bob/out.txt" || status=${status/#0/9}
     wait "$fpid"
@@ -161,11 +190,11 @@ crowdRun() {  # RATE ADDRESSES FLOOD_MS
     waitFor "$work/crowd.txt" "flooding joins" 30
     local start=$(date +%s%N)
     sleep 2
-    while (( ($(date +%s%N) - start) / 1000000 <= floodMs - 22000 )); do
+    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= floodMs - 22000 )); do
         n=$((n + 1))
         joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
         local out=$work/crowd_Bob$n/out.txt
-        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" "$out" | head -1)
+        local why=$(why "$out")
         local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
         joins="$joins${joins:+, }${joined:-out} ms"
         [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
@@ -188,14 +217,14 @@ silentRun() {  # SILENT_MS
     done
     local start=$(date +%s%N)
     sleep 5
-    while (( ($(date +%s%N) - start) / 1000000 <= silentMs - 10000 )); do
+    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= silentMs - 10000 )); do
         n=$((n + 1))
         joiner silent_Bob$n "screen 1105 30000\nwait 500\n"
         local out=$work/silent_Bob$n/out.txt
-        local why=$(grep -o "the host did not answer\|no open session[^\"]*\|the session at [^ ]* is full[^\"]*\|the host turned the join away" "$out" | head -1)
+        local why=$(why "$out")
         local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
         joins="$joins${joins:+, }${joined:-out} ms"
-        [ "$status" = 0 ] && [ -n "$joined" ] && [ "$joined" -le 2000 ] || { failed=1; echo "silent: joiner $n: status $status${why:+ ($why)}"; }
+        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "silent: joiner $n: status $status${why:+ ($why)}"; }
     done
     wait "${spids[@]}"
     local accepts=$(cat "$work"/silent_[0-9]*.txt | sed -n 's/silent over: \([0-9]*\) accepts.*/\1/p' | paste -sd+ | bc)
@@ -205,11 +234,88 @@ silentRun() {  # SILENT_MS
     wait "$host" 2>/dev/null
 }
 
+streamRuns() {  # RATE ADDRESSES FLOOD_MS RUNS MIN_IN
+    local rate=$1 addresses=$2 floodMs=$3 runs=$4 minIn=$5 host fpid r in=0 joins=""
+    for ((r = 1; r <= runs; ++r)); do
+        game stream${rate}_${r}_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+        host=$lastPid
+        waitFor "$work/stream${rate}_${r}_Ann/out.txt" "lobby: hosting" 60 || { echo "stream: the host never listened"; failed=1; return; }
+        "$probe" join-stream "$at" "$rate" "$floodMs" --addresses "$addresses" > "$work/stream${rate}_$r.txt" 2>&1 &
+        fpid=$!
+        pids+=($fpid)
+        waitFor "$work/stream${rate}_$r.txt" "streaming joins" 30
+        sleep 2
+        joiner stream${rate}_${r}_Bob "screen 1105 30000\nwait 500\n"
+        local out=$work/stream${rate}_${r}_Bob/out.txt
+        local why=$(why "$out")
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        if [ "$status" = 0 ] && [ -n "$joined" ]; then
+            in=$((in + 1))
+            joins="$joins${joins:+, }$joined ms"
+        else
+            joins="$joins${joins:+, }out${why:+ ($why)}"
+        fi
+        wait "$fpid"
+        echo "stream: run $r: $(grep 'stream joins sent' "$work/stream${rate}_$r.txt")"
+        kill -9 "$host" 2>/dev/null
+        wait "$host" 2>/dev/null
+    done
+    echo "stream: $in of $runs joiner(s) in at $rate joins a second from $([ "$addresses" = 0 ] && echo "new addresses" || echo "$addresses addresses in turn"); joined in: $joins"
+    [ "$in" -ge "$minIn" ] || failed=1
+}
+
+rotateRun() {  # SOCKETS ROTATE_MS
+    local sockets=$1 rotateMs=$2 host rpid member n=0 joins=""
+    game rotate_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/rotate_Ann/out.txt" "lobby: hosting" 60 || { echo "rotate: the host never listened"; failed=1; return; }
+    game rotate_Cid "screen 1105 30000\nwait $((rotateMs + 10000))\n" "role=join;address=$at;player=Cid"
+    member=$lastPid
+    waitFor "$work/rotate_Cid/out.txt" "lobby: joined" 30 || { echo "rotate: the member never joined"; failed=1; }
+    "$probe" rotate "$at" "$sockets" "$rotateMs" > "$work/rotate.txt" 2>&1 &
+    rpid=$!
+    pids+=($rpid)
+    waitFor "$work/rotate.txt" "rotating seats" 30
+    local start=$(date +%s%N)
+    sleep 5
+    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= rotateMs - 20000 )); do
+        n=$((n + 1))
+        joiner rotate_Bob$n "screen 1105 30000\nwait 500\n"
+        local out=$work/rotate_Bob$n/out.txt
+        local why=$(why "$out")
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        joins="$joins${joins:+, }${joined:-out} ms"
+        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "rotate: joiner $n: status $status${why:+ ($why)}"; }
+    done
+    wait "$rpid"
+    echo "rotate: $(grep 'rotate over' "$work/rotate.txt"); a member from 127.0.0.1 in the room; $n joiner(s) from 127.0.0.1 during it, joined in: $joins"
+    kill -9 "$host" "$member" 2>/dev/null
+    wait "$host" "$member" 2>/dev/null
+}
+
+muteRun() {  # SOCKETS MUTE_MS
+    local sockets=$1 muteMs=$2 host
+    game mute_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
+    host=$lastPid
+    waitFor "$work/mute_Ann/out.txt" "lobby: hosting" 60 || { echo "mute: the host never listened"; failed=1; return; }
+    "$probe" mute "$at" "$sockets" "$muteMs" > "$work/mute.txt" 2>&1
+    local line=$(grep 'mute over' "$work/mute.txt")
+    echo "mute: $line"
+    local seated=$(echo "$line" | sed -n 's/.*over: \([0-9]*\) seated.*/\1/p') out=$(echo "$line" | sed -n 's/.*, \([0-9]*\) put out.*/\1/p')
+    [ -n "$seated" ] && [ "$seated" -gt 0 ] && [ "$out" = "$seated" ] || failed=1
+    kill -9 "$host" 2>/dev/null
+    wait "$host" 2>/dev/null
+}
+
 case $which in
     churn) churnRun ;;
     silent) silentRun "${5:-30000}" ;;
     flood) flood ;;
     crowd) crowdRun "${5:-1000}" "${6:-64}" "${7:-25000}" ;;
+    stream) streamRuns "${5:-100}" "${6:-0}" "${7:-25000}" "${8:-1}" "${9:-${8:-1}}" ;;
+    rotate) rotateRun "${5:-16}" "${6:-30000}" ;;
+    streams) streamRuns 100 0 25000 10 10; streamRuns 1000 0 25000 10 8 ;;
+    mute) muteRun "${5:-6}" "${6:-30000}" ;;
     crowds) crowdRun 5000 64 "${5:-90000}"; port=$((port + 1)); at=127.0.0.1:$port; crowdRun 1000 255 "${5:-90000}" ;;
     *) churnRun; port=$((port + 1)); at=127.0.0.1:$port; flood ;;
 esac

@@ -242,9 +242,10 @@ TEST_F(HandPlayed, AJoinFloodFromManyPortsOrForgedAddressesLeavesOthersTheirJoin
 // done so for five seconds (64 and 255 addresses: every address served;
 // 1,024 and 2,048: far from all) when joiners come, one every 270 ms, each
 // from an address of its own but the last, which comes from the first's
-// (a machine that joined before): each is served at once and is in, while
-// the crowd's key work stays within the budget (a second's worth at once,
-// then 64 a second).
+// (a machine that joined before): each is in within 2 s (a new address
+// holds by lot the whole while since the crowd's last new address, most of
+// the draws; the last has every other key), while the crowd's key work
+// stays within the budget (a second's worth at once, then 64 a second).
 TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
     struct Case {
         int addresses;
@@ -326,13 +327,82 @@ TEST_F(HandPlayed, ACrowdOfAddressesLeavesANewJoinerItsTurnAtOnce) {
         EXPECT_GT(sent, uint32_t(c.perStep) * kFirstJoinerStep) << "every join had its cookie";
         for (int k = 0; k < kJoiners; ++k) {
             EXPECT_NE(joinedAfter[size_t(k)], 0u) << "joiner " << k << " is kept out";
-            EXPECT_LE(joinedAfter[size_t(k)], 100u) << "joiner " << k << " waits for its turn";
+            EXPECT_LE(joinedAfter[size_t(k)], 2000u) << "joiner " << k << " waits behind the crowd";
         }
         const uint32_t made = a.st().stats().joinKeysMade - madeBefore;
         EXPECT_LE(made, 64u + 64u * uint32_t(clock().ms() - floodFrom) / 1000u) << "the budget holds";
         EXPECT_GE(made, 64u * 5) << "the crowd did spend it";
         for (Peer& b : joiners)
             if (b.t) b.t->destroyPlayer();
+        run({&a}, 100);
+    }
+}
+
+// A stream of new addresses faster than the key work (100 and 1,000 a
+// second, each sending one join with the host's cookie and a forged tag),
+// 2 s under way when a joiner comes from an address of its own: the lot
+// among the addresses never served gives the joiner its share of the keys,
+// so the stream delays it by chance, and it is in within its 20 s wait.
+TEST_F(HandPlayed, AStreamOfNewAddressesDelaysAJoinerOnlyByChance) {
+    options.joinTimeoutMs = 20000;            // as the lobby start waits
+    uint32_t nextIp = 0x7F100000, nonce = 1;  // 127.16.0.0 and up, each once
+    for (int perSecond : {100, 1000}) {
+        SCOPED_TRACE(std::to_string(perSecond) + " new addresses a second");
+        auto stream = [&](uint32_t ms) {
+            for (uint32_t t = 0; t < ms; t += 10) {
+                std::vector<std::unique_ptr<plat::DatagramPort>> ports;
+                std::vector<plat::wire::JoinRequest> asked;
+                for (int i = 0; i < perSecond / 100; ++i) {
+                    ports.push_back(hub->openPort(0, nextIp++));
+                    plat::wire::JoinHello hello{};
+                    hello.nonce = ++nonce;
+                    plat::keys::randomBytes(hello.key, sizeof hello.key);
+                    plat::wire::JoinRequest r{};
+                    r.nonce = hello.nonce;
+                    std::memcpy(r.key, hello.key, sizeof r.key);
+                    tavr::copyField(r.name, sizeof r.name, "New");
+                    asked.push_back(r);
+                    ports.back()->sendTo(host, buf,
+                                         plat::wire::build(buf, plat::wire::kJoinHello, instance, 0, 0, 0, &hello,
+                                                           sizeof hello, nullptr));
+                }
+                a.read();
+                for (size_t i = 0; i < ports.size(); ++i) {
+                    plat::NetAddress from;
+                    size_t n = 0;
+                    plat::wire::Parsed p;
+                    plat::wire::JoinChallenge ch;
+                    while (ports[i]->receiveFrom(from, got, sizeof got, n))
+                        if (plat::wire::parse(got, n, p) && p.head.kind == plat::wire::kJoinChallenge &&
+                            tavr::loadRecord(ch, p.body, p.bodyLen)) {
+                            asked[i].epoch = ch.epoch;
+                            std::memcpy(asked[i].cookie, ch.cookie, sizeof ch.cookie);
+                            uint8_t k[plat::keys::kKeyBytes];
+                            plat::keys::randomBytes(k, sizeof k);
+                            ports[i]->sendTo(host, buf,
+                                             plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1,
+                                                               &asked[i], sizeof asked[i], k));
+                        }
+                }
+                run({&a}, 10, 5);
+            }
+        };
+        stream(2000);
+        Peer b;
+        b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, 0x7F0F0000u + uint32_t(perSecond)), options);
+        b.t->startList({a.t->address()});
+        while (b.t->listed().empty()) {  // the stream goes on meanwhile
+            stream(10);
+            b.read();
+        }
+        ASSERT_TRUE(b.t->startJoin(b.t->listed()[0], "Bob"));
+        const uint64_t from = clock().ms();
+        while (b.t->joinState() == plat::JoinState::Pending) {
+            stream(10);
+            b.read();
+        }
+        EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "after " << clock().ms() - from << " ms";
+        b.t->destroyPlayer();
         run({&a}, 100);
     }
 }
@@ -496,10 +566,11 @@ TEST_F(SessionTransportTest, NoTwoSessionsAndNoTwoPairsShareAKey) {
 
 // Seats taken by joins that never say a word after them, from 64 sockets
 // of 16 addresses joining again every 250 ms, each under a key of its own:
-// each seat is freed after the first word's time, and a joiner from another
-// address, told "full", is seated within 2 s, ahead of the addresses that
-// had seats; a member that keeps quiet in the room, but for its
-// keep-alives, stays.
+// each seat is freed after the first word's time, and a joiner told "full"
+// is seated after at most one seat for each of those addresses (each
+// claimed before it, and claims again behind it once seated) and the seat
+// that frees before the host has its first join; a member that keeps quiet
+// in the room, but for its keep-alives, stays.
 TEST_F(HandPlayed, SeatsThatNeverSpeakHoldNoRoomAgainstAJoiner) {
     options.joinTimeoutMs = 20000;  // as the lobby start waits
     Peer c = endpoint();
@@ -522,16 +593,122 @@ TEST_F(HandPlayed, SeatsThatNeverSpeakHoldNoRoomAgainstAJoiner) {
     run({&a, &b, &c}, 20);
     ASSERT_EQ(b.t->answered().size(), 1u);
     ASSERT_TRUE(b.t->startJoin(b.t->answered()[0], "Bob"));
-    const uint64_t from = clock().ms();
-    for (int i = 0; i < 40 && b.t->joinState() == plat::JoinState::Pending; ++i) {
+    const int seatedBefore = a.count(NoticeType::PlayerJoined);
+    for (int i = 0; i < 400 && b.t->joinState() == plat::JoinState::Pending; ++i) {
         for (RawPlayer& p : silent) sendJoin(p, ++nonce);
         run({&a, &b, &c}, 50);
     }
-    EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined);
-    EXPECT_LE(clock().ms() - from, 2000u);
+    ASSERT_EQ(b.t->joinState(), plat::JoinState::Joined);
+    // One seat for each address that claimed before it, and one that frees
+    // before the host has its first join.
+    EXPECT_LE(a.count(NoticeType::PlayerJoined) - seatedBefore - 1, 16 + 1) << "seats that went to others first";
     run({&a, &b, &c}, 2000);
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, c.t->ownId()), 0) << "the quiet member stays";
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
+}
+
+// Seats taken again and again from new addresses, 16 at a time: each joins,
+// hears "full" and asks again, and once seated says nothing until the host
+// frees its seat, then joins from another new address. A joiner told "full"
+// is seated after at most one seat for each of them (each claimed before
+// it, once) and the seat that frees before the host has its first join,
+// whether it comes from a new address of its own or from the address where
+// a member sits (a player joining again from its machine).
+TEST_F(HandPlayed, AFreedSeatGoesToTheAddressClaimingLongest) {
+    options.joinTimeoutMs = 20000;  // as the lobby start waits
+    Peer c = endpoint();
+    join(c, a, "Cid");
+    struct Rotating {
+        RawPlayer p;
+        uint64_t seatedAt = 0, lastJoin = 0;
+    };
+    std::vector<Rotating> hostile(16);
+    uint32_t nextIp = 0x7F020001, nonce = 1000;  // 127.2.0.1 and up, each once
+    auto moveOn = [&](Rotating& r) {
+        r = Rotating{};
+        r.p.port = hub->openPort(0, nextIp++);
+        keyPair(r.p.pair, r.p.key);
+    };
+    for (Rotating& r : hostile) moveOn(r);
+    std::vector<Peer*> peers{&a, &c};
+    auto step = [&] {
+        for (Rotating& r : hostile) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (r.p.port->receiveFrom(from, got, sizeof got, n)) {
+                plat::wire::Parsed q;
+                if (plat::wire::parse(got, n, q) && q.head.kind == plat::wire::kJoinAccept && !r.seatedAt)
+                    r.seatedAt = clock().ms();
+            }
+            if (r.seatedAt) {
+                if (clock().ms() - r.seatedAt > options.firstWordMs + 100) moveOn(r);
+                continue;
+            }
+            if (clock().ms() - r.lastJoin >= options.retryMs) {
+                r.lastJoin = clock().ms();
+                sendJoin(r.p, ++nonce);
+            }
+        }
+        run(peers, 50);
+    };
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_GT(a.st().stats().silentSeats, 10u) << "the seats go round";
+    enum class From { ANewAddress, AMembersAddress };
+    for (From where : {From::ANewAddress, From::AMembersAddress}) {
+        SCOPED_TRACE(where == From::ANewAddress ? "from a new address" : "from the address where a member sits");
+        Peer b;
+        if (where == From::ANewAddress)
+            b.t = std::make_unique<plat::SessionTransport>(hub->openPort(0, 0x7F030001), options);
+        else b = endpoint();
+        ASSERT_TRUE(b.t->startJoin(find(b, a), "Bob"));
+        peers.push_back(&b);
+        const int seatedBefore = a.count(NoticeType::PlayerJoined);
+        const uint64_t from = clock().ms();
+        while (b.t->joinState() == plat::JoinState::Pending) step();
+        peers.pop_back();
+        EXPECT_EQ(b.t->joinState(), plat::JoinState::Joined) << "after " << clock().ms() - from << " ms";
+        EXPECT_LE(a.count(NoticeType::PlayerJoined) - seatedBefore - 1, 16 + 1) << "seats that went to others first";
+        b.t->destroyPlayer();
+    }
+}
+
+// With every place of the table of sending addresses holding a waiting join
+// (511 addresses served before, each joins with a forged tag, and one
+// address never served, with a true join), a new address takes the place
+// of the join that would be served last, never of the one served first:
+// both new addresses are answered at the next keys.
+TEST_F(HandPlayed, WithEveryPlaceWaitingANewAddressPutsAsideTheJoinServedLast) {
+    std::vector<RawPlayer> crowd = rawPlayers(0x7F000901, 511, 1);  // 127.0.9.1 and up
+    std::vector<RawPlayer> newcomers = rawPlayers(0x7F000C01, 2, 1);
+    uint32_t nonce = 1;
+    auto forgedJoins = [&] {
+        for (RawPlayer& p : crowd) {
+            plat::keys::KeyPair any;
+            ASSERT_TRUE(plat::keys::makeKeyPair(any));
+            plat::wire::JoinRequest r = request(++nonce, any, p.port.get());
+            uint8_t k[plat::keys::kKeyBytes];
+            plat::keys::randomBytes(k, sizeof k);
+            p.port->sendTo(host, buf,
+                           plat::wire::build(buf, plat::wire::kJoinRequest, instance, 0, 0, 1, &r, sizeof r, k));
+        }
+        a.read();
+    };
+    forgedJoins();
+    run({&a}, 9000);
+    ASSERT_EQ(a.st().stats().joinKeysMade, 511u) << "each served once";
+    run({&a}, 1000);  // the budget full again
+    forgedJoins();    // a second's worth served at once, the others wait
+    forgedJoins();    // and those served wait again
+    ASSERT_EQ(a.st().stats().joinKeysMade, 511u + 64u);
+    sendJoin(newcomers[0], ++nonce);
+    a.read();
+    clock().advance(5);  // too little for a key
+    sendJoin(newcomers[1], ++nonce);
+    a.read();
+    ASSERT_EQ(a.st().stats().joinKeysMade, 511u + 64u) << "all wait";
+    run({&a}, 100);
+    EXPECT_GT(answersTo(newcomers[0]), 0) << "the join served first kept its place";
+    EXPECT_GT(answersTo(newcomers[1]), 0);
 }
 
 // Once every place of the table of sending addresses is used (448

@@ -76,6 +76,62 @@ TEST_F(HandPlayed, APlayerThatConfirmsNothingCannotHoldTheSendsOfTheOthers) {
     EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0);
 }
 
+// A player that speaks (its keep-alives) but confirms nothing is put out
+// once it has left a send unconfirmed for the time-out, whatever room the
+// store has; time the host did not listen (a stall of its program) is not
+// counted against it, and one that confirms after that stays.
+TEST_F(HandPlayed, APlayerThatSpeaksButConfirmsNothingIsPutOutAtTheTimeOut) {
+    Peer b = endpoint();
+    join(b, a, "Bob");
+    run({&a, &b}, 100);
+    struct Case {
+        const char* what;
+        uint32_t hostStallMs;  // the host does not listen right after its send
+        bool confirms;         // the player confirms 300 ms after the host listens again
+    } cases[] = {{"it never confirms", 0, false}, {"it confirms once the host listens again", 7000, true}};
+    uint32_t nonce = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t id = joinAs(mine, key, ++nonce);
+        ASSERT_NE(id, 0u);
+        for (uint32_t t = 0; t < c.hostStallMs + 1000; t += options.keepAliveMs) {  // in the room a while
+            send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
+            run({&a, &b}, options.keepAliveMs);
+        }
+        const plat::SessionTransport::Stats before = a.st().stats();
+        ASSERT_EQ(a.t->send(plat::kAllPlayers, "turn", 4, true), plat::SendResult::Ok);
+        clock().advance(c.hostStallMs);
+        b.read();
+        uint32_t serial = 0;
+        for (uint32_t t = 0; t < 2 * options.dropAfterMs && a.count(NoticeType::PlayerLeft, id) == 0; t += 100) {
+            if (t % options.keepAliveMs == 0) send(plat::wire::kKeepAlive, instance, id, nullptr, 0, key, ++counter);
+            plat::NetAddress from;
+            size_t n = 0;
+            while (raw->receiveFrom(from, got, sizeof got, n)) {
+                plat::wire::Parsed p;
+                if (plat::wire::parse(got, n, p) && p.head.kind == plat::wire::kGData) serial = p.head.serial;
+            }
+            if (c.confirms && t == 300 && serial != 0)
+                raw->sendTo(host, buf,
+                            plat::wire::build(buf, plat::wire::kAck, instance, id, serial, ++counter, nullptr, 0, key));
+            run({&a, &b}, 100);
+        }
+        const plat::SessionTransport::Stats& after = a.st().stats();
+        if (c.confirms) {
+            EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 0) << "it stays";
+            EXPECT_EQ(after.confirmedNothing, before.confirmedNothing);
+            send(plat::wire::kLeave, instance, id, nullptr, 0, key, ++counter);
+        } else {
+            EXPECT_EQ(a.count(NoticeType::PlayerLeft, id), 1) << "put out";
+            EXPECT_EQ(after.confirmedNothing, before.confirmedNothing + 1);
+            EXPECT_LE(after.resent - before.resent, options.dropAfterMs / options.retryMs + 5)
+                << "sent again until the time-out, no longer";
+        }
+        EXPECT_EQ(a.count(NoticeType::PlayerLeft, b.t->ownId()), 0) << "the player who confirms stays";
+        run({&a, &b}, 100);
+    }
+}
+
 // A send that finds every slot taken waits for confirmations, but not
 // while the program quits: it gives up at once, as Busy, and the store is
 // as it was.

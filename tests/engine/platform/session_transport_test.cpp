@@ -77,6 +77,59 @@ TEST_F(SessionTransportTest, FullSessionsRefuseAndNamesAreCut) {
     EXPECT_EQ(d.t->joinState(), plat::JoinState::Failed);
 }
 
+// A join whose wait is up says what the host did: nothing at all, or
+// answered its hellos but never got to the join (busy with other joins).
+// (A host that answers "full" all through the wait: above.)
+TEST_F(SessionTransportTest, AJoinThatTimesOutSaysWhatTheHostDid) {
+    Peer a = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("G", "Ann", 8));
+    plat::SessionInfo info = find(c, a);
+    auto fake = hub->openPort();  // stands in for the host
+    info.address = plat::formatAddress(fake->local());
+    for (bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "hellos answered" : "nothing answered");
+        Peer d = endpoint();
+        ASSERT_TRUE(d.t->startJoin(info, "Dee"));
+        for (uint32_t t = 0; t < options.joinTimeoutMs + 100; t += 50) {
+            plat::NetAddress from;
+            uint8_t got[plat::wire::kMaxDatagram], out[plat::wire::kMaxDatagram];
+            size_t n = 0;
+            while (fake->receiveFrom(from, got, sizeof got, n)) {
+                plat::wire::Parsed p;
+                plat::wire::JoinHello hello;
+                if (!answers || !plat::wire::parse(got, n, p) || p.head.kind != plat::wire::kJoinHello ||
+                    !tavr::loadRecord(hello, p.body, p.bodyLen))
+                    continue;
+                plat::wire::JoinChallenge ch{};
+                ch.nonce = hello.nonce;
+                ch.epoch = 1;
+                fake->sendTo(from, out,
+                             plat::wire::build(out, plat::wire::kJoinChallenge, info.instance, 0, 0, 0, &ch, sizeof ch,
+                                               nullptr));
+            }
+            run({&d}, 50);
+        }
+        EXPECT_EQ(d.t->joinState(), answers ? plat::JoinState::Busy : plat::JoinState::Failed);
+    }
+}
+
+// A listing asks a session that answered "full" again while it runs: a
+// seat that frees during the search shows, and the session is listed (the
+// launcher's join by address takes it from there).
+TEST_F(SessionTransportTest, AListingAsksAFullSessionAgainSoASeatThatFreesShows) {
+    Peer a = endpoint(), b = endpoint(), c = endpoint();
+    ASSERT_TRUE(a.t->host("Two", "Ann", 2));
+    join(b, a, "Bob");
+    c.t->startList({a.t->address()});
+    run({&a, &b, &c}, 100);
+    ASSERT_EQ(c.t->answered().size(), 1u);
+    ASSERT_TRUE(c.t->listed().empty()) << "full";
+    b.t->destroyPlayer();
+    run({&a, &c}, 2 * options.retryMs + 50);
+    ASSERT_EQ(c.t->listed().size(), 1u) << "the seat that freed shows within a retry or two";
+    EXPECT_EQ(c.t->listed()[0].players, 1);
+}
+
 // A joiner told "full" asks again, as its listing does: it is seated within
 // a retry or two of a seat freeing, whether its player leaves or goes
 // quiet.

@@ -12,6 +12,9 @@
 //   netprobe join-flood ADDRESS RATE MS [--ports N] [--addresses M] [--bind A]
 //   netprobe churn ADDRESS SOCKETS MS [--bind A]
 //   netprobe silent ADDRESS SOCKETS MS [--bind A]
+//   netprobe join-stream ADDRESS RATE MS [--addresses M] [--bind A]
+//   netprobe rotate ADDRESS SOCKETS MS [--bind A] [--rate R]
+//   netprobe mute ADDRESS SOCKETS MS [--bind A]
 //
 // Options: --bind A (the address this machine binds; a joiner given one
 // finds and joins the session itself, else through the lobby start),
@@ -46,6 +49,26 @@
 // churn seats players and takes them out again as fast as the session lets
 // it for MS ms, from SOCKETS sockets of 127.0.0.2 (or --bind), each keeping
 // its port: every seat a key of its own, every seat left at once.
+//
+// join-stream sends a session RATE join requests a second for MS ms, each
+// from a socket of its own at the next address from 127.1.0.0 (or --bind)
+// on: every join from a new address, or with --addresses M from the M
+// addresses in turn (at most 4,000,000); each join with a key of its own,
+// the cookie the host gave it for that key and a random tag, as a crowd of
+// forged joins from ever new addresses would. A socket that has no
+// challenge in a second is given up. It ends with the joins it sent and
+// their rate.
+// rotate takes seats from new addresses, SOCKETS at a time, for MS ms: each
+// joins from an address of its own (from 127.2.0.1, or --bind, on), hears
+// "full" and asks again every 200 ms, and once seated says nothing; once
+// the host has freed its seat (after 1.6 s) it joins again from the next new
+// address (at most R new addresses a second in all with --rate). It ends
+// with the seats it took, the "full" answers and the addresses it used.
+//
+// mute joins from SOCKETS sockets of 127.0.0.2 (or --bind) once each, and
+// once seated sends the host a keep-alive every 500 ms and confirms nothing,
+// for MS ms: it ends with the keep-alives sent, the guaranteed datagrams the
+// host sent it and how many seats the host put out.
 //
 // silent joins from SOCKETS sockets of 127.0.0.2 (or --bind) for MS ms,
 // each under a key of its own, again every 250 ms, and never says a word
@@ -101,6 +124,7 @@ std::unique_ptr<plat::Transport> g_own;  // a joiner's own service (with --bind)
 std::string g_attack;                    // --attack
 int g_ports = 1;                         // --ports
 int g_addresses = 1;                     // --addresses
+int g_rate = 0;                          // --rate
 plat::SessionInfo g_session;             // what a joiner with --bind joined
 
 // A joiner's UDP port, seen from inside: it keeps the last guaranteed
@@ -861,6 +885,271 @@ int silent(const char* address, int sockets, int ms) {
     return 0;
 }
 
+// An address of 127/8 as text, without its port.
+std::string ipText(uint32_t ip) {
+    const std::string a = plat::formatAddress(plat::NetAddress{ip, 0});
+    return a.substr(0, a.rfind(':'));
+}
+
+// A new join every 1000/RATE ms, each from a socket of its own at the next
+// address, with a cookie of the host's for its key and a forged tag.
+int joinStream(const char* address, int rate, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host, first;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.1.0.0", first)) quit(1, "error: bad address");
+    const uint64_t total = uint64_t(rate) * uint64_t(ms) / 1000 + 1;
+    const uint64_t span = g_addresses > 1 ? uint64_t(g_addresses) : total;
+    if (!plat::NetAddress{uint32_t(first.ip + span - 1), 0}.loopback()) quit(1, "error: past 127/8");
+    struct Asking {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::wire::JoinRequest req{};
+        uint64_t since = 0;
+    };
+    std::vector<Asking> asking;
+    say("streaming joins from %s, %s", ipText(first.ip).c_str(),
+        g_addresses > 1 ? (std::to_string(g_addresses) + " addresses in turn").c_str() : "each from a new address");
+    uint8_t d[plat::wire::kMaxDatagram], tagKey[plat::keys::kKeyBytes];
+    uint64_t asked = 0, sent = 0, givenUp = 0;
+    uint32_t nonce = 0;
+    const uint64_t start = g_clock.ms();
+    uint64_t t = start;
+    for (; t - start < uint64_t(ms); t = g_clock.ms()) {
+        const uint64_t due = uint64_t(rate) * (t - start) / 1000;
+        for (; asked < due; ++asked) {
+            Asking a;
+            std::string error;
+            a.port = plat::openUdpPort(plat::NetAddress{uint32_t(first.ip + asked % span), 0}, &error);
+            if (!a.port) quit(1, ("error: " + error).c_str());
+            a.req.nonce = ++nonce;
+            plat::keys::randomBytes(a.req.key, sizeof a.req.key);
+            tavr::copyField(a.req.name, sizeof a.req.name, "Stream");
+            a.since = t;
+            plat::wire::JoinHello hello{};
+            hello.nonce = a.req.nonce;
+            std::memcpy(hello.key, a.req.key, sizeof hello.key);
+            a.port->sendTo(
+                host, d,
+                plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello, sizeof hello, nullptr));
+            asking.push_back(std::move(a));
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < asking.size(); ++i) {
+            Asking& a = asking[i];
+            bool done = false;
+            plat::NetAddress from;
+            size_t n = 0;
+            while (!done && a.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                plat::wire::JoinChallenge c;
+                if (!plat::wire::parse(d, n, p) || p.head.kind != plat::wire::kJoinChallenge ||
+                    !tavr::loadRecord(c, p.body, p.bodyLen) || c.nonce != a.req.nonce || c.epoch == 0)
+                    continue;
+                a.req.epoch = c.epoch;
+                std::memcpy(a.req.cookie, c.cookie, sizeof a.req.cookie);
+                plat::keys::randomBytes(tagKey, sizeof tagKey);
+                a.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, 1, &a.req,
+                                                 sizeof a.req, tagKey));
+                ++sent;
+                done = true;
+            }
+            if (!done && t - a.since >= 1000) {
+                ++givenUp;
+                done = true;
+            }
+            if (!done) asking[kept++] = std::move(a);
+        }
+        asking.resize(kept);
+        g_clock.sleep(1);
+        checkTime();
+    }
+    const uint64_t took = t - start;
+    say("stream joins sent: %llu in %llu ms (%llu a second), each from its own socket, %s (%llu hellos, %llu not "
+        "answered in a second)",
+        static_cast<unsigned long long>(sent), static_cast<unsigned long long>(took),
+        static_cast<unsigned long long>(took ? sent * 1000 / took : 0),
+        g_addresses > 1 ? (std::to_string(g_addresses) + " addresses in turn").c_str() : "each a new address",
+        static_cast<unsigned long long>(asked), static_cast<unsigned long long>(givenUp));
+    return 0;
+}
+
+// SOCKETS seats taken at a time from new addresses, each held silent until
+// the host frees it, then taken again from the next new address.
+int rotate(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host, first;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.2.0.1", first)) quit(1, "error: bad address");
+    struct Seat {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::keys::KeyPair pair;
+        uint8_t key[plat::keys::kKeyBytes] = {};
+        uint32_t nonce = 0;
+        uint64_t counter = 0, lastJoin = 0, seatedAt = 0;
+    };
+    uint32_t next = first.ip;
+    auto moveOn = [&](Seat& s) {
+        std::string error;
+        s = Seat{};
+        if (!plat::NetAddress{next, 0}.loopback()) quit(1, "error: past 127/8");
+        s.port = plat::openUdpPort(plat::NetAddress{next++, 0}, &error);
+        if (!s.port) quit(1, ("error: " + error).c_str());
+        if (!plat::keys::makeKeyPair(s.pair) ||
+            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
+            quit(1, "error: no key pair");
+    };
+    std::vector<Seat> seats(static_cast<size_t>(sockets));
+    for (Seat& s : seats) moveOn(s);
+    say("rotating seats from %d sockets, new addresses from %s", sockets, ipText(first.ip).c_str());
+    uint64_t taken = 0, full = 0, moves = 0;
+    uint8_t d[plat::wire::kMaxDatagram];
+    const uint64_t start = g_clock.ms();
+    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        for (Seat& s : seats) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (s.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                if (!plat::wire::parse(d, n, p)) continue;
+                const bool answer = p.head.kind == plat::wire::kJoinAccept || p.head.kind == plat::wire::kJoinRefuse;
+                if (answer && !plat::wire::authentic(d, n, s.key)) continue;
+                if (p.head.kind == plat::wire::kJoinAccept && !s.seatedAt) {
+                    s.seatedAt = t;
+                    ++taken;
+                } else if (p.head.kind == plat::wire::kJoinRefuse) {
+                    ++full;
+                }
+                plat::wire::JoinChallenge c;
+                if (s.seatedAt || p.head.kind != plat::wire::kJoinChallenge ||
+                    !tavr::loadRecord(c, p.body, p.bodyLen) || c.nonce != s.nonce || c.epoch == 0)
+                    continue;
+                plat::wire::JoinRequest req{};
+                req.nonce = c.nonce;
+                tavr::copyField(req.name, sizeof req.name, "Rotate");
+                std::memcpy(req.key, s.pair.pub, sizeof req.key);
+                req.epoch = c.epoch;
+                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, ++s.counter, &req,
+                                                 sizeof req, s.key));
+            }
+            if (s.seatedAt) {
+                // Its seat is freed after the first word's time; a new address then.
+                const bool mayMove = g_rate <= 0 || moves * 1000 < uint64_t(g_rate) * (t - start);
+                if (t - s.seatedAt >= 1600 && mayMove) {
+                    moveOn(s);
+                    ++moves;
+                }
+                continue;
+            }
+            if (t - s.lastJoin >= 200) {
+                s.lastJoin = t;
+                plat::wire::JoinHello hello{};
+                hello.nonce = s.nonce = plat::keys::randomId();
+                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                 sizeof hello, nullptr));
+            }
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    say("rotate over: %llu seats taken, %llu full answers, %llu addresses in %d ms",
+        static_cast<unsigned long long>(taken), static_cast<unsigned long long>(full),
+        static_cast<unsigned long long>(next - first.ip), ms);
+    return 0;
+}
+
+// Seats that speak (keep-alives) and confirm nothing the host sends them.
+int mute(const char* address, int sockets, int ms) {
+    g_runLimitMs = uint32_t(ms) + 20000;
+    if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
+    const plat::SessionInfo info = findSession(address);
+    plat::NetAddress host, at;
+    if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
+    if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.0.0.2", at)) quit(1, "error: bad address");
+    struct Seat {
+        std::unique_ptr<plat::DatagramPort> port;
+        plat::keys::KeyPair pair;
+        uint8_t key[plat::keys::kKeyBytes] = {};
+        uint32_t nonce = 0, id = 0;
+        uint64_t counter = 0, lastSent = 0;
+        bool removed = false;
+    };
+    std::vector<Seat> seats(static_cast<size_t>(sockets));
+    for (Seat& s : seats) {
+        std::string error;
+        s.port = plat::openUdpPort(plat::NetAddress{at.ip, 0}, &error);
+        if (!s.port) quit(1, ("error: " + error).c_str());
+        if (!plat::keys::makeKeyPair(s.pair) ||
+            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
+            quit(1, "error: no key pair");
+        s.nonce = plat::keys::randomId();
+    }
+    say("mute seats from %d sockets of %s", sockets, ipText(at.ip).c_str());
+    uint64_t keepAlives = 0, guaranteed = 0;
+    uint8_t d[plat::wire::kMaxDatagram];
+    const uint64_t start = g_clock.ms();
+    for (uint64_t t = start; t - start < uint64_t(ms); t = g_clock.ms()) {
+        for (Seat& s : seats) {
+            plat::NetAddress from;
+            size_t n = 0;
+            while (s.port->receiveFrom(from, d, sizeof d, n)) {
+                plat::wire::Parsed p;
+                if (!plat::wire::parse(d, n, p)) continue;
+                plat::wire::JoinChallenge c;
+                if (p.head.kind == plat::wire::kJoinChallenge && !s.id && tavr::loadRecord(c, p.body, p.bodyLen) &&
+                    c.nonce == s.nonce && c.epoch != 0) {
+                    plat::wire::JoinRequest req{};
+                    req.nonce = c.nonce;
+                    tavr::copyField(req.name, sizeof req.name, "Mute");
+                    std::memcpy(req.key, s.pair.pub, sizeof req.key);
+                    req.epoch = c.epoch;
+                    std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+                    s.port->sendTo(host, d,
+                                   plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, ++s.counter,
+                                                     &req, sizeof req, s.key));
+                    continue;
+                }
+                if (!plat::wire::authentic(d, n, s.key)) continue;
+                plat::wire::JoinAnswer a;
+                if (p.head.kind == plat::wire::kJoinAccept && !s.id && tavr::loadRecord(a, p.body, p.bodyLen))
+                    s.id = a.id;
+                else if (p.head.kind == plat::wire::kGData) ++guaranteed;
+                else if (p.head.kind == plat::wire::kRemoved) s.removed = true;
+            }
+            if (s.removed) continue;
+            if (!s.id && t - s.lastSent >= 200) {  // its join, until it is seated
+                s.lastSent = t;
+                plat::wire::JoinHello hello{};
+                hello.nonce = s.nonce;
+                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
+                                                 sizeof hello, nullptr));
+            } else if (s.id && t - s.lastSent >= 500) {
+                s.lastSent = t;
+                ++keepAlives;
+                s.port->sendTo(host, d,
+                               plat::wire::build(d, plat::wire::kKeepAlive, info.instance, s.id, 0, ++s.counter,
+                                                 nullptr, 0, s.key));
+            }
+        }
+        g_clock.sleep(1);
+        checkTime();
+    }
+    int seated = 0, removed = 0;
+    for (const Seat& s : seats) seated += s.id != 0, removed += s.removed;
+    say("mute over: %d seated, %llu keep-alives, %llu guaranteed datagrams from the host, %d put out, in %d ms", seated,
+        static_cast<unsigned long long>(keepAlives), static_cast<unsigned long long>(guaranteed), removed, ms);
+    return 0;
+}
+
 int late(const char* address) {
     startJoin(address, "Late");
     while (!g_rejected) {
@@ -892,7 +1181,9 @@ int main(int argc, char** argv) {
             if (g_ports < 1 || g_ports > 1024) g_ports = 1;
         } else if (a == "--addresses" && i + 1 < argc) {
             g_addresses = std::atoi(argv[++i]);
-            if (g_addresses < 1 || g_addresses > 4096) g_addresses = 1;
+            if (g_addresses < 1 || g_addresses > 4000000) g_addresses = 1;
+        } else if (a == "--rate" && i + 1 < argc) {
+            g_rate = std::atoi(argv[++i]);
         } else if (a == "--attack" && i + 1 < argc) {
             g_attack = argv[++i];
         } else {
@@ -917,16 +1208,24 @@ int main(int argc, char** argv) {
         r = joinFlood(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "silent" && args.size() == 4) {
         r = silent(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "join-stream" && args.size() == 4) {
+        r = joinStream(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "mute" && args.size() == 4) {
+        r = mute(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    } else if (role == "rotate" && args.size() == 4) {
+        r = rotate(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else if (role == "churn" && args.size() == 4) {
         r = churn(args[1].c_str(), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     } else {
-        std::fprintf(stderr,
-                     "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|turn-away|stop-at:N|leave-at:N [options]\n"
-                     "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
-                     "       netprobe late ADDRESS\n"
-                     "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
-                     "       netprobe churn ADDRESS SOCKETS MS | silent ADDRESS SOCKETS MS\n"
-                     "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N, --addresses M\n");
+        std::fprintf(
+            stderr,
+            "usage: netprobe host PLAYERS MESSAGES wait-leaves|linger|turn-away|stop-at:N|leave-at:N [options]\n"
+            "       netprobe join ADDRESS NAME MESSAGES leave|wait-leave|linger [options]\n"
+            "       netprobe late ADDRESS\n"
+            "       netprobe flood ADDRESS SEATS RATE MS | join-once ADDRESS MS | join-flood ADDRESS RATE MS\n"
+            "       netprobe churn ADDRESS SOCKETS MS | silent ADDRESS SOCKETS MS\n"
+            "       netprobe join-stream ADDRESS RATE MS | rotate ADDRESS SOCKETS MS | mute ADDRESS SOCKETS MS\n"
+            "options: --bind ADDRESS, --timeout MS, --attack LIST, --ports N, --addresses M, --rate R\n");
         return 64;
     }
     if (xNetSession.transport == g_own.get()) xNetSession.xConnect(nullptr);
