@@ -59,10 +59,13 @@ void noticeNotify(int32_t code) {
 
 }  // namespace
 
-int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout, int stayOpen) {
+namespace {
+
+// Opens the box with its texts; false when it could not open.
+bool showNotice(const char* title, const char* text, int timeout, bool stayOpen) {
     gNotice.timed = timeout > 0;
     if (gNotice.timed) gNotice.deadline = xGetMs() + uint32_t(timeout) * kMsPerTenth;
-    gNotice.stayOpen = stayOpen != 0;
+    gNotice.stayOpen = stayOpen;
     gNotice.close.pending = false;
     gNotice.title = title ? title : "";
     gNotice.text = text ? text : "";
@@ -70,7 +73,7 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
         0) {
         gNotice.timed = false;
         gNotice.stayOpen = false;
-        return stayOpen ? stayOpen : xMODAL_CLOSED;
+        return false;
     }
     if (text) {
         xSetCtrlText(kTitle, title ? title : "");
@@ -80,6 +83,19 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
     }
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();
+    return true;
+}
+
+}  // namespace
+
+void openPassingNotice(const char* title, const char* text, int tenths) {
+    // One notice's state at a time: one on top is left to close first.
+    if (xScreenStack.xGetScreenId() == kNoticeScreen) return;
+    showNotice(title, text, tenths, false);
+}
+
+int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout, int stayOpen) {
+    if (!showNotice(title, text, timeout, stayOpen != 0)) return stayOpen ? stayOpen : xMODAL_CLOSED;
     if (stayOpen) return stayOpen;
     if (showTime >= 1) {
         gNotice.timed = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <functional>
 #include <vector>
+#include <algorithm>
 
 #include "engine/core/le.h"
 #include "engine/net/net_packet.h"
@@ -104,6 +105,10 @@ public:
         return it == names.end() ? std::string() : it->second;
     }
     std::map<plat::PlayerId, std::string> names;  // the seats' names in the session
+    std::vector<plat::PlayerId> unheard;          // seats not heard since their join
+    bool playerHeard(plat::PlayerId id) const override {
+        return std::find(unheard.begin(), unheard.end(), id) == unheard.end();
+    }
 };
 
 }  // namespace nettest
