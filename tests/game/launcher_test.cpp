@@ -418,6 +418,7 @@ TEST_F(Launcher, AWaitingRoomWhoseSessionIsLostSaysSoAndShowsTheStartChoice) {
     service.inSessionFlag = false;
     launcherTimerTick();
     EXPECT_EQ(gLauncher.page, 1);
+    ASSERT_FALSE(boxTexts().empty());
     EXPECT_EQ(boxTexts().back(), "Error: The connection to the game is lost");
     EXPECT_EQ(xNetSession.transport, nullptr);
     EXPECT_TRUE(gLauncher.sessionLost);

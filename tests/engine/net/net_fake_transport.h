@@ -54,11 +54,12 @@ public:
         std::memcpy(n.data, bytes.data(), bytes.size());
         inbox.push_back(n);
     }
-    void notice(plat::NoticeType type, plat::PlayerId who, const char* name = "") {
+    void notice(plat::NoticeType type, plat::PlayerId who, const char* name = "", bool left = false) {
         plat::TransportNotice n;
         n.type = type;
         n.from = who;
         std::strncpy(n.name, name, sizeof n.name - 1);
+        n.left = left;
         inbox.push_back(n);
     }
     std::vector<Sent> take() {
@@ -99,6 +100,8 @@ public:
         return true;
     }
     void pump() override {}
+    int served = 0;  // serve() calls
+    void serve() override { ++served; }
     std::string address() const override { return "127.0.0.1:1"; }
     std::string playerName(plat::PlayerId id) const override {
         auto it = names.find(id);
