@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "editor/screen_common.h"
 #include "editor/side_rows.h"
 #include "engine/core/text_table.h"
+#include "engine/gfx/font_list.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/screens/screen_common.h"
 #include "game/state/record_io.h"
 #include "game/state/text_format.h"
 
@@ -96,6 +99,8 @@ struct HeroState {
     int armies = 0;  // other armies on the square
     int choosing = 0;  // the effect or item slot a chooser is open for
 } gHero;
+// The items as the choosers name them, read when the hero popup opens.
+std::optional<ItemShownNames> gHeroItemNames;
 
 int firstPresentSide() {
     for (int s = 0; s < kSides; ++s)
@@ -243,18 +248,19 @@ void fillHeroPopup(bool withEntries) {
     xFormatCtrlText(kHeroExperienceLabel, "%d", int(h.hero.experience));
     xFormatCtrlText(kHeroLevelLabel, "%d", h.hero.level() + 1);
     xFormatCtrlText(kHeroPercentLabel, "%d %%", int(a.percent));
+    if (!gHeroItemNames) gHeroItemNames.emplace();
     for (int k = 0; k < kEdItemSlots; ++k) {
-        const EdItem& it = h.items[k];
-        const std::string line =
-            it.item.shortName[0]
-                ? formatTextFields("%d. %s  (%d%%)", {k + 1, rec::nameOf(it.item.name), int(it.chance)})
-                : formatTextNumber("%d. -", k + 1);
-        xSetCtrlText(kHeroItemLabel + k, line.c_str());
+        const LabelRoom row = labelRoomBefore(kHeroItemLabel + k, kHeroItemButton + k);
+        xSetCtrlText(kHeroItemLabel + k, itemSlotRow(k, h.items[k], *gHeroItemNames, row.room, row.font).c_str());
     }
     for (int k = 0; k < kShownEffects; ++k) {
         std::string text;
         describeEffect(h.hero.effect[k], true, text);
-        xSetCtrlText(kHeroEffectLabel + k, formatTextFields("%d. %s", {k + 1, text}).c_str());
+        // Cut as the item rows are, before the row's Ability... button.
+        const LabelRoom row = labelRoomBefore(kHeroEffectLabel + k, kHeroEffectButton + k);
+        const std::string line = formatTextFields("%d. %s", {k + 1, text});
+        xSetCtrlText(kHeroEffectLabel + k,
+                     fitTextToWidth(line, row.room, [&](const char* t) { return xGetTextWidth(t, row.font); }).c_str());
     }
 }
 
@@ -329,7 +335,8 @@ uint16_t heroPopupEvent(xcEvent* ev) {
             } else if (ev->id >= kHeroItemButton && ev->id < kHeroItemButton + kEdItemSlots) {
                 gHero.choosing = ev->id - kHeroItemButton;
                 const EdItem& it = h.items[gHero.choosing];
-                openScenarioItemChooser(it.chance, heroItemChosen, rec::nameOf(it.item.shortName).c_str(), true);
+                openScenarioItemChooser(chanceToOfferFor(it), heroItemChosen, rec::nameOf(it.item.shortName).c_str(),
+                                        true);
             } else if (ev->id >= kHeroTypeButton && ev->id < kHeroTypeButton + kHeroSetsPerSide) {
                 const int t = ev->id - kHeroTypeButton;
                 if (t != h.hero.heroSet()) {
@@ -536,6 +543,7 @@ uint16_t openHeroPopup(int x, int y) {
         return r;
     }
     gHero = s;
+    gHeroItemNames.emplace();
     xLetEscapeCancelTyping();
     xClearList(kHeroSides);
     for (int k = 0; k < kSides; ++k) xAddListLine(kHeroSides, "");

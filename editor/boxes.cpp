@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "editor/screen_common.h"
 #include "engine/core/text_table.h"
 #include "engine/core/timer.h"
 #include "engine/gfx/bmap.h"
+#include "engine/pump.h"
 #include "engine/tavr.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ctrl_services.h"
@@ -19,6 +22,10 @@
 
 namespace editor {
 namespace {
+
+// An answer longer than a prompt takes: what was typed and how many letters
+// fit, then what to do.
+constexpr int kTooLongText = 185;
 
 // ---- help (popup 1) ----------------------------------------------------------
 
@@ -197,12 +204,34 @@ void showEditorNotice(const char* firstText, const char* secondText, int32_t mil
 
 const char* askEditorText(const char* title, const char* prompt, const char* thirdText, const char* initialText,
                           int maxLength) {
-    const char* typed = openTextEntryScreenOn(
-        kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, title, prompt, thirdText, initialText,
-        maxLength, true);
-    if (!typed) return nullptr;
-    std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);
-    return gEditorAnswer;
+    // The entry takes all it can hold, so that nothing typed is dropped
+    // unseen; an answer longer than `maxLength` is said, and asked again
+    // with what was typed.
+    std::string shown = initialText ? initialText : "";
+    const bool bounded = maxLength > 0 && maxLength < kTextEntryMax;
+    const int32_t under = xScreenStack.xGetScreenId();
+    // The texts may lie in the text table's buffer, which the notice's texts
+    // take over: they are kept for the prompt asked again.
+    const auto kept = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    const std::optional<std::string> titleText = kept(title), promptText = kept(prompt), third = kept(thirdText);
+    const auto textOf = [](const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; };
+    for (;;) {
+        const char* typed = openTextEntryScreenOn(
+            kTextEntryPopup, [](const xcEvent& ev) { editorScreenStep(ev, false); }, textOf(titleText),
+            textOf(promptText), textOf(third), initialText ? shown.c_str() : nullptr,
+            maxLength > 0 ? kTextEntryMax : maxLength, true, true);
+        if (!typed) return nullptr;
+        if (!bounded || std::strlen(typed) <= size_t(maxLength)) {
+            std::snprintf(gEditorAnswer, sizeof gEditorAnswer, "%s", typed);
+            return gEditorAnswer;
+        }
+        shown = typed;
+        const std::string said = formatTextFields(xTextTable.xGetText(kTooLongText, 0), {shown, maxLength});
+        showEditorNotice(said.c_str(), xTextTable.xGetText(kTooLongText, 1), 0, 0);
+        // A quit, or the screens closed under the notice, ends the asking.
+        if (xQuitPending() || xScreenStack.xGetScreenId() != under) return nullptr;
+        initialText = shown.c_str();
+    }
 }
 
 int askEditorQuestion(const char* title, const char* line1, const char* line2, const char* line3, const char* line4,

@@ -39,8 +39,12 @@ uint16_t closeEditorNoticeOn(const xcEvent& ev, int32_t ok);
 
 // The text entry: the typed text (a buffer the next call overwrites), or
 // null on Cancel (also one Escape, while typing or not), when the popup
-// could not open or the program quits meanwhile. Null texts leave the layout's; `maxLength` above 64 is held to
-// 64, 0 or less keeps the layout's.
+// could not open or the program quits meanwhile. Null texts leave the
+// layout's. The initial text opens selected, so that typing replaces it (a
+// press on the entry keeps it). The entry takes up to 64 characters; an
+// answer longer than `maxLength` is said in a notice (text 185) and asked
+// again, selected, so that nothing typed is cut unseen; 0 or less keeps
+// the layout's length.
 const char* askEditorText(const char* title, const char* prompt, const char* thirdText, const char* initialText,
                           int maxLength);
 

@@ -332,12 +332,10 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
     gItemChoice.entries = scenarioItemEntries(withNone);
     xClearList(kChooserList);
     xLetListLinesRunToTheRow(kChooserList);
-    // Items of one name show their file too; a row holds what fits between
-    // the list's text margin and its frame.
-    std::vector<ItemChoice> items;
-    for (const ScenarioItemEntry& e : gItemChoice.entries)
-        items.push_back({e.fileName, e.fileName.empty() ? "" : e.shown});
-    const std::vector<bool> shared = itemNamesShared(items);
+    // Items of one name show their file too, as wherever the editor names
+    // an item; a row holds what fits between the list's text margin and its
+    // frame.
+    const ItemShownNames names;
     const auto* list = dynamic_cast<const xcListBox*>(xScreenStack.xFindCtrl(kChooserList));
     const int room = list ? list->width - 10 : 1 << 20;
     const int32_t font = list ? list->fontId : 0;
@@ -345,7 +343,8 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
         const ScenarioItemEntry& e = gItemChoice.entries[k];
         const std::string percent =
             e.percent < 100 && !e.fileName.empty() ? formatTextFields(" (%d %%)", {e.percent}) : std::string();
-        const std::string line = itemLine("", e.shown, shared[k] ? e.fileName : std::string(), percent, room, font);
+        const std::string line = itemLine("", e.shown, e.fileName.empty() ? std::string() : names.fileShown(e.fileName),
+                                          percent, room, font);
         xAddListLine(kChooserList, line.c_str());
     }
     for (size_t k = 0; k < gItemChoice.entries.size(); ++k)
@@ -357,6 +356,18 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
     xFormatCtrlText(kItemPercentLabel, "%d %%", percent);
     refreshAndRedrawTop();
     return 0;
+}
+
+int chanceToOfferFor(const EdItem& slot) { return slot.item.shortName[0] ? slot.chance : 100; }
+
+std::string itemSlotRow(int k, const EdItem& slot, const ItemShownNames& names, int room, int32_t font) {
+    if (!slot.item.shortName[0]) return formatTextNumber("%d. -", k + 1);
+    const std::string file = rec::nameOf(slot.item.shortName);
+    std::string name = names.name(file);
+    if (name.empty()) name = rec::nameOf(slot.item.name);
+    if (name.empty()) name = file;
+    return itemLine(formatTextNumber("%d. ", k + 1), name, names.fileShown(file),
+                    formatTextNumber(" (%d %%)", slot.chance), room, font);
 }
 
 void pickScenarioItem(EdItem& slot, const char* fileName, int percent) {

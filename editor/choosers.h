@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/ed_record.h"
+#include "editor/item_chooser.h"
 #include "game/state/effect.h"
 
 namespace editor {
@@ -89,5 +90,15 @@ uint16_t openScenarioItemChooser(int percent, ItemChosenFn callback, const char*
 // the slot; otherwise its file name and chance, and the item's name when
 // "ITEMS\<name>.ITM" reads (else the name it had stays).
 void pickScenarioItem(EdItem& slot, const char* fileName, int percent);
+// The chance popup 20 opens with for a ruin's or a hero's item slot: the
+// slot's own, or 100 for an empty slot, as a new item placement starts, so
+// that an item chosen as the chooser opens is in play.
+int chanceToOfferFor(const EdItem& slot);
+// The row of item slot k (0-2) in the ruin and hero popups: "1. -" for an
+// empty slot, else "1. Ash staff (30 %)" with the item named as the choosers
+// name it (its file after the name where another item file bears the name:
+// "1. Ash staff  (ASHSTAF3) (30 %)"), the name cut after a whole word and
+// closed by "..." where the row would pass `room` pixels in `font`.
+std::string itemSlotRow(int k, const EdItem& slot, const ItemShownNames& names, int room, int32_t font);
 
 }  // namespace editor

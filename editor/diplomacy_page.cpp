@@ -137,6 +137,8 @@ bool readDiplomacyFile() {
         std::vector<DiplomIniRecord> records;
         gDiplomacyWhole = readDiplomIniRecords(f, records);
         gTable = tableOf(records);
+    } else if (f.refused()) {
+        gDiplomacyWhole = false;  // told as a file cut short is
     }
     readSidesFile();
     return gDiplomacyWhole;

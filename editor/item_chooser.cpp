@@ -111,7 +111,10 @@ std::string itemLine(const std::string& prefix, const std::string& name, const s
     const auto width = [font](const char* t) { return xGetTextWidth(t, font); };
     const std::string tail = fileAfterName(file) + suffix;
     const int left = room - width(prefix.c_str()) - width(tail.c_str());
-    return prefix + fitTextToWidth(name, left, width) + tail;
+    const std::string line = prefix + fitTextToWidth(name, left, width) + tail;
+    // Where not even the file and the suffix fit beside the dots, the whole
+    // line is cut: it never passes its room.
+    return width(line.c_str()) <= room ? line : fitTextToWidth(line, room, width);
 }
 
 ItemShownNames::ItemShownNames() : items_(listItemChoices(false)), shared_(itemNamesShared(items_)) {}

@@ -29,7 +29,8 @@ std::vector<bool> itemNamesShared(const std::vector<ItemChoice>& items);
 // An item's line as it fits `room` pixels in `font`: the prefix, the name,
 // with a `file` its base name in brackets, "Sword  (SWORD2)", and the
 // suffix; a name too long for the rest is cut after a whole word and
-// closed by "...", so that the file always shows.
+// closed by "...", so that the file shows (where even the file and suffix
+// leave no room, the whole line is cut so).
 std::string itemLine(const std::string& prefix, const std::string& name, const std::string& file,
                      const std::string& suffix, int room, int32_t font);
 // The names the library's items show by wherever the editor names an item

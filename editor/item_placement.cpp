@@ -29,7 +29,7 @@ constexpr int32_t kNameIndent = 36;  // past the picture
 
 struct PlacementState {
     std::vector<OfferedItem> offered;
-    std::vector<bool> shared;  // an offered item whose name another bears too
+    std::vector<bool> shared;  // an offered item whose name another item file bears too
     EdItem copy{};
     EdItem opened{};  // the copy as the popup opened with it
     int index = -1;
@@ -173,9 +173,8 @@ uint16_t openItemPlacementScreen(int x, int y) {
     const uint16_t r = xScreenStack.xOpenPopup(kItemPlacementPopup, itemScreenEvent, itemScreenRefresh,
                                                editorScreenCursor, itemScreenNotify, itemScreenDraw, -1, -1, -1, 0);
     if (r != 0) return r;
-    std::vector<ItemChoice> names;
-    for (const OfferedItem& o : s.offered) names.push_back({rec::nameOf(o.shortName), rec::nameOf(o.item.name)});
-    s.shared = itemNamesShared(names);
+    const ItemShownNames names;
+    for (const OfferedItem& o : s.offered) s.shared.push_back(!names.fileShown(rec::nameOf(o.shortName)).empty());
     gItem = std::move(s);
     if (gItem.isNew) {
         ed.nItem = int16_t(gItem.index + 1);

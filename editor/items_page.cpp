@@ -172,7 +172,8 @@ uint16_t openScenarioItemsPage() {
     clearLoadErrorText();
     rec::RecordReader f;
     const bool present = f.openIfPresent("ITEM.DAT", kFolderScenario);
-    bool whole = true;
+    // An ITEM.DAT there but refused is told as one cut short is.
+    bool whole = !f.refused();
     gItems = imageFrom(present ? &f : nullptr, present ? &whole : nullptr);
     const std::string reason = loadErrorText();
     gShownItems = gItems;

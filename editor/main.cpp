@@ -22,7 +22,8 @@ int main() {
     xShellApp.xRun("thn3ed", hooks);
     if (xShellApp.initFailed) return 1;
     if (xShellView.openFailure) {
-        std::fprintf(stderr, "thn3ed: the editor failed to open (%d)\n", xShellView.openFailure);
+        std::fprintf(stderr, "thn3ed: the editor failed to open (%d): %s\n", xShellView.openFailure,
+                     xShellView.openFailureReason.c_str());
         return 1;
     }
     return 0;

@@ -35,6 +35,7 @@ constexpr int kInstalledText = 122;
 constexpr int kNotWrittenText = 123;
 constexpr int kNotPackageText = 124;
 constexpr int kReplaceScenarioText = 125;
+constexpr int kLinkText = 160;
 constexpr int kAnswerNo = -3;
 constexpr size_t kFolderMax = 8;
 
@@ -162,6 +163,8 @@ bool forEachTypeUse(const std::string& dir, const MiscFileRecord& misc,
     if (sidesFile.openIfPresent((dir + "\\SIDES.DAT").c_str(), 0)) {
         sidesRead = readSidesRecords(sidesFile, sides);
         whole = sidesRead == kSidesWithNeutral;
+    } else if (sidesFile.refused()) {
+        whole = false;
     }
     for (int s = 0; s < sidesRead; ++s) {
         const SideArmySet& set = sides[s].armySet;
@@ -200,6 +203,8 @@ bool forEachTypeUse(const std::string& dir, const MiscFileRecord& misc,
         } else {
             whole = false;
         }
+    } else if (itemFile.refused()) {
+        whole = false;
     }
     // The site kinds.
     for (const auto& n : misc.siteKind) named(TypeKind::Site, n);
@@ -258,6 +263,7 @@ void packFile(PackageBytes& package, const std::string& path) {
     bool tooLarge = false;
     if (!plat::readWholeFile(path, contents, kPackageMaxBytes, &tooLarge)) {
         if (tooLarge && package.tooLarge.empty()) package.tooLarge = path;
+        else if (!tooLarge && package.refused.empty() && plat::pathTaken(path)) package.refused = path;
         return;
     }
     appendEntry(package.bytes, path, contents, 0);
@@ -329,10 +335,16 @@ bool layScenarioPackage(const char* folder, PackageBytes& out) {
         out = PackageBytes{};
         return false;
     }
-    // The scenario folder's own files.
-    for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*"))
+    // The scenario folder's own files (a link that leads nowhere named too).
+    for (const plat::DirEntry& e : plat::findFiles(dir + "\\*.*", true))
         if (!e.isDir || e.isLink) packFile(out, dir + "\\" + e.name);
     appendEntry(out.bytes, "", {}, 1);
+    // A package that would lack a file the folder holds is not written.
+    if (!out.refused.empty()) {
+        readError(kReadFileRefused, out.refused.c_str());
+        out = PackageBytes{};
+        return false;
+    }
     // A package the reader would refuse is not written.
     if (!out.tooLarge.empty() || out.bytes.size() > kPackageMaxBytes) {
         readError(kReadFileTooLarge, (out.tooLarge.empty() ? std::string(folder) + ".t3s" : out.tooLarge).c_str());
@@ -442,8 +454,22 @@ int readScenarioPackage(const char* file) {
         return 0;
     }
 
-    gAnswered.clear();
+    // Nothing is written through a symbolic link, which may lead outside
+    // the game folder: a link on the way to any file of the package (the
+    // scenario's folder, a type folder, a file's own place) is named and
+    // nothing is installed.
     const std::string dir = "SCENARIO\\" + package.folder;
+    std::vector<std::string> targets{dir};
+    for (const PackagedFile& p : package.files) targets.push_back(p.path);
+    for (const std::string& target : targets)
+        if (const std::string link = plat::linkOnPath(target); !link.empty()) {
+            xLog(0, "package %s: %s is a link; nothing is installed\n", path.c_str(), link.c_str());
+            const std::string named = formatTextFields(xTextTable.xGetText(kLinkText, 0), {link});
+            showEditorNotice(named.c_str(), xTextTable.xGetText(kLinkText, 1), 0, 0);
+            return 0;
+        }
+
+    gAnswered.clear();
     bool install = true;
     if (fileExists(dir + "\\SCENARIO.DAT")) {
         // What ships with the game is never replaced.

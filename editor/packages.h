@@ -51,12 +51,15 @@ bool fileExists(const std::string& path);
 struct PackageBytes {
     std::vector<uint8_t> bytes;
     std::vector<std::string> paths;    // the entries in order
-    std::vector<std::string> leftOut;  // symbolic links, which may lead out of the game folder: not packed
+    std::vector<std::string> leftOut;  // symbolic links, which may lead out of the game folder (or nowhere): not packed
     std::string tooLarge;              // a file larger than a package can hold, if any
+    std::string refused;               // something there that is no file that can be read (a FIFO, a device), if any
 };
 // Appends the file under its path when it is a file (not a symbolic link)
 // that can be read; a link is named in leftOut, a file larger than
-// kPackageMaxBytes in tooLarge, and neither is packed.
+// kPackageMaxBytes in tooLarge, anything else there that does not read
+// (a FIFO, a device) in refused, and none of them is packed; a path where
+// nothing lies is passed over.
 void packFile(PackageBytes& package, const std::string& path);
 // The files of one type: an army type (.ARM, its picture, its ship's .SHP),
 // a hero set (.HER and the two pictures <name>F and <name>M), a spell

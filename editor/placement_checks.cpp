@@ -110,17 +110,67 @@ void addArmyConcerns(std::vector<PlacementConcern>& out) {
     if (!c.things.empty()) out.push_back(c);
 }
 
-// Where the first item of ITEM.DAT's lists that bears the name lies: 0 the
-// lists the game places from, 1 the specials, -1 none.
-int itemListedAs(const ItemListFile& list, const char* name) {
+// Where the first item of ITEM.DAT's lists that bears the name lies.
+enum class Listed { Always, ByChance, Special, Not };
+Listed itemListedAs(const ItemListFile& list, const char* name) {
     auto same = [&](const char (&entry)[9]) { return rec::nameOf(entry) == name; };
     for (const auto& entry : list.always)
-        if (same(entry)) return 0;
+        if (same(entry)) return Listed::Always;
     for (const auto& entry : list.chance)
-        if (same(entry)) return 0;
+        if (same(entry)) return Listed::ByChance;
     for (const auto& entry : list.special)
-        if (same(entry)) return 1;
-    return -1;
+        if (same(entry)) return Listed::Special;
+    return Listed::Not;
+}
+
+// The game rolls 1..100 against a chance and takes what passes: at 0 %
+// nothing does.
+bool neverRolled(int chance) { return chance <= 0; }
+
+// Adds a concern of `kind` over the indices below `n` that `never` holds
+// for, when there is one.
+template <class Never>
+void addEvery(std::vector<PlacementConcern>& out, PlacementConcern::Kind kind, int n, Never never) {
+    PlacementConcern c{kind, {}};
+    for (int i = 0; i < n; ++i)
+        if (never(i)) c.things.push_back(i);
+    if (!c.things.empty()) out.push_back(c);
+}
+
+// What the game never puts in play, by a chance of 0 %.
+void addChanceConcerns(std::vector<PlacementConcern>& out) {
+    using K = PlacementConcern;
+    const auto cityAtNoChance = [](int i) { return neverRolled(ed.City[i].file.percent); };
+    addEvery(out, K::CitiesAtNoChance, edCities(), cityAtNoChance);
+    // CITY.INI gives a side in play its capital, and in its second group its
+    // other cities, each by the owner's chance.
+    const auto ownerAtNoChance = [&](int i) {
+        const EdCity& c = ed.City[i];
+        return sideInPlay(c.owner) && !cityAtNoChance(i) && neverRolled(c.secondPercent);
+    };
+    addEvery(out, K::CapitalsAtNoChance, edCities(), [&](int i) { return ed.City[i].flag && ownerAtNoChance(i); });
+    addEvery(out, K::OwnedAtNoChance, edCities(), [&](int i) { return !ed.City[i].flag && ownerAtNoChance(i); });
+    addEvery(out, K::RuinsAtNoChance, edRuins(), [](int i) { return neverRolled(ed.Ruin[i].file.percent); });
+    addEvery(out, K::SitesAtNoChance, edSites(), [](int i) { return neverRolled(ed.Site[i].percent); });
+    addEvery(out, K::HeroesAtNoChance, kEdHeroes,
+             [](int slot) { return writtenHeroArmy(slot) && neverRolled(writtenHeroArmy(slot)->percent); });
+    addEvery(out, K::ArmiesAtNoChance, std::min<int>(ed.nArmy, kEdArmySlots), [](int i) {
+        const EdArmy& a = ed.Army[i];
+        return i > 0 && a.army.inUse() && !a.army.isHero() && neverRolled(a.percent);
+    });
+    // An item the game would not place anyway is named for that alone.
+    const std::vector<ItemPlace> places = itemPlacements();
+    ItemListFile list{};
+    const bool haveList = readScenarioItemList(list);
+    const auto listed = [&](int i) {
+        return haveList ? itemListedAs(list, places[size_t(i)].shortName.c_str()) : Listed::Not;
+    };
+    const auto listAtNoChance = [&](int i) { return listed(i) == Listed::ByChance && neverRolled(list.percent); };
+    addEvery(out, K::ItemsAtNoChance, int(places.size()), [&](int i) {
+        return (listed(i) == Listed::Always || listed(i) == Listed::ByChance) && !listAtNoChance(i) &&
+               neverRolled(places[size_t(i)].chance);
+    });
+    addEvery(out, K::ItemsOfAListAtNoChance, int(places.size()), listAtNoChance);
 }
 
 void addItemConcerns(std::vector<PlacementConcern>& out) {
@@ -136,12 +186,12 @@ void addItemConcerns(std::vector<PlacementConcern>& out) {
                 same.push_back(int(j));
                 seen[j] = true;
             }
-        const int listed = haveList ? itemListedAs(list, places[i].shortName.c_str()) : -1;
-        if (listed != 0) {
+        const Listed listed = haveList ? itemListedAs(list, places[i].shortName.c_str()) : Listed::Not;
+        if (listed == Listed::Special || listed == Listed::Not) {
             PlacementConcern c{PlacementConcern::ItemNeverPlaced, same};
-            c.special = listed == 1;
+            c.special = listed == Listed::Special;
             out.push_back(c);
-        } else if (same.size() > 1) {
+        } else if (same.size() > 1 && !(listed == Listed::ByChance && neverRolled(list.percent))) {
             out.push_back({PlacementConcern::ItemPlacedTwice, same});
         }
     }
@@ -207,17 +257,19 @@ std::vector<ItemPlace> itemPlacements() {
     for (int slot = 0; slot < kEdHeroes; ++slot)
         if (writtenHeroArmy(slot))
             for (const EdItem& it : ed.Hero[slot].items)
-                if (it.item.shortName[0]) out.push_back({rec::nameOf(it.item.shortName), 1, slot});
+                if (it.item.shortName[0]) out.push_back({rec::nameOf(it.item.shortName), 1, slot, it.chance});
     for (int r = 0; r < edRuins(); ++r)
         for (const EdItem& it : ed.Ruin[r].items)
-            if (it.item.shortName[0]) out.push_back({rec::nameOf(it.item.shortName), 2, r});
+            if (it.item.shortName[0]) out.push_back({rec::nameOf(it.item.shortName), 2, r, it.chance});
     for (int i = 0; i < std::clamp<int>(ed.nItem, 0, kEdItems); ++i)
-        if (ed.Item[i].item.shortName[0]) out.push_back({rec::nameOf(ed.Item[i].item.shortName), 0, i});
+        if (ed.Item[i].item.shortName[0])
+            out.push_back({rec::nameOf(ed.Item[i].item.shortName), 0, i, ed.Item[i].chance});
     return out;
 }
 
 std::vector<PlacementConcern> placementConcerns() {
     std::vector<PlacementConcern> out;
+    addChanceConcerns(out);
     for (auto& g : citiesSharingNames()) out.push_back({PlacementConcern::CitiesShareAName, g});
     for (auto& g : ruinsSharingNames()) out.push_back({PlacementConcern::RuinsShareAName, g});
     for (auto& g : sitesSharingNames()) out.push_back({PlacementConcern::SitesShareAName, g});

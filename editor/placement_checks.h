@@ -7,8 +7,13 @@
 // and ITEM.INI gives a hero's items to the first hero of its name; ARMY.INI
 // leaves out a group standing in a city of another side; an item is placed
 // once, never when it is a special or not one of the scenario's items, and
-// a ruin gives one item. Each such case is a concern, named by the things
-// it is about, for the notice a save shows (save_notice.h).
+// a ruin gives one item. Every city, ruin, site, hero, army group and item
+// placement carries a chance the game rolls 1..100 against: at 0 % it is
+// never in play (nor what a ruin or a hero holds), and a city's owner never
+// takes it (a capital is never made one); an item of the list in play by
+// chance is never loaded while that list's chance is 0 %. Each such case
+// is a concern, named by the things it is about, for the notice a save
+// shows (save_notice.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -17,19 +22,28 @@ namespace editor {
 
 struct PlacementConcern {
     enum Kind {
-        CitiesShareAName,     // things: cities
-        RuinsShareAName,      // things: ruins
-        SitesShareAName,      // things: sites
-        SideHasCapitals,      // side; things: its capitals, the one the game keeps first
-        SidesWithoutCapital,  // things: sides
+        CitiesAtNoChance,        // things: cities
+        CapitalsAtNoChance,      // things: capitals of sides in play whose owner's chance is 0
+        OwnedAtNoChance,         // things: other cities of sides in play whose owner's chance is 0
+        RuinsAtNoChance,         // things: ruins
+        SitesAtNoChance,         // things: sites
+        HeroesAtNoChance,        // things: hero slots
+        ArmiesAtNoChance,        // things: army records
+        ItemsAtNoChance,         // things: placements (itemPlacements() indices)
+        ItemsOfAListAtNoChance,  // things: placements of items only ITEM.DAT's chance list names, at 0 %
+        CitiesShareAName,        // things: cities
+        RuinsShareAName,         // things: ruins
+        SitesShareAName,         // things: sites
+        SideHasCapitals,         // side; things: its capitals, the one the game keeps first
+        SidesWithoutCapital,     // things: sides
         CitiesOfSidesOutOfPlay,  // things: cities
-        HeroesShareAName,     // side; things: hero slots, in the order the game hires them
-        HeroItemsGoToAnother,  // things: hero slots of one name, the first takes the items
-        ArmiesInOthersCities,  // things: army records
-        ItemPlacedTwice,      // things: placements (itemPlacements() indices) of one item
-        ItemNeverPlaced,      // things: placements; `special` when the item is a special
-        RuinHoldsItems,       // things: one ruin
-        CitiesBuildingNothing,  // things: cities
+        HeroesShareAName,        // side; things: hero slots, in the order the game hires them
+        HeroItemsGoToAnother,    // things: hero slots of one name, the first takes the items
+        ArmiesInOthersCities,    // things: army records
+        ItemPlacedTwice,         // things: placements (itemPlacements() indices) of one item
+        ItemNeverPlaced,         // things: placements; `special` when the item is a special
+        RuinHoldsItems,          // things: one ruin
+        CitiesBuildingNothing,   // things: cities
     };
     Kind kind;
     std::vector<int> things;
@@ -63,12 +77,13 @@ bool cityBuildsInGame(int i);
 int firstOwnedCityBuildingNothing();
 
 // An item as ITEM.INI places it: its short name, where (1 with a hero, 2
-// in a ruin, 0 on the map) and the holder's index (a hero slot, a ruin,
-// an entry of ed.Item), in the order the writer lays them out.
+// in a ruin, 0 on the map), the holder's index (a hero slot, a ruin, an
+// entry of ed.Item) and its chance, in the order the writer lays them out.
 struct ItemPlace {
     std::string shortName;
     int place;
     int holder;
+    int chance;
 };
 std::vector<ItemPlace> itemPlacements();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ const std::vector<int16_t> kRewardEffects = {0, 1, 2, 3, 4, 6, 5, 7, 8, 14, 9, 1
 
 int gRuin = -1;
 int gItemSlot = 0;  // the reward the item chooser is open for
+// The items as the choosers name them, read when the popup opens.
+std::optional<ItemShownNames> gItemNames;
 int gTypeToLine[kRuinKinds];
 int gLineToType[kRuinKinds];
 
@@ -67,6 +70,7 @@ uint8_t* flagOf(RuinFileRecord& r, int k) {
 
 void fillRuinPopup(bool withEntries) {
     if (gRuin < 0 || gRuin >= ruinCount()) return;
+    if (!gItemNames) gItemNames.emplace();
     EdRuin& ruin = ed.Ruin[gRuin];
     RuinFileRecord& r = ruin.file;
     if (withEntries) {
@@ -84,7 +88,10 @@ void fillRuinPopup(bool withEntries) {
     std::string text;
     describeEffect(effect, true, text);
     xSetCtrlText(kRuinEffect, text.c_str());
-    for (int k = 0; k < kEdItemSlots; ++k) xSetCtrlText(kRuinReward + k, ruinRewardLabel(k, ruin.items[k]).c_str());
+    for (int k = 0; k < kEdItemSlots; ++k) {
+        const LabelRoom row = labelRoomBefore(kRuinReward + k, kRuinItemButton + k);
+        xSetCtrlText(kRuinReward + k, itemSlotRow(k, ruin.items[k], *gItemNames, row.room, row.font).c_str());
+    }
     xInvalidateCtrl(kRuinMap);
     xFormatCtrlText(kRuinChanceLabel, "%d %%", int(r.percent));
 }
@@ -156,7 +163,7 @@ uint16_t ruinPopupEvent(xcEvent* ev) {
             } else if (ev->id >= kRuinItemButton && ev->id < kRuinItemButton + kEdItemSlots) {
                 gItemSlot = ev->id - kRuinItemButton;
                 const EdItem& it = ed.Ruin[gRuin].items[gItemSlot];
-                openScenarioItemChooser(it.chance, itemChosen, rec::nameOf(it.item.shortName).c_str(), true);
+                openScenarioItemChooser(chanceToOfferFor(it), itemChosen, rec::nameOf(it.item.shortName).c_str(), true);
             } else if (ev->id == kRuinTextButton && r.rewardName[0] && pageFlow().introText) {
                 const std::string file = std::string("SCENARIO\\") + currentScenarioName() + "\\" +
                                          rec::nameOf(r.rewardName) + ".Txt";
@@ -213,11 +220,6 @@ int findNearestRuin(int x, int y) {
     return best;
 }
 
-std::string ruinRewardLabel(int k, const EdItem& item) {
-    if (!item.item.shortName[0]) return formatTextNumber("%d. -", k + 1);
-    return formatTextFields("%d. %s (%d %%)", {k + 1, rec::nameOf(item.item.name), int(item.chance)});
-}
-
 uint16_t openRuinPopup(int x, int y) {
     const int ruin = findNearestRuin(x, y);
     if (ruin < 0) return 1;
@@ -226,6 +228,7 @@ uint16_t openRuinPopup(int x, int y) {
     if (r != 0) return r;
     loadPopupMapPicture();
     gRuin = ruin;
+    gItemNames.emplace();
     xClearList(kRuinTypes);
     for (int t = 0; t < kRuinKinds; ++t) gTypeToLine[t] = gLineToType[t] = -1;
     int line = 0;

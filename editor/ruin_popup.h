@@ -16,9 +16,6 @@ inline constexpr int32_t kRuinPopup = 19;
 // limit); -1 with no ruin.
 int findNearestRuin(int x, int y);
 
-// The line of reward k (0-2): "1. <item> (<chance> %)", or "1. -" empty.
-std::string ruinRewardLabel(int k, const EdItem& item);
-
 // Popup 19 on the ruin nearest to (x, y): 0 when it opened, 1 with no ruin.
 uint16_t openRuinPopup(int x, int y);
 // The ruin the popup edits (-1 before it opened).

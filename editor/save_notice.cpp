@@ -23,7 +23,14 @@ namespace editor {
 namespace {
 
 constexpr int32_t kNotesText = 153;
-enum : int32_t { kNotesTitle = 1, kNotesAdvice = 2, kNotesOk = 3, kNotesFirstRow = 4, kNotesRows = 18 };
+enum : int32_t {
+    kNotesTitle = 1,
+    kNotesAdvice = 2,
+    kNotesOk = 3,
+    kNotesFirstRow = 4,
+    kNotesRows = 18,
+    kNotesAdviceNames = 22,
+};
 constexpr int32_t kNotesFont = 3;
 // The rows' room: the popup's 480 pixels less 20 each side, and the 63
 // characters a label holds.
@@ -56,8 +63,18 @@ enum NotesVariant : int {
     kVRuinItems,
     kVBuildsNothing,
     kVBuildNothing,
-    kVMore,
+    kVCityNever,  // then its many, and the like of each kind below
+    kVCapitalNever = kVCityNever + 2,
+    kVOwnedNever = kVCapitalNever + 2,
+    kVRuinNever = kVOwnedNever + 2,
+    kVSiteNever = kVRuinNever + 2,
+    kVHeroNever = kVSiteNever + 2,
+    kVArmyNever = kVHeroNever + 2,
+    kVItemNever = kVArmyNever + 2,
+    kVListItemNever = kVItemNever + 2,
+    kVMore = kVListItemNever + 2,
     kVAdvice,
+    kVAdviceNames,
 };
 
 std::string notesText(int variant) { return xTextTable.xGetText(kNotesText, variant); }
@@ -108,6 +125,11 @@ std::string notedHeroSquare(int slot) {
 std::string notedArmySquare(int i) { return squareText(ed.Army[i].army.x, ed.Army[i].army.y); }
 // "\"Silverdell\" at 8,8".
 std::string notedCityAt(int i) { return quotedName(notedCityName(i)) + " at " + notedCitySquare(i); }
+std::string notedRuinAt(int i) { return quotedName(rec::nameOf(ed.Ruin[i].file.name)) + " at " + notedRuinSquare(i); }
+std::string notedSiteAt(int i) { return quotedName(rec::nameOf(ed.Site[i].name)) + " at " + notedSiteSquare(i); }
+std::string notedHeroAt(int slot) {
+    return quotedName(rec::nameOf(ed.Hero[slot].hero.name)) + " at " + notedHeroSquare(slot);
+}
 // Where a placed item stands: its hero's square, its ruin's, or its own.
 std::string itemPlaceSquare(const ItemPlace& p) {
     switch (p.place) {
@@ -123,6 +145,21 @@ std::string sharedNameText(int variant, const std::string& name, const std::vect
 
 std::string oneOrManyText(int one, int many, const std::vector<std::string>& names) {
     return formatTextFields(notesText(names.size() == 1 ? one : many).c_str(), {notedNames(names)});
+}
+
+// The things of a kind at a chance of 0 %: variant `one` for one, the next
+// for more; each thing its quoted name and square, or its square alone.
+std::string neverText(int one, const std::vector<std::string>& things) {
+    return formatTextFields(notesText(things.size() == 1 ? one : one + 1).c_str(), {notedSquares(things)});
+}
+
+// Whether the concerns name cities, ruins or sites that share a name, which
+// Fill in defaults names anew.
+bool namesShared(const std::vector<PlacementConcern>& concerns) {
+    using K = PlacementConcern;
+    for (const PlacementConcern& c : concerns)
+        if (c.kind == K::CitiesShareAName || c.kind == K::RuinsShareAName || c.kind == K::SitesShareAName) return true;
+    return false;
 }
 
 // Closes as the notice does; Ctrl+S and help requests first.
@@ -143,6 +180,25 @@ std::string concernText(const PlacementConcern& c) {
     const std::vector<int>& t = c.things;
     if (t.empty()) return {};
     switch (c.kind) {
+        case K::CitiesAtNoChance: return neverText(kVCityNever, textsOf(t, notedCityAt));
+        case K::CapitalsAtNoChance: return neverText(kVCapitalNever, textsOf(t, notedCityAt));
+        case K::OwnedAtNoChance: return neverText(kVOwnedNever, textsOf(t, notedCityAt));
+        case K::RuinsAtNoChance: return neverText(kVRuinNever, textsOf(t, notedRuinAt));
+        case K::SitesAtNoChance: return neverText(kVSiteNever, textsOf(t, notedSiteAt));
+        case K::HeroesAtNoChance: return neverText(kVHeroNever, textsOf(t, notedHeroAt));
+        case K::ArmiesAtNoChance: return neverText(kVArmyNever, textsOf(t, notedArmySquare));
+        case K::ItemsAtNoChance:
+        case K::ItemsOfAListAtNoChance: {
+            const std::vector<ItemPlace> places = itemPlacements();
+            const ItemShownNames names;
+            std::vector<std::string> things;
+            for (int i : t) {
+                if (size_t(i) >= places.size()) return {};
+                const ItemPlace& p = places[size_t(i)];
+                things.push_back(quotedName(names.shown(p.shortName)) + " at " + itemPlaceSquare(p));
+            }
+            return neverText(c.kind == K::ItemsAtNoChance ? kVItemNever : kVListItemNever, things);
+        }
         case K::CitiesShareAName: return sharedNameText(kVCities, notedCityName(t[0]), textsOf(t, notedCitySquare));
         case K::RuinsShareAName: return sharedNameText(kVRuins, rec::nameOf(ed.Ruin[t[0]].file.name), textsOf(t, notedRuinSquare));
         case K::SitesShareAName: return sharedNameText(kVSites, rec::nameOf(ed.Site[t[0]].name), textsOf(t, notedSiteSquare));
@@ -181,7 +237,8 @@ std::string concernText(const PlacementConcern& c) {
         case K::RuinHoldsItems: {
             int held = 0;
             for (const EdItem& it : ed.Ruin[t[0]].items) held += it.item.shortName[0] != 0;
-            return formatTextFields(notesText(kVRuinItems).c_str(), {rec::nameOf(ed.Ruin[t[0]].file.name), held});
+            return formatTextFields(notesText(kVRuinItems).c_str(),
+                                    {rec::nameOf(ed.Ruin[t[0]].file.name), notedRuinSquare(t[0]), held});
         }
         case K::CitiesBuildingNothing:
             return oneOrManyText(kVBuildsNothing, kVBuildNothing, textsOf(t, [](int i) { return quotedName(notedCityName(i)); }));
@@ -224,6 +281,7 @@ void noteConcernsAfterSave() {
     for (int k = 0; k < kNotesRows; ++k)
         xSetCtrlText(kNotesFirstRow + k, size_t(k) < rows.size() ? rows[size_t(k)].c_str() : "");
     xSetCtrlText(kNotesAdvice, notesText(kVAdvice).c_str());
+    xSetCtrlText(kNotesAdviceNames, namesShared(concerns) ? notesText(kVAdviceNames).c_str() : "");
     refreshAndRedrawTop();
     xTavr.xMessageLoop();
 }

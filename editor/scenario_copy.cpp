@@ -14,6 +14,7 @@
 #include "engine/gfx/picture.h"
 #include "engine/platform/files.h"
 #include "game/state/data_dir.h"
+#include "game/state/read_error.h"
 #include "game/state/record_io.h"
 #include "game/state/scenario_header.h"
 #include "game/state/text_format.h"
@@ -21,10 +22,12 @@
 namespace editor {
 namespace {
 
+constexpr int kNotDoneText = 24;
 constexpr int kExistsText = 29;
 constexpr int kCopyText = 33;
 constexpr int kFolderMax = 8;
 constexpr int kTitleMax = 16;
+constexpr int kLinkText = 160;
 
 struct CopiedFile {
     std::string name;
@@ -54,17 +57,27 @@ bool copyScenario(const char* folder, const char* title) {
     }
     // The source's files, read whole before anything is written; the header
     // takes the new folder name and title. A symbolic link may lead out of
-    // the game folder: it is named, not copied.
+    // the game folder (or nowhere): it is named, not copied. Anything else
+    // that does not read whole (a FIFO, a device, a file too large) stops
+    // the copy, named, before anything is written.
     std::vector<CopiedFile> files;
     std::string links;
-    for (const plat::DirEntry& e : plat::findFiles(from + "\\*.*")) {
+    for (const plat::DirEntry& e : plat::findFiles(from + "\\*.*", true)) {
         if (e.isLink) {
             links += (links.empty() ? "" : ", ") + e.name;
             continue;
         }
         if (e.isDir) continue;
         CopiedFile f{e.name, {}};
-        if (!plat::readWholeFile(from + "\\" + e.name, f.bytes, kMaxPictureFileBytes)) continue;
+        const std::string path = from + "\\" + e.name;
+        bool tooLarge = false;
+        if (!e.isFile || !plat::readWholeFile(path, f.bytes, kMaxPictureFileBytes, &tooLarge)) {
+            if (!tooLarge && !plat::pathTaken(path)) continue;  // gone meanwhile
+            const int code = tooLarge ? kReadFileTooLarge : kReadFileRefused;
+            const std::string why = fillReadErrorFormat(readErrorFormat(code), code, path.c_str());
+            showEditorNotice(xTextTable.xGetText(kNotDoneText, 0), why.c_str(), 0, 0);
+            return false;
+        }
         ScenarioHeader h;
         if (strcasecmp(e.name.c_str(), "SCENARIO.DAT") == 0 && readScenarioHeaderBytes(f.bytes, h)) {
             rec::setName(h.folder, folder);
@@ -76,6 +89,17 @@ bool copyScenario(const char* folder, const char* title) {
         files.push_back(std::move(f));
     }
 
+    // Nothing is written through a symbolic link, which may lead outside
+    // the game folder: the target folder, or a file's place in it, that is
+    // one is named.
+    std::vector<std::string> targets{to};
+    for (const CopiedFile& f : files) targets.push_back(to + "\\" + f.name);
+    for (const std::string& target : targets)
+        if (const std::string link = plat::linkOnPath(target); !link.empty()) {
+            const std::string named = formatTextFields(xTextTable.xGetText(kLinkText, 0), {link});
+            showEditorNotice(named.c_str(), xTextTable.xGetText(kLinkText, 1), 0, 0);
+            return false;
+        }
     plat::makeDir("SCENARIO");
     const bool madeDir = plat::makeDir(to);
     std::vector<std::string> written;

@@ -174,7 +174,9 @@ void takeCityIni(const CityIniRecord& r, bool firstGroup, int place) {
 // may be missing).
 int readCities() {
     rec::RecordReader f;
-    if (f.openIfPresent("CITY.DAT", kFolderScenario)) {
+    const bool haveCities = f.openIfPresent("CITY.DAT", kFolderScenario);
+    if (f.refused()) return 0;
+    if (haveCities) {
         std::vector<CityFileRecord> records;
         if (!readCityFileRecords(f, records)) return 0;
         for (const CityFileRecord& r : records) {
@@ -188,7 +190,7 @@ int readCities() {
         }
     }
     rec::RecordReader ini;
-    if (!ini.openIfPresent("CITY.INI", kFolderScenario)) return 1;
+    if (!ini.openIfPresent("CITY.INI", kFolderScenario)) return ini.refused() ? 0 : 1;
     CityIniGroups groups;
     if (!readCityIniGroups(ini, groups, true)) return 0;
     for (size_t i = 0; i < groups.capitals.size(); ++i) takeCityIni(groups.capitals[i], true, int(i) + 1);
@@ -203,7 +205,7 @@ int readRuins() {
         if (!name.empty() && !readRuinType(name, t)) return 0;
     }
     rec::RecordReader f;
-    if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return 1;
+    if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<RuinFileRecord> records;
     if (!readRuinFileRecords(f, records)) return 0;
     for (const RuinFileRecord& r : records) {
@@ -223,7 +225,7 @@ int readSites() {
         if (!name.empty() && !readSiteType(name, t)) return 0;
     }
     rec::RecordReader f;
-    if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return 1;
+    if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<SiteFileRecord> records;
     if (!readSiteFileRecords(f, records)) return 0;
     for (const SiteFileRecord& r : records) ed.Site[ed.nSite++] = r;
@@ -254,7 +256,7 @@ uint8_t percentOf(int16_t percent) { return uint8_t(std::clamp<int>(percent, 0, 
 // not taken.
 int readArmies() {
     rec::RecordReader f;
-    if (!f.openIfPresent("ARMY.INI", kFolderScenario)) return 1;
+    if (!f.openIfPresent("ARMY.INI", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<ArmyIniRecord> records;
     if (!readArmyIniRecords(f, records)) return 0;
     for (const ArmyIniRecord& r : records) {
@@ -286,7 +288,7 @@ int readArmies() {
 // hero set's).
 int readHeroes() {
     rec::RecordReader f;
-    if (!f.openIfPresent("HERO.INI", kFolderScenario)) return 1;
+    if (!f.openIfPresent("HERO.INI", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<HeroIniRecord> records;
     if (!readHeroIniRecords(f, records)) return 0;
     for (const HeroIniRecord& r : records) {
@@ -344,7 +346,7 @@ bool putInSlot(EdItem (&slots)[kEdItemSlots], const ItemPlacement& p) {
 // 15. ITEM.INI: into a ruin, to a hero in use, or on the map.
 int readItems() {
     rec::RecordReader f;
-    if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return 1;
+    if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<ItemPlacement> records;
     if (!readItemIniRecords(f, records)) return 0;
     for (const ItemPlacement& p : records) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/file.h"
 #include "engine/gfx/font_list.h"
+#include "engine/platform/files.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/list_control.h"
 #include "engine/ui/screen_stack.h"
@@ -18,6 +19,14 @@ namespace editor {
 namespace {
 
 constexpr int32_t kRowLineLength = 42;
+
+// Whether a folder the nested search found below SCENARIO\ ("SCENARIO\A\B\")
+// lies in or under a folder link.
+bool reachedThroughLink(const std::string& dir) {
+    for (size_t at = dir.find('\\'); (at = dir.find('\\', at + 1)) != std::string::npos;)
+        if (plat::isSymbolicLink(dir.substr(0, at))) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -32,8 +41,11 @@ bool scenarioRowFromHeader(const ScenarioHeader& header, ScenarioRow& row) {
 
 std::vector<ScenarioRow> readScenarioRows() {
     std::vector<std::string> found;
+    // A folder link is not followed: it may lead outside the game folder,
+    // or back into SCENARIO\ and show its scenarios again under other
+    // folders.
     for (const char* f = xFindFirstDeep("SCENARIO\\", "SCENARIO.DA*"); f; f = xFindNextDeep())
-        found.push_back(std::string(xGetFoundDir()) + f);
+        if (!reachedThroughLink(xGetFoundDir())) found.push_back(std::string(xGetFoundDir()) + f);
     xFindCloseDeep();
     std::vector<ScenarioRow> rows;
     for (const std::string& path : found) {

@@ -26,9 +26,9 @@ static_assert(sizeof(ScenarioRow) == 41);
 bool scenarioRowFromHeader(const ScenarioHeader& header, ScenarioRow& row);
 
 // Every header the game's reader takes (a short file is left out) found
-// by the nested search for "SCENARIO.DA*" under SCENARIO\, sorted by
-// scenario name without regard to case; equal names keep the search's
-// order.
+// by the nested search for "SCENARIO.DA*" under SCENARIO\, but none in or
+// under a folder link, sorted by scenario name without regard to case;
+// equal names keep the search's order.
 std::vector<ScenarioRow> readScenarioRows();
 
 // List control `listId` of the top screen emptied and given one line per

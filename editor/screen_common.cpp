@@ -4,6 +4,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/tavr.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/ui/text_entry.h"
 #include "game/screens/screen_cursor.h"
@@ -48,6 +49,14 @@ std::string entryTextOn(int32_t screen, int32_t id) {
         return entry ? std::string(entry->text) : std::string();
     }
     return std::string();
+}
+
+LabelRoom labelRoomBefore(int32_t label, int32_t next) {
+    constexpr int kGap = 6;
+    const auto* l = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(label));
+    const xcScreenElement* n = xScreenStack.xFindCtrl(next);
+    if (!l) return {1 << 20, 0};
+    return {n ? n->xLeft() - l->anchorX - kGap : 1 << 20, l->fontId};
 }
 
 void refreshAndRedrawTop() {

@@ -32,4 +32,13 @@ void refreshAndRedrawTop();
 // of the stack); empty when no such screen or entry is open.
 std::string entryTextOn(int32_t screen, int32_t id);
 
+// The room of the left-aligned label `label` of the top screen up to the
+// control `next` to its right, a gap of 6 pixels kept, and the label's
+// font: what a row set there may take. A large room when either is missing.
+struct LabelRoom {
+    int room;
+    int32_t font;
+};
+LabelRoom labelRoomBefore(int32_t label, int32_t next);
+
 }  // namespace editor

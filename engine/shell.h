@@ -9,6 +9,7 @@
 // document template to make here.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/shell_queue.h"
@@ -110,8 +111,11 @@ public:
     xcDisplay* display = nullptr;
     int32_t displayReady = 0;
     int32_t programOpened = 0;
-    // The step the open hook reported (0 when it opened).
+    // The step the open hook reported (0 when it opened), and what the
+    // start-up error box says of it without its caption (xStartupErrorText's
+    // reason), for the program's line on the standard error.
     int32_t openFailure = 0;
+    std::string openFailureReason;
     // Input that came while the window was inactive (moves merged, at most
     // kHeldInputLimit messages).
     std::vector<xShellMsg> heldInput;

@@ -72,10 +72,13 @@ void xcShellView::xOnTimer(int32_t id) {
         int32_t n = hooks && hooks->openProgram ? hooks->openProgram() : 0;
         if (n != 0) {
             openFailure = n;
-            if (xShell.active)
-                xShowStartupError(n);
-            else
+            const xStartupErrorText why = xBuildStartupError(n);
+            openFailureReason = why.reason;
+            if (xShell.active) {
+                xMessageBox(why.caption, why.text, plat::kMbOk);
+            } else {
                 xMessageBox("Message...", "Error initializing TAVR", plat::kMbOk);
+            }
             xShellPostQuit(0);
         }
         return;

@@ -21,6 +21,7 @@
 #include "engine/core/shell_queue.h"
 #include "engine/core/timer.h"
 #include "engine/script_probes.h"
+#include "engine/startup_error.h"
 #include "engine/ui/screen_stack.h"
 
 xcTavr xTavr;
@@ -86,7 +87,7 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
     // Step 7: the resource file.
     if (xResFile.xOpen() != 0) return 7;
     // Step 8: the fonts.
-    if (xFontList.xInit() != 0) return 8;
+    if (xFontList.xInit() != 0) return xk_OPEN_FONTS;
     // Step 9: the bitmap list.
     if (xBmapList.xInit() != 0) return 9;
     // Step 10: the media list, unless media are off.

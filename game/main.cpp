@@ -89,12 +89,14 @@ int main(int argc, char** argv) {
     if (autoplayActive()) {
         if (xShellApp.initFailed) failAutoplayStart("the game's start-up failed");
         if (xShellView.openFailure)
-            failAutoplayStart("the game failed to open (" + std::to_string(xShellView.openFailure) + ")");
+            failAutoplayStart("the game failed to open (" + std::to_string(xShellView.openFailure) +
+                              "): " + xShellView.openFailureReason);
         return reportAutoplayOutcome();
     }
     if (xShellApp.initFailed) return 1;
     if (xShellView.openFailure) {
-        std::fprintf(stderr, "thn3: the game failed to open (%d)\n", xShellView.openFailure);
+        std::fprintf(stderr, "thn3: the game failed to open (%d): %s\n", xShellView.openFailure,
+                     xShellView.openFailureReason.c_str());
         return 1;
     }
     std::printf("thn3: ended after %u ms, dice %s, closed on request\n", xGetMs(),

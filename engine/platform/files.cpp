@@ -203,6 +203,33 @@ bool isSymbolicLink(const std::string& winPath) {
     return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool pathTaken(const std::string& winPath) {
+    struct stat st;
+    std::string p = nativePath(winPath);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0;
+}
+
+std::string linkOnPath(const std::string& winPath) {
+    const std::string p = nativePath(winPath);
+    const bool rooted = !p.empty() && p[0] == '/';
+    std::string at = rooted ? "/" : "", shown;
+    size_t pos = 0;
+    while (pos < p.size()) {
+        size_t next = p.find('/', pos);
+        if (next == std::string::npos) next = p.size();
+        const std::string part = p.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == ".") continue;
+        at += (at.empty() || at.back() == '/' ? "" : "/") + part;
+        shown += (shown.empty() ? "" : "\\") + part;
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0) return {};  // nothing below a missing part
+        if (S_ISLNK(st.st_mode)) return shown;
+    }
+    return {};
+}
+
 bool removeFile(const std::string& winPath) {
     std::string p = nativePath(winPath);
     return !p.empty() && ::unlink(p.c_str()) == 0;
@@ -370,7 +397,7 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
     return p == pattern.size();
 }
 
-std::vector<DirEntry> findFiles(const std::string& winPattern) {
+std::vector<DirEntry> findFiles(const std::string& winPattern, bool brokenLinks) {
     std::vector<DirEntry> out;
     std::string p = winPattern;
     std::replace(p.begin(), p.end(), '\\', '/');
@@ -387,9 +414,12 @@ std::vector<DirEntry> findFiles(const std::string& winPattern) {
         if (!wildcardMatch(pat, name)) continue;
         struct stat st, lst;
         std::string full = (dir.back() == '/' ? dir : dir + "/") + name;
-        if (::stat(full.c_str(), &st) != 0) continue;
         const bool link = ::lstat(full.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-        out.push_back({name, S_ISDIR(st.st_mode), uint64_t(st.st_size), link});
+        if (::stat(full.c_str(), &st) != 0) {
+            if (link && brokenLinks) out.push_back({name, false, false, 0, true});
+            continue;
+        }
+        out.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), uint64_t(st.st_size), link});
     }
     ::closedir(d);
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

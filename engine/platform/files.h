@@ -49,6 +49,15 @@ bool fileExists(const std::string& winPath);
 bool isDirectory(const std::string& winPath);
 // Whether the path itself is a symbolic link (whatever it leads to).
 bool isSymbolicLink(const std::string& winPath);
+// Whether anything lies at the path: a file, a folder, a FIFO, a device, a
+// link even to nothing. A reader that cannot open a file tells one that is
+// not there (a file a scenario may lack) from one it refuses by this.
+bool pathTaken(const std::string& winPath);
+// The first part of a path relative to the current folder that is a
+// symbolic link, as the path up to it ("SCENARIO\\MYSCEN"); empty when no
+// part is one. A link may lead outside the game folder, so whatever writes
+// files another machine or a package names writes through none.
+std::string linkOnPath(const std::string& winPath);
 bool removeFile(const std::string& winPath);
 // Copies a file of at most `maxBytes` (read whole, as readWholeFile); an
 // existing target is overwritten (through a temporary and a rename).
@@ -86,7 +95,8 @@ bool readWholeFile(const std::string& winPath, std::vector<uint8_t>& out, uint64
 
 struct DirEntry {
     std::string name;
-    bool isDir = false;  // a folder, or a link to one
+    bool isDir = false;   // a folder, or a link to one
+    bool isFile = false;  // a regular file, or a link to one: what a reader takes
     uint64_t size = 0;
     // A symbolic link (isDir and size are its target's): it may lead out of
     // the folder, so whatever sends or packs a folder's files skips it.
@@ -96,7 +106,9 @@ struct DirEntry {
 // Entries of the pattern's folder whose names match its last component
 // ('*' and '?', without regard to case; "*." matches names with no dot),
 // "." and ".." left out, sorted by name so every run lists the same order.
-std::vector<DirEntry> findFiles(const std::string& winPattern);
+// A link that leads nowhere is listed only with `brokenLinks` (isLink set,
+// neither a folder nor a file), for whatever names what it leaves out.
+std::vector<DirEntry> findFiles(const std::string& winPattern, bool brokenLinks = false);
 
 // True when a name matches a wildcard pattern the way the search does.
 bool wildcardMatch(const std::string& pattern, const std::string& name);

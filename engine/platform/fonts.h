@@ -44,6 +44,12 @@ void closeFonts();
 // sets it at start-up. Fonts opened before the change keep their file.
 void setFontFileOverride(const std::string& path);
 
+// Why the last font that could not be opened was not, as a sentence: the
+// font file (named by THN3_FONT_FILE, when it came from there) that is not
+// there or not a font, or the face no font of the machine answers. Empty
+// before any such failure.
+const std::string& fontFailure();
+
 // cp1252ToUnicode, the glyphs' code points, is in cp1252.h.
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -21,13 +22,29 @@ namespace {
 
 std::string g_override;
 bool g_overrideFromEnv = false;
+// The override came from THN3_FONT_FILE (not from a call).
+bool g_overrideIsVariable = false;
+std::string g_failure;
 
 const std::string& overridePath() {
     if (!g_overrideFromEnv) {
         g_overrideFromEnv = true;
-        if (const char* env = std::getenv("THN3_FONT_FILE"); env && *env && g_override.empty()) g_override = env;
+        if (const char* env = std::getenv("THN3_FONT_FILE"); env && *env && g_override.empty()) {
+            g_override = env;
+            g_overrideIsVariable = true;
+        }
     }
     return g_override;
+}
+
+// Why the font file `file` did not open as a font.
+std::string fileFailure(const std::string& file) {
+    struct stat st {};
+    const std::string named = g_overrideIsVariable && file == g_override ? "THN3_FONT_FILE names the font file " + file
+                                                                         : "The font file " + file;
+    if (::stat(file.c_str(), &st) != 0) return named + ", which is not there.";
+    if (S_ISDIR(st.st_mode)) return named + ", which is a folder.";
+    return named + ", which FreeType cannot read as a font.";
 }
 
 // The faces that layouts name, mapped to free fonts with the same metrics
@@ -143,20 +160,32 @@ public:
     }
 
     Font* open(const std::string& face, int pixelHeight, bool bold, bool italic) override {
-        if (!library_ || pixelHeight <= 0 || pixelHeight > 1000) return nullptr;
+        if (!library_) {
+            g_failure = "FreeType could not start.";
+            return nullptr;
+        }
+        if (pixelHeight <= 0 || pixelHeight > 1000) {
+            g_failure = "A font of " + std::to_string(pixelHeight) + " pixels was asked for.";
+            return nullptr;
+        }
         std::string file;
         int index = 0;
         if (!overridePath().empty()) {
             file = overridePath();
         } else if (!resolve(face, bold, italic, file, index)) {
+            g_failure = "No font of this machine answers the face \"" + face + "\" (fontconfig).";
             return nullptr;
         }
         std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
         FT_Face f = nullptr;
-        if (FT_New_Face(library_, file.c_str(), index, &f) != 0) return nullptr;
+        if (FT_New_Face(library_, file.c_str(), index, &f) != 0) {
+            g_failure = fileFailure(file);
+            return nullptr;
+        }
         if (!FT_IS_SCALABLE(f) && f->num_fixed_sizes == 0) {
             FT_Done_Face(f);
+            g_failure = fileFailure(file);
             return nullptr;
         }
         auto font = std::make_unique<FtFont>(f, pixelHeight);
@@ -220,6 +249,9 @@ void closeFonts() {
 void setFontFileOverride(const std::string& path) {
     overridePath();  // read the environment first, so a later call wins
     g_override = path;
+    g_overrideIsVariable = false;
 }
+
+const std::string& fontFailure() { return g_failure; }
 
 }  // namespace plat

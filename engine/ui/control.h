@@ -32,11 +32,13 @@ public:
 
     // What the input state asks of a text entry (type 6, whose class
     // overrides these): take the focus and start editing, stop editing (0
-    // when it was not), a key while it has the focus (1 when taken), the
-    // caret's blink step.
+    // when it was not), a key while it has the focus (1 when taken), a key
+    // that moves along a line (Left, Right, Insert, Delete, Home, End: the
+    // entry keeps them), the caret's blink step.
     virtual void xActivate() {}
     virtual int xEndEdit() { return 0; }
     virtual int xOnKey(int32_t) { return 0; }
+    virtual void xOnLineKey(int32_t) {}
     virtual void xDrawCaret(int) {}
 
     // Active, visible and in a state other than -1.

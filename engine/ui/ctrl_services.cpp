@@ -185,6 +185,10 @@ void xActivateEntry(int32_t id) {
     if (auto* e = find<xcTextEntry>(id)) e->xActivate();
 }
 
+void xSelectEntryText(int32_t id) {
+    if (auto* e = find<xcTextEntry>(id)) e->xSelectAll();
+}
+
 void xSetEntryMasked(int32_t id, bool masked) {
     if (auto* e = find<xcTextEntry>(id)) {
         e->masked = masked ? 1 : 0;

@@ -53,6 +53,8 @@ int16_t xGetEntryText(int32_t id, char* buffer, size_t size = 256);
 void xSetEntryText(int32_t id, const char* text);
 // The entry takes the focus and starts editing.
 void xActivateEntry(int32_t id);
+// Selects the entry's whole text, so that typing replaces it.
+void xSelectEntryText(int32_t id);
 // A longer text is cut.
 void xSetEntryMaxLen(int32_t id, int32_t length);
 // The entry shows '*' for each character (a password).

@@ -311,7 +311,10 @@ int xcInput::xKey(int32_t keyCode, int typed) {
     // (Left, Right, Insert, Delete, Home, End) are its own: its caret stays
     // at the end of the text, and no slider or list answering the same keys
     // moves under the typing.
-    if (focus && !typed && (keyCode == 130 || keyCode == 131 || (keyCode >= 134 && keyCode <= 137))) return 1;
+    if (focus && !typed && (keyCode == 130 || keyCode == 131 || (keyCode >= 134 && keyCode <= 137))) {
+        focus->xOnLineKey(keyCode);
+        return 1;
+    }
     if (keyCode == 13) {
         for (int i = 0; i < s->xElementCount(); ++i) {
             xcControl* c = controlAt(s, i);

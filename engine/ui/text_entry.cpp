@@ -94,18 +94,30 @@ void xcTextEntry::draw() {
         xDrawRect(x, y, w, h, frameColour);
     xDrawRect(x + 1, y + 1, w - 2, h - 2, frameColour);
     xFillRect(x + 2, y + 2, w - 4, h - 4, faceColour);
-    xSetFont(fontId, textColour, 0, 0, xTEXT_PLAIN);
+    // A selected text is drawn inverted: the face's colour on a box of the
+    // text's, kept inside the frame.
+    const int32_t textHeight = lineHeight();
+    auto drawLine = [&](int32_t top, const char* line) {
+        if (selectedAll && line[0]) {
+            const int32_t w = std::min(xGetTextWidth(line, fontId) + 2, width - 5);
+            xFillRect(x + 2, top - 1, w, std::min(textHeight + 2, y + h - 2 - (top - 1)), textColour);
+            xSetFont(fontId, faceColour, 0, 0, xTEXT_PLAIN);
+        } else {
+            xSetFont(fontId, textColour, 0, 0, xTEXT_PLAIN);
+        }
+        xDrawText(x + 3, top, line);
+    };
     if (lineCount <= 1) {
         char mask[256];
-        xDrawText(x + 3, y + 3, shown(text, mask));
+        drawLine(y + 3, shown(text, mask));
     } else {
-        const int32_t step = lineHeight() + 3;
+        const int32_t step = textHeight + 3;
         char line[256];
         // A text set from outside may make more lines than fit: those past
         // the entry's own are not drawn.
         for (int32_t k = 0; k < lineCount; ++k) {
             int more = xGetLine(k, line);
-            xDrawText(x + 3, y + 3 + k * step, line);
+            drawLine(y + 3 + k * step, line);
             if (!more) break;
         }
     }
@@ -209,16 +221,36 @@ bool xcTextEntry::accept(const char* candidate) const {
     return xLastLine(candidate) < lineCount;
 }
 
+bool xcTextEntry::dropSelection() {
+    if (!selectedAll) return false;
+    selectedAll = 0;
+    draw();
+    return true;
+}
+
 int xcTextEntry::xOnKey(int32_t key) {
-    const size_t len = std::strlen(text);
+    // A selected text goes with Backspace, and with the first character
+    // typed over it.
+    const bool replacing = selectedAll != 0;
+    const size_t len = replacing ? 0 : std::strlen(text);
     switch (key) {
         case 8:
+            if (replacing) {
+                selectedAll = 0;
+                text[0] = 0;
+                draw();
+                post();
+                return 1;
+            }
             if (len == 0) return 0;
             text[len - 1] = 0;
             draw();
             post();
             return 1;
-        case 9: xFocusNext(); return 1;
+        case 9:
+            dropSelection();
+            xFocusNext();
+            return 1;
         case 27: xEndEdit(); return passesEscape ? 0 : 1;
         default: break;
     }
@@ -230,13 +262,36 @@ int xcTextEntry::xOnKey(int32_t key) {
     candidate[len + 1] = 0;
     if (!accept(candidate)) return 0;
     std::memcpy(text, candidate, len + 2);
+    selectedAll = 0;
     draw();
     post();
     return 1;
 }
 
+void xcTextEntry::xOnLineKey(int32_t key) {
+    if (!selectedAll) return;
+    if (key == 135) {
+        selectedAll = 0;
+        text[0] = 0;
+        draw();
+        post();
+        return;
+    }
+    dropSelection();
+}
+
+void xcTextEntry::xSelectAll() {
+    selectedAll = text[0] ? 1 : 0;
+    draw();
+}
+
 void xcTextEntry::xActivate() {
-    if (editing) return;
+    // A press on the entry being typed in puts the caret back after the
+    // whole text.
+    if (editing) {
+        dropSelection();
+        return;
+    }
     xInput.xEndEdit();
     editing = 1;
     caretPhase = 0;
@@ -247,6 +302,7 @@ void xcTextEntry::xActivate() {
 int xcTextEntry::xEndEdit() {
     if (!editing) return 0;
     editing = 0;
+    selectedAll = 0;
     caretPhase = 0;
     if (xInput.focus == this) xInput.xClearFocus();
     draw();
@@ -257,6 +313,7 @@ void xcTextEntry::xSetText(const char* newText) {
     char next[sizeof text];
     tavr::copyField(next, size_t(std::min<int32_t>(maxLength, kMaxText)) + 1, newText);
     std::memcpy(text, next, sizeof text);
+    selectedAll = 0;
     draw();
 }
 

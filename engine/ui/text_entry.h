@@ -29,12 +29,21 @@ public:
     // Stops editing: 0 when it was not editing.
     int xEndEdit() override;
     // A key while the entry has the focus: 1 taken, 0 refused or not its own.
+    // While the whole text is selected, a typed character replaces it and
+    // Backspace empties it.
     int xOnKey(int32_t key) override;
+    // Delete empties a selected text; Left, Right, Insert, Home and End end
+    // the selection (the caret stays at the end of the text).
+    void xOnLineKey(int32_t key) override;
     // Draws the caret (nothing unless editing); toggle 1 then flips its phase.
     void xDrawCaret(int toggle) override;
 
-    // At most maxLength characters; drawn at once.
+    // At most maxLength characters; drawn at once, not selected.
     void xSetText(const char* newText);
+    // Selects the whole text (nothing when it is empty), drawn inverted, so
+    // that what is typed next replaces it. A press on the entry, the end of
+    // its editing or a key that moves along the line ends the selection.
+    void xSelectAll();
     // A longer text is cut and drawn at once.
     void xSetMaxLen(int32_t n);
     // Tab: activates the next entry of the screen by tab order.
@@ -69,6 +78,8 @@ public:
     // focus (to the screen's control of hot key 27, else the screen), so
     // that one press cancels a prompt; by default the entry keeps it.
     int32_t passesEscape = 0;
+    // 1 while the whole text is selected (xSelectAll).
+    int32_t selectedAll = 0;
 
 private:
     // What the entry shows of `t` (one line): itself, or its mask.
@@ -76,6 +87,8 @@ private:
     int32_t lineHeight() const;
     void post() const;
     bool accept(const char* candidate) const;
+    // Ends a selection and redraws; false when there was none.
+    bool dropSelection();
 };
 
 // The text of the entry with that handle; null once the entry is gone.

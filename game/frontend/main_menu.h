@@ -14,7 +14,10 @@ struct MenuSettings {
     uint8_t check17 = 0;    // renaming a side asks for a name (else army pictures)
     uint8_t slider25 = 34;  // side-property point limit; 34 and up: none
     uint8_t check23 = 1;    // computer sides' property points equalised
-    uint8_t check22 = 0;    // shown only; read by the data-folder resolver
+    // "Shared data folder": shown only. No message sets it and ticking the
+    // box changes nothing; the data-folder resolver's VRKData\ switch
+    // (setDataOverride, game/state/data_dir.h) is a switch of its own.
+    uint8_t check22 = 0;
     uint8_t introPending = 1;
     uint8_t entered = 0;
     uint8_t startPending = 0;  // the host's start waits for the version check

@@ -141,6 +141,17 @@ void writeReceivedFiles() {
     }
     const std::string folder = scenarioFolder();
     if (folder.empty()) return;
+    // Nothing is written through a symbolic link, which may lead outside
+    // the game folder: the folder, or a file of it, that is one is named.
+    for (const auto& f : s.files)
+        if (const std::string link = plat::linkOnPath(folder + f.first); !link.empty()) {
+            std::fprintf(stderr,
+                         "thn3: scenario transfer: %s is a link, which may lead outside the game folder; nothing is "
+                         "written\n",
+                         link.c_str());
+            xLog(0, "scenario transfer: %s is a link; nothing is written\n", link.c_str());
+            return;
+        }
     const std::string parent = folder.substr(0, folder.find('\\') + 1);
     if (!plat::isDirectory(parent)) plat::makeDir(parent);
     if (!plat::isDirectory(folder)) plat::makeDir(folder);
@@ -156,23 +167,27 @@ void writeReceivedFiles() {
     xLog(0, "scenario transfer: %d files written into %s\n", int(s.files.size()), folder.c_str());
 }
 
+// An entry of the host's folder that is not sent, named on the standard
+// error and in the log.
+void notSent(const std::string& path, const char* why) {
+    std::fprintf(stderr, "thn3: scenario transfer: %s %s; not sent\n", path.c_str(), why);
+    xLog(0, "scenario transfer: %s %s; not sent\n", path.c_str(), why);
+}
+
 // The host sends its folder's files, waiting 100 ms (the idle step
-// running) after each piece; it stops at once when the dialog closed. A
-// symbolic link may lead out of the game folder: it is named on the host
-// and not sent.
+// running) after each piece; it stops at once when the dialog closed. Only
+// files are sent, each read whole before the first piece goes: a symbolic
+// link may lead out of the game folder (or nowhere), and a FIFO or a device
+// is no file; each is named on the host and not sent. A file that cannot
+// then be read whole cancels the transfer.
 void sendScenarioFiles() {
     ScenarioTransferState& s = st();
     const std::string folder = scenarioFolder();
     std::vector<plat::DirEntry> entries;
-    for (const plat::DirEntry& e : plat::findFiles(folder + "*.*")) {
-        if (e.isLink) {
-            std::fprintf(stderr,
-                         "thn3: scenario transfer: %s%s is a link, which may lead outside the game folder; not sent\n",
-                         folder.c_str(), e.name.c_str());
-            xLog(0, "scenario transfer: %s%s is a link; not sent\n", folder.c_str(), e.name.c_str());
-        } else if (!e.isDir) {
-            entries.push_back(e);
-        }
+    for (const plat::DirEntry& e : plat::findFiles(folder + "*.*", true)) {
+        if (e.isLink) notSent(folder + e.name, "is a link, which may lead outside the game folder");
+        else if (e.isFile) entries.push_back(e);
+        else if (!e.isDir) notSent(folder + e.name, "is not a file (a FIFO or a device)");
     }
     bool fits = !folder.empty() && int(entries.size()) <= kMaxTransferFiles;
     size_t total = 0;
@@ -185,6 +200,13 @@ void sendScenarioFiles() {
         sendScenarioTransferCancel();
         return;
     }
+    std::vector<std::vector<uint8_t>> contents(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!plat::readWholeFile(folder + entries[i].name, contents[i], kMaxTransferFileBytes)) {
+            notSent(folder + entries[i].name, "cannot be read");
+            sendScenarioTransferCancel();
+            return;
+        }
     s.sending = true;
     auto pause = [] {
         xTimer.xWait(1, 0, 1);
@@ -193,8 +215,7 @@ void sendScenarioFiles() {
     sendScenarioFileData(1, int32_t(entries.size()), nullptr);
     bool going = pause();
     for (size_t i = 0; going && i < entries.size(); ++i) {
-        std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(folder + entries[i].name, bytes, kMaxTransferFileBytes)) bytes.clear();
+        const std::vector<uint8_t>& bytes = contents[i];
         sendScenarioFileData(2, int32_t(bytes.size()), entries[i].name.c_str());
         going = pause();
         for (size_t at = 0; going && at < bytes.size(); at += kTransferPieceBytes) {

@@ -54,6 +54,12 @@ std::string makeTurnFileName(int side, int turn) {
     return name;
 }
 
+std::string emailShownFile(const std::string& baseName, const char* extension) {
+    std::string folder = saveFolderOf(kGameEmail).folder;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder + " \\ " + baseName + extension;
+}
+
 std::string emailCoveringText(int side, const std::string& baseName) {
     std::string player, address;
     if (side >= 0 && side < kSides) {
@@ -64,7 +70,7 @@ std::string emailCoveringText(int side, const std::string& baseName) {
                            emailText(3), ""};
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
-    text += "EMail \\ " + baseName + saveFolderOf(kGameEmail).extension + "\r\n";
+    text += emailShownFile(baseName, saveFolderOf(kGameEmail).extension) + "\r\n";
     return text;
 }
 

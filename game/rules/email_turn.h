@@ -22,6 +22,10 @@ std::string emailGameNameOf(const EmailGameRecord& block);
 // when the game's name cannot name a file.
 std::string makeTurnFileName(int side, int turn);
 
+// A turn file as the covering text and the dialog show it: the folder as it
+// is on the disk, then the file, "EMAIL \ <base><extension>".
+std::string emailShownFile(const std::string& baseName, const char* extension);
+
 // The covering text for `side`'s player, lines ended by CR LF.
 std::string emailCoveringText(int side, const std::string& baseName);
 

@@ -125,6 +125,8 @@ int readHeroIni() {
     for (int s = 0; s < kSides; ++s) startCities = startCities || g.Options.byte[17 + s] != 0;
     rec::RecordReader f;
     if (startArmyMode() != 0 || startCities || !f.openIfPresent("HERO.INI", kFolderScenario)) {
+        // A HERO.INI there but refused fails as one cut short does.
+        if (f.refused()) return 0;
         if (!g.campaignFlag)
             for (int s = 0; s < kSides; ++s)
                 if (inPlay(s)) g.Side[s].initialHero = 1;
@@ -174,6 +176,8 @@ int readArmyIni() {
             std::vector<ArmyIniRecord> records;
             if (!readArmyIniRecords(f, records)) return 0;
             placeIniArmies(records);
+        } else if (f.refused()) {
+            return 0;
         } else {
             mode = 1;
         }
@@ -234,7 +238,9 @@ int readDiplomIni() {
             }
         computerPlayer().onDiplomacyLoaded();
         rec::RecordReader f;
-        if (f.openIfPresent("DIPLOM.INI", kFolderScenario)) {
+        const bool present = f.openIfPresent("DIPLOM.INI", kFolderScenario);
+        if (f.refused()) return 0;
+        if (present) {
             std::vector<DiplomIniRecord> records;
             if (!readDiplomIniRecords(f, records)) return 0;
             for (int i = 0; i < int(records.size()); ++i) {

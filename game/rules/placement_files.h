@@ -68,11 +68,12 @@ int startArmyMode();
 // (passed through the start-city moves), with the side's adjustments. When
 // the file is not to be read, every side in play is offered its initial
 // hero instead (not in a campaign). Its records and failures are those of
-// readHeroIniRecords.
+// readHeroIniRecords; a HERO.INI there but refused (code 25 or 26) fails
+// as well.
 int readHeroIni();
 // Places the start armies by the mode, then a garrison in every city with
 // a production and no army. The records and failures of ARMY.INI are those
-// of readArmyIniRecords.
+// of readArmyIniRecords; an ARMY.INI there but refused fails.
 int readArmyIni();
 // HERO.INI's and ARMY.INI's records from an opened file, for the game's
 // start and the editor alike: the count (22 when negative or cut short) and
@@ -90,7 +91,8 @@ bool readArmyIniRecords(rec::RecordReader& f, std::vector<ArmyIniRecord>& out);
 // a failure.
 bool readDiplomIniRecords(rec::RecordReader& f, std::vector<DiplomIniRecord>& out);
 // Sets the relations: without the diplomacy option all at war but the
-// sides of one kind of control; with it all at unease and DIPLOM.INI on top.
+// sides of one kind of control; with it all at unease and DIPLOM.INI on top
+// (a DIPLOM.INI there but refused fails).
 int readDiplomIni();
 
 bool layHeroIni(rec::RecordWriter& w, const std::vector<HeroIniRecord>& heroes);

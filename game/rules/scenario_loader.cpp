@@ -45,6 +45,7 @@
 #include "game/state/ruin_setup.h"
 #include "game/state/ruin_site_files.h"
 #include "game/state/save_header.h"
+#include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
 #include "game/state/special_modes.h"
 #include "game/state/start_city_moves.h"
@@ -214,6 +215,9 @@ int loadScenarioCore() {
     clearBattleReports();
     g.nArmy = 0;
 
+    // SCENARIO.DAT names the scenario; one that is there but refused
+    // stops the load as a file it needs does.
+    if (!checkScenarioHeaderFile()) return kStageHeader;
     progress(kTerrainStep);
     if (!readTerrainData(1)) return kStageTerrain;
     progress(kMiscStep);
@@ -249,7 +253,7 @@ int loadScenarioCore() {
 
     // 20: items, then which hidden ruins each side knows.
     progress(kItemsStep);
-    setUpItems();
+    if (!setUpItems()) return kStageItems;
     initRuinKnowledge();
     if (!readDiplomIni()) return kStageDiplomIni;
 

@@ -17,7 +17,7 @@
 
 // Texts of the loader: text 223 (variant 0 the progress caption, the others
 // the stages' progress lines) and text 490 (variant 0 the notice's title,
-// 1..19 the stages' error texts, 20..24 the readers' codes).
+// 1..19, 27 and 28 the stages' error texts, 20..26 the readers' codes).
 constexpr int kLoadProgressText = 223;
 constexpr int kLoadErrorTitle = 0;
 
@@ -43,6 +43,10 @@ enum LoadStageError : int {
     kStageComputerPlayer = 17,
     kStageDiplomIni = 18,
     kStageViews = 19,
+    // After the readers' codes: the stages that fail only on a file there
+    // but refused (which a scenario may otherwise lack).
+    kStageItems = 27,
+    kStageHeader = 28,
 };
 
 // Told of a load that failed, with the reason (the shared error text), as

@@ -5,12 +5,13 @@
 #include "engine/core/event.h"
 #include "engine/ui/ctrl_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/rules/email_turn.h"
 #include "game/rules/message_senders.h"
 #include "game/screens/screen_common.h"
 #include "game/screens/screen_cursor.h"
-#include "game/state/save_header.h"
 #include "game/state/game_record.h"
 #include "game/state/record_io.h"
+#include "game/state/save_header.h"
 
 namespace {
 
@@ -39,11 +40,10 @@ bool openEmailTurnDialog(int side, const char* baseName) {
     if (openScreenPopup(kEmailTurnLayout, emailTurnEvent, emailTurnRefresh, standardScreenCursor, standardScreenNotify,
                         emptyScreenDraw) != 0)
         return false;
-    const std::string shown = std::string("EMail \\ ") + baseName;
     xSetCtrlText(kPlayer, rec::nameOf(g.EmailGame.playerName[side]).c_str());
     xSetCtrlText(kAddress, rec::nameOf(g.EmailGame.address[side]).c_str());
-    xSetCtrlText(kTurnFile, (shown + saveFolderOf(kGameEmail).extension).c_str());
-    xSetCtrlText(kCoveringFile, (shown + kEmailCoverExtension).c_str());
+    xSetCtrlText(kTurnFile, emailShownFile(baseName, saveFolderOf(kGameEmail).extension).c_str());
+    xSetCtrlText(kCoveringFile, emailShownFile(baseName, kEmailCoverExtension).c_str());
     emailTurnRefresh(nullptr);
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();

@@ -149,7 +149,8 @@ const char* openTextEntryScreen(const char* title, const char* caption1, const c
 }
 
 const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
-                                  const char* caption2, const char* defaultText, int maxLength, bool escapeCancels) {
+                                  const char* caption2, const char* defaultText, int maxLength, bool escapeCancels,
+                                  bool selectDefault) {
     std::memset(gResult, 0, sizeof gResult);
     if (defaultText) std::strncpy(gResult, defaultText, kTextEntryMax);
     gEntryHelp = help;
@@ -167,6 +168,7 @@ const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const ch
     xSetEntryPassesEscape(kEntry, escapeCancels);
     if (defaultText) xSetEntryText(kEntry, gResult);
     fillTextEntryScreen();
+    if (selectDefault) xSelectEntryText(kEntry);
     const uint16_t result = xTavr.xMessageLoop();
     // Only OK answers with the text; a quit ends the wait with 0 and leaves
     // the popup to the program's end.

@@ -32,11 +32,13 @@ const char* openTextEntryScreen(const char* title, const char* caption1, const c
 // The same on another layout with the text entry's controls (the editor's
 // popup 2), whose help requests go to `help` (null: the game's message box).
 // With `escapeCancels` one Escape while typing presses the layout's control
-// of hot key 27 (its Cancel); otherwise the first only ends the typing.
+// of hot key 27 (its Cancel); otherwise the first only ends the typing. With
+// `selectDefault` the default text opens selected, so that typing replaces
+// it (a press on the entry keeps it and puts the caret after it).
 using TextEntryHelpFn = void (*)(const xcEvent& ev);
 const char* openTextEntryScreenOn(int32_t layout, TextEntryHelpFn help, const char* title, const char* caption1,
                                   const char* caption2, const char* defaultText, int maxLength,
-                                  bool escapeCancels = false);
+                                  bool escapeCancels = false, bool selectDefault = false);
 
 // Opens the message line, empty, and returns at once.
 void openMessageEntryScreen();

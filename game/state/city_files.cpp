@@ -128,7 +128,7 @@ void skipped(const char* file, int record, int side) {
 
 int cityMode() { return g.Options.byte[5] & 0x38; }
 
-int readCityFile(int force) {
+int readCityFile(int force, bool writeAreas) {
     bool keep = cityMode() == kCityModeCounts && (g.Options.byte[5] & 0x40) && force == 0;
     if (!keep) {
         g.nCity = 0;
@@ -148,7 +148,10 @@ int readCityFile(int force) {
             if (const MapCell* c = mapCellAt(x, y); c && c->area() == 0) ++noArea;
     long share = squares > 0 ? noArea * 100 / squares : 0;
     rec::RecordReader area;
-    if (!area.openIfPresent("AREA.DAT", kFolderScenario) || (!g.randomScenario && share > 33)) {
+    const bool haveAreas = area.openIfPresent("AREA.DAT", kFolderScenario);
+    // A file the reader refuses is not the scenario's to replace.
+    if (area.refused()) return 0;
+    if (writeAreas && (!haveAreas || (!g.randomScenario && share > 33))) {
         // Types 0, 2 and 3 are open land, 1 water, the rest impassable.
         static constexpr AreaClassTable kReaderClasses = {3, 1, 3, 3};
         buildAreaFile("", kReaderClasses);
@@ -218,6 +221,7 @@ int readCityIni() {
     }
     rec::RecordReader f;
     bool haveFile = f.openIfPresent("CITY.INI", kFolderScenario);
+    if (f.refused()) return 0;
     if (!haveFile && !chosen) {
         for (int s = 0; s < kSides; ++s)
             if (inPlay(s)) chooseFallbackCapital(s);

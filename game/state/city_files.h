@@ -57,8 +57,11 @@ int cityMode();
 // AREA.DAT when the scenario has none, or is hand-made and more than a third
 // of its squares lie in no area. 20 missing, 22 a short, negative or too
 // large count, 23 a short record, an unterminated name, a city not wholly
-// on the map or a kind above 3. 1 or 0.
-int readCityFile(int force);
+// on the map or a kind above 3; an AREA.DAT there but refused (25 too
+// large, 26 no file that can be read) fails and is left as it lies. With
+// `writeAreas` false nothing is written (the kit's check reads a folder it
+// must leave as it is). 1 or 0.
+int readCityFile(int force, bool writeAreas = true);
 // The records of an opened CITY.DAT, checked as above against the map of
 // gMapHeader; 1, or 0 with the error text set (nothing in `out`).
 int readCityFileRecords(rec::RecordReader& f, std::vector<CityFileRecord>& out);
@@ -79,7 +82,8 @@ struct CityIniGroups {
 // text set (`out` then empty).
 int readCityIniGroups(rec::RecordReader& f, CityIniGroups& out, bool withFurther);
 // Hands out the capitals and start cities by CITY.INI, read as above (its
-// second group only in city mode 0), and the city mode. 1 or 0.
+// second group only in city mode 0; a CITY.INI there but refused fails),
+// and the city mode. 1 or 0.
 int readCityIni();
 
 void chooseFallbackCapital(int side);

@@ -63,7 +63,8 @@ bool setCampaignName(const char* name);  // at most 11 characters
 const char* campaignName();
 bool setWorldTypeName(const char* name); // at most 8 characters
 const char* worldTypeName();
-// The main menu's switch that lets VRKData\ override army, hero, site, item
-// and spell files.
+// The switch that lets VRKData\ override army, hero, site, item and spell
+// files: off in every game (game_reset turns it off; the main menu's
+// "Shared data folder" box does not turn it on), set by tests only.
 void setDataOverride(bool on);
 bool dataOverride();

@@ -137,15 +137,21 @@ bool place(const ItemPlacement& p, int item) {
     return false;
 }
 
-void readPlacements() {
+// ITEM.INI's placements, read before any item is taken (false when the
+// file is there but refused, with the error text).
+bool readPlacementFile(std::vector<ItemPlacement>& records) {
+    records.clear();
     rec::RecordReader f;
-    if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return;
-    std::vector<ItemPlacement> records;
+    if (!f.openIfPresent("ITEM.INI", kFolderScenario)) return !f.refused();
     // A short file ends the placements after its whole records.
     if (!readItemIniRecords(f, records)) {
         xLog(1, "ITEM.INI: %s; the placements end there\n", loadErrorText());
         clearLoadErrorText();
     }
+    return true;
+}
+
+void readPlacements(const std::vector<ItemPlacement>& records) {
     for (size_t i = 0; i < records.size(); ++i) {
         const ItemPlacement& p = records[i];
         if (!rec::nameTerminated(p.shortName)) {
@@ -187,18 +193,20 @@ bool randomLandSquare(int& x, int& y) {
     return false;
 }
 
-void setUpItems() {
+int setUpItems() {
     pictures().load(kBitmapItems, nullptr, 0);
     g.nItem = 0;
     clearItemSetupMarks();
     rec::RecordReader f;
     ItemListFile list;
-    if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
+    if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return f.refused() ? 0 : 1;
     if (!readItemListFile(f, list)) {
         clearLoadErrorText();
         xLog(1, "ITEM.DAT is short; the scenario has no items\n");
-        return;
+        return 1;
     }
+    std::vector<ItemPlacement> placements;
+    if (!readPlacementFile(placements)) return 0;
     for (int i = 0; i < 16; ++i) loadItem(list.always[i], i);
     for (int i = 0; i < 16; ++i)
         if (list.chance[i][0] && xRollDice(1, 100, 0) <= list.percent) loadItem(list.chance[i], 16 + i);
@@ -211,7 +219,7 @@ void setUpItems() {
     if (g.campaignFlag)
         for (int i = 0; i < g.nItem; ++i)
             if (!gItemSetup.itemPlaced[i] && giveCampaignItem(i)) gItemSetup.itemPlaced[i] = 1;
-    readPlacements();
+    readPlacements(placements);
     setUpRuinContents(gGameRules.GuardianDifficulty);
     for (int r = 0; r < std::clamp<int>(g.nRuin, 0, kRuins); ++r) {
         RuinRecord& ruin = g.Ruin[r];
@@ -220,6 +228,7 @@ void setUpItems() {
             ruin.itemOrAllies = 0;
         }
     }
+    return 1;
 }
 
 bool readItemListFile(rec::RecordReader& f, ItemListFile& out) {

@@ -42,8 +42,10 @@ static_assert(offsetof(ItemPlacement, target) == 18);
 // The set-up at scenario load. A missing or short ITEM.DAT leaves the
 // scenario without items (and the ruins undecided); missing item files,
 // unterminated names, items, ruins or heroes that are not found skip their
-// entry; a short ITEM.INI ends the placements.
-void setUpItems();
+// entry; a short ITEM.INI ends the placements. An ITEM.DAT or ITEM.INI
+// there but refused (code 25 too large, 26 no file that can be read) fails
+// the set-up before any item is taken: 0 with the error text; else 1.
+int setUpItems();
 // An item file as it is stored: the 216-byte item record and, in the files
 // the item library writes, a 16-bit value after it (0 where the file ends
 // with the record, as the kit's files do).

@@ -33,6 +33,7 @@ const char* readErrorFormat(int code) {
         case kReadShortRecord: return "The file %s holds a short or damaged record.";
         case kReadPictureMissing: return "Cannot find the picture %s.";
         case kReadFileTooLarge: return "The file %s is too large.";
+        case kReadFileRefused: return "The file %s is there but cannot be read.";
         default: return "Error %d reading the file %s.";
     }
 }

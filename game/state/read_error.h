@@ -13,6 +13,7 @@ enum ReadErrorCode : int {
     kReadShortRecord = 23,  // also a record that does not hold what it must
     kReadPictureMissing = 24,
     kReadFileTooLarge = 25,  // larger than its format can be: not read
+    kReadFileRefused = 26,   // there, but no file that can be read (a folder, a FIFO, a device, a broken link)
 };
 
 constexpr int kReadErrorText = 490;

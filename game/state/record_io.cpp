@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
 
-// A file as read: its bytes, or null with the reason (code 20 or 25).
+// A file as read: its bytes, or null with the reason (code 20, 25 or 26).
 struct ReadFile {
     Bytes bytes;
     int code = kReadFileMissing;
@@ -23,10 +23,13 @@ struct ReadFile {
 thread_local std::unordered_map<std::string, ReadFile>* tKept = nullptr;
 
 // The file whole; a file that cannot be opened, or one larger than
-// kMaxDataFile (refused before it is read), gives no bytes.
+// kMaxDataFile (refused before it is read), gives no bytes. Something in
+// the file's place that the file layer does not open (a folder, a FIFO, a
+// device, a link to nothing) is told from a file that is not there.
 ReadFile readFile(const char* name, int32_t kind) {
     xcFile f;
-    if (!f.xOpen(name, xFILE_READ, kind)) return {};
+    if (!f.xOpen(name, xFILE_READ, kind))
+        return {nullptr, f.xGetPath()[0] && plat::pathTaken(f.xGetPath()) ? kReadFileRefused : kReadFileMissing};
     const uint32_t size = f.xGetSize();
     if (!plat::sizeWithin(f.xGetPath(), size, kMaxDataFile)) return {nullptr, kReadFileTooLarge};
     auto bytes = std::make_shared<std::vector<uint8_t>>(size);
@@ -54,7 +57,7 @@ ReadOnce::~ReadOnce() {
 
 int RecordReader::load(const char* name, int32_t kind) {
     name_ = name ? name : "";
-    tooLarge_ = false;
+    refused_ = false;
     data_.reset();
     in_ = tavr::ByteReader(nullptr, 0);
     if (!name) return kReadFileMissing;
@@ -68,7 +71,7 @@ int RecordReader::load(const char* name, int32_t kind) {
         file = readFile(name, kind);
     }
     if (!file.bytes) {
-        tooLarge_ = file.code == kReadFileTooLarge;
+        refused_ = file.code == kReadFileTooLarge || file.code == kReadFileRefused;
         return file.code;
     }
     data_ = file.bytes;
@@ -83,8 +86,8 @@ bool RecordReader::open(const char* name, int32_t kind) {
 
 bool RecordReader::openIfPresent(const char* name, int32_t kind) {
     const int code = load(name, kind);
-    // A file too large to be one is there but refused: it says so.
-    return code == 0 || (code == kReadFileTooLarge && failed(code));
+    // A file there but refused says so.
+    return code == 0 || (refused_ && failed(code));
 }
 
 void RecordReader::attach(const char* name, std::vector<uint8_t> bytes) {

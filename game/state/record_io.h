@@ -48,15 +48,19 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    // Reads the file whole from its folder kind. A file that cannot be
-    // opened fails with code 20, one larger than kMaxDataFile with code 25.
+    // Reads the file whole from its folder kind. A file that is not there
+    // fails with code 20, one larger than kMaxDataFile with code 25, and
+    // anything else in its place that cannot be read whole (a folder, a
+    // FIFO, a device, a link to nothing, a file not readable) with code 26.
     bool open(const char* name, int32_t kind);
-    // The same without the error for a file that cannot be opened, for files
-    // that may be absent (a file too large still fails with code 25).
+    // The same without the error for a file that is not there, for files
+    // that may be absent: a file there but refused still fails (code 25 or
+    // 26), and refused() says so.
     bool openIfPresent(const char* name, int32_t kind);
-    // Whether the last open found the file larger than kMaxDataFile: there,
-    // but refused (a reader of a file that may be absent fails on it).
-    bool tooLarge() const { return tooLarge_; }
+    // Whether the last open found the file there but refused it (code 25 or
+    // 26): a reader of a file that may be absent fails on it, as a reader
+    // of a file the scenario needs does.
+    bool refused() const { return refused_; }
     // Bytes already at hand (a transfer from a peer, a test), under a name
     // for the error text.
     void attach(const char* name, std::vector<uint8_t> bytes);
@@ -96,11 +100,11 @@ private:
         fail(code);
         return false;
     }
-    // 0, or why the file gives no bytes (code 20 or 25).
+    // 0, or why the file gives no bytes (code 20, 25 or 26).
     int load(const char* name, int32_t kind);
 
     std::string name_;
-    bool tooLarge_ = false;
+    bool refused_ = false;
     // The file's bytes, shared with a ReadOnce that keeps them.
     std::shared_ptr<const std::vector<uint8_t>> data_;
     tavr::ByteReader in_{nullptr, 0};

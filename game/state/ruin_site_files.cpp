@@ -117,7 +117,7 @@ void loadSitePictures(const SiteType (&kinds)[kSiteKinds]) {
 int readRuinFile() {
     g.nRuin = 0;
     rec::RecordReader f;
-    if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return f.tooLarge() ? 0 : 1;
+    if (!f.openIfPresent("RUIN.DAT", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<RuinFileRecord> records;
     if (!readRuinFileRecords(f, records)) return 0;
     for (int i = 0; i < int(records.size()); ++i) {
@@ -163,7 +163,7 @@ int readRuinFileCount(rec::RecordReader& f, int16_t& out) { return readPlaceCoun
 int readSiteFile() {
     g.nSite = 0;
     rec::RecordReader f;
-    if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return f.tooLarge() ? 0 : 1;
+    if (!f.openIfPresent("SITE.DAT", kFolderScenario)) return f.refused() ? 0 : 1;
     std::vector<SiteFileRecord> records;
     if (!readSiteFileRecords(f, records)) return 0;
     for (const SiteFileRecord& r : records) {

@@ -161,6 +161,11 @@ bool readScenarioHeader(ScenarioHeader& out) {
     return f.openIfPresent("SCENARIO.DAT", kFolderScenario) && readScenarioHeader(f, out);
 }
 
+bool checkScenarioHeaderFile() {
+    rec::RecordReader f;
+    return f.openIfPresent("SCENARIO.DAT", kFolderScenario) || !f.refused();
+}
+
 std::string readScenarioName() {
     if (!isPlainName(scenarioName())) return {};
     ScenarioHeader h;

@@ -111,6 +111,11 @@ bool readScenarioHeader(rec::RecordReader& f, ScenarioHeader& out);
 bool readScenarioHeaderBytes(const std::vector<uint8_t>& bytes, ScenarioHeader& out);
 bool readScenarioHeaderFile(const std::string& path, ScenarioHeader& out);
 bool readScenarioHeader(ScenarioHeader& out);
+// Whether the current scenario's SCENARIO.DAT may be loaded: true when it
+// opens or is missing (a scenario may lack it), false with the
+// reader's error text when it is there but refused (too large, a folder, a
+// FIFO, a device, a link to nothing).
+bool checkScenarioHeaderFile();
 
 // The name (offset 56) of SCENARIO.DAT in SCENARIO\<current scenario>\,
 // never under RANDSCEN\; empty when missing.

@@ -5,11 +5,16 @@
 #
 # A scenario that is not there (-a -s"NOSUCHSC"); a rules file (-rules=)
 # that is missing, a folder, binary junk or a FIFO; a scenario whose MAP.DAT
-# is cut short, larger than any map file (1 GB) or a FIFO; and an options file (DATA/OPTIONS.DAT) of the
-# wrong size or with a value out of range, which is moved aside as
-# OPTIONS.DAT.BAD while the set-up opens on the default options. A MAP.DAT
-# that does not load is named on the standard error with or without the
-# play harness.
+# is cut short, larger than any map file (1 GB) or a FIFO, or whose ITEM.DAT
+# (64 GB, a FIFO), SCENARIO.DAT (a folder) or AREA.DAT (2 MB) is there but
+# refused, each left as it lies; a script file (THN3_SCRIPT) of 64 GB or a
+# FIFO; and an options file (DATA/OPTIONS.DAT) of the wrong size or with a
+# value out of range, which is moved aside as OPTIONS.DAT.BAD while the
+# set-up opens on the default options. A scenario file that does not load
+# is named on the standard error with or without the play harness. A font
+# file (THN3_FONT_FILE) that is not there, a folder or not a font: the
+# start-up error box says so under its caption once, and the standard error
+# names the variable and the file.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
@@ -58,37 +63,85 @@ bad_start("a rules file of binary junk" "the rules file JUNK.INI is not used: it
 bad_start("a rules file that is a FIFO" "the rules file FIFO.INI is not used: it cannot be read"
   -a "-sTWINFEN" "-rules=FIFO.INI")
 
-# A damaged MAP.DAT under the harness: status 1 at once, naming the file.
-set(map ${WORK}/SCENARIO/TWINFEN/MAP.DAT)
-execute_process(COMMAND head -c 1000 ${GAME}/SCENARIO/TWINFEN/MAP.DAT OUTPUT_FILE ${map}.cut)
-file(RENAME ${map}.cut ${map})
-foreach(kind "cut short" "of 1 GB" "a FIFO")
-  if(kind STREQUAL "of 1 GB")
-    # Sparse: larger than any map file, refused before any of it is read.
-    execute_process(COMMAND truncate -s 1G ${map})
+# A scenario file that does not load under the harness: status 1 at once,
+# naming the file. MAP.DAT cut short, larger than any map file (1 GB,
+# sparse: refused before any of it is read) or a FIFO; and files a scenario
+# may lack but that are there and refused all the same: ITEM.DAT of 64 GB
+# or a FIFO, SCENARIO.DAT a folder, AREA.DAT of 2 MB of noise (left byte for
+# byte: the load rebuilds no AREA.DAT over one it refused).
+set(scen ${WORK}/SCENARIO/TWINFEN)
+foreach(case "MAP.DAT|cut short" "MAP.DAT|of 1 GB" "MAP.DAT|a FIFO" "ITEM.DAT|of 64 GB" "ITEM.DAT|a FIFO"
+             "SCENARIO.DAT|a folder" "AREA.DAT|of 2 MB")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 kind)
+  set(file ${scen}/${name})
+  file(REMOVE ${file})
+  if(kind STREQUAL "cut short")
+    execute_process(COMMAND head -c 1000 ${GAME}/SCENARIO/TWINFEN/${name} OUTPUT_FILE ${file})
+  elseif(kind STREQUAL "of 1 GB")
+    execute_process(COMMAND truncate -s 1G ${file})
+  elseif(kind STREQUAL "of 64 GB")
+    execute_process(COMMAND truncate -s 64G ${file})
+  elseif(kind STREQUAL "of 2 MB")
+    execute_process(COMMAND head -c 2097152 /dev/urandom OUTPUT_FILE ${file})
   elseif(kind STREQUAL "a FIFO")
-    file(REMOVE ${map})
-    execute_process(COMMAND mkfifo ${map})
+    execute_process(COMMAND mkfifo ${file})
+  elseif(kind STREQUAL "a folder")
+    file(MAKE_DIRECTORY ${file})
   endif()
-  harness_run("a MAP.DAT ${kind}" out err rc ENV THN3_AUTOPLAY=2 ARGS -a "-sTWINFEN")
+  execute_process(COMMAND stat -c "%F %s %i %Y" ${file} OUTPUT_VARIABLE laid)
+  if(kind STREQUAL "of 2 MB")
+    file(SHA256 ${file} laidSum)
+  endif()
+  harness_run("${name} ${kind}" out err rc ENV THN3_AUTOPLAY=2 ARGS -a "-sTWINFEN")
   if(NOT rc EQUAL 1)
-    message(FATAL_ERROR "a MAP.DAT ${kind}: the harness run ended with ${rc}, not 1:\n${err}")
+    message(FATAL_ERROR "${name} ${kind}: the harness run ended with ${rc}, not 1:\n${err}")
   endif()
-  expect_word("a MAP.DAT ${kind}" "${err}" "autoplay: scenario TWINFEN did not load: [^\n]*MAP.DAT")
+  expect_word("${name} ${kind}" "${err}" "autoplay: scenario TWINFEN did not load: [^\n]*${name}")
   # Without the harness the player sees the loader's notice, and the reason
   # goes to the standard error as well.
-  harness_run("a MAP.DAT ${kind} (headless)" out err rc ENV THN3_SCRIPT=ready.txt ARGS -a "-sTWINFEN")
-  expect_word("a MAP.DAT ${kind} (headless)" "${err}" "thn3: scenario TWINFEN did not load: [^\n]*MAP.DAT")
+  harness_run("${name} ${kind} (headless)" out err rc ENV THN3_SCRIPT=ready.txt ARGS -a "-sTWINFEN")
+  expect_word("${name} ${kind} (headless)" "${err}" "thn3: scenario TWINFEN did not load: [^\n]*${name}")
   # One sentence after another, never ".;".
   if(err MATCHES "\\.;")
-    message(FATAL_ERROR "a MAP.DAT ${kind}: the reason doubles its punctuation:\n${err}")
+    message(FATAL_ERROR "${name} ${kind}: the reason doubles its punctuation:\n${err}")
   endif()
-  if(kind STREQUAL "of 1 GB")
-    expect_word("a MAP.DAT ${kind}" "${err}" "MAP.DAT is too large")
+  if(kind MATCHES "^of [0-9]+ [GM]B$")
+    expect_word("${name} ${kind}" "${err}" "${name} is too large")
+  elseif(kind MATCHES "FIFO|folder")
+    expect_word("${name} ${kind}" "${err}" "${name} is there but cannot be read")
   endif()
+  # What the game refused lies as it was laid.
+  execute_process(COMMAND stat -c "%F %s %i %Y" ${file} OUTPUT_VARIABLE left)
+  if(NOT left STREQUAL laid)
+    message(FATAL_ERROR "${name} ${kind}: the file was changed:\n${laid}${left}")
+  endif()
+  if(kind STREQUAL "of 2 MB")
+    file(SHA256 ${file} leftSum)
+    if(NOT leftSum STREQUAL laidSum)
+      message(FATAL_ERROR "${name} ${kind}: the refused file was rewritten")
+    endif()
+  endif()
+  file(REMOVE_RECURSE ${file})
+  file(COPY ${GAME}/SCENARIO/TWINFEN/${name} DESTINATION ${scen})
 endforeach()
-file(REMOVE ${map})
-file(COPY ${GAME}/SCENARIO/TWINFEN/MAP.DAT DESTINATION ${WORK}/SCENARIO/TWINFEN)
+
+# A script (THN3_SCRIPT) that is no script: the run ends at once with the
+# reason, none of it read.
+execute_process(COMMAND truncate -s 64G ${WORK}/BIG.TXT)
+execute_process(COMMAND mkfifo ${WORK}/PIPE.TXT)
+foreach(case "BIG.TXT|is larger than a script can be" "PIPE.TXT|is not a file that can be read")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 regex)
+  harness_run("a script ${name}" out err rc LIMIT 60 ENV THN3_SCRIPT=${name} ARGS -a "-sTWINFEN")
+  if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "a script ${name}: the run ended with ${rc}, not 2:\n${err}")
+  endif()
+  expect_word("a script ${name}" "${err}" "THN3_SCRIPT: ${name} ${regex}")
+endforeach()
+file(REMOVE ${WORK}/BIG.TXT ${WORK}/PIPE.TXT)
 
 # An options file that cannot be taken: set aside, the defaults used.
 set(options ${WORK}/DATA/OPTIONS.DAT)
@@ -117,4 +170,32 @@ foreach(case "junk|${longJunk}|it holds 160 bytes where the options are 42"
   if(EXISTS ${options})
     message(FATAL_ERROR "an options file of ${label}: the file set aside is still in its place")
   endif()
+endforeach()
+
+# Fonts that cannot be made from the file THN3_FONT_FILE names: the box's
+# text (on standard output headless) is the step's line and the reason, its
+# caption not repeated; the standard error and the harness's reason say
+# both as well.
+foreach(case "/nonexistent.ttf|which is not there"
+             "${WORK}/RULESDIR|which is a folder"
+             "${WORK}/JUNK.INI|which FreeType cannot read as a font")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 font)
+  list(GET parts 1 what)
+  string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\1" font_regex "${font}")
+  set(word "the game failed to open \\(8\\): The fonts could not be created\\. THN3_FONT_FILE names the font file ${font_regex}, ${what}\\.")
+  harness_run("a font file ${what} (headless)" out err rc ENV THN3_SCRIPT=quit.txt THN3_FONT_FILE=${font}
+    ARGS -a "-sTWINFEN")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "a font file ${what}: the headless run ended with ${rc}, not 1:\n${err}")
+  endif()
+  expect_word("a font file ${what} (headless)" "${err}" "thn3: ${word}")
+  # The box wraps its lines at its width.
+  expect_word("a font file ${what} (its box)" "${out}"
+    "\\[message box\\] Start-up error: The fonts could not be created\\.\nTHN3_FONT_FILE names the font file")
+  harness_run("a font file ${what} (harness)" out err rc ENV THN3_AUTOPLAY=2 THN3_FONT_FILE=${font} ARGS -a "-sTWINFEN")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "a font file ${what}: the harness run ended with ${rc}, not 1:\n${err}")
+  endif()
+  expect_word("a font file ${what} (harness)" "${err}" "autoplay: ${word}")
 endforeach()

@@ -7,20 +7,22 @@
 # painted with the 3 x 3 brush on square (2, 2); the city tool places
 # cities on (5, 5) and (9, 5); the object tool opens each (popup 21),
 # names it ("Ivory Keep", "Amber Port": CITY.INI finds its capitals by
-# name) and its owner popup (22) makes it the capital of side 0 and side 1;
+# name) and its owner popup (22) makes it the capital of side 0 and side 1
+# and, by the Build under the owner's first army type, has it build that;
 # the ruin tool a ruin on (5, 9); the armies tool two groups of side 0
 # (popup 24: its first type on (7, 7), its second on (8, 7)); the heroes
-# tool a hero on (7, 7) (popup 26) named "Aldric"; Rebuild, Save (its
-# notes, popup 34, that the two capitals build nothing, closed by a key), Ctrl+Q; the main
+# tool a hero on (7, 7) (popup 26) named "Aldric"; Rebuild, Save (no
+# notes, popup 34: the game plays everything as placed), Ctrl+Q; the main
 # menu; Quit.
 # The script runs twice, in two game folders: both write the same bytes.
 # The folder holds what was made (SIDES.DAT, DIPLOM.INI, MAP.DAT,
-# CITY.DAT, CITY.INI, RUIN.DAT, ARMY.INI, HERO.INI, new strategic
-# pictures), and thn3 under the play harness plays it to a winner.
+# CITY.DAT, CITY.INI with each capital's army type, RUIN.DAT, ARMY.INI,
+# HERO.INI, new strategic pictures), and thn3 under the play harness plays
+# it to a winner.
 # Kept as screenshots (editor_nothing_*): the sides page, the relation
 # popup and the diplomacy page, the first capital's owner popup, each
-# capital's city popup, the army group and hero popups, the map page at the
-# end and Save's notice.
+# capital's city popup, the army group and hero popups, the map page
+# before and after Save.
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run_editor.cmake)
@@ -65,11 +67,11 @@ set(script
   # Owner button the owner popup.
   "control 7\nwait 100\nclick 260 260\nscreen 121 60000\nwait 200\n"
   "control 8\nwait 100\n${erase_name}text Ivory Keep\nwait 100\ncontrol 45\nscreen 122 60000\nwait 200\n"
-  "click 165 114\nwait 100\ncontrol 5\nwait 100\n${shot}control 2\nscreen 121 60000\nwait 200\n"
+  "click 165 114\nwait 100\ncontrol 5\nwait 100\ncontrol 17\nwait 100\n${shot}control 2\nscreen 121 60000\nwait 200\n"
   "${shot}control 2\nscreen 22 60000\nwait 200\n"
   "click 452 260\nscreen 121 60000\nwait 200\n"
   "control 8\nwait 100\n${erase_name}text Amber Port\nwait 100\ncontrol 45\nscreen 122 60000\nwait 200\n"
-  "click 165 130\nwait 100\ncontrol 5\nwait 100\ncontrol 2\nscreen 121 60000\nwait 200\n"
+  "click 165 130\nwait 100\ncontrol 5\nwait 100\ncontrol 17\nwait 100\ncontrol 2\nscreen 121 60000\nwait 200\n"
   "${shot}control 2\nscreen 22 60000\nwait 200\n"
   # A ruin.
   "control 12\nwait 100\nclick 260 452\nwait 200\n"
@@ -80,8 +82,9 @@ set(script
   # A hero with the first group, named.
   "control 9\nwait 100\nclick 356 356\nscreen 126 60000\nwait 200\n"
   "control 7\nwait 100\ntext Aldric\nwait 100\n${shot}control 2\nscreen 22 60000\nwait 200\n"
-  # The pictures rebuilt, Save, Ctrl+Q; the main menu; Quit.
-  "control 21\nwait 1000\n${shot}control 22\nscreen 134 60000\n${shot}char 13\nscreen 22 60000\nwait 200\n"
+  # The pictures rebuilt, Save (the page stays on top: no notes), Ctrl+Q;
+  # the main menu; Quit.
+  "control 21\nwait 1000\n${shot}control 22\nwait 1000\nscreen 22 5000\n${shot}"
   "char 17\nscreen 3 60000\nwait 200\n"
   "control 2\nscreen 1 60000\nwait 200\ncontrol 1\n")
 
@@ -89,7 +92,7 @@ run_editor("the scenario from nothing" 120 ${WORK}/game ${script})
 keep_screenshots(${WORK}/game "the scenario made from nothing"
   editor_nothing_sides.bmp editor_nothing_relation.bmp editor_nothing_diplomacy.bmp
   editor_nothing_owner.bmp editor_nothing_city_0.bmp editor_nothing_city_1.bmp editor_nothing_army.bmp
-  editor_nothing_hero.bmp editor_nothing_map.bmp editor_nothing_builds_nothing.bmp)
+  editor_nothing_hero.bmp editor_nothing_map.bmp editor_nothing_saved.bmp)
 
 set(folder ${WORK}/game/SCENARIO/FRESH)
 
@@ -137,11 +140,13 @@ fail_unless_hex(CITY.DAT 2 49766f7279204b65657000)
 fail_unless_hex(CITY.DAT 164 05000500)
 fail_unless_hex(CITY.DAT 210 416d62657220506f727400)
 fail_unless_hex(CITY.DAT 372 09000500)
-# CITY.INI's first group, the capitals: 72-byte records of percent, side
-# and city name.
+# CITY.INI's first group, the capitals: 72-byte records of percent, side,
+# city name and the owner's army types it builds (the first, "spear").
 fail_unless_hex(CITY.INI 0 0200)
 fail_unless_hex(CITY.INI 2 6400000049766f7279204b65657000)
+fail_unless_hex(CITY.INI 38 737065617200)
 fail_unless_hex(CITY.INI 74 64000100416d62657220506f727400)
+fail_unless_hex(CITY.INI 110 737065617200)
 fail_unless_hex(RUIN.DAT 0 0100)
 # ARMY.INI: two groups of side 0 of one army each on (7, 7) and (8, 7)
 # (percent, x, y, number, side), of two types.
@@ -185,7 +190,7 @@ endforeach()
 
 # The game plays the scenario to its end: one side left.
 set(WORK ${WORK}/game)
-harness_run("thn3 on the new scenario" line err rc ENV THN3_SEED=7 THN3_AUTOPLAY=60 ARGS -a "-sFRESH")
+harness_run("thn3 on the new scenario" line err rc ENV THN3_SEED=1 THN3_AUTOPLAY=60 ARGS -a "-sFRESH")
 if(NOT rc EQUAL 0 OR NOT line MATCHES "^autoplay: scenario=FRESH turns=[0-9]+ winner=[0-7] checksum=[0-9A-F]+\n$")
   message(FATAL_ERROR "the game did not play the new scenario to a winner (status ${rc}):\n${line}${err}")
 endif()

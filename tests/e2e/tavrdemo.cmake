@@ -3,7 +3,9 @@
 # (the numeric one clamps 250 to 100); the l key opens popup 902, whose list
 # line is selected and activated and which Enter closes; the m key opens the
 # mark-up text of popup 903, paged with Next and Previous and closed with
-# Escape; Quit ends the run.
+# Escape; Quit ends the run. Then on SDL's display-less video driver with a
+# sound driver that is not there: the demo's line on the sound it cannot
+# play names the demo, not the game.
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_limit.cmake)
 
@@ -79,4 +81,22 @@ tavrdemo: quit
 ")
 if(NOT out STREQUAL want)
   message(FATAL_ERROR "tavrdemo did not go the scripted way")
+endif()
+
+# The desktop backend without a sound driver says so, under the demo's name;
+# the demo is ended (its close road) once it has.
+unset(ENV{THN3_SCRIPT})
+run_limit(limit 30)
+math(EXPR tenths "${limit} * 10")
+execute_process(COMMAND bash -c "
+  THN3_PLATFORM=sdl SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver \"$0\" > ../sdl.out 2> ../sdl.err &
+  demo=$!
+  for i in $(seq 1 $1); do grep -q 'no sound output' ../sdl.err && break; sleep 0.1; done
+  kill -TERM $demo
+  wait $demo" ${DEMO} ${tenths}
+  WORKING_DIRECTORY ${WORK}/game)
+file(READ ${WORK}/sdl.err err)
+message("${err}")
+if(NOT err MATCHES "(^|\n)tavrdemo: no sound output \\(" OR err MATCHES "(^|\n)thn3:")
+  message(FATAL_ERROR "tavrdemo's line on its sound output does not name the demo:\n${err}")
 endif()

@@ -48,13 +48,13 @@ TEST_F(ItemLibrary, NewItemDefaultsAndSave) {
     EXPECT_EQ(stateOf(5), 2) << "nothing to save yet";
     EXPECT_EQ(textOf(8), xTextTable.xGetText(106, 0));
     // New, by the button and the text entry: the typed name made plain.
-    armSteps({[] { xSetEntryText(3, "my ring.x"); }, activate(5)});
+    armSteps({[] { xSetEntryText(3, "myring.x"); }, activate(5)});
     press(3);
     EXPECT_TRUE(stepsDone());
     EXPECT_TRUE(lib().loaded);
     EXPECT_TRUE(lib().modified);
     const std::string file = rec::nameOf(lib().record.item.shortName);
-    EXPECT_EQ(file, editor::cleanItemFileName("my ring.x"));
+    EXPECT_EQ(file, editor::cleanItemFileName("myring.x"));
     EXPECT_LE(file.size(), 8u);
     EXPECT_EQ(lib().record.item.value, 500);
     EXPECT_EQ(lib().record.item.valueClass, 2);

@@ -533,6 +533,76 @@ TEST_F(ObjectPopups, ItemPlacementsNewHalfFlaggedFullAndLabels) {
     EXPECT_EQ(editor::findItemPlacement(x, y), -1);
 }
 
+// The item rows of the hero and ruin popups: each item named as the
+// choosers name it (its file after a name another item file bears too),
+// its chance written as every chance of the editor ("(100 %)"), and every
+// row drawn whole before its Item... button.
+TEST_F(ObjectPopups, ItemRowsNameTheirItemsAndStopBeforeTheirButtons) {
+    const fs::path kitItems = fs::read_symlink("ITEMS");
+    fs::remove("ITEMS");
+    fs::copy(kitItems, "ITEMS");
+    std::string twin = testenv::readFile("ITEMS/ashstaff.ITM");
+    ASSERT_GE(twin.size(), 170u);
+    twin.replace(160, 9, std::string("ashstaf3") + '\0');
+    testenv::writeFile("ITEMS/ashstaf3.ITM", twin);
+    const std::string cape = editor::readItemName("wings"), staff = editor::readItemName("ashstaff");
+    ASSERT_FALSE(cape.empty() || staff.empty());
+    const auto fill = [](editor::EdItem(&items)[editor::kEdItemSlots]) {
+        const struct {
+            const char* file;
+            int chance;
+        } held[] = {{"wings", 100}, {"ashstaf3", 100}, {"artyello", 5}};
+        for (int k = 0; k < editor::kEdItemSlots; ++k) {
+            items[k] = editor::EdItem{};
+            editor::pickScenarioItem(items[k], held[k].file, held[k].chance);
+        }
+    };
+    // A hero of side 0 with the three items, on a free square.
+    const auto [x, y] = emptySquare();
+    ASSERT_GE(x, 0);
+    const int a = editor::newArmyRecord();
+    ASSERT_GT(a, 0);
+    ed.Army[a].army.x = int16_t(x), ed.Army[a].army.y = int16_t(y);
+    ed.Army[a].army.setType(kHeroArmyType);
+    ed.Army[a].army.setOwner(side0);
+    ed.Army[a].army.setInUse(true);
+    ed.Army[a].army.setHeroIndex(0);
+    ed.Army[a].count = 1;
+    ed.Army[a].percent = 100;
+    ed.Hero[0] = editor::EdHero{};
+    ed.Hero[0].hero.setInPlay(true);
+    ed.Hero[0].army = int16_t(a);
+    fill(ed.Hero[0].items);
+    fill(ed.Ruin[0].items);
+    const struct {
+        const char* what;
+        std::function<uint16_t()> open;
+        int32_t firstRow, firstButton, close;
+    } popups[] = {
+        {"the hero popup", [x = x, y = y] { return editor::openHeroPopup(x, y); }, 59, 62, 3},
+        {"the ruin popup", [] { return editor::openRuinPopup(ed.Ruin[0].file.x, ed.Ruin[0].file.y); }, 28, 31, 4},
+    };
+    for (const auto& p : popups) {
+        SCOPED_TRACE(p.what);
+        ASSERT_EQ(p.open(), 0);
+        pump();
+        testenv::keepScreenshot(std::string("editor_item_rows_") + std::to_string(screenId() - 100));
+        const std::vector<std::string> rows = {textOf(p.firstRow), textOf(p.firstRow + 1), textOf(p.firstRow + 2)};
+        EXPECT_EQ(rows[0], "1. " + cape + " (100 %)");
+        EXPECT_NE(rows[1].find("  (ashstaf3) (100 %)"), std::string::npos) << rows[1];
+        EXPECT_EQ(rows[1].rfind("2. ", 0), 0u) << rows[1];
+        EXPECT_EQ(rows[2].substr(rows[2].size() - 6), " (5 %)") << rows[2];
+        for (int k = 0; k < editor::kEdItemSlots; ++k) {
+            const auto* row = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(p.firstRow + k));
+            const auto* button = xScreenStack.xFindCtrl(p.firstButton + k);
+            ASSERT_TRUE(row && button);
+            EXPECT_EQ(row->xShownText(), row->text) << "drawn whole";
+            EXPECT_LT(row->anchorX + xGetTextWidth(row->text, row->fontId), button->xLeft()) << row->text;
+        }
+        press(p.close);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/packages.h"
@@ -220,23 +221,25 @@ TEST_F(Packages, AScenarioWithAShortFileIsNotPackedAndTheNoticeNamesTheFile) {
     EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "SPELL\\NEWSPELL.SPL"), 0);
 }
 
-// A symbolic link in the scenario folder, or in a type file's place, may
-// lead out of the game folder: it is named in the closing notice and not
-// packed, and the rest is packed as ever. A file larger than a package can
-// carry stops the package, naming the file.
+// A symbolic link in the scenario folder (one that leads nowhere too), or
+// in a type file's place, may lead out of the game folder: it is named in
+// the closing notice and not packed, and the rest is packed as ever. A file
+// larger than a package can carry, or a FIFO in the folder, stops the
+// package, naming the file.
 TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
     const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
     fs::create_directories(outside);
     testenv::writeFile((outside / "SECRET.TXT").string(), "a file outside the game folder");
     fs::create_symlink(outside / "SECRET.TXT", "SCENARIO/FIX/NOTES.TXT");
     fs::create_directory_symlink(outside, "SCENARIO/FIX/OUT");
+    fs::create_symlink("NOWHERE.TXT", "SCENARIO/FIX/GONE.TXT");
     fs::remove("ARMY/NEWARMY.SHP");
     fs::create_symlink(outside / "SECRET.TXT", "ARMY/NEWARMY.SHP");
 
     editor::PackageBytes package;
     ASSERT_TRUE(editor::layScenarioPackage("FIX", package));
-    EXPECT_EQ(package.leftOut,
-              (std::vector<std::string>{"ARMY\\NEWARMY.SHP", "SCENARIO\\FIX\\NOTES.TXT", "SCENARIO\\FIX\\OUT"}));
+    EXPECT_EQ(package.leftOut, (std::vector<std::string>{"ARMY\\NEWARMY.SHP", "SCENARIO\\FIX\\GONE.TXT",
+                                                         "SCENARIO\\FIX\\NOTES.TXT", "SCENARIO\\FIX\\OUT"}));
     for (const std::string& p : package.paths) EXPECT_EQ(p.find("NOTES"), std::string::npos) << p;
     EXPECT_EQ(std::count(package.paths.begin(), package.paths.end(), "ARMY\\NEWARMY.ARM"), 2) << "the rest as ever";
     const std::string bytes(package.bytes.begin(), package.bytes.end());
@@ -251,7 +254,7 @@ TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
     EXPECT_TRUE(editor::writeScenarioPackage("FIX"));
     EXPECT_TRUE(stepsDone());
     EXPECT_EQ(first, "The package FIX.t3s is written.");
-    EXPECT_EQ(second, "Links left out: NEWARMY.SHP, NOTES.TXT, OUT.");
+    EXPECT_EQ(second, "Links left out: NEWARMY.SHP, GONE.TXT, NOTES.TXT, OUT.");
     EXPECT_EQ(testenv::readFile("FIX.t3s").find("outside the game folder"), std::string::npos);
     fs::remove("FIX.t3s");
 
@@ -265,6 +268,62 @@ TEST_F(Packages, LinksAreNamedAndLeftOutAndAFileTooLargeStopsThePackage) {
     EXPECT_EQ(second, "The file SCENARIO\\FIX\\BIG.BMP is too large.");
     EXPECT_FALSE(fs::exists("FIX.t3s"));
     fs::remove("SCENARIO/FIX/BIG.BMP");
+
+    // A FIFO is no file: nothing is written, and it is named.
+    ASSERT_EQ(::mkfifo("SCENARIO/FIX/PIPE.DAT", 0644), 0);
+    EXPECT_FALSE(editor::layScenarioPackage("FIX", package));
+    armSteps({check([&] { second = textOf(2); }), activate(3)});
+    EXPECT_FALSE(editor::writeScenarioPackage("FIX"));
+    EXPECT_TRUE(stepsDone());
+    EXPECT_EQ(second, "The file SCENARIO\\FIX\\PIPE.DAT is there but cannot be read.");
+    EXPECT_FALSE(fs::exists("FIX.t3s"));
+    fs::remove("SCENARIO/FIX/PIPE.DAT");
+    fs::remove_all(outside);
+}
+
+// An install writes through no symbolic link, which may lead outside the
+// game folder: a link in the place of the scenario's folder, of a type
+// folder or of a file the package holds is named, and nothing is written
+// anywhere, outside least of all.
+TEST_F(Packages, AnInstallWritesThroughNoLink) {
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
+    testenv::writeFile("SOUND.t3s", header(editor::kPackageMagic, "NEW") + entry("SCENARIO\\NEW\\MAP.DAT", "map") +
+                                        entry("ITEMS\\NEWONE.ITM", "item") + endEntry());
+    fs::rename("ITEMS", "ITEMS.KEPT");
+    fs::create_directories("ITEMS");
+    const struct {
+        const char* link;  // the link, the path the notice names
+        bool toFolder;     // to the folder outside, else to a file there
+    } cases[] = {{"SCENARIO\\NEW", true}, {"ITEMS", true}, {"ITEMS\\NEWONE.ITM", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        testenv::writeFile((outside / "KEEP.TXT").string(), "outside");
+        std::string native = c.link;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        fs::remove_all(native);
+        if (c.toFolder) fs::create_directory_symlink(outside, native);
+        else fs::create_symlink(outside / "KEEP.TXT", native);
+        const std::map<std::string, std::string> before = tree();
+        std::string first, second;
+        editor::packageImportSettings().replaceScenario = true;
+        EXPECT_EQ(install("SOUND.t3s", {check([&] {
+                                            first = textOf(1);
+                                            second = textOf(2);
+                                        }),
+                                        activate(3)}),
+                  0);
+        EXPECT_EQ(first, std::string(c.link) + " is a link.");
+        EXPECT_EQ(second, "It may lead out of the game folder: nothing is written.");
+        EXPECT_TRUE(tree() == before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator{}), 1) << "nothing outside";
+        EXPECT_EQ(testenv::readFile((outside / "KEEP.TXT").string()), "outside");
+        fs::remove(native);
+        fs::create_directories("ITEMS");
+    }
+    fs::remove_all("ITEMS");
+    fs::rename("ITEMS.KEPT", "ITEMS");
     fs::remove_all(outside);
 }
 

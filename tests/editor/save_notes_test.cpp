@@ -5,25 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/army_popups.h"
+#include "editor/choosers.h"
 #include "editor/ed_record.h"
+#include "editor/editor_paths.h"
 #include "editor/fill_defaults.h"
 #include "editor/map_objects.h"
 #include "editor/map_page.h"
 #include "editor/placement_checks.h"
+#include "editor/ruin_popup.h"
 #include "editor/save_notice.h"
 #include "editor/scenario_hub.h"
 #include "editor/screen_common.h"
 #include "engine/gfx/font_list.h"
-#include "game/state/item_files.h"
-#include "game/state/record_io.h"
+#include "engine/ui/ctrl_services.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
+#include "game/rules/scenario_loader.h"
+#include "game/state/data_dir.h"
+#include "game/state/game_record.h"
+#include "game/state/item_files.h"
+#include "game/state/pictures.h"
+#include "game/state/read_error.h"
+#include "game/state/record_io.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/integration/sample_loading.h"
 
 namespace {
 
@@ -90,12 +102,14 @@ protected:
         ed.Army[a].count = 1;
         ed.Army[a].percent = 100;
     }
+    // A ruin and a site as the map page places them: in play (100 %).
     static void addRuin(const char* name, int x, int y) {
         editor::EdRuin& r = ed.Ruin[ed.nRuin++];
         r = editor::EdRuin{};
         rec::setName(r.file.name, name);
         r.file.x = int16_t(x);
         r.file.y = int16_t(y);
+        r.file.percent = 100;
     }
     static void addSite(const char* name, int x, int y) {
         SiteFileRecord& s = ed.Site[ed.nSite++];
@@ -103,6 +117,15 @@ protected:
         rec::setName(s.name, name);
         s.x = int16_t(x);
         s.y = int16_t(y);
+        s.percent = 100;
+    }
+    // No item held or on the map.
+    static void clearItems() {
+        ed.nItem = 0;
+        for (editor::EdHero& h : ed.Hero)
+            for (editor::EdItem& it : h.items) it = editor::EdItem{};
+        for (editor::EdRuin& r : ed.Ruin)
+            for (editor::EdItem& it : r.items) it = editor::EdItem{};
     }
     // Names the item in the first empty slot of a list of ITEM.DAT.
     template <size_t N>
@@ -114,12 +137,28 @@ protected:
             }
         ADD_FAILURE() << "no empty slot for " << item;
     }
-    static void addMapItem(const char* name, int x, int y) {
+    // An item on the map, in play by its chance.
+    static void addMapItem(const char* name, int x, int y, int chance = 100) {
         editor::EdItem& it = ed.Item[ed.nItem++];
         it = editor::EdItem{};
         rec::setName(it.item.shortName, name);
         it.item.x = int16_t(x);
         it.item.y = int16_t(y);
+        it.chance = int16_t(chance);
+    }
+    // An item into a hero's or a ruin's slot, in play by its chance.
+    static void holdItem(editor::EdItem& slot, const char* name, int chance = 100) {
+        slot = editor::EdItem{};
+        rec::setName(slot.item.shortName, name);
+        slot.chance = int16_t(chance);
+    }
+    // The scenario's ITEM.DAT with `change` made to it.
+    template <class Change>
+    static void changeItemList(Change change) {
+        ItemListFile list{};
+        EXPECT_TRUE(readScenarioItemList(list));
+        change(list);
+        EXPECT_TRUE(writeItemList(list));
     }
 };
 
@@ -193,7 +232,7 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              addHero(s0, "Harald", 20, 20);
              addHero(s0, "Harald", 21, 20);
              const int third = addHero(s1, "HARALD", 22, 20);
-             rec::setName(ed.Hero[third].items[0].item.shortName, "ANYTHING");
+             holdItem(ed.Hero[third].items[0], "ANYTHING");
              return std::vector<std::string>{
                  "\"Harald\" names 2 heroes of " + side(s0) + ", at 20,20 and 21,20: the game keeps the first.",
                  "\"Harald\" names 3 heroes, at 20,20; 21,20 and 22,20: the first takes the items of all."};
@@ -216,20 +255,20 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              int s0, c0, s1, c1;
              EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
              const int hero = addHero(s0, "Harald", 20, 20);
-             rec::setName(ed.Hero[hero].items[0].item.shortName, "moonblad");
+             holdItem(ed.Hero[hero].items[0], "moonblad");
              addMapItem("moonblad", 5, 5);
              addMapItem("artblack", 7, 5);
              EXPECT_GT(ed.nRuin, 0);
-             rec::setName(ed.Ruin[0].items[0].item.shortName, "amulet");
-             rec::setName(ed.Ruin[0].items[1].item.shortName, "NOSUCH");
-             rec::setName(ed.Ruin[0].items[2].item.shortName, "flute");
+             holdItem(ed.Ruin[0].items[0], "amulet");
+             holdItem(ed.Ruin[0].items[1], "NOSUCH");
+             holdItem(ed.Ruin[0].items[2], "flute");
              const std::string ruin = rec::nameOf(ed.Ruin[0].file.name);
              const std::string at = sq(ed.Ruin[0].file.x, ed.Ruin[0].file.y);
              return std::vector<std::string>{
                  "The item \"Moon blade\" is placed 2 times, at 20,20 and 5,5: the game places it once.",
                  "The item \"Black standard\" at 7,5 is a special one: the game places it nowhere.",
                  "The item \"NOSUCH\" at " + at + " is not a scenario item: the game places it nowhere.",
-                 "The ruin \"" + ruin + "\" holds 3 items: the game leaves one of them in it."};
+                 "The ruin \"" + ruin + "\" at " + at + " holds 3 items: the game leaves one of them in it."};
          }},
         {"an item placed twice whose name another item file bears too",
          [] {
@@ -249,6 +288,69 @@ TEST_F(SaveNotes, EachThingTheGameWouldDropOrChangeIsNamed) {
              // The notes' rows wrap at spaces: the two before the file read as one.
              return std::vector<std::string>{
                  "The item \"Ash staff (ashstaf3)\" is placed 3 times, at 5,5; 8,7 and 9,7: the game places it once."};
+         }},
+        {"a city, a capital by its owner's chance and another city of a side at a chance of 0 %",
+         [] {
+             int s0, c0, s1, c1;
+             EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
+             ed.City[c0].file.percent = 0;
+             ed.City[c1].secondPercent = 0;
+             int other = 0;
+             while (other < ed.nCity && ed.City[other].owner != kNeutralSide) ++other;
+             EXPECT_LT(other, ed.nCity);
+             ed.City[other].owner = uint8_t(s0);
+             ed.City[other].secondPercent = 0;
+             return std::vector<std::string>{
+                 "The city " + cityAt(c0) + " has a chance of 0 %: the game never places it.",
+                 "The capital " + cityAt(c1) + " has an owner's chance of 0 %: the game never makes it one.",
+                 "The city " + cityAt(other) + " has an owner's chance of 0 %: the game leaves it neutral."};
+         }},
+        {"a ruin, two sites, a hero and an army group at a chance of 0 %",
+         [] {
+             int s0, c0, s1, c1;
+             EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
+             EXPECT_GT(ed.nRuin, 0);
+             ed.Ruin[0].file.percent = 0;
+             addSite("Cairn", 30, 30);
+             addSite("Barrow", 33, 30);
+             ed.Site[ed.nSite - 2].percent = ed.Site[ed.nSite - 1].percent = 0;
+             const int hero = addHero(s0, "Harald", 20, 20);
+             ed.Army[ed.Hero[hero].army].percent = 0;
+             addGroup(s0, 22, 20);
+             ed.Army[ed.nArmy - 1].percent = 0;
+             return std::vector<std::string>{
+                 "The ruin \"" + rec::nameOf(ed.Ruin[0].file.name) + "\" at " +
+                     sq(ed.Ruin[0].file.x, ed.Ruin[0].file.y) +
+                     " has a chance of 0 %: the game never places it or its items.",
+                 "The sites \"Cairn\" at 30,30 and \"Barrow\" at 33,30 have a chance of 0 %: the game places none of "
+                 "them.",
+                 "The hero \"Harald\" at 20,20 has a chance of 0 %: the game never places it or its items.",
+                 "The army group at 22,20 has a chance of 0 %: the game never places it."};
+         }},
+        {"items at a chance of 0 % held by a hero, in a ruin and on the map, and one of those in play by chance "
+         "while their chance is 0 %",
+         [] {
+             clearItems();
+             changeItemList([](ItemListFile& list) {
+                 list.percent = 0;
+                 std::memset(list.chance, 0, sizeof list.chance);
+                 listItem(list.chance, "flute");
+             });
+             int s0, c0, s1, c1;
+             EXPECT_TRUE(twoCapitals(s0, c0, s1, c1));
+             holdItem(ed.Hero[addHero(s0, "Harald", 20, 20)].items[2], "bronzhlm", 0);
+             EXPECT_GT(ed.nRuin, 0);
+             holdItem(ed.Ruin[0].items[1], "wolfclk", 0);
+             addMapItem("lantern", 6, 5, 0);
+             addMapItem("flute", 7, 5);
+             const editor::ItemShownNames names;
+             const std::string ruinAt = sq(ed.Ruin[0].file.x, ed.Ruin[0].file.y);
+             return std::vector<std::string>{
+                 "The items \"" + names.shown("bronzhlm") + "\" at 20,20; \"" + names.shown("wolfclk") + "\" at " +
+                     ruinAt + " and \"" + names.shown("lantern") +
+                     "\" at 6,5 have a chance of 0 %: the game places none of them.",
+                 "The item \"" + names.shown("flute") +
+                     "\" at 7,5 is in play by chance, at 0 % on the items page: never placed."};
          }},
     };
     for (const Case& c : cases) {
@@ -311,6 +413,125 @@ TEST_F(SaveNotes, ManyNotesFillTheRowsAndTheLastCountsTheRest) {
     for (const std::string& row : rows) joined += (joined.empty() ? "" : " ") + row.substr(row.find_first_not_of(' '));
     EXPECT_EQ(joined, editor::concernText(concerns[0]));
     EXPECT_EQ(saveAndReadNotes(), joined);
+}
+
+// An item chosen into a new hero's empty slot and into a ruin's empty slot,
+// through the popups as the designer chooses it (the chooser's chance left
+// as it opens), is in play: the chooser opens at 100 %, the rows say so,
+// the save names nothing, and the game gives the hero the one item and puts
+// the other into the ruin.
+TEST_F(SaveNotes, ItemsChosenIntoEmptySlotsAreInPlay) {
+    openMapPage();
+    clearItems();
+    int s0, c0, s1, c1;
+    ASSERT_TRUE(twoCapitals(s0, c0, s1, c1));
+    const auto send = [](int type, int32_t id, int value) {
+        xcEvent ev{};
+        ev.xSet(type, id, value, 0, 0, 0, 0);
+        ev.xPost();
+        pump();
+    };
+    const editor::ItemShownNames names;
+    // Slot button `button` of the popup on top, then the chooser's line of
+    // `file` and its OK: the chooser's chance as it opened.
+    const auto choose = [&](int32_t button, const char* file) {
+        press(button);
+        ASSERT_EQ(screenId(), editor::popupScreen(editor::kScenarioItemChooserPopup));
+        EXPECT_EQ(textOf(7), "100 %");
+        EXPECT_EQ(xGetSliderPos(8), 100);
+        const std::vector<editor::ScenarioItemEntry> lines = editor::scenarioItemEntries(true);
+        size_t line = 0;
+        while (line < lines.size() && lines[line].fileName != file) ++line;
+        ASSERT_LT(line, lines.size()) << file;
+        xSetListSel(4, int32_t(line));
+        press(2);
+    };
+
+    // A new hero of side s0 on a free square of land, named, its first item.
+    int hx = -1, hy = -1;
+    for (int y = 5; y < gMapHeader.height - 5 && hx < 0; ++y)
+        for (int x = 5; x < gMapHeader.width - 5 && hx < 0; ++x)
+            if (editor::canPlaceObject(x, y, false, 1)) hx = x, hy = y;
+    ASSERT_GE(hx, 0);
+    send(xEV_RADIO_CHOSEN, 5 + editor::kToolHero, 1);
+    editor::pressMapSquare(hx, hy, false, false);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kHeroPopup));
+    send(xEV_LINE_SELECTED, 5, s0);
+    xSetEntryText(7, "Tamsin");
+    send(xEV_TEXT_CHANGED, 7, 0);
+    choose(62, "bronzhlm");
+    EXPECT_EQ(textOf(59), "1. " + names.shown("bronzhlm") + " (100 %)");
+    press(2);
+
+    // The first ruin's first reward.
+    ASSERT_GT(ed.nRuin, 0);
+    const std::string ruin = rec::nameOf(ed.Ruin[0].file.name);
+    send(xEV_RADIO_CHOSEN, 5 + editor::kToolObject, 1);
+    editor::pressMapSquare(ed.Ruin[0].file.x, ed.Ruin[0].file.y, false, false);
+    ASSERT_EQ(screenId(), editor::popupScreen(editor::kRuinPopup));
+    choose(31, "wolfclk");
+    EXPECT_EQ(textOf(28), "1. " + names.shown("wolfclk") + " (100 %)");
+    press(4);
+    EXPECT_EQ(saveAndReadNotes(), "");
+
+    // The game on the saved folder: the hero holds the one, the ruin the other.
+    registerGamePaths();
+    NoPictures none;
+    setPictureService(&none);
+    sampleload::emptyGameForLoad("WEST");
+    resetForNewGame();
+    EXPECT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
+    setPictureService(nullptr);
+    xSetDataDirResolver(editor::resolveEditorPath);
+    const auto itemCalled = [](const char* file) {
+        for (int i = 0; i < g.nItem && i < kItems; ++i)
+            if (rec::nameOf(g.Item[i].shortName) == file) return i;
+        return -1;
+    };
+    const int helm = itemCalled("bronzhlm"), cloak = itemCalled("wolfclk");
+    ASSERT_GE(helm, 0);
+    ASSERT_GE(cloak, 0);
+    EXPECT_EQ(g.Item[helm].state(), unsigned(kItemCarried));
+    const int holder = g.Item[helm].holder;
+    ASSERT_TRUE(holder >= 0 && holder < kHeroes);
+    EXPECT_EQ(rec::nameOf(g.Hero[holder].name), "Tamsin");
+    EXPECT_EQ(g.Item[cloak].state(), unsigned(kItemInRuin));
+    const int inRuin = g.Item[cloak].holder;
+    ASSERT_TRUE(inRuin >= 0 && inRuin < g.nRuin);
+    EXPECT_EQ(rec::nameOf(g.Ruin[inRuin].name), ruin);
+}
+
+// Under what to do, the notes point at Fill in defaults while cities, ruins
+// or sites share a name, and only then; both lines drawn whole.
+TEST_F(SaveNotes, FillInDefaultsIsNamedWhereNamesAreShared) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool pointed;
+    } cases[] = {
+        {"two ruins named alike", [] { addRuin("Unnamed", 10, 30), addRuin("Unnamed", 13, 30); }, true},
+        {"a ruin at a chance of 0 %", [] { ed.Ruin[0].file.percent = 0; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openMapPage();
+        c.change();
+        std::string advice, names;
+        armSteps({check([&] {
+                      ASSERT_EQ(screenId(), editor::popupScreen(editor::kSaveNotesPopup));
+                      for (int32_t id : {2, 22}) {
+                          const auto* line = dynamic_cast<const xcLabel*>(xScreenStack.xFindCtrl(id));
+                          ASSERT_NE(line, nullptr);
+                          EXPECT_EQ(line->xShownText(), line->text) << "drawn whole";
+                          (id == 2 ? advice : names) = line->text;
+                      }
+                  }),
+                  activate(3)});
+        press(22);
+        EXPECT_TRUE(stepsDone());
+        EXPECT_EQ(advice, "Rename, move or change them, then save again.");
+        EXPECT_EQ(names, c.pointed ? "Fill in defaults names every \"Unnamed\" city, ruin and site." : "");
+    }
 }
 
 // Fill in defaults, the way to name many at once, names ruins and sites so

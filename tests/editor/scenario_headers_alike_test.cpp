@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editor/packages.h"
 #include "editor/scenario_rows.h"
 #include "editor/world_page.h"
@@ -91,6 +93,26 @@ TEST_F(ScenarioHeadersAlike, AShortHeaderIsRefusedAndALongOneTakenByEveryReader)
         EXPECT_EQ(std::string(rows[0].name), c.name);
         EXPECT_STREQ(rows[0].folder, "FEN");
     }
+}
+
+// The editor's scenario list follows no folder link: one back into
+// SCENARIO\ would show every scenario again under other folders (up to the
+// search's depth), one out of the game folder would offer what lies there.
+// Real folders are searched as deep as ever.
+TEST_F(ScenarioHeadersAlike, TheEditorsListFollowsNoFolderLink) {
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
+    fs::remove_all("SCENARIO");
+    testenv::writeFile("SCENARIO/FEN/SCENARIO.DAT", headerBytes("FEN", "The Fens"));
+    testenv::writeFile("SCENARIO/SUB/MOOR/SCENARIO.DAT", headerBytes("MOOR", "The Moor"));
+    testenv::writeFile((outside / "SCENARIO.DAT").string(), headerBytes("FEN", "Elsewhere"));
+    fs::create_directory_symlink(fs::absolute("SCENARIO"), "SCENARIO/LOOP");
+    fs::create_directory_symlink(outside, "SCENARIO/MYSCEN");
+    std::vector<std::string> rows;
+    for (const editor::ScenarioRow& r : editor::readScenarioRows())
+        rows.push_back(std::string(r.folder) + " " + r.name);
+    EXPECT_EQ(rows, (std::vector<std::string>{"FEN The Fens", "MOOR The Moor"}));
+    fs::remove_all(outside);
 }
 
 TEST_F(ScenarioHeadersAlike, ANewHeaderLaidOverAFileKeepsWhatFollowsIt) {

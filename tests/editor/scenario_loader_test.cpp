@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "editor/ed_record.h"
 #include "editor/editor_paths.h"
 #include "editor/object_marks.h"
@@ -108,16 +110,44 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
              for (const editor::EdHero& h : ed.Hero) EXPECT_FALSE(h.hero.inPlay());
          }},
         {"no MAP.DAT", [] { drop("MAP.DAT"); }, false, none},
+        // A file the scenario may lack, there but no file the reader takes,
+        // is refused as the game's loader refuses it.
+        {"a RUIN.DAT that is a FIFO",
+         [] {
+             drop("RUIN.DAT");
+             ASSERT_EQ(::mkfifo("SCENARIO/WEST/RUIN.DAT", 0644), 0);
+         },
+         false, none},
+        {"a HERO.INI of 64 GB",
+         [] {
+             drop("HERO.INI");
+             testenv::writeFile("SCENARIO/WEST/HERO.INI", "");
+             fs::resize_file("SCENARIO/WEST/HERO.INI", uint64_t(64) << 30);
+         },
+         false, none},
+        {"an ITEM.INI that is a folder",
+         [] {
+             drop("ITEM.INI");
+             fs::create_directory("SCENARIO/WEST/ITEM.INI");
+         },
+         false, none},
+        {"a CITY.DAT that is a link to nothing",
+         [] {
+             drop("CITY.DAT");
+             fs::create_symlink("NOWHERE.DAT", "SCENARIO/WEST/CITY.DAT");
+         },
+         false, none},
         {"no TERRAIN.DAT", [] { drop("TERRAIN.DAT"); }, false, none},
         {"no MISC.DAT", [] { drop("MISC.DAT"); }, false, none},
         {"a short MISC.DAT",
-         [] { testenv::writeFile("SCENARIO/WEST/MISC.DAT", testenv::readFile("SCENARIO/WEST/MISC.DAT").substr(0, 347)); },
+         [] {
+             testenv::writeFile("SCENARIO/WEST/MISC.DAT", testenv::readFile("SCENARIO/WEST/MISC.DAT").substr(0, 347));
+         },
          false, none},
         {"a map of 20,481 cells", [] { patch("MAP.DAT", 8, i16(20481)); }, false, none},
         {"a map 129 wide", [] { patch("MAP.DAT", 0, i16(129)); }, false, none},
         {"a map 161 high", [] { patch("MAP.DAT", 2, i16(161)); }, false, none},
-        {"rows of 1 << 8 cells, 160 high",
-         [] { patch("MAP.DAT", 2, i16(160) + i16(256) + i16(8)); }, false, none},
+        {"rows of 1 << 8 cells, 160 high", [] { patch("MAP.DAT", 2, i16(160) + i16(256) + i16(8)); }, false, none},
         {"81 cities", [] { patch("CITY.DAT", 0, i16(81)); }, false, none},
         {"a negative ruin count", [] { patch("RUIN.DAT", 0, i16(-1)); }, false, none},
         {"51 sites", [] { patch("SITE.DAT", 0, i16(51)); }, false, none},
@@ -131,8 +161,7 @@ TEST_F(ScenarioLoader, EachFolderLoadsOrIsRefusedWithNothingChanged) {
              testenv::writeFile("SCENARIO/WEST/CITY.INI", s.substr(0, 2 + size_t(n) * 72));
          },
          true, [] { EXPECT_GT(ed.nCity, 0); }},
-        {"a city type named none",
-         [] { patch("MISC.DAT", 311, std::string("none\0\0\0\0\0", 9)); }, true,
+        {"a city type named none", [] { patch("MISC.DAT", 311, std::string("none\0\0\0\0\0", 9)); }, true,
          [] { EXPECT_EQ(ed.cityType[0].levelName[0][0], 0); }},
         {"an army of side 9 and armies in cities",
          [] {

@@ -1,6 +1,8 @@
 // Hostile scenario files for the city, placement and item readers: each
 // gives its code with its file name, or skips its record, and leaves every
-// table within its room.
+// table within its room. Something in the place of a file the scenario may
+// lack that is no file the reader takes (too large, a FIFO, a device, a
+// folder, a link to nothing) fails as a file cut short does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "game/state/city_files.h"
 #include "game/state/item_files.h"
@@ -116,7 +120,68 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
                 if (g.Diplomacy[a].state[b] != 1) return false;
         return true;
     };
+    // Something in a file's place that is no file the reader takes: the
+    // reader fails on it (code 25 or 26) as on a file cut short, even where
+    // the scenario may lack the file, and leaves it as it lies.
+    namespace fs = std::filesystem;
+    auto at = [](const char* file) { return std::string(testenv::kScenarioDir) + file; };
+    auto sparse = [=](const char* file) {
+        return [=] {
+            writeScenarioFile(file, "");
+            fs::resize_file(at(file), uint64_t(64) << 30);
+        };
+    };
+    auto fifo = [=](const char* file) { return [=] { ASSERT_EQ(::mkfifo(at(file).c_str(), 0644), 0); }; };
+    auto folder = [=](const char* file) { return [=] { fs::create_directory(at(file)); }; };
+    auto linkTo = [=](const char* file, const char* target) { return [=] { fs::create_symlink(target, at(file)); }; };
+    auto then = [](std::function<void()> a, std::function<void()> b) {
+        return [=] {
+            a();
+            b();
+        };
+    };
+    auto leftAsItLies = [=](const char* file, fs::file_type type) {
+        return [=] {
+            const fs::file_status st = fs::symlink_status(at(file));
+            return st.type() == type &&
+                   (type != fs::file_type::regular || fs::file_size(at(file)) == uint64_t(64) << 30);
+        };
+    };
+    auto noItemsTaken = [=] { return g.nItem == 0; };
     const Case cases[] = {
+        {"AREA.DAT of 64 GB", then(twoCities, sparse("AREA.DAT")), [] { return readCityFile(1); }, kReadFileTooLarge,
+         "AREA.DAT", leftAsItLies("AREA.DAT", fs::file_type::regular)},
+        {"AREA.DAT a FIFO", then(twoCities, fifo("AREA.DAT")), [] { return readCityFile(1); }, kReadFileRefused,
+         "AREA.DAT", leftAsItLies("AREA.DAT", fs::file_type::fifo)},
+        {"CITY.INI a folder", then(twoCities, folder("CITY.INI")), [] { return readCityFile(1) && readCityIni(); },
+         kReadFileRefused, "CITY.INI", noCapitals},
+        {"HERO.INI a FIFO", fifo("HERO.INI"), [] { return readHeroIni(); }, kReadFileRefused, "HERO.INI",
+         [=] {
+             return heroesInPlay() == 0 && g.Side[0].initialHero == 0 &&
+                    leftAsItLies("HERO.INI", fs::file_type::fifo)();
+         }},
+        {"ARMY.INI of 64 GB", sparse("ARMY.INI"), [] { return readArmyIni(); }, kReadFileTooLarge, "ARMY.INI",
+         noArmies},
+        {"DIPLOM.INI a link to nothing", then([] { g.Options.byte[7] = 0x08; }, linkTo("DIPLOM.INI", "NOWHERE.INI")),
+         [] { return readDiplomIni(); }, kReadFileRefused, "DIPLOM.INI",
+         leftAsItLies("DIPLOM.INI", fs::file_type::symlink)},
+        {"ITEM.DAT a FIFO", fifo("ITEM.DAT"), [] { return setUpItems(); }, kReadFileRefused, "ITEM.DAT", noItemsTaken},
+        {"ITEM.DAT a device", linkTo("ITEM.DAT", "/dev/null"), [] { return setUpItems(); }, kReadFileRefused,
+         "ITEM.DAT", noItemsTaken},
+        {"ITEM.DAT of 64 GB", sparse("ITEM.DAT"), [] { return setUpItems(); }, kReadFileTooLarge, "ITEM.DAT",
+         noItemsTaken},
+        {"ITEM.INI a folder",
+         then(
+             [] {
+                 ItemListFile list{};
+                 rec::setName(list.always[0], "ok");
+                 writeScenarioFile("ITEM.DAT", bytesOf(list));
+                 ItemRecord ok{};
+                 rec::setName(ok.shortName, "ok");
+                 testenv::writeFile("ITEMS/ok.ITM", bytesOf(ok));
+             },
+             folder("ITEM.INI")),
+         [] { return setUpItems(); }, kReadFileRefused, "ITEM.INI", noItemsTaken},
         {"CITY.DAT 81 cities", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(81, {})); },
          [] { return readCityFile(1); }, kReadBadCount, "CITY.DAT", noCities},
         {"CITY.DAT -1 cities", [] { writeScenarioFile("CITY.DAT", table<CityFileRecord>(-1, {})); },
@@ -220,7 +285,8 @@ TEST_F(HostileFormatsTest, EachGivesItsCodeOrSkipsItsRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"CITY.DAT", "CITY.INI", "HERO.INI", "ARMY.INI", "DIPLOM.INI", "ITEM.DAT", "ITEM.INI"})
+        for (const char* f :
+             {"CITY.DAT", "CITY.INI", "HERO.INI", "ARMY.INI", "DIPLOM.INI", "ITEM.DAT", "ITEM.INI", "AREA.DAT"})
             std::remove((std::string(testenv::kScenarioDir) + f).c_str());
         clearGameRecord();
         clearLoadErrorText();

@@ -3,8 +3,12 @@
 // scenario readers are.
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "game/state/city.h"
 #include "game/state/data_dir.h"
@@ -74,6 +78,8 @@ std::string expectedText(int code, const std::string& file) {
         {22, "The file ", " holds a bad count."},
         {23, "The file ", " holds a short or damaged record."},
         {24, "Cannot find the picture ", "."},
+        {25, "The file ", " is too large."},
+        {26, "The file ", " is there but cannot be read."},
     };
     for (const Text& t : kTexts)
         if (t.code == code) return t.before + file + t.after;
@@ -116,6 +122,50 @@ TEST_F(RecordIoTest, MissingFileGivesCode20) {
     clearLoadErrorText();
     EXPECT_FALSE(f.openIfPresent("RUIN.DAT", 0));
     EXPECT_STREQ(loadErrorText(), "") << "an optional file that is absent is no error";
+}
+
+// What lies in a file's place but is no file that reads whole is refused
+// by name, by open and by openIfPresent alike (a file a scenario may lack
+// is optional only when nothing is there), and within a ReadOnce too.
+TEST_F(RecordIoTest, SomethingInAFilesPlaceThatDoesNotReadIsRefusedNotTakenForMissing) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void()> lay;
+        int code;  // 0: not there
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"a folder", [] { fs::create_directory("RUIN.DAT"); }, kReadFileRefused},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("RUIN.DAT", 0644), 0); }, kReadFileRefused},
+        {"a link to nothing", [] { fs::create_symlink("NOWHERE.DAT", "RUIN.DAT"); }, kReadFileRefused},
+        {"a device", [] { fs::create_symlink("/dev/zero", "RUIN.DAT"); }, kReadFileRefused},
+        {"a file past the bound",
+         [] {
+             testenv::writeFile("RUIN.DAT", "");
+             fs::resize_file("RUIN.DAT", uint64_t(rec::kMaxDataFile) + 1);
+         },
+         kReadFileTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("RUIN.DAT");
+        c.lay();
+        for (bool once : {false, true}) {
+            std::optional<rec::ReadOnce> scope;
+            if (once) scope.emplace();
+            rec::RecordReader f;
+            clearLoadErrorText();
+            EXPECT_FALSE(f.openIfPresent("RUIN.DAT", kFolderCurrent));
+            EXPECT_EQ(f.refused(), c.code != 0);
+            if (c.code) expectError(c.code, "RUIN.DAT");
+            else EXPECT_STREQ(loadErrorText(), "");
+            clearLoadErrorText();
+            EXPECT_FALSE(f.open("RUIN.DAT", kFolderCurrent));
+            expectError(c.code ? c.code : kReadFileMissing, "RUIN.DAT");
+        }
+        EXPECT_EQ(fs::symlink_status("RUIN.DAT").type() != fs::file_type::not_found, c.code != 0) << "left as it lies";
+    }
+    std::remove("RUIN.DAT");
 }
 
 // Within a ReadOnce a file is taken from the disk once: a second reader of

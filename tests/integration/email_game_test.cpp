@@ -158,9 +158,9 @@ TEST_F(EmailGame, TheCoveringFileIsTheNextPlayersLettersInCrLfLines) {
         "Ada\r\n"
         "ada@example.org\r\n"
         "\r\n"
-        "Put the turn file in the EMail folder and load it there with your password.\r\n"
+        "Put the turn file in the EMAIL folder and load it there with your password.\r\n"
         "\r\n"
-        "EMail \\ duel_P2_T7.EML\r\n";
+        "EMAIL \\ duel_P2_T7.EML\r\n";
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), golden);
     ASSERT_EQ(shows.emailTurns.size(), 1u);
     EXPECT_EQ(shows.emailTurns[0], "1 duel_P2_T7");

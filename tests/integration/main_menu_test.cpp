@@ -130,9 +130,9 @@ TEST_F(MainMenu, AMenuThatCannotOpenEndsStartUpWithATextTheKitHas) {
         int failure;
         const char* text;
     } cases[] = {
-        {"no page 1", 0, 0, 36, "Start-up error: A page of the main menu could not be loaded.\nPage 1 is not in DATA\\THN3.RES."},
+        {"no page 1", 0, 0, 36, "A page of the main menu could not be loaded.\nPage 1 is not in DATA\\THN3.RES."},
         {"no such control list", 2, 9999, 38,
-         "Start-up error: A control list could not be loaded.\nControl list 9999 is not in DATA\\THN3.RES."},
+         "A control list could not be loaded.\nControl list 9999 is not in DATA\\THN3.RES."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

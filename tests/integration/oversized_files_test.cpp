@@ -1,14 +1,17 @@
 // Files larger than their format can be, as sparse files that cost no disk:
 // each reader that takes a file whole refuses it by name before reading any
 // of it, and nothing changes (the game, the dice, the files). A 64 GB save
-// or e-mail turn, a 1 GB scenario file, a huge tally, history, rules file,
-// text table, resource file and picture.
+// or e-mail turn, a 1 GB or 64 GB scenario file (or a FIFO, a device, a
+// folder in its place), a huge tally, history, rules file, text table,
+// resource file and picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/core/dice.h"
 #include "engine/core/res_file.h"
@@ -28,6 +31,7 @@
 #include "game/rules/turn_order.h"
 #include "game/state/game_rules.h"
 #include "game/state/history.h"
+#include "game/state/record_io.h"
 #include "tests/integration/saved_game_fixture.h"
 #include "tests/integration/scenario_load_fixture.h"
 #include "tests/support/recording_presenter.h"
@@ -80,26 +84,60 @@ TEST_F(OversizedFiles, ASaveOrTurnFileLargerThanAnyIsRefusedByNameAndTheGameGoes
 }
 
 // Every file of a scenario is read whole through the record library: one
-// larger than any data file fails the load, naming the file.
+// larger than any data file fails the load, naming the file, and so does
+// anything else in a file's place that does not read whole (a FIFO, a
+// device, a folder, a link to nothing), whether the scenario needs the
+// file or may lack it (AREA.DAT, ITEM.DAT, ITEM.INI, HERO.INI, ARMY.INI,
+// CITY.INI, SCENARIO.DAT). What was refused is left as it lies: the load
+// rebuilds no AREA.DAT over one it refused.
 TEST_F(OversizedFiles, AScenarioFileLargerThanAnyFailsTheLoadNamingIt) {
+    enum Kind { kSparse, kNoise, kFifo, kFolder, kDevice, kNowhere };
     const struct {
-        const char* folder;
         const char* file;
-    } cases[] = {{"BIGMAP", "MAP.DAT"},
-                 {"BIGCITY", "CITY.DAT"},
-                 {"BIGRUIN", "RUIN.DAT"},
-                 {"BIGSITE", "SITE.DAT"},
-                 {"BIGTERR", "TERRAIN.DAT"}};
-    for (const auto& [folder, file] : cases) {
-        SCOPED_TRACE(file);
-        const std::string name = folder;
-        copySample("TWINFEN", folder);
-        sparse("SCENARIO/" + name + "/" + file, kGB);
+        Kind kind;
+        uint64_t size;  // of a sparse file, or of one of random bytes
+    } cases[] = {
+        {"MAP.DAT", kSparse, kGB},       {"CITY.DAT", kSparse, kGB},     {"RUIN.DAT", kSparse, kGB},
+        {"SITE.DAT", kSparse, kGB},      {"TERRAIN.DAT", kSparse, kGB},  {"ITEM.DAT", kSparse, 64 * kGB},
+        {"ITEM.DAT", kFifo, 0},          {"ITEM.DAT", kDevice, 0},       {"ITEM.INI", kSparse, kGB},
+        {"HERO.INI", kSparse, 64 * kGB}, {"HERO.INI", kNowhere, 0},      {"ARMY.INI", kFolder, 0},
+        {"CITY.INI", kFifo, 0},          {"SCENARIO.DAT", kSparse, kGB}, {"SCENARIO.DAT", kFolder, 0},
+        {"AREA.DAT", kSparse, 64 * kGB}, {"AREA.DAT", kFifo, 0},         {"AREA.DAT", kNoise, rec::kMaxDataFile + 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "BIG" + std::to_string(++n);
+        const std::string path = "SCENARIO/" + name + "/" + c.file;
+        SCOPED_TRACE(path + " of kind " + std::to_string(c.kind));
+        copySample("TWINFEN", name.c_str());
+        fs::remove(path);
+        std::string noise;
+        switch (c.kind) {
+            case kSparse: sparse(path, c.size); break;
+            case kNoise:
+                for (uint64_t i = 0; i < c.size; ++i) noise += char((i * 2654435761u) >> 13);
+                testenv::writeFile(path, noise);
+                break;
+            case kFifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+            case kFolder: fs::create_directory(path); break;
+            case kDevice: fs::create_symlink("/dev/null", path); break;
+            case kNowhere: fs::create_symlink("NOWHERE.DAT", path); break;
+        }
         prepare(name.c_str());
         EXPECT_NE(loadScenarioCore(), kLoadedOk);
         const std::string text = loadErrorText();
-        EXPECT_NE(text.find(std::string(file) + " is too large."), std::string::npos) << text;
-        EXPECT_EQ(fs::file_size("SCENARIO/" + name + "/" + file), kGB);
+        const bool tooLarge = c.kind == kSparse || c.kind == kNoise;
+        EXPECT_NE(text.find(std::string(c.file) + (tooLarge ? " is too large." : " is there but cannot be read.")),
+                  std::string::npos)
+            << text;
+        switch (c.kind) {
+            case kSparse: EXPECT_EQ(fs::file_size(path), c.size); break;
+            case kNoise: EXPECT_EQ(testenv::readFile(path), noise) << "byte for byte"; break;
+            case kFifo: EXPECT_TRUE(fs::is_fifo(path)); break;
+            case kFolder: EXPECT_TRUE(fs::is_directory(path)); break;
+            case kDevice: EXPECT_EQ(fs::read_symlink(path), "/dev/null"); break;
+            case kNowhere: EXPECT_EQ(fs::read_symlink(path), "NOWHERE.DAT"); break;
+        }
+        fs::remove_all("SCENARIO/" + name);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/core/le.h"
 #include "engine/core/text_table.h"
 #include "engine/pump.h"
@@ -186,26 +188,69 @@ TEST_F(ScenarioTransferMachines, AMissingScenarioIsSentToTheMachineThatLacksItAn
     }
 }
 
-// A symbolic link in the host's folder may lead out of its game folder:
-// the host names it and sends the folder's files without it.
-TEST_F(ScenarioTransferMachines, ALinkInTheHostsFolderIsNamedAndNotSent) {
-    start();
+// Only files are sent: a symbolic link in the host's folder may lead out of
+// its game folder (or nowhere), and a FIFO is no file. The host names each
+// and sends the folder's files without it. On a receiving machine whose
+// scenario folder is itself a link (out of its game folder), nothing is
+// written through it.
+TEST_F(ScenarioTransferMachines, WhatIsNoFileIsNamedAndNotSentAndNothingIsWrittenThroughALink) {
+    const struct {
+        const char* what;
+        const char* name;  // in the host's folder
+        const char* said;
+    } cases[] = {
+        {"a link out", "NOTES.TXT", "NOTES.TXT is a link"},
+        {"a link to nothing", "GONE.TXT", "GONE.TXT is a link"},
+        {"a FIFO", "PIPE.DAT", "PIPE.DAT is not a file"},
+    };
+    // Three machines met anew, in folders emptied of what a run before left.
+    auto fresh = [this] {
+        net.reset();
+        for (int k = 0; k < kMachines; ++k) fs::remove_all("machine" + std::to_string(k));
+        for (auto& seen : g_seen) seen = Seen{};
+        start();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        if (HasFatalFailure()) return;
+        const fs::path outside = fs::absolute(net->folder(0)).parent_path() / "outside-secret.txt";
+        testenv::writeFile(outside.string(), "a file outside the game folder");
+        const fs::path planted = net->folder(0) / "SCENARIO" / kScenario / c.name;
+        if (std::string(c.what) == "a FIFO") ASSERT_EQ(::mkfifo(planted.c_str(), 0644), 0);
+        else fs::create_symlink(std::string(c.what) == "a link out" ? outside : fs::path("NOWHERE.TXT"), planted);
+        choose();
+        testing::internal::CaptureStderr();
+        runAs(0, [] { scenarioOffer(); });
+        settle();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(count518(1, 2), 4) << "the four files, and nothing in its place";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(net->folder(1) / "SCENARIO" / kScenario / c.name)));
+        for (const auto& [name, bytes] : hostFiles(1000))
+            EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / name), bytes) << name;
+        EXPECT_EQ(stages(), (std::vector<int>{kTransferAgreed, kTransferAgreed, kTransferAgreed}));
+        fs::remove(outside);
+    }
+
+    // Machine 1's scenario folder a link out of its game folder.
+    fresh();
     if (HasFatalFailure()) return;
-    const fs::path outside = fs::absolute(net->folder(0)).parent_path() / "outside-secret.txt";
-    testenv::writeFile(outside.string(), "a file outside the game folder");
-    fs::create_symlink(outside, net->folder(0) / "SCENARIO" / kScenario / "NOTES.TXT");
+    const fs::path outside = fs::absolute(net->folder(1)).parent_path() / "outside-folder";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_directories(net->folder(1) / "SCENARIO");
+    fs::create_directory_symlink(outside, net->folder(1) / "SCENARIO" / kScenario);
     choose();
     testing::internal::CaptureStderr();
     runAs(0, [] { scenarioOffer(); });
     settle();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("NOTES.TXT is a link"), std::string::npos) << said;
-    EXPECT_EQ(count518(1, 2), 4) << "the four files, not the link";
-    EXPECT_FALSE(fs::exists(net->folder(1) / "SCENARIO" / kScenario / "NOTES.TXT"));
-    for (const auto& [name, bytes] : hostFiles(1000))
-        EXPECT_EQ(readIn(net->folder(1) / "SCENARIO" / kScenario / name), bytes) << name;
-    EXPECT_EQ(stages(), (std::vector<int>{kTransferAgreed, kTransferAgreed, kTransferAgreed}));
-    fs::remove(outside);
+    EXPECT_NE(said.find(std::string("SCENARIO\\") + kScenario + " is a link"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing written through the link";
+    runAs(1, [] { EXPECT_FALSE(scenarioLastWritten()); });
+    fs::remove(net->folder(1) / "SCENARIO" / kScenario);
+    fs::remove_all(outside);
 }
 
 TEST_F(ScenarioTransferMachines, EveryMachineHoldingTheHostsCopyGoesOnWithoutAnOffer) {

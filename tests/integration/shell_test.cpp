@@ -108,7 +108,7 @@ TEST_F(Shell, AFailedOpenShowsTheStartUpErrorBoxFromInitErrs) {
     run("");
     ASSERT_EQ(host().messageBoxes().size(), 1u);
     EXPECT_EQ(host().messageBoxes()[0].caption, "Start-up error");
-    EXPECT_EQ(host().messageBoxes()[0].text, "Start-up error: The main window has no drawing context.");
+    EXPECT_EQ(host().messageBoxes()[0].text, "The main window has no drawing context.");
     EXPECT_EQ(xShellView.openFailure, 3);
     EXPECT_EQ(prog().exits, 1);
 }
@@ -117,7 +117,7 @@ TEST_F(Shell, AFailedOpenShowsTheStartUpErrorBoxFromInitErrs) {
 // the same text in the program's window; a click on its button or Enter
 // answers it, and the run ends as a failed start.
 TEST_F(Shell, WithoutThePlatformsBoxTheStartUpErrorIsTheEnginesOwn) {
-    const std::string text = "Start-up error: The main window has no drawing context.";
+    const std::string text = "The main window has no drawing context.";
     xOwnBoxLayout l = xLayOutOwnBox(text, plat::kMbOk, true);
     const xRect& ok = l.buttons[0];
     const int x = (640 - l.width) / 2 + (ok.left + ok.right) / 2, y = (480 - l.height) / 2 + (ok.top + ok.bottom) / 2;
@@ -146,9 +146,8 @@ TEST_F(Shell, AScreenMissingAtOpenIsNamedInTheBox) {
         int failure;
         const char* text;
     } cases[] = {
-        {777, -1, 36, "Start-up error: A page of the main menu could not be loaded.\nPage 777 is not in DATA\\THN3.RES."},
-        {900, 4321, 38,
-         "Start-up error: A control list could not be loaded.\nControl list 4321 is not in DATA\\THN3.RES."},
+        {777, -1, 36, "A page of the main menu could not be loaded.\nPage 777 is not in DATA\\THN3.RES."},
+        {900, 4321, 38, "A control list could not be loaded.\nControl list 4321 is not in DATA\\THN3.RES."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);

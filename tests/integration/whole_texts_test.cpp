@@ -5,7 +5,8 @@
 // one who acted and the thing or place it reports. Each text is rendered
 // alone in its font and looked for among the pixels of its colour
 // (tests/support/shown_text.h), so a text drawn shortened, or cut by a
-// label's length, is not found whole.
+// label's length, is not found whole. The e-mail hand-over names its files
+// in the folder as it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,9 +18,10 @@
 #include "engine/gfx/font_list.h"
 #include "engine/ui/screen_stack.h"
 #include "game/randscen/random_scenario.h"
-#include "game/rules/hero_levels.h"
 #include "game/rules/effects.h"
+#include "game/rules/hero_levels.h"
 #include "game/rules/scenario_loader.h"
+#include "game/screens/email_turn_screen.h"
 #include "game/screens/event_ticker.h"
 #include "game/screens/location_screen.h"
 #include "game/screens/main_screen.h"
@@ -97,7 +99,7 @@ TEST_P(WholeTexts, ALongHoldersLineLeavesTheLinesAfterItTheirRows) {
     for (int i = 0; i < g.nCity && city < 0; ++i) {
         bool served = false;
         for (int s = 0; s < g.nSite; ++s) served = served || findSiteCity(s) == i;
-        if (g.City[i].owner >= 0 && g.City[i].owner < kSides && !served) city = i;
+        if (g.City[i].owner < kSides && !served) city = i;
     }
     ASSERT_GE(city, 0);
     CityRecord& c = g.City[city];
@@ -292,6 +294,23 @@ TEST_P(WholeTexts, TheQuestRequestNamesTheHeroAndTheCity) {
     }
     EXPECT_TRUE(read) << "the request does not read whole";
     testenv::keepScreenshot("whole_quest_request_" + size());
+}
+
+// The e-mail hand-over names both files in the folder as the disk holds
+// it, EMAIL (a folder "EMail" is not there on a file system that tells the
+// cases apart).
+TEST_P(WholeTexts, TheHandOverNamesTheFilesInTheirFolder) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    rec::setName(g.EmailGame.playerName[1], "Ada");
+    rec::setName(g.EmailGame.address[1], "ada@example.org");
+    ASSERT_TRUE(openEmailTurnDialog(1, "duel_P2_T7"));
+    xScreenStack.xRedrawDirty();
+    const shown::Area popup{xScreenStack.originX, xScreenStack.originY, 480, 250};
+    for (const char* file : {"EMAIL \\ duel_P2_T7.EML", "EMAIL \\ duel_P2_T7.TXT", "Ada", "ada@example.org"})
+        EXPECT_FALSE(shown::readWhole(file, 3, 86, popup, 1).empty()) << "\"" << file << "\" is not shown whole";
+    testenv::keepScreenshot("whole_email_hand_over_" + size());
+    xScreenStack.xClosePopup();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WholeTexts,

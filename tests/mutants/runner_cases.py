@@ -117,6 +117,21 @@ class Runner(unittest.TestCase):
                 self.assertIn(message, r.stderr)
                 self.assert_unchanged()
 
+    def test_a_run_that_would_plant_nothing_fails(self):
+        # Nothing planted is nothing caught: a list without a block, or an
+        # --only that names none of its blocks, fails before any build.
+        marker = os.path.join(self.root, "built")
+        cases = [("# only a comment\n", (), "the list holds 0"), (LIST, ("--only", "4-9"), "none of them numbered 4-9")]
+        for text, extra, message in cases:
+            with self.subTest(message):
+                self.write_list(text)
+                r = self.run_runner(*extra, build=f"touch {marker}")
+                self.assertEqual(r.returncode, 2, r.stdout)
+                self.assertIn("no mutation to run", r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertFalse(os.path.exists(marker), "the runner built")
+                self.assert_unchanged()
+
     def interrupt(self, how, test="sleep 30"):
         # The test command outlives the signal: the runner must stop it and
         # put the file back.

@@ -355,11 +355,15 @@ TEST(LauncherProcesses, ALobbyHostWhoseRunEndsInItsOpenSessionLeavesItAndEndsWit
         ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
         Game joiner(gameFolder("end_Bob"), "wait " + std::to_string(c.joinerWaitMs) + "\n",
                     {"THN3_LOBBY=role=join;address=" + at + ";player=Bob"});
-        if (!c.joinerStays) EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+        if (!c.joinerStays) {
+            EXPECT_EQ(joiner.finish(), 0) << joiner.output();
+        }
         EXPECT_EQ(host.finish(), 0) << host.output();
         EXPECT_EQ(host.output().find("pure virtual"), std::string::npos) << host.output();
         EXPECT_EQ(host.output().find("after the program's end"), std::string::npos) << host.output();
-        if (c.joinerStays) EXPECT_TRUE(joiner.waitForOutput("net: the host (player 1) left", 20000)) << joiner.output();
+        if (c.joinerStays) {
+            EXPECT_TRUE(joiner.waitForOutput("net: the host (player 1) left", 20000)) << joiner.output();
+        }
     }
 }
 

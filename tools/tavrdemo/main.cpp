@@ -181,6 +181,7 @@ void demoExit() { xTextTable.xFree(); }
 
 int main() {
     std::string error;
+    plat::setProgramName("tavrdemo");
     if (!plat::initBackend(nullptr, &error)) {
         std::fprintf(stderr, "tavrdemo: %s\n", error.c_str());
         return 1;
@@ -193,7 +194,8 @@ int main() {
     hooks.exitProgram = demoExit;
     int code = xShellApp.xRun("tavrdemo", hooks);
     if (xShellView.openFailure) {
-        std::fprintf(stderr, "tavrdemo: the demo failed to open (%d)\n", xShellView.openFailure);
+        std::fprintf(stderr, "tavrdemo: the demo failed to open (%d): %s\n", xShellView.openFailure,
+                     xShellView.openFailureReason.c_str());
         return 1;
     }
     return code;

@@ -21,9 +21,9 @@ namespace kit {
 namespace {
 
 bool parseFile(const std::string& path, std::vector<Record>& records, Diag& diag, const char* what) {
-    std::string text;
-    if (!readTextFile(path, text)) {
-        diag.error(Origin{path}, std::string("missing: ") + what);
+    std::string text, why;
+    if (!readTextFile(path, text, &why)) {
+        diag.error(Origin{path}, why + ": " + what);
         return false;
     }
     records = parseSource(path, text, diag);
@@ -78,18 +78,14 @@ bool compileKit(const std::string& dataDir, Kit& out, Diag& diag) {
     std::vector<Record> palette;
     if (parseFile(dataDir + "/palette.kit", palette, diag, "the palette THN3.PAL"))
         compilePalette(dataDir + "/palette.kit", palette, out.palette, diag);
-    std::string initErrors;
+    std::string initErrors, why;
     std::string path = dataDir + "/initerrs.txt";
-    if (readTextFile(path, initErrors))
-        compileInitErrors(path, initErrors, out.initErrors, diag);
-    else
-        diag.error(Origin{path}, "missing: the start-up error lines");
+    if (readTextFile(path, initErrors, &why)) compileInitErrors(path, initErrors, out.initErrors, diag);
+    else diag.error(Origin{path}, why + ": the start-up error lines");
     std::string keys;
     path = dataDir + "/" + kKeyFileSource;
-    if (readTextFile(path, keys))
-        compileKeyFile(path, keys, out.keyLines, diag);
-    else
-        diag.error(Origin{path}, "missing: the default key bindings KEYS.T3");
+    if (readTextFile(path, keys, &why)) compileKeyFile(path, keys, out.keyLines, diag);
+    else diag.error(Origin{path}, why + ": the default key bindings KEYS.T3");
     return diag.ok();
 }
 

@@ -1,7 +1,6 @@
 #include "tools/thn3kit/campaigns.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "game/state/data_dir.h"
 #include "game/state/game_options.h"
 #include "game/state/record_io.h"
+#include "tools/thn3kit/source.h"
 
 namespace fs = std::filesystem;
 
@@ -46,17 +46,21 @@ const CampaignSource kCampaigns[] = {
      {"CAMPN.TXT", "TRIAL0.txt", "TRIAL0W.txt", "TRIAL1.txt", "TRIALEND.txt", "LOSS0.TXT", "LOSS1.TXT"}},
 };
 
-bool copyText(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
+// A campaign text with its lines ended CR LF; false, with `why`, when the
+// source cannot be read (as every source, within its bound) or the copy
+// cannot be written.
+bool copyText(const std::string& from, const std::string& to, std::string& why) {
+    std::string source;
+    if (!readTextFile(from, source, &why)) return false;
+    std::istringstream text(source);
     std::string lines, line;
     while (std::getline(text, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines += line + "\r\n";
     }
-    return plat::writeFileAtomic(to, lines.data(), lines.size());
+    if (plat::writeFileAtomic(to, lines.data(), lines.size())) return true;
+    why = "not written";
+    return false;
 }
 
 }  // namespace
@@ -93,8 +97,9 @@ bool writeCampaignsHere(const std::string& dataDir, Diag& diag) {
         ok = writeCampaignFile(c.folder, file) && ok;
         for (const char* text : c.texts) {
             const std::string from = dataDir + "/campaigns/" + c.source + "/" + text;
-            if (!copyText(from, folder + text)) {
-                diag.error(Origin{from}, "missing: a text of the campaign");
+            std::string why;
+            if (!copyText(from, folder + text, why)) {
+                diag.error(Origin{from}, why + ": a text of the campaign");
                 ok = false;
             }
         }

@@ -177,7 +177,9 @@ public:
         step(readSiteTypes(), "the site kinds");
         if (!step(readMapFile(), "MAP.DAT")) return;
         step(readSideSets(0), "the side sets");
-        step(readCityFile(1), "CITY.DAT");
+        // The check leaves the folder as it lies: areas the loader would
+        // rebuild are an error below, never a file written here.
+        step(readCityFile(1, false), "CITY.DAT");
         step(readCityIni(), "CITY.INI");
         step(readRuinFile(), "RUIN.DAT");
         step(readSiteFile(), "SITE.DAT");
@@ -236,7 +238,11 @@ private:
     // every item a placement names.
     void checkItems() {
         rec::RecordReader f;
-        if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) return;
+        if (!f.openIfPresent("ITEM.DAT", kFolderScenario)) {
+            if (f.refused()) error(std::string("ITEM.DAT does not read: ") + loadErrorText());
+            clearLoadErrorText();
+            return;
+        }
         ItemListFile list;
         if (!readItemListFile(f, list)) return error("ITEM.DAT is short");
         auto check = [&](const char (&name)[9]) {
@@ -249,7 +255,11 @@ private:
         for (const auto& n : list.always) check(n);
         for (const auto& n : list.chance) check(n);
         for (const auto& n : list.special) check(n);
-        setUpItems();
+        if (!setUpItems()) {
+            error(std::string("the items do not set up: ") + loadErrorText());
+            clearLoadErrorText();
+            return;
+        }
         rec::RecordReader ini;
         if (!ini.openIfPresent("ITEM.INI", kFolderScenario)) return;
         std::vector<ItemPlacement> records;
@@ -268,10 +278,15 @@ private:
         }
     }
 
+    static std::string areaFileProblem(const std::string& path) {
+        return plat::pathTaken(path) ? "AREA.DAT is empty or does not read" : "AREA.DAT is missing";
+    }
+
     // Every land square lies in an area that AREA.DAT names.
     void checkAreas() {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile("SCENARIO\\" + folder_ + "\\AREA.DAT", bytes, rec::kMaxDataFile)) return error("AREA.DAT is missing");
+        const std::string path = "SCENARIO\\" + folder_ + "\\AREA.DAT";
+        if (!plat::readWholeFile(path, bytes, rec::kMaxDataFile)) return error(areaFileProblem(path));
         size_t areas = bytes.size() / sizeof(AreaRecord);
         int bare = 0;
         for (int y = 0; y < gMapHeader.height; ++y)
@@ -298,8 +313,8 @@ private:
     // the wilderness.
     void checkRandomAreas() {
         std::vector<uint8_t> bytes;
-        if (!plat::readWholeFile(root_ + folder_ + "\\AREA.DAT", bytes, rec::kMaxDataFile) || bytes.empty())
-            return error("AREA.DAT is missing");
+        const std::string path = root_ + folder_ + "\\AREA.DAT";
+        if (!plat::readWholeFile(path, bytes, rec::kMaxDataFile) || bytes.empty()) return error(areaFileProblem(path));
         const size_t areas = bytes.size() / sizeof(AreaRecord);
         if (bytes.size() % sizeof(AreaRecord)) error("AREA.DAT is not a whole number of records");
         for (int y = 0; y < gMapHeader.height; ++y)

@@ -250,9 +250,9 @@ std::vector<std::string> bareTexts(const Record& r, size_t maxLen, Diag& diag) {
 
 // A rule list as the game reads it, from its text.
 bool parseRuleList(const std::string& path, RuleList& out, Diag& diag) {
-    std::string text;
-    if (!readTextFile(path, text)) {
-        diag.error(Origin{path}, "missing: a name list");
+    std::string text, why;
+    if (!readTextFile(path, text, &why)) {
+        diag.error(Origin{path}, why + ": a name list");
         return false;
     }
     out = RuleList{};
@@ -965,9 +965,9 @@ bool compileScenarioSources(const std::string& scenariosDir, const TypeSet& type
     std::sort(files.begin(), files.end());
     if (files.empty()) diag.error(Origin{scenariosDir}, "no scenario sources");
     for (const auto& path : files) {
-        std::string text;
-        if (!readTextFile(path, text)) {
-            diag.error(Origin{path}, "cannot be read");
+        std::string text, why;
+        if (!readTextFile(path, text, &why)) {
+            diag.error(Origin{path}, "cannot be read: " + why);
             continue;
         }
         ScenarioSource s;
@@ -1043,9 +1043,9 @@ const GameTextFile kGameTextFiles[] = {{"HELP.TXT", "HELP.TXT"},
 bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
     for (const GameTextFile& f : kGameTextFiles) {
-        std::string path = dir + "/" + f.source, text;
-        if (!readTextFile(path, text)) {
-            diag.error(Origin{path}, "missing: a text file of the game");
+        std::string path = dir + "/" + f.source, text, why;
+        if (!readTextFile(path, text, &why)) {
+            diag.error(Origin{path}, why + ": a text file of the game");
             ok = false;
             continue;
         }
@@ -1077,9 +1077,9 @@ bool compileGameTexts(const std::string& dir, std::map<std::string, std::vector<
 bool compileHints(const std::string& dir, std::map<std::string, std::vector<std::string>>& out, Diag& diag) {
     bool ok = true;
     for (const char* name : kHintFiles) {
-        std::string path = dir + "/" + name, text;
-        if (!readTextFile(path, text)) {
-            diag.error(Origin{path}, "missing: a hint file every scenario holds");
+        std::string path = dir + "/" + name, text, why;
+        if (!readTextFile(path, text, &why)) {
+            diag.error(Origin{path}, why + ": a hint file every scenario holds");
             ok = false;
             continue;
         }
@@ -1254,9 +1254,9 @@ bool writeSamplesHere(const SampleKit& kit, const xPaletteFile& palette, Diag& d
 }
 
 bool writeScenarios(const std::string& dataDir, const std::string& gameDir, Diag& diag) {
-    std::string paletteSource = dataDir + "/palette.kit", text;
-    if (!readTextFile(paletteSource, text)) {
-        diag.error(Origin{paletteSource}, "missing: the palette the strategic pictures are drawn in");
+    std::string paletteSource = dataDir + "/palette.kit", text, why;
+    if (!readTextFile(paletteSource, text, &why)) {
+        diag.error(Origin{paletteSource}, why + ": the palette the strategic pictures are drawn in");
         return false;
     }
     xPaletteFile palette{};

@@ -1,9 +1,9 @@
 #include "tools/thn3kit/source.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "engine/platform/files.h"
 #include "tools/thn3kit/cp1252.h"
 
 namespace kit {
@@ -195,12 +195,18 @@ std::vector<Record> parseSource(const std::string& file, const std::string& text
     return records;
 }
 
-bool readTextFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
+bool readTextFile(const std::string& path, std::string& out, std::string* why) {
+    out.clear();
+    std::vector<uint8_t> bytes;
+    bool tooLarge = false;
+    if (!plat::readWholeFile(path, bytes, kMaxSourceBytes, &tooLarge)) {
+        if (why)
+            *why = tooLarge ? "larger than any source can be (" + std::to_string(kMaxSourceBytes >> 20) + " MB)"
+                   : plat::pathTaken(path) ? "not a file that can be read (a folder, a FIFO or a device)"
+                                           : "missing";
+        return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

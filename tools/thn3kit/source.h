@@ -39,7 +39,12 @@ struct Record {
 // Parses a whole source; syntax errors go to diag and skip their line.
 std::vector<Record> parseSource(const std::string& file, const std::string& text, Diag& diag);
 
-// Reads a file; false when it cannot be read.
-bool readTextFile(const std::string& path, std::string& out);
+// The most a source may hold: the largest is under 100 KB.
+constexpr uint64_t kMaxSourceBytes = uint64_t(16) << 20;
+// Reads a source whole, a file of at most kMaxSourceBytes (a larger one, a
+// folder, a FIFO or a device is refused before any of it is read); false
+// when it cannot be read, with `why` (when given) saying so: "missing", or
+// what is wrong with what lies there.
+bool readTextFile(const std::string& path, std::string& out, std::string* why = nullptr);
 
 }  // namespace kit

@@ -414,9 +414,9 @@ void compileAdvisor(const Record& r, TypeSet& ts, Diag& diag) {
 }
 
 bool parseFileInto(const std::string& path, std::vector<Record>& out, Diag& diag) {
-    std::string text;
-    if (!readTextFile(path, text)) {
-        diag.error(Origin{path}, "missing: a type source");
+    std::string text, why;
+    if (!readTextFile(path, text, &why)) {
+        diag.error(Origin{path}, why + ": a type source");
         return false;
     }
     out = parseSource(path, text, diag);

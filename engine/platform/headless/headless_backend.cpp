@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "engine/platform/files.h"
 
 namespace plat {
 
@@ -356,15 +357,18 @@ bool ScriptedHost::loadScript(const std::string& text, std::string* error) {
 }
 
 bool ScriptedHost::loadScriptFile(const std::string& path, std::string* error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + path;
+    std::vector<uint8_t> bytes;
+    bool tooLarge = false;
+    if (!readWholeFile(path, bytes, kMaxScriptBytes, &tooLarge)) {
+        if (error)
+            *error = tooLarge ? path + " is larger than a script can be (" + std::to_string(kMaxScriptBytes >> 20) +
+                                    " MB); not read"
+                     : pathTaken(path) ? path + " is not a file that can be read (a folder, a FIFO or a device)"
+                                       : "cannot open " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
     std::string why;
-    if (!loadScript(ss.str(), &why)) {
+    if (!loadScript(std::string(bytes.begin(), bytes.end()), &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }

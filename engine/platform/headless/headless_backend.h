@@ -43,7 +43,10 @@ public:
     void push(const HostEvent& ev, uint64_t delayMs = 0);
     // Parse script text (see docs/testing.md); false with a message on a bad line.
     bool loadScript(const std::string& text, std::string* error);
+    // A script file of at most kMaxScriptBytes, read whole: a larger one, a
+    // folder, a FIFO or a device is refused before any of it is read.
     bool loadScriptFile(const std::string& path, std::string* error);
+    static constexpr uint64_t kMaxScriptBytes = uint64_t(16) << 20;
     // Answers the next message boxes give, in order; then the default.
     void queueAnswer(int answer) { answers_.push_back(answer); }
     // From now on no box can be shown, as on a desktop without the fonts

@@ -135,7 +135,7 @@ x xdotool mousemove $((X + WIDTH / 2)) $((Y + 10)) || fail "xdotool could not mo
 press_until_end xdotool key Return
 wait_end
 [ "$game_rc" -ne 0 ] || fail "thn3 without its resource file ended with 0"
-grep -q "\[message box\] Start-up error: Start-up error: The resource file in DATA could not be opened." "$log" ||
+grep -q "\[message box\] Start-up error: The resource file in DATA could not be opened." "$log" ||
   fail "the box's text did not reach the standard error"
 echo "1b. without the X core fonts the engine's own box appeared; Enter ended thn3 with $game_rc"
 new_x

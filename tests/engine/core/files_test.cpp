@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/file.h"
 #include "engine/platform/files.h"
 #include "engine/tavr.h"
@@ -168,6 +171,48 @@ TEST_F(Files, FlatSearchIsSortedAndCaseBlind) {
     for (const auto& c : cases) EXPECT_EQ(plat::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+// What lies at a path, as the readers and writers of a scenario folder
+// tell it: a file, a folder, a FIFO, a link to a folder outside or to
+// nothing; the first link on the way to a path; the entries a search lists.
+TEST_F(Files, WhatLiesAtAPathIsToldApart) {
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::absolute("..") / ("outside-" + std::to_string(::getpid()));
+    fs::create_directories(outside);
+    testenv::writeFile("SCENARIO/REAL/MAP.DAT", "map");
+    ASSERT_EQ(::mkfifo("SCENARIO/REAL/PIPE.DAT", 0644), 0);
+    fs::create_directory_symlink(outside, "SCENARIO/OUT");
+    fs::create_directories("ITEMS");
+    fs::create_symlink("NOWHERE.ITM", "ITEMS/GONE.ITM");
+    const struct {
+        const char* path;
+        bool taken;
+        const char* link;  // the first link on the way
+    } cases[] = {
+        {"SCENARIO\\REAL\\MAP.DAT", true, ""},
+        {"scenario\\real\\pipe.dat", true, ""},
+        {"SCENARIO\\REAL", true, ""},
+        {"SCENARIO\\REAL\\NEW.DAT", false, ""},
+        {"SCENARIO\\OUT", true, "SCENARIO\\OUT"},
+        {"Scenario\\Out\\NEW.DAT", false, "SCENARIO\\OUT"},
+        {"ITEMS\\GONE.ITM", true, "ITEMS\\GONE.ITM"},
+        {"SCENARIO\\NOPE\\MAP.DAT", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(plat::pathTaken(c.path), c.taken);
+        EXPECT_EQ(plat::linkOnPath(c.path), c.link);
+    }
+    std::string listed;
+    for (const plat::DirEntry& e : plat::findFiles("SCENARIO\\REAL\\*.*"))
+        listed += e.name + (e.isFile ? " file" : e.isDir ? " folder" : " other") + ";";
+    EXPECT_EQ(listed, "MAP.DAT file;PIPE.DAT other;");
+    EXPECT_TRUE(plat::findFiles("ITEMS\\*.*").empty()) << "a link to nothing is listed only when asked for";
+    const std::vector<plat::DirEntry> broken = plat::findFiles("ITEMS\\*.*", true);
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(broken[0].isLink && !broken[0].isFile && !broken[0].isDir);
+    fs::remove_all(outside);
+}
+
 TEST_F(Files, NestedSearchGoesThreeLevelsDownFilesFirst) {
     for (const char* p : {"R/top.dat", "R/a/one.dat", "R/a/b/two.dat", "R/a/b/c/three.dat", "R/a/b/c/d/four.dat",
                           "R/z/zed.dat", "R/a/skip.txt"})
@@ -200,8 +245,6 @@ TEST_F(Files, ScreenIni) {
         EXPECT_EQ(xScreenIniDepth, c.d);
     }
 }
-
-}  // namespace
 
 // A file larger than its format can be is refused by name before any of it
 // is read: sparse files of 64 GB, 5 GB (past 32 bits by a little) and 2 GB
@@ -276,3 +319,5 @@ TEST_F(Files, AFolderOpenedAsAFileIsNamedAndNotOpened) {
     EXPECT_NE(said.find("DATA/PREF.DAT is a folder"), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::is_directory("DATA/PREF.DAT")) << "left as it is";
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/shell.h"
@@ -391,6 +392,57 @@ TEST_F(Entry, ServicesSetCutAndReadTheText) {
     xActivateEntry(1);
     EXPECT_EQ(xInput.focus, get(1));
     EXPECT_TRUE(textEvents().empty()) << "setting the text posts nothing";
+}
+
+// A selected text (a prompt's initial text) is drawn inverted and goes with
+// the first character typed, Backspace or Delete; a press on the entry, a
+// key that moves along the line or the end of the typing keep it, the caret
+// after it, and what is typed then is added.
+TEST_F(Entry, ASelectedTextIsReplacedByTypingAndKeptOtherwise) {
+    const auto press = [] {
+        xInput.xLeftDown(10, 10, 0);
+        xInput.xLeftUp(10, 10, 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> then;  // after the selection
+        const char* text;            // the text after it and a typed "d"
+        int events;                  // event 6 posted before the "d"
+    } cases[] = {
+        {"a character typed", [] {}, "d", 0},
+        {"Backspace", [] { xInput.xKey(8, 1); }, "d", 1},
+        {"Delete", [] { xInput.xKey(135, 0); }, "d", 1},
+        {"End", [] { xInput.xKey(137, 0); }, "abcd", 0},
+        {"Left", [] { xInput.xKey(130, 0); }, "abcd", 0},
+        {"a press on the entry", press, "abcd", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openWith({EntryShape{}});
+        xSetEntryText(1, "abc");
+        xActivateEntry(1);
+        xSelectEntryText(1);
+        EXPECT_EQ(get(1)->selectedAll, 1);
+        // Inverted: the text's colour behind the first letters.
+        EXPECT_EQ(screenAt(4 + 2, 4 + 2), kText);
+        drain();
+        c.then();
+        EXPECT_EQ(int(textEvents().size()), c.events);
+        EXPECT_EQ(type("d"), "1");
+        EXPECT_STREQ(get(1)->text, c.text);
+        EXPECT_EQ(get(1)->selectedAll, 0);
+        EXPECT_EQ(screenAt(4 + 2, 4 + 2), kFace) << "drawn plain again";
+    }
+    // An empty text selects nothing; the end of the typing drops the selection.
+    openWith({EntryShape{}});
+    xActivateEntry(1);
+    xSelectEntryText(1);
+    EXPECT_EQ(get(1)->selectedAll, 0);
+    xSetEntryText(1, "abc");
+    xSelectEntryText(1);
+    xInput.xKey(27, 1);
+    EXPECT_EQ(get(1)->selectedAll, 0);
+    EXPECT_STREQ(get(1)->text, "abc");
 }
 
 TEST_F(Entry, ARecordsMaximumLengthIsHeldTo254) {
