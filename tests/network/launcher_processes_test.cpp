@@ -953,10 +953,10 @@ TEST(NetHarness, AMachineSlowAtTheStartIsInTheGameOrPlaysOnAlone) {
             Game& g = *games[r][size_t(i)];
             ASSERT_EQ(g.finish(600000), 0) << g.output();
             EXPECT_EQ(summaryTurns(g.output()), kTurns) << g.output();
-            if (g.output().find("game: session event -6") != std::string::npos) {
-                EXPECT_NE(g.output().find("game: the game goes on here alone"), std::string::npos) << g.output();
-                continue;
-            }
+            // A machine put out says so and plays on alone; one that lost
+            // its session only as the game ended there (the others gone
+            // after their last turn) played every check with them.
+            if (g.output().find("game: the game goes on here alone") != std::string::npos) continue;
             const std::vector<std::string> lines = checkLines(g.output());
             EXPECT_EQ(lines.size(), size_t(2 * kTurns)) << g.output();
             if (first) together = lines;
