@@ -15,6 +15,7 @@
 #include "engine/core/le.h"
 #include "engine/gfx/palette.h"
 #include "engine/core/res_file.h"
+#include "engine/core/long_step.h"
 #include "engine/gfx/screen_coords.h"
 
 xcBmapList xBmapList;
@@ -96,6 +97,8 @@ uint16_t xcBmap::xLoad(int32_t) {
         pitch = width;
     } else {
         if (!safeName(fileName)) return xk_ERROR_PICTMISSING;
+        // Reading and decoding a picture is a step of a long load.
+        xLongStep();
         std::string base = tavr::fieldText(fileName, sizeof fileName);
         std::vector<uint8_t> bytes;
         bool pcx = false;

@@ -14,6 +14,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/transport.h"
 #include "engine/core/timer.h"
+#include "engine/core/long_step.h"
 
 xcNetSession xNetSession;
 
@@ -47,6 +48,8 @@ void xcNetSession::xConnect(plat::Transport* t) {
     isHost = t ? int32_t(t->isHost()) : 0;
     if (t) plat::setTransportLog(logTransport);
     if (t) plat::setTransportQuitCheck(xShellQuitPending);
+    // The program's long steps serve its session (the engine's own).
+    if (this == &xNetSession) xSetLongStepHook(t ? xNetServe : nullptr);
 }
 
 void xcNetSession::resetState() {
@@ -74,6 +77,8 @@ void xcNetSession::resetState() {
     std::memset(receiveRing, 0, sizeof receiveRing);
     current = nullptr;
     deliveredLength = 0;
+    std::memset(deliveredLeaverName, 0, sizeof deliveredLeaverName);
+    deliveredLeaveOwn = 0;
     std::memset(rejectedIds, 0, sizeof rejectedIds);
     std::memset(rejectedAt, 0, sizeof rejectedAt);
     for (auto& id : announced_) id = -1;
@@ -398,6 +403,14 @@ void xcNetSession::deliverEvent(int16_t id, int16_t sender) {
     deliveredLength = outerLength;  // the record lives only through its delivery
 }
 
+void xcNetSession::deliverLeave(int16_t id, int16_t sender, const plat::TransportNotice& n) {
+    tavr::copyField(deliveredLeaverName, sizeof deliveredLeaverName, tavr::fieldText(n.name, sizeof n.name).c_str());
+    deliveredLeaveOwn = n.left ? 1 : 0;
+    deliverEvent(id, sender);
+    std::memset(deliveredLeaverName, 0, sizeof deliveredLeaverName);
+    deliveredLeaveOwn = 0;
+}
+
 void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
     switch (n.type) {
         case plat::NoticeType::PlayerJoined:
@@ -422,7 +435,7 @@ void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
             int16_t index = xFindPlayer(int32_t(n.from));
             if (index >= 0 && index != ownIndex) {
                 xRemovePlayer(index);
-                deliverEvent(-4, index);
+                deliverLeave(-4, index, n);
             } else if (index < 0 && !tableReceived) {
                 // Gone from the waiting room without a word: off the lists too.
                 noteLeave(int32_t(n.from));
@@ -430,9 +443,7 @@ void xcNetSession::xHandleNotice(const plat::TransportNotice& n) {
             }
             return;
         }
-        case plat::NoticeType::SessionLost:
-            deliverEvent(-6, 0);
-            return;
+        case plat::NoticeType::SessionLost: deliverLeave(-6, 0, n); return;
         case plat::NoticeType::HostMigrated:
             // The host's leaving (just before) made this machine index 0.
             isHost = 1;
@@ -477,3 +488,13 @@ int16_t xGetOwnPlayer() { return xNetSession.ownIndex; }
 void xNetReceive() { xNetSession.xReceive(); }
 
 void xNetPoll() { xNetSession.xPoll(); }
+
+void xNetServe() {
+    plat::Transport* t = xNetSession.transport;
+    if (!t || !t->inSession()) return;
+    static uint32_t last = 0;
+    const uint32_t now = xGetMs();
+    if (last != 0 && now - last < 100 * plat::clock().rate()) return;
+    last = now;
+    t->serve();
+}

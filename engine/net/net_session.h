@@ -111,6 +111,11 @@ public:
     // callback: as sent for local delivery, as it arrived (padded to a
     // multiple of 4) from a peer, 0 for the session's own events.
     int32_t deliveredLength;
+    // The player whose leave is being handed to the receive callback (-4,
+    // or -6 for the last other player): its name in the session and whether
+    // it left of its own accord (its leave came), not lost or put out.
+    char deliveredLeaverName[32];
+    int32_t deliveredLeaveOwn;
     // Players sent the reject: one that stays on regardless is put out of
     // the session by the service after a grace of kRejectGraceMs.
     uint32_t rejectedIds[8];
@@ -119,6 +124,7 @@ public:
 private:
     void resetState();
     void deliverEvent(int16_t id, int16_t sender);
+    void deliverLeave(int16_t id, int16_t sender, const plat::TransportNotice& n);
     void sendReject(uint32_t playerId);
     void putOutRejected();
     void tellSuccession();
@@ -142,3 +148,8 @@ int16_t xGetOwnPlayer();
 // unless a transport is connected.
 void xNetReceive();
 void xNetPoll();
+// A step of the program that runs long without reading the network (loading
+// a game, building its views) calls this now and then: at most every 100 ms
+// the session service is served (its keep-alives go out, what arrives is
+// kept for the next poll), so the others do not take this machine for gone.
+void xNetServe();

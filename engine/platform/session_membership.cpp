@@ -36,6 +36,7 @@ void SessionTransport::handleHost(const NetAddress& from, const Datagram& d) {
         case wire::kKeepAlive:
             break;
         case wire::kLeave:
+            m->leaving = true;
             dropMember(m->id);
             break;
         case wire::kData:
@@ -221,12 +222,13 @@ void SessionTransport::dropMember(PlayerId id) {
     if (!m || id == ownId_) return;
     char name[wire::kNameBytes];
     std::memcpy(name, m->name, sizeof name);
+    const bool left = m->leaving;
     dropped_[droppedNext_] = *m;
     droppedNext_ = (droppedNext_ + 1) % wire::kMaxMembers;
     *m = Member{};
     dropPendingTo(id);
     ++rosterVersion_;
-    push(NoticeType::PlayerLeft, id, name, nullptr, 0);
+    push(NoticeType::PlayerLeft, id, name, nullptr, 0, left);
     broadcastRoster();
 }
 
@@ -337,7 +339,10 @@ void SessionTransport::handleMember(const NetAddress& from, const Datagram& d) {
             break;
         }
         case wire::kLeave:
-            if (fromHost) hostGone("left");  // another member's leave shows in the host's roster
+            // Another member's leave shows in the host's roster; it tells
+            // that the player left of its own accord.
+            m->leaving = true;
+            if (fromHost) hostGone("left");
             break;
         case wire::kRemoved:
             if (fromHost) loseSession();
@@ -405,7 +410,7 @@ bool SessionTransport::applyRoster(const wire::Roster& r, bool initial) {
         for (int i = 0; i < r.count; ++i) stays = stays || r.entries[i].id == old.id;
         if (!stays) {
             dropPendingTo(old.id);
-            if (!initial) push(NoticeType::PlayerLeft, old.id, old.name, nullptr, 0);
+            if (!initial) push(NoticeType::PlayerLeft, old.id, old.name, nullptr, 0, old.leaving);
         }
     }
     for (int i = 0; i < wire::kMaxMembers; ++i) members_[i] = next[i];
@@ -493,16 +498,18 @@ void SessionTransport::hostGone(const char* why) {
     PlayerId next = successor();
     transportLog("net: the host (player %u) %s", old, why);
     char name[wire::kNameBytes] = {};
+    bool left = false;
     if (Member* h = memberById(old)) {
         std::memcpy(name, h->name, sizeof name);
+        left = h->leaving;
         *h = Member{};
     }
     dropPendingTo(old);
     if (next == 0 || memberCount() <= 1) {
-        loseSession();
+        loseSession(old, name, left);
         return;
     }
-    push(NoticeType::PlayerLeft, old, name, nullptr, 0);
+    push(NoticeType::PlayerLeft, old, name, nullptr, 0, left);
     if (next == ownId_) {
         becomeHost();
         return;
@@ -539,10 +546,20 @@ void SessionTransport::becomeHost() {
     broadcastRoster();
 }
 
-void SessionTransport::loseSession() {
-    PlayerId host = hostId_;
+void SessionTransport::loseSession(PlayerId last, const char* name, bool left) {
+    const PlayerId host = hostId_;
+    char lastName[wire::kNameBytes] = {};
+    if (name) std::memcpy(lastName, name, sizeof lastName);
+    else if (const Member* h = memberById(host)) std::memcpy(lastName, h->name, sizeof lastName);
     clearSession();
-    push(NoticeType::SessionLost, host, nullptr, nullptr, 0);
+    push(NoticeType::SessionLost, last ? last : host, lastName, nullptr, 0, left);
+}
+
+// A seat the game's player table (the succession order) names.
+bool SessionTransport::inGameTable(PlayerId id) const {
+    for (int i = 0; i < successionCount_; ++i)
+        if (succession_[i] == id) return true;
+    return false;
 }
 
 void SessionTransport::clearSession() {

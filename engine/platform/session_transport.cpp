@@ -212,14 +212,20 @@ void SessionTransport::joinTimedOut() {
 
 int SessionTransport::playerCount() const { return inSession() ? memberCount() : 0; }
 
+bool SessionTransport::playerHeard(PlayerId id) const {
+    for (const Member& m : members_)
+        if (m.used && m.id == id) return !m.unconfirmed;
+    return false;
+}
+
 void SessionTransport::destroyPlayer() {
-    if (role_ == Role::Host) {
+    // The host's leave goes to every member; a member's to the host, which
+    // takes it out of the roster, and to the others, which so know that it
+    // left of its own accord.
+    if (role_ == Role::Host || role_ == Role::Member) {
         for (const Member& m : members_)
             if (m.used && m.id != ownId_)
                 for (int i = 0; i < kFarewellCopies; ++i) sendTo(m, wire::kLeave, 0, nullptr, 0);
-    } else if (role_ == Role::Member) {
-        if (const Member* h = memberById(hostId_))
-            for (int i = 0; i < kFarewellCopies; ++i) sendTo(*h, wire::kLeave, 0, nullptr, 0);
     }
     clearSession();
     qHead_ = qCount_ = 0;  // nothing more is read for a player that left
@@ -266,9 +272,15 @@ bool SessionTransport::receive(TransportNotice& out) {
     return true;
 }
 
-void SessionTransport::pump() {
+void SessionTransport::pump() { pumpPort(false); }
+
+void SessionTransport::serve() { pumpPort(true); }
+
+void SessionTransport::pumpPort(bool serving) {
     // Time this endpoint did not listen (a long step of the program between
     // two pumps) is not the others' silence: their time-outs move on by it.
+    // The others cannot tell it from this machine's silence: a step longer
+    // than their time-out puts this machine out of the session.
     const uint64_t t = now();
     if (lastPump_ != 0 && t - lastPump_ > kDeafMs) {
         const uint64_t deaf = t - lastPump_;
@@ -277,6 +289,9 @@ void SessionTransport::pump() {
             if (m.used) later(m.lastHeard), later(m.spokeAt);
         for (Pending& pe : pending_)
             if (pe.used) later(pe.firstSent);
+        if (inSession())
+            logLimited("net: this machine read nothing for %llu ms (a long step of the program)",
+                       static_cast<unsigned long long>(deaf / clk().rate()));
     }
     lastPump_ = t;
     // The port is read empty, however much arrives (a flood of junk too):
@@ -296,14 +311,20 @@ void SessionTransport::pump() {
         if (read % 64 == 0 && now() - t >= kPumpMs) break;
     }
     if (role_ == Role::Host && !waitingForSlot_) serveWaitingJoins();
+    // Served through a long step, the program reads its queue only after
+    // the step: what could not be read for want of room may hold every
+    // player's word, so nobody counts as silent for that time.
+    if (serving && !drained)
+        for (Member& m : members_)
+            if (m.used) m.lastHeard = t;
     // Datagrams left for the next pump may be the very ones that show a
     // player is there: nobody is taken for silent until they are read. (A
     // full queue is the program not reading: its own deafness, which parts
     // it from the session as it would any player.)
-    timers(drained || qCount_ >= kQueueDataLimit);
+    timers(drained || (!serving && qCount_ >= kQueueDataLimit));
 }
 
-void SessionTransport::push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n) {
+void SessionTransport::push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n, bool left) {
     if (qCount_ >= kQueue) {
         ++stats_.lostNotices;
         return;
@@ -313,6 +334,7 @@ void SessionTransport::push(NoticeType type, PlayerId from, const char* name, co
     q.from = from;
     tavr::copyField(q.name, sizeof q.name, name);
     q.size = uint16_t(n);
+    q.left = left;
     if (n) std::memcpy(q.data, data, n);
     ++qCount_;
 }
@@ -513,10 +535,12 @@ void SessionTransport::timers(bool judgeSilence) {
         case Role::Host: {
             // A seat whose player said nothing since its join is freed after
             // the first word's time: a joiner speaks as soon as it is seated.
+            // A seat the game's player table names is a player of the game,
+            // however late its first word: only the time-out puts it out.
             const uint64_t firstWord = std::min<uint64_t>(opt_.firstWordMs, opt_.dropAfterMs);
             for (Member& m : members_) {
                 if (!judgeSilence || !m.used || m.id == ownId_) continue;
-                if (m.unconfirmed && t - m.lastHeard >= firstWord) {
+                if (m.unconfirmed && t - m.lastHeard >= firstWord && !inGameTable(m.id)) {
                     ++stats_.silentSeats;
                     logLimited("net: player %u said nothing after its join; its seat is free again (%u so far)",
                                m.id, stats_.silentSeats);

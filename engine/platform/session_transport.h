@@ -41,6 +41,7 @@ public:
     bool isHost() const override { return role_ == Role::Host; }
     bool inSession() const override { return role_ == Role::Host || role_ == Role::Member; }
     int playerCount() const override;
+    bool playerHeard(PlayerId id) const override;
     void destroyPlayer() override;
     void removePlayer(PlayerId id) override;
     void setSuccession(const PlayerId* order, int n) override;
@@ -48,6 +49,7 @@ public:
     SendResult send(PlayerId to, const void* data, size_t n, bool guaranteed) override;
     bool receive(TransportNotice& out) override;
     void pump() override;
+    void serve() override;
     std::string address() const override { return formatAddress(port_->local()); }
     std::string playerName(PlayerId id) const override;
 
@@ -105,6 +107,7 @@ private:
         bool awaited = false;   // not heard since this endpoint took over as host
         bool unconfirmed = false;  // seated by the host, not heard from since (its accept alone goes to it)
         uint64_t spokeAt = 0;      // its first word since its join (the host): what waited for it went out then
+        bool leaving = false;      // its own leave came (a member's goes to the host and to the others)
         uint32_t nonce = 0;     // the join request that seated it (host)
         uint32_t gotTop = 0;    // highest guaranteed serial seen from it
         uint64_t gotMask = 0;   // bit i: serial gotTop - i seen
@@ -174,7 +177,10 @@ private:
     void seat(const NetAddress& from, const wire::JoinRequest& req, const uint8_t* key, uint64_t counter);
     void dropMember(PlayerId id);
     bool applyRoster(const wire::Roster& r, bool initial);
-    void loseSession();
+    // The session is gone: `last` the last other player, and whether it left of its own accord.
+    void loseSession(PlayerId last = 0, const char* name = nullptr, bool left = false);
+    bool inGameTable(PlayerId id) const;
+    void pumpPort(bool serving);
     PlayerId successor() const;
     void hostGone(const char* why);
     void becomeHost();
@@ -185,7 +191,7 @@ private:
     bool confirmsNothing(const Member& m, uint64_t t) const;
     void sendPendingTo(const Member& m);
 
-    void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n);
+    void push(NoticeType type, PlayerId from, const char* name, const void* data, size_t n, bool left = false);
     void malformed(const NetAddress& from, const char* why);
     void stranger(const NetAddress& from, const char* why);
     void forged(const NetAddress& from, const char* why);

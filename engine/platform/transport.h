@@ -34,7 +34,10 @@ struct TransportNotice {
     NoticeType type = NoticeType::Data;
     PlayerId from = 0;                 // Data: the sender as the service knows it; joined, left: the player;
                                        // host migrated: this machine's own id
-    char name[kTransportNameBytes] = {};  // PlayerJoined: the player's name, always terminated
+    char name[kTransportNameBytes] = {};  // PlayerJoined, PlayerLeft: the player's name, always terminated;
+                                          // SessionLost: the last other player's
+    bool left = false;  // PlayerLeft, SessionLost: that player left of its own accord (its leave came), rather
+                        // than going quiet or being put out
     uint16_t size = 0;                 // Data: bytes in data
     uint8_t data[kTransportMaxData];
 };
@@ -100,6 +103,13 @@ public:
     virtual bool isHost() const = 0;
     virtual bool inSession() const = 0;
     virtual int playerCount() const = 0;
+    // Whether the player has been heard in the session since its join (the
+    // host tells a seat that has spoken from one that has not yet, which is
+    // freed soon unless the game's player table names it).
+    virtual bool playerHeard(PlayerId id) const {
+        (void)id;
+        return true;
+    }
     // The own player leaves; when the host leaves, the next player takes over.
     virtual void destroyPlayer() = 0;
     // Puts a player out of the session (it hears that its session is lost).
@@ -107,7 +117,9 @@ public:
     // the host to put another member out.
     virtual void removePlayer(PlayerId id) = 0;
     // The order in which players take over as host (the game's player
-    // table); players it does not name follow by id. Empty: by id.
+    // table); players it does not name follow by id. Empty: by id. A seat
+    // it names is a player of the game: it is put out only by the time-out,
+    // however long it has been silent since its join.
     virtual void setSuccession(const PlayerId* order, int n) {
         (void)order;
         (void)n;
@@ -122,6 +134,11 @@ public:
     virtual bool receive(TransportNotice& out) = 0;
     // Reads what arrived and runs the timers; receive() does this too.
     virtual void pump() = 0;
+    // Keeps the session going while the program is busy with a long step:
+    // what is due goes out (keep-alives, rosters, repeats) and what arrives
+    // is read and kept for the program, as far as its queue holds it; no
+    // player is taken for silent on what could not be read meanwhile.
+    virtual void serve() { pump(); }
 
     // Where other endpoints reach this one.
     virtual std::string address() const = 0;

@@ -12,6 +12,7 @@
 #include "engine/ui/screen_stack.h"
 #include "engine/core/timer.h"
 #include "engine/net/net_lobby.h"
+#include "engine/net/net_session.h"
 #include "engine/platform/log_writer.h"
 #include "engine/tavr.h"
 #include "game/ai/computer_hooks.h"
@@ -120,7 +121,7 @@ bool elapsed(uint32_t since, uint32_t ms) {
 constexpr uint32_t kNetworkClockRate = 10;
 
 void runNetworkGameFaster() {
-    if (playerCount() < 2 || plat::clock().rate() > 1) return;
+    if (plat::clock().rate() > 1) return;
     // Kept to the very end, as what the program's last steps time reads it;
     // one made before is no longer in use.
     static plat::FastClock* fast = nullptr;
@@ -497,8 +498,12 @@ void applyAutoplaySettings(int) {
     Harness& h = gHarness;
     if (!h.active) return;
     h.started = true;
-    h.networked = h.networked || playerCount() >= 2;
-    if (h.email.empty()) runNetworkGameFaster();
+    // A game whose start was between machines (the player table came) is
+    // networked even where every other machine left before it opened.
+    h.networked = h.networked || playerCount() >= 2 || gameSession().tableReceived != 0;
+    // A networked game runs on the faster clock, a machine left alone
+    // before its game opened too (the launcher left it real time).
+    if (h.email.empty() && h.networked) runNetworkGameFaster();
     h.lastChange = xGetMs();
     setAutoplayFastSettings();
     watchAutoplayGame();

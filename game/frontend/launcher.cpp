@@ -39,6 +39,9 @@ constexpr const char* kTitle = "Thanegar III: Gloamrike Rising";
 constexpr uint32_t kTickMs = 200;
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kListLineH = 16;
+// How often a lobby start's joiner joins again when the waiting room's
+// session is lost.
+constexpr int kLobbyRejoins = 3;
 
 // The window's colours.
 enum : uint8_t {
@@ -457,6 +460,7 @@ void showLauncherPage(int page) {
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const LauncherControl& c) { return c.page != 0; }), cs.end());
     gLauncher.page = int16_t(page);
     gLauncher.focus = 0;
+    if (page == 5) gLauncher.sessionLost = false;  // a waiting room of its own
     const bool host = gLauncher.isHost != 0;
     for (const ControlPlace& s : kControls) {
         if (s.page != page) continue;
@@ -634,6 +638,43 @@ static void launcherReadNetwork() {
     }
 }
 
+// The waiting room of a lobby start (settings given): hosted, or joined
+// (the player announces itself); false when no lobby settings are given.
+// Settings that cannot start a session end the program with the reason.
+static bool enterLobbyWaitingRoom() {
+    LauncherState& l = gLauncher;
+    char lobbyName[80] = {};
+    if (xStartFromLobby(lobbyName, sizeof lobbyName) != 1) return false;
+    const xLobbySettings* s = xLobbySettingsInUse();
+    l.isHost = xNetSession.isHost ? 1 : 0;
+    l.startWhen = s ? s->start : 0;
+    if (!gCommandLine.nameGiven) {
+        l.playerName = tavr::netName(lobbyName);
+        saveNames();
+    }
+    l.joined.clear();
+    showLauncherPage(5);
+    if (l.isHost) {
+        launcherPlayerJoined(l.playerName.c_str(), xNetSession.ownPlayerId);
+    } else {
+        uint8_t payload[36] = {};
+        tavr::putU32(payload, uint32_t(xNetSession.ownPlayerId));
+        std::strncpy(reinterpret_cast<char*>(payload + 4), l.playerName.c_str(), 31);
+        xNetSession.xSend(-1, payload, sizeof payload, 1);
+    }
+    return true;
+}
+
+// The players of the waiting room the session has heard since their join:
+// a seat that has not spoken yet may be a join nobody follows up, which the
+// session frees soon.
+static int heardPlayers() {
+    const plat::Transport* t = xNetSession.transport;
+    int n = 0;
+    for (const LauncherPlayer& p : gLauncher.joined) n += !t || t->playerHeard(plat::PlayerId(p.id));
+    return n;
+}
+
 void launcherTimerTick() {
     LauncherState& l = gLauncher;
     launcherReadNetwork();
@@ -641,9 +682,28 @@ void launcherTimerTick() {
         l.hostCancelled = false;
         closeConnection();
     }
-    // A lobby's host with `start=N` starts as soon as N players are in.
-    if (l.page == 5 && l.isHost && l.startWhen > 0 && int(l.joined.size()) >= l.startWhen && !l.done)
-        startHostedGame();
+    // The session of the waiting room is gone (this machine was put out of
+    // it, or the host no longer answers): the player is told, and the start
+    // choice comes again.
+    if (l.page == 5 && !l.done && xNetSession.transport && !xNetSession.transport->inSession()) {
+        // A lobby start's joiner (its seat freed before the game, as a seat
+        // that said nothing in time is) joins again, a few times.
+        const bool lobbyJoiner = xLobbySettingsInUse() && !l.isHost;
+        closeConnection();
+        if (lobbyJoiner && l.lobbyRejoins < kLobbyRejoins) {
+            ++l.lobbyRejoins;
+            xLog(0, "launcher: the session of the waiting room is lost; the lobby start joins again\n");
+            if (enterLobbyWaitingRoom()) return;
+        }
+        xLog(0, "launcher: the session of the waiting room is lost\n");
+        l.sessionLost = true;
+        xMessageBox("Error", "The connection to the game is lost", plat::kMbOk | plat::kMbIconWarning);
+        showLauncherPage(1);
+        return;
+    }
+    // A lobby's host with `start=N` starts as soon as N players are in and
+    // have been heard.
+    if (l.page == 5 && l.isHost && l.startWhen > 0 && heardPlayers() >= l.startWhen && !l.done) startHostedGame();
 }
 
 void paintLauncher(std::vector<uint8_t>& pixels, uint8_t palette[256][3]) {
@@ -730,27 +790,7 @@ int runLauncher(const char* gameName, const char* playerName) {
     l.resolution = readScreenChoice();
     readNetIni(l.gameName, l.playerName);
 
-    char lobbyName[80] = {};
-    if (xStartFromLobby(lobbyName, sizeof lobbyName) == 1) {
-        const xLobbySettings* s = xLobbySettingsInUse();
-        l.isHost = xNetSession.isHost ? 1 : 0;
-        l.startWhen = s ? s->start : 0;
-        if (!gCommandLine.nameGiven) {
-            l.playerName = tavr::netName(lobbyName);
-            saveNames();
-        }
-        showLauncherPage(5);
-        if (l.isHost) {
-            launcherPlayerJoined(l.playerName.c_str(), xNetSession.ownPlayerId);
-        } else {
-            uint8_t payload[36] = {};
-            tavr::putU32(payload, uint32_t(xNetSession.ownPlayerId));
-            std::strncpy(reinterpret_cast<char*>(payload + 4), l.playerName.c_str(), 31);
-            xNetSession.xSend(-1, payload, sizeof payload, 1);
-        }
-    } else {
-        showLauncherPage(1);
-    }
+    if (!enterLobbyWaitingRoom()) showLauncherPage(1);
 
     launcherWindowMessage(xMSG_PAINT, 0, 0);
     l.lastTickMs = plat::clock().ms();

@@ -90,10 +90,14 @@ struct LauncherState {
     uint8_t isHost = 0;
     bool done = false;
     bool hostCancelled = false;
+    // The waiting room's session was lost (the host put this machine out,
+    // or no longer answered): said in a box, and the start choice shown.
+    bool sessionLost = false;
+    int lobbyRejoins = 0;  // a lobby start's joins again after such a loss
     bool receiving = false;
     bool searching = false;   // the session search runs ("Searching for games...")
     bool endProgram = false;  // Escape on page 1, or the window closed: the program ends with 0
-    int startWhen = 0;        // lobby `start=N`: the host starts once N players are listed
+    int startWhen = 0;        // lobby `start=N`: the host starts once N listed players have been heard
     int background = -1;      // the background picked on the first paint
     std::vector<LauncherControl> controls;  // page 0's radios, then the shown page's
     int16_t focus = 0;        // the control keys go to

@@ -38,6 +38,9 @@ std::string launcherWaitRefusal(const LauncherState& l) {
     if (!autoplayActive() || l.done || !nothingLeftToCome()) return "";
     const bool othersDecide = l.page == 5 && (!l.isHost || l.startWhen > 0);
     if (othersDecide) return "";
+    if (l.sessionLost)
+        return "the session was lost in the launcher's waiting room (the host put this machine out of it, or no "
+               "longer answered)";
     return "the launcher waits for a choice on its page " + std::to_string(l.page) +
            " and THN3_SCRIPT has no more input for it";
 }

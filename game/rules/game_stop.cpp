@@ -98,9 +98,10 @@ bool gameStoppedApart() { return gMachine.stoppedApart; }
 
 void setGameStopHook(GameStopHook hook) { gStopHook = hook; }
 
-void tellSessionLost() {
-    xLog(0, "game: the session is lost; the game goes on here alone\n");
-    presenter().openNoticeScreen("", xTextTable.xGetText(kGameStopText, 1));
+void tellSessionLost(const std::string& text) {
+    xLog(0, "game: the game goes on here alone (%s)\n", text.c_str());
+    const std::string title = xTextTable.xGetText(kGameStopText, kAloneTitle);
+    presenter().openNoticeScreen(title.c_str(), text.c_str());
 }
 
 void registerGameStopHandler() { setMessageHandler(475, gameStopsHandler); }

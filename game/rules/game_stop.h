@@ -18,6 +18,7 @@
 // so and plays on alone.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The repairing checks running at which one machine has differed from the
 // host before the game stops.
@@ -33,10 +34,12 @@ bool gameStoppedApart();
 // Told to the play harness as the game stops, with the player's text.
 using GameStopHook = void (*)(const char* text);
 void setGameStopHook(GameStopHook hook);
-// The session was lost in a game under way: the player is told.
-void tellSessionLost();
+// The game goes on here alone (the session was lost, or the others left):
+// the player is told so, under text 332's title of playing alone.
+void tellSessionLost(const std::string& text);
 // Registers GameStops (475).
 void registerGameStopHandler();
 
 // The text of the notices.
 constexpr int kGameStopText = 332;
+constexpr int kAloneTitle = 2;

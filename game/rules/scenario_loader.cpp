@@ -10,6 +10,7 @@
 #include "engine/core/debug_log.h"
 #include "engine/core/dice.h"
 #include "engine/core/text_table.h"
+#include "engine/core/long_step.h"
 #include "engine/gfx/graphics.h"
 #include "game/rules/army_purchase.h"
 #include "game/rules/campaign_heroes.h"
@@ -39,6 +40,7 @@
 #include "game/state/move_undo.h"
 #include "game/state/pictures.h"
 #include "game/rules/placement_files.h"
+#include "game/rules/session_events.h"
 #include "game/state/read_error.h"
 #include "game/state/ruin_setup.h"
 #include "game/state/ruin_site_files.h"
@@ -72,7 +74,12 @@ const char* tableText(int number, int variant) {
     return t ? t : "";
 }
 
-void progress(const ProgressStep& s) { presenter().setProgress(tableText(kLoadProgressText, s.variant), s.percent); }
+// Each step of the load is a long one on a slow machine: the session is
+// served between them (engine/core/long_step.h).
+void progress(const ProgressStep& s) {
+    xLongStep();
+    presenter().setProgress(tableText(kLoadProgressText, s.variant), s.percent);
+}
 
 // The stage's error text (text 490 variant n, its %s the scenario's name).
 std::string stageText(int variant) {
@@ -139,7 +146,7 @@ void resetForNewGame() {
     gSaveHeader = SaveHeader{};
     gSaveHeader.gameType = newGameType();
     gMachine.playsOnAlone = false;
-    gMachine.aloneToTell = false;
+    beginGameAfterLeaves();
     gSaveHeader.gameNumber = int32_t(xRollDice(1, 10000, 0));
     if (gSaveHeader.gameType == kGameCampaign) gSaveHeader.campaignValue = g.campaignScenario;
     gSaveHeaderWords[0] = gSaveHeaderWords[1] = 0;

@@ -27,9 +27,21 @@
 
 namespace {
 
-constexpr int kPlayerLeftText = 330;
+constexpr int kLeftGameText = 330;
 constexpr int kNowHostText = 331;
 constexpr int kStatusTenths = 50;
+// How long the word of the host's leave stays over a popup.
+constexpr int kHostLeftNoticeTenths = 60;
+constexpr int kMainGameScreenNumber = 10;
+constexpr int kNoticeScreenNumber = 3;
+// The variants of text 332 past the stop's: the connection lost; the
+// notice's title; one player, then several, who left of their own accord;
+// the last two names, then each name before them.
+constexpr int kLostLine = 1;
+constexpr int kOneLeftLine = 3;
+constexpr int kSomeLeftLine = 4;
+constexpr int kLastTwoNames = 5;
+constexpr int kMoreNames = 6;
 constexpr int kComputer = 2;
 constexpr int kHuman = -1;
 
@@ -59,8 +71,16 @@ void becomeHost() {
     startSimultaneousMoveTimer();
 }
 
-void playerLeft(int player) {
-    const std::string text = formatTextNumber(xTextTable.xGetText(kPlayerLeftText, 0), player + 1);
+// Who left, for the notice of playing on alone: a player who left of its
+// own accord by its name; any other is lost.
+void noteLeaver(bool ownAccord, const char* name) {
+    if (ownAccord && name && *name) gMachine.leavers.emplace_back(name);
+    else gMachine.leaverLost = true;
+}
+
+void playerLeft(int player, bool ownAccord, const char* name) {
+    noteLeaver(ownAccord, name);
+    const std::string text = formatTextNumber(xTextTable.xGetText(kLeftGameText, 0), player + 1);
     presenter().addStatusMessage(text.c_str(), kStatusTenths);
     if (player == 0 && ownPlayer() == 0) becomeHost();
 
@@ -105,6 +125,14 @@ void playerLeft(int player) {
     if (playerCount() <= 1) {
         playOnAlone();
         if (aloneInAGame && !gMachine.toldAlone) gMachine.aloneToTell = true;
+        // Left alone before the game opened (its set-up, the menu): the
+        // game that starts here next tells the player.
+        if (!presenter().mainScreenOpen() && !gMachine.stoppedApart && !gMachine.toldAlone)
+            gMachine.aloneBeforeGame = true;
+    } else if (player == 0 && presenter().mainScreenOpen() && presenter().topScreenNumber() != kMainGameScreenNumber) {
+        // The status line is not seen under a popup: the host's leave is
+        // said over it at the next tick.
+        gMachine.hostLeftToTell = true;
     }
 }
 
@@ -119,13 +147,18 @@ void removedFromGame() {
 }
 
 // The session is gone: every other player has left this machine's game,
-// the highest index first so that the indices below stay put.
+// the highest index first so that the indices below stay put. The service
+// names the last other player (and whether it left of its own accord);
+// any other it no longer named is lost.
 void sessionLost() {
     xcNetSession& s = gameSession();
+    const bool one = s.playerCount == 2;
+    const std::string last = s.deliveredLeaverName;
+    const bool own = s.deliveredLeaveOwn != 0;
     for (int p = s.playerCount - 1; p >= 0; --p) {
         if (p == s.ownIndex) continue;
         s.xRemovePlayer(int16_t(p));
-        playerLeft(p);
+        playerLeft(p, one && own, one ? last.c_str() : nullptr);
     }
 }
 
@@ -140,16 +173,61 @@ void tellAloneIfDue() {
     if (!gMachine.aloneToTell || gMachine.stoppedApart || g.gameOver || g.gameEndDue) return;
     gMachine.aloneToTell = false;
     gMachine.toldAlone = true;
-    tellSessionLost();
+    const std::string text = aloneNotice();
+    gMachine.leavers.clear();
+    gMachine.leaverLost = false;
+    tellSessionLost(text);
+}
+
+std::string aloneNotice() {
+    const std::vector<std::string>& names = gMachine.leavers;
+    if (gMachine.leaverLost || names.empty()) return xTextTable.xGetText(kGameStopText, kLostLine);
+    // "Ann", "Ann and Bob", "Ann, Bob and Cy".
+    std::string who = names.back();
+    if (names.size() > 1) {
+        who = formatTextFields(xTextTable.xGetText(kGameStopText, kLastTwoNames), {names[names.size() - 2], who});
+        for (size_t i = names.size() - 2; i-- > 0;)
+            who = formatTextFields(xTextTable.xGetText(kGameStopText, kMoreNames), {names[i], who});
+    }
+    return formatTextName(xTextTable.xGetText(kGameStopText, names.size() == 1 ? kOneLeftLine : kSomeLeftLine),
+                          who.c_str());
+}
+
+void beginGameAfterLeaves() {
+    // The others left while this game was being set up: its player hears it
+    // at the game's first tick.
+    gMachine.aloneToTell = gMachine.aloneBeforeGame && !gMachine.toldAlone;
+    gMachine.aloneBeforeGame = false;
+    gMachine.hostLeftToTell = false;
+}
+
+void tellHostLeftIfDue() {
+    if (!gMachine.hostLeftToTell) return;
+    // Not where the game has ended (the host left because it ended there).
+    if (!presenter().mainScreenOpen() || playerCount() <= 1 || gMachine.stoppedApart || g.gameOver || g.gameEndDue) {
+        gMachine.hostLeftToTell = false;
+        return;
+    }
+    // Over the main screen the status line says it; a notice on top is
+    // read first.
+    const int top = presenter().topScreenNumber();
+    if (top == kNoticeScreenNumber) return;
+    gMachine.hostLeftToTell = false;
+    if (top == kMainGameScreenNumber) return;
+    const std::string left = formatTextNumber(xTextTable.xGetText(kLeftGameText, 0), 1);
+    const std::string host = ownPlayer() == 0 ? xTextTable.xGetText(kNowHostText, 0) : "";
+    xLog(0, "game: the host's leave is told over screen %d\n", presenter().topScreenNumber());
+    presenter().openPassingNotice(left.c_str(), host.empty() ? nullptr : host.c_str(), kHostLeftNoticeTenths);
 }
 
 void handleSessionEvent(int event, int value) {
     xLog(0, "game: session event %d (%d)\n", event, value);
+    const xcNetSession& s = gameSession();
     switch (event) {
         case -7: removedFromGame(); break;
         case -6: sessionLost(); break;
         case -5: becomeHost(); break;
-        case -4: playerLeft(value); break;
+        case -4: playerLeft(value, s.deliveredLeaveOwn != 0, s.deliveredLeaverName); break;
         default: break;
     }
 }

@@ -29,7 +29,7 @@ struct ClaimSidesState {
 namespace {
 
 constexpr int kClaimPlayers = kSides;
-constexpr int kPlayerLeftText = 330;
+constexpr int kClaimPlayerLeftText = 330;
 
 ClaimSidesView gClaimView;
 
@@ -236,7 +236,8 @@ void abortClaimSides(int player) {
     if (!c.shown) return;
     for (uint8_t& m : c.screenOpen) m = 0;
     c.open = c.shown = false;
-    presenter().openNoticeScreen("", formatTextNumber(xTextTable.xGetText(kPlayerLeftText, 0), player + 1).c_str());
+    presenter().openNoticeScreen("",
+                                 formatTextNumber(xTextTable.xGetText(kClaimPlayerLeftText, 0), player + 1).c_str());
     closeView();
 }
 

@@ -59,6 +59,7 @@
 #include "game/screens/status_line.h"
 #include "game/screens/turn_clock.h"
 #include "game/rules/turn_loop.h"
+#include "game/rules/session_events.h"
 #include "game/state/fog.h"
 #include "game/state/side_queries.h"
 #include "game/state/game_record.h"
@@ -711,6 +712,7 @@ void mainScreenDraw(int32_t id, int32_t, int32_t, int32_t) {
 
 void mainScreenTimerTick() {
     if (gMapAnimation && onTop() && mainMapView().isSetUp()) mainMapView().render();
+    tellHostLeftIfDue();
 }
 
 namespace {

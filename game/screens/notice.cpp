@@ -19,6 +19,7 @@ struct NoticeState {
     uint32_t deadline = 0;
     bool timed = false;
     bool stayOpen = false;    // of the last call
+    bool passing = false;     // nobody waits for it: its close answers no loop
     std::string title, text;  // of the last call
     ScreenCloseRequest close{kNoticeScreen};
 };
@@ -44,7 +45,9 @@ uint16_t noticeEvent(xcEvent* ev) {
     }
     gNotice.timed = false;
     xScreenStack.xClosePopup();
-    return uint16_t(ev->type);
+    // A passing notice closes under the loop of the screen below, which
+    // goes on; a waited-for one answers its wait with what closed it.
+    return gNotice.passing ? 0 : uint16_t(ev->type);
 }
 
 void noticeRefresh(xcScreen*) {
@@ -59,10 +62,18 @@ void noticeNotify(int32_t code) {
 
 }  // namespace
 
-int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout, int stayOpen) {
+namespace {
+
+// Opens the box with its texts; false when it could not open.
+bool showNotice(const char* title, const char* text, int timeout, bool stayOpen, bool passing) {
+    // A passing notice on top gives way to the new one (one notice's state
+    // at a time).
+    if (gNotice.passing && xScreenStack.depth > 0 && xScreenStack.xGetScreenId() == kNoticeScreen)
+        xScreenStack.xClosePopup();
+    gNotice.passing = passing;
     gNotice.timed = timeout > 0;
     if (gNotice.timed) gNotice.deadline = xGetMs() + uint32_t(timeout) * kMsPerTenth;
-    gNotice.stayOpen = stayOpen != 0;
+    gNotice.stayOpen = stayOpen;
     gNotice.close.pending = false;
     gNotice.title = title ? title : "";
     gNotice.text = text ? text : "";
@@ -70,7 +81,8 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
         0) {
         gNotice.timed = false;
         gNotice.stayOpen = false;
-        return stayOpen ? stayOpen : xMODAL_CLOSED;
+        gNotice.passing = false;
+        return false;
     }
     if (text) {
         xSetCtrlText(kTitle, title ? title : "");
@@ -80,6 +92,19 @@ int openNoticeScreen(const char* title, const char* text, int showTime, int idle
     }
     xScreenStack.xRefresh();
     xScreenStack.xRedrawDirty();
+    return true;
+}
+
+}  // namespace
+
+void openPassingNotice(const char* title, const char* text, int tenths) {
+    // One notice's state at a time: one on top is left to close first.
+    if (xScreenStack.xGetScreenId() == kNoticeScreen) return;
+    showNotice(title, text, tenths, false, true);
+}
+
+int openNoticeScreen(const char* title, const char* text, int showTime, int idleFlag, int timeout, int stayOpen) {
+    if (!showNotice(title, text, timeout, stayOpen != 0, false)) return stayOpen ? stayOpen : xMODAL_CLOSED;
     if (stayOpen) return stayOpen;
     if (showTime >= 1) {
         gNotice.timed = false;

@@ -26,6 +26,10 @@ int openNoticeScreen(const char* title, const char* text, int showTime = 0, int 
 // Closes a notice left open (at once when it is on top, else when it is
 // uncovered). Nothing when no such notice is open.
 void closeNoticeScreen();
+// A notice over whatever is open that its caller does not wait for: its
+// OK button, a key, a click outside it or `tenths` (0: no time-out) close
+// it. Nothing when a notice is on top already.
+void openPassingNotice(const char* title, const char* text, int tenths);
 // The title and the text of the last notice opened (text "" for a title
 // alone), whether or not it could open.
 const char* lastNoticeTitle();

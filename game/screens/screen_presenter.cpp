@@ -209,6 +209,9 @@ struct ScreenPresenter final : GamePresenter {
         return ::openNoticeScreen(title, text, showTime, idleFlag, timeout, stayOpen);
     }
     void closeNoticeScreen() override { ::closeNoticeScreen(); }
+    void openPassingNotice(const char* title, const char* text, int tenths) override {
+        ::openPassingNotice(title, text, tenths);
+    }
     void openRuinNoticeScreen(int ruin, const char* text) override { ::openRuinNoticeScreen(ruin, text); }
     bool openHeroAbilitiesScreen(int army, int resume) override { return ::openHeroAbilitiesScreen(army, resume); }
     void refreshHeroAbilities(int army) override { refreshHeroAbilitiesScreen(army); }

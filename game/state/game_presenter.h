@@ -169,6 +169,11 @@ struct GamePresenter {
     }
     // Closes a notice opened with `stayOpen`.
     virtual void closeNoticeScreen() {}
+    // A notice over whatever is open that the caller does not wait for:
+    // closed by its OK (or a key, or a click outside) or after `tenths`.
+    virtual void openPassingNotice(const char* title, const char* text, int tenths) {
+        (void)title, (void)text, (void)tenths;
+    }
     virtual void openRuinNoticeScreen(int ruin, const char* text) { (void)ruin, (void)text; }
     // The hero abilities of a hero army; `resume` 1: opened from the turn's
     // start, which goes on at stage 60 when it closes. True when it opened.

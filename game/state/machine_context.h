@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/dice.h"
 
@@ -106,6 +108,18 @@ struct MachineContext {
     // The others left and the player has yet to hear it: told at the main
     // screen's next tick where the game goes on (not where it has ended).
     bool aloneToTell = false;
+    // The others left before this machine's game opened (in its set-up, or
+    // at the menu): the game that starts next tells it.
+    bool aloneBeforeGame = false;
+    // Who left since the player last heard that it plays on alone: the
+    // players who left of their own accord, by name, and whether any other
+    // was lost (went quiet, or this machine was put out); the notice names
+    // the leavers, or says that the connection is lost.
+    std::vector<std::string> leavers{};
+    bool leaverLost = false;
+    // The host left while a popup stood over the main game screen, where
+    // the status line is not seen: said over the popup at the next tick.
+    bool hostLeftToTell = false;
     // What this machine shows and who plays its computer sides (null: the
     // base presenter, the default computer player).
     GamePresenter* presenter = nullptr;

@@ -6,10 +6,13 @@
 # launcher under the harness: Single Player plays on; a script spent while
 # the start choice waits ends the run the same way. A lobby host without
 # start=N (nothing would press its Start Game) and a lobby start outside the
-# harness without a script (the run would close at once) are refused alike.
+# harness without a script (the run would close at once) are refused alike;
+# a lobby host with start=N under the harness is not: it waits for its
+# players.
 #
 # Each run has a guard of 30 s (scaled) and no more: the refusals come
-# before the engine opens, and a wait is the fault this script looks for.
+# before the engine opens, and a wait is the fault this script looks for
+# (save where a wait is what it looks for: 15 s).
 
 include(${CMAKE_CURRENT_LIST_DIR}/game_folder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/harness_run.cmake)
@@ -49,6 +52,15 @@ expect_refusal("a lobby host under the harness without start=N" 1 "autoplay: THN
   ENV THN3_AUTOPLAY=2 ARGS -a "-sTWINFEN")
 set(ENV{THN3_LOBBY} "${host};start=2")
 expect_refusal("a lobby start without a script" 1 "thn3: a headless run without THN3_SCRIPT closes [^\n]*wait")
+# Under the harness a lobby host with start=N is not refused: it opens its
+# session and waits in its waiting room for the players (none come here),
+# until the run's guard ends it.
+harness_run("a lobby host under the harness with start=N" out err rc LIMIT 15
+  ENV THN3_AUTOPLAY=2 THN3_LOG_LEVEL=0 ARGS -a "-sTWINFEN")
+if(rc MATCHES "^[0-9]+$" OR NOT out MATCHES "lobby: hosting \"Evening\"")
+  message(FATAL_ERROR "a lobby host under the harness with start=N: ended with \"${rc}\" instead of waiting "
+    "for its players:\n${out}${err}")
+endif()
 unset(ENV{THN3_LOBBY})
 
 harness_run("the harness through Single Player" out err rc LIMIT 120

@@ -24,6 +24,7 @@
 #include "game/frontend/launcher_session.h"
 #include "game/frontend/program_hooks.h"
 #include "tests/support/test_env.h"
+#include "tests/engine/net/net_fake_transport.h"
 
 namespace {
 
@@ -375,6 +376,52 @@ TEST_F(Launcher, TheConnectSoundPlaysWhenThereIsOne) {
     EXPECT_TRUE(connectSoundPlaying());
     stopConnectSound();
     EXPECT_FALSE(connectSoundPlaying());
+}
+
+// A lobby's host with `start=N` starts once N players of its waiting room
+// have been heard: a seat that has said nothing since its join may be a
+// join nobody follows up, which the session frees soon (and a game started
+// with it would go on without a player that was never told).
+TEST_F(Launcher, ALobbyHostStartsOnceItHasHeardItsPlayers) {
+    nettest::FakeTransport service;
+    service.unheard = {12};
+    xNetSession.xConnect(&service);
+    gLauncher.isHost = 1;
+    gLauncher.startWhen = 3;
+    showLauncherPage(5);
+    launcherNetEvent(0, 1, "Ann", 10);
+    launcherNetEvent(0, 1, "Bob", 11);
+    launcherNetEvent(0, 1, "Cy", 12);
+    launcherTimerTick();
+    EXPECT_FALSE(gLauncher.done) << "Cy has not been heard";
+    service.unheard.clear();
+    launcherTimerTick();
+    EXPECT_TRUE(gLauncher.done);
+    ASSERT_FALSE(service.sent.empty());
+    EXPECT_EQ(service.sent.back().id(), -2) << "the table of the three";
+    xNetSession.xConnect(nullptr);
+}
+
+// A waiting room whose session is lost (the host put this machine out of
+// it, or no longer answers) says so in a box and shows the start choice, the
+// connection gone.
+TEST_F(Launcher, AWaitingRoomWhoseSessionIsLostSaysSoAndShowsTheStartChoice) {
+    auto owned = std::make_unique<nettest::FakeTransport>();
+    nettest::FakeTransport& service = *owned;
+    service.own = 11;
+    gLauncher.transport = std::move(owned);
+    xNetSession.xConnect(&service);
+    gLauncher.isHost = 0;
+    showLauncherPage(5);
+    launcherTimerTick();
+    EXPECT_EQ(gLauncher.page, 5);
+    service.inSessionFlag = false;
+    launcherTimerTick();
+    EXPECT_EQ(gLauncher.page, 1);
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_EQ(boxTexts().back(), "Error: The connection to the game is lost");
+    EXPECT_EQ(xNetSession.transport, nullptr);
+    EXPECT_TRUE(gLauncher.sessionLost);
 }
 
 TEST_F(Launcher, WaitingRoomListFollowsJoinsAndLeaves) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/shell_queue.h"
 #include "engine/core/string_resources.h"
+#include "engine/core/le.h"
 #include "engine/net/net_session.h"
 #include "engine/platform/files.h"
 #include "game/frontend/program_hooks.h"
@@ -25,6 +26,8 @@
 #include "game/state/record_io.h"
 #include "game/state/save_header.h"
 #include "game/rules/turn_order.h"
+#include "game/rules/saved_game.h"
+#include "game/rules/scenario_loader.h"
 #include "tests/game/turn_world.h"
 
 namespace {
@@ -433,6 +436,197 @@ TEST_F(SessionEvents, AMachineLeftAloneInTheTurnsCheckSavesThatTurn) {
     handleSessionEvent(-6, 0);
     EXPECT_EQ(playerCount(), 1);
     EXPECT_TRUE(plat::fileExists(save)) << "the turn whose check the leave ended";
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
+// A machine left alone saves each turn as the network game did (NETSAVES,
+// the host's save name, a network save's header), yet plays a game on one
+// machine: after that save its own game type is still the one machine's, so
+// its player's own saves go to SAVES as games of one machine.
+TEST_F(SessionEvents, AMachineLeftAloneStaysAGameOnOneMachineAfterItsTurnsSave) {
+    presentation.mainOpen = true;
+    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+    gSaveHeader.gameType = kGameNetwork;
+    rec::setName(gSaveHeader.saveName, "LOST");
+    plat::makeDir("NETSAVES");
+    plat::makeDir("SAVES");
+    xNetSession.solo = 0;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 2;
+    TurnOrder::reset();
+    reportOwnChecksum(0);
+    handleSessionEvent(-6, 0);
+    const int turn = currentTurn();
+    SavedGameImage head;
+    for (int t : {turn, turn + 1}) {
+        SCOPED_TRACE(t);
+        if (t != turn) {
+            setCurrentTurn(t);
+            autoSaveTurn();
+        }
+        // (A save of the player's names the game: its turns follow that name.)
+        const std::string turnSave =
+            "NETSAVES\\" + rec::nameOf(gSaveHeader.saveName) + "_" + std::to_string(t) + ".SAV";
+        ASSERT_TRUE(readSavedGameHeadFile(turnSave, head));
+        EXPECT_EQ(head.header.gameType, kGameNetwork) << "the turn's save is the network game's";
+        EXPECT_EQ(gSaveHeader.gameType, kGameLocal) << "the game here is one machine's";
+        ASSERT_TRUE(msgSaveGame("MINE", 0));
+        EXPECT_FALSE(plat::fileExists("NETSAVES\\MINE.SAV"));
+        ASSERT_TRUE(readSavedGameHeadFile("SAVES\\MINE.SAV", head));
+        EXPECT_EQ(head.header.gameType, kGameLocal) << "the player's own save loads as a game of one machine";
+        plat::removeFile("SAVES\\MINE.SAV");
+    }
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
+// The notice of playing on alone names the players who left of their own
+// accord (their leave came, as when they quit through the menu), under its
+// title; where one of them was lost instead (went quiet, or the session
+// itself was lost apart from its last player's leave) it says that the
+// connection is lost.
+TEST_F(SessionEvents, ThePlayersWhoLeftAreNamedInTheNoticeOfPlayingAlone) {
+    struct Leave {
+        bool own;
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Leave> leaves;  // -4 of players 1, 2, ... in turn, the last leaving this machine alone
+        bool sessionLost;           // the last comes as the session lost (-6) instead
+        const char* said;
+    } const cases[] = {
+        {"Bob quits", {{true, "Bob"}}, false, "Bob has left the game; you play on alone."},
+        {"Bob, then Cy quit",
+         {{true, "Bob"}, {true, "Cy"}},
+         false,
+         "Bob and Cy have left the game; you play on alone."},
+        {"three quit",
+         {{true, "Bob"}, {true, "Cy"}, {true, "Dee"}},
+         false,
+         "Bob, Cy and Dee have left the game; you play on alone."},
+        {"Bob quits, Cy goes quiet",
+         {{true, "Bob"}, {false, "Cy"}},
+         false,
+         "The connection to the other players is lost; you play on alone."},
+        {"the host quits, this machine's session ends",
+         {{true, "Ann"}},
+         true,
+         "Ann has left the game; you play on alone."},
+        {"the host goes quiet, this machine's session ends",
+         {{false, "Ann"}},
+         true,
+         "The connection to the other players is lost; you play on alone."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMachineContext();
+        presentation.notices.clear();
+        presentation.mainOpen = true;
+        const int players = int(c.leaves.size()) + 1;
+        std::vector<testenv::SideSpec> sides;
+        for (int p = 0; p < players; ++p) sides.push_back({kHumanControl, p});
+        buildSides(sides);
+        xNetSession.solo = 0;
+        xNetSession.playerCount = int16_t(players);
+        xNetSession.ownIndex = 0;
+        for (const Leave& l : c.leaves) {
+            tavr::copyField(xNetSession.deliveredLeaverName, sizeof xNetSession.deliveredLeaverName, l.name);
+            xNetSession.deliveredLeaveOwn = l.own;
+            if (c.sessionLost) {
+                xNetSession.ownIndex = 1;
+                handleSessionEvent(-6, 0);
+            } else {
+                --xNetSession.playerCount;
+                handleSessionEvent(-4, 1);
+            }
+        }
+        for (int tick = 0; tick < 3; ++tick) turnLoopTick();
+        ASSERT_EQ(presentation.notices.size(), 1u);
+        EXPECT_EQ(presentation.notices[0].title, "Playing alone");
+        EXPECT_EQ(presentation.notices[0].text, c.said);
+    }
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
+// The others leaving before this machine's game opened (in its set-up, or at
+// the menu) leave it a game of one machine to start: nothing is said then,
+// and the game that opens next says it once, at its first tick.
+TEST_F(SessionEvents, ALeaveBeforeTheGameOpensIsToldOnceTheGameOpens) {
+    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+    presentation.mainOpen = false;
+    xNetSession.solo = 0;
+    xNetSession.playerCount = 3;
+    xNetSession.ownIndex = 2;
+    handleSessionEvent(-6, 0);
+    EXPECT_EQ(playerCount(), 1);
+    for (int tick = 0; tick < 3; ++tick) turnLoopTick();
+    EXPECT_TRUE(presentation.notices.empty()) << "no game to play on alone yet";
+    for (int game = 0; game < 2; ++game) {
+        resetForNewGame();
+        presentation.mainOpen = true;
+        for (int tick = 0; tick < 3; ++tick) turnLoopTick();
+        presentation.mainOpen = false;
+    }
+    ASSERT_EQ(presentation.notices.size(), 1u) << "the game after it, once";
+    EXPECT_EQ(presentation.notices[0].text, "The connection to the other players is lost; you play on alone.");
+    presentation.mainOpen.reset();
+    xNetSession.xStartSolo();
+}
+
+// The host leaving while a popup stands over the main game screen (the
+// wait for the players, an offer), where the status line is not seen, is
+// said over that popup at the next tick, in a notice nobody waits for; a
+// notice on top is read first. Over the main screen the status line says
+// it; at the game's end nothing more is said.
+TEST_F(SessionEvents, TheHostsLeaveIsToldOverAPopup) {
+    constexpr int kMainScreen = 10, kPlayersWait = 15, kNotice = 3;
+    struct Case {
+        const char* what;
+        int top;
+        int ownAfter;  // this machine's index once the host left
+        bool over;     // the game is over here
+        const char* title;
+        const char* text;  // null: nothing over the popup
+    } const cases[] = {
+        {"the wait for the players, this machine the new host", kPlayersWait, 0, false, "Player 1 has left the game.",
+         "You are now the host of this game."},
+        {"an offer, another machine the new host", 120, 1, false, "Player 1 has left the game.", ""},
+        {"the main screen on top", kMainScreen, 0, false, nullptr, nullptr},
+        {"the game over", kPlayersWait, 0, true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMachineContext();
+        presentation.notices.clear();
+        presentation.mainOpen = true;
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        g.gameOver = c.over;
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 2;
+        xNetSession.ownIndex = int16_t(c.ownAfter);
+        presentation.top = c.top;
+        handleSessionEvent(-4, 0);
+        presentation.top = kNotice;  // a notice on top waits
+        tellHostLeftIfDue();
+        EXPECT_TRUE(presentation.notices.empty());
+        presentation.top = c.top;
+        tellHostLeftIfDue();
+        tellHostLeftIfDue();
+        if (!c.title) {
+            EXPECT_TRUE(presentation.notices.empty());
+        } else {
+            ASSERT_EQ(presentation.notices.size(), 1u) << "once";
+            EXPECT_TRUE(presentation.notices[0].passing);
+            EXPECT_GT(presentation.notices[0].timeout, 0) << "it closes by itself";
+            EXPECT_EQ(presentation.notices[0].title, c.title);
+            EXPECT_EQ(presentation.notices[0].text, c.text);
+        }
+        g.gameOver = 0;
+    }
+    presentation.top.reset();
     presentation.mainOpen.reset();
     xNetSession.xStartSolo();
 }

@@ -45,7 +45,12 @@ protected:
         t[330] = {"Player %d has left the game."};
         t[331] = {"You are now the host of this game."};
         t[332] = {"The machines of this game no longer agree; the game stops.",
-                  "The connection to the other players is lost; you play on alone."};
+                  "The connection to the other players is lost; you play on alone.",
+                  "Playing alone",
+                  "%s has left the game; you play on alone.",
+                  "%s have left the game; you play on alone.",
+                  "%s and %s",
+                  "%s, %s"};
         writeFile("TAVRTEXT.TEX", tableFile(t));
         ASSERT_EQ(xTextTable.xLoad("TAVRTEXT.TEX"), 1);
         presentation.install();

@@ -186,6 +186,40 @@ TEST_F(EndScreens, ANoticeLeftOpenIgnoresItsButtonKeysAndTimeOutUntilItsOwnerClo
     EXPECT_EQ(xScreenStack.depth, 0);
 }
 
+// A notice nobody waits for (one over a popup of the game) closes under the
+// loop of the screen below it: whatever closes it, that loop is not told to
+// end; and a notice that must be waited for takes its place.
+TEST_F(EndScreens, APassingNoticeClosesWithoutEndingTheLoopBelowIt) {
+    open();
+    const int below = int(xScreenStack.xGetScreenId());
+    const int depth = xScreenStack.depth;
+    struct Case {
+        const char* what;
+        int32_t type, id;
+        int tenths;
+    } const cases[] = {
+        {"its OK button", xEV_ACTIVATED, kNoticeOkButton, 0},
+        {"a key", xEV_KEY, 0, 0},
+        {"a click outside", xEV_LEFT_OUTSIDE, 0, 0},
+        {"its time-out", xEV_TICK, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openPassingNotice("Word", "The host has left.", c.tenths);
+        ASSERT_EQ(xScreenStack.xGetScreenId(), kNoticeScreen);
+        if (c.tenths > 0) plat::clock().sleep(100 * c.tenths + 50);
+        EXPECT_EQ(dispatch(event(c.type, c.id)), 0) << "the loop below would end";
+        EXPECT_EQ(int(xScreenStack.xGetScreenId()), below);
+        EXPECT_EQ(xScreenStack.depth, depth);
+    }
+    openPassingNotice("Word", "The host has left.", 0);
+    g_tick.pressAt = 2;
+    g_tick.pressType = xEV_KEY;
+    EXPECT_EQ(openNoticeScreen("Word", "A realm has fallen.", 0, 0, 0), xEV_KEY);
+    EXPECT_EQ(int(xScreenStack.xGetScreenId()), below) << "both closed";
+    EXPECT_EQ(xScreenStack.depth, depth);
+}
+
 TEST_F(EndScreens, ATimedNoticeShowsForItsTimeAndATitleAloneStandsInItsOwnField) {
     open();
     g_tick.shot = "notice_box";

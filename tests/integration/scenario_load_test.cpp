@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/long_step.h"
 #include "engine/platform/headless/headless_backend.h"
 #include "game/state/combat_options.h"
 #include "game/map/strategic_pictures.h"
@@ -213,6 +214,26 @@ TEST_F(SampleLoad, TheWholeLoadOpensTheMainScreenWithTheViewsLaidOut) {
     };
     for (int id : {95, 96, 103, 90, 91, 92, 93}) EXPECT_TRUE(loaded(id)) << id;
     for (int id : {97, 148, 152}) EXPECT_FALSE(loaded(id)) << id;
+}
+
+// A load is a long step on a slow machine: the session is served (through
+// the engine's long-step hook) at each of the load's steps and at each
+// picture read from a file, so that the others do not take the machine for
+// gone while it loads.
+int g_longSteps = 0;
+TEST_F(SampleLoad, TheLoadServesTheSessionAtEachStepAndEachPicture) {
+    testenv::RecordingCanvas canvas;
+    prepare("TWINFEN");
+    pictures_->loads.clear();
+    g_longSteps = 0;
+    xSetLongStepHook([] { ++g_longSteps; });
+    EXPECT_EQ(loadScenario(), 1) << loadErrorText();
+    xSetLongStepHook(nullptr);
+    int pictureFiles = 0;  // (a bitmap named "None" is a blank one, read from no file)
+    for (const auto& l : pictures_->loads) pictureFiles += !l.second.empty() && strcasecmp(l.second.c_str(), "None");
+    constexpr int kLoadSteps = 16;  // the progress steps, 5 % to 100 %
+    ASSERT_GT(pictureFiles, 20);
+    EXPECT_GE(g_longSteps, kLoadSteps + pictureFiles);
 }
 
 // A campaign's next scenario, or a new game after the game-over dialog,

@@ -906,6 +906,66 @@ TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
     }
 }
 
+// A joiner slow while the game starts (held still, as a machine busy
+// elsewhere or starved of time is): for 2.5 s right after its join while it
+// loses half of what it sends, or for 9 s, longer than the session's
+// time-out, once its set-up page has opened. A player seated at the start is
+// in the game (its seat freed before the game, it joins again) or is told
+// that the game goes on without it: the slow machine that lost its session
+// says that it plays on alone and plays its side to the last turn, the
+// others play on together, every machine ends with status 0, and the
+// machines still together print the same check lines.
+TEST(NetHarness, AMachineSlowAtTheStartIsInTheGameOrPlaysOnAlone) {
+    constexpr int kTurns = 3;
+    struct Run {
+        const char* name;
+        const char* heldAt;  // a line of the last joiner's output
+        int heldMs;
+        const char* loss;
+    } const runs[] = {
+        {"held_after_join", "lobby: joined", 2500, "THN3_NET_LOSS=50"},
+        {"held_in_set_up", "set-up: page 2 opened", 9000, "THN3_NET_LOSS=0"},
+    };
+    const std::vector<std::string> common = {"THN3_AUTOPLAY=" + std::to_string(kTurns), "THN3_LOG_LEVEL=0"};
+    std::vector<std::vector<std::unique_ptr<Game>>> games;
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 2 * int(r));
+        const std::string name = runs[r].name;
+        const fs::path dirs[] = {gameFolder(name + "_Ann"), gameFolder(name + "_Bob"), gameFolder(name + "_Cy")};
+        std::array<MachineStart, 3> machines = quadmereMachines(common);
+        machines[2].env.push_back(runs[r].loss);
+        games.push_back(startThreeLobbyGames(at, dirs, "", "", machines));
+        ASSERT_EQ(games.back().size(), 3u);
+    }
+    // Each last joiner held once, in turn (the second run's line comes later).
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        Game& slow = *games[r][2];
+        ASSERT_TRUE(slow.waitForOutput(runs[r].heldAt, 300000)) << slow.output();
+        slow.hold();
+        std::this_thread::sleep_for(std::chrono::milliseconds(runs[r].heldMs));
+        slow.letGo();
+    }
+    for (size_t r = 0; r < std::size(runs); ++r) {
+        SCOPED_TRACE(runs[r].name);
+        std::vector<std::string> together;
+        bool first = true;
+        for (int i = 0; i < 3; ++i) {
+            Game& g = *games[r][size_t(i)];
+            ASSERT_EQ(g.finish(600000), 0) << g.output();
+            EXPECT_EQ(summaryTurns(g.output()), kTurns) << g.output();
+            // A machine put out says so and plays on alone; one that lost
+            // its session only as the game ended there (the others gone
+            // after their last turn) played every check with them.
+            if (g.output().find("game: the game goes on here alone") != std::string::npos) continue;
+            const std::vector<std::string> lines = checkLines(g.output());
+            EXPECT_EQ(lines.size(), size_t(2 * kTurns)) << g.output();
+            if (first) together = lines;
+            else EXPECT_EQ(lines, together) << g.output();
+            first = false;
+        }
+    }
+}
+
 // The harness's drift is a client's alone: a host given it ends at once.
 TEST(LauncherProcesses, ADivergenceAskedOfTheHostEndsTheRunWithStatusTwo) {
     const fs::path dir = gameFolder("diverge_host");

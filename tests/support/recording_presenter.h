@@ -59,8 +59,9 @@ public:
     struct Notice {
         std::string title, text;
         int timeout;
+        bool passing = false;  // openPassingNotice: nobody waits for it
     };
-    std::vector<Notice> notices;      // openNoticeScreen
+    std::vector<Notice> notices;                 // openNoticeScreen, openPassingNotice
     std::vector<RuinSearchRecord> ruinSearches;  // openRuinSearchScreen
     bool rewardChoiceOpens = false;   // what openRewardChoiceScreen answers
     bool abilitiesOpen = false;       // what openHeroAbilitiesScreen answers
@@ -144,6 +145,10 @@ public:
         return stayOpen;
     }
     void closeNoticeScreen() override { note("closeNoticeScreen"); }
+    void openPassingNotice(const char* title, const char* text, int tenths) override {
+        note("openPassingNotice");
+        notices.push_back({title ? title : "", text ? text : "", tenths, true});
+    }
     bool openGameOverScreen() override {
         note("openGameOverScreen");
         return false;

@@ -163,6 +163,22 @@ void adoptWindowDesktop(SDL_Window* window) {
     }
 }
 
+bool windowFramedByDesktop(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || desktopLost() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+    using Free = int (*)(void*);
+    auto query = reinterpret_cast<QueryTree>(xFunction("XQueryTree"));
+    auto release = reinterpret_cast<Free>(xFunction("XFree"));
+    if (!query || !release) return true;
+    unsigned long root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!query(info.info.x11.display, info.info.x11.window, &root, &parent, &children, &count)) return true;
+    if (children) release(children);
+    return parent != root;
+}
+
 bool desktopLost() { return g_lost.load(); }
 
 bool takeEndRequest() {

@@ -33,6 +33,9 @@ void adoptWindowDesktop(SDL_Window* window);
 
 // True once the X connection is lost: SDL's video must not be called again.
 bool desktopLost();
+// Whether a window manager put the window in a frame of its own (on X: its
+// parent is not the root window). True where it cannot tell, or off X.
+bool windowFramedByDesktop(SDL_Window* window);
 // True once for every signal or loss the host has not reported yet.
 bool takeEndRequest();
 

@@ -129,7 +129,12 @@ int SdlHost::messageBox(const std::string& caption, const std::string& text, int
     SDL_MessageBoxData box{};
     box.flags = ((style & kMbIcons) == kMbIconWarning ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION) |
                 SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = window_;
+    // SDL places a box over its parent window by the window's place within
+    // its parent, taken as a place within a frame: a window no window
+    // manager framed (its parent is the root) would have its place counted
+    // twice, and the box could open off the screen. Such a box goes to the
+    // middle of the screen instead.
+    box.window = windowFramedByDesktop(window_) ? window_ : nullptr;
     box.title = utfCaption.c_str();
     box.message = utfText.c_str();
     box.numbuttons = count;

@@ -116,7 +116,8 @@ stop_x() {
 }
 
 # Starts program $1 in a fresh copy of the game folder named $2 (minus the
-# files named after it); its pid in game_pid, its output in $log.
+# files named after it; with $net_ini set, its NET.INI holds that text); its
+# pid in game_pid, its output in $log.
 start() {
   local program=$1 dir="$WORK/$2"
   shift 2
@@ -124,6 +125,7 @@ start() {
   mkdir -p "$dir"
   cp -r "$GAME"/. "$dir"
   for f in "$@"; do rm -f "$dir/$f"; done
+  [ -z "${net_ini:-}" ] || printf '%s' "$net_ini" >"$dir/NET.INI"
   log="$dir.log"
   # Built with the sanitizers, the programs look for memory faults but not
   # for leaks here: SDL loads and unloads the desktop's libraries (D-Bus

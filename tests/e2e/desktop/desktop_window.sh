@@ -17,6 +17,9 @@
 # 4. thn3's main menu and thn3ed's first page: the window's X picture must be
 #    the program's own screenshot (Pause, many colours), and again after a
 #    click has opened another screen; a terminate signal ends each.
+# 5. A box over the launcher's window, which no window manager framed (none
+#    runs here), opens on the screen with the window near the screen's
+#    corner; a terminate signal ends the launcher.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 DEMO=$2 GAME=$3 WORK=$4 MATCH=$5 THN3ED=$6
@@ -234,3 +237,30 @@ frame "$THN3" menu "Thanegar III - Gloamrike Rising" 74 242 8  # Load game
 echo "4. thn3's window showed its main menu, then the load page after a click"
 frame "$THN3ED" editor "Thanegar III Editor" 320 176 5  # Open scenario
 echo "4b. thn3ed's window showed its first page, then the scenario list after a click"
+
+# --- 5. The launcher (NET.INI asks for a network start) moved near the
+# screen's bottom-right corner; "Play on Moorvale" says in a box that its
+# client was not found. SDL places a box over a window by the window's place
+# counted twice where no window manager framed it, which here would be off
+# the screen; the box must lie on the screen. (A build with AddressSanitizer
+# shows the engine's own box in the launcher's window: nothing to place.)
+net_ini=$'NET\r\nYour Game\r\nAnn\r\n' start "$THN3" launcher
+win=$(find_window "Thanegar III: Gloamrike Rising") || fail "no launcher window"
+x xdotool windowmove "$win" 660 600 || fail "xdotool could not move the launcher"
+at_corner() { read_geometry "$win"; [ "$X" = 660 ] && [ "$Y" = 600 ]; }
+poll at_corner || fail "the launcher stayed at $X,$Y"
+sleep 0.5
+x xdotool mousemove $((660 + 182)) $((600 + 290)) click 1 || fail "xdotool could not click Play on Moorvale"
+box=$(find_window "Error") || fail "no box for the matchmaking client"
+if grep -q "SDL's forked box is left out of the address-sanitizer build" "$log"; then
+  how="the engine's own box (AddressSanitizer build) showed in the launcher"
+else
+  poll read_geometry "$box"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "the box opened at $X,$Y ($WIDTH x $HEIGHT), off the 1280 x 1024 screen"
+  how="the box opened on the screen at $X,$Y"
+fi
+kill -TERM "$game_pid"
+wait_end
+[ "$game_rc" -eq 0 ] || fail "the launcher ended with $game_rc after the close request"
+echo "5. with the launcher near the corner, $how; the close request ended it"

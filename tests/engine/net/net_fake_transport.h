@@ -6,6 +6,7 @@
 #include <map>
 #include <functional>
 #include <vector>
+#include <algorithm>
 
 #include "engine/core/le.h"
 #include "engine/net/net_packet.h"
@@ -53,11 +54,12 @@ public:
         std::memcpy(n.data, bytes.data(), bytes.size());
         inbox.push_back(n);
     }
-    void notice(plat::NoticeType type, plat::PlayerId who, const char* name = "") {
+    void notice(plat::NoticeType type, plat::PlayerId who, const char* name = "", bool left = false) {
         plat::TransportNotice n;
         n.type = type;
         n.from = who;
         std::strncpy(n.name, name, sizeof n.name - 1);
+        n.left = left;
         inbox.push_back(n);
     }
     std::vector<Sent> take() {
@@ -98,12 +100,18 @@ public:
         return true;
     }
     void pump() override {}
+    int served = 0;  // serve() calls
+    void serve() override { ++served; }
     std::string address() const override { return "127.0.0.1:1"; }
     std::string playerName(plat::PlayerId id) const override {
         auto it = names.find(id);
         return it == names.end() ? std::string() : it->second;
     }
     std::map<plat::PlayerId, std::string> names;  // the seats' names in the session
+    std::vector<plat::PlayerId> unheard;          // seats not heard since their join
+    bool playerHeard(plat::PlayerId id) const override {
+        return std::find(unheard.begin(), unheard.end(), id) == unheard.end();
+    }
 };
 
 }  // namespace nettest

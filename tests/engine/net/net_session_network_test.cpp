@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/long_step.h"
 #include "engine/net/net_link.h"
 #include "engine/net/net_session.h"
 #include "tests/engine/net/net_fake_transport.h"
@@ -334,6 +335,51 @@ TEST_F(NetSessionNetwork, PlayersLeavingAndTheSessionLost) {
     ASSERT_EQ(g_events.size(), 1u);
     EXPECT_EQ(g_events[0].code, 1);
     EXPECT_EQ(g_events[0].value, 20);
+}
+
+// Each leave is handed to the program with its player's name in the session
+// and whether that player left of its own accord (for a session lost, of
+// the last other player), for as long as its delivery lasts.
+std::vector<std::pair<std::string, int>> g_leaves;
+int collectLeave(MsgRecord* m) {
+    g_leaves.push_back({xNetSession.deliveredLeaverName, xNetSession.deliveredLeaveOwn});
+    return collect(m);
+}
+TEST_F(NetSessionNetwork, ALeaveIsHandedOnWithItsPlayersNameAndWhetherItWasItsOwn) {
+    g_leaves.clear();
+    xNetSession.receive = collectLeave;
+    connect(30, 10, {10, 20, 30});
+    net.notice(plat::NoticeType::PlayerLeft, 20, "Bob", true);
+    net.notice(plat::NoticeType::SessionLost, 10, "Ann", false);
+    xNetPoll();
+    ASSERT_EQ(g_got.size(), 2u);
+    EXPECT_EQ(g_leaves, (std::vector<std::pair<std::string, int>>{{"Bob", 1}, {"Ann", 0}}));
+    EXPECT_STREQ(xNetSession.deliveredLeaverName, "") << "only while it is delivered";
+    EXPECT_EQ(xNetSession.deliveredLeaveOwn, 0);
+}
+
+// The program's long steps serve its session (the engine's), at most every
+// 100 ms, and only while it is in a session.
+TEST_F(NetSessionNetwork, TheProgramsLongStepsServeItsSessionAtAPace) {
+    connect(10, 10);
+    clock().advance(1000);
+    xLongStep();
+    EXPECT_EQ(net.served, 1);
+    xLongStep();
+    clock().advance(50);
+    xLongStep();
+    EXPECT_EQ(net.served, 1) << "not again within 100 ms";
+    clock().advance(60);
+    xLongStep();
+    EXPECT_EQ(net.served, 2);
+    net.inSessionFlag = false;
+    clock().advance(200);
+    xLongStep();
+    EXPECT_EQ(net.served, 2) << "no session to serve";
+    net.inSessionFlag = true;
+    xNetSession.xConnect(nullptr);
+    xLongStep();
+    EXPECT_EQ(net.served, 2) << "no service connected";
 }
 
 TEST_F(NetSessionNetwork, LeavingDestroysTheOwnPlayerAndIdlesTwoSeconds) {

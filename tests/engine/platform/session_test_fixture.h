@@ -33,6 +33,7 @@ struct Got {
     plat::PlayerId from;
     std::string name;
     std::string data;
+    bool left = false;  // a player that left of its own accord
 };
 
 struct Peer {
@@ -43,7 +44,7 @@ struct Peer {
     void read() {
         plat::TransportNotice n;
         while (t->receive(n))
-            got.push_back({n.type, n.from, n.name, std::string(reinterpret_cast<const char*>(n.data), n.size)});
+            got.push_back({n.type, n.from, n.name, std::string(reinterpret_cast<const char*>(n.data), n.size), n.left});
     }
     int count(NoticeType type, plat::PlayerId from = 0) const {
         int c = 0;
