@@ -153,6 +153,8 @@ class QuestStalls(Planted):
             ("logged end", {"a": trace(20, extra=["autoplay: the run ends (0)"])}, 0, ["stalls: 0"]),
             ("untraced", {"a": trace(20), "b": ""}, 1,
              ["b: no computer turn in it", "1 of 2 traces tell nothing"]),
+            ("harness line alone", {"a": "autoplay: scenario=TWINFENA turns=5 winner=1 checksum=0x1\n"}, 1,
+             ["a: no computer turn in it"]),
             ("stalled run", {"a": trace(9, extra=["autoplay: stalled: side 1 has held turn 9 for 300000 ms"])}, 1,
              ["a: the run failed: stalled: side 1 has held turn 9"]),
             ("missing", {"a": trace(20), "b": None}, 1, ["b: cannot be read"]),
