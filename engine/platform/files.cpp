@@ -237,6 +237,11 @@ bool removeFile(const std::string& winPath) {
 
 bool sizeWithin(const std::string& winPath, uint64_t size, uint64_t maxBytes) {
     if (size <= maxBytes) return true;
+    // The engine's files give 32-bit sizes, 4 GB or more as UINT32_MAX: the
+    // refusal names the size the file has.
+    struct stat st;
+    const std::string p = size == UINT32_MAX ? nativePath(winPath) : std::string();
+    if (!p.empty() && ::stat(p.c_str(), &st) == 0 && uint64_t(st.st_size) > size) size = uint64_t(st.st_size);
     std::fprintf(stderr, "files: %s is %llu bytes, more than such a file can hold (%llu); not read\n", winPath.c_str(),
                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(maxBytes));
     return false;

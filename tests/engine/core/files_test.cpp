@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -329,6 +330,16 @@ TEST_F(OversizedFiles, EveryWholeReaderRefusesByNameAndReadsNothing) {
         ASSERT_EQ(f.xOpen(name, xFILE_READ, 0), 1);
         EXPECT_EQ(f.xGetSize(), UINT32_MAX) << name;
         EXPECT_EQ(xcFile(name, xFILE_READ, 0).xGetSize(), UINT32_MAX) << name << " (not open)";
+    }
+    // Refused through that size, a file is named with the size it has.
+    for (const auto& [name, size] :
+         {std::pair<const char*, uint64_t>{"BIG64.SAV", 64 * kGB}, {"BIG5.DAT", 5 * kGB + 1}}) {
+        xcFile f;
+        ASSERT_EQ(f.xOpen(name, xFILE_READ, 0), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(plat::sizeWithin(f.xGetPath(), f.xGetSize(), uint64_t(1) << 20));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(" is " + std::to_string(size) + " bytes"), std::string::npos) << said;
     }
     // A copy reads whole as well: the largest the engine copies.
     testing::internal::CaptureStderr();
