@@ -377,8 +377,12 @@ private:
     Pending pending_[kPending];
     uint32_t nextSerial_ = 1;
 
-    static constexpr int kQueue = 64;
-    static constexpr int kQueueDataLimit = 32;  // leaves room for the notices the timers raise
+    // Room for what a game's start sends while a machine serves its session
+    // through a long step (the load) and reads no notice: what it cannot
+    // keep it cannot confirm, and a member that confirms nothing for the
+    // time-out is put out.
+    static constexpr int kQueue = 1024;
+    static constexpr int kQueueDataLimit = kQueue - 32;  // leaves room for the notices the timers raise
     TransportNotice queue_[kQueue];
     int qHead_ = 0;
     int qCount_ = 0;

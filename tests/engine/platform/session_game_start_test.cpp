@@ -108,8 +108,8 @@ TEST_F(SessionTransportTest, AProgramThatServesItsSessionThroughALongStepKeepsIt
         run({&a, &b}, 200);
         Peer& busy = c.busyIsHost ? a : b;
         Peer& other = c.busyIsHost ? b : a;
-        // The other sends more than the busy one's queue takes while it
-        // reads no notice.
+        // The other sends 40 guaranteed messages while the busy one reads
+        // no notice: it keeps and confirms them all.
         const int sends = 40;
         for (uint32_t t = 0, sent = 0; t < 3 * options.dropAfterMs; t += 5) {
             other.read();
