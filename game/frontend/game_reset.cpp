@@ -5,6 +5,7 @@
 #include "game/frontend/launcher_session.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/ai/computer_player.h"
 #include "game/frontend/autoplay.h"
@@ -72,6 +73,7 @@
 #include "game/state/save_header.h"
 #include "game/state/scenario_header.h"
 #include "game/state/side_sets.h"
+#include "game/state/stack_selection_record.h"
 #include "game/state/start_city_moves.h"
 #include "game/state/terrain_data.h"
 
@@ -92,6 +94,7 @@ void resetGameGlobals() {
     resetMainScreen();
     forgetSavedState();
     clearMoveUndo();
+    std::fill(std::begin(gStackSelection), std::end(gStackSelection), StackSelection{});
     resetAutoplay();
     resetLauncher();
     setLauncherNetHooks(nullptr);
