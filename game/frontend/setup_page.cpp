@@ -411,19 +411,19 @@ bool startCityChoiceDue() {
 
 // The scenario loads; a failure is said on the standard error (or ends a
 // harness run) before its notice shows, and leaves the page (every player
-// not ready).
+// not ready). The game runs inside the load (its main screen's turn loop),
+// so the page stops waiting before it: a player's leave or a late check
+// that comes during the game starts nothing.
 void startGame() {
     SetupPageState& st = setupState();
     const auto failed = [](const char* reason) {
         reportFailedStart(std::string("scenario ") + scenarioName() + " did not load: " + reason);
     };
-    if (loadScenario(failed)) {
-        st.ownReady = false;
-        st.waiting = false;
-        return;
-    }
-    std::memset(st.ready, 0, sizeof st.ready);
     st.ownReady = false;
+    st.waiting = false;
+    if (loadScenario(failed)) return;
+    st.waiting = true;
+    std::memset(st.ready, 0, sizeof st.ready);
     st.hostSettingsShown = false;
     refreshSetupPage(true);
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "engine/core/long_step.h"
+#include "engine/core/shell_queue.h"
 #include "engine/platform/headless/headless_backend.h"
+#include "game/frontend/setup_page.h"
 #include "game/state/combat_options.h"
 #include "game/map/strategic_pictures.h"
 #include "game/screens/main_screen.h"
@@ -257,6 +259,47 @@ TEST_F(SampleLoad, ANewGameAfterOneThatEndedStartsItsFirstTurn) {
     EXPECT_EQ(g.surrenderShown, 0);
     EXPECT_EQ(g.surrenderAccepted, 0);
     EXPECT_EQ(g.pendingGold[0][1], 0);
+}
+
+// A game started from the set-up page runs inside its start (the main
+// screen's turn loop): what comes to the page during the game (a player's
+// leave, as a machine put out during the first turn is; the host's late
+// check of the players' readiness) starts nothing, and the game opens once.
+int g_gameOpenings = 0;
+void (*g_duringGame)() = nullptr;
+TEST_F(SampleLoad, AGameStartedFromTheSetUpPageOpensOnceWhateverComesDuringIt) {
+    testenv::RecordingCanvas canvas;
+    const struct Case {
+        const char* what;
+        void (*event)();
+    } cases[] = {
+        {"a player leaves", [] { dropPlayerFromSetup(1); }},
+        {"a late check", [] { msgCheckPlayersReady(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prepare("TWINFEN");
+        g.Options.byte[3] = uint8_t(g.Options.byte[3] & ~0x01);
+        SetupPageState& st = setupState();
+        st = SetupPageState{};
+        st.waiting = true;
+        st.startCityDone = true;
+        st.ready[0] = st.ready[1] = 1;
+        g_gameOpenings = 0;
+        g_duringGame = c.event;
+        // A second opening is a second game inside the first: it quits at
+        // once rather than play on.
+        setMainScreenOpenedHook([](int) {
+            if (++g_gameOpenings == 1) g_duringGame();
+            else xShellPostQuit(0);
+        });
+        startSetupGame();
+        setMainScreenOpenedHook(nullptr);
+        if (xShellQuitPending()) xShellReset();
+        EXPECT_EQ(g_gameOpenings, 1);
+        EXPECT_FALSE(setupOpen());
+        EXPECT_EQ(currentTurn(), 1);
+    }
 }
 
 TEST_F(SampleLoad, ANewGameDropsTheHistoryOfTheGameBeforeAndAFailedOneKeepsIt) {
