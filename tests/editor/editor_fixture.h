@@ -15,7 +15,11 @@
 #include "editor/screen_common.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_stack.h"
+#include "game/rules/scenario_loader.h"
+#include "game/state/data_dir.h"
 #include "game/state/map_file.h"
+#include "game/state/pictures.h"
+#include "game/state/read_error.h"
 #include "tests/integration/editor_screens.h"
 #include "tests/integration/sample_loading.h"
 #include "tests/tools/kit_fixture.h"
@@ -36,6 +40,21 @@ inline void smallMap(int w = 24, int h = 20, int shift = 5) {
     gMapHeader.rowShift = int16_t(shift);
     gMapHeader.rowLength = int16_t(1 << shift);
     gMapHeader.cellCount = int16_t(((h - 1) << shift) + w);
+}
+
+// The game loads the scenario folder the editor saved (its pictures are not
+// the editor's bitmaps: none are loaded); the editor's paths are given back
+// after. Returns the loader's stage (kLoadedOk when the whole folder loaded).
+inline int loadFolderInGame(const char* folder) {
+    registerGamePaths();
+    NoPictures none;
+    setPictureService(&none);
+    sampleload::emptyGameForLoad(folder);
+    resetForNewGame();
+    const int stage = loadScenarioCore();
+    setPictureService(nullptr);
+    xSetDataDirResolver(editor::resolveEditorPath);
+    return stage;
 }
 
 // The editor's fixture on the whole kit: its type folders linked, each

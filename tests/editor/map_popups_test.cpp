@@ -416,16 +416,8 @@ TEST_F(MapPopups, ASamplesTerrainAsAPictureBecomesTheMapTheGameLoads) {
     EXPECT_GT(edged, 0);
     for (const char* f : {"CITY.DAT", "RUIN.DAT", "SITE.DAT"}) EXPECT_EQ(le16(scenarioFile(f), 0), 0) << f;
 
-    // The game loads the folder (its pictures are not the editor's bitmaps:
-    // none are loaded).
-    registerGamePaths();
-    NoPictures none;
-    setPictureService(&none);
-    sampleload::emptyGameForLoad("WEST");
-    resetForNewGame();
-    EXPECT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
-    setPictureService(nullptr);
-    xSetDataDirResolver(editor::resolveEditorPath);
+    // The game loads the folder.
+    EXPECT_EQ(loadFolderInGame("WEST"), kLoadedOk) << loadErrorText();
     EXPECT_EQ(g.nCity, 0);
 }
 

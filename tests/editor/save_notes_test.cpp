@@ -475,14 +475,7 @@ TEST_F(SaveNotes, ItemsChosenIntoEmptySlotsAreInPlay) {
     EXPECT_EQ(saveAndReadNotes(), "");
 
     // The game on the saved folder: the hero holds the one, the ruin the other.
-    registerGamePaths();
-    NoPictures none;
-    setPictureService(&none);
-    sampleload::emptyGameForLoad("WEST");
-    resetForNewGame();
-    EXPECT_EQ(loadScenarioCore(), kLoadedOk) << loadErrorText();
-    setPictureService(nullptr);
-    xSetDataDirResolver(editor::resolveEditorPath);
+    EXPECT_EQ(loadFolderInGame("WEST"), kLoadedOk) << loadErrorText();
     const auto itemCalled = [](const char* file) {
         for (int i = 0; i < g.nItem && i < kItems; ++i)
             if (rec::nameOf(g.Item[i].shortName) == file) return i;
