@@ -224,6 +224,21 @@ protected:
         TurnOrder::reset();
         TurnOrder::advance();
     }
+
+    // The third of three players of the network game "LOST", over its main
+    // map, its report of the turn's check out, NETSAVES made.
+    void thirdOfThreeInTheTurnsCheck() {
+        presentation.mainOpen = true;
+        buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
+        gSaveHeader.gameType = kGameNetwork;
+        rec::setName(gSaveHeader.saveName, "LOST");
+        plat::makeDir("NETSAVES");
+        xNetSession.solo = 0;
+        xNetSession.playerCount = 3;
+        xNetSession.ownIndex = 2;
+        TurnOrder::reset();
+        reportOwnChecksum(0);
+    }
 };
 
 TEST_F(SessionEvents, ALeaversFirstHumanSideGoesToTheComputerAndTheIndicesAboveMoveDown) {
@@ -421,16 +436,7 @@ TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
 // the machine left, and saves the turn as the network game would have;
 // from then on it saves each turn as it comes.
 TEST_F(SessionEvents, AMachineLeftAloneInTheTurnsCheckSavesThatTurn) {
-    presentation.mainOpen = true;
-    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
-    gSaveHeader.gameType = kGameNetwork;
-    rec::setName(gSaveHeader.saveName, "LOST");
-    plat::makeDir("NETSAVES");
-    xNetSession.solo = 0;
-    xNetSession.playerCount = 3;
-    xNetSession.ownIndex = 2;
-    TurnOrder::reset();
-    reportOwnChecksum(0);
+    thirdOfThreeInTheTurnsCheck();
     const std::string save = "NETSAVES\\LOST_" + std::to_string(currentTurn()) + ".SAV";
     ASSERT_FALSE(plat::fileExists(save));
     handleSessionEvent(-6, 0);
@@ -445,17 +451,8 @@ TEST_F(SessionEvents, AMachineLeftAloneInTheTurnsCheckSavesThatTurn) {
 // machine: after that save its own game type is still the one machine's, so
 // its player's own saves go to SAVES as games of one machine.
 TEST_F(SessionEvents, AMachineLeftAloneStaysAGameOnOneMachineAfterItsTurnsSave) {
-    presentation.mainOpen = true;
-    buildSides({{kHumanControl, 0}, {kHumanControl, 1}, {kHumanControl, 2}});
-    gSaveHeader.gameType = kGameNetwork;
-    rec::setName(gSaveHeader.saveName, "LOST");
-    plat::makeDir("NETSAVES");
+    thirdOfThreeInTheTurnsCheck();
     plat::makeDir("SAVES");
-    xNetSession.solo = 0;
-    xNetSession.playerCount = 3;
-    xNetSession.ownIndex = 2;
-    TurnOrder::reset();
-    reportOwnChecksum(0);
     handleSessionEvent(-6, 0);
     const int turn = currentTurn();
     SavedGameImage head;
