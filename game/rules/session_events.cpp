@@ -170,6 +170,9 @@ void addPlayerLeftHook(PlayerLeftHook hook) {
 }
 
 void tellAloneIfDue() {
+    // The others left while this game was loading, after its start had
+    // taken the leaves before it: its player hears it now the game is open.
+    if (gMachine.aloneBeforeGame && presenter().mainScreenOpen()) beginGameAfterLeaves();
     if (!gMachine.aloneToTell || gMachine.stoppedApart || g.gameOver || g.gameEndDue) return;
     gMachine.aloneToTell = false;
     gMachine.toldAlone = true;

@@ -390,17 +390,21 @@ TEST_F(SessionEvents, TheNewHostIsToldOnceWhicheverEventComesFirst) {
 // game goes on (the main screen's next tick), never that it is the host of
 // nobody; outside a game nothing is shown, and neither at the game's end
 // (the others left because the game ended there) nor on a stopped machine.
+// Lost while the game loads (its start past, its main screen not yet open),
+// it is told once the game opens.
 TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
     struct Case {
         const char* what;
         bool inGame;
         void (*then)();
         bool told;
+        bool opensAfter = false;
     } const cases[] = {
         {"a game under way", true, [] {}, true},
         {"outside a game", false, [] {}, false},
         {"the game over here", true, [] { g.gameOver = 1; }, false},
         {"the game's end due at the next side", true, [] { g.gameEndDue = 1; }, false},
+        {"the game loading", false, [] {}, true, true},
     };
     auto alone = [this] {
         return std::count_if(presentation.notices.begin(), presentation.notices.end(), [](const auto& n) {
@@ -422,6 +426,7 @@ TEST_F(SessionEvents, ALostSessionInAGameUnderWayIsToldAndTheGameGoesOnAlone) {
         EXPECT_EQ(g.Side[0].control, 2) << "the others' sides go to the computer";
         EXPECT_EQ(g.Side[1].control, 2);
         c.then();
+        if (c.opensAfter) presentation.mainOpen = true;
         for (int tick = 0; tick < 3; ++tick) turnLoopTick();
         EXPECT_EQ(alone(), c.told ? 1 : 0);
         EXPECT_EQ(shown("You are now the host of this game."), 0) << "the host of nobody";
