@@ -43,7 +43,8 @@ void xcNetSession::xAttachLink(xcNetLink* l) {
 
 void xcNetSession::xConnect(plat::Transport* t) {
     transport = t;
-    for (auto& id : announced_) id = -1;  // a new waiting room
+    for (auto& id : announced_) id = -1;  // a new waiting room, no game under way
+    gameInProgress = 0;
     ownPlayerId = t ? int32_t(t->ownId()) : 0;
     isHost = t ? int32_t(t->isHost()) : 0;
     if (t) plat::setTransportLog(logTransport);

@@ -685,7 +685,9 @@ void launcherTimerTick() {
     // The session of the waiting room is gone (this machine was put out of
     // it, or the host no longer answers): the player is told, and the start
     // choice comes again.
-    if (l.page == 5 && !l.done && xNetSession.transport && !xNetSession.transport->inSession()) {
+    // A machine on its way out (the host turned it away) does not join again.
+    if (l.page == 5 && !l.done && xNetSession.transport && !xNetSession.transport->inSession() &&
+        !xShellQuitPending()) {
         // A lobby start's joiner (its seat freed before the game, as a seat
         // that said nothing in time is) joins again, a few times.
         const bool lobbyJoiner = xLobbySettingsInUse() && !l.isHost;
@@ -843,6 +845,11 @@ int runLauncher(const char* gameName, const char* playerName) {
         closeConnection();
         xNetSession.xStartSolo();
         restoreBackendClock();
+    } else {
+        // The game's players are fixed from here: one that joins the session
+        // now is turned away, by this host or by a member that takes its
+        // place.
+        xNetSession.gameInProgress = 1;
     }
     return 0;
 }
