@@ -845,11 +845,6 @@ int runLauncher(const char* gameName, const char* playerName) {
         closeConnection();
         xNetSession.xStartSolo();
         restoreBackendClock();
-    } else {
-        // The game's players are fixed from here: one that joins the session
-        // now is turned away, by this host or by a member that takes its
-        // place.
-        xNetSession.gameInProgress = 1;
     }
     return 0;
 }
