@@ -43,8 +43,7 @@ void xcNetSession::xAttachLink(xcNetLink* l) {
 
 void xcNetSession::xConnect(plat::Transport* t) {
     transport = t;
-    for (auto& id : announced_) id = -1;  // a new waiting room, no game under way
-    gameInProgress = 0;
+    for (auto& id : announced_) id = -1;  // a new waiting room
     ownPlayerId = t ? int32_t(t->ownId()) : 0;
     isHost = t ? int32_t(t->isHost()) : 0;
     if (t) plat::setTransportLog(logTransport);
