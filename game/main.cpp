@@ -14,6 +14,7 @@
 #include "game/frontend/autoplay_summary.h"
 #include "game/state/command_line.h"
 #include "game/frontend/program_hooks.h"
+#include "game/rules/session_events.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     else if (autoplayActive()) xSetLogLevel(-1);  // standard output is the harness's line
     bool seeded = xSeedFromEnvironment();
 
+    setRemovedHook(endRunTurnedAway);
     setProgramCommandLine(joinCommandLine(argc, argv).c_str());
     xProgramHooks hooks;
     hooks.initProgram = initProgram;

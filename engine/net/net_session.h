@@ -99,6 +99,9 @@ public:
     int16_t sendIndex;
     int16_t receiveIndex;
     int32_t sequence;
+    // The game's players are fixed (the program sets it as its game starts):
+    // a player who joins the session now is sent the reject by the host,
+    // and by a member that becomes host.
     int32_t gameInProgress;
     xNetEventFn eventCallback;
     // The session service (null in solo) and the reliable transport on it.

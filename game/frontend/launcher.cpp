@@ -685,7 +685,9 @@ void launcherTimerTick() {
     // The session of the waiting room is gone (this machine was put out of
     // it, or the host no longer answers): the player is told, and the start
     // choice comes again.
-    if (l.page == 5 && !l.done && xNetSession.transport && !xNetSession.transport->inSession()) {
+    // A machine on its way out (the host turned it away) does not join again.
+    if (l.page == 5 && !l.done && xNetSession.transport && !xNetSession.transport->inSession() &&
+        !xShellQuitPending()) {
         // A lobby start's joiner (its seat freed before the game, as a seat
         // that said nothing in time is) joins again, a few times.
         const bool lobbyJoiner = xLobbySettingsInUse() && !l.isHost;

@@ -206,6 +206,10 @@ void startHostedGame() {
     for (int i = 0; i < kMaxPlayers; ++i)
         tavr::putU32(table + 4 * i, uint32_t(i < int(gLauncher.joined.size()) ? gLauncher.joined[size_t(i)].id : -1));
     xNetSession.xSend(-2, table, sizeof table, 1);
+    // The game's players are fixed from here: one who joins the session now
+    // is turned away, by this host or by the member that takes its place
+    // (each member marks the game under way as the table comes).
+    xNetSession.gameInProgress = 1;
     gLauncher.done = true;
 }
 
@@ -312,6 +316,9 @@ void launcherNetEvent(int code, int arg, const char* text, int value) {
             gLauncher.hostCancelled = true;
             return;
         case 3:
+            // The host's table: the game starts, and a join from now on is
+            // turned away should this machine become the host.
+            xNetSession.gameInProgress = 1;
             gLauncher.done = true;
             return;
         case -50:

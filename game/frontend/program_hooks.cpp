@@ -9,9 +9,12 @@
 #include "engine/ui/input.h"
 #include "engine/media/media.h"
 #include "engine/message_box.h"
+#include "engine/net/net_packet.h"
 #include "engine/net/net_session.h"
 #include "engine/gfx/palette.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/headless/headless_backend.h"
+#include "engine/platform/log_writer.h"
 #include "engine/platform/udp_transport.h"
 #include "engine/core/res_file.h"
 #include "engine/ui/screen_stack.h"
@@ -29,6 +32,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/state/data_dir.h"
 #include "game/rules/dispatch.h"
+#include "game/rules/session_events.h"
 #include "game/state/machine_context.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
@@ -71,10 +75,31 @@ const xStringResource* gameStringResources() { return kStrings; }
 
 int receiveGameMessage(MsgRecord* msg) {
     // A lobby start can deliver messages while initProgram still runs; the
-    // game takes none until its start-up has finished.
-    if (!gStartupFinished) return 0;
+    // game takes none until its start-up has finished, but for the host's
+    // word that this machine is turned away.
+    if (!gStartupFinished) {
+        if (msg && msg->id == kMsgReject) handleSessionEvent(kMsgReject, 0);
+        return 0;
+    }
     dispatchGameMessage(msg);
     return 1;
+}
+
+void endRunTurnedAway(const char* text) {
+    if (!plat::headless()) return;
+    const std::string reason = std::string("the host turned this machine away: ") + (text ? text : "");
+    int status = 1;
+    if (autoplayActive()) {
+        failAutoplayStart(reason);
+        status = reportAutoplayOutcome();
+    } else {
+        plat::flushStdoutLog(1000);
+        std::fprintf(stderr, "thn3: %s\n", reason.c_str());
+        std::fflush(stderr);
+    }
+    // The session was left; the endpoint goes with the program.
+    closeConnection();
+    std::exit(status);
 }
 
 void setProgramCommandLine(const char* text) { g_commandLine = text ? text : ""; }

@@ -17,9 +17,18 @@ int openProgram();
 void exitProgram();
 
 // The receive callback the game gives the network session: game messages
-// and session events. 0 (dropped) until start-up has finished, else 1.
+// and session events. 0 (dropped) until start-up has finished, else 1;
+// only the host's reject (-7) is acted on before that, as the launcher's
+// waiting room takes it (the game was under way when this machine joined).
 struct MsgRecord;
 int receiveGameMessage(MsgRecord* msg);
+
+// The removed hook of the program (game/rules/session_events.h): the host
+// turned this machine away. A run without a window ends here, status 1 and
+// the reason on the standard error ("thn3: ...", under the play harness its
+// "autoplay: ..." line); with a window the box or notice said it and the
+// quit that follows ends the program.
+void endRunTurnedAway(const char* text);
 
 // The quit query: closes the popups, leaves the network session and always agrees.
 int canCloseGame();

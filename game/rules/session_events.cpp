@@ -136,13 +136,20 @@ void playerLeft(int player, bool ownAccord, const char* name) {
     }
 }
 
+RemovedHook gRemovedHook = nullptr;
+
 void removedFromGame() {
+    // Before the game's start-up has finished, this machine joined at its
+    // launcher a game already under way.
+    const bool atStart = !gStartupFinished;
+    const std::string text = xLoadString(atStart ? kGameStartedString : kRemovedByHostString);
+    xLog(0, "game: the host turned this machine away (%s)\n", text.c_str());
     gameSession().xLeave();
-    if (!gStartupFinished)
-        xMessageBox(xLoadString(kErrorCaptionString), xLoadString(kGameStartedString),
-                    plat::kMbOk | plat::kMbIconWarning);
+    if (atStart)
+        xMessageBox(xLoadString(kErrorCaptionString), text, plat::kMbOk | plat::kMbIconWarning);
     else
-        presenter().openNoticeScreen("", xLoadString(kRemovedByHostString));
+        presenter().openNoticeScreen("", text.c_str());
+    if (gRemovedHook) gRemovedHook(text.c_str());
     xTavr.xQuit(0);
 }
 
@@ -163,6 +170,8 @@ void sessionLost() {
 }
 
 }  // namespace
+
+void setRemovedHook(RemovedHook hook) { gRemovedHook = hook; }
 
 void addPlayerLeftHook(PlayerLeftHook hook) {
     auto& list = hooks();

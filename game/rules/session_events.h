@@ -2,8 +2,11 @@
 // receive dispatcher.
 //
 // -7: the host turned this machine away (it joined a game already under
-// way): the session is left, the player is told, and the program ends with
-// code 0. The session believes -7 only from the host.
+// way, taken at its launcher's waiting room, or the host removed it): the
+// session is left, the player is told (text 15 before the game's start-up
+// has finished, text 16 after) and the program ends; a removed hook set,
+// it is told the text first and ends the program its own way. The session
+// believes -7 only from the host.
 // -6: the session is lost: every other player is taken as having left.
 // A leave that leaves this machine alone in a game under way (the last
 // other player left, or the session was lost) makes the game one machine's:
@@ -47,6 +50,12 @@ void tellHostLeftIfDue();
 // launcher screens, ...) add theirs, each once.
 using PlayerLeftHook = void (*)(int player);
 void addPlayerLeftHook(PlayerLeftHook hook);
+
+// Told the text of the removal as the host turns this machine away, once
+// the session is left (the program without a window ends there with its
+// reason); null: the box or notice and the quit alone.
+using RemovedHook = void (*)(const char* text);
+void setRemovedHook(RemovedHook hook);
 
 // The string resources the removal's messages use.
 constexpr int kErrorCaptionString = 1;

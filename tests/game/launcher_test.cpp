@@ -460,18 +460,25 @@ struct OtherMachine {
     xcNetLink link;
     std::unique_ptr<xcNetSession> session = std::make_unique<xcNetSession>();
     std::vector<std::pair<int, std::string>> events;  // code, name
+    std::vector<int> received;                        // the ids handed to its receive callback
 };
-OtherMachine* g_other[2] = {};
+OtherMachine* g_other[3] = {};
 void recordEvent(int k, int code, const char* text, int value) {
     g_other[k]->events.push_back({code, text ? std::string(text) : std::to_string(value)});
 }
 void eventsOf0(int code, int, const char* text, int value) { recordEvent(0, code, text, value); }
 void eventsOf1(int code, int, const char* text, int value) { recordEvent(1, code, text, value); }
+void eventsOf2(int code, int, const char* text, int value) { recordEvent(2, code, text, value); }
+template <int K>
+int receivedBy(MsgRecord* msg) {
+    g_other[K]->received.push_back(msg->id);
+    return 1;
+}
 
 class LauncherWaitingRoom : public Launcher {
 protected:
     void TearDown() override {
-        g_other[0] = g_other[1] = nullptr;
+        g_other[0] = g_other[1] = g_other[2] = nullptr;
         Launcher::TearDown();
     }
     // Every machine reads what arrived; the clock moves on.
@@ -487,7 +494,10 @@ protected:
     OtherMachine& other(int k, const char* name, const std::string& hostAddress) {
         auto m = std::make_unique<OtherMachine>();
         m->session->xAttachLink(&m->link);
-        m->session->eventCallback = k == 0 ? eventsOf0 : eventsOf1;
+        const xNetEventFn events[] = {eventsOf0, eventsOf1, eventsOf2};
+        const xNetReceiveFn received[] = {receivedBy<0>, receivedBy<1>, receivedBy<2>};
+        m->session->eventCallback = events[k];
+        m->session->receive = received[k];
         m->service = hub_->createEndpoint();
         g_other[k] = m.get();
         others_[k] = std::move(m);
@@ -526,7 +536,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<OtherMachine> others_[2];
+    std::unique_ptr<OtherMachine> others_[3];
 };
 
 TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame) {
@@ -610,6 +620,65 @@ TEST_F(LauncherWaitingRoom, AJoinerFollowsTheHostsListAndItsCancel) {
     EXPECT_EQ(boxTexts().back(), "Error: The host has cancelled this game");
     EXPECT_EQ(gLauncher.transport, nullptr);
     EXPECT_EQ(xNetSession.transport, nullptr);
+}
+
+// Once the table is out the game's players are fixed: a player who joins
+// the session then is sent the reject (-7) and never listed, by the host and
+// by a member of the game that took the host's place.
+TEST_F(LauncherWaitingRoom, AJoinOnceTheTableIsOutIsTurnedAway) {
+    std::ofstream("NET.INI") << "NET\nEvening\nAnn\n";
+    gLauncher.playerName = "Ann";
+    reach(3, true);
+    launcherCommand(kLaunchSelect);
+    ASSERT_EQ(gLauncher.page, 5);
+    const std::string at = gLauncher.transport->address();
+    other(0, "Bob", at);
+    step(40);
+    launcherCommand(kLaunchStartGame);
+    ASSERT_TRUE(gLauncher.done);
+    OtherMachine& cy = other(1, "Cy", at);
+    step(40);
+    EXPECT_EQ(hostList(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(std::count(cy.received.begin(), cy.received.end(), -7), 1);
+    EXPECT_EQ(xGetNumPlayers(), 2);
+}
+
+TEST_F(LauncherWaitingRoom, AMemberThatBecomesHostTurnsALateJoinAway) {
+    auto& h = *(others_[0] = std::make_unique<OtherMachine>());
+    g_other[0] = &h;
+    h.session->xAttachLink(&h.link);
+    h.session->eventCallback = eventsOf0;
+    h.service = hub_->createEndpoint();
+    ASSERT_TRUE(h.service->host("Evening", "Ann", 8));
+    h.session->xConnect(h.service.get());
+    hooks_.knownAddresses = {h.service->address()};
+    hooks_.idle = [&] { h.session->xReceive(); };
+    gLauncher.playerName = "Bob";
+    reach(3, false);
+    launcherCommand(kLaunchSelect);
+    launcherCommand(kLaunchJoin);
+    ASSERT_EQ(gLauncher.page, 5);
+    step(20);
+    hooks_.idle = nullptr;
+    OtherMachine& dee = other(1, "Dee", h.service->address());
+    step(20);
+    // The table: the host, this machine next in line, then Dee.
+    uint8_t table[kMaxPlayers * 4];
+    std::memset(table, 0xFF, sizeof table);
+    tavr::putU32(table, h.service->ownId());
+    tavr::putU32(table + 4, gLauncher.transport->ownId());
+    tavr::putU32(table + 8, dee.service->ownId());
+    h.session->xSend(-2, table, sizeof table, 1);
+    step(20);
+    ASSERT_TRUE(gLauncher.done);
+    ASSERT_EQ(xGetNumPlayers(), 3);
+    // The host goes: this machine takes its place, and the session a join.
+    h.service->destroyPlayer();
+    for (int i = 0; i < 400 && !xNetSession.isHost; ++i) step();
+    ASSERT_TRUE(xNetSession.isHost);
+    OtherMachine& cy = other(2, "Cy", gLauncher.transport->address());
+    step(40);
+    EXPECT_EQ(std::count(cy.received.begin(), cy.received.end(), -7), 1);
 }
 
 }  // namespace

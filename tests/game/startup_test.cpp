@@ -10,6 +10,7 @@
 #include "game/map/display_random.h"
 #include "game/state/machine_context.h"
 #include "engine/core/dice.h"
+#include "engine/core/shell_queue.h"
 #include "engine/core/text_table.h"
 #include "game/state/game_record.h"
 #include "game/state/game_rules.h"
@@ -57,9 +58,11 @@ TEST_F(Startup, InitProgramSetsDefaultsThenTheCommandLine) {
 std::string g_logged;
 void captureLog(const char* text) { g_logged += text; }
 
-TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
+TEST_F(Startup, NoMessageButTheRejectIsTakenBeforeStartUpHasFinished) {
     // A message delivered while initProgram still runs (as a lobby start
     // can) is dropped; once start-up is done the same delivery is taken.
+    // The host's reject is taken before (the launcher's waiting room of a
+    // game already under way): the player is told, and the program quits.
     ASSERT_EQ(initProgram(), 1);
     ASSERT_EQ(xNetSession.receive, receiveGameMessage);
     // A message whose handler is missing says so once it is taken.
@@ -73,7 +76,8 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
         int16_t id;  // a game message and a session event
         const char* logged;
     } cases[] = {{0, 446, ""}, {0, -4, ""}, {1, 446, "game: message ScenarioTransferCancel (446) has no handler yet\n"},
-                   {1, -4, "game: session event -4 (0)\n"}};
+                   {1, -4, "game: session event -4 (0)\n"},
+                   {0, -7, "game: session event -7 (0)\ngame: the host turned this machine away (That game has already started)\n"}};
     for (const Case& c : cases) {
         g_logged.clear();
         gStartupFinished = c.finished;
@@ -81,6 +85,7 @@ TEST_F(Startup, NoMessageIsTakenBeforeStartUpHasFinished) {
         msg.id = c.id;
         EXPECT_EQ(receiveGameMessage(&msg), c.finished) << c.id;
         EXPECT_EQ(g_logged, c.logged);
+        EXPECT_EQ(xShellQuitPending(), c.id == -7) << c.id;
     }
     // Through the session, as a local delivery.
     gStartupFinished = 0;

@@ -644,12 +644,18 @@ TEST_F(SessionEvents, RemovalByTheHostTellsThePlayerAndQuitsWithZero) {
         {0, "Error!", "That game has already started"},
         {1, "", "The host has removed you from the game"},
     };
+    // The program's hook hears the same text (a run without a window ends
+    // there with it).
+    static std::vector<std::string> told;
+    setRemovedHook([](const char* text) { told.push_back(text); });
     for (const Case& c : cases) {
         xShellReset();
         gStartupFinished = c.startupFinished;
         const size_t before = host().messageBoxes().size();
         resetNoticeScreen();
+        told.clear();
         handleSessionEvent(-7, 0);
+        EXPECT_EQ(told, std::vector<std::string>{c.text});
         if (c.startupFinished) {
             // The game's own notice box.
             EXPECT_EQ(host().messageBoxes().size(), before);
@@ -662,6 +668,7 @@ TEST_F(SessionEvents, RemovalByTheHostTellsThePlayerAndQuitsWithZero) {
         EXPECT_TRUE(xShellQuitPending());
         EXPECT_EQ(xShellExitCode(), 0);
     }
+    setRemovedHook(nullptr);
     xShellReset();
 }
 

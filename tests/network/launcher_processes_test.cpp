@@ -912,9 +912,11 @@ TEST(NetHarness, AWindowInTheBackgroundHoldsUpNoTurn) {
 // time-out, once its set-up page has opened. A player seated at the start is
 // in the game (its seat freed before the game, it joins again) or is told
 // that the game goes on without it: the slow machine that lost its session
-// says that it plays on alone and plays its side to the last turn, the
-// others play on together, every machine ends with status 0, and the
-// machines still together print the same check lines.
+// says that it plays on alone and plays its side to the last turn, or, its
+// join again coming once the game had started, is turned away and says so
+// (status 1 and the reason); the others play on together, every other
+// machine ends with status 0, and the machines still together print the
+// same check lines.
 TEST(NetHarness, AMachineSlowAtTheStartIsInTheGameOrPlaysOnAlone) {
     constexpr int kTurns = 3;
     struct Run {
@@ -951,7 +953,12 @@ TEST(NetHarness, AMachineSlowAtTheStartIsInTheGameOrPlaysOnAlone) {
         bool first = true;
         for (int i = 0; i < 3; ++i) {
             Game& g = *games[r][size_t(i)];
-            ASSERT_EQ(g.finish(600000), 0) << g.output();
+            const int status = g.finish(600000);
+            if (i == 2 && status == 1 &&
+                g.output().find("autoplay: the host turned this machine away: That game has already started\n") !=
+                    std::string::npos)
+                continue;
+            ASSERT_EQ(status, 0) << g.output();
             EXPECT_EQ(summaryTurns(g.output()), kTurns) << g.output();
             // A machine put out says so and plays on alone; one that lost
             // its session only as the game ended there (the others gone
@@ -964,6 +971,50 @@ TEST(NetHarness, AMachineSlowAtTheStartIsInTheGameOrPlaysOnAlone) {
             first = false;
         }
     }
+}
+
+// A player who joins once the game has started: the host turns it away at
+// its waiting room, and it ends at once with status 1 and the reason, under
+// the play harness and headless without it, while the game of two goes on
+// to its last turn.
+TEST(LauncherProcesses, AJoinerOfAGameUnderWayIsTurnedAwayAndEnds) {
+    constexpr int kTurns = 6;
+    const std::string at = "127.0.0.1:" + std::to_string(sessionPort() + 12);
+    const std::vector<std::string> harness = {"THN3_AUTOPLAY=" + std::to_string(kTurns), "THN3_LOG_LEVEL=0"};
+    Game host(gameFolder("late_Ann"), "",
+              {harness[0], harness[1], "THN3_LOBBY=role=host;address=" + at + ";player=Ann;players=4;start=2"},
+              harnessArgs("QUADMERE", 0));
+    ASSERT_TRUE(host.waitForOutput("lobby: hosting")) << host.output();
+    Game bob(gameFolder("late_Bob"), "", {harness[0], harness[1], "THN3_LOBBY=role=join;address=" + at + ";player=Bob"},
+             harnessArgs("QUADMERE", 2));
+    ASSERT_TRUE(host.waitForOutput("set-up: page 2 opened", 300000)) << host.output();
+    struct Late {
+        const char* name;
+        bool harnessRun;
+        const char* reason;  // its line on the standard error
+    } const lates[] = {
+        {"Cy", true, "autoplay: the host turned this machine away: That game has already started\n"},
+        {"Dee", false, "thn3: the host turned this machine away: That game has already started\n"},
+    };
+    std::vector<std::unique_ptr<Game>> late;
+    for (const Late& l : lates) {
+        std::vector<std::string> env = {"THN3_LOBBY=role=join;address=" + at + ";player=" + l.name};
+        if (l.harnessRun) env.insert(env.end(), harness.begin(), harness.end());
+        late.push_back(std::make_unique<Game>(gameFolder(std::string("late_") + l.name),
+                                              l.harnessRun ? "" : "wait 120000\n", env,
+                                              l.harnessRun ? harnessArgs("QUADMERE", 4) : std::vector<std::string>{}));
+    }
+    for (size_t i = 0; i < late.size(); ++i) {
+        SCOPED_TRACE(lates[i].name);
+        // Told within the join and the leave's two seconds, not at the game's end.
+        EXPECT_EQ(late[i]->finish(30000), 1) << late[i]->output();
+        EXPECT_NE(late[i]->output().find(lates[i].reason), std::string::npos) << late[i]->output();
+    }
+    for (Game* g : {&host, &bob}) {
+        ASSERT_EQ(g->finish(600000), 0) << g->output();
+        EXPECT_EQ(summaryTurns(g->output()), kTurns) << g->output();
+    }
+    EXPECT_EQ(checkLines(host.output()), checkLines(bob.output())) << bob.output();
 }
 
 // The harness's drift is a client's alone: a host given it ends at once.
