@@ -182,7 +182,8 @@ bool windowFramedByDesktop(SDL_Window* window) {
 bool coverScreenUnmanaged(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || desktopLost() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!window || desktopLost() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
     using DefaultScreen = int (*)(void*);
     using InternAtom = unsigned long (*)(void*, const char*, int);
     using SelectionOwner = unsigned long (*)(void*, unsigned long);

@@ -107,9 +107,9 @@ printf 'wait 600000\n' >"$WORK/peer.txt"
 peer_pid=$!
 wait_window "Thanegar III - Gloamrike Rising"
 wait_line "music: situation"
-# The menu's notice ("Network Game") takes no input; the players' screen
-# opens as it closes, before any key is read: the first Pause that writes a
-# screenshot was read there.
+# The main menu has begun to open (its music). Its notice ("Network Game")
+# reads no keys; the players' screen opens as the notice closes, before any
+# key is read: the first Pause that writes a screenshot was read there.
 win=$(window_id "Thanegar III - Gloamrike Rising")
 shot_taken() {
   x xdotool mousemove --window "$win" 320 240 key Pause >/dev/null 2>&1
