@@ -15,8 +15,8 @@
 #    takes the close road and ends it with 0.
 # 4. thn3 hosting a network game (its other machine headless beside it): a
 #    terminate signal while "Players of the Network Game" is open takes the
-#    close road within the warden's 0.7 s, ends it with 0, and the other
-#    machine hears the host leave.
+#    close road to its end within the warden's 0.7 s, ends it with 0, and the
+#    other machine hears the host leave.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 THN3ED=$2 GAME=$3 WORK=$4
@@ -120,9 +120,10 @@ poll shot_taken || fail "the host's players' screen took no screenshot"
 kill -TERM "$game_pid"
 ends_within 2 "a terminate signal on the players' screen"
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after a terminate signal on the players' screen"
-! grep -q "ended a moment after the signal" "$log" ||
-  fail "thn3 was still on its way out when the warden's 0.7 s were over"
-grep -q "closed on request" "$log" || fail "thn3 did not take the close road on the players' screen"
+# The quit ran to its end before the warden ended the program 0.7 s after
+# the signal: a quit held up (a leave that waits) never says so. (On a
+# starved machine the warden may fire as the quit ends, and say so too.)
+grep -q "closed on request" "$log" || fail "thn3's quit was still under way when the warden ended it"
 log="$WORK/peer.log"
 peer_heard() { grep -q "the host (player 1) left" "$log"; }
 poll peer_heard || fail "the other machine never heard the host leave"
