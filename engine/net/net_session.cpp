@@ -236,10 +236,10 @@ void xcNetSession::xRemovePlayer(int16_t index) {
 }
 
 int16_t xcNetSession::xLeave() {
-    if (playerCount > 1 && transport) {
-        transport->destroyPlayer();
-        xTimer.xWait(20, 0, 1);  // two seconds of idle steps, so the leave gets out
-    }
+    // The service sends its farewell copies before it returns: nothing is
+    // left to wait for, and a quit goes on at once (a terminate signal's
+    // grace is shorter than any wait here could be).
+    if (playerCount > 1 && transport) transport->destroyPlayer();
     return 0;
 }
 

@@ -179,6 +179,36 @@ bool windowFramedByDesktop(SDL_Window* window) {
     return parent != root;
 }
 
+bool coverScreenUnmanaged(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || desktopLost() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    using DefaultScreen = int (*)(void*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using SelectionOwner = unsigned long (*)(void*, unsigned long);
+    using MoveResize = int (*)(void*, unsigned long, int, int, unsigned, unsigned);
+    using Flush = int (*)(void*);
+    auto screenOf = reinterpret_cast<DefaultScreen>(xFunction("XDefaultScreen"));
+    auto intern = reinterpret_cast<InternAtom>(xFunction("XInternAtom"));
+    auto owner = reinterpret_cast<SelectionOwner>(xFunction("XGetSelectionOwner"));
+    auto moveResize = reinterpret_cast<MoveResize>(xFunction("XMoveResizeWindow"));
+    auto flush = reinterpret_cast<Flush>(xFunction("XFlush"));
+    if (!screenOf || !intern || !owner || !moveResize || !flush) return false;
+    void* display = info.info.x11.display;
+    // Every window manager owns the selection WM_Sn of the screen it manages.
+    char selection[32];
+    std::snprintf(selection, sizeof selection, "WM_S%d", screenOf(display));
+    const unsigned long atom = intern(display, selection, 0);
+    if (atom == 0 || owner(display, atom) != 0) return false;
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0 || screen.w <= 0 || screen.h <= 0)
+        return false;
+    moveResize(display, info.info.x11.window, screen.x, screen.y, unsigned(screen.w), unsigned(screen.h));
+    flush(display);
+    return true;
+}
+
 bool desktopLost() { return g_lost.load(); }
 
 bool takeEndRequest() {

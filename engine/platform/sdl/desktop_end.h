@@ -36,6 +36,13 @@ bool desktopLost();
 // Whether a window manager put the window in a frame of its own (on X: its
 // parent is not the root window). True where it cannot tell, or off X.
 bool windowFramedByDesktop(SDL_Window* window);
+// Lays a window that covers the desktop over the whole of its screen where
+// no window manager runs to do it (on X: nobody owns the screen's WM_Sn
+// selection). SDL takes such a window for the screen's size at once, and
+// draws for that size, but only a window manager acts on its full-screen
+// request: on a bare X server the window would keep the size it was made
+// with and show a corner of the picture. True when it moved the window.
+bool coverScreenUnmanaged(SDL_Window* window);
 // True once for every signal or loss the host has not reported yet.
 bool takeEndRequest();
 

@@ -50,6 +50,7 @@ bool SdlHost::openWindow(int width, int height, const std::string& title) {
         return false;
     }
     adoptWindowDesktop(window_);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) coverScreenUnmanaged(window_);
     logicalW_ = width;
     logicalH_ = height;
     // Full screen the window is never smaller than the screen; in a window a

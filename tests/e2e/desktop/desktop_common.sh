@@ -12,9 +12,10 @@ done
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" peer_pid=""  # peer: another machine of a network game
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  [ -n "$peer_pid" ] && kill -9 "$peer_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
@@ -117,7 +118,8 @@ stop_x() {
 
 # Starts program $1 in a fresh copy of the game folder named $2 (minus the
 # files named after it; with $net_ini set, its NET.INI holds that text); its
-# pid in game_pid, its output in $log.
+# pid in game_pid, its output in $log. In a window of its own, unless
+# $windowed is 0: then it covers the screen, as a player's does.
 start() {
   local program=$1 dir="$WORK/$2"
   shift 2
@@ -132,7 +134,7 @@ start() {
   # among them), whose allocations then have stacks nobody can name. The
   # backend's own leaks are looked for in tests/sdl on SDL's display-less
   # driver.
-  (cd "$dir" && THN3_PLATFORM=sdl THN3_WINDOWED=1 THN3_SEED=7 SDL_AUDIODRIVER=dummy \
+  (cd "$dir" && THN3_PLATFORM=sdl THN3_WINDOWED="${windowed:-1}" THN3_SEED=7 SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec "$program") >"$log" 2>&1 &
   game_pid=$!
 }

@@ -13,10 +13,14 @@
 # 3. thn3 only: an interrupt signal while the engine's own box waits (an X
 #    server without core fonts) ends it within 2 s; one on the main menu
 #    takes the close road and ends it with 0.
+# 4. thn3 hosting a network game (its other machine headless beside it): a
+#    terminate signal while "Players of the Network Game" is open takes the
+#    close road to its end within the warden's 0.7 s, ends it with 0, and the
+#    other machine hears the host leave.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 THN3ED=$2 GAME=$3 WORK=$4
-source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo xdotool || exit 1
 x_screen=1024x768x24  # the virtual X server's screen
 
 # ends_within SECONDS WHAT: the program ends within that time (tenths
@@ -85,5 +89,47 @@ ends_within 2 "an interrupt signal on the main menu"
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after an interrupt signal on the main menu"
 grep -q "closed on request" "$log" || fail "thn3 did not take the close road on an interrupt signal"
 echo "3. thn3: an interrupt signal on the main menu ended it with 0 in $took"
+stop_x
+
+# --- 4. thn3 hosting a network game, on its players' screen. The other
+# machine joins headless and waits; the host starts once both are in. Its
+# port follows the display number, which is this script's alone.
+start_x
+port=$((40000 + ${DISPLAY#:}))
+THN3_LOBBY="role=host;address=127.0.0.1:$port;player=Ann;session=Evening;start=2" start "$THN3" thn3-host
+wait_line "lobby: hosting"
+mkdir -p "$WORK/peer"
+cp -r "$GAME"/. "$WORK/peer"
+printf 'wait 600000\n' >"$WORK/peer.txt"
+(cd "$WORK/peer" && THN3_PLATFORM=headless THN3_SCRIPT="$WORK/peer.txt" THN3_SEED=7 \
+    THN3_LOBBY="role=join;address=127.0.0.1:$port;player=Bob" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    exec "$THN3") >"$WORK/peer.log" 2>&1 &
+peer_pid=$!
+wait_window "Thanegar III - Gloamrike Rising"
+wait_line "music: situation"
+# The main menu has begun to open (its music). Its notice ("Network Game")
+# reads no keys; the players' screen opens as the notice closes, before any
+# key is read: the first Pause that writes a screenshot was read there.
+win=$(window_id "Thanegar III - Gloamrike Rising")
+shot_taken() {
+  x xdotool mousemove --window "$win" 320 240 key Pause >/dev/null 2>&1
+  sleep 0.5
+  [ -s "$WORK/thn3-host/SCR_0000.BMP" ]
+}
+poll shot_taken || fail "the host's players' screen took no screenshot"
+kill -TERM "$game_pid"
+ends_within 2 "a terminate signal on the players' screen"
+[ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after a terminate signal on the players' screen"
+# The quit ran to its end before the warden ended the program 0.7 s after
+# the signal: a quit held up (a leave that waits) never says so. (On a
+# starved machine the warden may fire as the quit ends, and say so too.)
+grep -q "closed on request" "$log" || fail "thn3's quit was still under way when the warden ended it"
+log="$WORK/peer.log"
+peer_heard() { grep -q "the host (player 1) left" "$log"; }
+poll peer_heard || fail "the other machine never heard the host leave"
+kill "$peer_pid" 2>/dev/null
+wait "$peer_pid" 2>/dev/null
+peer_pid=""
+echo "4. thn3: a terminate signal on the network game's players' screen ended it with 0 in $took; the other machine heard it leave"
 stop_x
 echo "PASS"

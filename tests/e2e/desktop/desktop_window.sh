@@ -17,6 +17,9 @@
 # 4. thn3's main menu and thn3ed's first page: the window's X picture must be
 #    the program's own screenshot (Pause, many colours), and again after a
 #    click has opened another screen; a terminate signal ends each.
+# 4c. thn3 covering the screen (no THN3_WINDOWED), where no window manager
+#    runs to make it full screen: its window must lie over the whole screen
+#    and show the whole picture letterboxed, before and after a click.
 # 5. A box over the launcher's window, which no window manager framed (none
 #    runs here), opens on the screen with the window near the screen's
 #    corner; a terminate signal ends the launcher.
@@ -210,12 +213,18 @@ shows_shot() {
   fi
 }
 # frame PROGRAM NAME TITLE X Y COLOURS: the first page shown, a click at X Y,
-# the next.
+# the next. In a window stretched over the screen, or with windowed=0 in
+# one that must cover the screen by itself.
 frame() {
   local program=$1 name=$2 title=$3 cx=$4 cy=$5 colours=$6
   start "$program" "$name"
   win=$(find_window "$title") || fail "no window \"$title\""
-  stretch "$win"
+  if [ "${windowed:-1}" = 0 ]; then
+    covers() { stretched "$1" && [ "$Y" = 0 ]; }
+    poll covers "$win" || fail "$name: the window covers ${WIDTH}x${HEIGHT} at $X,$Y, not the 1280 x 1024 screen"
+  else
+    stretch "$win"
+  fi
   # The first page is up once the window's picture stands still (the game's
   # intro plays before its menu).
   local at_x=620 at_y=460
@@ -237,6 +246,8 @@ frame "$THN3" menu "Thanegar III - Gloamrike Rising" 74 242 8  # Load game
 echo "4. thn3's window showed its main menu, then the load page after a click"
 frame "$THN3ED" editor "Thanegar III Editor" 320 176 5  # Open scenario
 echo "4b. thn3ed's window showed its first page, then the scenario list after a click"
+windowed=0 frame "$THN3" cover "Thanegar III - Gloamrike Rising" 74 242 8
+echo "4c. thn3 covering the screen without a window manager showed its main menu whole, then the load page"
 
 # --- 5. The launcher (NET.INI asks for a network start) moved near the
 # screen's bottom-right corner; "Play on Moorvale" says in a box that its

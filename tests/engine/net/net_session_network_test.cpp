@@ -382,7 +382,7 @@ TEST_F(NetSessionNetwork, TheProgramsLongStepsServeItsSessionAtAPace) {
     EXPECT_EQ(net.served, 2) << "no service connected";
 }
 
-TEST_F(NetSessionNetwork, LeavingDestroysTheOwnPlayerAndIdlesTwoSeconds) {
+TEST_F(NetSessionNetwork, LeavingDestroysTheOwnPlayerWithoutWaiting) {
     connect(10, 10);
     xNetSession.xLeave();
     EXPECT_EQ(net.destroyed, 0) << "alone: nothing to leave";
@@ -390,7 +390,8 @@ TEST_F(NetSessionNetwork, LeavingDestroysTheOwnPlayerAndIdlesTwoSeconds) {
     uint64_t before = clock().ms();
     EXPECT_EQ(xNetSession.xLeave(), 0);
     EXPECT_EQ(net.destroyed, 1);
-    EXPECT_GE(clock().ms() - before, 2000u);
+    // A quit leaves through here: a wait would outlast a signal's grace.
+    EXPECT_EQ(clock().ms() - before, 0u);
 }
 
 TEST_F(NetSessionNetwork, ThePlainLoopKeepsOrderForSequencedPackets) {
