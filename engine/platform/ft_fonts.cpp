@@ -153,6 +153,7 @@ public:
     // Every font goes, and the libraries let go of what they hold.
     void close() {
         fonts_.clear();
+        resolved_.clear();
         if (library_) FT_Done_FreeType(library_);
         library_ = nullptr;
         if (fcReady_) FcFini();
@@ -195,7 +196,22 @@ public:
     }
 
 private:
+    // A face's file is matched once: a match reads every installed font's
+    // description (a tenth of a second and more on a loaded machine), and a
+    // window that draws its texts anew on each paint asks again and again.
     bool resolve(const std::string& face, bool bold, bool italic, std::string& file, int& index) {
+        const std::string asked = face + (bold ? "#b" : "#") + (italic ? "i" : "");
+        if (auto it = resolved_.find(asked); it != resolved_.end()) {
+            file = it->second.first;
+            index = it->second.second;
+            return true;
+        }
+        if (!match(face, bold, italic, file, index)) return false;
+        resolved_[asked] = {file, index};
+        return true;
+    }
+
+    bool match(const std::string& face, bool bold, bool italic, std::string& file, int& index) {
         if (!fcTried_) {
             fcTried_ = true;
             fcReady_ = FcInit() == FcTrue;
@@ -225,6 +241,7 @@ private:
     FT_Library library_ = nullptr;
     bool fcTried_ = false, fcReady_ = false;
     std::map<std::string, std::unique_ptr<FtFont>> fonts_;
+    std::map<std::string, std::pair<std::string, int>> resolved_;  // face, weight and slant: file and index
 };
 
 }  // namespace

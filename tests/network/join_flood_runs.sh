@@ -108,6 +108,24 @@ joiner() {  # NAME SCRIPT
     took=$(( ($(date +%s%N) - start) / 1000000 ))
 }
 
+# Real joiners one after another (at least one) while more than LEFT_MS of a
+# run of RUN_MS begun at START (date +%s%N) are left, each leaving once in the
+# room; a joiner kept out fails the run. Sets n (how many) and joins (the
+# time each took to join).
+joinersDuring() {  # NAME START RUN_MS LEFT_MS
+    local name=$1 start=$2 runMs=$3 leftMs=$4
+    n=0 joins=""
+    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= runMs - leftMs )); do
+        n=$((n + 1))
+        joiner ${name}_Bob$n "screen 1105 30000\nwait 500\n"
+        local out=$work/${name}_Bob$n/out.txt
+        local why=$(why "$out")
+        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
+        joins="$joins${joins:+, }${joined:-out} ms"
+        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "$name: joiner $n: status $status${why:+ ($why)}"; }
+    done
+}
+
 churnRun() {
     local host
     game churn_Ann "screen 1105 300000\nwait 300000\n" "role=host;address=$at;player=Ann;session=Evening;players=8"
@@ -190,15 +208,7 @@ crowdRun() {  # RATE ADDRESSES FLOOD_MS
     waitFor "$work/crowd.txt" "flooding joins" 30
     local start=$(date +%s%N)
     sleep 2
-    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= floodMs - 22000 )); do
-        n=$((n + 1))
-        joiner crowd_Bob$n "screen 1105 30000\nwait 500\n"
-        local out=$work/crowd_Bob$n/out.txt
-        local why=$(why "$out")
-        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
-        joins="$joins${joins:+, }${joined:-out} ms"
-        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "crowd: joiner $n: status $status${why:+ ($why)}"; }
-    done
+    joinersDuring crowd "$start" "$floodMs" 22000
     wait "$fpid"
     echo "crowd: $(grep 'forged joins sent' "$work/crowd.txt"); $n joiner(s) during it, joined in: $joins"
     kill -9 "$host" 2>/dev/null
@@ -217,15 +227,7 @@ silentRun() {  # SILENT_MS
     done
     local start=$(date +%s%N)
     sleep 5
-    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= silentMs - 10000 )); do
-        n=$((n + 1))
-        joiner silent_Bob$n "screen 1105 30000\nwait 500\n"
-        local out=$work/silent_Bob$n/out.txt
-        local why=$(why "$out")
-        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
-        joins="$joins${joins:+, }${joined:-out} ms"
-        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "silent: joiner $n: status $status${why:+ ($why)}"; }
-    done
+    joinersDuring silent "$start" "$silentMs" 10000
     wait "${spids[@]}"
     local accepts=$(cat "$work"/silent_[0-9]*.txt | sed -n 's/silent over: \([0-9]*\) accepts.*/\1/p' | paste -sd+ | bc)
     local full=$(cat "$work"/silent_[0-9]*.txt | sed -n 's/.*accepts, \([0-9]*\) full.*/\1/p' | paste -sd+ | bc)
@@ -278,15 +280,7 @@ rotateRun() {  # SOCKETS ROTATE_MS
     waitFor "$work/rotate.txt" "rotating seats" 30
     local start=$(date +%s%N)
     sleep 5
-    while (( n == 0 || ($(date +%s%N) - start) / 1000000 <= rotateMs - 20000 )); do
-        n=$((n + 1))
-        joiner rotate_Bob$n "screen 1105 30000\nwait 500\n"
-        local out=$work/rotate_Bob$n/out.txt
-        local why=$(why "$out")
-        local joined=$(sed -n 's/.*lobby: joined .* in \([0-9]*\) ms.*/\1/p' "$out" | head -1)
-        joins="$joins${joins:+, }${joined:-out} ms"
-        [ "$status" = 0 ] && [ -n "$joined" ] || { failed=1; echo "rotate: joiner $n: status $status${why:+ ($why)}"; }
-    done
+    joinersDuring rotate "$start" "$rotateMs" 20000
     wait "$rpid"
     echo "rotate: $(grep 'rotate over' "$work/rotate.txt"); a member from 127.0.0.1 in the room; $n joiner(s) from 127.0.0.1 during it, joined in: $joins"
     kill -9 "$host" "$member" 2>/dev/null

@@ -70,6 +70,19 @@ TEST_F(Fonts, FacesResolveToInstalledFonts) {
         EXPECT_GT(f->measure("Hello", 5), 10) << face;
     }
     EXPECT_EQ(plat::fonts().open("Arial", 0, false, false), nullptr);
+    // A face asked again is the font it was (its match is kept), each style
+    // a font of its own whichever was asked first.
+    struct Style {
+        bool bold, italic;
+    } const styles[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    plat::Font* first[std::size(styles)] = {};
+    for (size_t i = 0; i < std::size(styles); ++i) {
+        first[i] = plat::fonts().open("Arial", 15, styles[i].bold, styles[i].italic);
+        ASSERT_NE(first[i], nullptr) << i;
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << "styles " << i << " and " << j;
+    }
+    for (size_t i = std::size(styles); i-- > 0;)
+        EXPECT_EQ(plat::fonts().open("Arial", 15, styles[i].bold, styles[i].italic), first[i]) << i;
     plat::setFontFileOverride("/nonexistent/font.ttf");
     EXPECT_EQ(plat::fonts().open("Arial", 12, false, false), nullptr);
 }

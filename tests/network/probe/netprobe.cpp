@@ -815,6 +815,53 @@ int churn(const char* address, int sockets, int ms) {
     return 0;
 }
 
+// A seat joining from a socket of its own under a key pair of its own (the
+// silent and rotating seats): it asks for a cookie, answers the host's
+// challenge to its last hello with a join, and says nothing more.
+struct JoinSeat {
+    std::unique_ptr<plat::DatagramPort> port;
+    plat::keys::KeyPair pair;
+    uint8_t key[plat::keys::kKeyBytes] = {};
+    uint32_t nonce = 0;
+    uint64_t counter = 0;
+
+    // A socket at ip (any port), its key paired with the host's.
+    void open(uint32_t ip, const plat::SessionInfo& info) {
+        std::string error;
+        port = plat::openUdpPort(plat::NetAddress{ip, 0}, &error);
+        if (!port) quit(1, ("error: " + error).c_str());
+        if (!plat::keys::makeKeyPair(pair) || !plat::keys::pairKey(pair, info.hostKey, info.instance, info.salt, key))
+            quit(1, "error: no key pair");
+    }
+    void sendHello(const plat::NetAddress& host, const plat::SessionInfo& info) {
+        uint8_t d[plat::wire::kMaxDatagram];
+        plat::wire::JoinHello hello{};
+        hello.nonce = nonce = plat::keys::randomId();
+        std::memcpy(hello.key, pair.pub, sizeof hello.key);
+        port->sendTo(
+            host, d,
+            plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello, sizeof hello, nullptr));
+    }
+    // The join under NAME when p is the host's challenge to the last hello.
+    void answerChallenge(const plat::NetAddress& host, const plat::SessionInfo& info, const plat::wire::Parsed& p,
+                         const char* name) {
+        plat::wire::JoinChallenge c;
+        if (p.head.kind != plat::wire::kJoinChallenge || !tavr::loadRecord(c, p.body, p.bodyLen) || c.nonce != nonce ||
+            c.epoch == 0)
+            return;
+        plat::wire::JoinRequest req{};
+        req.nonce = c.nonce;
+        tavr::copyField(req.name, sizeof req.name, name);
+        std::memcpy(req.key, pair.pub, sizeof req.key);
+        req.epoch = c.epoch;
+        std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
+        uint8_t d[plat::wire::kMaxDatagram];
+        port->sendTo(
+            host, d,
+            plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, ++counter, &req, sizeof req, key));
+    }
+};
+
 int silent(const char* address, int sockets, int ms) {
     g_runLimitMs = uint32_t(ms) + 20000;
     if (sockets < 1 || sockets > 256) quit(1, "error: 1 to 256 sockets");
@@ -822,22 +869,8 @@ int silent(const char* address, int sockets, int ms) {
     plat::NetAddress host, at;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
     if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.0.0.2", at)) quit(1, "error: bad address");
-    struct Seat {
-        std::unique_ptr<plat::DatagramPort> port;
-        plat::keys::KeyPair pair;
-        uint8_t key[plat::keys::kKeyBytes] = {};
-        uint32_t nonce = 0;
-        uint64_t counter = 0;
-    };
-    std::vector<Seat> seats(static_cast<size_t>(sockets));
-    for (Seat& s : seats) {
-        std::string error;
-        s.port = plat::openUdpPort(plat::NetAddress{at.ip, 0}, &error);
-        if (!s.port) quit(1, ("error: " + error).c_str());
-        if (!plat::keys::makeKeyPair(s.pair) ||
-            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
-            quit(1, "error: no key pair");
-    }
+    std::vector<JoinSeat> seats(static_cast<size_t>(sockets));
+    for (JoinSeat& s : seats) s.open(at.ip, info);
     say("silent joins from %d sockets of %s", sockets, plat::formatAddress(at).c_str());
     uint64_t accepts = 0, full = 0, last = 0;
     uint8_t d[plat::wire::kMaxDatagram];
@@ -846,15 +879,9 @@ int silent(const char* address, int sockets, int ms) {
         const uint64_t t = g_clock.ms();
         if (t - last >= 250) {
             last = t;
-            for (Seat& s : seats) {
-                plat::wire::JoinHello hello{};
-                hello.nonce = s.nonce = plat::keys::randomId();
-                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
-                s.port->sendTo(host, d, plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
-                                                          sizeof hello, nullptr));
-            }
+            for (JoinSeat& s : seats) s.sendHello(host, info);
         }
-        for (Seat& s : seats) {
+        for (JoinSeat& s : seats) {
             plat::NetAddress from;
             size_t n = 0;
             while (s.port->receiveFrom(from, d, sizeof d, n)) {
@@ -862,19 +889,7 @@ int silent(const char* address, int sockets, int ms) {
                 if (!plat::wire::parse(d, n, p)) continue;
                 if (p.head.kind == plat::wire::kJoinAccept) ++accepts;
                 if (p.head.kind == plat::wire::kJoinRefuse) ++full;
-                plat::wire::JoinChallenge c;
-                if (p.head.kind != plat::wire::kJoinChallenge || !tavr::loadRecord(c, p.body, p.bodyLen) ||
-                    c.nonce != s.nonce || c.epoch == 0)
-                    continue;
-                plat::wire::JoinRequest req{};
-                req.nonce = c.nonce;
-                tavr::copyField(req.name, sizeof req.name, "Silent");
-                std::memcpy(req.key, s.pair.pub, sizeof req.key);
-                req.epoch = c.epoch;
-                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
-                uint8_t j[plat::wire::kMaxDatagram];
-                s.port->sendTo(host, j, plat::wire::build(j, plat::wire::kJoinRequest, info.instance, 0, 0,
-                                                          ++s.counter, &req, sizeof req, s.key));
+                s.answerChallenge(host, info, p, "Silent");
             }
         }
         g_clock.sleep(1);
@@ -984,23 +999,14 @@ int rotate(const char* address, int sockets, int ms) {
     plat::NetAddress host, first;
     if (!plat::parseAddress(info.address, host)) quit(1, "error: bad host address");
     if (!plat::parseAddressOrHost(g_bindGiven ? g_bind : "127.2.0.1", first)) quit(1, "error: bad address");
-    struct Seat {
-        std::unique_ptr<plat::DatagramPort> port;
-        plat::keys::KeyPair pair;
-        uint8_t key[plat::keys::kKeyBytes] = {};
-        uint32_t nonce = 0;
-        uint64_t counter = 0, lastJoin = 0, seatedAt = 0;
+    struct Seat : JoinSeat {
+        uint64_t lastJoin = 0, seatedAt = 0;
     };
     uint32_t next = first.ip;
     auto moveOn = [&](Seat& s) {
-        std::string error;
         s = Seat{};
         if (!plat::NetAddress{next, 0}.loopback()) quit(1, "error: past 127/8");
-        s.port = plat::openUdpPort(plat::NetAddress{next++, 0}, &error);
-        if (!s.port) quit(1, ("error: " + error).c_str());
-        if (!plat::keys::makeKeyPair(s.pair) ||
-            !plat::keys::pairKey(s.pair, info.hostKey, info.instance, info.salt, s.key))
-            quit(1, "error: no key pair");
+        s.open(next++, info);
     };
     std::vector<Seat> seats(static_cast<size_t>(sockets));
     for (Seat& s : seats) moveOn(s);
@@ -1023,19 +1029,7 @@ int rotate(const char* address, int sockets, int ms) {
                 } else if (p.head.kind == plat::wire::kJoinRefuse) {
                     ++full;
                 }
-                plat::wire::JoinChallenge c;
-                if (s.seatedAt || p.head.kind != plat::wire::kJoinChallenge ||
-                    !tavr::loadRecord(c, p.body, p.bodyLen) || c.nonce != s.nonce || c.epoch == 0)
-                    continue;
-                plat::wire::JoinRequest req{};
-                req.nonce = c.nonce;
-                tavr::copyField(req.name, sizeof req.name, "Rotate");
-                std::memcpy(req.key, s.pair.pub, sizeof req.key);
-                req.epoch = c.epoch;
-                std::memcpy(req.cookie, c.cookie, sizeof req.cookie);
-                s.port->sendTo(host, d,
-                               plat::wire::build(d, plat::wire::kJoinRequest, info.instance, 0, 0, ++s.counter, &req,
-                                                 sizeof req, s.key));
+                if (!s.seatedAt) s.answerChallenge(host, info, p, "Rotate");
             }
             if (s.seatedAt) {
                 // Its seat is freed after the first word's time; a new address then.
@@ -1048,12 +1042,7 @@ int rotate(const char* address, int sockets, int ms) {
             }
             if (t - s.lastJoin >= 200) {
                 s.lastJoin = t;
-                plat::wire::JoinHello hello{};
-                hello.nonce = s.nonce = plat::keys::randomId();
-                std::memcpy(hello.key, s.pair.pub, sizeof hello.key);
-                s.port->sendTo(host, d,
-                               plat::wire::build(d, plat::wire::kJoinHello, info.instance, 0, 0, 0, &hello,
-                                                 sizeof hello, nullptr));
+                s.sendHello(host, info);
             }
         }
         g_clock.sleep(1);
