@@ -14,10 +14,12 @@
 #include "engine/core/timer.h"
 #include "engine/platform/files.h"
 #include "engine/pump.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/net_join.h"
 #include "game/rules/dispatch.h"
 #include "game/rules/message_senders.h"
 #include "game/rules/session_events.h"
+#include "game/state/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
@@ -462,6 +464,13 @@ void abortScenarioTransfer(int player) {
     xLog(0, "scenario check: a player left, the check ends\n");
     st() = ScenarioTransferState{};
     closeEveryPopup();
+    // A start the command line made (nobody at the keys to choose again) is
+    // made again by the host with the players left: the check opens anew,
+    // or, left alone, the set-up of a game on one machine.
+    if (ownPlayer() == 0 && gCommandLine.given && gCommandLine.autoStart) {
+        xLog(0, "scenario check: the command line's start is made again\n");
+        sendMenuStateAndStart();
+    }
 }
 
 void scenarioGoOn() {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "engine/net/net_session.h"
 #include "game/frontend/scenario_transfer.h"
 #include "game/rules/message_senders.h"
+#include "game/state/command_line.h"
 #include "game/state/data_dir.h"
 #include "game/state/game_record.h"
 #include "game/state/machine_context.h"
@@ -378,6 +380,35 @@ TEST_F(ScenarioTransferMachines, APlayerLeavingWhileTheFilesTravelStopsTheSendin
     EXPECT_EQ(count518(0, 0), 0) << "and never ended";
     for (int k : {0, 1}) runAs(k, [] { EXPECT_FALSE(scenarioTransferDialogOpen()); });
     EXPECT_FALSE(fs::exists(net->folder(1) / "SCENARIO" / kScenario));
+}
+
+// A player who leaves while the machines check the scenario ends the check
+// on the others. A start the host's command line made is made again with
+// the players left, so nobody waits at a menu nobody will press; one the
+// host's player made by hand leaves the choice to that player.
+TEST_F(ScenarioTransferMachines, APlayerLeavingDuringTheCheckEndsItAndACommandLineStartIsMadeAgain) {
+    for (const bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "the command line's start" : "a start by hand");
+        start();
+        if (HasFatalFailure()) return;
+        choose();
+        ASSERT_EQ(stages(), (std::vector<int>{kTransferNeeded, kTransferNeeded, kTransferNeeded}));
+        const CommandLineOptions kept = gCommandLine;
+        gCommandLine.given = gCommandLine.autoStart = gCommandLine.scenarioGiven = uint8_t(commandLine);
+        std::snprintf(gCommandLine.scenario, sizeof gCommandLine.scenario, "%s", kScenario);
+        net->leave(2);
+        settle();
+        gCommandLine = kept;
+        for (int k : {0, 1})
+            runAs(k, [commandLine] {
+                EXPECT_EQ(scenarioTransferDialogOpen(), commandLine);
+                EXPECT_EQ(playerCount(), 2);
+            });
+        if (commandLine) {
+            EXPECT_EQ(stages()[0], kTransferNeeded) << "the two left check the scenario again";
+            EXPECT_EQ(stages()[1], kTransferNeeded);
+        }
+    }
 }
 
 // One receiving machine (player 1 of two) fed pieces by hand.
