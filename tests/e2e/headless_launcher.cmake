@@ -23,7 +23,8 @@ file(WRITE ${WORK}/NET.INI "NET\nYour Game\nAnn\n")
 file(WRITE ${WORK}/spent.txt "screen 1101 20000\nwait 200\n")
 file(WRITE ${WORK}/single.txt "screen 1101 20000\nwait 200\ncontrol 1001\n")
 string(RANDOM LENGTH 4 ALPHABET 0123456789 r)
-math(EXPR port "42000 + ${r} % 8000")
+# Below the system's ephemeral ports, apart from the other network tests'.
+math(EXPR port "14000 + ${r} % 6000")
 set(host "role=host;address=127.0.0.1:${port};player=Ann;session=Evening")
 
 # expect_refusal(<label> <status> <regex> <harness_run arguments>...)

@@ -67,7 +67,9 @@ set -u
 thn3=$(realpath "$1") probe=$(realpath "$2") game=$(realpath "$3") which=${4:-both} churnMs=${5:-60000}
 churnAddresses=${6:-16} churnMembers=${7:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/thn3-joinflood-XXXXXX")
-port=$((43000 + ($$ % 1000) * 2))
+# Below the system's ephemeral ports (32768 and up), which another test's
+# joiner may hold, and apart from the launcher tests' 20000-31199.
+port=$((12000 + ($$ % 1000) * 2))
 at=127.0.0.1:$port
 failed=0 status=0 took=0 lastPid=0
 pids=()

@@ -81,7 +81,9 @@ fs::path gameFolder(const std::string& name) {
 // The first of 16 ports of its own for each test process's sessions (the
 // tests add up to 15 to it), so that processes started side by side by the
 // test runner never share one.
-int sessionPort() { return 41000 + int(getpid() % 1500) * 16; }
+// Ports below the system's ephemeral range (32768 and up), which a joiner's
+// socket elsewhere on the machine may hold: 20000-31199, 16 a process.
+int sessionPort() { return 20000 + int(getpid() % 700) * 16; }
 
 class Game {
 public:
