@@ -83,6 +83,7 @@ box_drawn() {
     "$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null 2>&1
 }
 poll box_drawn || fail "the engine's box shows nothing"
+wait_line "the engine's own box waits for its answer"
 kill -INT "$game_pid"
 ends_within 2 "an interrupt signal during the engine's own box"
 # The box's loop took the signal as its close: the start-up failure follows.
