@@ -180,6 +180,9 @@ int xShowOwnBox(const std::string& caption, const std::string& text, int style) 
             return -1;
         };
         show();
+        // From here the box's loop looks for the answer and for the end
+        // requested from outside.
+        std::fprintf(stderr, "tavr: the engine's own box waits for its answer\n");
         while (answer == 0) {
             plat::HostEvent ev;
             while (answer == 0 && host.pollEvent(ev)) {

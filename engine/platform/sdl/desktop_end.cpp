@@ -98,6 +98,9 @@ int onConnectionLost(void* display) {
 // Returning from it lets the program go on without the connection.
 void goOnWithoutDesktop(void*, void*) {}
 
+// A loop has turned every signal so far into its Close.
+bool signalsTaken() { return g_signals > 0 && g_signalsTaken.load() == g_signals; }
+
 void sleepMs(int ms) {
     timespec t{ms / 1000, long(ms % 1000) * 1000000L};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
@@ -109,8 +112,12 @@ void warden() {
         while (sem_wait(&g_wake) != 0 && errno == EINTR) {
         }
         sleepMs(g_lost.load() ? kLossGraceMs : kSignalGraceMs);
-        // A program already on its way out ends with its own status.
-        if (g_exiting.load()) sleepMs(kExitGraceMs);
+        // A program already on its way out ends with its own status, and so
+        // does one whose loop has taken every signal as its close (the main
+        // loop's quit, the engine's own box closing before a failed start):
+        // on a busy machine the road from there to the end can outlast the
+        // first grace.
+        if (g_exiting.load() || (!g_lost.load() && signalsTaken())) sleepMs(kExitGraceMs);
         // Still here: the main thread is somewhere that does not look.
         endNow(g_lost.load() ? "sdl: ended a moment after the desktop's loss\n"
                              : "sdl: ended a moment after the signal\n");

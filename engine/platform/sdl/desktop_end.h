@@ -16,7 +16,8 @@
 // polls nothing): a program still running a moment after a signal or the loss
 // ends at once with status 0, the text it has written put out first, and the
 // box's process with it; one whose main loop is over by then (or that has
-// called exit()) gets a little longer to end with its own status.
+// called exit(), or whose loop has taken every signal as its Close) gets a
+// little longer to end with its own status.
 #pragma once
 
 struct SDL_Window;
@@ -55,7 +56,7 @@ void setInDesktopBox(bool inBox);
 // Milliseconds the warden gives the program to end by itself.
 inline constexpr int kSignalGraceMs = 700;
 inline constexpr int kLossGraceMs = 3000;
-// And a program that has begun to exit by then, to finish.
+// And a program that has begun to exit by then, or has taken the signals, to finish.
 inline constexpr int kExitGraceMs = 2000;
 
 }  // namespace plat

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop programs end when they are told to from outside, in a virtual X
 # server, whatever they are doing:
-#   desktop_end.sh THN3 THN3ED GAME_DIR WORK_DIR
+#   desktop_end.sh THN3 THN3ED GAME_DIR WORK_DIR FRAME_MATCH
 # For thn3 and for thn3ed:
 # 1. The X server ends under the program's window (a logout, a remote
 #    desktop closed): the program takes the close road and ends with 0
@@ -10,17 +10,17 @@
 #    runs its own X loop in a process of its own; a build with
 #    AddressSanitizer shows the engine's own) ends the program within 2 s,
 #    and the box goes with it.
-# 3. thn3 only: an interrupt signal while the engine's own box waits (an X
-#    server without core fonts) ends it within 2 s; one on the main menu
-#    takes the close road and ends it with 0.
+# 3. thn3 only: an interrupt signal while the engine's own box waits, drawn
+#    (an X server without core fonts), ends it within 2 s with its start-up
+#    failure; one on the main menu takes the close road and ends it with 0.
 # 4. thn3 hosting a network game (its other machine headless beside it): a
 #    terminate signal while "Players of the Network Game" is open takes the
-#    close road to its end within the warden's 0.7 s, ends it with 0, and the
-#    other machine hears the host leave.
+#    close road to its end within 2 s, before the warden ends it, ends it
+#    with 0, and the other machine hears the host leave.
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
-THN3=$1 THN3ED=$2 GAME=$3 WORK=$4
-source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo xdotool || exit 1
+THN3=$1 THN3ED=$2 GAME=$3 WORK=$4 MATCH=$5
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_common.sh" Xvfb xwininfo xdotool xwd || exit 1
 x_screen=1024x768x24  # the virtual X server's screen
 
 # ends_within SECONDS WHAT: the program ends within that time (tenths
@@ -73,6 +73,17 @@ start_x -fp built-ins
 start "$THN3" thn3-own-box DATA/THN3.RES
 wait_window "Start-up error"
 wait_line "the engine shows its own"
+# The box's loop looks for the signal once the box is drawn; before that the
+# program is still laying it out, where nothing looks and the warden alone
+# would end it (with 0). A busy machine can take longer than the warden's
+# grace over the drawing.
+box=$(window_id "Start-up error")
+box_drawn() {
+  x xwd -id "$box" -silent >"$WORK/box.xwd" 2>/dev/null &&
+    "$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null 2>&1
+}
+poll box_drawn || fail "the engine's box shows nothing"
+wait_line "the engine's own box waits for its answer"
 kill -INT "$game_pid"
 ends_within 2 "an interrupt signal during the engine's own box"
 # The box's loop took the signal as its close: the start-up failure follows.
@@ -120,9 +131,10 @@ poll shot_taken || fail "the host's players' screen took no screenshot"
 kill -TERM "$game_pid"
 ends_within 2 "a terminate signal on the players' screen"
 [ "$game_rc" -eq 0 ] || fail "thn3 ended with $game_rc after a terminate signal on the players' screen"
-# The quit ran to its end before the warden ended the program 0.7 s after
-# the signal: a quit held up (a leave that waits) never says so. (On a
-# starved machine the warden may fire as the quit ends, and say so too.)
+# The quit ran to its end before the warden ended the program (2.7 s after
+# a signal the main loop has taken): a quit held up (a leave that waits)
+# never says so. (On a starved machine the warden may fire as the quit ends,
+# and say so too.)
 grep -q "closed on request" "$log" || fail "thn3's quit was still under way when the warden ended it"
 log="$WORK/peer.log"
 peer_heard() { grep -q "the host (player 1) left" "$log"; }

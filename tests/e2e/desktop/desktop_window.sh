@@ -166,22 +166,36 @@ wait_end
 [ "$game_rc" -eq 0 ] || fail "the demo ended with $game_rc after the close request"
 echo "2. a click opened the popup; the window shows the screenshot's frame; the close request ended the demo"
 
+# shows_shot NAME WINDOW N POINTER-X POINTER-Y COLOURS: Pause writes
+# SCR_000N.BMP, and the window shows that frame, of at least COLOURS colours.
+shows_shot() {
+  local name=$1 win=$2 n=$3 px=$4 py=$5 colours=$6
+  local shot="$WORK/$name/SCR_000$n.BMP"
+  point "$px" "$py"
+  sleep 0.5
+  x xdotool key Pause || fail "xdotool could not press Pause"
+  poll test -s "$shot" || fail "$name: Pause wrote no $(basename "$shot")"
+  sleep 0.2
+  if ! poll xwd_matches "$win" "$WORK/$name$n.xwd" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"; then
+    "$MATCH" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"
+    fail "$name: the window does not show the frame of $(basename "$shot")"
+  fi
+}
+
 # --- 3. thn3's main menu: the engine's cursor on the picture, then Quit.
 start "$THN3" game
 win=$(find_window "Thanegar III - Gloamrike Rising") || fail "no game window"
 stretch "$win"
 point 100 100
-# The page is up once two pictures a moment apart agree (the cursor may
-# animate; frame_match leaves its place out).
-x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
-steady() {
-  sleep 0.25
-  xwd_matches "$win" "$WORK/a2.xwd" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 "${at_x:-100}" "${at_y:-100}" \
-    "${at_x:-100}" "${at_y:-100}" && return 0
-  mv "$WORK/a2.xwd" "$WORK/a.xwd"
-  return 1
-}
-poll steady || fail "the main menu never stood still"
+# The intro plays first; the menu opens as its music starts. Two pictures
+# alike say nothing here: a busy machine holds the last picture of the intro,
+# or the black before the menu's colours come up, for longer than any pause
+# between them. The menu is up once the window shows the program's own
+# screenshot of it (the shot holds the colours as shown; the cursor is left
+# out at the pointer).
+wait_line "music: situation"
+shows_shot game "$win" 0 100 100 8
+cp "$WORK/game0.xwd" "$WORK/a.xwd"
 point 500 300
 if ! poll xwd_matches "$win" "$WORK/b.xwd" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300; then
   "$MATCH" --moved "$WORK/a.xwd" "$WORK/b.xwd" 640 480 100 100 500 300
@@ -197,20 +211,15 @@ echo "3. thn3 drew its cursor at the X pointer and ended on a click on Quit"
 # screenshot, before and after a click. The pointer rests away from what the
 # click opens; the screenshot leaves the cursor out and frame_match allows
 # for it at the pointer.
-# shows_shot NAME WINDOW N POINTER-X POINTER-Y COLOURS: Pause writes
-# SCR_000N.BMP, and the window shows that frame, of at least COLOURS colours.
-shows_shot() {
-  local name=$1 win=$2 n=$3 px=$4 py=$5 colours=$6
-  local shot="$WORK/$name/SCR_000$n.BMP"
-  point "$px" "$py"
-  sleep 0.5
-  x xdotool key Pause || fail "xdotool could not press Pause"
-  poll test -s "$shot" || fail "$name: Pause wrote no $(basename "$shot")"
-  sleep 0.2
-  if ! poll xwd_matches "$win" "$WORK/$name$n.xwd" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"; then
-    "$MATCH" "$shot" "$WORK/$name$n.xwd" --pointer "$px" "$py" --min-colours "$colours"
-    fail "$name: the window does not show the frame of $(basename "$shot")"
-  fi
+# steady: the window's picture agrees with $WORK/a.xwd, taken a moment
+# before (the cursor at at_x, at_y may animate; frame_match leaves its place
+# out); otherwise the new picture is the one to compare with next.
+steady() {
+  sleep 0.25
+  xwd_matches "$win" "$WORK/a2.xwd" --moved "$WORK/a.xwd" "$WORK/a2.xwd" 640 480 "$at_x" "$at_y" "$at_x" "$at_y" &&
+    return 0
+  mv "$WORK/a2.xwd" "$WORK/a.xwd"
+  return 1
 }
 # frame PROGRAM NAME TITLE X Y COLOURS: the first page shown, a click at X Y,
 # the next. In a window stretched over the screen, or with windowed=0 in
