@@ -8,7 +8,9 @@
 #    within 5 s, four times in a row (the end raced with the threads once).
 # 2. A terminate signal while the start-up error box waits (SDL's box, which
 #    runs its own X loop in a process of its own; a build with
-#    AddressSanitizer shows the engine's own) ends the program within 2 s,
+#    AddressSanitizer shows the engine's own) ends the program within 5 s
+#    (nothing reads the window there: the warden ends it 0.7 s after the
+#    signal, and a busy machine can take a second or more to take it down),
 #    and the box goes with it.
 # 3. thn3 only: an interrupt signal while the engine's own box waits, drawn
 #    (an X server without core fonts), ends it within 2 s with its start-up
@@ -58,7 +60,7 @@ for run in "thn3 $THN3 Thanegar III - Gloamrike Rising" "thn3ed $THN3ED Thanegar
   wait_window "Start-up error"
   sleep 0.5
   kill -TERM "$game_pid"
-  ends_within 2 "a terminate signal during the start-up error box"
+  ends_within 5 "a terminate signal during the start-up error box"
   # SDL shows the box from a process of its own: it goes with the program.
   box_gone() { ! has_window "Start-up error"; }
   wait_guard=2 poll box_gone || fail "the start-up error box outlived $name"
@@ -106,7 +108,8 @@ stop_x
 # machine joins headless and waits; the host starts once both are in. Its
 # port follows the display number, which is this script's alone.
 start_x
-port=$((40000 + ${DISPLAY#:}))
+# Below the system's ephemeral ports, apart from the other network tests'.
+port=$((11000 + ${DISPLAY#:} % 1000))
 THN3_LOBBY="role=host;address=127.0.0.1:$port;player=Ann;session=Evening;start=2" start "$THN3" thn3-host
 wait_line "lobby: hosting"
 mkdir -p "$WORK/peer"
