@@ -234,9 +234,12 @@ frame() {
   else
     stretch "$win"
   fi
-  # The first page is up once the window's picture stands still (the game's
-  # intro plays before its menu).
+  # The first page is up once the window's picture stands still; the game's
+  # intro plays before its menu and takes no Pause, and its last picture may
+  # stand still a while on a busy machine: the game's menu is waited for by
+  # its music first.
   local at_x=620 at_y=460
+  [ "$program" = "$THN3" ] && wait_line "music: situation"
   point 620 460
   x xwd -id "$win" -silent >"$WORK/a.xwd" || fail "xwd could not read the window"
   poll steady || fail "$name: the first page never stood still"
