@@ -513,6 +513,25 @@ protected:
         announce(o, name);
         return o;
     }
+    // Another machine hosts "Evening" as Ann; this launcher, as Bob, has
+    // selected it on page 3 and asked to join (the host's events to come).
+    OtherMachine& joinAnnsGame() {
+        auto& h = *(others_[0] = std::make_unique<OtherMachine>());
+        g_other[0] = &h;
+        h.session->xAttachLink(&h.link);
+        h.session->eventCallback = eventsOf0;
+        h.service = hub_->createEndpoint();
+        EXPECT_TRUE(h.service->host("Evening", "Ann", 8));
+        h.session->xConnect(h.service.get());
+        hooks_.knownAddresses = {h.service->address()};
+        hooks_.idle = [&h] { h.session->xReceive(); };
+        gLauncher.playerName = "Bob";
+        reach(3, false);
+        launcherCommand(kLaunchSelect);
+        EXPECT_EQ(gLauncher.page, 4);
+        launcherCommand(kLaunchJoin);
+        return h;
+    }
     void announce(OtherMachine& o, const std::string& name) {
         uint8_t payload[36] = {};
         tavr::putU32(payload, o.service->ownId());
@@ -585,20 +604,7 @@ TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame)
 
 TEST_F(LauncherWaitingRoom, AJoinerFollowsTheHostsListAndItsCancel) {
     // The host is another machine; the launcher joins it.
-    auto& h = *(others_[0] = std::make_unique<OtherMachine>());
-    g_other[0] = &h;
-    h.session->xAttachLink(&h.link);
-    h.session->eventCallback = eventsOf0;
-    h.service = hub_->createEndpoint();
-    ASSERT_TRUE(h.service->host("Evening", "Ann", 8));
-    h.session->xConnect(h.service.get());
-    hooks_.knownAddresses = {h.service->address()};
-    hooks_.idle = [&] { h.session->xReceive(); };
-    gLauncher.playerName = "Bob";
-    reach(3, false);
-    launcherCommand(kLaunchSelect);
-    ASSERT_EQ(gLauncher.page, 4);
-    launcherCommand(kLaunchJoin);
+    OtherMachine& h = joinAnnsGame();
     ASSERT_EQ(gLauncher.page, 5);
     step(20);
     // The host lists itself and the joiner, and tells everyone the whole list.
@@ -644,19 +650,7 @@ TEST_F(LauncherWaitingRoom, AJoinOnceTheTableIsOutIsTurnedAway) {
 }
 
 TEST_F(LauncherWaitingRoom, AMemberThatBecomesHostTurnsALateJoinAway) {
-    auto& h = *(others_[0] = std::make_unique<OtherMachine>());
-    g_other[0] = &h;
-    h.session->xAttachLink(&h.link);
-    h.session->eventCallback = eventsOf0;
-    h.service = hub_->createEndpoint();
-    ASSERT_TRUE(h.service->host("Evening", "Ann", 8));
-    h.session->xConnect(h.service.get());
-    hooks_.knownAddresses = {h.service->address()};
-    hooks_.idle = [&] { h.session->xReceive(); };
-    gLauncher.playerName = "Bob";
-    reach(3, false);
-    launcherCommand(kLaunchSelect);
-    launcherCommand(kLaunchJoin);
+    OtherMachine& h = joinAnnsGame();
     ASSERT_EQ(gLauncher.page, 5);
     step(20);
     hooks_.idle = nullptr;
