@@ -513,6 +513,16 @@ protected:
         announce(o, name);
         return o;
     }
+    // This launcher hosts "Evening" as Ann, its waiting room open (page 5):
+    // the session's address, empty when it did not get there.
+    std::string hostEveningAsAnn() {
+        std::ofstream("NET.INI") << "NET\nEvening\nAnn\n";
+        gLauncher.playerName = "Ann";
+        reach(3, true);
+        launcherCommand(kLaunchSelect);
+        EXPECT_EQ(gLauncher.page, 5);
+        return gLauncher.page == 5 && gLauncher.transport ? gLauncher.transport->address() : std::string();
+    }
     // Another machine hosts "Evening" as Ann; this launcher, as Bob, has
     // selected it on page 3 and asked to join (the host's events to come).
     OtherMachine& joinAnnsGame() {
@@ -559,12 +569,8 @@ protected:
 };
 
 TEST_F(LauncherWaitingRoom, EveryJoinerSeesTheHostsListAndTheTableStartsTheGame) {
-    std::ofstream("NET.INI") << "NET\nEvening\nAnn\n";
-    gLauncher.playerName = "Ann";
-    reach(3, true);
-    launcherCommand(kLaunchSelect);
-    ASSERT_EQ(gLauncher.page, 5);
-    const std::string at = gLauncher.transport->address();
+    const std::string at = hostEveningAsAnn();
+    ASSERT_FALSE(at.empty());
     const std::string longName(45, 'c');
     OtherMachine& bob = other(0, "Bob", at);
     step(40);
@@ -632,12 +638,8 @@ TEST_F(LauncherWaitingRoom, AJoinerFollowsTheHostsListAndItsCancel) {
 // the session then is sent the reject (-7) and never listed, by the host and
 // by a member of the game that took the host's place.
 TEST_F(LauncherWaitingRoom, AJoinOnceTheTableIsOutIsTurnedAway) {
-    std::ofstream("NET.INI") << "NET\nEvening\nAnn\n";
-    gLauncher.playerName = "Ann";
-    reach(3, true);
-    launcherCommand(kLaunchSelect);
-    ASSERT_EQ(gLauncher.page, 5);
-    const std::string at = gLauncher.transport->address();
+    const std::string at = hostEveningAsAnn();
+    ASSERT_FALSE(at.empty());
     other(0, "Bob", at);
     step(40);
     launcherCommand(kLaunchStartGame);
