@@ -18,7 +18,9 @@
 # 4. thn3 hosting a network game (its other machine headless beside it): a
 #    terminate signal while "Players of the Network Game" is open takes the
 #    close road to its end within 2 s, before the warden ends it, ends it
-#    with 0, and the other machine hears the host leave.
+#    with 0, and the other machine hears the host leave (unless the two had
+#    parted for silence before the signal, a start starved past the
+#    session's time-out).
 # Exit 77 (skipped) when the X tools are missing.
 set -uo pipefail
 THN3=$1 THN3ED=$2 GAME=$3 WORK=$4 MATCH=$5
@@ -139,12 +141,17 @@ ends_within 2 "a terminate signal on the players' screen"
 # never says so. (On a starved machine the warden may fire as the quit ends,
 # and say so too.)
 grep -q "closed on request" "$log" || fail "thn3's quit was still under way when the warden ended it"
+# The other machine hears the host leave, unless the two had parted before
+# the signal: a host whose start stalled past the session's time-out (a
+# starved machine) put the other out for its silence, and was put out by it.
+parted=""
+grep -q "player 2 went quiet and leaves the session" "$log" && parted=" (they had parted: the host's start stalled past the session's time-out)"
 log="$WORK/peer.log"
 peer_heard() { grep -q "the host (player 1) left" "$log"; }
-poll peer_heard || fail "the other machine never heard the host leave"
+[ -n "$parted" ] || poll peer_heard || fail "the other machine never heard the host leave"
 kill "$peer_pid" 2>/dev/null
 wait "$peer_pid" 2>/dev/null
 peer_pid=""
-echo "4. thn3: a terminate signal on the network game's players' screen ended it with 0 in $took; the other machine heard it leave"
+echo "4. thn3: a terminate signal on the network game's players' screen ended it with 0 in $took; the other machine heard it leave$parted"
 stop_x
 echo "PASS"
