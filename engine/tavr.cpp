@@ -7,6 +7,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/core/debug_log.h"
 #include "engine/core/icon_resources.h"
+#include "engine/core/long_step.h"
 #include "engine/gfx/display.h"
 #include "engine/core/event.h"
 #include "engine/core/file.h"
@@ -47,6 +48,9 @@ xcTavr::~xcTavr() {
 
 uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, void*, void* iconHandle,
                        const char* paletteFile, xDataDirFn resolver) {
+    // A network game's machines open their engines after the waiting room:
+    // each step (and each font and preloaded sound) serves the session
+    // through the long-step hook, so a slow open is not taken for silence.
     // Step 1: the screen mutex (a function-local static: it always exists).
     xLog(9, "xcTavr:xOpen:\n");
     (void)xScreenMutex();
@@ -70,6 +74,7 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
 
     // Step 4: the display objects and the animated cursor.
     if (!xOpenGraphics()) return 4;
+    xLongStep();
 
     // Step 5: the display mode, then the palette (black when none is named).
     width = xScreenIniWidth;
@@ -80,20 +85,26 @@ uint16_t xcTavr::xOpen(void*, xQuitQueryFn quit, const char* titleText, int, voi
         xPalette.xSetBlack();
     else if (xPalette.xLoad(paletteFile, 0) != 0)
         return 5;
+    xLongStep();
 
     // Step 6: the engine timer.
     xTimerStartEngine();
 
     // Step 7: the resource file.
     if (xResFile.xOpen() != 0) return 7;
+    xLongStep();
     // Step 8: the fonts.
     if (xFontList.xInit() != 0) return xk_OPEN_FONTS;
+    xLongStep();
     // Step 9: the bitmap list.
     if (xBmapList.xInit() != 0) return 9;
+    xLongStep();
     // Step 10: the media list, unless media are off.
     if (!xMediaDisabled() && xMediaList.xLoad() != 0) return 10;
+    xLongStep();
     // Step 11: the image frames.
     if (xFrameTable.xInit() != 0) return 11;
+    xLongStep();
 
     xLog(10, "xcTavr:xOpen: exit\n");
     return 0;

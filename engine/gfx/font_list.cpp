@@ -8,6 +8,7 @@
 #include "engine/gfx/bmap.h"
 #include "engine/core/font_record.h"
 #include "engine/core/le.h"
+#include "engine/core/long_step.h"
 #include "engine/core/res_file.h"
 #include "engine/gfx/screen_coords.h"
 #include "engine/gfx/text_fit.h"
@@ -33,6 +34,7 @@ uint16_t xcFontList::xInit() {
             !tavr::fieldTerminated(r.face, sizeof r.face) || r.height <= 0 || r.height > 255)
             return xk_ERROR_FONTRECORD;
         if (xAddFont(r.id, r.face, r.height) != 0) return xk_ERROR_FONTCREATE;
+        xLongStep();  // a face's match reads every installed font's description
     }
     return 0;
 }

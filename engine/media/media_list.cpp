@@ -6,6 +6,7 @@
 #include "engine/media/digi.h"
 #include "engine/media/flc.h"
 #include "engine/core/le.h"
+#include "engine/core/long_step.h"
 #include "engine/media/mci_media.h"
 #include "engine/media/media.h"
 #include "engine/platform/audio.h"
@@ -78,7 +79,10 @@ uint16_t xcMediaList::xLoad() {
         if (!m) continue;  // a kind we do not know is left out
         m->xSetFrom(r);
         if (!xAddMedia(m)) return xk_ERROR_MEDIARECORD;
-        if (r.kind == xMEDIA_DIGI && r.preload) static_cast<xcDigi*>(m)->load(true);
+        if (r.kind == xMEDIA_DIGI && r.preload) {
+            static_cast<xcDigi*>(m)->load(true);
+            xLongStep();
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/file.h"
+#include "engine/core/long_step.h"
 #include "engine/ui/input.h"
 #include "engine/media/media.h"
 #include "engine/message_box.h"
@@ -163,8 +164,12 @@ int openProgram() {
         reportMissingFile("THN3.PAL", "the game's colours are missing");
     // Seeds the dice from the clock (unless THN3_SEED did) before any game roll.
     xRollDice(1, 1, 1);
+    // The open is a long step of a network game's start: the session is
+    // served between its parts (engine/core/long_step.h).
     if (createAnimCursorTypes() != 0) return 4;
+    xLongStep();
     if (!xTextTable.xLoad()) reportMissingFile(xTextTable.xGetName(), "the game's texts are missing");
+    xLongStep();
     // Captions of bitmap text buttons: shadowed, three pixels up.
     xInput.captionStyle = 32;
     xInput.captionOffsetY = -3;

@@ -6,6 +6,7 @@
 
 #include "engine/ui/ctrl_services.h"
 #include "engine/core/event.h"
+#include "engine/core/long_step.h"
 #include "engine/ui/screen_stack.h"
 #include "engine/message_box.h"
 #include "engine/shell.h"
@@ -169,6 +170,26 @@ TEST_F(Shell, AFailedOpenWhileInactiveShowsTheFixedText) {
     ASSERT_EQ(host().messageBoxes().size(), 1u);
     EXPECT_EQ(host().messageBoxes()[0].caption, "Message...");
     EXPECT_EQ(host().messageBoxes()[0].text, "Error initializing TAVR");
+}
+
+// A network game's machines open their engines after the waiting room, and
+// an open is slow on a loaded machine: the session is served through the
+// long-step hook after each of the open's steps and each font it makes, so
+// that the others do not take the machine for gone while it opens.
+int g_openServes = 0;
+TEST_F(Shell, TheEnginesOpenServesTheSessionAfterEachStepAndEachFont) {
+    struct Unhook {
+        ~Unhook() { xSetLongStepHook(nullptr); }
+    } unhook;
+    g_openServes = 0;
+    xSetLongStepHook([] { ++g_openServes; });
+    openEngine();
+    xSetLongStepHook(nullptr);
+    xResChunkHeader fonts{};
+    ASSERT_TRUE(xResFile.xFindChunk(xRES_FONTS, 0, &fonts));
+    ASSERT_GT(fonts.count, 2);  // record 0 is none
+    constexpr int kSteps = 8;   // the display objects to the image frames
+    EXPECT_GE(g_openServes, kSteps + fonts.count - 1);
 }
 
 TEST_F(Shell, ARefusedInitEndsTheRunBeforeOpening) {
