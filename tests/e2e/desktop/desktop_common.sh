@@ -164,3 +164,13 @@ window_id() {
 }
 has_window() { [ -n "$(window_id "$1")" ]; }
 wait_window() { poll has_window "$1" || fail "no window \"$1\" appeared"; }
+# The id of the window named exactly $1, once it is there. Each read lists
+# the screen's windows anew, and a listing can come back without it (xwininfo
+# gives up when a window goes while it lists), so the id is the one a read
+# that found it gave, never a second read's.
+find_window() {
+  local id=""
+  read_window_id() { id=$(window_id "$1") && [ -n "$id" ]; }
+  poll read_window_id "$1" || fail "no window \"$1\" appeared"
+  echo "$id"
+}

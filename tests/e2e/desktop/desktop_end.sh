@@ -75,13 +75,12 @@ done
 # --- 3. thn3: the engine's own box, then the main menu.
 start_x -fp built-ins
 start "$THN3" thn3-own-box DATA/THN3.RES
-wait_window "Start-up error"
+box=$(find_window "Start-up error") || fail "no start-up error box"
 wait_line "the engine shows its own"
 # The box's loop looks for the signal once the box is drawn; before that the
 # program is still laying it out, where nothing looks and the warden alone
 # would end it (with 0). A busy machine can take longer than the warden's
 # grace over the drawing.
-box=$(window_id "Start-up error")
 box_drawn() {
   x xwd -id "$box" -silent >"$WORK/box.xwd" 2>/dev/null &&
     "$MATCH" --moved "$WORK/box.xwd" "$WORK/box.xwd" 640 480 0 0 0 0 >/dev/null 2>&1
@@ -121,12 +120,11 @@ printf 'wait 600000\n' >"$WORK/peer.txt"
     THN3_LOBBY="role=join;address=127.0.0.1:$port;player=Bob" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     exec "$THN3") >"$WORK/peer.log" 2>&1 &
 peer_pid=$!
-wait_window "Thanegar III - Gloamrike Rising"
+win=$(find_window "Thanegar III - Gloamrike Rising") || fail "no game window"
 wait_line "music: situation"
 # The main menu has begun to open (its music). Its notice ("Network Game")
 # reads no keys; the players' screen opens as the notice closes, before any
 # key is read: the first Pause that writes a screenshot was read there.
-win=$(window_id "Thanegar III - Gloamrike Rising")
 shot_taken() {
   x xdotool mousemove --window "$win" 320 240 key Pause >/dev/null 2>&1
   sleep 0.5

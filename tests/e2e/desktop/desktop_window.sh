@@ -42,12 +42,6 @@ wait_end() {
   collect_end
 }
 
-# The id of the top-level window named exactly $1, once it is there.
-find_window() {
-  wait_window "$1"
-  window_id "$1"
-}
-
 # X, Y, WIDTH, HEIGHT of a window as shell variables.
 geometry() {
   [ -n "$1" ] || fail "no window to measure"
